@@ -1,0 +1,36 @@
+# Helpers shared by every target of the project.
+
+# Warnings for our own code only (generated bindings and third-party headers stay quiet).
+function(zarvo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# Every *.cpp under the given folders (recursively) becomes a source of the target.
+function(zarvo_glob_sources out)
+    set(files)
+    foreach(dir ${ARGN})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+        list(APPEND files ${found})
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One test program per *.cpp in the given folder, named <prefix>_<file>, linked with gtest_main
+# and the given libraries. Tests run with the folder's data/ subfolder as ZARVO_TEST_DATA.
+function(zarvo_add_tests prefix dir)
+    if(NOT ZARVO_BUILD_TESTS)
+        return()
+    endif()
+    file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(src ${test_sources})
+        get_filename_component(name ${src} NAME_WE)
+        set(target ${prefix}_${name})
+        add_executable(${target} ${src})
+        target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+        target_compile_definitions(${target} PRIVATE ZARVO_TEST_DATA="${dir}/data")
+        zarvo_warnings(${target})
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endforeach()
+endfunction()

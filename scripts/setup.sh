@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs and tests with.
+# Idempotent: when nothing is missing it returns in a fraction of a second.
+set -euo pipefail
+
+PACKAGES=(
+    # build and run
+    build-essential cmake ninja-build ccache pkg-config git
+    qtbase5-dev libqt5opengl5-dev libqt5svg5-dev libqt5webkit5-dev libqt5xmlpatterns5-dev
+    qtxmlpatterns5-dev-tools qttools5-dev qttools5-dev-tools
+    libxerces-c-dev xsdcxx libsuitesparse-dev libmumps-seq-dev libpetsc-real-dev libbson-dev
+    libmatio-dev libstb-dev libctemplate-dev libqcustomplot-dev libquazip5-dev libtclap-dev
+    libcgal-dev libdxflib-dev libgmsh-dev gmsh
+    python3-dev cython3 python3-pyflakes python3-jedi python3-rope pylint
+    # tests
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
+    python3-vtk9 python3-numpy
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
