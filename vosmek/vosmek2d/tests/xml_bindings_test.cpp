@@ -116,6 +116,8 @@ struct BadMesh {
     std::function<bool(const xml_schema::exception&)> matches;
 };
 
+void PrintTo(const BadMesh& bad, std::ostream* os) { *os << bad.label; }
+
 template <class E>
 std::function<bool(const xml_schema::exception&)> is(const std::string& name)
 {
