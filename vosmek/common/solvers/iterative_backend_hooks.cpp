@@ -1,0 +1,12 @@
+#include "common/solvers/iterative_backend_hooks.h"
+
+namespace Vosmek::Solvers
+{
+
+IterativeBackendHooks& iterative_backend_hooks()
+{
+    static IterativeBackendHooks hooks;
+    return hooks;
+}
+
+} // namespace Vosmek::Solvers
