@@ -194,7 +194,7 @@ public:
     bool is_global_integration_order_set() const { return global_integration_order_set; }
     int get_global_integration_order() const { return global_integration_order; }
 
-protected:
+    /// Whether the global order applies; the assembly reads these two directly.
     bool global_integration_order_set = false;
     int global_integration_order = 0;
 };

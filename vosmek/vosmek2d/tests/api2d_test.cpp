@@ -1,0 +1,58 @@
+#include "api2d.h"
+#include "common/exceptions.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+using Vosmek::Exceptions::Exception;
+using Vosmek::Vosmek2D::Api2D;
+using Vosmek::Vosmek2D::Api2DTable;
+
+namespace
+{
+
+TEST(Api2D, DefaultsPointAtTheEngineFolders)
+{
+    Api2D api;
+    std::string schemas = api.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory);
+    for (const char* schema : {"/mesh_v2d_xml.xsd", "/subdomains_v2d_xml.xsd"})
+        EXPECT_TRUE(std::ifstream(schemas + schema).good()) << schemas + schema;
+
+    std::string forms = api.get_text_param_value(Vosmek::Vosmek2D::PrecalculatedFormsDirectory);
+    ASSERT_FALSE(forms.empty());
+    EXPECT_EQ(forms.back(), '/');
+    EXPECT_NE(forms.substr(0, forms.size() - 1).back(), '/');
+
+    EXPECT_EQ(Api2DTable.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory), schemas);
+}
+
+TEST(Api2D, UserValuesAndCopies)
+{
+    Api2D api;
+    api.set_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory, "/data/resources/xsd");
+    Api2D copy(api);
+    api.set_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory, "/elsewhere");
+    EXPECT_EQ(api.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory), "/elsewhere");
+    EXPECT_EQ(copy.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory),
+              "/data/resources/xsd");
+}
+
+TEST(Api2D, UnknownParameterFailsOnGetAndSet)
+{
+    Api2D api;
+    try {
+        api.get_text_param_value(9);
+        ADD_FAILURE() << "get";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Wrong Vosmek::Api parameter name:9");
+    }
+    try {
+        api.set_text_param_value(2, "x");
+        ADD_FAILURE() << "set";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Wrong Vosmek::Api parameter name:2");
+    }
+}
+
+} // namespace
