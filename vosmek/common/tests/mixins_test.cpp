@@ -3,10 +3,13 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -141,6 +144,48 @@ TEST(Loggable, NoFileNoCallbackAndUnknownCode)
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "console only\n");
     EXPECT_TRUE(callback_texts.empty());
+}
+
+// Runs the action with standard output on a fresh pseudo terminal and returns what it wrote.
+std::string terminal_output(const std::function<void()>& action)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return "no terminal";
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw); // no end-of-line translation
+    tcsetattr(slave, TCSANOW, &raw);
+
+    std::fflush(stdout);
+    int saved = dup(fileno(stdout));
+    dup2(slave, fileno(stdout));
+    action();
+    std::fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    close(slave);
+
+    std::string out;
+    char chunk[256];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = read(master, chunk, sizeof(chunk))) > 0;)
+        out.append(chunk, std::size_t(n));
+    close(master);
+    return out;
+}
+
+TEST(Loggable, TerminalGetsColourResetAfterTheText)
+{
+    Loggable loud(true);
+    std::string out = terminal_output([&] {
+        loud.info("i");
+        loud.warn("w");
+        loud.log_message('E', "e");
+        Loggable::Static::info("s");
+    });
+    EXPECT_EQ(out, "\033[32mi\033[0m\n\033[33mw\033[0m\n\033[31me\033[0m\n\033[32ms\033[0m\n");
 }
 
 TEST(Loggable, LongMessageIsCut)
