@@ -1,14 +1,14 @@
 #include "util/point.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <iomanip>
-#include <ostream>
 #include <limits>
+#include <ostream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr double pi = M_PI;
 
@@ -33,7 +33,9 @@ void PrintTo(const EqualityCase& c, std::ostream* os)
         << c.b.y << ")";
 }
 
-class PointEquality : public ::testing::TestWithParam<EqualityCase> {};
+class PointEquality : public ::testing::TestWithParam<EqualityCase>
+{
+};
 
 TEST_P(PointEquality, AbsoluteNearZeroRelativeForLargeValues)
 {
@@ -45,11 +47,11 @@ TEST_P(PointEquality, AbsoluteNearZeroRelativeForLargeValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointEquality,
-    ::testing::Values(EqualityCase{{0, 0}, {1e-11, 0}, true},      // absolute tolerance
-                      EqualityCase{{1e6, 0}, {1e6 + 5, 0}, true},  // relative tolerance
-                      EqualityCase{{1, 0}, {1.00002, 0}, false},   // neither
-                      EqualityCase{{0, 1}, {0, 1.00002}, false},   // y is compared as well
-                      EqualityCase{{0, 0}, {1e-9, 0}, false}));    // relative fails at zero
+    ::testing::Values(EqualityCase{{0, 0}, {1e-11, 0}, true},     // absolute tolerance
+                      EqualityCase{{1e6, 0}, {1e6 + 5, 0}, true}, // relative tolerance
+                      EqualityCase{{1, 0}, {1.00002, 0}, false},  // neither
+                      EqualityCase{{0, 1}, {0, 1.00002}, false},  // y is compared as well
+                      EqualityCase{{0, 0}, {1e-9, 0}, false}));   // relative fails at zero
 
 TEST(AlmostEqualRelAndAbs, BothBoundsIncluded)
 {
@@ -67,8 +69,8 @@ TEST(PointArithmetic, VectorOperations)
     EXPECT_EQ((a - b).y, 2);
     EXPECT_EQ((a * 2).x, 6);
     EXPECT_EQ((a / 2).y, 2);
-    EXPECT_EQ(a & b, 5);   // 3 * -1 + 4 * 2
-    EXPECT_EQ(a % b, 10);  // 3 * 2 - 4 * -1
+    EXPECT_EQ(a & b, 5);  // 3 * -1 + 4 * 2
+    EXPECT_EQ(a % b, 10); // 3 * 2 - 4 * -1
     EXPECT_EQ(a.magnitude(), 5);
     EXPECT_EQ(a.magnitudeSquared(), 25);
     EXPECT_DOUBLE_EQ(Point(-1, -1).angle(), -3 * pi / 4);
@@ -90,7 +92,9 @@ TEST(PointArithmetic, DegenerateDivisionsGiveNonFiniteValues)
 // ---------------------------------------------------------------------------------------------
 // Arc centre
 
-class CenterPoint : public ::testing::TestWithParam<double> {};
+class CenterPoint : public ::testing::TestWithParam<double>
+{
+};
 
 TEST_P(CenterPoint, CentreSeesTheChordUnderTheArcAngleOnTheLeft)
 {
@@ -141,7 +145,9 @@ void PrintTo(const SegmentCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SegmentCrossing : public ::testing::TestWithParam<SegmentCase> {};
+class SegmentCrossing : public ::testing::TestWithParam<SegmentCase>
+{
+};
 
 TEST_P(SegmentCrossing, ResultAndPoint)
 {
@@ -168,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"sharedEnd", {0, 0}, {1, 0}, {1, 0}, {1, 1}, false, {}},
         SegmentCase{"sharedStart", {0, 0}, {1, 0}, {0, 0}, {0, 1}, false, {}},
         SegmentCase{"sharedEndNearlyEqual", {0, 0}, {1, 0}, {1 + 1e-12, 0}, {1, 1}, false, {}},
-        SegmentCase{"teeOnSecond", {0, 0}, {2, 0}, {1, 0}, {1, 1}, true, {1, 0}},  // ub = 0
-        SegmentCase{"teeOnFirst", {1, 1}, {1, 0}, {0, 0}, {2, 0}, true, {1, 0}},   // ua = 1
+        SegmentCase{"teeOnSecond", {0, 0}, {2, 0}, {1, 0}, {1, 1}, true, {1, 0}}, // ub = 0
+        SegmentCase{"teeOnFirst", {1, 1}, {1, 0}, {0, 0}, {2, 0}, true, {1, 0}},  // ua = 1
         SegmentCase{"parallel", {0, 0}, {1, 0}, {0, 1}, {1, 1}, false, {}},
         SegmentCase{"collinearOverlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, false, {}},
         SegmentCase{"apart", {0, 0}, {1, 0}, {2, -1}, {2, 1}, false, {}},
@@ -186,8 +192,8 @@ struct Arc {
 
 Arc arcOf(const Point& center, double radius, double fromDegrees, double toDegrees)
 {
-    return Arc{polar(radius, fromDegrees, center), polar(radius, toDegrees, center), center,
-               radius, toDegrees - fromDegrees};
+    return Arc{polar(radius, fromDegrees, center), polar(radius, toDegrees, center), center, radius,
+               toDegrees - fromDegrees};
 }
 
 Arc segment(const Point& start, const Point& end)
@@ -213,7 +219,9 @@ void PrintTo(const EdgeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class EdgeCrossing : public ::testing::TestWithParam<EdgeCase> {};
+class EdgeCrossing : public ::testing::TestWithParam<EdgeCase>
+{
+};
 
 TEST_P(EdgeCrossing, PointsAndOrder)
 {
@@ -235,32 +243,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Unit circle and the circle of radius 1 around (1, 0) cross at (1/2, +-sqrt(3)/2);
         // the first candidate lies to the left of the line of centres.
         EdgeCase{"arcArcTwo", unitArc, arcOf(Point(1, 0), 1, 100, 260), {{0.5, s3}, {0.5, -s3}}},
-        EdgeCase{"arcArcOneOnSecondArc", unitArc, arcOf(Point(1, 0), 1, 100, 200),
-                 {{0.5, s3}}},
+        EdgeCase{"arcArcOneOnSecondArc", unitArc, arcOf(Point(1, 0), 1, 100, 200), {{0.5, s3}}},
         EdgeCase{"arcArcNone", unitArc, arcOf(Point(1, 0), 1, 150, 210), {}},
         EdgeCase{"sameArc", unitArc, unitArc, {}},
-        EdgeCase{"sameArcReversed", unitArc,
-                 Arc{unitArc.end, unitArc.start, Point(0, 0), 1, 160}, {}},
+        EdgeCase{
+            "sameArcReversed", unitArc, Arc{unitArc.end, unitArc.start, Point(0, 0), 1, 160}, {}},
         EdgeCase{"touchingCircles", unitArc, arcOf(Point(2, 0), 1, 100, 260), {}},
         EdgeCase{"circleInside", unitArc, arcOf(Point(0.1, 0), 0.5, -80, 80), {}},
         EdgeCase{"concentric", unitArc, arcOf(Point(0, 0), 2, -80, 80), {}},
         // The first arc ends half a degree past the upper crossing: that one counts as its end
         // point (within sqrt of |chord|^2 / 10000), the lower one is reported.
-        EdgeCase{"crossingAtArcEnd", arcOf(Point(0, 0), 1, -80, 60.5),
-                 arcOf(Point(1, 0), 1, 100, 260), {{0.5, -s3}}},
+        EdgeCase{"crossingAtArcEnd",
+                 arcOf(Point(0, 0), 1, -80, 60.5),
+                 arcOf(Point(1, 0), 1, 100, 260),
+                 {{0.5, -s3}}},
         EdgeCase{"lineArcOne", segment({-2, 0.5}, {2, 0.5}), unitArc, {{s3, 0.5}}},
         EdgeCase{"lineArcTwo", segment({0.5, -2}, {0.5, 2}), unitArc, {{0.5, s3}, {0.5, -s3}}},
-        EdgeCase{"lineArcTwoReversed", segment({0.5, 2}, {0.5, -2}), unitArc,
-                 {{0.5, -s3}, {0.5, s3}}},
+        EdgeCase{
+            "lineArcTwoReversed", segment({0.5, 2}, {0.5, -2}), unitArc, {{0.5, -s3}, {0.5, s3}}},
         EdgeCase{"lineStopsShort", segment({-2, 0.5}, {0.5, 0.5}), unitArc, {}},
         EdgeCase{"lineCrossesCircleOffArc", segment({-0.5, -2}, {-0.5, 2}), unitArc, {}},
         EdgeCase{"lineThroughArcEnd", segment({0, 0}, unitArc.end * 2), unitArc, {}},
         // A vertical line 10000 units or longer crosses like any other.
-        EdgeCase{"longVerticalLine", segment({5000, -20000}, {5000, 20000}),
+        EdgeCase{"longVerticalLine",
+                 segment({5000, -20000}, {5000, 20000}),
                  arcOf(Point(0, 0), 10000, -80, 80),
                  {{5000, 10000 * s3}, {5000, -10000 * s3}}},
         // An arc given first is taken as its chord.
-        EdgeCase{"arcFirstIsChord", arcOf(Point(0, 0), 1, 0, 90), segment({0, 0}, {1, 1}),
+        EdgeCase{"arcFirstIsChord",
+                 arcOf(Point(0, 0), 1, 0, 90),
+                 segment({0, 0}, {1, 1}),
                  {{0.5, 0.5}}}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 

@@ -4,7 +4,8 @@
 #include <array>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr double pi = M_PI;
 constexpr double twoPi = 2.0 * M_PI;
@@ -246,8 +247,8 @@ double fastatan2(double y, double x)
         r = (x + ay) / (ay - x);
         base = 3.0 * pi / 4.0;
     }
-    const double angle = base + (static_cast<double>(0.1821f) * r * r -
-                                 static_cast<double>(0.9675f)) * r;
+    const double angle =
+        base + (static_cast<double>(0.1821f) * r * r - static_cast<double>(0.9675f)) * r;
 
     return y < 0.0 ? -angle : angle;
 }

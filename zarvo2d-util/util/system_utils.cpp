@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <omp.h>
@@ -13,7 +12,8 @@
 #include <cpuid.h>
 #endif
 
-namespace {
+namespace
+{
 // The value of a "Key:   1234 kB" line of /proc/self/status, in bytes; 0 when it is missing.
 long statusKilobytes(const char* key)
 {
@@ -21,9 +21,9 @@ long statusKilobytes(const char* key)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
 
+    // Files under /proc report a size of 0, so they are read to the end rather than up to a size.
     const QByteArray prefix = QByteArray(key) + ':';
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.startsWith(prefix))
             continue;
         const QList<QByteArray> fields = line.mid(prefix.size()).simplified().split(' ');
@@ -61,10 +61,9 @@ QString cpuBrandFromProcCpuinfo()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
 
-    while (!file.atEnd()) {
-        const QString line = QString::fromLatin1(file.readLine());
+    for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.startsWith("model name"))
-            return line.section(':', 1).trimmed();
+            return QString::fromLatin1(line).section(':', 1).trimmed();
     }
     return QString();
 }
@@ -83,7 +82,8 @@ bool isZombie(int pid)
 }
 } // namespace
 
-namespace SystemUtils {
+namespace SystemUtils
+{
 long getPeakRSS()
 {
     return statusKilobytes("VmHWM");

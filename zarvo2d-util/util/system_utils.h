@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 /// Questions to the operating system about this process and the machine. None of them fails: an
 /// answer the system cannot give comes back as 0 or an empty text.
-namespace SystemUtils {
+namespace SystemUtils
+{
 /// The largest resident set of this process so far, in bytes.
 long getPeakRSS();
 /// The resident set of this process now, in bytes.

@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QtGlobal>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -16,7 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 // The last two digits of a zero-padded number: 5 -> "05", 123 -> "23".
 QString twoDigits(int n)
 {
@@ -59,8 +59,8 @@ bool prepareSharedDirectory(const QString& dir, QString* error)
     if (::mkdir(path.constData(), 01777) == 0) {
         // mkdir applies the umask; the sticky, world-writable mode is set explicitly.
         if (::chmod(path.constData(), 01777) != 0) {
-            *error = QString("Cannot set the mode of the directory '%1' (%2).")
-                         .arg(dir, systemError());
+            *error =
+                QString("Cannot set the mode of the directory '%1' (%2).").arg(dir, systemError());
             return false;
         }
     } else if (errno != EEXIST) {
@@ -178,8 +178,9 @@ QString cacheProblemDir()
 
 QString userDataDir()
 {
-    static const QString path = QString("%1/zarvo2d/").arg(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    static const QString path =
+        QString("%1/zarvo2d/")
+            .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
     QDir().mkpath(path);
     return path;
@@ -217,7 +218,8 @@ QByteArray readFileContentByteArray(const QString& fileName)
     return content.isNull() ? QByteArray("") : content;
 }
 
-namespace {
+namespace
+{
 // Writes through a text stream or directly, then closes; every step's failure counts.
 template <typename Write>
 bool writeFile(const QString& fileName, QIODevice::OpenMode mode, Write write)
@@ -262,9 +264,8 @@ bool writeStringContent(const QString& fileName, const QString* content)
 
 bool writeStringContentByteArray(const QString& fileName, QByteArray content)
 {
-    return writeFile(fileName, QIODevice::WriteOnly, [&content](QFile& file) {
-        return file.write(content) == content.size();
-    });
+    return writeFile(fileName, QIODevice::WriteOnly,
+                     [&content](QFile& file) { return file.write(content) == content.size(); });
 }
 
 bool appendToFile(const QString& fileName, const QString& str)
@@ -283,8 +284,8 @@ bool removeDirectory(const QString& str)
         return false;
 
     bool failed = false;
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         // A link is removed as a link: following it would empty a directory elsewhere.
         if (entry.isDir() && !entry.isSymLink()) {
