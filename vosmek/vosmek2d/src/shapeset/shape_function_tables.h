@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+/// The constant function tables of the Legendre-based shapesets (Hcurl, Hdiv, L2). Each entry is a
+/// plain function of the reference point (x, y); the shapesets point their function tables into
+/// these arrays, which live, unchanged, as long as the program.
+namespace Vosmek {
+namespace Vosmek2D {
+
+/// One shape function component, or one of its derivatives, at a reference point.
+typedef double (*shape_fn_t)(double, double);
+
+namespace ShapeFunctionTables {
+
+/// The function shared by every entry that is identically zero.
+double zero_shape_function(double x, double y);
+
+/// [derivative kind][component][index], kinds in the order value, d/dx, d/dy: one contiguous
+/// block of Kinds * 2 * N entries (value c0, value c1, d/dx c0, d/dx c1, d/dy c0, d/dy c1).
+template <std::size_t Kinds, std::size_t N>
+using VectorTable = std::array<std::array<std::array<shape_fn_t, N>, 2>, Kinds>;
+
+/// [derivative kind][index] of a one-component shapeset.
+template <std::size_t Kinds, std::size_t N>
+using ScalarTable = std::array<std::array<shape_fn_t, N>, Kinds>;
+
+constexpr std::size_t hcurl_triangle_count = 165;
+constexpr std::size_t hcurl_quad_count = 308;
+constexpr std::size_t hdiv_quad_count = 308;
+constexpr std::size_t l2_quad_count = 121;
+
+/// Hcurl, reference triangle: edge functions, edge bubbles, interior bubbles.
+extern const VectorTable<3, hcurl_triangle_count> hcurl_triangle;
+/// Hcurl, reference quadrilateral: edge functions, x- and y-directed bubbles.
+extern const VectorTable<3, hcurl_quad_count> hcurl_quad;
+/// Hdiv, reference quadrilateral: edge functions, y- and x-component bubbles.
+extern const VectorTable<3, hdiv_quad_count> hdiv_quad;
+/// L2, reference quadrilateral: products of Legendre polynomials, with second derivatives.
+extern const ScalarTable<6, l2_quad_count> l2_quad;
+
+} // namespace ShapeFunctionTables
+} // namespace Vosmek2D
+} // namespace Vosmek

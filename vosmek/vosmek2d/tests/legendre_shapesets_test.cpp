@@ -1,0 +1,405 @@
+// Shape functions of the Hcurl, Hdiv and L2 shapesets against independent mathematics: derivative
+// entries against central differences, traces on the element edges, curl, orthogonality and
+// exact values at chosen points.
+
+#include "shapeset/shape_function_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Vosmek::Vosmek2D;
+namespace T = Vosmek::Vosmek2D::ShapeFunctionTables;
+
+namespace {
+
+constexpr int triangle = 0;
+constexpr int quad = 1;
+
+// ---------------------------------------------------------------------------------------------
+// Reference mathematics, written independently of the code under test.
+
+/// P_n(s) by its explicit sum (n choose k)^2 ((s - 1)/2)^(n-k) ((s + 1)/2)^k.
+double legendre_ref(int n, double s)
+{
+    double sum = 0.0;
+    double binom = 1.0;
+    for (int k = 0; k <= n; ++k) {
+        sum += binom * binom * std::pow((s - 1) / 2, n - k) * std::pow((s + 1) / 2, k);
+        binom = binom * (n - k) / (k + 1);
+    }
+    return sum;
+}
+
+/// Gauss-Legendre points and weights on [-1, 1] (Newton on P_n, exact up to degree 2n - 1).
+void gauss_legendre(int n, std::vector<double>& x, std::vector<double>& w)
+{
+    x.assign(n, 0.0);
+    w.assign(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        double z = std::cos(M_PI * (i + 0.75) / (n + 0.5));
+        for (int it = 0; it < 100; ++it) {
+            double p0 = 1.0, p1 = z;
+            for (int k = 1; k < n; ++k) {
+                const double p2 = ((2 * k + 1) * z * p1 - k * p0) / (k + 1);
+                p0 = p1;
+                p1 = p2;
+            }
+            const double dp = n * (z * p1 - p0) / (z * z - 1);
+            const double dz = p1 / dp;
+            z -= dz;
+            if (std::abs(dz) < 1e-16)
+                break;
+        }
+        double p0 = 1.0, p1 = z;
+        for (int k = 1; k < n; ++k) {
+            const double p2 = ((2 * k + 1) * z * p1 - k * p0) / (k + 1);
+            p0 = p1;
+            p1 = p2;
+        }
+        const double dp = n * (z * p1 - p0) / (z * z - 1);
+        x[i] = z;
+        w[i] = 2.0 / ((1 - z * z) * dp * dp);
+    }
+}
+
+struct QuadPoint {
+    double x, y, w;
+};
+
+/// A rule exact for polynomials of degree 2n - 1 in each variable on the reference quadrilateral,
+/// and, collapsed (Duffy), for degree 2n - 2 on the reference triangle.
+std::vector<QuadPoint> element_rule(int mode, int n)
+{
+    std::vector<double> g, w;
+    gauss_legendre(n, g, w);
+    std::vector<QuadPoint> pts;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (mode == quad) {
+                pts.push_back({g[i], g[j], w[i] * w[j]});
+            } else {
+                // (u, v) in the square -> triangle (-1,-1), (1,-1), (-1,1).
+                const double u = g[i], v = g[j];
+                const double x = (1 + u) * (1 - v) / 2 - 1;
+                const double y = v;
+                pts.push_back({x, y, w[i] * w[j] * (1 - v) / 2});
+            }
+        }
+    return pts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shapesets under test, each seen as (kind, component, index, x, y) -> value.
+
+enum class Space { hcurl, hdiv, l2 };
+
+struct Family {
+    std::string name;
+    Space space;
+    int mode;
+    int count;
+    int components;
+    int kinds; // derivative kinds supplied: 3 (value, dx, dy) or 6 (with second derivatives)
+    double (*eval)(int kind, int comp, int index, double x, double y);
+};
+
+double hcurl_tri(int k, int c, int i, double x, double y) { return T::hcurl_triangle[k][c][i](x, y); }
+double hcurl_quad(int k, int c, int i, double x, double y) { return T::hcurl_quad[k][c][i](x, y); }
+double hdiv_quad(int k, int c, int i, double x, double y) { return T::hdiv_quad[k][c][i](x, y); }
+double l2_quad(int k, int, int i, double x, double y) { return T::l2_quad[k][i](x, y); }
+
+const std::vector<Family>& families()
+{
+    static const std::vector<Family> all = {
+        {"HcurlTriangle", Space::hcurl, triangle, 165, 2, 3, hcurl_tri},
+        {"HcurlQuad", Space::hcurl, quad, 308, 2, 3, hcurl_quad},
+        {"HdivQuad", Space::hdiv, quad, 308, 2, 3, hdiv_quad},
+        {"L2Quad", Space::l2, quad, 121, 1, 6, l2_quad},
+    };
+    return all;
+}
+
+struct ShapeCase {
+    int family;
+    int index;
+};
+
+std::vector<ShapeCase> all_cases(bool (*keep)(const Family&, int index))
+{
+    std::vector<ShapeCase> cases;
+    for (int f = 0; f < static_cast<int>(families().size()); ++f)
+        for (int i = 0; i < families()[f].count; ++i)
+            if (keep(families()[f], i))
+                cases.push_back({f, i});
+    return cases;
+}
+
+std::string case_name(const ::testing::TestParamInfo<ShapeCase>& info)
+{
+    return families()[info.param.family].name + "_" + std::to_string(info.param.index);
+}
+
+/// Interior points of the element, away from the vertices, and one point outside it.
+std::vector<std::pair<double, double>> sample_points(int mode)
+{
+    if (mode == triangle)
+        return {{-1.0 / 3, -1.0 / 3}, {-0.8, -0.7}, {0.5, -0.9}, {-0.9, 0.6}, {-0.2, 0.1}, {1, 1}};
+    return {{0.0, 0.0}, {-0.7, 0.3}, {0.45, -0.85}, {0.9, 0.8}, {-0.95, -0.6}, {1.2, -1.1}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Derivative entries against central differences, for every function of every family.
+
+class ShapeFunctionDerivatives : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeFunctionDerivatives, AgreeWithCentralDifferences)
+{
+    const Family& f = families()[GetParam().family];
+    const int idx = GetParam().index;
+    // Step ~ cbrt(machine epsilon): the truncation error h^2/6 |f'''| and the round-off
+    // eps |f| / h balance there. Degree-11 factors have third derivatives of a few thousand on
+    // [-1, 1] and a few times 10^4 just outside it, hence the bound.
+    const double h = 1e-5;
+    auto bound = [](double exact) { return 1e-6 * (1.0 + std::abs(exact)); };
+    for (auto [x, y] : sample_points(f.mode))
+        for (int c = 0; c < f.components; ++c)
+            for (int base = 0; base < (f.kinds == 6 ? 3 : 1); ++base) {
+                // base 0 differentiates values (giving dx, dy); base 1 and 2 differentiate dx and
+                // dy (giving dxx, dxy and dyy) where second derivatives exist.
+                const int dx_kind = base == 0 ? 1 : (base == 1 ? 3 : 5);
+                const int dy_kind = base == 0 ? 2 : (base == 1 ? 5 : 4);
+                const double fd_x =
+                    (f.eval(base, c, idx, x + h, y) - f.eval(base, c, idx, x - h, y)) / (2 * h);
+                const double fd_y =
+                    (f.eval(base, c, idx, x, y + h) - f.eval(base, c, idx, x, y - h)) / (2 * h);
+                const double ex = f.eval(dx_kind, c, idx, x, y);
+                const double ey = f.eval(dy_kind, c, idx, x, y);
+                EXPECT_NEAR(fd_x, ex, bound(ex)) << "d/dx of kind " << base << " comp " << c
+                                                 << " at (" << x << ", " << y << ")";
+                EXPECT_NEAR(fd_y, ey, bound(ey)) << "d/dy of kind " << base << " comp " << c
+                                                 << " at (" << x << ", " << y << ")";
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFunctions, ShapeFunctionDerivatives,
+                         ::testing::ValuesIn(all_cases([](const Family&, int) { return true; })),
+                         case_name);
+
+// ---------------------------------------------------------------------------------------------
+// Traces on the edges: tangential (Hcurl) and normal (Hdiv) components.
+
+struct EdgeGeometry {
+    double x0, y0, x1, y1; // first and second vertex
+};
+
+EdgeGeometry edge_geometry(int mode, int e)
+{
+    static const double tri[3][2] = {{-1, -1}, {1, -1}, {-1, 1}};
+    static const double sq[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int n = mode == triangle ? 3 : 4;
+    const auto& v = mode == triangle ? tri : sq;
+    return {v[e][0], v[e][1], v[(e + 1) % n][0], v[(e + 1) % n][1]};
+}
+
+/// The edge function a vector index names: edge, order and orientation (-1 edge for bubbles).
+struct EdgeFunction {
+    int edge = -1, order = 0, orientation = 0;
+};
+
+EdgeFunction decode_edge_function(const Family& f, int idx)
+{
+    if (f.space == Space::hcurl && f.mode == triangle && idx < 66)
+        return {idx % 6 / 2, idx / 6, idx % 2};
+    if (f.space == Space::hcurl && f.mode == quad && idx < 88)
+        return {idx % 8 / 2, idx / 8, idx % 2};
+    if (f.space == Space::hdiv && idx < 88) {
+        static const int edge_of_slot[4] = {3, 1, 0, 2};
+        return {edge_of_slot[idx % 8 / 2], idx / 8, idx % 2};
+    }
+    return {};
+}
+
+class HcurlTangentialTraces : public ::testing::TestWithParam<ShapeCase> {};
+
+// Along edge e, from its first vertex (t = -1) to its second (t = 1), the tangential component
+// per unit of t, u . (V1 - V0)/2, is 1 for an order-0 function and sqrt((2o+1)/2) P_o(t) for
+// order o >= 1 (orientation 0); orientation 1 is the same in the reversed direction. It is 0 on
+// every other edge and, for bubbles, on all edges.
+TEST_P(HcurlTangentialTraces, MatchLegendreOnOwnEdgeAndVanishElsewhere)
+{
+    const Family& f = families()[GetParam().family];
+    const int idx = GetParam().index;
+    const EdgeFunction ef = decode_edge_function(f, idx);
+    const int edges = f.mode == triangle ? 3 : 4;
+    for (int e = 0; e < edges; ++e) {
+        const EdgeGeometry g = edge_geometry(f.mode, e);
+        for (double t = -1.0; t <= 1.0 + 1e-12; t += 0.125) {
+            const double x = (g.x0 + g.x1) / 2 + t * (g.x1 - g.x0) / 2;
+            const double y = (g.y0 + g.y1) / 2 + t * (g.y1 - g.y0) / 2;
+            const double trace = f.eval(0, 0, idx, x, y) * (g.x1 - g.x0) / 2 +
+                                 f.eval(0, 1, idx, x, y) * (g.y1 - g.y0) / 2;
+            double expected = 0.0;
+            if (e == ef.edge) {
+                const int o = ef.order;
+                const double s = ef.orientation == 0 ? t : -t;
+                const double along = o == 0 ? 1.0 : std::sqrt((2 * o + 1) / 2.0) * legendre_ref(o, s);
+                expected = ef.orientation == 0 ? along : -along;
+            }
+            EXPECT_NEAR(trace, expected, 1e-12) << "edge " << e << ", t = " << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFunctions, HcurlTangentialTraces,
+                         ::testing::ValuesIn(all_cases([](const Family& f, int) {
+                             return f.space == Space::hcurl;
+                         })),
+                         case_name);
+
+class HdivNormalTraces : public ::testing::TestWithParam<ShapeCase> {};
+
+// On its own edge the outward normal component of an edge function of order k is -P_k(t) for
+// orientation 0 and P_k(-t) for orientation 1; it vanishes on the other edges, and bubbles have
+// no normal component on any edge.
+TEST_P(HdivNormalTraces, MatchLegendreOnOwnEdgeAndVanishElsewhere)
+{
+    const Family& f = families()[GetParam().family];
+    const int idx = GetParam().index;
+    const EdgeFunction ef = decode_edge_function(f, idx);
+    for (int e = 0; e < 4; ++e) {
+        const EdgeGeometry g = edge_geometry(quad, e);
+        const double nx = (g.y1 - g.y0) / 2, ny = -(g.x1 - g.x0) / 2; // outward, unit on the square
+        for (double t = -1.0; t <= 1.0 + 1e-12; t += 0.125) {
+            const double x = (g.x0 + g.x1) / 2 + t * (g.x1 - g.x0) / 2;
+            const double y = (g.y0 + g.y1) / 2 + t * (g.y1 - g.y0) / 2;
+            const double normal = f.eval(0, 0, idx, x, y) * nx + f.eval(0, 1, idx, x, y) * ny;
+            double expected = 0.0;
+            if (e == ef.edge)
+                expected = ef.orientation == 0 ? -legendre_ref(ef.order, t)
+                                               : legendre_ref(ef.order, -t);
+            EXPECT_NEAR(normal, expected, 1e-12) << "edge " << e << ", t = " << t;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFunctions, HdivNormalTraces,
+                         ::testing::ValuesIn(all_cases([](const Family& f, int) {
+                             return f.space == Space::hdiv;
+                         })),
+                         case_name);
+
+// ---------------------------------------------------------------------------------------------
+// Curl of the Hcurl edge functions and divergence of the Hdiv functions.
+
+class HcurlEdgeCurl : public ::testing::TestWithParam<ShapeCase> {};
+
+// Order-0 functions have constant curl, +-1/2 on the square and +-1 on the triangle (twice the
+// Whitney function there); every higher-order edge function is a gradient, so curl-free.
+TEST_P(HcurlEdgeCurl, IsConstantForOrderZeroAndZeroAbove)
+{
+    const Family& f = families()[GetParam().family];
+    const int idx = GetParam().index;
+    const EdgeFunction ef = decode_edge_function(f, idx);
+    double expected = 0.0;
+    if (ef.order == 0)
+        expected = (f.mode == quad ? 0.5 : 1.0) * (ef.orientation == 0 ? 1 : -1);
+    for (auto [x, y] : sample_points(f.mode)) {
+        const double curl = f.eval(1, 1, idx, x, y) - f.eval(2, 0, idx, x, y);
+        if (ef.order > 0)
+            EXPECT_EQ(curl, 0.0) << "at (" << x << ", " << y << ")";
+        else
+            EXPECT_NEAR(curl, expected, 1e-15) << "at (" << x << ", " << y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeFunctions, HcurlEdgeCurl,
+                         ::testing::ValuesIn(all_cases([](const Family& f, int index) {
+                             return f.space == Space::hcurl &&
+                                    decode_edge_function(f, index).edge >= 0;
+                         })),
+                         case_name);
+
+// ---------------------------------------------------------------------------------------------
+// Exact values at chosen points.
+
+struct ExactValue {
+    int family;
+    int index;
+    double x, y;
+    double c0, c1;
+};
+
+class ExactValues : public ::testing::TestWithParam<ExactValue> {};
+
+TEST_P(ExactValues, Hold)
+{
+    const ExactValue& v = GetParam();
+    const Family& f = families()[v.family];
+    EXPECT_NEAR(f.eval(0, 0, v.index, v.x, v.y), v.c0, 1e-14);
+    if (f.components == 2)
+        EXPECT_NEAR(f.eval(0, 1, v.index, v.x, v.y), v.c1, 1e-14);
+}
+
+const double s2 = std::sqrt(2.0), s6 = std::sqrt(6.0), s10 = std::sqrt(10.0);
+const double c3 = -1.0 / 3; // the triangle's centroid is (c3, c3)
+constexpr int hct = 0, hcq = 1, hdq = 2, l2q = 3;
+
+INSTANTIATE_TEST_SUITE_P(
+    ChosenPoints, ExactValues,
+    ::testing::Values(
+        // Hcurl triangle at the centroid.
+        ExactValue{hct, 0, c3, c3, 2.0 / 3, 1.0 / 3}, ExactValue{hct, 1, c3, c3, -2.0 / 3, -1.0 / 3},
+        ExactValue{hct, 2, c3, c3, -1.0 / 3, 1.0 / 3}, ExactValue{hct, 4, c3, c3, -1.0 / 3, -2.0 / 3},
+        ExactValue{hct, 6, c3, c3, 0, s6 / 6}, ExactValue{hct, 12, c3, c3, -s10 / 9, -s10 / 18},
+        ExactValue{hct, 66, c3, c3, 0, -1.0 / 9}, ExactValue{hct, 67, c3, c3, s2 / 18, s2 / 18},
+        ExactValue{hct, 68, c3, c3, -1.0 / 9, 0}, ExactValue{hct, 93, c3, c3, 1.0 / 27, 0},
+        ExactValue{hct, 95, c3, c3, 0, 0}, ExactValue{hct, 98, c3, c3, 0, 0},
+        // Hcurl triangle at other points: order-2 edge-0 function, and outside the element.
+        ExactValue{hct, 12, 0.5, -0.5, 0.28125 * s10, 0.28125 * s10},
+        ExactValue{hct, 12, 1, 1, 3 * s10, 1.5 * s10},
+        // Hcurl quadrilateral rows.
+        ExactValue{hcq, 0, -1, -1, 1, 0}, ExactValue{hcq, 0, -1, 1, 0, 0},
+        ExactValue{hcq, 2, 1, 1, 0, 1}, ExactValue{hcq, 4, 0.3, 0.2, -0.6, 0},
+        ExactValue{hcq, 6, 0.3, 0.2, 0, -0.35},
+        ExactValue{hcq, 8, 0.3, -0.4, s6 / 4 * 0.3 * 1.4, s6 / 8 * (1 - 0.09)},
+        ExactValue{hcq, 9, 0.3, -0.4, s6 / 4 * 0.3 * 1.4, s6 / 8 * (1 - 0.09)},
+        ExactValue{hcq, 16, 0.3, -0.4, s10 / 8 * (3 * 0.09 - 1) * 1.4, s10 / 8 * 0.3 * 0.91},
+        ExactValue{hcq, 17, 0.3, -0.4, -s10 / 8 * (3 * 0.09 - 1) * 1.4, -s10 / 8 * 0.3 * 0.91},
+        ExactValue{hcq, 88, 0.7, 0, -s6 / 4, 0}, ExactValue{hcq, 98, 0.5, 0.5, s6 / 4 * 0.5 * -0.75, 0},
+        ExactValue{hcq, 198, 0, -0.6, 0, -s6 / 4},
+        // Hdiv quadrilateral rows.
+        ExactValue{hdq, 0, -1, 0.4, 1, 0}, ExactValue{hdq, 0, 1, 0.4, 0, 0},
+        ExactValue{hdq, 1, -1, 0.4, -1, 0}, ExactValue{hdq, 4, 0.2, 0.6, 0, 0.2},
+        ExactValue{hdq, 12, 0.2, 0.6, 0, 0.2 * 0.2}, ExactValue{hdq, 13, 0.2, 0.6, 0, 0.2 * 0.2},
+        ExactValue{hdq, 88, 0.3, 0.5, 0, -s6 / 4 * 0.75},
+        ExactValue{hdq, 198, 0.5, 0.3, s6 / 4 * 0.75, 0},
+        // L2 quadrilateral: 1 at (1, 1), (-1)^(i+j) at (-1, -1).
+        ExactValue{l2q, 0, 0.3, -0.2, 1, 0}, ExactValue{l2q, 120, 1, 1, 1, 0},
+        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0}, ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0}));
+
+// ---------------------------------------------------------------------------------------------
+// L2 quadrilateral functions: an orthogonal basis with known norms.
+
+TEST(L2QuadFunctions, AreOrthogonalWithLegendreNorms)
+{
+    const auto rule = element_rule(quad, 12); // exact for degree 23 in each variable
+    const int n = static_cast<int>(T::l2_quad_count);
+    std::vector<std::vector<double>> values(n);
+    for (int i = 0; i < n; ++i)
+        for (const QuadPoint& p : rule)
+            values[i].push_back(T::l2_quad[0][i](p.x, p.y));
+    for (int a = 0; a < n; ++a)
+        for (int b = a; b < n; ++b) {
+            double gram = 0.0;
+            for (std::size_t q = 0; q < rule.size(); ++q)
+                gram += rule[q].w * values[a][q] * values[b][q];
+            const int i = a / 11, j = a % 11;
+            const double expected = a == b ? 4.0 / ((2 * i + 1) * (2 * j + 1)) : 0.0;
+            EXPECT_NEAR(gram, expected, 1e-12) << "functions " << a << " and " << b;
+        }
+}
+
+} // namespace
