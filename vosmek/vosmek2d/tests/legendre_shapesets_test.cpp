@@ -339,8 +339,9 @@ TEST_P(ExactValues, Hold)
     const ExactValue& v = GetParam();
     const Family& f = families()[v.family];
     EXPECT_NEAR(f.eval(0, 0, v.index, v.x, v.y), v.c0, 1e-14);
-    if (f.components == 2)
+    if (f.components == 2) {
         EXPECT_NEAR(f.eval(0, 1, v.index, v.x, v.y), v.c1, 1e-14);
+    }
 }
 
 const double s2 = std::sqrt(2.0), s6 = std::sqrt(6.0), s10 = std::sqrt(10.0);
@@ -378,7 +379,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExactValue{hdq, 198, 0.5, 0.3, s6 / 4 * 0.75, 0},
         // L2 quadrilateral: 1 at (1, 1), (-1)^(i+j) at (-1, -1).
         ExactValue{l2q, 0, 0.3, -0.2, 1, 0}, ExactValue{l2q, 120, 1, 1, 1, 0},
-        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0}, ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0}));
+        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0}, ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0}),
+    [](const ::testing::TestParamInfo<ExactValue>& info) {
+        return families()[info.param.family].name + "_" + std::to_string(info.param.index) + "_" +
+               std::to_string(info.index);
+    });
 
 // ---------------------------------------------------------------------------------------------
 // L2 quadrilateral functions: an orthogonal basis with known norms.
@@ -401,5 +406,71 @@ TEST(L2QuadFunctions, AreOrthogonalWithLegendreNorms)
             EXPECT_NEAR(gram, expected, 1e-12) << "functions " << a << " and " << b;
         }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The functions of an element of the highest order are linearly independent: their Gram matrix is
+// positive definite (a repeated or mis-indexed function makes it singular).
+
+/// Orientation-0 edge functions of every order and every bubble.
+std::vector<int> highest_order_element(const Family& f)
+{
+    std::vector<int> idx;
+    for (int i = 0; i < f.count; ++i) {
+        const EdgeFunction ef = decode_edge_function(f, i);
+        const bool edge_function = f.space != Space::l2 &&
+                                   i < (f.mode == triangle ? 66 : 88);
+        if (!edge_function || ef.orientation == 0)
+            idx.push_back(i);
+    }
+    return idx;
+}
+
+class HighestOrderElement : public ::testing::TestWithParam<int> {};
+
+TEST_P(HighestOrderElement, FunctionsAreLinearlyIndependent)
+{
+    const Family& f = families()[GetParam()];
+    const std::vector<int> idx = highest_order_element(f);
+    const auto rule = element_rule(f.mode, 12);
+    const std::size_t n = idx.size();
+    std::vector<std::vector<double>> gram(n, std::vector<double>(n, 0.0));
+    for (const QuadPoint& p : rule) {
+        std::vector<double> u0(n), u1(n, 0.0);
+        for (std::size_t a = 0; a < n; ++a) {
+            u0[a] = f.eval(0, 0, idx[a], p.x, p.y);
+            if (f.components == 2)
+                u1[a] = f.eval(0, 1, idx[a], p.x, p.y);
+        }
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = 0; b < n; ++b)
+                gram[a][b] += p.w * (u0[a] * u0[b] + u1[a] * u1[b]);
+    }
+    // Cholesky on the Gram matrix scaled to a unit diagonal; a pivot near 0 means dependence.
+    std::vector<double> d(n);
+    for (std::size_t a = 0; a < n; ++a)
+        d[a] = std::sqrt(gram[a][a]);
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+            gram[a][b] /= d[a] * d[b];
+    for (std::size_t k = 0; k < n; ++k) {
+        double pivot = gram[k][k];
+        for (std::size_t m = 0; m < k; ++m)
+            pivot -= gram[k][m] * gram[k][m];
+        ASSERT_GT(pivot, 1e-10) << "function " << idx[k] << " depends on the ones before it";
+        const double root = std::sqrt(pivot);
+        gram[k][k] = root;
+        for (std::size_t r = k + 1; r < n; ++r) {
+            double v = gram[r][k];
+            for (std::size_t m = 0; m < k; ++m)
+                v -= gram[r][m] * gram[k][m];
+            gram[r][k] = v / root;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFamilies, HighestOrderElement, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return families()[info.param].name;
+                         });
 
 } // namespace
