@@ -17,6 +17,10 @@ namespace ShapeFunctionTables {
 /// The function shared by every entry that is identically zero.
 double zero_shape_function(double x, double y);
 
+/// Fills a shapeset's reference vertices: triangle (-1, -1), (1, -1), (-1, 1) with the fourth
+/// slot zero; quadrilateral (-1, -1), (1, -1), (1, 1), (-1, 1).
+void set_reference_vertices(double (&vertices)[2][4][2]);
+
 /// [derivative kind][component][index], kinds in the order value, d/dx, d/dy: one contiguous
 /// block of Kinds * 2 * N entries (value c0, value c1, d/dx c0, d/dx c1, d/dy c0, d/dy c1).
 template <std::size_t Kinds, std::size_t N>

@@ -45,6 +45,8 @@ constexpr Storage make_storage()
 constexpr Storage storage = make_storage();
 static_assert(storage.count[10 * 32 + 10] == 220, "an element of order (10, 10) has 220 bubbles");
 static_assert(storage.entries[total_entries - 1] == 307, "the last list ends with the last index");
+static_assert(order_of(x_directed(0, 2)) == 64 && order_of(y_directed(11, 10)) == 331,
+              "orders (0, 2) and (11, 10)");
 
 constexpr std::array<const int*, slot_count> make_lists()
 {
@@ -54,23 +56,10 @@ constexpr std::array<const int*, slot_count> make_lists()
     return p;
 }
 
-constexpr std::array<int, 220> make_orders()
-{
-    std::array<int, 220> o{};
-    for (int i = 0; i <= 10; ++i)
-        for (int j = 2; j <= 11; ++j)
-            o[x_directed(i, j) - 88] = j * 32 + i;
-    for (int i = 2; i <= 11; ++i)
-        for (int j = 0; j <= 10; ++j)
-            o[y_directed(i, j) - 88] = j * 32 + i;
-    return o;
-}
-
 } // namespace
 
 constexpr std::array<const int*, slot_count> lists = make_lists();
 constexpr std::array<int, slot_count> counts = storage.count;
-constexpr std::array<int, 220> orders = make_orders();
 
 } // namespace VectorQuadBubbles
 } // namespace Vosmek2D

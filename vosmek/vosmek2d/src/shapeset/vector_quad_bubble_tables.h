@@ -20,8 +20,12 @@ extern const std::array<const int*, slot_count> lists;
 /// The number of interior functions of an element of order (h, v), h + v + 2hv, at slot v·32 + h
 /// (the order code itself); 0 at the other keys.
 extern const std::array<int, slot_count> counts;
-/// The order code v·32 + h of interior function 88 + k, k = 0..219.
-extern const std::array<int, 220> orders;
+/// The order code v·32 + h of interior function `index` (88..307): (i, j) as above.
+constexpr int order_of(int index)
+{
+    const int n = index - 88;
+    return n < 110 ? (n % 10 + 2) * 32 + n / 10 : ((n - 110) % 11) * 32 + (n - 110) / 11 + 2;
+}
 
 } // namespace VectorQuadBubbles
 } // namespace Vosmek2D
