@@ -1,0 +1,74 @@
+// Shows the about dialog and the file browser in a real window and saves what the X server
+// shows of them. Runs only on the xcb platform (under Xvfb); elsewhere the tests are skipped.
+
+#include "gui/aboutdialog.h"
+#include "gui/filebrowser.h"
+#include "gui_test_main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+bool onRealDisplay()
+{
+    return QGuiApplication::platformName() == "xcb";
+}
+
+// Grabs the window's area of the screen and saves it; the picture must not be one flat colour.
+void saveScreenshot(QWidget& window, const QString& fileName)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(300);
+
+    const QPixmap shot = window.screen()->grabWindow(window.winId());
+    ASSERT_FALSE(shot.isNull());
+    const QImage image = shot.toImage();
+    ASSERT_GT(image.width(), 100);
+    ASSERT_GT(image.height(), 100);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 7)
+        for (int x = 0; x < image.width() && !varied; x += 7)
+            varied = image.pixel(x, y) != image.pixel(0, 0);
+    EXPECT_TRUE(varied) << "the window shows nothing";
+
+    EXPECT_TRUE(shot.save(fileName)) << fileName.toStdString();
+}
+} // namespace
+
+TEST(Screenshot, AboutDialog)
+{
+    if (!onRealDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+
+    QCoreApplication::setApplicationVersion("3.1.0.20261217");
+    AboutDialog dialog;
+    saveScreenshot(dialog, QDir::current().filePath("screenshot_aboutdialog.png"));
+}
+
+TEST(Screenshot, FileBrowser)
+{
+    if (!onRealDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("examples"));
+    for (const char* name : {"model.py", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    FileBrowser browser;
+    browser.setDir(dir.path());
+    browser.resize(320, 240);
+    saveScreenshot(browser, QDir::current().filePath("screenshot_filebrowser.png"));
+}
