@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +53,11 @@ TEST(Screenshot, AboutDialog)
     QCoreApplication::setApplicationVersion("3.1.0.20261217");
     AboutDialog dialog;
     saveScreenshot(dialog, QDir::current().filePath("screenshot_aboutdialog.png"));
+
+    auto* tabs = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    saveScreenshot(dialog, QDir::current().filePath("screenshot_aboutdialog_sysinfo.png"));
 }
 
 TEST(Screenshot, FileBrowser)
