@@ -3,9 +3,8 @@
 
 #include "function/spline.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 using Vosmek::Ord;
@@ -21,8 +20,8 @@ constexpr double eps = 1e-12;
 // piece on [0, 1] is the Hermite cubic x + x^2 - x^3; with natural ends it is 3x/2 - x^3/2.
 CubicSpline hat(bool first_derivative, double left, double right, bool extrapolate)
 {
-    CubicSpline s({0.0, 1.0, 2.0}, {0.0, 1.0, 0.0}, left, right, first_derivative,
-                  first_derivative, extrapolate, extrapolate);
+    CubicSpline s({0.0, 1.0, 2.0}, {0.0, 1.0, 0.0}, left, right, first_derivative, first_derivative,
+                  extrapolate, extrapolate);
     s.calculate_coefficients();
     return s;
 }
@@ -59,8 +58,7 @@ TEST(CubicSpline, NaturalEndsHaveZeroCurvature)
     EXPECT_NEAR(right, 0.0, 1e-3);
 }
 
-struct ExtrapolationCase
-{
+struct ExtrapolationCase {
     bool linear;
     double value_left, derivative_left, value_right, derivative_right;
 };
@@ -117,8 +115,10 @@ TEST(CubicSpline, TwoPointsGiveOneCubicFromBothConditions)
 
 TEST(CubicSpline, RefusesBadTables)
 {
-    EXPECT_THROW(CubicSpline({0.0, 0.0, 1.0}, {0.0, 1.0, 2.0}, 0, 0), Vosmek::Exceptions::Exception);
-    EXPECT_THROW(CubicSpline({0.0, 2.0, 1.0}, {0.0, 1.0, 2.0}, 0, 0), Vosmek::Exceptions::Exception);
+    EXPECT_THROW(CubicSpline({0.0, 0.0, 1.0}, {0.0, 1.0, 2.0}, 0, 0),
+                 Vosmek::Exceptions::Exception);
+    EXPECT_THROW(CubicSpline({0.0, 2.0, 1.0}, {0.0, 1.0, 2.0}, 0, 0),
+                 Vosmek::Exceptions::Exception);
 
     // Accepted by the constructor, refused by the calculation (closer than the tolerance), as are
     // a single point, mismatched counts and an empty table: no coefficients, evaluation refused.

@@ -29,8 +29,7 @@ double cubic_derivative(const CubicCoefficients& c, double x)
 
 /// A dense n x n matrix with its row pointers, the right-hand side and the pivots, from the
 /// checked allocator.
-struct DenseSystem
-{
+struct DenseSystem {
     explicit DenseSystem(int n)
         : size(n), storage(calloc_with_check<double>(static_cast<std::size_t>(n) * n)),
           rows(malloc_with_check<double*>(n)), rhs(calloc_with_check<double>(n)),
@@ -52,13 +51,12 @@ struct DenseSystem
 } // namespace
 
 CubicSpline::CubicSpline(std::vector<double> points, std::vector<double> values,
-                         double left_condition, double right_condition,
-                         bool left_first_derivative, bool right_first_derivative,
-                         bool left_linear_extrapolation, bool right_linear_extrapolation)
+                         double left_condition, double right_condition, bool left_first_derivative,
+                         bool right_first_derivative, bool left_linear_extrapolation,
+                         bool right_linear_extrapolation)
     : Vosmek1DFunction<double>(), points(std::move(points)), values(std::move(values)),
       left_condition(left_condition), right_condition(right_condition),
-      left_first_derivative(left_first_derivative),
-      right_first_derivative(right_first_derivative),
+      left_first_derivative(left_first_derivative), right_first_derivative(right_first_derivative),
       left_linear_extrapolation(left_linear_extrapolation),
       right_linear_extrapolation(right_linear_extrapolation)
 {

@@ -8,8 +8,7 @@ namespace Vosmek::Vosmek2D
 {
 
 /// The four coefficients of a + b x + c x^2 + d x^3.
-struct CubicCoefficients
-{
+struct CubicCoefficients {
     double a = 0.0;
     double b = 0.0;
     double c = 0.0;
