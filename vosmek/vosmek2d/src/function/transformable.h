@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/mixins.h"
+
+#include <cstdint>
+
+namespace Vosmek::Vosmek2D
+{
+
+class Element;
+
+/// An axis-aligned affine map of reference coordinates: (x, y) -> (scale[0] x + shift[0],
+/// scale[1] y + shift[1]).
+struct TrfMatrix {
+    double scale[2];
+    double shift[2];
+};
+
+/// The maps of the sons of a triangle (0..2 the corners at vertices 0..2, 3 the central triangle
+/// turned by half a turn) and of a quadrilateral (0..3 the quarters from bottom left
+/// counter-clockwise, 4 and 5 the lower and upper halves, 6 and 7 the left and right halves);
+/// the remaining entries up to 8 are the identity.
+extern const TrfMatrix triangle_son_transforms[9];
+extern const TrfMatrix quad_son_transforms[9];
+
+/// Something evaluated on an element that can descend into sub-elements of it: the function stays
+/// defined on the (coarse) active element, and only the reference points are mapped into the part
+/// of it that the sub-element covers.
+///
+/// The current transformation is the top of a stack of maps, the identity at the bottom; the
+/// sub-element index records the path, one base-8 digit (son + 1) per level, the deepest level in
+/// the lowest digit. An object is used by one thread at a time.
+class Transformable : public Mixins::Loggable
+{
+public:
+    /// Pushes deeper than this are refused.
+    static constexpr int max_transform_depth = 15;
+    /// Capacity of the stack; depths above max_transform_depth are never reached.
+    static constexpr int transform_stack_size = 21;
+
+    Transformable();
+
+    /// Resets, then descends along the path encoded in `idx`, outermost level first.
+    /// @throws Exceptions::Exception "Too deep transform." for a path of more than 15 levels.
+    virtual void set_transform(uint64_t idx);
+    ~Transformable() override = default;
+    /// Descends into son `son` of the current sub-element (sons 0..7; 8 is the identity).
+    /// @throws Exceptions::Exception (failed assertion "element != nullptr") without an active
+    /// element; "Too deep transform." at depth 15, leaving the state unchanged.
+    virtual void push_transform(int son);
+    /// Goes up one level. @throws Exceptions::Exception (failed assertion "top > 0") at depth 0.
+    virtual void pop_transform();
+    /// Makes `e` the active element and resets the transformation; nothing happens when `e` is
+    /// already active. @throws Exceptions::NullException (parameter 1) for a null element.
+    virtual void set_active_element(Element* e);
+    /// The identity: index 0, depth 0.
+    virtual void reset_transform();
+    /// Makes `m` the current map and `idx` the index, without touching the stack. The matrix
+    /// stays owned by the caller and must outlive its use here.
+    virtual void force_transform(uint64_t idx, TrfMatrix* m);
+
+    Element* get_active_element() const { return element; }
+    /// @return the sub-element index of the current transformation.
+    uint64_t get_transform() const { return subelement_index; }
+    /// @return the current map.
+    const TrfMatrix* get_ctm() const { return current; }
+    /// @return the depth of the stack, 0 for the element itself.
+    int get_depth() const { return top; }
+
+    Transformable(const Transformable&) = delete;
+    Transformable& operator=(const Transformable&) = delete;
+
+protected:
+    /// The active element; not owned.
+    Element* element;
+    /// The current map: an entry of `stack`, or the caller's matrix after force_transform.
+    TrfMatrix* current;
+    uint64_t subelement_index;
+    TrfMatrix stack[transform_stack_size];
+    int top;
+};
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,79 @@
+#include "shapeset/precalc.h"
+
+#include "common/exceptions.h"
+#include "mesh/element.h"
+
+#include <algorithm>
+
+namespace Vosmek::Vosmek2D
+{
+
+PrecalcShapeset::PrecalcShapeset(const Shapeset* shapeset)
+    : shapeset(shapeset), active_index(0), transformed_points{}
+{
+    if (shapeset == nullptr)
+        throw Exceptions::NullException(0);
+    num_components = shapeset->get_num_components();
+    set_quad_2d(&g_quad_2d_std);
+}
+
+PrecalcShapeset::~PrecalcShapeset() = default;
+
+void PrecalcShapeset::set_active_shape(int index)
+{
+    VOSMEK_ASSERT(element != nullptr);
+    values_valid = false;
+    active_index = index;
+    int code = shapeset->get_order(index, get_active_mode());
+    order = std::max(V2D_GET_H_ORDER(code), V2D_GET_V_ORDER(code));
+}
+
+int PrecalcShapeset::get_edge_fn_order(int) const
+{
+    return order;
+}
+
+int PrecalcShapeset::get_shape_edge_order(int edge) const
+{
+    int mode = get_active_mode();
+    int code = shapeset->get_order(active_index, mode);
+    if (mode == 1 && (edge == 1 || edge == 3))
+        return V2D_GET_V_ORDER(code);
+    return V2D_GET_H_ORDER(code);
+}
+
+void PrecalcShapeset::precalculate(int order, int mask)
+{
+    values_valid = false;
+    const int mode = get_active_mode();
+    const Quad2D* quad = get_quad_2d();
+    const int np = quad->get_num_points(order, mode);
+    const double3* pts = quad->get_points(order, mode);
+
+    // With a sub-element active, the points move into it; the derivatives stay those of the
+    // parent element's reference coordinates.
+    const bool transformed = subelement_index != 0;
+    if (transformed) {
+        for (int k = 0; k < np; k++) {
+            transformed_points[k][0] = pts[k][0] * current->scale[0] + current->shift[0];
+            transformed_points[k][1] = pts[k][1] * current->scale[1] + current->shift[1];
+        }
+    }
+
+    for (int c = 0; c < num_components; c++) {
+        for (int kind = 0; kind < 3; kind++) {
+            if ((mask & v2d_kind_bit(kind, c)) == 0)
+                continue;
+            double* table = values[c][kind];
+            for (int k = 0; k < np; k++) {
+                double x = transformed ? transformed_points[k][0] : pts[k][0];
+                double y = transformed ? transformed_points[k][1] : pts[k][1];
+                table[k] = shapeset->get_value(kind, active_index, x, y, c, mode);
+            }
+        }
+    }
+    // Valid only once every requested table is written: a failure above leaves them invalid.
+    Function<double>::precalculate(order, mask);
+}
+
+} // namespace Vosmek::Vosmek2D

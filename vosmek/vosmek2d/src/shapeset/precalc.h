@@ -1,0 +1,53 @@
+#pragma once
+
+#include "function/function.h"
+#include "shapeset/shapeset.h"
+
+namespace Vosmek::Vosmek2D
+{
+
+/// One shape function of a shapeset presented as a function: after set_active_element, optional
+/// transformations, set_active_shape and set_quad_order, the tables hold the function's values and
+/// first derivatives at the quadrature points mapped into the current sub-element. Derivatives are
+/// those with respect to the reference coordinates of the active (parent) element, not scaled by
+/// the sub-element map.
+///
+/// Nothing is cached beyond the tables: every precalculation evaluates anew. The shapeset is not
+/// owned and must outlive this object; several objects may share one shapeset. Each object is used
+/// by one thread at a time.
+class PrecalcShapeset : public Function<double>
+{
+public:
+    /// Binds to the shapeset and selects the standard quadrature.
+    /// @throws Exceptions::NullException (parameter 0) for a null shapeset.
+    explicit PrecalcShapeset(const Shapeset* shapeset);
+    ~PrecalcShapeset() override;
+
+    /// Selects the shape function `index` (negative: a constrained edge function) and makes its
+    /// order the current order (for a quadrilateral the larger of its two orders); invalidates the
+    /// tables. @throws Exceptions::Exception (failed assertion) without an active element.
+    void set_active_shape(int index);
+    int get_active_shape() const { return active_index; }
+    const Shapeset* get_shapeset() const { return shapeset; }
+    SpaceType get_space_type() const { return shapeset->get_space_type(); }
+
+    /// Nothing to release: the tables live inside the object.
+    void free() override {}
+    /// @return the current order, whatever the edge.
+    int get_edge_fn_order(int edge) const override;
+    /// Evaluates the kinds of `mask` (value, dx, dy of each component the shapeset has) at the
+    /// points of table `order` of the selected quadrature; other bits are ignored.
+    void precalculate(int order, int mask) override;
+    /// @return the order of the active shape function along an edge of the active element: the
+    /// horizontal order on a triangle and on quadrilateral edges 0 and 2, the vertical order on
+    /// quadrilateral edges 1 and 3.
+    virtual int get_shape_edge_order(int edge) const;
+
+private:
+    const Shapeset* shapeset;
+    int active_index;
+    /// The quadrature points mapped into the current sub-element.
+    double2 transformed_points[V2D_MAX_POINTS];
+};
+
+} // namespace Vosmek::Vosmek2D
