@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/algebra/cs_matrix.h"
+
+namespace Vosmek::Algebra
+{
+
+/// Compressed sparse rows: outer index = row, inner index = column. Files hold it in column
+/// order like every other matrix.
+template <typename Scalar> class CSRMatrix : public CSMatrix<Scalar>
+{
+public:
+    CSRMatrix();
+    ~CSRMatrix() override;
+
+    /// Announces (row, col): the column joins the list of the row.
+    void pattern_add(unsigned int row, unsigned int col) override;
+    /// result = this * vector in O(nnz), row by row.
+    void multiply_vector(const Scalar* vector, Scalar*& result,
+                         bool vector_out_initialized) const override;
+    std::unique_ptr<SparseMatrix<Scalar>> duplicate() const override;
+};
+
+} // namespace Vosmek::Algebra

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/algebra/matrix.h"
+
+#include <memory>
+#include <vector>
+
+namespace Vosmek::Algebra
+{
+
+/// A sparse matrix built in two passes: first its sparsity pattern is announced entry by entry
+/// (begin_pattern, pattern_add), then alloc() builds the compressed storage once and values are
+/// added, possibly by several threads at once. Every pattern and structure operation is for one
+/// thread at a time.
+///
+/// Each storage kind has an outer index (a column for compressed columns, a row for compressed
+/// rows) under which it keeps its inner indices.
+template <typename Scalar> class SparseMatrix : public Matrix<Scalar>
+{
+public:
+    SparseMatrix();
+    ~SparseMatrix() override;
+
+    /// Starts the pattern of an n x n matrix: sets the size and forgets any entries announced
+    /// before.
+    virtual void begin_pattern(unsigned int n);
+    /// Announces the entry (row, col). Duplicates are allowed and count once.
+    /// @throws Exceptions::Exception when row or col is not below the size.
+    virtual void pattern_add(unsigned int row, unsigned int col);
+    /// Called after every assembly; does nothing for these storage kinds.
+    virtual void finish();
+
+    /// Adds mat, of the same size or smaller, at (0, 0).
+    virtual void add_matrix(const SparseMatrix<Scalar>* mat);
+    /// Adds mat at (k n, k n) for k = 0 ... num_stages - 1 (n the size of mat).
+    /// @throws Exceptions::Exception when this size is not num_stages times that of mat.
+    virtual void add_to_diagonal_blocks(int num_stages, const SparseMatrix<Scalar>* mat);
+    /// Adds mat with its (0, 0) entry at (i, j). Every nonzero of mat must be in this pattern.
+    /// @throws Exceptions::Exception when mat does not fit.
+    virtual void add_as_block(unsigned int i, unsigned int j, const SparseMatrix<Scalar>* mat);
+
+    /// @return the number of stored entries of the row; -1: not available for this kind.
+    virtual int row_entry_count(unsigned int row) const;
+    /// Copies the entries of one row; does nothing for these storage kinds.
+    virtual void copy_row(unsigned int row, unsigned int len, unsigned int& n_entries, Scalar* vals,
+                          unsigned int* idxs) const;
+    /// @return the number of stored entries of the column; -1: not available for this kind.
+    virtual int column_entry_count(unsigned int col) const;
+    /// Copies the entries of one column; does nothing for these storage kinds.
+    virtual void copy_column(unsigned int col, unsigned int len, unsigned int& n_entries,
+                             Scalar* vals, unsigned int* idxs) const;
+
+    /// @return a new matrix of the same kind with copies of the structure and the values.
+    /// @throws Exceptions::MethodNotOverridenException in this base version.
+    virtual std::unique_ptr<SparseMatrix<Scalar>> duplicate() const;
+    /// @return stored entries divided by size * size.
+    virtual double fill_ratio() const = 0;
+    /// @return the number of stored entries.
+    /// @throws Exceptions::MethodNotOverridenException in this base version.
+    virtual unsigned int get_nnz() const;
+
+protected:
+    /// One announced entry of the pattern.
+    struct PatternEntry {
+        int outer;
+        int inner;
+    };
+
+    /// Records an entry of the pattern by its outer and inner index.
+    void pattern_add_outer_inner(unsigned int outer, unsigned int inner);
+    /// Whether begin_pattern() was called since the last alloc().
+    bool has_pattern() const { return pattern_started; }
+    /// Hands the announced entries over to the caller and forgets the pattern.
+    std::vector<PatternEntry> take_pattern();
+
+private:
+    std::vector<PatternEntry> pattern;
+    bool pattern_started = false;
+};
+
+} // namespace Vosmek::Algebra

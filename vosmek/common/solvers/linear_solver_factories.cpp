@@ -1,0 +1,139 @@
+#include "common/solvers/linear_solver_factories.h"
+
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/mumps_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/api.h"
+#include "common/exceptions.h"
+#include "common/solvers/external_solver.h"
+#include "common/solvers/umfpack_linear_matrix_solver.h"
+
+namespace Vosmek
+{
+
+namespace
+{
+
+using Exceptions::Exception;
+
+/// The back end the parameter table selects.
+int selected_solver(bool use_direct_solver)
+{
+    return VosmekCommonApi.get_integral_param_value(use_direct_solver ? DirectLinearSolverType
+                                                                      : LinearSolverType);
+}
+
+/// The three factories; some failure texts depend on which one fails.
+enum class Factory { Matrix, Vector, Solver };
+
+const char* factory_name(Factory factory)
+{
+    switch (factory) {
+    case Factory::Matrix:
+        return "create_matrix";
+    case Factory::Vector:
+        return "create_vector";
+    default:
+        return "create_linear_solver";
+    }
+}
+
+/// Throws for the back ends that are absent, with the text for the given factory; returns for
+/// the available ones.
+void check_available(int solver, bool use_direct_solver, Factory factory)
+{
+    switch (solver) {
+    case SolverUMFPACK:
+    case SolverExternal:
+        return;
+    case SolverParalutionIterative:
+        if (use_direct_solver)
+            throw Exception("The iterative solver PARALUTION selected as a direct solver.");
+        throw Exception("PARALUTION not installed.");
+    case SolverParalutionAMG:
+        if (use_direct_solver)
+            throw Exception(factory == Factory::Solver
+                                ? "The AMG solver PARALUTION selected as a direct solver."
+                                : "The iterative solver PARALUTION selected as a direct solver.");
+        throw Exception("PARALUTION not installed.");
+    case SolverPETSc:
+        if (use_direct_solver)
+            throw Exception("The iterative solver PETSc selected as a direct solver.");
+        throw Exception("PETSc not installed.");
+    case SolverMUMPS:
+        if (factory == Factory::Solver)
+            throw Exception("MUMPS not installed.");
+        return;
+    case SolverSuperLU:
+        throw Exception("SuperLU was not installed.");
+    case SolverAmesos:
+        throw Exception("Amesos not installed.");
+    case SolverAztecOO:
+        if (use_direct_solver)
+            throw Exception("The iterative solver AztecOO selected as a direct solver.");
+        throw Exception("AztecOO not installed.");
+    default:
+        throw Exception("Unknown matrix solver requested in %s().", factory_name(factory));
+    }
+}
+
+/// The matrix or vector as the back end's kind.
+template <typename Kind, typename Given> Kind* as_kind(Given* given, const char* what)
+{
+    auto* kind = dynamic_cast<Kind*>(given);
+    if (kind == nullptr)
+        throw Exception("The %s given to create_linear_solver() was not made for the selected "
+                        "matrix solver.",
+                        what);
+    return kind;
+}
+
+} // namespace
+
+namespace Algebra
+{
+
+template <typename Scalar>
+std::unique_ptr<SparseMatrix<Scalar>> create_matrix(bool use_direct_solver)
+{
+    const int solver = selected_solver(use_direct_solver);
+    check_available(solver, use_direct_solver, Factory::Matrix);
+    if (solver == SolverMUMPS)
+        return std::make_unique<MumpsMatrix<Scalar>>();
+    return std::make_unique<CSCMatrix<Scalar>>();
+}
+
+template <typename Scalar> std::unique_ptr<Vector<Scalar>> create_vector(bool use_direct_solver)
+{
+    check_available(selected_solver(use_direct_solver), use_direct_solver, Factory::Vector);
+    return std::make_unique<SimpleVector<Scalar>>();
+}
+
+template std::unique_ptr<SparseMatrix<double>> create_matrix<double>(bool);
+template std::unique_ptr<Vector<double>> create_vector<double>(bool);
+
+} // namespace Algebra
+
+namespace Solvers
+{
+
+template <typename Scalar>
+std::unique_ptr<LinearMatrixSolver<Scalar>> create_linear_solver(Algebra::Matrix<Scalar>* matrix,
+                                                                 Algebra::Vector<Scalar>* rhs,
+                                                                 bool use_direct_solver)
+{
+    const int solver = selected_solver(use_direct_solver);
+    check_available(solver, use_direct_solver, Factory::Solver);
+    auto* csc = as_kind<Algebra::CSCMatrix<Scalar>>(matrix, "matrix");
+    auto* vector = as_kind<Algebra::SimpleVector<Scalar>>(rhs, "right-hand side");
+    if (solver == SolverExternal)
+        return ExternalSolver<Scalar>::create_external_solver(csc, vector);
+    return std::make_unique<UMFPackLinearMatrixSolver<Scalar>>(csc, vector);
+}
+
+template std::unique_ptr<LinearMatrixSolver<double>>
+create_linear_solver<double>(Algebra::Matrix<double>*, Algebra::Vector<double>*, bool);
+
+} // namespace Solvers
+
+} // namespace Vosmek
