@@ -1,0 +1,466 @@
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/csr_matrix.h"
+#include "common/algebra/mumps_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/exceptions.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Vosmek::Algebra;
+using Vosmek::Exceptions::Exception;
+
+namespace
+{
+
+using Dense = std::vector<std::vector<double>>;
+using Factory = std::function<std::unique_ptr<CSMatrix<double>>()>;
+
+struct Kind {
+    const char* name;
+    Factory make;
+};
+
+const Kind kinds[] = {
+    {"CSC", [] { return std::unique_ptr<CSMatrix<double>>(new CSCMatrix<double>()); }},
+    {"CSR", [] { return std::unique_ptr<CSMatrix<double>>(new CSRMatrix<double>()); }},
+    {"Mumps", [] { return std::unique_ptr<CSMatrix<double>>(new MumpsMatrix<double>()); }},
+};
+
+std::string kind_name(const ::testing::TestParamInfo<Kind>& info)
+{
+    return info.param.name;
+}
+
+/// A nonsymmetric matrix with about a third of its entries nonzero; small integers keep every
+/// product and sum below exact.
+Dense random_dense(unsigned int n, unsigned int seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> value(-9, 9);
+    std::uniform_int_distribution<int> keep(0, 2);
+    Dense a(n, std::vector<double>(n, 0.0));
+    for (auto& row : a)
+        for (auto& v : row)
+            if (keep(gen) == 0)
+                v = value(gen);
+    for (unsigned int i = 0; i < n; i++)
+        a[i][i] = 20 + i;
+    return a;
+}
+
+/// Announces the nonzeros of a (and a few zero entries, which are stored too) and adds them.
+void fill(CSMatrix<double>& m, const Dense& a)
+{
+    const unsigned int n = a.size();
+    m.begin_pattern(n);
+    for (unsigned int i = 0; i < n; i++)
+        for (unsigned int j = 0; j < n; j++)
+            if (a[i][j] != 0.0 || (i + 2 * j) % 7 == 0)
+                m.pattern_add(i, j);
+    m.alloc();
+    for (unsigned int i = 0; i < n; i++)
+        for (unsigned int j = 0; j < n; j++)
+            if (a[i][j] != 0.0)
+                m.add(i, j, a[i][j]);
+}
+
+void expect_equal(const SparseMatrix<double>& m, const Dense& a)
+{
+    for (unsigned int i = 0; i < a.size(); i++)
+        for (unsigned int j = 0; j < a.size(); j++)
+            EXPECT_EQ(m.get(i, j), a[i][j]) << "entry (" << i << ", " << j << ")";
+}
+
+std::string message_of(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+} // namespace
+
+class EveryKind : public ::testing::TestWithParam<Kind>
+{
+};
+
+TEST_P(EveryKind, StoresAndReadsTheEntriesOfADenseReference)
+{
+    const Dense a = random_dense(23, 1);
+    auto m = GetParam().make();
+    fill(*m, a);
+    expect_equal(*m, a);
+    EXPECT_EQ(m->get_size(), 23u);
+    EXPECT_DOUBLE_EQ(m->fill_ratio(), m->get_nnz() / (23.0 * 23.0));
+}
+
+TEST_P(EveryKind, MultipliesByTheMatrixNotItsTranspose)
+{
+    const unsigned int n = 17;
+    const Dense a = random_dense(n, 2);
+    auto m = GetParam().make();
+    fill(*m, a);
+    std::vector<double> x(n);
+    for (unsigned int j = 0; j < n; j++)
+        x[j] = 1.0 + j * j;
+
+    double* result = nullptr;
+    m->multiply_vector(x.data(), result, /* vector_out_initialized = */ false);
+    std::unique_ptr<double[]> owned(result);
+    for (unsigned int i = 0; i < n; i++) {
+        double expected = 0;
+        for (unsigned int j = 0; j < n; j++)
+            expected += a[i][j] * x[j];
+        EXPECT_EQ(result[i], expected) << "row " << i;
+    }
+}
+
+TEST_P(EveryKind, DenseBlocksSkipEliminatedIndicesAndScalingReachesEveryValue)
+{
+    const unsigned int n = 6;
+    auto m = GetParam().make();
+    m->begin_pattern(n);
+    for (unsigned int i = 0; i < n; i++)
+        for (unsigned int j = 0; j < n; j++)
+            m->pattern_add(i, j);
+    m->alloc();
+
+    // A 3 x 3 block with stride 4 whose middle row and last column are eliminated.
+    const double block[12] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    const int rows[3] = {4, -1, 0};
+    const int cols[3] = {1, 5, -3};
+    m->add_dense_block(3, 3, block, rows, cols, 4);
+    m->add_to_diagonal(10);
+    m->multiply_with_Scalar(-2);
+
+    Dense expected(n, std::vector<double>(n, 0.0));
+    expected[4][1] = 1;
+    expected[4][5] = 2;
+    expected[0][1] = 7;
+    expected[0][5] = 8;
+    for (unsigned int i = 0; i < n; i++)
+        expected[i][i] += 10;
+    for (auto& row : expected)
+        for (auto& v : row)
+            v *= -2;
+    expect_equal(*m, expected);
+
+    // Outer index 1 is column 1 for compressed columns and row 1 for compressed rows.
+    m->set_row_zero(1);
+    for (unsigned int k = 0; k < n; k++)
+        if (m->is_row_oriented())
+            expected[1][k] = 0;
+        else
+            expected[k][1] = 0;
+    expect_equal(*m, expected);
+
+    m->zero();
+    expect_equal(*m, Dense(n, std::vector<double>(n, 0.0)));
+}
+
+TEST_P(EveryKind, DuplicateIsAnIndependentCopyOfTheSameKind)
+{
+    const Dense a = random_dense(9, 3);
+    auto m = GetParam().make();
+    fill(*m, a);
+    std::unique_ptr<SparseMatrix<double>> copy = m->duplicate();
+    EXPECT_EQ(typeid(*copy), typeid(*m));
+    expect_equal(*copy, a);
+    m->zero();
+    expect_equal(*copy, a);
+}
+
+TEST_P(EveryKind, MoreThanOnePatternPageForOneOuterIndexGivesTheSortedDistinctIndices)
+{
+    const unsigned int n = 200;
+    std::mt19937 gen(4);
+    std::uniform_int_distribution<unsigned int> index(0, n - 1);
+    std::set<unsigned int> announced;
+    auto m = GetParam().make();
+    m->begin_pattern(n);
+    // 150 announcements, with repeats, all under outer index 7.
+    for (int k = 0; k < 150; k++) {
+        const unsigned int inner = index(gen);
+        announced.insert(inner);
+        if (m->is_row_oriented())
+            m->pattern_add(7, inner);
+        else
+            m->pattern_add(inner, 7);
+    }
+    m->alloc();
+    ASSERT_EQ(m->get_nnz(), announced.size());
+    EXPECT_EQ(m->get_Ap()[7], 0);
+    EXPECT_EQ(m->get_Ap()[8], static_cast<int>(announced.size()));
+    EXPECT_EQ(m->get_Ap()[n], static_cast<int>(announced.size()));
+    EXPECT_TRUE(std::equal(announced.begin(), announced.end(), m->get_Ai()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds), kind_name);
+
+TEST(SparsePattern, RepeatedAnnouncementsCountOnce)
+{
+    CSCMatrix<double> csc;
+    csc.begin_pattern(4);
+    csc.pattern_add(2, 3);
+    csc.pattern_add(2, 3);
+    csc.pattern_add(1, 3);
+    csc.alloc();
+    EXPECT_EQ(csc.get_nnz(), 2u);
+    const std::vector<int> ap(csc.get_Ap(), csc.get_Ap() + 5);
+    EXPECT_EQ(ap, (std::vector<int>{0, 0, 0, 0, 2}));
+    EXPECT_EQ(csc.get_Ai()[0], 1);
+    EXPECT_EQ(csc.get_Ai()[1], 2);
+
+    CSRMatrix<double> csr;
+    csr.begin_pattern(4);
+    csr.pattern_add(2, 3);
+    csr.pattern_add(2, 3);
+    csr.pattern_add(1, 3);
+    csr.alloc();
+    const std::vector<int> rows(csr.get_Ap(), csr.get_Ap() + 5);
+    EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 2, 2}));
+    EXPECT_EQ(csr.get_Ai()[0], 3);
+    EXPECT_EQ(csr.get_Ai()[1], 3);
+}
+
+TEST(SparsePattern, EntriesOutsideTheMatrixAreRefused)
+{
+    CSCMatrix<double> m;
+    m.begin_pattern(3);
+    EXPECT_THROW(m.pattern_add(3, 0), Exception);
+    EXPECT_THROW(m.pattern_add(0, 3), Exception);
+}
+
+TEST(SparseValues, EntriesOutsideThePattern)
+{
+    CSCMatrix<double> csc;
+    CSRMatrix<double> csr;
+    MumpsMatrix<double> mumps;
+    for (CSMatrix<double>* m :
+         {static_cast<CSMatrix<double>*>(&csc), static_cast<CSMatrix<double>*>(&csr),
+          static_cast<CSMatrix<double>*>(&mumps)}) {
+        m->begin_pattern(3);
+        m->pattern_add(0, 0);
+        m->alloc();
+        EXPECT_EQ(m->get(0, 1), 0.0);
+        EXPECT_EQ(m->get(2, 2), 0.0);
+    }
+    // A zero outside the pattern is harmless, except for MUMPS' matrix, which tests nothing.
+    EXPECT_NO_THROW(csc.add(0, 1, 0.0));
+    EXPECT_NO_THROW(csr.add(0, 1, 0.0));
+    // The message gives the inner and the outer index.
+    EXPECT_EQ(message_of([&] { csc.add(0, 1, 2.5); }), "Sparse matrix entry not found: [0, 1]");
+    EXPECT_EQ(message_of([&] { csr.add(0, 1, 2.5); }), "Sparse matrix entry not found: [1, 0]");
+    EXPECT_EQ(message_of([&] { mumps.add(0, 1, 0.0); }), "Sparse matrix entry not found");
+}
+
+TEST(MumpsMatrix, KeepsTheCoordinatesOfAddedEntries)
+{
+    MumpsMatrix<double> m;
+    m.begin_pattern(3);
+    m.pattern_add(0, 0);
+    m.pattern_add(2, 0);
+    m.pattern_add(1, 2);
+    m.alloc();
+    m.add(2, 0, 5.0);
+    m.add(1, 2, 0.0);
+    // Positions in column order: (0, 0), (2, 0), (1, 2); the first was never added.
+    EXPECT_EQ(m.get_Ax(), nullptr);
+    EXPECT_EQ(std::vector<int>(m.get_row_numbers(), m.get_row_numbers() + 3),
+              (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(std::vector<int>(m.get_column_numbers(), m.get_column_numbers() + 3),
+              (std::vector<int>{1, 1, 3}));
+    EXPECT_EQ(std::vector<double>(m.get_values(), m.get_values() + 3),
+              (std::vector<double>{0, 5, 0}));
+}
+
+/// Target and block kinds of add_as_block.
+class BlockKinds : public ::testing::TestWithParam<std::pair<Kind, Kind>>
+{
+};
+
+TEST_P(BlockKinds, AddsTheBlockAsItStands)
+{
+    const Dense block = random_dense(4, 5);
+    auto small = GetParam().second.make();
+    fill(*small, block);
+
+    const unsigned int n = 7;
+    auto big = GetParam().first.make();
+    big->begin_pattern(n);
+    for (unsigned int i = 0; i < n; i++)
+        for (unsigned int j = 0; j < n; j++)
+            big->pattern_add(i, j);
+    big->alloc();
+    big->add_as_block(3, 1, small.get());
+
+    Dense expected(n, std::vector<double>(n, 0.0));
+    for (unsigned int r = 0; r < 4; r++)
+        for (unsigned int c = 0; c < 4; c++)
+            expected[3 + r][1 + c] = block[r][c];
+    expect_equal(*big, expected);
+
+    EXPECT_EQ(message_of([&] { big->add_as_block(4, 0, small.get()); }),
+              "Incompatible matrix sizes in SparseMatrix<Scalar>::add_as_block()");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, BlockKinds,
+    ::testing::Values(std::pair{kinds[0], kinds[1]}, std::pair{kinds[1], kinds[0]},
+                      std::pair{kinds[1], kinds[1]}, std::pair{kinds[2], kinds[1]},
+                      std::pair{kinds[0], kinds[2]}),
+    [](const auto& info) {
+        return std::string(info.param.first.name) + "_from_" + info.param.second.name;
+    });
+
+TEST(SparseBlocks, DiagonalBlocksOfThreeStages)
+{
+    const Dense block = random_dense(10, 6);
+    CSRMatrix<double> small;
+    fill(small, block);
+
+    CSCMatrix<double> big;
+    big.begin_pattern(30);
+    for (unsigned int i = 0; i < 30; i++)
+        for (unsigned int j = 0; j < 30; j++)
+            if (i / 10 == j / 10)
+                big.pattern_add(i, j);
+    big.alloc();
+    big.add_to_diagonal_blocks(3, &small);
+    Dense expected(30, std::vector<double>(30, 0.0));
+    for (unsigned int s = 0; s < 3; s++)
+        for (unsigned int r = 0; r < 10; r++)
+            for (unsigned int c = 0; c < 10; c++)
+                expected[10 * s + r][10 * s + c] = block[r][c];
+    expect_equal(big, expected);
+
+    CSCMatrix<double> wrong;
+    wrong.begin_pattern(31);
+    wrong.alloc();
+    EXPECT_EQ(message_of([&] { wrong.add_to_diagonal_blocks(3, &small); }),
+              "Incompatible matrix sizes in SparseMatrix<Scalar>::add_to_diagonal_blocks()");
+}
+
+TEST(SparseStorage, SwitchingOrientationGivesTheOtherKindsArrays)
+{
+    const Dense a = random_dense(12, 7);
+    CSCMatrix<double> csc;
+    CSRMatrix<double> csr;
+    fill(csc, a);
+    fill(csr, a);
+    const unsigned int nnz = csc.get_nnz();
+    ASSERT_EQ(nnz, csr.get_nnz());
+    const std::vector<int> ap(csc.get_Ap(), csc.get_Ap() + 13),
+        ai(csc.get_Ai(), csc.get_Ai() + nnz);
+    const std::vector<double> ax(csc.get_Ax(), csc.get_Ax() + nnz);
+
+    csc.switch_orientation();
+    EXPECT_TRUE(std::equal(csr.get_Ap(), csr.get_Ap() + 13, csc.get_Ap()));
+    EXPECT_TRUE(std::equal(csr.get_Ai(), csr.get_Ai() + nnz, csc.get_Ai()));
+    EXPECT_TRUE(std::equal(csr.get_Ax(), csr.get_Ax() + nnz, csc.get_Ax()));
+
+    csc.switch_orientation();
+    EXPECT_TRUE(std::equal(ap.begin(), ap.end(), csc.get_Ap()));
+    EXPECT_TRUE(std::equal(ai.begin(), ai.end(), csc.get_Ai()));
+    EXPECT_TRUE(std::equal(ax.begin(), ax.end(), csc.get_Ax()));
+}
+
+TEST(SparseStorage, CreateFromArraysCopiesThem)
+{
+    std::vector<int> ap{0, 2, 3}, ai{0, 1, 1};
+    std::vector<double> ax{1, 2, 3};
+    CSCMatrix<double> m;
+    m.create_from_arrays(2, 3, ap.data(), ai.data(), ax.data());
+    ax[0] = 100;
+    ai[1] = 0;
+    expect_equal(m, Dense{{1, 0}, {2, 3}});
+    EXPECT_EQ(m.get_nnz(), 3u);
+}
+
+namespace
+{
+
+/// The smallest sparse matrix that stores nothing of its own: the base operations answer.
+class BareMatrix : public SparseMatrix<double>
+{
+public:
+    void alloc() override {}
+    void free() override {}
+    double get(unsigned int, unsigned int) const override { return 0; }
+    void zero() override {}
+    void add(unsigned int, unsigned int, double) override {}
+    double fill_ratio() const override { return 0; }
+    void export_to_file(const std::string&, const std::string&, MatrixExportFormat,
+                        const std::string&) const override
+    {
+    }
+};
+
+} // namespace
+
+TEST(SparseMatrixBase, OperationsThatAKindMustProvide)
+{
+    BareMatrix m;
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { m.set_row_zero(0); }, "Method not overriden: Matrix<Scalar>::set_row_zero"},
+        {[&] { m.multiply_with_Scalar(2); }, "Method not overriden: multiply_with_Scalar()"},
+        {[&] { m.duplicate(); }, "Method not overriden: SparseMatrix* duplicate()"},
+        {[&] { m.get_nnz(); }, "Method not overriden: get_nnz()"},
+        {[&] { m.import_from_file("x", "A", FormatBson); },
+         "Method not overriden: MatrixRhsImportExport<Scalar>::import_from_file"},
+    };
+    for (const auto& [action, text] : cases)
+        EXPECT_EQ(message_of(action), text);
+    EXPECT_EQ(m.row_entry_count(0), -1);
+    EXPECT_EQ(m.column_entry_count(0), -1);
+}
+
+TEST(SimpleVector, EntryOperations)
+{
+    SimpleVector<double> v(4);
+    EXPECT_EQ(v.get_size(), 4u);
+    for (unsigned int i = 0; i < 4; i++)
+        EXPECT_EQ(v.get(i), 0.0);
+
+    const double values[4] = {1, -2, 3, 0.5};
+    v.assign_from(values);
+    v.add(2, 10.0);
+    const unsigned int idx[3] = {0, 0, 3};
+    const double add[3] = {1, 1, 1};
+    v.add(3, idx, add);
+    v.negate();
+    std::vector<double> out(4);
+    v.copy_to(out.data());
+    EXPECT_EQ(out, (std::vector<double>{-3, 2, -13, -1.5}));
+
+    SimpleVector<double> w;
+    EXPECT_EQ(w.get_size(), 0u);
+    EXPECT_EQ(w.get_c_array(), nullptr);
+    w.alloc(4);
+    w.assign_from(&v);
+    w.add_from(&v);
+    w.add_from(values);
+    EXPECT_EQ(w.get(0), -5.0);
+    EXPECT_EQ(w.get(3), -2.5);
+    w.alloc(2);
+    EXPECT_EQ(w.get(1), 0.0);
+    EXPECT_THROW(w.assign_from(&v), Vosmek::Exceptions::LengthException);
+    EXPECT_THROW(w.add_from(&v), Vosmek::Exceptions::LengthException);
+    w.free();
+    EXPECT_EQ(w.get_size(), 0u);
+}
+
+TEST(SimpleVector, ASizeOfZeroIsRefused)
+{
+    EXPECT_THROW(SimpleVector<double>(0), Vosmek::Exceptions::ValueException);
+}

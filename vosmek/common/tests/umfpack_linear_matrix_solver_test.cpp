@@ -1,0 +1,239 @@
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/exceptions.h"
+#include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "grid_laplacian.h"
+
+#include <cmath>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace Vosmek::Algebra;
+using namespace Vosmek::Solvers;
+using Vosmek::Exceptions::LinearMatrixSolverException;
+
+// UMFPACK's factorization entry points, defined here so that the library's calls land in this
+// program first: they count the calls and can fake a status, then hand over to UMFPACK.
+namespace
+{
+int symbolic_calls = 0;
+int numeric_calls = 0;
+/// When not 0, the numeric factorization returns this status without running.
+int forced_numeric_status = 0;
+
+template <typename Function> Function next_definition(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" int umfpack_di_symbolic(int n_row, int n_col, const int Ap[], const int Ai[],
+                                   const double Ax[], void** Symbolic, const double Control[],
+                                   double Info[])
+{
+    using Symbolic_fn =
+        int (*)(int, int, const int*, const int*, const double*, void**, const double*, double*);
+    static const auto real = next_definition<Symbolic_fn>("umfpack_di_symbolic");
+    symbolic_calls++;
+    return real(n_row, n_col, Ap, Ai, Ax, Symbolic, Control, Info);
+}
+
+extern "C" int umfpack_di_numeric(const int Ap[], const int Ai[], const double Ax[], void* Symbolic,
+                                  void** Numeric, const double Control[], double Info[])
+{
+    using Numeric_fn =
+        int (*)(const int*, const int*, const double*, void*, void**, const double*, double*);
+    static const auto real = next_definition<Numeric_fn>("umfpack_di_numeric");
+    numeric_calls++;
+    if (forced_numeric_status != 0) {
+        *Numeric = nullptr;
+        return forced_numeric_status;
+    }
+    return real(Ap, Ai, Ax, Symbolic, Numeric, Control, Info);
+}
+
+namespace
+{
+
+constexpr int grid = 60;
+
+/// The grid Laplacian, a right-hand side and a solver over them.
+struct LaplacianSystem {
+    CSCMatrix<double> matrix;
+    SimpleVector<double> rhs;
+    UMFPackLinearMatrixSolver<double> solver{&matrix, &rhs};
+
+    LaplacianSystem()
+    {
+        GridLaplacian::announce_pattern(matrix, grid);
+        matrix.alloc();
+        rhs.alloc(grid * grid);
+        GridLaplacian::assemble(matrix, rhs, grid, /* threads = */ 4);
+        symbolic_calls = numeric_calls = 0;
+    }
+
+    /// ||b - A x|| / ||b|| of the solver's solution.
+    double relative_residual()
+    {
+        const unsigned int n = matrix.get_size();
+        double* ax = nullptr;
+        matrix.multiply_vector(solver.get_sln_vector(), ax, false);
+        std::unique_ptr<double[]> owned(ax);
+        double r = 0, b = 0;
+        for (unsigned int i = 0; i < n; i++) {
+            r += (rhs.get(i) - ax[i]) * (rhs.get(i) - ax[i]);
+            b += rhs.get(i) * rhs.get(i);
+        }
+        return std::sqrt(r / b);
+    }
+
+    /// Sets b = A x for a known x; returns x.
+    std::vector<double> manufacture(double frequency)
+    {
+        const unsigned int n = matrix.get_size();
+        std::vector<double> x(n);
+        for (unsigned int i = 0; i < n; i++)
+            x[i] = std::sin(frequency * i) + 2.0;
+        double* b = rhs.get_c_array();
+        matrix.multiply_vector(x.data(), b, true);
+        return x;
+    }
+
+    double max_error(const std::vector<double>& x) const
+    {
+        double error = 0;
+        for (unsigned int i = 0; i < x.size(); i++)
+            error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
+        return error;
+    }
+};
+
+std::string failure_of(UMFPackLinearMatrixSolver<double>& solver)
+{
+    try {
+        solver.solve();
+    } catch (const LinearMatrixSolverException& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+} // namespace
+
+TEST(UMFPackSolver, SolvesTheGridLaplacian)
+{
+    LaplacianSystem system;
+    EXPECT_EQ(system.solver.get_sln_vector(), nullptr);
+    EXPECT_EQ(system.solver.get_matrix_size(), grid * grid);
+    system.solver.solve();
+    EXPECT_LT(system.relative_residual(), 1e-10);
+
+    const std::vector<double> x = system.manufacture(0.3);
+    system.solver.solve(/* initial_guess = */ nullptr);
+    EXPECT_LT(system.max_error(x), 1e-10);
+    EXPECT_EQ(system.solver.get_residual_norm(), 0.0);
+}
+
+TEST(UMFPackSolver, ReusingTheFactorizationFactorizesOnceOverTwoSolves)
+{
+    LaplacianSystem system;
+    system.solver.set_reuse_scheme(ReuseFactorization);
+    std::vector<double> x = system.manufacture(0.1);
+    system.solver.solve();
+    EXPECT_LT(system.max_error(x), 1e-10);
+    x = system.manufacture(0.7);
+    system.solver.solve();
+    EXPECT_LT(system.max_error(x), 1e-10);
+    EXPECT_EQ(symbolic_calls, 1);
+    EXPECT_EQ(numeric_calls, 1);
+    EXPECT_EQ(system.solver.current_reuse_scheme(), ReuseFactorization);
+}
+
+TEST(UMFPackSolver, OtherSchemesFactorizeEveryTime)
+{
+    struct Case {
+        ReuseScheme scheme;
+        int symbolic;
+        int numeric;
+    };
+    // The first solve of a fresh solver has nothing to reuse and starts from scratch.
+    for (const Case c : {Case{ReuseNothing, 3, 3}, Case{ReuseOrdering, 1, 3},
+                         Case{ReuseOrderingAndScaling, 1, 3}}) {
+        LaplacianSystem system;
+        system.solver.set_reuse_scheme(c.scheme);
+        for (const double frequency : {0.2, 0.5, 0.9}) {
+            // New values in the same pattern: the matrix is scaled each time.
+            system.matrix.multiply_with_Scalar(frequency + 1.0);
+            const std::vector<double> x = system.manufacture(frequency);
+            system.solver.solve();
+            EXPECT_LT(system.max_error(x), 1e-9) << c.scheme;
+        }
+        EXPECT_EQ(symbolic_calls, c.symbolic) << c.scheme;
+        EXPECT_EQ(numeric_calls, c.numeric) << c.scheme;
+    }
+}
+
+TEST(UMFPackSolver, ASingularMatrixFailsAndLeavesNoFactorization)
+{
+    // Column 1 is empty: structurally singular.
+    CSCMatrix<double> matrix;
+    matrix.begin_pattern(2);
+    matrix.pattern_add(0, 0);
+    matrix.pattern_add(1, 0);
+    matrix.alloc();
+    matrix.add(0, 0, 1.0);
+    matrix.add(1, 0, 2.0);
+    SimpleVector<double> rhs(2);
+    UMFPackLinearMatrixSolver<double> solver(&matrix, &rhs);
+    EXPECT_EQ(failure_of(solver), "Linear solver failed because: UMFPACK numeric factorization: "
+                                  "UMFPACK_WARNING_singular_matrix!");
+    EXPECT_EQ(solver.get_sln_vector(), nullptr);
+
+    // Nothing was kept, so even a solve that would reuse everything factorizes again.
+    numeric_calls = 0;
+    solver.set_reuse_scheme(ReuseFactorization);
+    EXPECT_THROW(solver.solve(), LinearMatrixSolverException);
+    EXPECT_EQ(numeric_calls, 1);
+}
+
+TEST(UMFPackSolver, StatusTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "UMFPACK_WARNING_singular_matrix!"},
+        {-1, "UMFPACK_ERROR_out_of_memory!"},
+        {-3, "UMFPACK_ERROR_invalid_Numeric_object"},
+        {-4, "UMFPACK_ERROR_invalid_Symbolic_object"},
+        {-5, "UMFPACK_ERROR_argument_missing"},
+        {-6, "UMFPACK_ERROR_n_nonpositive"},
+        {-8, "UMFPACK_ERROR_invalid_matrix"},
+        {-11, "UMFPACK_ERROR_different_pattern"},
+        {-13, "UMFPACK_ERROR_invalid_system"},
+        {-911, "UMFPACK_ERROR_internal_error"},
+        {42, "unknown error (42)"},
+    };
+    LaplacianSystem system;
+    for (const auto& [status, text] : cases) {
+        forced_numeric_status = status;
+        EXPECT_EQ(failure_of(system.solver),
+                  std::string("Linear solver failed because: UMFPACK numeric factorization: ") +
+                      text);
+    }
+    forced_numeric_status = 0;
+
+    // A failing symbolic step names itself: a matrix that was never allocated has no arrays.
+    CSCMatrix<double> empty;
+    SimpleVector<double> none;
+    UMFPackLinearMatrixSolver<double> solver(&empty, &none);
+    EXPECT_EQ(failure_of(solver), "Linear solver failed because: UMFPACK symbolic factorization: "
+                                  "UMFPACK_ERROR_argument_missing");
+}
+
+TEST(UMFPackSolver, ARightHandSideOfAnotherSizeIsRefused)
+{
+    LaplacianSystem system;
+    system.rhs.alloc(3);
+    EXPECT_THROW(system.solver.solve(), Vosmek::Exceptions::LengthException);
+    EXPECT_EQ(numeric_calls, 0);
+}
