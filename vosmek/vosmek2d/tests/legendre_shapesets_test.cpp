@@ -2,7 +2,9 @@
 // entries against central differences, traces on the element edges, curl, orthogonality and
 // exact values at chosen points.
 
-#include "shapeset/shape_function_tables.h"
+#include "shapeset/hcurl_shapeset_grad_leg.h"
+#include "shapeset/hdiv_shapeset_legendre.h"
+#include "shapeset/l2_shapeset_legendre.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
-namespace T = Vosmek::Vosmek2D::ShapeFunctionTables;
 
 namespace {
 
@@ -92,32 +93,50 @@ std::vector<QuadPoint> element_rule(int mode, int n)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The shapesets under test, each seen as (kind, component, index, x, y) -> value.
+// The shapesets under test, each with an element mode, seen as
+// (kind, component, index, x, y) -> value through the Shapeset interface.
 
 enum class Space { hcurl, hdiv, l2 };
+
+const Shapeset& hcurl_shapeset()
+{
+    static const HcurlShapesetGradLeg s;
+    return s;
+}
+const Shapeset& hdiv_shapeset()
+{
+    static const HdivShapesetLegendre s;
+    return s;
+}
+const Shapeset& l2_shapeset()
+{
+    static const L2ShapesetLegendre s;
+    return s;
+}
 
 struct Family {
     std::string name;
     Space space;
+    const Shapeset& (*shapeset)();
     int mode;
-    int count;
-    int components;
     int kinds; // derivative kinds supplied: 3 (value, dx, dy) or 6 (with second derivatives)
-    double (*eval)(int kind, int comp, int index, double x, double y);
-};
 
-double hcurl_tri(int k, int c, int i, double x, double y) { return T::hcurl_triangle[k][c][i](x, y); }
-double hcurl_quad(int k, int c, int i, double x, double y) { return T::hcurl_quad[k][c][i](x, y); }
-double hdiv_quad(int k, int c, int i, double x, double y) { return T::hdiv_quad[k][c][i](x, y); }
-double l2_quad(int k, int, int i, double x, double y) { return T::l2_quad[k][i](x, y); }
+    int count() const { return shapeset().get_max_index(mode) + 1; }
+    int components() const { return shapeset().get_num_components(); }
+    double eval(int kind, int comp, int index, double x, double y) const
+    {
+        return shapeset().get_value(kind, index, x, y, comp, mode);
+    }
+};
 
 const std::vector<Family>& families()
 {
     static const std::vector<Family> all = {
-        {"HcurlTriangle", Space::hcurl, triangle, 165, 2, 3, hcurl_tri},
-        {"HcurlQuad", Space::hcurl, quad, 308, 2, 3, hcurl_quad},
-        {"HdivQuad", Space::hdiv, quad, 308, 2, 3, hdiv_quad},
-        {"L2Quad", Space::l2, quad, 121, 1, 6, l2_quad},
+        {"HcurlTriangle", Space::hcurl, hcurl_shapeset, triangle, 3},
+        {"HcurlQuad", Space::hcurl, hcurl_shapeset, quad, 3},
+        {"HdivQuad", Space::hdiv, hdiv_shapeset, quad, 3},
+        {"L2Quad", Space::l2, l2_shapeset, quad, 6},
+        {"L2Triangle", Space::l2, l2_shapeset, triangle, 3},
     };
     return all;
 }
@@ -131,7 +150,7 @@ std::vector<ShapeCase> all_cases(bool (*keep)(const Family&, int index))
 {
     std::vector<ShapeCase> cases;
     for (int f = 0; f < static_cast<int>(families().size()); ++f)
-        for (int i = 0; i < families()[f].count; ++i)
+        for (int i = 0; i < families()[f].count(); ++i)
             if (keep(families()[f], i))
                 cases.push_back({f, i});
     return cases;
@@ -165,7 +184,7 @@ TEST_P(ShapeFunctionDerivatives, AgreeWithCentralDifferences)
     const double h = 1e-5;
     auto bound = [](double exact) { return 1e-6 * (1.0 + std::abs(exact)); };
     for (auto [x, y] : sample_points(f.mode))
-        for (int c = 0; c < f.components; ++c)
+        for (int c = 0; c < f.components(); ++c)
             for (int base = 0; base < (f.kinds == 6 ? 3 : 1); ++base) {
                 // base 0 differentiates values (giving dx, dy); base 1 and 2 differentiate dx and
                 // dy (giving dxx, dxy and dyy) where second derivatives exist.
@@ -339,14 +358,14 @@ TEST_P(ExactValues, Hold)
     const ExactValue& v = GetParam();
     const Family& f = families()[v.family];
     EXPECT_NEAR(f.eval(0, 0, v.index, v.x, v.y), v.c0, 1e-14);
-    if (f.components == 2) {
+    if (f.components() == 2) {
         EXPECT_NEAR(f.eval(0, 1, v.index, v.x, v.y), v.c1, 1e-14);
     }
 }
 
 const double s2 = std::sqrt(2.0), s6 = std::sqrt(6.0), s10 = std::sqrt(10.0);
 const double c3 = -1.0 / 3; // the triangle's centroid is (c3, c3)
-constexpr int hct = 0, hcq = 1, hdq = 2, l2q = 3;
+constexpr int hct = 0, hcq = 1, hdq = 2, l2q = 3, l2t = 4;
 
 INSTANTIATE_TEST_SUITE_P(
     ChosenPoints, ExactValues,
@@ -379,47 +398,140 @@ INSTANTIATE_TEST_SUITE_P(
         ExactValue{hdq, 198, 0.5, 0.3, s6 / 4 * 0.75, 0},
         // L2 quadrilateral: 1 at (1, 1), (-1)^(i+j) at (-1, -1).
         ExactValue{l2q, 0, 0.3, -0.2, 1, 0}, ExactValue{l2q, 120, 1, 1, 1, 0},
-        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0}, ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0}),
+        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0}, ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0},
+        // L2 triangle: the constant, order-2 edge functions -sqrt 6 l0 l1, -sqrt 6 l1 l2,
+        // -sqrt 6 l2 l0 and the order-3 edge-0 function -sqrt 10 l0 l1 (l1 - l0), here at
+        // (-0.5, -0.2) where (l0, l1, l2) = (0.35, 0.25, 0.4), and the order-3 interior function
+        // at the centroid.
+        ExactValue{l2t, 0, 0.3, -0.9, 1, 0}, ExactValue{l2t, 4, 0, -1, -s6 / 4, 0},
+        ExactValue{l2t, 5, -0.5, -0.2, -s6 * 0.1, 0}, ExactValue{l2t, 6, -0.5, -0.2, -s6 * 0.14, 0},
+        ExactValue{l2t, 7, -0.5, -0.2, s10 * 0.00875, 0}, ExactValue{l2t, 10, c3, c3, -s10 / 9, 0}),
     [](const ::testing::TestParamInfo<ExactValue>& info) {
         return families()[info.param.family].name + "_" + std::to_string(info.param.index) + "_" +
                std::to_string(info.index);
     });
 
 // ---------------------------------------------------------------------------------------------
-// L2 quadrilateral functions: an orthogonal basis with known norms.
+// L2 functions: quadrilateral ones are orthogonal with the Legendre norms; the interior functions
+// of triangles have unit H1 seminorm.
 
-TEST(L2QuadFunctions, AreOrthogonalWithLegendreNorms)
+/// Gram matrix of a family's functions `idx` over the element: values (kind 0) or gradients.
+std::vector<std::vector<double>> gram_matrix(const Family& f, const std::vector<int>& idx,
+                                             bool gradients)
 {
-    const auto rule = element_rule(quad, 12); // exact for degree 23 in each variable
-    const int n = static_cast<int>(T::l2_quad_count);
-    std::vector<std::vector<double>> values(n);
-    for (int i = 0; i < n; ++i)
-        for (const QuadPoint& p : rule)
-            values[i].push_back(T::l2_quad[0][i](p.x, p.y));
-    for (int a = 0; a < n; ++a)
-        for (int b = a; b < n; ++b) {
-            double gram = 0.0;
-            for (std::size_t q = 0; q < rule.size(); ++q)
-                gram += rule[q].w * values[a][q] * values[b][q];
+    const auto rule = element_rule(f.mode, 12);
+    const std::size_t n = idx.size();
+    std::vector<std::vector<double>> gram(n, std::vector<double>(n, 0.0));
+    std::vector<double> a(n), b(n);
+    for (const QuadPoint& p : rule) {
+        for (std::size_t i = 0; i < n; ++i) {
+            a[i] = f.eval(gradients ? 1 : 0, 0, idx[i], p.x, p.y);
+            b[i] = gradients ? f.eval(2, 0, idx[i], p.x, p.y)
+                             : (f.components() == 2 ? f.eval(0, 1, idx[i], p.x, p.y) : 0.0);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                gram[i][j] += p.w * (a[i] * a[j] + b[i] * b[j]);
+    }
+    return gram;
+}
+
+TEST(L2Shapeset, QuadrilateralFunctionsAreOrthogonalWithLegendreNorms)
+{
+    const Family& f = families()[l2q];
+    std::vector<int> idx(121);
+    for (int i = 0; i < 121; ++i)
+        idx[i] = i;
+    const auto gram = gram_matrix(f, idx, /* gradients = */ false);
+    for (int a = 0; a < 121; ++a)
+        for (int b = 0; b < 121; ++b) {
             const int i = a / 11, j = a % 11;
             const double expected = a == b ? 4.0 / ((2 * i + 1) * (2 * j + 1)) : 0.0;
-            EXPECT_NEAR(gram, expected, 1e-12) << "functions " << a << " and " << b;
+            EXPECT_NEAR(gram[a][b], expected, 1e-12) << "functions " << a << " and " << b;
         }
 }
+
+/// The triangle blocks: index 0 the constant, 1..3 vertices, order p from p(p+1)/2 + 1: edges
+/// 0, 1, 2, then p - 2 interior functions.
+struct L2TriangleFunction {
+    enum Kind { constant, vertex, edge, interior } kind;
+    int item, order;
+};
+
+L2TriangleFunction decode_l2_triangle(int idx)
+{
+    if (idx == 0)
+        return {L2TriangleFunction::constant, 0, 0};
+    if (idx <= 3)
+        return {L2TriangleFunction::vertex, idx - 1, 1};
+    int p = 2;
+    while ((p + 1) * (p + 2) / 2 < idx)
+        ++p;
+    const int k = idx - p * (p + 1) / 2 - 1;
+    return {k < 3 ? L2TriangleFunction::edge : L2TriangleFunction::interior, k < 3 ? k : k - 3, p};
+}
+
+TEST(L2Shapeset, TriangleInteriorFunctionsHaveUnitH1Seminorm)
+{
+    const Family& f = families()[l2t];
+    std::vector<int> idx;
+    for (int i = 0; i <= 66; ++i)
+        if (decode_l2_triangle(i).kind == L2TriangleFunction::interior)
+            idx.push_back(i);
+    ASSERT_EQ(idx.size(), 36u); // sum of p - 2 over p = 3..10
+    const auto gram = gram_matrix(f, idx, /* gradients = */ true);
+    for (std::size_t a = 0; a < idx.size(); ++a)
+        EXPECT_NEAR(gram[a][a], 1.0, 1e-12) << "function " << idx[a];
+}
+
+class L2TriangleTraces : public ::testing::TestWithParam<ShapeCase> {};
+
+// Along edge e (s = -1 at vertex e, 1 at vertex e + 1): a vertex function is linear, 1 at its
+// vertex and 0 at the others; an edge function of order p is the Lobatto function l_p(s) on its
+// own edge and 0 on the others; interior functions vanish on every edge.
+TEST_P(L2TriangleTraces, AreLobattoOnOwnEdgeAndVanishElsewhere)
+{
+    const Family& f = families()[GetParam().family];
+    const int idx = GetParam().index;
+    const L2TriangleFunction fn = decode_l2_triangle(idx);
+    for (int e = 0; e < 3; ++e) {
+        const EdgeGeometry g = edge_geometry(triangle, e);
+        for (double s = -1.0; s <= 1.0 + 1e-12; s += 0.125) {
+            const double x = (g.x0 + g.x1) / 2 + s * (g.x1 - g.x0) / 2;
+            const double y = (g.y0 + g.y1) / 2 + s * (g.y1 - g.y0) / 2;
+            double expected = 0.0;
+            if (fn.kind == L2TriangleFunction::vertex && fn.item == e)
+                expected = (1 - s) / 2;
+            else if (fn.kind == L2TriangleFunction::vertex && fn.item == (e + 1) % 3)
+                expected = (1 + s) / 2;
+            else if (fn.kind == L2TriangleFunction::edge && fn.item == e)
+                expected = (legendre_ref(fn.order, s) - legendre_ref(fn.order - 2, s)) /
+                           std::sqrt(2.0 * (2 * fn.order - 1));
+            EXPECT_NEAR(f.eval(0, 0, idx, x, y), expected, 1e-12) << "edge " << e << ", s = " << s;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFunctions, L2TriangleTraces,
+                         ::testing::ValuesIn(all_cases([](const Family& f, int index) {
+                             return f.space == Space::l2 && f.mode == triangle && index > 0;
+                         })),
+                         case_name);
 
 // ---------------------------------------------------------------------------------------------
 // The functions of an element of the highest order are linearly independent: their Gram matrix is
 // positive definite (a repeated or mis-indexed function makes it singular).
 
-/// Orientation-0 edge functions of every order and every bubble.
+/// Orientation-0 edge functions of every order and every bubble; for L2 triangles the
+/// functions of order 10 (without the constant, which the vertex functions span).
 std::vector<int> highest_order_element(const Family& f)
 {
     std::vector<int> idx;
-    for (int i = 0; i < f.count; ++i) {
+    for (int i = 0; i < f.count(); ++i) {
         const EdgeFunction ef = decode_edge_function(f, i);
-        const bool edge_function = f.space != Space::l2 &&
-                                   i < (f.mode == triangle ? 66 : 88);
-        if (!edge_function || ef.orientation == 0)
+        const bool twin = ef.edge >= 0 && ef.orientation == 1;
+        const bool l2_constant = f.space == Space::l2 && f.mode == triangle && i == 0;
+        if (!twin && !l2_constant)
             idx.push_back(i);
     }
     return idx;
@@ -431,20 +543,8 @@ TEST_P(HighestOrderElement, FunctionsAreLinearlyIndependent)
 {
     const Family& f = families()[GetParam()];
     const std::vector<int> idx = highest_order_element(f);
-    const auto rule = element_rule(f.mode, 12);
+    auto gram = gram_matrix(f, idx, /* gradients = */ false);
     const std::size_t n = idx.size();
-    std::vector<std::vector<double>> gram(n, std::vector<double>(n, 0.0));
-    for (const QuadPoint& p : rule) {
-        std::vector<double> u0(n), u1(n, 0.0);
-        for (std::size_t a = 0; a < n; ++a) {
-            u0[a] = f.eval(0, 0, idx[a], p.x, p.y);
-            if (f.components == 2)
-                u1[a] = f.eval(0, 1, idx[a], p.x, p.y);
-        }
-        for (std::size_t a = 0; a < n; ++a)
-            for (std::size_t b = 0; b < n; ++b)
-                gram[a][b] += p.w * (u0[a] * u0[b] + u1[a] * u1[b]);
-    }
     // Cholesky on the Gram matrix scaled to a unit diagonal; a pivot near 0 means dependence.
     std::vector<double> d(n);
     for (std::size_t a = 0; a < n; ++a)
@@ -468,7 +568,7 @@ TEST_P(HighestOrderElement, FunctionsAreLinearlyIndependent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFamilies, HighestOrderElement, ::testing::Values(0, 1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(AllFamilies, HighestOrderElement, ::testing::Values(0, 1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return families()[info.param].name;
                          });

@@ -34,6 +34,7 @@ constexpr std::size_t hcurl_triangle_count = 165;
 constexpr std::size_t hcurl_quad_count = 308;
 constexpr std::size_t hdiv_quad_count = 308;
 constexpr std::size_t l2_quad_count = 121;
+constexpr std::size_t l2_triangle_count = 67;
 
 /// Hcurl, reference triangle: edge functions, edge bubbles, interior bubbles.
 extern const VectorTable<3, hcurl_triangle_count> hcurl_triangle;
@@ -43,6 +44,8 @@ extern const VectorTable<3, hcurl_quad_count> hcurl_quad;
 extern const VectorTable<3, hdiv_quad_count> hdiv_quad;
 /// L2, reference quadrilateral: products of Legendre polynomials, with second derivatives.
 extern const ScalarTable<6, l2_quad_count> l2_quad;
+/// L2, reference triangle: the constant, then the hierarchic triangle family in orientation 0.
+extern const ScalarTable<3, l2_triangle_count> l2_triangle;
 
 } // namespace ShapeFunctionTables
 } // namespace Vosmek2D
