@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shapeset/shapeset.h"
+
 #include <array>
 #include <cstddef>
 
@@ -8,9 +10,6 @@
 /// these arrays, which live, unchanged, as long as the program.
 namespace Vosmek {
 namespace Vosmek2D {
-
-/// One shape function component, or one of its derivatives, at a reference point.
-typedef double (*shape_fn_t)(double, double);
 
 namespace ShapeFunctionTables {
 
