@@ -7,10 +7,9 @@
 #include "shapeset/hdiv_shapeset_legendre.h"
 #include "shapeset/l2_shapeset_legendre.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,12 +17,16 @@
 
 using namespace Vosmek::Vosmek2D;
 
-namespace {
+namespace
+{
 
 constexpr int triangle = 0;
 constexpr int quad = 1;
 
-constexpr int quad_order(int h, int v) { return v * 32 + h; }
+constexpr int quad_order(int h, int v)
+{
+    return v * 32 + h;
+}
 
 enum Which { hcurl, hdiv, l2 };
 const char* const which_name[3] = {"Hcurl", "Hdiv", "L2"};
@@ -90,7 +93,9 @@ struct OrderRow {
     int index, mode, order;
 };
 
-class OrderOfIndex : public ::testing::TestWithParam<OrderRow> {};
+class OrderOfIndex : public ::testing::TestWithParam<OrderRow>
+{
+};
 
 TEST_P(OrderOfIndex, IsThePolynomialOrder)
 {
@@ -124,7 +129,9 @@ struct EdgeRow {
     int edge, orientation, order, mode, index;
 };
 
-class EdgeIndex : public ::testing::TestWithParam<EdgeRow> {};
+class EdgeIndex : public ::testing::TestWithParam<EdgeRow>
+{
+};
 
 TEST_P(EdgeIndex, NamesTheEdgeFunction)
 {
@@ -151,7 +158,9 @@ struct ListRow {
     std::vector<int> list;
 };
 
-class BubbleList : public ::testing::TestWithParam<ListRow> {};
+class BubbleList : public ::testing::TestWithParam<ListRow>
+{
+};
 
 TEST_P(BubbleList, HoldsTheFunctionsInOrder)
 {
@@ -172,10 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListRow{hcurl, quad, quad_order(1, 2), {88, 89, 198, 98, 199, 99, 200}},
         ListRow{hdiv, quad, quad_order(0, 0), {}}, ListRow{hdiv, quad, quad_order(1, 0), {198}},
         ListRow{hdiv, quad, quad_order(0, 1), {88}},
-        ListRow{hdiv, quad, quad_order(1, 1), {88, 198, 98, 199}},
-        ListRow{hdiv, triangle, 4, {}}, ListRow{l2, triangle, 0, {0}},
-        ListRow{l2, triangle, 1, {1, 2, 3}}, ListRow{l2, quad, quad_order(0, 0), {0}},
-        ListRow{l2, quad, quad_order(2, 0), {0, 11, 22}},
+        ListRow{hdiv, quad, quad_order(1, 1), {88, 198, 98, 199}}, ListRow{hdiv, triangle, 4, {}},
+        ListRow{l2, triangle, 0, {0}}, ListRow{l2, triangle, 1, {1, 2, 3}},
+        ListRow{l2, quad, quad_order(0, 0), {0}}, ListRow{l2, quad, quad_order(2, 0), {0, 11, 22}},
         ListRow{l2, quad, quad_order(0, 2), {0, 1, 2}},
         ListRow{l2, quad, quad_order(2, 1), {0, 1, 11, 12, 22, 23}}),
     [](const ::testing::TestParamInfo<ListRow>& info) {
@@ -191,7 +199,8 @@ TEST(HcurlShapeset, HighestOrderListsEndWithTheLastIndices)
     EXPECT_EQ(tri.back(), 164);
     const std::vector<int> q = bubbles(s, quad_order(10, 10), quad);
     ASSERT_EQ(q.size(), 220u);
-    EXPECT_EQ(std::vector<int>(q.begin(), q.begin() + 6), (std::vector<int>{88, 89, 90, 91, 92, 93}));
+    EXPECT_EQ(std::vector<int>(q.begin(), q.begin() + 6),
+              (std::vector<int>{88, 89, 90, 91, 92, 93}));
     EXPECT_EQ(std::vector<int>(q.end() - 4, q.end()), (std::vector<int>{196, 306, 197, 307}));
 }
 
@@ -216,7 +225,9 @@ struct CountRule {
     int (*count)(int h, int v); // triangles use h only
 };
 
-class BubbleCounts : public ::testing::TestWithParam<CountRule> {};
+class BubbleCounts : public ::testing::TestWithParam<CountRule>
+{
+};
 
 TEST_P(BubbleCounts, FollowTheRuleForEveryOrder)
 {
@@ -297,7 +308,8 @@ TEST(LegendreShapesets, SecondDerivativesOnlyForL2Quadrilaterals)
 
 /// An Hcurl shapeset whose triangle bubble tables are replaced after construction, then checked
 /// again as the constructor does.
-class AlteredHcurl : public HcurlShapesetGradLeg {
+class AlteredHcurl : public HcurlShapesetGradLeg
+{
 public:
     void use_triangle_tables(const int* counts, const int* const* lists)
     {
@@ -373,7 +385,9 @@ struct ConstrainedCase {
     int mode;
 };
 
-class ConstrainedEdgeFunctions : public ::testing::TestWithParam<ConstrainedCase> {};
+class ConstrainedEdgeFunctions : public ::testing::TestWithParam<ConstrainedCase>
+{
+};
 
 // On edge 0 (y = -1, parameter x) component 0 of an Hcurl function is its tangential trace and
 // component 1 of an Hdiv function its (inward) normal trace. The coefficients of a constrained

@@ -6,15 +6,15 @@
 #include "shapeset/hdiv_shapeset_legendre.h"
 #include "shapeset/l2_shapeset_legendre.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
 
-namespace {
+namespace
+{
 
 constexpr int triangle = 0;
 constexpr int quad = 1;
@@ -172,7 +172,9 @@ std::vector<std::pair<double, double>> sample_points(int mode)
 // ---------------------------------------------------------------------------------------------
 // Derivative entries against central differences, for every function of every family.
 
-class ShapeFunctionDerivatives : public ::testing::TestWithParam<ShapeCase> {};
+class ShapeFunctionDerivatives : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 TEST_P(ShapeFunctionDerivatives, AgreeWithCentralDifferences)
 {
@@ -196,10 +198,10 @@ TEST_P(ShapeFunctionDerivatives, AgreeWithCentralDifferences)
                     (f.eval(base, c, idx, x, y + h) - f.eval(base, c, idx, x, y - h)) / (2 * h);
                 const double ex = f.eval(dx_kind, c, idx, x, y);
                 const double ey = f.eval(dy_kind, c, idx, x, y);
-                EXPECT_NEAR(fd_x, ex, bound(ex)) << "d/dx of kind " << base << " comp " << c
-                                                 << " at (" << x << ", " << y << ")";
-                EXPECT_NEAR(fd_y, ey, bound(ey)) << "d/dy of kind " << base << " comp " << c
-                                                 << " at (" << x << ", " << y << ")";
+                EXPECT_NEAR(fd_x, ex, bound(ex))
+                    << "d/dx of kind " << base << " comp " << c << " at (" << x << ", " << y << ")";
+                EXPECT_NEAR(fd_y, ey, bound(ey))
+                    << "d/dy of kind " << base << " comp " << c << " at (" << x << ", " << y << ")";
             }
 }
 
@@ -241,7 +243,9 @@ EdgeFunction decode_edge_function(const Family& f, int idx)
     return {};
 }
 
-class HcurlTangentialTraces : public ::testing::TestWithParam<ShapeCase> {};
+class HcurlTangentialTraces : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 // Along edge e, from its first vertex (t = -1) to its second (t = 1), the tangential component
 // per unit of t, u . (V1 - V0)/2, is 1 for an order-0 function and sqrt((2o+1)/2) P_o(t) for
@@ -264,7 +268,8 @@ TEST_P(HcurlTangentialTraces, MatchLegendreOnOwnEdgeAndVanishElsewhere)
             if (e == ef.edge) {
                 const int o = ef.order;
                 const double s = ef.orientation == 0 ? t : -t;
-                const double along = o == 0 ? 1.0 : std::sqrt((2 * o + 1) / 2.0) * legendre_ref(o, s);
+                const double along =
+                    o == 0 ? 1.0 : std::sqrt((2 * o + 1) / 2.0) * legendre_ref(o, s);
                 expected = ef.orientation == 0 ? along : -along;
             }
             EXPECT_NEAR(trace, expected, 1e-12) << "edge " << e << ", t = " << t;
@@ -278,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(AllFunctions, HcurlTangentialTraces,
                          })),
                          case_name);
 
-class HdivNormalTraces : public ::testing::TestWithParam<ShapeCase> {};
+class HdivNormalTraces : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 // On its own edge the outward normal component of an edge function of order k is -P_k(t) for
 // orientation 0 and P_k(-t) for orientation 1; it vanishes on the other edges, and bubbles have
@@ -297,8 +304,8 @@ TEST_P(HdivNormalTraces, MatchLegendreOnOwnEdgeAndVanishElsewhere)
             const double normal = f.eval(0, 0, idx, x, y) * nx + f.eval(0, 1, idx, x, y) * ny;
             double expected = 0.0;
             if (e == ef.edge)
-                expected = ef.orientation == 0 ? -legendre_ref(ef.order, t)
-                                               : legendre_ref(ef.order, -t);
+                expected =
+                    ef.orientation == 0 ? -legendre_ref(ef.order, t) : legendre_ref(ef.order, -t);
             EXPECT_NEAR(normal, expected, 1e-12) << "edge " << e << ", t = " << t;
         }
     }
@@ -313,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(AllFunctions, HdivNormalTraces,
 // ---------------------------------------------------------------------------------------------
 // Curl of the Hcurl edge functions and divergence of the Hdiv functions.
 
-class HcurlEdgeCurl : public ::testing::TestWithParam<ShapeCase> {};
+class HcurlEdgeCurl : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 // Order-0 functions have constant curl, +-1/2 on the square and +-1 on the triangle (twice the
 // Whitney function there); every higher-order edge function is a gradient, so curl-free.
@@ -351,7 +360,9 @@ struct ExactValue {
     double c0, c1;
 };
 
-class ExactValues : public ::testing::TestWithParam<ExactValue> {};
+class ExactValues : public ::testing::TestWithParam<ExactValue>
+{
+};
 
 TEST_P(ExactValues, Hold)
 {
@@ -371,12 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
     ChosenPoints, ExactValues,
     ::testing::Values(
         // Hcurl triangle at the centroid.
-        ExactValue{hct, 0, c3, c3, 2.0 / 3, 1.0 / 3}, ExactValue{hct, 1, c3, c3, -2.0 / 3, -1.0 / 3},
-        ExactValue{hct, 2, c3, c3, -1.0 / 3, 1.0 / 3}, ExactValue{hct, 4, c3, c3, -1.0 / 3, -2.0 / 3},
-        ExactValue{hct, 6, c3, c3, 0, s6 / 6}, ExactValue{hct, 12, c3, c3, -s10 / 9, -s10 / 18},
-        ExactValue{hct, 66, c3, c3, 0, -1.0 / 9}, ExactValue{hct, 67, c3, c3, s2 / 18, s2 / 18},
-        ExactValue{hct, 68, c3, c3, -1.0 / 9, 0}, ExactValue{hct, 93, c3, c3, 1.0 / 27, 0},
-        ExactValue{hct, 95, c3, c3, 0, 0}, ExactValue{hct, 98, c3, c3, 0, 0},
+        ExactValue{hct, 0, c3, c3, 2.0 / 3, 1.0 / 3},
+        ExactValue{hct, 1, c3, c3, -2.0 / 3, -1.0 / 3},
+        ExactValue{hct, 2, c3, c3, -1.0 / 3, 1.0 / 3},
+        ExactValue{hct, 4, c3, c3, -1.0 / 3, -2.0 / 3}, ExactValue{hct, 6, c3, c3, 0, s6 / 6},
+        ExactValue{hct, 12, c3, c3, -s10 / 9, -s10 / 18}, ExactValue{hct, 66, c3, c3, 0, -1.0 / 9},
+        ExactValue{hct, 67, c3, c3, s2 / 18, s2 / 18}, ExactValue{hct, 68, c3, c3, -1.0 / 9, 0},
+        ExactValue{hct, 93, c3, c3, 1.0 / 27, 0}, ExactValue{hct, 95, c3, c3, 0, 0},
+        ExactValue{hct, 98, c3, c3, 0, 0},
         // Hcurl triangle at other points: order-2 edge-0 function, and outside the element.
         ExactValue{hct, 12, 0.5, -0.5, 0.28125 * s10, 0.28125 * s10},
         ExactValue{hct, 12, 1, 1, 3 * s10, 1.5 * s10},
@@ -388,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExactValue{hcq, 9, 0.3, -0.4, s6 / 4 * 0.3 * 1.4, s6 / 8 * (1 - 0.09)},
         ExactValue{hcq, 16, 0.3, -0.4, s10 / 8 * (3 * 0.09 - 1) * 1.4, s10 / 8 * 0.3 * 0.91},
         ExactValue{hcq, 17, 0.3, -0.4, -s10 / 8 * (3 * 0.09 - 1) * 1.4, -s10 / 8 * 0.3 * 0.91},
-        ExactValue{hcq, 88, 0.7, 0, -s6 / 4, 0}, ExactValue{hcq, 98, 0.5, 0.5, s6 / 4 * 0.5 * -0.75, 0},
+        ExactValue{hcq, 88, 0.7, 0, -s6 / 4, 0},
+        ExactValue{hcq, 98, 0.5, 0.5, s6 / 4 * 0.5 * -0.75, 0},
         ExactValue{hcq, 198, 0, -0.6, 0, -s6 / 4},
         // Hdiv quadrilateral rows.
         ExactValue{hdq, 0, -1, 0.4, 1, 0}, ExactValue{hdq, 0, 1, 0.4, 0, 0},
@@ -398,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExactValue{hdq, 198, 0.5, 0.3, s6 / 4 * 0.75, 0},
         // L2 quadrilateral: 1 at (1, 1), (-1)^(i+j) at (-1, -1).
         ExactValue{l2q, 0, 0.3, -0.2, 1, 0}, ExactValue{l2q, 120, 1, 1, 1, 0},
-        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0}, ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0},
+        ExactValue{l2q, 11 * 3 + 4, -1, -1, -1, 0},
+        ExactValue{l2q, 11 * 2 + 1, 0.5, 0.5, -0.125 * 0.5, 0},
         // L2 triangle: the constant, order-2 edge functions -sqrt 6 l0 l1, -sqrt 6 l1 l2,
         // -sqrt 6 l2 l0 and the order-3 edge-0 function -sqrt 10 l0 l1 (l1 - l0), here at
         // (-0.5, -0.2) where (l0, l1, l2) = (0.35, 0.25, 0.4), and the order-3 interior function
@@ -484,7 +499,9 @@ TEST(L2Shapeset, TriangleInteriorFunctionsHaveUnitH1Seminorm)
         EXPECT_NEAR(gram[a][a], 1.0, 1e-12) << "function " << idx[a];
 }
 
-class L2TriangleTraces : public ::testing::TestWithParam<ShapeCase> {};
+class L2TriangleTraces : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 // Along edge e (s = -1 at vertex e, 1 at vertex e + 1): a vertex function is linear, 1 at its
 // vertex and 0 at the others; an edge function of order p is the Lobatto function l_p(s) on its
@@ -537,7 +554,9 @@ std::vector<int> highest_order_element(const Family& f)
     return idx;
 }
 
-class HighestOrderElement : public ::testing::TestWithParam<int> {};
+class HighestOrderElement : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(HighestOrderElement, FunctionsAreLinearlyIndependent)
 {

@@ -6,11 +6,13 @@
 
 #include <array>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 namespace T = ShapeFunctionTables;
 
-namespace {
+namespace
+{
 
 constexpr int max_order = 10;
 constexpr int max_index[2] = {164, 307};
@@ -98,10 +100,6 @@ constexpr std::array<const int*, 11> make_triangle_bubble_lists()
 constexpr auto triangle_bubble_counts = make_triangle_bubble_counts();
 constexpr auto triangle_bubble_lists = make_triangle_bubble_lists();
 
-} // namespace
-
-namespace {
-
 /// [kind][mode][component] for the kinds value, d/dx, d/dy.
 const shape_fn_t* const function_rows[3][2][2] = {
     {{T::hcurl_triangle[0][0].data(), T::hcurl_triangle[0][1].data()},
@@ -114,8 +112,9 @@ const shape_fn_t* const function_rows[3][2][2] = {
 
 constexpr int no_vertex_functions[4] = {-1, -1, -1, -1};
 
-const int* const triangle_edge_rows[4] = {triangle_edge_indices[0].data(), triangle_edge_indices[1].data(),
-                                          triangle_edge_indices[2].data(), triangle_edge_indices[3].data()};
+const int* const triangle_edge_rows[4] = {
+    triangle_edge_indices[0].data(), triangle_edge_indices[1].data(),
+    triangle_edge_indices[2].data(), triangle_edge_indices[3].data()};
 const int* const quad_edge_rows[4] = {quad_edge_indices[0].data(), quad_edge_indices[1].data(),
                                       quad_edge_indices[2].data(), quad_edge_indices[3].data()};
 
@@ -148,7 +147,10 @@ std::unique_ptr<Shapeset> HcurlShapesetGradLeg::clone() const
     return std::unique_ptr<Shapeset>(new HcurlShapesetGradLeg(*this));
 }
 
-int HcurlShapesetGradLeg::get_max_index(int mode) const { return max_index[mode]; }
+int HcurlShapesetGradLeg::get_max_index(int mode) const
+{
+    return max_index[mode];
+}
 
 void HcurlShapesetGradLeg::check_bubble_tables() const
 {

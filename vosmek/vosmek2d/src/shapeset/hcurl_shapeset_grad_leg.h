@@ -2,7 +2,8 @@
 
 #include "shapeset/shapeset.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Shape functions of H(curl)-conforming spaces on the reference triangle and quadrilateral,
 /// element orders 0 to 10, two components each, with first derivatives.
@@ -13,7 +14,8 @@ namespace Vosmek::Vosmek2D {
 /// polynomials. There are no vertex functions and no second derivatives. Indices, orders and
 /// lists: triangles 0..65 edge functions 6o + 2e + r, 66..92 edge bubbles, 93..164 interior
 /// bubbles; quadrilaterals 0..87 edge functions 8o + 2e + r, 88..197 and 198..307 bubbles.
-class HcurlShapesetGradLeg : public Shapeset {
+class HcurlShapesetGradLeg : public Shapeset
+{
 public:
     /// Points the tables at the program's constant data and checks the triangle bubble tables.
     /// @throws Exceptions::Exception "Wrong bubble count" or "Bad index of last bubble" when

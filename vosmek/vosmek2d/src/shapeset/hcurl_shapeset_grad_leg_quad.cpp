@@ -3,12 +3,15 @@
 #include "shapeset/shape_function_tables.h"
 #include "shapeset/tensor_shape_functions.h"
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
-namespace {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
+namespace
+{
 
-constexpr int parity_sign(int n) { return n % 2 == 0 ? 1 : -1; }
+constexpr int parity_sign(int n)
+{
+    return n % 2 == 0 ? 1 : -1;
+}
 
 /// Index layout: edge functions 8o + 2e + r (order o = 0..10, edge e, orientation r), then the
 /// x-directed bubbles (P_i(x) l_j(y), 0) at 88 + 10i + (j - 2) and the y-directed bubbles
@@ -32,10 +35,14 @@ struct HcurlQuadLayout {
                     return zero_spec();
                 const int sign = orient * tangent_sign[e];
                 switch (e) {
-                case 0: return {sign, leg, 0, 0, lob, 0, 0};
-                case 1: return {sign, lob, 1, 0, leg, 0, 0};
-                case 2: return {sign, leg, 0, 0, lob, 1, 0};
-                default: return {sign, lob, 0, 0, leg, 0, 0};
+                case 0:
+                    return {sign, leg, 0, 0, lob, 0, 0};
+                case 1:
+                    return {sign, lob, 1, 0, leg, 0, 0};
+                case 2:
+                    return {sign, leg, 0, 0, lob, 1, 0};
+                default:
+                    return {sign, lob, 0, 0, leg, 0, 0};
                 }
             }
             // Gradient of l_k(t_e) * lambda_e, k = o + 1; with t_e = -x or -y on edges 2 and 3,
@@ -63,6 +70,4 @@ struct HcurlQuadLayout {
 
 constexpr VectorTable<3, hcurl_quad_count> hcurl_quad = make_vector_table<HcurlQuadLayout, 3>();
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

@@ -16,10 +16,10 @@
 #include <cmath>
 #include <utility>
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
-namespace {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
+namespace
+{
 
 /// Gradients of the barycentric coordinates, [vertex][direction x or y].
 constexpr double grad_lambda[3][2] = {{-0.5, -0.5}, {0.5, 0.0}, {0.0, 0.5}};
@@ -35,7 +35,10 @@ inline Barycentric barycentric(double x, double y)
     return {{-(x + y) / 2, (x + 1) / 2, (y + 1) / 2}};
 }
 
-constexpr int next_vertex(int e) { return (e + 1) % 3; }
+constexpr int next_vertex(int e)
+{
+    return (e + 1) % 3;
+}
 
 template <int E, int Sign, int Comp> double whitney(double x, double y)
 {
@@ -52,7 +55,10 @@ constexpr int whitney_derivative_halves(int e, int sign, int comp, int dir)
                    grad_lambda_2[b][dir] * grad_lambda_2[a][comp]);
 }
 
-template <int Halves> double half_constant(double, double) { return Halves * 0.5; }
+template <int Halves> double half_constant(double, double)
+{
+    return Halves * 0.5;
+}
 
 /// The derivative d^(NX+NY) S / dx^NX dy^NY (one or two derivatives) of the potential
 /// S = Sign la lb K_(P-1)(lb - la) of the order-P edge function of edge E.
@@ -207,6 +213,4 @@ constexpr VectorTable<3, hcurl_triangle_count> make_hcurl_triangle_table()
 
 constexpr VectorTable<3, hcurl_triangle_count> hcurl_triangle = make_hcurl_triangle_table();
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

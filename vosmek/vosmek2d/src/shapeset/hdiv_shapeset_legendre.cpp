@@ -5,11 +5,13 @@
 
 #include <array>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 namespace T = ShapeFunctionTables;
 
-namespace {
+namespace
+{
 
 constexpr int max_order = 10;
 
@@ -44,10 +46,6 @@ constexpr std::array<int, 308> make_orders()
 
 constexpr auto edge_indices = make_edge_indices();
 constexpr auto orders = make_orders();
-
-} // namespace
-
-namespace {
 
 constexpr int max_index[2] = {149, 307};
 
@@ -99,6 +97,9 @@ std::unique_ptr<Shapeset> HdivShapesetLegendre::clone() const
     return std::unique_ptr<Shapeset>(new HdivShapesetLegendre(*this));
 }
 
-int HdivShapesetLegendre::get_max_index(int mode) const { return max_index[mode]; }
+int HdivShapesetLegendre::get_max_index(int mode) const
+{
+    return max_index[mode];
+}
 
 } // namespace Vosmek::Vosmek2D

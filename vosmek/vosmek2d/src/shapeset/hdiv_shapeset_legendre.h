@@ -2,7 +2,8 @@
 
 #include "shapeset/shapeset.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Shape functions of H(div)-conforming spaces on the reference quadrilateral, element orders 0
 /// to 10, two components each, with first derivatives.
@@ -14,7 +15,8 @@ namespace Vosmek::Vosmek2D {
 /// 88..197 functions (0, P_i(x) l_j(y)), 198..307 functions (-l_i(x) P_j(y), 0). There are no
 /// vertex functions, no triangle functions and no second derivatives: evaluating on a triangle
 /// throws, and a triangle element has no functions.
-class HdivShapesetLegendre : public Shapeset {
+class HdivShapesetLegendre : public Shapeset
+{
 public:
     HdivShapesetLegendre();
 

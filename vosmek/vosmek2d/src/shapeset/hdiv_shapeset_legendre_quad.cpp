@@ -3,12 +3,15 @@
 #include "shapeset/shape_function_tables.h"
 #include "shapeset/tensor_shape_functions.h"
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
-namespace {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
+namespace
+{
 
-constexpr int parity_sign(int n) { return n % 2 == 0 ? 1 : -1; }
+constexpr int parity_sign(int n)
+{
+    return n % 2 == 0 ? 1 : -1;
+}
 
 /// Index layout: edge functions of order k and orientation o at 8k + 2s + o, with the slot s
 /// 0 for edge 3, 1 for edge 1, 2 for edge 0 and 3 for edge 2; then the y-component bubbles
@@ -55,6 +58,4 @@ struct HdivQuadLayout {
 
 constexpr VectorTable<3, hdiv_quad_count> hdiv_quad = make_vector_table<HdivQuadLayout, 3>();
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

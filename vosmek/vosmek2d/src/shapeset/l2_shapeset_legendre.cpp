@@ -4,11 +4,13 @@
 
 #include <array>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 namespace T = ShapeFunctionTables;
 
-namespace {
+namespace
+{
 
 constexpr int max_order = 10;
 
@@ -100,17 +102,13 @@ constexpr std::array<const int*, quad_slots> make_quad_lists()
     std::array<const int*, quad_slots> l{};
     for (int s = 0; s < quad_slots; ++s)
         l[s] = quad_storage.offset[s] < 0 ? nullptr
-                                           : quad_storage.entries.data() + quad_storage.offset[s];
+                                          : quad_storage.entries.data() + quad_storage.offset[s];
     return l;
 }
 
 constexpr auto triangle_counts = make_triangle_counts();
 constexpr auto triangle_lists = make_triangle_lists();
 constexpr auto quad_lists = make_quad_lists();
-
-} // namespace
-
-namespace {
 
 constexpr int max_index[2] = {66, 120};
 
@@ -136,8 +134,8 @@ L2ShapesetLegendre::L2ShapesetLegendre()
 {
     for (int kind = 0; kind < 6; ++kind)
         for (int mode = 0; mode < 2; ++mode)
-            function_tables[kind][mode] = function_rows[kind][mode][0] ? function_rows[kind][mode]
-                                                                        : nullptr;
+            function_tables[kind][mode] =
+                function_rows[kind][mode][0] ? function_rows[kind][mode] : nullptr;
     vertex_index_table[0] = vertex_index_table[1] = no_vertex_functions;
     edge_index_table[0] = edge_index_table[1] = no_edge_rows;
     bubble_index_table[0] = triangle_lists.data();
@@ -158,6 +156,9 @@ std::unique_ptr<Shapeset> L2ShapesetLegendre::clone() const
     return std::unique_ptr<Shapeset>(new L2ShapesetLegendre(*this));
 }
 
-int L2ShapesetLegendre::get_max_index(int mode) const { return max_index[mode]; }
+int L2ShapesetLegendre::get_max_index(int mode) const
+{
+    return max_index[mode];
+}
 
 } // namespace Vosmek::Vosmek2D

@@ -2,7 +2,8 @@
 
 #include "shapeset/shapeset.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Shape functions of discontinuous (L2) spaces: scalar, orders 0 to 10, every function an
 /// interior one (no vertex or edge functions, nothing is matched across element edges).
@@ -13,7 +14,8 @@ namespace Vosmek::Vosmek2D {
 /// functions, then per order the edge functions of edges 0, 1, 2 in orientation 0 and the
 /// interior functions), with value and first derivatives only. An element of order 0 has the
 /// constant alone; from order 1 on the vertex functions span it instead.
-class L2ShapesetLegendre : public Shapeset {
+class L2ShapesetLegendre : public Shapeset
+{
 public:
     L2ShapesetLegendre();
 

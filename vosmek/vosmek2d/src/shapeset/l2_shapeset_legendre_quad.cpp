@@ -3,10 +3,10 @@
 #include "shapeset/shape_function_tables.h"
 #include "shapeset/tensor_shape_functions.h"
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
-namespace {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
+namespace
+{
 
 /// Index 11i + j is P_i(x) P_j(y).
 struct L2QuadLayout {
@@ -22,6 +22,4 @@ struct L2QuadLayout {
 
 constexpr ScalarTable<6, l2_quad_count> l2_quad = make_scalar_table<L2QuadLayout>();
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

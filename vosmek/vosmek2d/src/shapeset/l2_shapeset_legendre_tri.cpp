@@ -6,10 +6,10 @@
 
 #include <utility>
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
-namespace {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
+namespace
+{
 
 struct TriangleSpec {
     int family; // TriangleFamily::Family
@@ -59,6 +59,4 @@ constexpr ScalarTable<3, l2_triangle_count> make_l2_triangle_table()
 
 constexpr ScalarTable<3, l2_triangle_count> l2_triangle = make_l2_triangle_table();
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

@@ -6,9 +6,8 @@
 /// Hdiv, L2) build their shape functions. Degrees and derivative orders are template parameters,
 /// so every loop below has a trip count known to the compiler and unrolls into straight-line code;
 /// the normalisation constants are square roots of constants, which the compiler folds.
-namespace Vosmek {
-namespace Vosmek2D {
-namespace Polynomials {
+namespace Vosmek::Vosmek2D::Polynomials
+{
 
 /// Derivatives 0 to D of one polynomial at one point.
 template <int D> struct Jet {
@@ -85,6 +84,4 @@ template <int J, int D> inline Jet<D> kernel_jet(double t)
     return k;
 }
 
-} // namespace Polynomials
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::Polynomials

@@ -1,10 +1,12 @@
 #include "shapeset/shape_function_tables.h"
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
 
-double zero_shape_function(double, double) { return 0.0; }
+double zero_shape_function(double, double)
+{
+    return 0.0;
+}
 
 void set_reference_vertices(double (&vertices)[2][4][2])
 {
@@ -16,6 +18,4 @@ void set_reference_vertices(double (&vertices)[2][4][2])
                 vertices[mode][v][c] = reference[mode][v][c];
 }
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

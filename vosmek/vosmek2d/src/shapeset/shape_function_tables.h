@@ -8,10 +8,8 @@
 /// The constant function tables of the Legendre-based shapesets (Hcurl, Hdiv, L2). Each entry is a
 /// plain function of the reference point (x, y); the shapesets point their function tables into
 /// these arrays, which live, unchanged, as long as the program.
-namespace Vosmek {
-namespace Vosmek2D {
-
-namespace ShapeFunctionTables {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
 
 /// The function shared by every entry that is identically zero.
 double zero_shape_function(double x, double y);
@@ -46,6 +44,4 @@ extern const ScalarTable<6, l2_quad_count> l2_quad;
 /// L2, reference triangle: the constant, then the hierarchic triangle family in orientation 0.
 extern const ScalarTable<3, l2_triangle_count> l2_triangle;
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

@@ -15,9 +15,8 @@
 /// describes each (index, component) by a TensorSpec; the tables below instantiate one plain
 /// function per distinct spec at compile time, so equal entries share one function and
 /// identically zero entries all point to `zero_shape_function`.
-namespace Vosmek {
-namespace Vosmek2D {
-namespace ShapeFunctionTables {
+namespace Vosmek::Vosmek2D::ShapeFunctionTables
+{
 
 enum class Basis1D { legendre, lobatto };
 
@@ -32,7 +31,10 @@ struct TensorSpec {
     int dy;
 };
 
-constexpr TensorSpec zero_spec() { return {0, Basis1D::legendre, 0, 0, Basis1D::legendre, 0, 0}; }
+constexpr TensorSpec zero_spec()
+{
+    return {0, Basis1D::legendre, 0, 0, Basis1D::legendre, 0, 0};
+}
 
 constexpr int degree_1d(Basis1D basis, int n)
 {
@@ -108,6 +110,4 @@ template <typename Layout> constexpr ScalarTable<6, Layout::count> make_scalar_t
             tensor_row<Layout, 4, 0>(Seq{}), tensor_row<Layout, 5, 0>(Seq{})};
 }
 
-} // namespace ShapeFunctionTables
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::ShapeFunctionTables

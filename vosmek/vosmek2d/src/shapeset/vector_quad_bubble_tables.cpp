@@ -1,15 +1,21 @@
 #include "shapeset/vector_quad_bubble_tables.h"
 
-namespace Vosmek {
-namespace Vosmek2D {
-namespace VectorQuadBubbles {
-namespace {
+namespace Vosmek::Vosmek2D::VectorQuadBubbles
+{
+namespace
+{
 
 constexpr int max_order = 10;
 constexpr int total_entries = 7260; // sum of h + v + 2hv over h, v = 0..10
 
-constexpr int x_directed(int i, int j) { return 88 + 10 * i + (j - 2); }
-constexpr int y_directed(int i, int j) { return 198 + 11 * (i - 2) + j; }
+constexpr int x_directed(int i, int j)
+{
+    return 88 + 10 * i + (j - 2);
+}
+constexpr int y_directed(int i, int j)
+{
+    return 198 + 11 * (i - 2) + j;
+}
 
 struct Storage {
     std::array<int, total_entries> entries{};
@@ -61,6 +67,4 @@ constexpr std::array<const int*, slot_count> make_lists()
 constexpr std::array<const int*, slot_count> lists = make_lists();
 constexpr std::array<int, slot_count> counts = storage.count;
 
-} // namespace VectorQuadBubbles
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::VectorQuadBubbles

@@ -7,9 +7,8 @@
 /// y), and 110 at 198 + 11(i - 2) + j, i = 2..11, j = 0..10; the Hcurl ones point along x and y,
 /// the Hdiv ones are the same fields turned by a quarter. Their lists and counts per element order
 /// are therefore one table.
-namespace Vosmek {
-namespace Vosmek2D {
-namespace VectorQuadBubbles {
+namespace Vosmek::Vosmek2D::VectorQuadBubbles
+{
 
 /// Slots of the per-order tables: every key up to 10·32 + 10.
 constexpr int slot_count = 331;
@@ -27,6 +26,4 @@ constexpr int order_of(int index)
     return n < 110 ? (n % 10 + 2) * 32 + n / 10 : ((n - 110) % 11) * 32 + (n - 110) / 11 + 2;
 }
 
-} // namespace VectorQuadBubbles
-} // namespace Vosmek2D
-} // namespace Vosmek
+} // namespace Vosmek::Vosmek2D::VectorQuadBubbles
