@@ -43,7 +43,7 @@ public:
     /// The entries (null when there are none).
     Scalar* get_c_array() const { return v; }
 
-private:
+protected:
     Scalar* v = nullptr;
 };
 
