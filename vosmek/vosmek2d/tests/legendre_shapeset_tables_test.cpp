@@ -217,7 +217,7 @@ TEST(L2Shapeset, HighestOrderListsHoldEveryFunction)
     EXPECT_EQ(tri.back(), 66);
 }
 
-// Every order of every shapeset: the count the Part gives, distinct indices in range, and
+// Every order of every shapeset: the count of the rule, distinct indices in range, and
 // hierarchy (an element of higher order keeps every function of the lower one).
 struct CountRule {
     Which w;

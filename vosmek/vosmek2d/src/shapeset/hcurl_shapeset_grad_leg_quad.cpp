@@ -19,7 +19,7 @@ constexpr int parity_sign(int n)
 struct HcurlQuadLayout {
     static constexpr std::size_t count = hcurl_quad_count;
 
-    static constexpr TensorSpec spec(int index, int comp)
+    static constexpr TensorTerm term(int index, int comp)
     {
         constexpr Basis1D leg = Basis1D::legendre;
         constexpr Basis1D lob = Basis1D::lobatto;
@@ -32,7 +32,7 @@ struct HcurlQuadLayout {
                 constexpr int along_x[4] = {1, 0, 1, 0};
                 constexpr int tangent_sign[4] = {1, 1, -1, -1};
                 if (comp != 1 - along_x[e])
-                    return zero_spec();
+                    return zero_term();
                 const int sign = orient * tangent_sign[e];
                 switch (e) {
                 case 0:
@@ -59,10 +59,10 @@ struct HcurlQuadLayout {
         }
         if (index < 198) {
             const int n = index - 88, i = n / 10, j = n % 10 + 2;
-            return comp == 0 ? TensorSpec{1, leg, i, 0, lob, j, 0} : zero_spec();
+            return comp == 0 ? TensorTerm{1, leg, i, 0, lob, j, 0} : zero_term();
         }
         const int n = index - 198, i = n / 11 + 2, j = n % 11;
-        return comp == 1 ? TensorSpec{1, lob, i, 0, leg, j, 0} : zero_spec();
+        return comp == 1 ? TensorTerm{1, lob, i, 0, leg, j, 0} : zero_term();
     }
 };
 

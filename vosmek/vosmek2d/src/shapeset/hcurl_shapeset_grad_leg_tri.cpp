@@ -131,7 +131,7 @@ template <int P, int I, int NX, int NY> double interior_bubble(double x, double 
 
 enum class TriFamily { zero, whitney, gradient_edge, edge_bubble, interior_bubble };
 
-struct TriSpec {
+struct TriangleTerm {
     TriFamily family;
     int p;
     int e;
@@ -140,7 +140,7 @@ struct TriSpec {
 };
 
 /// Which family, order, edge and sign component `comp` of function `index` has.
-constexpr TriSpec tri_spec(int index, int comp)
+constexpr TriangleTerm triangle_term(int index, int comp)
 {
     if (index < 6)
         return {TriFamily::whitney, 0, index / 2, index % 2 == 0 ? 1 : -1, 0};
@@ -167,7 +167,7 @@ constexpr TriSpec tri_spec(int index, int comp)
 
 template <int Kind, int Comp, int I> constexpr shape_fn_t tri_entry()
 {
-    constexpr TriSpec s = tri_spec(I, Comp);
+    constexpr TriangleTerm s = triangle_term(I, Comp);
     constexpr int nx = Kind == 1 ? 1 : 0;
     constexpr int ny = Kind == 2 ? 1 : 0;
     if constexpr (s.family == TriFamily::zero) {

@@ -20,7 +20,7 @@ constexpr int parity_sign(int n)
 struct HdivQuadLayout {
     static constexpr std::size_t count = hdiv_quad_count;
 
-    static constexpr TensorSpec spec(int index, int comp)
+    static constexpr TensorTerm term(int index, int comp)
     {
         constexpr Basis1D leg = Basis1D::legendre;
         constexpr Basis1D lob = Basis1D::lobatto;
@@ -32,25 +32,25 @@ struct HdivQuadLayout {
             // for orientation 1, t running along the edge.
             switch (e) {
             case 0:
-                return comp == 1 ? TensorSpec{o == 0 ? 1 : parity_sign(k + 1), leg, k, 0, lob, 0, 0}
-                                 : zero_spec();
+                return comp == 1 ? TensorTerm{o == 0 ? 1 : parity_sign(k + 1), leg, k, 0, lob, 0, 0}
+                                 : zero_term();
             case 1:
-                return comp == 0 ? TensorSpec{o == 0 ? -1 : parity_sign(k), lob, 1, 0, leg, k, 0}
-                                 : zero_spec();
+                return comp == 0 ? TensorTerm{o == 0 ? -1 : parity_sign(k), lob, 1, 0, leg, k, 0}
+                                 : zero_term();
             case 2:
-                return comp == 1 ? TensorSpec{o == 0 ? parity_sign(k + 1) : 1, leg, k, 0, lob, 1, 0}
-                                 : zero_spec();
+                return comp == 1 ? TensorTerm{o == 0 ? parity_sign(k + 1) : 1, leg, k, 0, lob, 1, 0}
+                                 : zero_term();
             default:
-                return comp == 0 ? TensorSpec{o == 0 ? parity_sign(k) : -1, lob, 0, 0, leg, k, 0}
-                                 : zero_spec();
+                return comp == 0 ? TensorTerm{o == 0 ? parity_sign(k) : -1, lob, 0, 0, leg, k, 0}
+                                 : zero_term();
             }
         }
         if (index < 198) {
             const int n = index - 88, i = n / 10, j = n % 10 + 2;
-            return comp == 1 ? TensorSpec{1, leg, i, 0, lob, j, 0} : zero_spec();
+            return comp == 1 ? TensorTerm{1, leg, i, 0, lob, j, 0} : zero_term();
         }
         const int n = index - 198, i = n / 11 + 2, j = n % 11;
-        return comp == 0 ? TensorSpec{-1, lob, i, 0, leg, j, 0} : zero_spec();
+        return comp == 0 ? TensorTerm{-1, lob, i, 0, leg, j, 0} : zero_term();
     }
 };
 

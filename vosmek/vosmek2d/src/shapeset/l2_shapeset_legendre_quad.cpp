@@ -12,7 +12,7 @@ namespace
 struct L2QuadLayout {
     static constexpr std::size_t count = l2_quad_count;
 
-    static constexpr TensorSpec spec(int index, int)
+    static constexpr TensorTerm term(int index, int)
     {
         return {1, Basis1D::legendre, index / 11, 0, Basis1D::legendre, index % 11, 0};
     }

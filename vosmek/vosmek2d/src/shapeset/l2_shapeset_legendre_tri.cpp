@@ -11,7 +11,7 @@ namespace Vosmek::Vosmek2D::ShapeFunctionTables
 namespace
 {
 
-struct TriangleSpec {
+struct TriangleEntry {
     int family; // TriangleFamily::Family
     int item;   // vertex, edge or bubble number
     int order;
@@ -19,7 +19,7 @@ struct TriangleSpec {
 
 /// Index 0 the constant, 1..3 the vertex functions, then for p = 2..10 from p(p+1)/2 + 1 on the
 /// edge functions of edges 0, 1, 2 and the p - 2 interior functions of order p.
-constexpr TriangleSpec triangle_spec(int index)
+constexpr TriangleEntry triangle_entry_of(int index)
 {
     if (index == 0)
         return {TriangleFamily::constant_function, 0, 0};
@@ -36,7 +36,7 @@ constexpr TriangleSpec triangle_spec(int index)
 
 template <int Kind, int I> constexpr shape_fn_t triangle_entry()
 {
-    constexpr TriangleSpec s = triangle_spec(I);
+    constexpr TriangleEntry s = triangle_entry_of(I);
     if constexpr (s.family == TriangleFamily::constant_function && Kind > 0)
         return &zero_shape_function;
     else

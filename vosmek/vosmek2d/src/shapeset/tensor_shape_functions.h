@@ -12,8 +12,8 @@
 /// Every component of every quadrilateral function of the Hcurl, Hdiv and L2 shapesets is
 /// sign * f(x) * g(y) with f and g a Legendre polynomial or a Lobatto function (or a derivative of
 /// one), and the derivative entries only raise the derivative order in x or in y. A shapeset
-/// describes each (index, component) by a TensorSpec; the tables below instantiate one plain
-/// function per distinct spec at compile time, so equal entries share one function and
+/// describes each (index, component) by a TensorTerm; the tables below instantiate one plain
+/// function per distinct term at compile time, so equal entries share one function and
 /// identically zero entries all point to `zero_shape_function`.
 namespace Vosmek::Vosmek2D::ShapeFunctionTables
 {
@@ -21,7 +21,7 @@ namespace Vosmek::Vosmek2D::ShapeFunctionTables
 enum class Basis1D { legendre, lobatto };
 
 /// sign * basis_x^(dx)_(nx)(x) * basis_y^(dy)_(ny)(y); sign 0 is the zero function.
-struct TensorSpec {
+struct TensorTerm {
     int sign;
     Basis1D bx;
     int nx;
@@ -31,7 +31,7 @@ struct TensorSpec {
     int dy;
 };
 
-constexpr TensorSpec zero_spec()
+constexpr TensorTerm zero_term()
 {
     return {0, Basis1D::legendre, 0, 0, Basis1D::legendre, 0, 0};
 }
@@ -41,8 +41,8 @@ constexpr int degree_1d(Basis1D basis, int n)
     return basis == Basis1D::lobatto && n < 2 ? 1 : n;
 }
 
-/// The spec of the derivative of kind 1 (d/dx) or 2 (d/dy), kinds 3, 4, 5 (dxx, dyy, dxy).
-constexpr TensorSpec derived(TensorSpec s, int kind)
+/// The term of the derivative of kind 1 (d/dx) or 2 (d/dy), kinds 3, 4, 5 (dxx, dyy, dxy).
+constexpr TensorTerm derived(TensorTerm s, int kind)
 {
     constexpr int ddx[6] = {0, 1, 0, 2, 0, 1};
     constexpr int ddy[6] = {0, 0, 1, 0, 2, 1};
@@ -51,7 +51,7 @@ constexpr TensorSpec derived(TensorSpec s, int kind)
     return s;
 }
 
-constexpr bool is_zero(const TensorSpec& s)
+constexpr bool is_zero(const TensorTerm& s)
 {
     return s.sign == 0 || s.dx > degree_1d(s.bx, s.nx) || s.dy > degree_1d(s.by, s.ny);
 }
@@ -71,11 +71,11 @@ double tensor_term(double x, double y)
     return Sign > 0 ? value : -value;
 }
 
-/// The function of derivative kind Kind of component Comp of function I, as `Layout::spec`
-/// (a constexpr (index, component) -> TensorSpec) describes it.
+/// The function of derivative kind Kind of component Comp of function I, as `Layout::term`
+/// (a constexpr (index, component) -> TensorTerm) describes it.
 template <typename Layout, int Kind, int Comp, int I> constexpr shape_fn_t tensor_entry()
 {
-    constexpr TensorSpec s = derived(Layout::spec(I, Comp), Kind);
+    constexpr TensorTerm s = derived(Layout::term(I, Comp), Kind);
     if constexpr (is_zero(s))
         return &zero_shape_function;
     else
