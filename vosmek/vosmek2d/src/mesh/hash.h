@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/mixins.h"
+#include "mesh/array.h"
+#include "mesh/element.h"
+
+#include <vector>
+
+namespace Vosmek::Vosmek2D {
+
+/// The nodes of a mesh, each unique by its pair of parent vertices.
+///
+/// Vertex nodes and edge nodes live in one node array and are looked up in two separate bucket
+/// tables of a fixed power-of-two size: the vertex node between a and b is the mid-point created
+/// when the edge a-b is split, the edge node between a and b is the edge itself.
+class HashTable : public Mixins::Loggable {
+public:
+    HashTable() = default;
+    HashTable(const HashTable&) = delete;
+    HashTable& operator=(const HashTable&) = delete;
+    ~HashTable() override = default;
+
+    /// Sets up empty bucket tables. @throws Exception unless `size` is a power of two.
+    void init(int size);
+
+    Node* get_node(int id) const { return nodes.get(id); }
+    /// One past the largest node identifier handed out.
+    int get_max_node_id() const { return nodes.get_size(); }
+    /// Number of live nodes.
+    int get_num_nodes() const { return nodes.get_num_items(); }
+    /// A fresh node slot (the caller fills it; it is not entered in any bucket).
+    Node* add_node() { return nodes.add(); }
+
+    /// The vertex node between vertices a and b, null when there is none.
+    Node* peek_vertex_node(int a, int b) const;
+    /// The edge node between vertices a and b, null when there is none.
+    Node* peek_edge_node(int a, int b) const;
+
+    /// The vertex node between vertices a and b, created at the mid-point of the chord when
+    /// missing. @throws Exception when a or b is not a live vertex node.
+    Node* get_vertex_node(int a, int b);
+    /// The edge node between vertices a and b, created (no marker, no elements) when missing.
+    Node* get_edge_node(int a, int b);
+
+    void remove_vertex_node(int id);
+    void remove_edge_node(int id);
+
+    /// Makes this table a duplicate of `other`; edge nodes' `elem` still point into `other`'s
+    /// elements until the owner re-targets them.
+    void copy(const HashTable& other);
+    /// Releases the nodes and both bucket tables.
+    void free();
+
+    /// Bucket of the parent pair (a, b), a <= b.
+    int hash(int a, int b) const
+    {
+        uint32_t key = static_cast<uint32_t>(a) * 984120265u + static_cast<uint32_t>(b) * 125965121u;
+        return static_cast<int>(key & static_cast<uint32_t>(mask));
+    }
+
+protected:
+    Node* search_list(Node* head, int p1, int p2) const;
+    void unlink(std::vector<Node*>& table, int id);
+
+    Array<Node> nodes;
+    std::vector<Node*> v_table;
+    std::vector<Node*> e_table;
+    int mask = 0;
+};
+
+} // namespace Vosmek::Vosmek2D

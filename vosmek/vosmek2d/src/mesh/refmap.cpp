@@ -1,0 +1,534 @@
+#include "mesh/refmap.h"
+
+#include "mesh/curved.h"
+#include "mesh/element.h"
+#include "mesh/internal_check.h"
+#include "mesh/mesh.h"
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace Vosmek::Vosmek2D {
+
+namespace {
+
+// Newton's method in untransform stops once both steps are below sqrt(machine epsilon).
+const double newton_tolerance = std::sqrt(std::ldexp(1.0, -52));
+// Above this, calc_inv_ref_order takes a lower order as equivalent.
+const double iro_tolerance = std::sqrt(std::ldexp(1.0, -52));
+// Tolerance of the reference-domain test.
+constexpr double ref_domain_tolerance = 1e-11;
+// Parallelogram test: the fourth vertex within this of the parallelogram's.
+constexpr double parallelogram_tolerance = 1e-14;
+
+std::mutex iro_cache_mutex;
+
+const double reference_vertices[2][4][2] = {{{-1, -1}, {1, -1}, {-1, 1}, {0, 0}},
+                                            {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+
+void invert(const double jac[2][2], double det, double2x2& m)
+{
+    double r = 1.0 / det;
+    m[0][0] = r * jac[1][1];
+    m[0][1] = -r * jac[1][0];
+    m[1][0] = -r * jac[0][1];
+    m[1][1] = r * jac[0][0];
+}
+
+/// Side tests of the straight-edged polygon: every pair of side values has the same sign (points
+/// on an edge count as inside).
+bool passes_side_tests(const Element* e, double x, double y)
+{
+    double s[4];
+    int n = static_cast<int>(e->nvert);
+    for (int i = 0; i < n; i++) {
+        const Node* a = e->vn[i];
+        const Node* b = e->vn[e->next_vert(i)];
+        s[i] = (x - a->x) * (b->y - a->y) - (b->x - a->x) * (y - a->y);
+    }
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            if (s[i] * s[j] < 0.0)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// --- geometry -----------------------------------------------------------------------------------
+
+RefMap::Geometry::Geometry(const Element* e) : element(e)
+{
+    if (e->cm != nullptr) {
+        curved_element = e->cm->geometry_element(e, scale, shift);
+        affine = false;
+    }
+    else {
+        affine = e->is_triangle() || is_parallelogram(e);
+    }
+}
+
+void RefMap::Geometry::map(double xi1, double xi2, double& x, double& y, double jac[2][2]) const
+{
+    if (curved_element != nullptr) {
+        double j[2][2];
+        CurvMap::map_point_with_jacobian(curved_element, curved_element->cm->curves,
+                                         scale[0] * xi1 + shift[0], scale[1] * xi2 + shift[1], x, y, j);
+        for (int c = 0; c < 2; c++)
+            for (int k = 0; k < 2; k++)
+                jac[c][k] = j[c][k] * scale[k];
+        return;
+    }
+    const Node* const* v = element->vn;
+    if (element->is_triangle()) {
+        double l0 = -(xi1 + xi2) / 2.0, l1 = (xi1 + 1.0) / 2.0, l2 = (xi2 + 1.0) / 2.0;
+        x = l0 * v[0]->x + l1 * v[1]->x + l2 * v[2]->x;
+        y = l0 * v[0]->y + l1 * v[1]->y + l2 * v[2]->y;
+        jac[0][0] = (v[1]->x - v[0]->x) / 2.0;
+        jac[0][1] = (v[2]->x - v[0]->x) / 2.0;
+        jac[1][0] = (v[1]->y - v[0]->y) / 2.0;
+        jac[1][1] = (v[2]->y - v[0]->y) / 2.0;
+        return;
+    }
+    const double w[4] = {(1 - xi1) * (1 - xi2) / 4, (1 + xi1) * (1 - xi2) / 4,
+                         (1 + xi1) * (1 + xi2) / 4, (1 - xi1) * (1 + xi2) / 4};
+    const double dw[4][2] = {{-(1 - xi2) / 4, -(1 - xi1) / 4},
+                             {(1 - xi2) / 4, -(1 + xi1) / 4},
+                             {(1 + xi2) / 4, (1 + xi1) / 4},
+                             {-(1 + xi2) / 4, (1 - xi1) / 4}};
+    x = y = 0.0;
+    jac[0][0] = jac[0][1] = jac[1][0] = jac[1][1] = 0.0;
+    for (int i = 0; i < 4; i++) {
+        x += w[i] * v[i]->x;
+        y += w[i] * v[i]->y;
+        for (int k = 0; k < 2; k++) {
+            jac[0][k] += dw[i][k] * v[i]->x;
+            jac[1][k] += dw[i][k] * v[i]->y;
+        }
+    }
+}
+
+// --- life and transformations -------------------------------------------------------------------
+
+RefMap::RefMap() { set_quad_2d(&g_quad_2d_std); }
+
+RefMap::~RefMap() = default;
+
+void RefMap::set_quad_2d(const Quad2D* quad)
+{
+    quad_2d = quad;
+    invalidate_tables();
+}
+
+void RefMap::invalidate_tables()
+{
+    inv_ref_map_order = -1;
+    phys_x_order = -1;
+    phys_y_order = -1;
+    for (int& order : tangent_order)
+        order = -1;
+}
+
+int RefMap::mode() const { return element->get_mode(); }
+
+void RefMap::set_active_element(Element* e)
+{
+    if (e == nullptr)
+        throw Exceptions::NullException(1);
+    invalidate_tables();
+    Transformable::set_active_element(e);
+    geometry = std::make_unique<Geometry>(e);
+    const_jacobian_flag = (e->cm == nullptr) && geometry->is_affine();
+    inv_ref_order = e->iro_cache;
+    calc_const_inv_ref_map();
+}
+
+void RefMap::calc_const_inv_ref_map()
+{
+    if (!const_jacobian_flag) {
+        const_jacobian = 0.0;
+        return;
+    }
+    const Node* const* v = element->vn;
+    const Node* third = element->is_triangle() ? v[2] : v[3];
+    double a = v[1]->x - v[0]->x, b = third->x - v[0]->x;
+    double c = v[1]->y - v[0]->y, d = third->y - v[0]->y;
+    double j = (a * d - b * c) / 4.0;
+    const_jacobian_unscaled = j;
+    const_inv_ref_map[0][0] = d / (2.0 * j);
+    const_inv_ref_map[0][1] = -c / (2.0 * j);
+    const_inv_ref_map[1][0] = -b / (2.0 * j);
+    const_inv_ref_map[1][1] = a / (2.0 * j);
+    const_jacobian = j * current->scale[0] * current->scale[1];
+}
+
+void RefMap::push_transform(int son)
+{
+    Transformable::push_transform(son);
+    invalidate_tables();
+    const_jacobian = const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+}
+
+void RefMap::pop_transform()
+{
+    Transformable::pop_transform();
+    invalidate_tables();
+    const_jacobian = const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+}
+
+void RefMap::reset_transform()
+{
+    Transformable::reset_transform();
+    invalidate_tables();
+    const_jacobian = const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+}
+
+void RefMap::force_transform(uint64_t sub_idx, TrfMatrix* matrix)
+{
+    Transformable::force_transform(sub_idx, matrix);
+    invalidate_tables();
+    if (element != nullptr)
+        calc_const_inv_ref_map();
+}
+
+// --- tables -------------------------------------------------------------------------------------
+
+const double* RefMap::get_jacobian(int order)
+{
+    if (const_jacobian_flag)
+        throw Exceptions::Exception("RefMap::get_jacobian() called with a const jacobian.");
+    if (order != inv_ref_map_order)
+        calc_inv_ref_map(order);
+    return jacobian;
+}
+
+const double2x2* RefMap::get_inv_ref_map(int order)
+{
+    if (const_jacobian_flag)
+        throw Exceptions::Exception("RefMap::get_inv_ref_map() called with a const jacobian.");
+    if (order != inv_ref_map_order)
+        calc_inv_ref_map(order);
+    return inv_ref_map;
+}
+
+const double* RefMap::get_phys_x(int order)
+{
+    if (order != phys_x_order)
+        calc_phys(order);
+    return phys_x;
+}
+
+const double* RefMap::get_phys_y(int order)
+{
+    if (order != phys_y_order)
+        calc_phys(order);
+    return phys_y;
+}
+
+const double3* RefMap::get_tangent(int edge, int order)
+{
+    if (order == -1)
+        order = quad_2d->get_edge_points(edge, quad_2d->get_max_order(mode()), mode());
+    if (order != tangent_order[edge])
+        calc_tangent(edge, order);
+    return tangents[edge];
+}
+
+void RefMap::calc_inv_ref_map(int order)
+{
+    int np = quad_2d->get_num_points(order, mode());
+    const double3* pt = quad_2d->get_points(order, mode());
+    const double m0 = current->scale[0], m1 = current->scale[1];
+    for (int i = 0; i < np; i++) {
+        double x, y, jac[2][2];
+        geometry->map(m0 * pt[i][0] + current->shift[0], m1 * pt[i][1] + current->shift[1], x, y, jac);
+        double det = jac[0][0] * jac[1][1] - jac[0][1] * jac[1][0];
+        double r = 1.0 / det;
+        if (std::isinf(r))
+            throw Exceptions::Exception("1/jac[%d] is infinity when calculating inv. ref. map on element "
+                                        "%d for order %d (jac = %g)",
+                                        i, element->id, order, r);
+        if (std::isnan(r))
+            throw Exceptions::Exception("1/jac[%d] is NaN when calculating inv. ref. map on element %d "
+                                        "for order %d (jac = %g)",
+                                        i, element->id, order, r);
+        invert(jac, det, inv_ref_map[i]);
+        jacobian[i] = det * m0 * m1;
+    }
+    inv_ref_map_order = order;
+}
+
+void RefMap::calc_phys(int order)
+{
+    int np = quad_2d->get_num_points(order, mode());
+    const double3* pt = quad_2d->get_points(order, mode());
+    for (int i = 0; i < np; i++) {
+        double jac[2][2];
+        geometry->map(current->scale[0] * pt[i][0] + current->shift[0],
+                      current->scale[1] * pt[i][1] + current->shift[1], phys_x[i], phys_y[i], jac);
+    }
+    phys_x_order = phys_y_order = order;
+}
+
+void RefMap::calc_tangent(int edge, int order)
+{
+    int np = quad_2d->get_num_points(order, mode());
+    const double3* pt = quad_2d->get_points(order, mode());
+    const double* re = reference_vertices[mode()][edge];
+    const double* rf = reference_vertices[mode()][element->next_vert(edge)];
+    // The sub-element's edge direction in the element's reference coordinates.
+    const double d[2] = {current->scale[0] * (rf[0] - re[0]), current->scale[1] * (rf[1] - re[1])};
+
+    auto record = [&](double xi1, double xi2, double3& out) {
+        double x, y, jac[2][2];
+        geometry->map(xi1, xi2, x, y, jac);
+        double tx = jac[0][0] * d[0] + jac[0][1] * d[1];
+        double ty = jac[1][0] * d[0] + jac[1][1] * d[1];
+        double l = std::sqrt(tx * tx + ty * ty);
+        out[0] = tx / l;
+        out[1] = ty / l;
+        out[2] = l;
+    };
+
+    if (element->cm != nullptr) {
+        internal_check(np <= 15, "np <= 15", "refmap", __LINE__);
+        for (int i = 0; i < np; i++)
+            record(current->scale[0] * pt[i][0] + current->shift[0],
+                   current->scale[1] * pt[i][1] + current->shift[1], tangents[edge][i]);
+    }
+    else {
+        // A straight edge has one tangent and one length scale.
+        double3 one;
+        record(current->scale[0] * (re[0] + rf[0]) / 2 + current->shift[0],
+               current->scale[1] * (re[1] + rf[1]) / 2 + current->shift[1], one);
+        for (int i = 0; i < np; i++)
+            for (int k = 0; k < 3; k++)
+                tangents[edge][i][k] = one[k];
+    }
+    tangent_order[edge] = order;
+}
+
+void RefMap::inv_ref_map_at_point(double xi1, double xi2, double& x, double& y, double2x2& m) const
+{
+    double jac[2][2];
+    geometry->map(xi1, xi2, x, y, jac);
+    double det = jac[0][0] * jac[1][1] - jac[0][1] * jac[1][0];
+    invert(jac, det, m);
+}
+
+int RefMap::calc_inv_ref_order()
+{
+    int md = mode();
+    int k = quad_2d->get_max_order(md) / 2;
+
+    auto sums = [&](int order, double& a, double& b) {
+        const double* jac = get_jacobian(order);
+        const double2x2* m = get_inv_ref_map(order);
+        const double3* pt = quad_2d->get_points(order, md);
+        int np = quad_2d->get_num_points(order, md);
+        a = b = 0.0;
+        for (int i = 0; i < np; i++) {
+            double c0 = m[i][0][0] + m[i][0][1], c1 = m[i][1][0] + m[i][1][1];
+            a += (c0 * c0 + c1 * c1) * jac[i] * pt[i][2];
+            b += pt[i][2] / jac[i];
+        }
+    };
+
+    const double* jac = get_jacobian(k);
+    int np = quad_2d->get_num_points(k, md);
+    for (int i = 0; i < np; i++)
+        if (jac[i] <= 0.0)
+            throw Exceptions::Exception("Element #%d is concave or badly oriented.", element->id);
+
+    double a, b;
+    sums(k, a, b);
+    int result = k;
+    for (int q = 0; q < k; q++) {
+        double aq, bq;
+        sums(q, aq, bq);
+        if (std::fabs((a - aq) / a) < iro_tolerance && std::fabs((b - bq) / b) < iro_tolerance) {
+            result = q;
+            break;
+        }
+    }
+    if (result > 9)
+        warn("Element #%d is too distorted (iro ~ %d).", element->id, result);
+    return result;
+}
+
+// --- static operations --------------------------------------------------------------------------
+
+bool RefMap::is_parallelogram(const Element* e)
+{
+    internal_check(e->is_quad(), "e->is_quad()", "refmap", __LINE__);
+    const Node* const* v = e->vn;
+    return std::fabs(v[2]->x - (v[1]->x + v[3]->x - v[0]->x)) < parallelogram_tolerance &&
+           std::fabs(v[2]->y - (v[1]->y + v[3]->y - v[0]->y)) < parallelogram_tolerance;
+}
+
+void RefMap::untransform(const Element* e, double x, double y, double& xi1, double& xi2)
+{
+    Geometry geometry(e);
+    if (!geometry.is_affine()) {
+        xi1 = xi2 = 0.0;
+        for (int step = 0;; step++) {
+            double px, py, jac[2][2];
+            geometry.map(xi1, xi2, px, py, jac);
+            double det = jac[0][0] * jac[1][1] - jac[0][1] * jac[1][0];
+            double new1 = xi1 - (jac[1][1] * (px - x) - jac[0][1] * (py - y)) / det;
+            double new2 = xi2 - (-jac[1][0] * (px - x) + jac[0][0] * (py - y)) / det;
+            double change1 = std::fabs(new1 - xi1), change2 = std::fabs(new2 - xi2);
+            xi1 = new1;
+            xi2 = new2;
+            if (change1 < newton_tolerance && change2 < newton_tolerance)
+                return;
+            // A singular map gives no further information.
+            if (!std::isfinite(new1) || !std::isfinite(new2))
+                return;
+            if (step > 1 && (new1 > 1.5 || new1 < -1.5 || new2 > 1.5 || new2 < -1.5))
+                return;
+            if (step > 100) {
+                Mixins::Loggable::Static::warn("Could not find reference coordinates - Newton method "
+                                               "did not converge.");
+                return;
+            }
+        }
+    }
+    const Node* const* v = e->vn;
+    const Node* third = e->is_triangle() ? v[2] : v[3];
+    double a = v[1]->x - v[0]->x, b = third->x - v[0]->x;
+    double c = v[1]->y - v[0]->y, d = third->y - v[0]->y;
+    double j = (a * d - b * c) / 4.0;
+    if (j <= 0.0)
+        throw Exceptions::Exception("Element #%d is concave or badly oriented in RefMap::untransform().", e->id);
+    xi1 = -1.0 + (d * (x - v[0]->x) - b * (y - v[0]->y)) / (2.0 * j);
+    xi2 = -1.0 + (a * (y - v[0]->y) - c * (x - v[0]->x)) / (2.0 * j);
+}
+
+bool RefMap::is_in_ref_domain(const Element* e, double xi1, double xi2)
+{
+    if (e->is_quad())
+        return xi1 - 1.0 <= ref_domain_tolerance && xi1 + 1.0 >= -ref_domain_tolerance &&
+               xi2 - 1.0 <= ref_domain_tolerance && xi2 + 1.0 >= -ref_domain_tolerance;
+    return xi1 + xi2 <= ref_domain_tolerance && xi1 + 1.0 >= -ref_domain_tolerance &&
+           xi2 + 1.0 >= -ref_domain_tolerance;
+}
+
+bool RefMap::is_point_in_element(const Element* e, double x, double y, double* xi1, double* xi2)
+{
+    double r1, r2;
+    if (e->cm != nullptr) {
+        untransform(e, x, y, r1, r2);
+        if (xi1 != nullptr)
+            *xi1 = r1;
+        if (xi2 != nullptr)
+            *xi2 = r2;
+        return is_in_ref_domain(e, r1, r2);
+    }
+    if (!passes_side_tests(e, x, y))
+        return false;
+    if (xi1 != nullptr || xi2 != nullptr) {
+        untransform(e, x, y, r1, r2);
+        if (xi1 != nullptr)
+            *xi1 = r1;
+        if (xi2 != nullptr)
+            *xi2 = r2;
+    }
+    return true;
+}
+
+Element* RefMap::find_element_at_point(bool use_grid, const std::shared_ptr<Mesh>& mesh, double x,
+                                       double y, double* xi1, double* xi2)
+{
+    auto answer = [&](Element* e, double r1, double r2, bool known) {
+        if (!known && (xi1 != nullptr || xi2 != nullptr))
+            untransform(e, x, y, r1, r2);
+        if (xi1 != nullptr)
+            *xi1 = r1;
+        if (xi2 != nullptr)
+            *xi2 = r2;
+        return e;
+    };
+
+    if (use_grid) {
+        if (Element* e = mesh->find_element_at_point(x, y))
+            return answer(e, 0, 0, false);
+    }
+
+    std::vector<Element*> unlikely;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element_fast(id);
+        if (!e->used || !e->active)
+            continue;
+        if (e->cm == nullptr) {
+            if (passes_side_tests(e, x, y))
+                return answer(e, 0, 0, false);
+            continue;
+        }
+        bool try_now = passes_side_tests(e, x, y);
+        if (!try_now) {
+            // Near the mean of the vertices compared with every vertex, in x and in y.
+            int n = static_cast<int>(e->nvert);
+            double mx = 0, my = 0;
+            for (int i = 0; i < n; i++) {
+                mx += e->vn[i]->x / n;
+                my += e->vn[i]->y / n;
+            }
+            try_now = true;
+            for (int i = 0; i < n; i++) {
+                double dx = std::fabs(e->vn[i]->x - mx), dy = std::fabs(e->vn[i]->y - my);
+                bool near = e->is_triangle() ? (std::fabs(x - mx) < dx && std::fabs(y - my) < dy)
+                                             : (std::fabs(x - mx) <= dx && std::fabs(y - my) <= dy);
+                if (!near)
+                    try_now = false;
+            }
+            if (!try_now) {
+                unlikely.push_back(e);
+                continue;
+            }
+        }
+        double r1, r2;
+        untransform(e, x, y, r1, r2);
+        if (is_in_ref_domain(e, r1, r2))
+            return answer(e, r1, r2, true);
+    }
+    for (Element* e : unlikely) {
+        double r1, r2;
+        untransform(e, x, y, r1, r2);
+        if (is_in_ref_domain(e, r1, r2))
+            return answer(e, r1, r2, true);
+    }
+    Mixins::Loggable::Static::warn("Point (%g, %g) does not lie in any element.", x, y);
+    return nullptr;
+}
+
+void RefMap::set_element_iro_cache(Element* e)
+{
+    if (e->cm == nullptr && (e->is_triangle() || is_parallelogram(e)))
+        return;
+    std::lock_guard<std::mutex> lock(iro_cache_mutex);
+    RefMap refmap;
+    refmap.set_active_element(e);
+    e->iro_cache = refmap.calc_inv_ref_order();
+}
+
+// --- precise area of curved elements ------------------------------------------------------------
+
+/// The area of a curved element: its exact map's Jacobian integrated at the highest order.
+double curved_element_area(Element* e)
+{
+    RefMap refmap;
+    refmap.set_active_element(e);
+    const Quad2D* quad = refmap.get_quad_2d();
+    int mode = e->get_mode();
+    int order = quad->get_max_order(mode);
+    const double* jac = refmap.get_jacobian(order);
+    const double3* pt = quad->get_points(order, mode);
+    double area = 0.0;
+    for (int i = 0; i < quad->get_num_points(order, mode); i++)
+        area += pt[i][2] * jac[i];
+    return area;
+}
+
+} // namespace Vosmek::Vosmek2D
