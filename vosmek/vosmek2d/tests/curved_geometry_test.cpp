@@ -5,6 +5,7 @@
 #include "common/exceptions.h"
 #include "mesh/curved.h"
 #include "mesh/refmap.h"
+#include "shapeset/shapeset_h1.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,133 @@ TEST(CurvedMesh, CopiesOwnTheirMapsAndCurves)
     copy->copy(mesh);
     mesh.reset();
     EXPECT_NEAR(integrated_area(copy), pi / 4, 1e-9);
+}
+
+/// The polynomial approximation that the map's coefficients describe, at a reference point.
+std::array<double, 2> coefficient_map(const Element* e, const CurvMap* cm, double xi1, double xi2)
+{
+    static const H1ShapesetJacobi shapeset;
+    int mode = e->get_mode();
+    int nvert = static_cast<int>(e->nvert);
+    std::vector<int> indices;
+    for (int i = 0; i < nvert; i++)
+        indices.push_back(shapeset.get_vertex_index(i, mode));
+    for (int edge = 0; edge < nvert; edge++)
+        for (int k = 2; k <= cm->order; k++)
+            indices.push_back(shapeset.get_edge_index(edge, 0, k, mode));
+    int key = mode == 0 ? cm->order : cm->order * 33;
+    const int* bubbles = shapeset.get_bubble_indices(key, mode);
+    for (int b = 0; b < shapeset.get_num_bubbles(key, mode); b++)
+        indices.push_back(bubbles[b]);
+    EXPECT_EQ(static_cast<int>(indices.size()), cm->coefficient_count);
+    std::array<double, 2> p = {0, 0};
+    for (size_t j = 0; j < indices.size(); j++) {
+        double v = shapeset.get_fn_value(indices[j], xi1, xi2, 0, mode);
+        p[0] += cm->coefficients[j][0] * v;
+        p[1] += cm->coefficients[j][1] * v;
+    }
+    return p;
+}
+
+/// Largest distance between the coefficient map and the exact map over a grid of points.
+double coefficient_map_error(const Element* e)
+{
+    double m[2], t[2];
+    const Element* working = e->cm->geometry_element(e, m, t);
+    double worst = 0.0;
+    for (double xi1 = -1; xi1 <= 1 + 1e-12; xi1 += 0.125)
+        for (double xi2 = -1; xi2 <= 1 + 1e-12; xi2 += 0.125) {
+            if (e->is_triangle() && xi1 + xi2 > 1e-12)
+                continue;
+            double x, y;
+            CurvMap::map_point(working, working->cm->curves, m[0] * xi1 + t[0], m[1] * xi2 + t[1], x, y);
+            auto p = coefficient_map(e, e->cm, xi1, xi2);
+            worst = std::max(worst, std::hypot(p[0] - x, p[1] - y));
+        }
+    return worst;
+}
+
+/// A quadratic Bezier curve (a NURBS of degree 2 with unit weights) over the edge a-b, bulging
+/// by `height` at the middle.
+Nurbs* parabola(const Node* a, const Node* b, double height)
+{
+    auto n = new Nurbs;
+    n->degree = 2;
+    n->control_point_count = 3;
+    double dx = b->x - a->x, dy = b->y - a->y, l = std::hypot(dx, dy);
+    n->control_points = {{a->x, a->y, 1},
+                         {(a->x + b->x) / 2 + 2 * height * dy / l, (a->y + b->y) / 2 - 2 * height * dx / l, 1},
+                         {b->x, b->y, 1}};
+    n->knot_count = 6;
+    n->knots = {0, 0, 0, 1, 1, 1};
+    return n;
+}
+
+class Coefficients : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Coefficients, ReproduceAPolynomialMapAndVanishWithoutCurves)
+{
+    bool triangle = GetParam();
+    MeshSharedPtr mesh = triangle ? build_mesh({{0, 0}, {2, 0.2}, {0.3, 1.7}}, {{0, 1, 2}})
+                                  : build_mesh({{0, 0}, {2, 0.2}, {2.2, 1.8}, {0.3, 1.7}}, {{0, 1, 2, 3}});
+    Element* e = mesh->get_element(0);
+    e->cm = new CurvMap;
+    e->cm->top_level = true;
+    e->cm->order = 4;
+    e->cm->update_refmap_coeffs(e);
+    EXPECT_EQ(e->cm->coefficient_count, triangle ? 3 * 4 + 3 : 4 * 4 + 9);
+    for (int j = e->nvert; j < e->cm->coefficient_count; j++) {
+        EXPECT_NEAR(e->cm->coefficients[j][0], 0.0, 1e-14);
+        EXPECT_NEAR(e->cm->coefficients[j][1], 0.0, 1e-14);
+    }
+    EXPECT_LT(coefficient_map_error(e), 1e-14);
+
+    // One parabolic edge: the exact map is a polynomial of degree 2 in each direction.
+    e->cm->curves[1] = parabola(e->vn[1], e->vn[2], 0.3);
+    e->cm->update_refmap_coeffs(e);
+    EXPECT_LT(coefficient_map_error(e), 1e-13);
+    // The straight edges keep zero coefficients.
+    for (int k = 0; k < 3; k++) {
+        EXPECT_NEAR(e->cm->coefficients[e->nvert + 0 * 3 + k][0], 0.0, 1e-14);
+        EXPECT_NEAR(e->cm->coefficients[e->nvert + 2 * 3 + k][1], 0.0, 1e-14);
+    }
+    EXPECT_GT(std::fabs(e->cm->coefficients[e->nvert + 1 * 3][0]), 0.01);
+}
+
+TEST_P(Coefficients, ApproximateArcsOfTopLevelAndSonMaps)
+{
+    bool triangle = GetParam();
+    MeshSharedPtr mesh = triangle ? quarter_disc(1)
+                                  : build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}}, {{1, 2, 60.0}});
+    Element* e = mesh->get_element(0);
+    double top_error = coefficient_map_error(e);
+    EXPECT_LT(top_error, 2e-3);
+    EXPECT_GT(top_error, 1e-8); // an arc is no polynomial
+    mesh->refine_all_elements(0);
+    for (Element* son : e->sons) {
+        ASSERT_NE(son->cm, nullptr);
+        EXPECT_FALSE(son->cm->top_level);
+        EXPECT_LT(coefficient_map_error(son), top_error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Coefficients, ::testing::Values(true, false));
+
+TEST(Coefficients, OrdersBeyondTheBuffersFail)
+{
+    MeshSharedPtr mesh = quarter_disc(1);
+    Element* e = mesh->get_element(0);
+    e->cm->order = 12;
+    try {
+        e->cm->update_refmap_coeffs(e);
+        FAIL() << "expected the failed assertion";
+    }
+    catch (const Vosmek::Exceptions::Exception& ex) {
+        EXPECT_EQ(std::string(ex.what()).rfind("Failed assertion: np <= 15 && ne <= 10 in curved", 0), 0u);
+    }
+    e->cm->order = 4;
+    e->cm->update_refmap_coeffs(e);
+    EXPECT_EQ(e->cm->coefficient_count, 15);
 }
 
 } // namespace
