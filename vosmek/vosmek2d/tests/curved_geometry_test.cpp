@@ -1,24 +1,25 @@
 // Curved edges and the exact curvilinear element map.
 
-#include "mesh_builder.h"
-
 #include "common/exceptions.h"
 #include "mesh/curved.h"
 #include "mesh/refmap.h"
+#include "mesh_builder.h"
 #include "shapeset/shapeset_h1.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
 
-namespace {
+namespace
+{
 
 const double pi = std::acos(-1.0);
 
-class QuarterDiscArea : public ::testing::TestWithParam<int> {};
+class QuarterDiscArea : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(QuarterDiscArea, IsPiOverFourThroughReferenceMapIntegration)
 {
@@ -133,8 +134,7 @@ TEST(NurbsEdge, ArcWhoseRadiiDisagreeIsRefused)
     try {
         CurvMap::nurbs_edge(e, &arc, 1, 0.5, x, y, nx, ny, tx, ty);
         FAIL() << "expected the bad-radius exception";
-    }
-    catch (const Vosmek::Exceptions::Exception& ex) {
+    } catch (const Vosmek::Exceptions::Exception& ex) {
         EXPECT_STREQ(ex.what(), "Internal error in nurbs_edge() - bad radius R.");
     }
 }
@@ -153,15 +153,18 @@ TEST(MapPoint, TriangleSkipsBothEdgesAtAReferenceVertex)
     }
 }
 
-class MapJacobian : public ::testing::TestWithParam<bool> {};
+class MapJacobian : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P(MapJacobian, MatchesCentralDifferences)
 {
     // A curved triangle or quadrilateral with arcs of both signs.
-    MeshSharedPtr mesh = GetParam()
-                             ? build_mesh({{0, 0}, {2, 0.2}, {0.3, 1.7}}, {{0, 1, 2}}, {{1, 2, 40.0}, {0, 1, -25.0}})
-                             : build_mesh({{0, 0}, {2, 0.2}, {2.2, 1.8}, {0.3, 1.7}}, {{0, 1, 2, 3}},
-                                          {{1, 2, 30.0}, {3, 0, -20.0}, {2, 3, 15.0}});
+    MeshSharedPtr mesh =
+        GetParam()
+            ? build_mesh({{0, 0}, {2, 0.2}, {0.3, 1.7}}, {{0, 1, 2}}, {{1, 2, 40.0}, {0, 1, -25.0}})
+            : build_mesh({{0, 0}, {2, 0.2}, {2.2, 1.8}, {0.3, 1.7}}, {{0, 1, 2, 3}},
+                         {{1, 2, 30.0}, {3, 0, -20.0}, {2, 3, 15.0}});
     Element* e = mesh->get_element(0);
     // Step cbrt(eps) balances truncation (h^2) and round-off (eps / h) of central differences.
     const double h = std::cbrt(2.2e-16);
@@ -264,7 +267,8 @@ double coefficient_map_error(const Element* e)
             if (e->is_triangle() && xi1 + xi2 > 1e-12)
                 continue;
             double x, y;
-            CurvMap::map_point(working, working->cm->curves, m[0] * xi1 + t[0], m[1] * xi2 + t[1], x, y);
+            CurvMap::map_point(working, working->cm->curves, m[0] * xi1 + t[0], m[1] * xi2 + t[1],
+                               x, y);
             auto p = coefficient_map(e, e->cm, xi1, xi2);
             worst = std::max(worst, std::hypot(p[0] - x, p[1] - y));
         }
@@ -279,21 +283,25 @@ Nurbs* parabola(const Node* a, const Node* b, double height)
     n->degree = 2;
     n->control_point_count = 3;
     double dx = b->x - a->x, dy = b->y - a->y, l = std::hypot(dx, dy);
-    n->control_points = {{a->x, a->y, 1},
-                         {(a->x + b->x) / 2 + 2 * height * dy / l, (a->y + b->y) / 2 - 2 * height * dx / l, 1},
-                         {b->x, b->y, 1}};
+    n->control_points = {
+        {a->x, a->y, 1},
+        {(a->x + b->x) / 2 + 2 * height * dy / l, (a->y + b->y) / 2 - 2 * height * dx / l, 1},
+        {b->x, b->y, 1}};
     n->knot_count = 6;
     n->knots = {0, 0, 0, 1, 1, 1};
     return n;
 }
 
-class Coefficients : public ::testing::TestWithParam<bool> {};
+class Coefficients : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P(Coefficients, ReproduceAPolynomialMapAndVanishWithoutCurves)
 {
     bool triangle = GetParam();
-    MeshSharedPtr mesh = triangle ? build_mesh({{0, 0}, {2, 0.2}, {0.3, 1.7}}, {{0, 1, 2}})
-                                  : build_mesh({{0, 0}, {2, 0.2}, {2.2, 1.8}, {0.3, 1.7}}, {{0, 1, 2, 3}});
+    MeshSharedPtr mesh =
+        triangle ? build_mesh({{0, 0}, {2, 0.2}, {0.3, 1.7}}, {{0, 1, 2}})
+                 : build_mesh({{0, 0}, {2, 0.2}, {2.2, 1.8}, {0.3, 1.7}}, {{0, 1, 2, 3}});
     Element* e = mesh->get_element(0);
     e->cm = new CurvMap;
     e->cm->top_level = true;
@@ -321,8 +329,9 @@ TEST_P(Coefficients, ReproduceAPolynomialMapAndVanishWithoutCurves)
 TEST_P(Coefficients, ApproximateArcsOfTopLevelAndSonMaps)
 {
     bool triangle = GetParam();
-    MeshSharedPtr mesh = triangle ? quarter_disc(1)
-                                  : build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}}, {{1, 2, 60.0}});
+    MeshSharedPtr mesh =
+        triangle ? quarter_disc(1)
+                 : build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}}, {{1, 2, 60.0}});
     Element* e = mesh->get_element(0);
     double top_error = coefficient_map_error(e);
     EXPECT_LT(top_error, 2e-3);
@@ -345,9 +354,10 @@ TEST(Coefficients, OrdersBeyondTheBuffersFail)
     try {
         e->cm->update_refmap_coeffs(e);
         FAIL() << "expected the failed assertion";
-    }
-    catch (const Vosmek::Exceptions::Exception& ex) {
-        EXPECT_EQ(std::string(ex.what()).rfind("Failed assertion: np <= 15 && ne <= 10 in curved", 0), 0u);
+    } catch (const Vosmek::Exceptions::Exception& ex) {
+        EXPECT_EQ(
+            std::string(ex.what()).rfind("Failed assertion: np <= 15 && ne <= 10 in curved", 0),
+            0u);
     }
     e->cm->order = 4;
     e->cm->update_refmap_coeffs(e);

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D::Testing {
+namespace Vosmek::Vosmek2D::Testing
+{
 
 struct CurveSpec {
     int p1, p2;
@@ -22,11 +23,11 @@ struct CurveSpec {
 /// A mesh of the given vertices and elements (3 or 4 vertex indices each, counter-clockwise).
 /// Every boundary edge gets the user marker "bnd" unless `edge_markers` names one for it
 /// (keyed by the ordered vertex pair); every element the marker "area".
-inline MeshSharedPtr build_mesh(const std::vector<std::array<double, 2>>& vertices,
-                                const std::vector<std::vector<int>>& elements,
-                                const std::vector<CurveSpec>& curves = {},
-                                const std::vector<std::pair<std::array<int, 2>, std::string>>& edge_markers = {},
-                                const std::vector<std::string>& element_markers = {})
+inline MeshSharedPtr
+build_mesh(const std::vector<std::array<double, 2>>& vertices,
+           const std::vector<std::vector<int>>& elements, const std::vector<CurveSpec>& curves = {},
+           const std::vector<std::pair<std::array<int, 2>, std::string>>& edge_markers = {},
+           const std::vector<std::string>& element_markers = {})
 {
     auto mesh = std::make_shared<Mesh>();
     mesh->init(1024);
@@ -58,7 +59,8 @@ inline MeshSharedPtr build_mesh(const std::vector<std::array<double, 2>>& vertic
         node->bnd = 1;
         std::string name = "bnd";
         for (const auto& em : edge_markers)
-            if (std::min(em.first[0], em.first[1]) == node->p1 && std::max(em.first[0], em.first[1]) == node->p2)
+            if (std::min(em.first[0], em.first[1]) == node->p1 &&
+                std::max(em.first[0], em.first[1]) == node->p2)
                 name = em.second;
         node->marker = mesh->get_boundary_markers_conversion().insert_marker(name);
         mesh->get_node(node->p1)->bnd = 1;
@@ -68,8 +70,8 @@ inline MeshSharedPtr build_mesh(const std::vector<std::array<double, 2>>& vertic
     mesh->ntopvert = static_cast<int>(vertices.size());
     for (size_t k = 0; k < curves.size(); k++) {
         Node* edge = nullptr;
-        auto arc = MeshUtil::load_arc(mesh.get(), static_cast<int>(k), &edge, curves[k].p1, curves[k].p2,
-                                      curves[k].angle);
+        auto arc = MeshUtil::load_arc(mesh.get(), static_cast<int>(k), &edge, curves[k].p1,
+                                      curves[k].p2, curves[k].angle);
         MeshUtil::assign_curve(edge, arc.release(), curves[k].p1, curves[k].p2);
     }
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
@@ -120,8 +122,7 @@ inline double integrated_area(const MeshSharedPtr& mesh)
             for (int i = 0; i < np; i++)
                 w += pt[i][2];
             area += refmap.get_const_jacobian() * w;
-        }
-        else {
+        } else {
             const double* jac = refmap.get_jacobian(order);
             for (int i = 0; i < np; i++)
                 area += pt[i][2] * jac[i];

@@ -1,26 +1,24 @@
 // Refinement, unrefinement and regularisation.
 
-#include "mesh_builder.h"
-
 #include "common/exceptions.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_util.h"
-
-#include <gtest/gtest.h>
+#include "mesh_builder.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
 
-namespace {
+namespace
+{
 
 std::string message_of(const std::function<void()>& f)
 {
     try {
         f();
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         return e.what();
     }
     return "";
@@ -72,7 +70,9 @@ int max_edge_degree(const MeshSharedPtr& mesh)
         if (!e->used || !e->active)
             continue;
         for (unsigned i = 0; i < e->nvert; i++)
-            worst = std::max(worst, mesh->get_edge_degree(e->vn[i]->id, e->vn[e->next_vert(static_cast<int>(i))]->id));
+            worst = std::max(
+                worst,
+                mesh->get_edge_degree(e->vn[i]->id, e->vn[e->next_vert(static_cast<int>(i))]->id));
     }
     return worst;
 }
@@ -85,7 +85,9 @@ MeshSharedPtr mixed_strip()
                       {{{0, 1}, "bottom"}, {{4, 0}, "left"}, {{3, 7}, "right"}});
 }
 
-class UniformRefinement : public ::testing::TestWithParam<int> {};
+class UniformRefinement : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(UniformRefinement, QuadruplesElementsAndKeepsEuler)
 {
@@ -118,12 +120,15 @@ TEST(RefineElement, NoRefinementAndRefinedTwice)
               "Attempt to refine element #0 which has been refined already.");
     EXPECT_EQ(message_of([&] { mesh->refine_element_id(0, 7); }),
               "Attempt to refine element #0 which has been refined already.");
-    EXPECT_EQ(message_of([&] { mesh->refine_element_id(3, 5); }).rfind("Failed assertion: 0 in mesh", 0), 0u);
+    EXPECT_EQ(
+        message_of([&] { mesh->refine_element_id(3, 5); }).rfind("Failed assertion: 0 in mesh", 0),
+        0u);
 }
 
 TEST(RefineElement, NeighboursShareTheMidEdgeVertex)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
     mesh->refine_element_id(0, 0);
     Node* mid = mesh->peek_vertex_node(1, 4);
     ASSERT_NE(mid, nullptr);
@@ -137,7 +142,8 @@ TEST(RefineElement, NeighboursShareTheMidEdgeVertex)
 
 TEST(RefineElement, HalvingCutsFillTheirSlots)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {2, 0}, {2, 1}, {0, 1}, {4, 0}, {4, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {2, 0}, {2, 1}, {0, 1}, {4, 0}, {4, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
     mesh->refine_element_id(0, 1);
     mesh->refine_element_id(1, 2);
     Element* h = mesh->get_element(0);
@@ -167,8 +173,9 @@ TEST(RefineElement, HalvingCutsFillTheirSlots)
     EXPECT_EQ(son2, 0);
     EXPECT_EQ(MeshUtil::get_edge_sons(v, 1, son1, son2), 1);
     EXPECT_EQ(son1, 3);
-    EXPECT_EQ(message_of([&] { MeshUtil::get_edge_sons(h->sons[0], 0, son1, son2); })
-                  .rfind("Failed assertion: !e->active in mesh_util", 0),
+    EXPECT_EQ(message_of([&] {
+                  MeshUtil::get_edge_sons(h->sons[0], 0, son1, son2);
+              }).rfind("Failed assertion: !e->active in mesh_util", 0),
               0u);
 }
 
@@ -204,7 +211,9 @@ TEST(RefineElement, SonsInheritBoundaryFlagsAndMarkers)
     // Inner mid-points and centres are not on the boundary.
     EXPECT_FALSE(mesh->peek_vertex_node(1, 5)->bnd);
     EXPECT_FALSE(mesh->peek_vertex_node(1, 6)->bnd);
-    EXPECT_FALSE(mesh->peek_vertex_node(mesh->peek_vertex_node(0, 1)->id, mesh->peek_vertex_node(4, 5)->id)->bnd);
+    EXPECT_FALSE(
+        mesh->peek_vertex_node(mesh->peek_vertex_node(0, 1)->id, mesh->peek_vertex_node(4, 5)->id)
+            ->bnd);
     EXPECT_EQ(mesh->get_num_active_elements(), 4 + 3 + 1 + 2);
 }
 
@@ -216,20 +225,20 @@ TEST(RefineTowardsBoundary, UnknownMarkerAndAnisotropicCodes)
     EXPECT_EQ(message_of([&] { mesh->refine_towards_boundary("nowhere", 0); }), "");
 
     // A single column of quadrilaterals touching "bottom" only along edge 0.
-    MeshSharedPtr column = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 2}, {0, 2}}, {{0, 1, 2, 3}, {3, 2, 4, 5}},
-                                      {}, {{{0, 1}, "bottom"}});
+    MeshSharedPtr column = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 2}, {0, 2}},
+                                      {{0, 1, 2, 3}, {3, 2, 4, 5}}, {}, {{{0, 1}, "bottom"}});
     column->refine_towards_boundary("bottom", 1, true);
     EXPECT_NE(column->get_element(0)->sons[0], nullptr);
     EXPECT_EQ(column->get_element(0)->sons[2], nullptr); // code 1: a horizontal cut
-    EXPECT_TRUE(column->get_element(1)->active);           // vertices 0 and 1 are not its own
+    EXPECT_TRUE(column->get_element(1)->active);         // vertices 0 and 1 are not its own
     column->refine_towards_boundary(VOSMEK_ANY, 1, false);
     EXPECT_GT(column->get_num_active_elements(), 3);
 }
 
 TEST(RefineInAreas, RefinesTheMarkedElementsDepthTimes)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}}, {},
-                                    {}, {"iron", "air"});
+    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},
+                                    {{0, 1, 4, 3}, {1, 2, 5, 4}}, {}, {}, {"iron", "air"});
     mesh->refine_in_area("iron", 2);
     EXPECT_EQ(mesh->get_num_active_elements(), 16 + 1);
     EXPECT_EQ(message_of([&] { mesh->refine_in_areas({"copper"}, 1); }),
@@ -282,9 +291,10 @@ TEST(Unrefinement, TriangleSplitIntoQuadrilateralsIsRefused)
 /// A mesh refined repeatedly at one corner: deep hanging nodes along the refined region.
 MeshSharedPtr corner_refined(bool triangles)
 {
-    MeshSharedPtr mesh = triangles ? build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}})
-                                   : build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},
-                                                {{0, 1, 4, 3}, {1, 2, 5, 4}});
+    MeshSharedPtr mesh = triangles
+                             ? build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}})
+                             : build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},
+                                          {{0, 1, 4, 3}, {1, 2, 5, 4}});
     mesh->refine_all_elements(0);
     // Refine again and again the element at a point just beside an edge of a coarse neighbour.
     const double x = triangles ? 0.3 + 1e-9 : 1.0 - 1e-9;
@@ -294,7 +304,9 @@ MeshSharedPtr corner_refined(bool triangles)
     return mesh;
 }
 
-class Regularization : public ::testing::TestWithParam<bool> {};
+class Regularization : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P(Regularization, OneLevelAndNone)
 {
@@ -349,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Regularization, ::testing::Values(true, false));
 TEST(Regularization, CurvedElementsAreNotSupported)
 {
     MeshSharedPtr mesh = quarter_disc(2);
-    EXPECT_EQ(message_of([&] { mesh->regularize(0); }), "Regularization of curved elements is not supported.");
+    EXPECT_EQ(message_of([&] { mesh->regularize(0); }),
+              "Regularization of curved elements is not supported.");
 }
 
 } // namespace

@@ -1,28 +1,26 @@
 // Mesh records, storage, construction, checks and copies.
 
-#include "mesh_builder.h"
-
 #include "common/exceptions.h"
 #include "mesh/array.h"
 #include "mesh/hash.h"
 #include "mesh/mesh.h"
-
-#include <gtest/gtest.h>
+#include "mesh_builder.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
 
-namespace {
+namespace
+{
 
 std::string message_of(const std::function<void()>& f)
 {
     try {
         f();
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         return e.what();
     }
     return "";
@@ -77,8 +75,9 @@ TEST(NodeTable, SizeMustBeAPowerOfTwo)
 
 TEST(NodeTable, VertexNodesAreUniqueByTheirParents)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {4, 0}, {4, 1}},
-                                    {{0, 1, 2, 3}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {4, 0}, {4, 1}},
+                   {{0, 1, 2, 3}});
     Node* a = mesh->get_vertex_node(5, 9);
     Node* b = mesh->get_vertex_node(9, 5);
     EXPECT_EQ(a, b);
@@ -95,17 +94,18 @@ TEST(NodeTable, MissingParentVertexIsRejectedNotRead)
     MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}});
     int size = mesh->get_max_node_id();
     EXPECT_EQ(message_of([&] { mesh->get_vertex_node(1, size + 40); }),
-              "Vertex " + std::to_string(size + 40) + " does not exist (vertex identifiers range [0; " +
-                  std::to_string(size) + ")).");
+              "Vertex " + std::to_string(size + 40) +
+                  " does not exist (vertex identifiers range [0; " + std::to_string(size) + ")).");
     EXPECT_NE(message_of([&] { mesh->get_vertex_node(-3, 1); }), "");
     // An edge node is no parent of a vertex.
     Node* edge = mesh->peek_edge_node(0, 1);
     ASSERT_NE(edge, nullptr);
-    EXPECT_EQ(message_of([&] { mesh->get_vertex_node(0, edge->id); }).rfind(
-                  "Failed assertion: nodes[p1].type == VOSMEK_TYPE_VERTEX && nodes[p2].type == "
-                  "VOSMEK_TYPE_VERTEX in hash",
-                  0),
-              0u);
+    EXPECT_EQ(
+        message_of([&] { mesh->get_vertex_node(0, edge->id); })
+            .rfind("Failed assertion: nodes[p1].type == VOSMEK_TYPE_VERTEX && nodes[p2].type == "
+                   "VOSMEK_TYPE_VERTEX in hash",
+                   0),
+        0u);
 }
 
 TEST(NodeRecords, ThirdElementOnAnEdgeHasNoSlot)
@@ -113,9 +113,11 @@ TEST(NodeRecords, ThirdElementOnAnEdgeHasNoSlot)
     MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{0, 1, 2}, {1, 3, 2}});
     Node* shared = mesh->peek_edge_node(1, 2);
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(message_of([&] { shared->ref_element(mesh->get_element(0)); }), "No free slot 'elem'");
-    EXPECT_EQ(message_of([&] { shared->is_constrained_vertex(); }).rfind(
-                  "Failed assertion: type == VOSMEK_TYPE_VERTEX in element", 0),
+    EXPECT_EQ(message_of([&] { shared->ref_element(mesh->get_element(0)); }),
+              "No free slot 'elem'");
+    EXPECT_EQ(message_of([&] {
+                  shared->is_constrained_vertex();
+              }).rfind("Failed assertion: type == VOSMEK_TYPE_VERTEX in element", 0),
               0u);
     EXPECT_EQ(mesh->get_element(0)->get_neighbor(1), mesh->get_element(1));
     EXPECT_EQ(mesh->get_element(0)->get_neighbor(0), nullptr);
@@ -150,8 +152,10 @@ TEST(MeshCounts, VertexNodesAreCountedAfterReleases)
     mesh->unrefine_element_id(0);
     EXPECT_EQ(mesh->get_num_vertex_nodes(), 4);
     EXPECT_EQ(mesh->get_num_active_elements(), 1);
-    EXPECT_EQ(message_of([&] { mesh->get_element(5); }), "Invalid element ID 5, current range:[0; 5]");
-    EXPECT_EQ(message_of([&] { mesh->get_element(-1); }), "Invalid element ID -1, current range:[0; 5]");
+    EXPECT_EQ(message_of([&] { mesh->get_element(5); }),
+              "Invalid element ID 5, current range:[0; 5]");
+    EXPECT_EQ(message_of([&] { mesh->get_element(-1); }),
+              "Invalid element ID -1, current range:[0; 5]");
     EXPECT_TRUE(mesh->isOkay());
     EXPECT_EQ(mesh->getClassName(), "Mesh");
     EXPECT_FALSE(Mesh().isOkay());
@@ -159,8 +163,8 @@ TEST(MeshCounts, VertexNodesAreCountedAfterReleases)
 
 TEST(MeshCounts, MarkerAreaIsCachedPerSequenceNumber)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {2, 0}, {2, 1}, {0, 1}, {3, 0}}, {{0, 1, 2, 3}, {1, 4, 2}}, {},
-                                    {}, {"a", "b"});
+    MeshSharedPtr mesh = build_mesh({{0, 0}, {2, 0}, {2, 1}, {0, 1}, {3, 0}},
+                                    {{0, 1, 2, 3}, {1, 4, 2}}, {}, {}, {"a", "b"});
     int a = mesh->get_element_markers_conversion().get_internal_marker("a").marker;
     int b = mesh->get_element_markers_conversion().get_internal_marker("b").marker;
     EXPECT_DOUBLE_EQ(mesh->get_marker_area(a), 2.0);
@@ -199,7 +203,9 @@ struct CreationCase {
     std::string message;
 };
 
-class ElementCreation : public ::testing::TestWithParam<CreationCase> {};
+class ElementCreation : public ::testing::TestWithParam<CreationCase>
+{
+};
 
 TEST_P(ElementCreation, RejectsDegenerateElementsWithTheirTexts)
 {
@@ -211,19 +217,26 @@ TEST_P(ElementCreation, RejectsDegenerateElementsWithTheirTexts)
 INSTANTIATE_TEST_SUITE_P(
     Texts, ElementCreation,
     ::testing::Values(
-        CreationCase{{{0, 0}, {0, 1}, {0, 2}}, {0, 1, 2},
+        CreationCase{{{0, 0}, {0, 1}, {0, 2}},
+                     {0, 1, 2},
                      "Mesh loading failed: Vertices [0, 1, 2] in element 0 share x-coordinates: "
                      "[0.000000, 0.000000, 0.000000]."},
-        CreationCase{{{0, 5}, {1, 5}, {3, 5}}, {0, 1, 2},
+        CreationCase{{{0, 5}, {1, 5}, {3, 5}},
+                     {0, 1, 2},
                      "Mesh loading failed: Vertices [0, 1, 2] in element 0 share y-coordinates: "
                      "[5.000000, 5.000000, 5.000000]."},
-        CreationCase{{{0, 0}, {1, 0}}, {0, 1, 1},
-                     "Mesh loading failed: Some of the vertices of element #0 are identical which is "
-                     "impossible."},
-        CreationCase{{{0, 0}, {1, 0}, {1, 1}}, {0, 1, 2, 0},
-                     "Mesh loading failed: Some of the vertices of element #0 are identical which is "
-                     "not right."},
-        CreationCase{{{0, 0}, {1, 2}, {2, 2}, {3, 2}}, {0, 1, 2, 3},
+        CreationCase{
+            {{0, 0}, {1, 0}},
+            {0, 1, 1},
+            "Mesh loading failed: Some of the vertices of element #0 are identical which is "
+            "impossible."},
+        CreationCase{
+            {{0, 0}, {1, 0}, {1, 1}},
+            {0, 1, 2, 0},
+            "Mesh loading failed: Some of the vertices of element #0 are identical which is "
+            "not right."},
+        CreationCase{{{0, 0}, {1, 2}, {2, 2}, {3, 2}},
+                     {0, 1, 2, 3},
                      "Mesh loading failed: Some of the vertices [0, 1, 2, 3] in element 0 share "
                      "y-coordinates: [0.000000, 2.000000, 2.000000, 2.000000]."},
         CreationCase{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 1, 2, 3}, ""}));
@@ -234,13 +247,15 @@ TEST(InitialCheck, ClockwiseAndFoldedElementsFail)
     EXPECT_NO_THROW(good->initial_single_check());
 
     MeshSharedPtr clockwise = build_mesh({{0, 0}, {0, 1}, {1, 0}}, {{0, 1, 2}});
-    EXPECT_EQ(message_of([&] { clockwise->initial_single_check(); }),
-              "Mesh loading failed: Element #0 is concave or badly oriented in initial_single_check().");
+    EXPECT_EQ(
+        message_of([&] { clockwise->initial_single_check(); }),
+        "Mesh loading failed: Element #0 is concave or badly oriented in initial_single_check().");
 
     // Convex at vertex 0, but vertex 2 pulled inside so far that the Jacobian changes sign.
     MeshSharedPtr folded = build_mesh({{0, 0}, {4, 0}, {0.5, 0.5}, {0, 4}}, {{0, 1, 2, 3}});
-    EXPECT_EQ(message_of([&] { folded->initial_single_check(); }),
-              "Mesh loading failed: Element #0 is concave or badly oriented in initial_single_check().");
+    EXPECT_EQ(
+        message_of([&] { folded->initial_single_check(); }),
+        "Mesh loading failed: Element #0 is concave or badly oriented in initial_single_check().");
 }
 
 /// Every pointer of the mesh's records lies in the mesh's own storage.
@@ -271,7 +286,8 @@ void expect_self_contained(const MeshSharedPtr& mesh, const MeshSharedPtr& other
             EXPECT_TRUE(own_elements.count(e->cm->parent));
         }
         if (e->cm != nullptr && other) {
-            for (int k = 0; k < mesh->get_max_element_id() && k < other->get_max_element_id(); k++) {
+            for (int k = 0; k < mesh->get_max_element_id() && k < other->get_max_element_id();
+                 k++) {
                 EXPECT_NE(e->cm, other->get_element(k)->cm);
             }
         }
@@ -314,8 +330,9 @@ TEST(MeshCopy, RefinedCopyHoldsNoPointerIntoItsSource)
 
 TEST(MeshCopy, BaseCopyDropsRefinementsAndKeepsBoundaryMarkers)
 {
-    MeshSharedPtr source = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}}, {{0, 1, 2, 3}, {1, 4, 2}}, {},
-                                      {{{0, 1}, "bottom"}, {{3, 0}, "left"}});
+    MeshSharedPtr source =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}}, {{0, 1, 2, 3}, {1, 4, 2}}, {},
+                   {{{0, 1}, "bottom"}, {{3, 0}, "left"}});
     source->refine_all_elements(0);
     source->refine_all_elements(0);
     auto base = std::make_shared<Mesh>();

@@ -1,18 +1,17 @@
 // Point location through the element grid.
 
-#include "mesh_builder.h"
-
 #include "mesh/element_location_grid.h"
 #include "mesh/refmap.h"
+#include "mesh_builder.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
 
-namespace {
+namespace
+{
 
 /// A disc-like mesh: a square of quadrilaterals and triangles around it with arcs outside, so
 /// that curved elements bulge beyond their polygons.
@@ -20,10 +19,10 @@ MeshSharedPtr curved_mesh()
 {
     const double r = 1.0, s = 0.4;
     const double c = r * std::sqrt(0.5);
-    MeshSharedPtr mesh = build_mesh(
-        {{-s, -s}, {s, -s}, {s, s}, {-s, s}, {-c, -c}, {c, -c}, {c, c}, {-c, c}},
-        {{0, 1, 2, 3}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}},
-        {{4, 5, 90.0}, {5, 6, 90.0}, {6, 7, 90.0}, {7, 4, 90.0}});
+    MeshSharedPtr mesh =
+        build_mesh({{-s, -s}, {s, -s}, {s, s}, {-s, s}, {-c, -c}, {c, -c}, {c, c}, {-c, c}},
+                   {{0, 1, 2, 3}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}},
+                   {{4, 5, 90.0}, {5, 6, 90.0}, {6, 7, 90.0}, {7, 4, 90.0}});
     return mesh;
 }
 

@@ -1,26 +1,24 @@
 // The reference map: constant Jacobians, tables, inversion and point location.
 
-#include "mesh_builder.h"
-
 #include "common/exceptions.h"
 #include "mesh/refmap.h"
-
-#include <gtest/gtest.h>
+#include "mesh_builder.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
 
-namespace {
+namespace
+{
 
 std::string message_of(const std::function<void()>& f)
 {
     try {
         f();
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         return e.what();
     }
     return "";
@@ -42,7 +40,8 @@ TEST(RefMapConstant, TriangleJacobianFollowsTransformations)
     EXPECT_DOUBLE_EQ(rm.get_const_jacobian(), 0.25);
     rm.pop_transform();
     EXPECT_DOUBLE_EQ(rm.get_const_jacobian(), 1.0);
-    EXPECT_EQ(message_of([&] { rm.get_jacobian(3); }), "RefMap::get_jacobian() called with a const jacobian.");
+    EXPECT_EQ(message_of([&] { rm.get_jacobian(3); }),
+              "RefMap::get_jacobian() called with a const jacobian.");
     EXPECT_EQ(message_of([&] { rm.get_inv_ref_map(3); }),
               "RefMap::get_inv_ref_map() called with a const jacobian.");
 
@@ -108,7 +107,9 @@ TEST(RefMapTangents, CurvedEdgeLengthIsTheArcLength)
     EXPECT_NEAR(length, std::acos(-1.0) / 2, 1e-12);
 }
 
-class RoundTrip : public ::testing::TestWithParam<int> {};
+class RoundTrip : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(RoundTrip, UntransformOfPhysicalPointsReturnsTheReferencePoints)
 {
@@ -183,12 +184,16 @@ TEST(Untransform, AlmostParallelogramGoesThroughNewton)
     EXPECT_NEAR(xi1, 0.0, 1e-12);
     EXPECT_NEAR(xi2, 0.0, 1e-12);
     MeshSharedPtr triangle = build_mesh({{0, 0}, {2, 0}, {0, 1}}, {{0, 1, 2}});
-    EXPECT_EQ(message_of([&] { RefMap::is_parallelogram(triangle->get_element(0)); }).rfind("Failed assertion: e->is_quad() in refmap", 0), 0u);
+    EXPECT_EQ(message_of([&] {
+                  RefMap::is_parallelogram(triangle->get_element(0));
+              }).rfind("Failed assertion: e->is_quad() in refmap", 0),
+              0u);
 }
 
 TEST(RefDomain, ToleranceIsOneEMinusEleven)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
     Element* quad = mesh->get_element(0);
     Element* tri = mesh->get_element(1);
     EXPECT_TRUE(RefMap::is_in_ref_domain(quad, 1 + 5e-12, 0));
@@ -199,7 +204,8 @@ TEST(RefDomain, ToleranceIsOneEMinusEleven)
 
 TEST(FindElement, SharedEdgeGoesToTheFirstElementAndOutsideGivesNull)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
     for (bool grid : {false, true}) {
         Element* e = RefMap::find_element_at_point(grid, mesh, 1.0, 0.5);
         ASSERT_NE(e, nullptr);
@@ -218,8 +224,8 @@ TEST(FindElement, SharedEdgeGoesToTheFirstElementAndOutsideGivesNull)
 
 TEST(InverseMapOrder, AffineElementsKeepTheirOrderAndDistortedOnesNeedMore)
 {
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {2, 0}, {3, 1}, {1, 1}, {0, 3}, {4, 4}},
-                                    {{0, 1, 2, 3}, {3, 2, 5, 4}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {2, 0}, {3, 1}, {1, 1}, {0, 3}, {4, 4}}, {{0, 1, 2, 3}, {3, 2, 5, 4}});
     for (int id = 0; id < 2; id++)
         RefMap::set_element_iro_cache(mesh->get_element(id));
     EXPECT_EQ(mesh->get_element(0)->iro_cache, 0); // a parallelogram

@@ -1,32 +1,33 @@
 // Traversal of several meshes and the union mesh.
 
-#include "mesh_builder.h"
-
 #include "common/exceptions.h"
 #include "mesh/refmap.h"
 #include "mesh/traverse.h"
-
-#include <gtest/gtest.h>
+#include "mesh_builder.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
 
-namespace {
+namespace
+{
 
 std::string message_of(const std::function<void()>& f)
 {
     try {
         f();
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         return e.what();
     }
     return "";
 }
 
-MeshSharedPtr unit_square() { return build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}}); }
+MeshSharedPtr unit_square()
+{
+    return build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}});
+}
 
 MeshSharedPtr copy_of(const MeshSharedPtr& mesh)
 {
@@ -56,7 +57,8 @@ double region_area(Element* e, uint64_t sub_idx)
     const double3* pt = quad->get_points(order, mode);
     double area = 0.0;
     for (int i = 0; i < quad->get_num_points(order, mode); i++)
-        area += pt[i][2] * (rm.is_jacobian_const() ? rm.get_const_jacobian() : rm.get_jacobian(order)[i]);
+        area += pt[i][2] *
+                (rm.is_jacobian_const() ? rm.get_const_jacobian() : rm.get_jacobian(order)[i]);
     return area;
 }
 
@@ -120,7 +122,8 @@ TEST(Traverse, HorizontalAgainstVerticalCut)
 TEST(Traverse, BoundaryFlagsOfTheRightHalf)
 {
     // Element 0's right edge is inner; element 1's is on the boundary.
-    MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
     MeshSharedPtr cut = copy_of(mesh);
     cut->refine_element_id(0, 2);
     cut->refine_element_id(1, 2);
@@ -128,7 +131,8 @@ TEST(Traverse, BoundaryFlagsOfTheRightHalf)
     auto states = traverse.get_states({mesh, cut});
     ASSERT_EQ(states.size(), 4u);
     for (const auto& s : states) {
-        bool right_half = s->e[1] == cut->get_element(0)->sons[3] || s->e[1] == cut->get_element(1)->sons[3];
+        bool right_half =
+            s->e[1] == cut->get_element(0)->sons[3] || s->e[1] == cut->get_element(1)->sons[3];
         if (!right_half)
             continue;
         bool outer = s->e[0] == mesh->get_element(1);
@@ -142,7 +146,8 @@ TEST(Traverse, BoundaryFlagsOfTheRightHalf)
 
 TEST(Traverse, StatesWithoutARepresentativeAreDropped)
 {
-    MeshSharedPtr full = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
+    MeshSharedPtr full =
+        build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
     // The same base mesh with its second element missing.
     auto partial = std::make_shared<Mesh>();
     partial->copy(full);
@@ -168,21 +173,25 @@ std::vector<MeshSharedPtr> refined_family(const MeshSharedPtr& base)
 {
     std::vector<MeshSharedPtr> meshes = {copy_of(base), copy_of(base), copy_of(base)};
     meshes[0]->refine_all_elements(0);
-    meshes[0]->refine_element_id(meshes[0]->find_element_at_point(0.3, 0.2)->id, base->get_element(0)->is_quad() ? 1 : 0);
+    meshes[0]->refine_element_id(meshes[0]->find_element_at_point(0.3, 0.2)->id,
+                                 base->get_element(0)->is_quad() ? 1 : 0);
     meshes[1]->refine_element_id(0, base->get_element(0)->is_quad() ? 2 : 0);
     meshes[1]->refine_all_elements(base->get_element(0)->is_quad() ? 1 : 0);
     meshes[1]->refine_element_id(meshes[1]->find_element_at_point(0.61, 0.2)->id, 0);
     return meshes;
 }
 
-class UnionOfMeshes : public ::testing::TestWithParam<int> {};
+class UnionOfMeshes : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P(UnionOfMeshes, StatesMatchTheUnionMesh)
 {
     MeshSharedPtr base;
     switch (GetParam()) {
     case 0:
-        base = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 1, 4, 3}, {1, 2, 5, 4}});
+        base = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},
+                          {{0, 1, 4, 3}, {1, 2, 5, 4}});
         break;
     case 1:
         base = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
@@ -271,8 +280,11 @@ TEST(Traverse, TriangleSplitIntoQuadrilateralsIsRefused)
     MeshSharedPtr split = copy_of(mesh);
     split->refine_element_id(0, 3);
     Traverse traverse(2);
-    EXPECT_EQ(message_of([&] { traverse.get_states({mesh, split}); }),
-              "Element #0 was split into quadrilaterals, which meshes cannot be traversed through.");
+    EXPECT_EQ(
+        message_of([&] {
+            traverse.get_states({mesh, split});
+        }),
+        "Element #0 was split into quadrilaterals, which meshes cannot be traversed through.");
 }
 
 } // namespace

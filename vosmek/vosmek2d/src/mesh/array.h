@@ -8,7 +8,8 @@
 #include <new>
 #include <vector>
 
-namespace Vosmek {
+namespace Vosmek
+{
 
 /// Paged storage of mesh records (elements, nodes) addressed by identifier.
 ///
@@ -17,7 +18,8 @@ namespace Vosmek {
 /// identifiers go on a free stack and are handed out again by `add` unless `append_only` is set.
 ///
 /// `T` is a plain record with the fields `int id` and a `used` flag.
-template <typename T> class Array {
+template <typename T> class Array
+{
 public:
     static constexpr int page_bits = 8;
     static constexpr int page_size = 1 << page_bits;
@@ -42,8 +44,7 @@ public:
                 grow_pages(npages + 1);
             item = get(size);
             item->id = size++;
-        }
-        else {
+        } else {
             item = get(unused[--nunused]);
         }
         item->used = true;
@@ -88,8 +89,7 @@ public:
         free();
         try {
             grow_pages(other.npages);
-        }
-        catch (...) {
+        } catch (...) {
             free();
             throw;
         }
@@ -144,8 +144,9 @@ private:
             T* page = new (std::nothrow) T[page_size]();
             if (page == nullptr) {
                 free();
-                throw Exceptions::Exception("Vosmek::malloc_with_check() failed to allocate %i bytes.",
-                                            static_cast<int>(page_size * sizeof(T)));
+                throw Exceptions::Exception(
+                    "Vosmek::malloc_with_check() failed to allocate %i bytes.",
+                    static_cast<int>(page_size * sizeof(T)));
             }
             pages.emplace_back(page);
             npages++;

@@ -10,9 +10,11 @@
 
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 const double reference_vertices[2][4][2] = {{{-1, -1}, {1, -1}, {-1, 1}, {0, 0}},
                                             {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
@@ -25,7 +27,10 @@ const H1ShapesetJacobi& curve_shapeset()
 }
 
 /// Key of the bubbles of an element of `order` in every direction.
-int bubble_key(int order, int mode) { return mode == 0 ? order : order * 32 + order; }
+int bubble_key(int order, int mode)
+{
+    return mode == 0 ? order : order * 32 + order;
+}
 
 /// A dense symmetric matrix with its Cholesky factor (as `choldc` leaves it).
 struct GramMatrix {
@@ -88,13 +93,16 @@ struct CurvMapTables {
             g.entries.assign(g.size, std::vector<double>(g.size, 0.0));
             for (int i = 0; i < g.size; i++)
                 for (int j = i; j < g.size; j++) {
-                    int oi = shapeset.get_order(list[i], mode), oj = shapeset.get_order(list[j], mode);
-                    int order = (mode == 0) ? oi + oj
-                                            : std::max((oi & 31) + (oj & 31), (oi >> 5) + (oj >> 5));
+                    int oi = shapeset.get_order(list[i], mode),
+                        oj = shapeset.get_order(list[j], mode);
+                    int order = (mode == 0)
+                                    ? oi + oj
+                                    : std::max((oi & 31) + (oj & 31), (oi >> 5) + (oj >> 5));
                     const double3* pt = g_quad_2d_std.get_points(order, mode);
                     double sum = 0.0;
                     for (int k = 0; k < g_quad_2d_std.get_num_points(order, mode); k++)
-                        sum += pt[k][2] * shapeset.get_fn_value(list[i], pt[k][0], pt[k][1], 0, mode) *
+                        sum += pt[k][2] *
+                               shapeset.get_fn_value(list[i], pt[k][0], pt[k][1], 0, mode) *
                                shapeset.get_fn_value(list[j], pt[k][0], pt[k][1], 0, mode);
                     g.entries[i][j] = g.entries[j][i] = sum;
                 }
@@ -117,11 +125,12 @@ void CurvMap::update_refmap_coeffs(Element* e)
     const int mode = e->get_mode();
     const int nvert = static_cast<int>(e->nvert);
     // The edge projection works in buffers of 15 points and 10 functions.
-    internal_check(g_quad_1d_std.get_num_points(g_quad_1d_std.get_max_order()) <= 15 && order - 1 <= 10,
+    internal_check(g_quad_1d_std.get_num_points(g_quad_1d_std.get_max_order()) <= 15 &&
+                       order - 1 <= 10,
                    "np <= 15 && ne <= 10", "curved", __LINE__);
     if (order < 1 || order > shapeset.get_max_order())
-        throw Exceptions::Exception("A curved map of order %d is not supported (orders 1 to %d).", order,
-                                    shapeset.get_max_order());
+        throw Exceptions::Exception("A curved map of order %d is not supported (orders 1 to %d).",
+                                    order, shapeset.get_max_order());
     const int nb = shapeset.get_num_bubbles(bubble_key(order, mode), mode);
     coefficient_count = nvert * order + nb;
     coefficients.assign(coefficient_count, {0.0, 0.0});
@@ -212,12 +221,14 @@ void CurvMap::project_bubbles(const Element* e, const Curve* const* curves)
         for (int edge = 0; edge < nvert; edge++)
             for (int k = 2; k <= order; k++) {
                 const std::array<double, 2>& c = coefficients[nvert + edge * (order - 1) + (k - 2)];
-                double v = shapeset.get_fn_value(shapeset.get_edge_index(edge, 0, k, mode), xi1, xi2, 0, mode);
+                double v = shapeset.get_fn_value(shapeset.get_edge_index(edge, 0, k, mode), xi1,
+                                                 xi2, 0, mode);
                 old[0] += c[0] * v;
                 old[1] += c[1] * v;
             }
         double x, y;
-        map_point(e, curves, transform_m[0] * xi1 + transform_t[0], transform_m[1] * xi2 + transform_t[1], x, y);
+        map_point(e, curves, transform_m[0] * xi1 + transform_t[0],
+                  transform_m[1] * xi2 + transform_t[1], x, y);
         residual[0][j] = x - old[0];
         residual[1][j] = y - old[1];
     }
@@ -229,7 +240,8 @@ void CurvMap::project_bubbles(const Element* e, const Curve* const* curves)
         for (int k = 0; k < tables.bubble[mode].size; k++)
             if (tables.bubble_list[mode][k] == bubbles[b])
                 position[b] = k;
-        internal_check(position[b] >= 0, "bubble of the order among the highest order's", "curved", __LINE__);
+        internal_check(position[b] >= 0, "bubble of the order among the highest order's", "curved",
+                       __LINE__);
         leading = leading && position[b] == b;
     }
     // Quadrilateral bubble lists of lower orders are no leading part of the highest order's list;
@@ -250,7 +262,8 @@ void CurvMap::project_bubbles(const Element* e, const Curve* const* curves)
         for (int b = 0; b < nb; b++) {
             rhs[b] = 0.0;
             for (int j = 0; j < np; j++)
-                rhs[b] += pt[j][2] * shapeset.get_fn_value(bubbles[b], pt[j][0], pt[j][1], 0, mode) *
+                rhs[b] += pt[j][2] *
+                          shapeset.get_fn_value(bubbles[b], pt[j][0], pt[j][1], 0, mode) *
                           residual[comp][j];
         }
         gram.solve_leading(nb, rhs.data(), solution.data());

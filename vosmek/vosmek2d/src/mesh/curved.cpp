@@ -5,11 +5,13 @@
 
 #include <cmath>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 const double arc_radius_tolerance = std::sqrt(std::ldexp(1.0, -52));
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -33,8 +35,8 @@ const SonMap quad_sons[8] = {{{0.5, 0.5}, {-0.5, -0.5}}, {{0.5, 0.5}, {0.5, -0.5
 /// Control polygon and knots of a rational B-spline curve.
 struct SplineView {
     int degree;
-    int count;          ///< number of control points
-    const double* cp;   ///< (x, y, weight) per control point
+    int count;        ///< number of control points
+    const double* cp; ///< (x, y, weight) per control point
     const double* knots;
 };
 
@@ -49,10 +51,10 @@ SplineView view_of(const Curve* curve)
     if (nurbs->control_point_count < nurbs->degree + 1 || nurbs->degree < 1 ||
         static_cast<int>(nurbs->control_points.size()) < nurbs->control_point_count ||
         static_cast<int>(nurbs->knots.size()) < nurbs->control_point_count + nurbs->degree + 1)
-        throw Exceptions::Exception("NURBS curve of degree %d with %d control points and %d knots is "
-                                    "inconsistent.",
-                                    nurbs->degree, nurbs->control_point_count,
-                                    static_cast<int>(nurbs->knots.size()));
+        throw Exceptions::Exception(
+            "NURBS curve of degree %d with %d control points and %d knots is "
+            "inconsistent.",
+            nurbs->degree, nurbs->control_point_count, static_cast<int>(nurbs->knots.size()));
     return {nurbs->degree, nurbs->control_point_count, nurbs->control_points[0].data(),
             nurbs->knots.data()};
 }
@@ -81,7 +83,8 @@ void spline_point(const SplineView& s, double u, double p[2], double dp[2])
 {
     const int deg = s.degree;
     if (deg > 14)
-        throw Exceptions::Exception("NURBS curves of degree %d are not supported (at most 14).", deg);
+        throw Exceptions::Exception("NURBS curves of degree %d are not supported (at most 14).",
+                                    deg);
     // The last non-empty span starting at or before u; its polynomial extends beyond [0, 1].
     int span = deg;
     for (int j = deg; j <= s.count - 1; j++)
@@ -95,7 +98,8 @@ void spline_point(const SplineView& s, double u, double p[2], double dp[2])
     double a[2] = {0, 0}, w = 0, da[2] = {0, 0}, dw = 0;
     for (int r = 0; r <= deg; r++) {
         int i = span - deg + r;
-        // N'_{i,deg} = deg (N_{i,deg-1} / (k[i+deg] - k[i]) - N_{i+1,deg-1} / (k[i+deg+1] - k[i+1]))
+        // N'_{i,deg} = deg (N_{i,deg-1} / (k[i+deg] - k[i]) - N_{i+1,deg-1} / (k[i+deg+1] -
+        // k[i+1]))
         double d = 0.0;
         double den1 = s.knots[i + deg] - s.knots[i];
         double den2 = s.knots[i + deg + 1] - s.knots[i + 1];
@@ -179,9 +183,7 @@ double lobatto_fn(int k, double x)
 
 // --- curves -------------------------------------------------------------------------------------
 
-Arc::Arc(double angle) : Curve(arc_kind), angle(angle), knots{0, 0, 0, 1, 1, 1}, control_points{}
-{
-}
+Arc::Arc(double angle) : Curve(arc_kind), angle(angle), knots{0, 0, 0, 1, 1, 1}, control_points{} {}
 
 Arc::Arc(const Arc& other) : Curve(other), angle(other.angle)
 {
@@ -260,8 +262,7 @@ void CurvMap::nurbs_edge(const Element* e, const Curve* curve, int edge, double 
         // An arc of angle 0 is its chord (refinement makes such arcs from NURBS halves).
         if (angle == 0.0) {
             straight_normal = true;
-        }
-        else {
+        } else {
             double alpha = angle * pi / 180.0;
             double u = (t + 1.0) / 2.0;
             double wx = -vy / length, wy = vx / length;
@@ -290,8 +291,7 @@ void CurvMap::nurbs_edge(const Element* e, const Curve* curve, int edge, double 
     if (straight_normal) {
         t_x = vx / length;
         t_y = vy / length;
-    }
-    else {
+    } else {
         // General NURBS: the tangent is the curve's derivative; the normal points to its right,
         // out of an element that runs the edge counter-clockwise.
         double d = std::sqrt(dp[0] * dp[0] + dp[1] * dp[1]);
@@ -356,8 +356,10 @@ void CurvMap::map_point_quad(const Element* e, const Curve* const* curves, doubl
     }
     const double w[4] = {(1 - xi1) * (1 - xi2), (1 + xi1) * (1 - xi2), (1 + xi1) * (1 + xi2),
                          (1 - xi1) * (1 + xi2)};
-    x = (1 - xi2) / 2 * px[0] + (1 + xi1) / 2 * px[1] + (1 + xi2) / 2 * px[2] + (1 - xi1) / 2 * px[3];
-    y = (1 - xi2) / 2 * py[0] + (1 + xi1) / 2 * py[1] + (1 + xi2) / 2 * py[2] + (1 - xi1) / 2 * py[3];
+    x = (1 - xi2) / 2 * px[0] + (1 + xi1) / 2 * px[1] + (1 + xi2) / 2 * px[2] +
+        (1 - xi1) / 2 * px[3];
+    y = (1 - xi2) / 2 * py[0] + (1 + xi1) / 2 * py[1] + (1 + xi2) / 2 * py[2] +
+        (1 - xi1) / 2 * py[3];
     for (int i = 0; i < 4; i++) {
         x -= w[i] * e->vn[i]->x / 4.0;
         y -= w[i] * e->vn[i]->y / 4.0;
@@ -395,15 +397,15 @@ void CurvMap::map_point_with_jacobian(const Element* e, const Curve* const* curv
             double g[2] = {c[0] - (a->x + u * (b->x - a->x)), c[1] - (a->y + u * (b->y - a->y))};
             double dg[2] = {dc[0] - (b->x - a->x) / 2.0, dc[1] - (b->y - a->y) / 2.0};
             double q = (1.0 - t) * (1.0 + t) / 4.0, dq = -t / 2.0;
-            bool at_vertex = is_reference_vertex(0, i, xi1, xi2) || is_reference_vertex(0, j, xi1, xi2);
+            bool at_vertex =
+                is_reference_vertex(0, i, xi1, xi2) || is_reference_vertex(0, j, xi1, xi2);
             for (int comp = 0; comp < 2; comp++) {
                 double dev, ddev;
                 if (at_vertex) {
                     // Limit of g / q at t = -1 or 1 (both vanish there); lambda_i lambda_j = 0.
                     dev = dg[comp] / dq;
                     ddev = 0.0;
-                }
-                else {
+                } else {
                     dev = g[comp] / q;
                     ddev = (dg[comp] * q - g[comp] * dq) / (q * q);
                     p[comp] += li * lj * dev;
@@ -414,8 +416,7 @@ void CurvMap::map_point_with_jacobian(const Element* e, const Curve* const* curv
                 }
             }
         }
-    }
-    else {
+    } else {
         // Transfinite blending of the four edges minus the bilinear map of the vertices.
         const double ts[4] = {xi1, xi2, -xi1, -xi2};
         double pt[4][2], dpt[4][2];
@@ -424,8 +425,8 @@ void CurvMap::map_point_with_jacobian(const Element* e, const Curve* const* curv
         for (int c = 0; c < 2; c++) {
             p[c] = (1 - xi2) / 2 * pt[0][c] + (1 + xi1) / 2 * pt[1][c] + (1 + xi2) / 2 * pt[2][c] +
                    (1 - xi1) / 2 * pt[3][c];
-            d[c][0] = (1 - xi2) / 2 * dpt[0][c] + pt[1][c] / 2 - (1 + xi2) / 2 * dpt[2][c] -
-                      pt[3][c] / 2;
+            d[c][0] =
+                (1 - xi2) / 2 * dpt[0][c] + pt[1][c] / 2 - (1 + xi2) / 2 * dpt[2][c] - pt[3][c] / 2;
             d[c][1] = -pt[0][c] / 2 + (1 + xi1) / 2 * dpt[1][c] + pt[2][c] / 2 -
                       (1 - xi1) / 2 * dpt[3][c];
         }
@@ -467,14 +468,16 @@ CurvMap::CurvMap(const CurvMap& other)
         for (int i = 0; i < 4; i++) {
             curves[i] = (other.curves[i] == nullptr) ? nullptr : copy_curve(other.curves[i]);
         }
-    }
-    else {
+    } else {
         parent = other.parent;
         sub_index = other.sub_index;
     }
 }
 
-CurvMap::~CurvMap() { release(); }
+CurvMap::~CurvMap()
+{
+    release();
+}
 
 void CurvMap::release()
 {
@@ -536,8 +539,7 @@ std::unique_ptr<CurvMap> CurvMap::make_son_map(Element* e, int son)
     if (cm->top_level) {
         map->parent = e;
         map->sub_index = static_cast<uint64_t>(son) + 1;
-    }
-    else {
+    } else {
         map->parent = cm->parent;
         map->sub_index = (cm->sub_index << 3) + static_cast<uint64_t>(son) + 1;
     }

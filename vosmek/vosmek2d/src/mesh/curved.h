@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class Element;
 
 /// A curve that one edge of one element follows: a circular arc or a general NURBS curve.
-class Curve {
+class Curve
+{
 public:
     static constexpr int arc_kind = 0;
     static constexpr int nurbs_kind = 1;
@@ -28,9 +30,10 @@ protected:
 
 /// A circular arc, held as a quadratic rational B-spline with three control points (x, y, weight):
 /// the edge's first vertex (weight 1), the apex of the tangent triangle (weight cos(angle / 2)) and
-/// the edge's second vertex (weight 1). A positive angle bulges to the right of the chord, away from
-/// an element that runs the edge counter-clockwise.
-class Arc : public Curve {
+/// the edge's second vertex (weight 1). A positive angle bulges to the right of the chord, away
+/// from an element that runs the edge counter-clockwise.
+class Arc : public Curve
+{
 public:
     /// An arc of `angle` degrees; the creator fills the control points (`set_control_points`).
     explicit Arc(double angle);
@@ -46,7 +49,8 @@ public:
 
 /// A general NURBS curve: `control_point_count` control points (x, y, weight) and
 /// `knot_count` = `control_point_count` + `degree` + 1 knots in [0, 1].
-class Nurbs : public Curve {
+class Nurbs : public Curve
+{
 public:
     Nurbs();
     Nurbs(const Nurbs& other);
@@ -69,7 +73,8 @@ public:
 /// Beside that, `update_refmap_coeffs` keeps the projection of the map onto the H1 shape functions
 /// of order `order` (vertex, edge and bubble coefficients), for code that wants a polynomial
 /// approximation of the geometry.
-class CurvMap {
+class CurvMap
+{
 public:
     /// An empty map: no curves, no coefficients. The creator sets `top_level`, `order` and curves.
     CurvMap();

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <mutex>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 // Guards the lazily computed centroids: assembly threads may reach one element at once.
 std::mutex center_mutex;
 } // namespace
@@ -80,8 +82,7 @@ void Element::get_center(double& x, double& y)
             if (is_triangle()) {
                 x_center = (vn[0]->x + vn[1]->x + vn[2]->x) / 3.0;
                 y_center = (vn[0]->y + vn[1]->y + vn[2]->y) / 3.0;
-            }
-            else {
+            } else {
                 x_center = 0.25 * vn[3]->x + 0.25 * (vn[0]->x + vn[1]->x + vn[2]->x);
                 y_center = 0.25 * vn[3]->y + 0.25 * (vn[0]->y + vn[1]->y + vn[2]->y);
             }
@@ -105,8 +106,7 @@ void Element::calc_diameter()
             if (l > max)
                 max = l;
         }
-    }
-    else {
+    } else {
         max = dist2(vn[0], vn[2]);
         double other = dist2(vn[1], vn[3]);
         if (other > max)

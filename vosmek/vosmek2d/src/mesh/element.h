@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class CurvMap;
 class Element;
@@ -21,24 +22,25 @@ constexpr unsigned BASE_VERTEX_REF = 123456;
 /// Plain record stored in the node array of its mesh; `id` is its index there. Every node but a
 /// base vertex is identified by its two parent vertices `p1` < `p2`: a vertex node is the
 /// mid-point of the edge p1-p2, an edge node the edge p1-p2 itself.
-class Node {
+class Node
+{
 public:
     int id;
-    unsigned ref : 29;  ///< number of active elements using the node
-    unsigned type : 1;  ///< VOSMEK_TYPE_VERTEX or VOSMEK_TYPE_EDGE
-    unsigned bnd : 1;   ///< the node lies on the domain boundary
-    unsigned used : 1;  ///< the slot holds a live node
+    unsigned ref : 29; ///< number of active elements using the node
+    unsigned type : 1; ///< VOSMEK_TYPE_VERTEX or VOSMEK_TYPE_EDGE
+    unsigned bnd : 1;  ///< the node lies on the domain boundary
+    unsigned used : 1; ///< the slot holds a live node
     union {
         struct {
             double x, y; ///< vertex nodes: coordinates
         };
         struct {
-            int marker;        ///< edge nodes: internal boundary marker, 0 when none
-            Element* elem[2];  ///< edge nodes: the elements on both sides, null where none
+            int marker;       ///< edge nodes: internal boundary marker, 0 when none
+            Element* elem[2]; ///< edge nodes: the elements on both sides, null where none
         };
     };
-    int p1, p2;       ///< parent vertex identifiers (p1 < p2), -1 for vertices read from a file
-    Node* next_hash;  ///< next node of the same hash bucket
+    int p1, p2;      ///< parent vertex identifiers (p1 < p2), -1 for vertices read from a file
+    Node* next_hash; ///< next node of the same hash bucket
 
     /// A vertex with at most three elements around it that is not on the boundary: a hanging
     /// vertex. @throws the failed-assertion exception on an edge node.
@@ -57,22 +59,23 @@ public:
 ///
 /// Plain record stored in the element array of its mesh; `id` is its index there. Vertices run
 /// counter-clockwise; edge i joins vertex i and vertex `next_vert(i)`.
-class Element {
+class Element
+{
 public:
     Element();
 
     int id;
-    bool active;   ///< a leaf of its refinement tree
-    bool used;     ///< the slot holds a live element
+    bool active; ///< a leaf of its refinement tree
+    bool used;   ///< the slot holds a live element
     Element* parent;
-    bool visited;  ///< scratch flag of mesh algorithms
-    Node* vn[4];   ///< vertex nodes; `nvert` of them are used
+    bool visited; ///< scratch flag of mesh algorithms
+    Node* vn[4];  ///< vertex nodes; `nvert` of them are used
     union {
-        Node* en[4];        ///< active elements: edge nodes, en[i] between vn[i] and vn[next_vert(i)]
-        Element* sons[4];   ///< refined elements: sons, null in unused slots
+        Node* en[4];      ///< active elements: edge nodes, en[i] between vn[i] and vn[next_vert(i)]
+        Element* sons[4]; ///< refined elements: sons, null in unused slots
     };
-    int marker;    ///< internal element (area) marker
-    CurvMap* cm;   ///< curved map, null when all edges are straight; owned by the element
+    int marker;  ///< internal element (area) marker
+    CurvMap* cm; ///< curved map, null when all edges are straight; owned by the element
     double area;
     bool center_set;
     double x_center, y_center;

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 void ElementLocationGrid::element_box(const Element* e, double& left, double& bottom, double& right,
                                       double& top)
@@ -66,7 +67,8 @@ void ElementLocationGrid::Cell::split()
     const double ys[3] = {bottom, mid_y, top};
     for (int i = 0; i < 2; i++)
         for (int j = 0; j < 2; j++) {
-            internal_check(m_sons[i][j] == nullptr, "m_sons[i][j] == nullptr", "mesh_util", __LINE__);
+            internal_check(m_sons[i][j] == nullptr, "m_sons[i][j] == nullptr", "mesh_util",
+                           __LINE__);
             m_sons[i][j] = std::make_unique<Cell>(xs[i], ys[j], xs[i + 1], ys[j + 1], level + 1);
         }
     std::vector<Element*> elements;
@@ -110,7 +112,8 @@ ElementLocationGrid::ElementLocationGrid(Mesh* mesh) : seq(mesh->get_seq())
 
     for (int i = 0; i < grid_size; i++)
         for (int j = 0; j < grid_size; j++)
-            m_grid[i][j] = std::make_unique<Cell>(x_lines[i], y_lines[j], x_lines[i + 1], y_lines[j + 1], 0);
+            m_grid[i][j] =
+                std::make_unique<Cell>(x_lines[i], y_lines[j], x_lines[i + 1], y_lines[j + 1], 0);
 
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
         Element* e = mesh->get_element_fast(id);
@@ -133,8 +136,8 @@ ElementLocationGrid::ElementLocationGrid(Mesh* mesh) : seq(mesh->get_seq())
                        "mesh_util", __LINE__);
         for (int i = x_min; i <= x_max; i++)
             for (int j = y_min; j <= y_max; j++) {
-                internal_check(m_grid[i][j]->belongs(e), "m_grid[i][j]->belongs(element)", "mesh_util",
-                               __LINE__);
+                internal_check(m_grid[i][j]->belongs(e), "m_grid[i][j]->belongs(element)",
+                               "mesh_util", __LINE__);
                 m_grid[i][j]->add(e);
             }
     }

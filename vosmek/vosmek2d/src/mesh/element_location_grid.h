@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class Element;
 class Mesh;
@@ -13,7 +14,8 @@ class Mesh;
 ///
 /// Built for one state of the mesh (`get_seq`); read-only afterwards, so several threads may
 /// search it at once.
-class ElementLocationGrid {
+class ElementLocationGrid
+{
 public:
     static constexpr int grid_size = 50;
     /// A leaf with this many elements splits (unless at `max_level`).
@@ -21,7 +23,8 @@ public:
     static constexpr int max_level = 10;
 
     /// One cell: a closed box with the elements whose boxes overlap it, or four sub-cells.
-    class Cell {
+    class Cell
+    {
     public:
         Cell(double left, double bottom, double right, double top, int level);
 
@@ -53,7 +56,8 @@ public:
 
     /// The smallest box around the element's vertices; a curved element's box is widened on
     /// every side by its width and height.
-    static void element_box(const Element* e, double& left, double& bottom, double& right, double& top);
+    static void element_box(const Element* e, double& left, double& bottom, double& right,
+                            double& top);
 
     std::unique_ptr<Cell> m_grid[grid_size][grid_size];
     double x_lines[grid_size + 1];

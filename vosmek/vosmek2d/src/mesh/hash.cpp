@@ -4,7 +4,8 @@
 
 #include <utility>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 void HashTable::init(int size)
 {
@@ -56,9 +57,11 @@ Node* HashTable::get_vertex_node(int a, int b)
     // A parent outside the node array, or in a free slot, would be read as garbage coordinates.
     for (int parent : {a, b})
         if (parent < 0 || parent >= nodes.get_size() || !nodes.get(parent)->used)
-            throw Exceptions::Exception("Vertex %d does not exist (vertex identifiers range [0; %d)).",
-                                        parent, nodes.get_size());
-    internal_check(nodes.get(a)->type == VOSMEK_TYPE_VERTEX && nodes.get(b)->type == VOSMEK_TYPE_VERTEX,
+            throw Exceptions::Exception(
+                "Vertex %d does not exist (vertex identifiers range [0; %d)).", parent,
+                nodes.get_size());
+    internal_check(nodes.get(a)->type == VOSMEK_TYPE_VERTEX &&
+                       nodes.get(b)->type == VOSMEK_TYPE_VERTEX,
                    "nodes[p1].type == VOSMEK_TYPE_VERTEX && nodes[p2].type == VOSMEK_TYPE_VERTEX",
                    "hash", __LINE__);
 

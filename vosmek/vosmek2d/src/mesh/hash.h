@@ -6,14 +6,16 @@
 
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// The nodes of a mesh, each unique by its pair of parent vertices.
 ///
 /// Vertex nodes and edge nodes live in one node array and are looked up in two separate bucket
 /// tables of a fixed power-of-two size: the vertex node between a and b is the mid-point created
 /// when the edge a-b is split, the edge node between a and b is the edge itself.
-class HashTable : public Mixins::Loggable {
+class HashTable : public Mixins::Loggable
+{
 public:
     HashTable() = default;
     HashTable(const HashTable&) = delete;
@@ -54,7 +56,8 @@ public:
     /// Bucket of the parent pair (a, b), a <= b.
     int hash(int a, int b) const
     {
-        uint32_t key = static_cast<uint32_t>(a) * 984120265u + static_cast<uint32_t>(b) * 125965121u;
+        uint32_t key =
+            static_cast<uint32_t>(a) * 984120265u + static_cast<uint32_t>(b) * 125965121u;
         return static_cast<int>(key & static_cast<uint32_t>(mask));
     }
 

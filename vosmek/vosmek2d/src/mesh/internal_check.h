@@ -2,7 +2,8 @@
 
 #include "common/exceptions.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Throws the engine's failed-assertion exception when an internal invariant does not hold.
 /// @param ok the invariant

@@ -10,14 +10,19 @@
 #include <atomic>
 #include <cmath>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 /// The process-wide sequence counter: every new state of any mesh takes the next number.
 std::atomic<int> sequence_counter{0};
 
-int take_sequence_number() { return sequence_counter.fetch_add(1); }
+int take_sequence_number()
+{
+    return sequence_counter.fetch_add(1);
+}
 
 // A reserved marker name that never enters the conversion maps.
 const char* const reserved_marker_name = "-54125631";
@@ -39,7 +44,8 @@ int Mesh::MarkersConversion::insert_marker(const std::string& user)
     return internal;
 }
 
-Mesh::MarkersConversion::IntValid Mesh::MarkersConversion::get_internal_marker(const std::string& user) const
+Mesh::MarkersConversion::IntValid
+Mesh::MarkersConversion::get_internal_marker(const std::string& user) const
 {
     if (user == reserved_marker_name)
         return {reserved_marker, true};
@@ -80,15 +86,25 @@ std::shared_ptr<Mesh> Mesh::ReferenceMeshCreator::create_ref_mesh()
     return ref_mesh;
 }
 
-// --- life -----------------------------------------------------------------------------------------
+// --- life
+// -----------------------------------------------------------------------------------------
 
 Mesh::Mesh() : seq(take_sequence_number()) {}
 
-Mesh::~Mesh() { free(); }
+Mesh::~Mesh()
+{
+    free();
+}
 
-bool Mesh::isOkay() const { return elements.get_size() > 0 && nodes.get_size() > 0; }
+bool Mesh::isOkay() const
+{
+    return elements.get_size() > 0 && nodes.get_size() > 0;
+}
 
-void Mesh::renew_seq() { seq = take_sequence_number(); }
+void Mesh::renew_seq()
+{
+    seq = take_sequence_number();
+}
 
 void Mesh::free()
 {
@@ -169,7 +185,8 @@ int Mesh::get_num_vertex_nodes() const
 Element* Mesh::get_element(int id) const
 {
     if (id < 0 || id >= elements.get_size())
-        throw Exceptions::Exception("Invalid element ID %d, current range:[0; %d]", id, elements.get_size());
+        throw Exceptions::Exception("Invalid element ID %d, current range:[0; %d]", id,
+                                    elements.get_size());
     return elements.get(id);
 }
 
@@ -219,10 +236,14 @@ bool Mesh::are_collinear(double ax, double ay, double bx, double by, double cx, 
     constexpr double collinear_tolerance = 2.220446049250313e-15;
     double ux = bx - ax, uy = by - ay, vx = cx - ax, vy = cy - ay;
     double cross = std::fabs(ux * vy - uy * vx);
-    return cross / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy)) < collinear_tolerance;
+    return cross / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy)) <
+           collinear_tolerance;
 }
 
-bool Mesh::is_ccw_turn(double a1, double a2, double b1, double b2) { return a1 * b2 - a2 * b1 > 0; }
+bool Mesh::is_ccw_turn(double a1, double a2, double b1, double b2)
+{
+    return a1 * b2 - a2 * b1 > 0;
+}
 
 // --- element creation ---------------------------------------------------------------------------
 
@@ -251,20 +272,24 @@ void Mesh::check_new_element(Element* e) const
                 v[1]->id, v[2]->id, e->id, v[0]->y, v[1]->y, v[2]->y);
         return;
     }
-    if (v[0] == v[1] || v[1] == v[2] || v[2] == v[3] || v[3] == v[0] || v[0] == v[2] || v[1] == v[3])
+    if (v[0] == v[1] || v[1] == v[2] || v[2] == v[3] || v[3] == v[0] || v[0] == v[2] ||
+        v[1] == v[3])
         throw Exceptions::MeshLoadFailureException(
             "Some of the vertices of element #%d are identical which is not right.", e->id);
     auto three_equal = [](double a, double b, double c) { return a == b && a == c; };
     auto any_three = [&](double a, double b, double c, double d) {
-        return three_equal(a, b, c) || three_equal(a, b, d) || three_equal(a, c, d) || three_equal(b, c, d);
+        return three_equal(a, b, c) || three_equal(a, b, d) || three_equal(a, c, d) ||
+               three_equal(b, c, d);
     };
     if (any_three(v[0]->x, v[1]->x, v[2]->x, v[3]->x))
         throw Exceptions::MeshLoadFailureException(
-            "Some of the vertices [%i, %i, %i, %i] in element %i share x-coordinates: [%f, %f, %f, %f].",
+            "Some of the vertices [%i, %i, %i, %i] in element %i share x-coordinates: [%f, %f, %f, "
+            "%f].",
             v[0]->id, v[1]->id, v[2]->id, v[3]->id, e->id, v[0]->x, v[1]->x, v[2]->x, v[3]->x);
     if (any_three(v[0]->y, v[1]->y, v[2]->y, v[3]->y))
         throw Exceptions::MeshLoadFailureException(
-            "Some of the vertices [%i, %i, %i, %i] in element %i share y-coordinates: [%f, %f, %f, %f].",
+            "Some of the vertices [%i, %i, %i, %i] in element %i share y-coordinates: [%f, %f, %f, "
+            "%f].",
             v[0]->id, v[1]->id, v[2]->id, v[3]->id, e->id, v[0]->y, v[1]->y, v[2]->y, v[3]->y);
 }
 
@@ -374,7 +399,9 @@ void Mesh::copy(const std::shared_ptr<const Mesh>& source_ptr)
     refinements = source.refinements;
 
     auto own_node = [this](const Node* n) { return n == nullptr ? nullptr : nodes.get(n->id); };
-    auto own_element = [this](const Element* e) { return e == nullptr ? nullptr : elements.get(e->id); };
+    auto own_element = [this](const Element* e) {
+        return e == nullptr ? nullptr : elements.get(e->id);
+    };
 
     for (int id = 0; id < elements.get_size(); id++) {
         Element* e = elements.get(id);
@@ -387,8 +414,7 @@ void Mesh::copy(const std::shared_ptr<const Mesh>& source_ptr)
         if (e->active) {
             for (unsigned i = 0; i < e->nvert; i++)
                 e->en[i] = own_node(e->en[i]);
-        }
-        else {
+        } else {
             for (Element*& son : e->sons)
                 son = own_element(son);
         }
@@ -440,9 +466,10 @@ void Mesh::copy_base(const std::shared_ptr<const Mesh>& source_ptr)
 
     auto own_vertex = [this](const Node* v) {
         if (v->id >= nodes.get_size() || !nodes.get(v->id)->used)
-            throw Exceptions::Exception("Vertex %d of a base element is not a base vertex; the base mesh "
-                                        "cannot be copied.",
-                                        v->id);
+            throw Exceptions::Exception(
+                "Vertex %d of a base element is not a base vertex; the base mesh "
+                "cannot be copied.",
+                v->id);
         return nodes.get(v->id);
     };
 

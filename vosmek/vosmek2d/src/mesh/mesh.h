@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class ElementLocationGrid;
 
@@ -30,10 +31,12 @@ constexpr int VOSMEK_ANY_INT = -1234;
 ///
 /// The records and counters are public so that the readers and the mesh generator can fill a mesh
 /// directly; everything else goes through the operations below.
-class Mesh : public HashTable, public Mixins::StateQueryable {
+class Mesh : public HashTable, public Mixins::StateQueryable
+{
 public:
     /// User marker names to internal integers (from 1), for element or boundary markers.
-    class MarkersConversion {
+    class MarkersConversion
+    {
     public:
         struct IntValid {
             int marker;
@@ -63,18 +66,21 @@ public:
         std::map<std::string, int> conversion_table_inverse;
     };
 
-    class ElementMarkersConversion : public MarkersConversion {
+    class ElementMarkersConversion : public MarkersConversion
+    {
     public:
         int get_type() const override { return 0; }
     };
 
-    class BoundaryMarkersConversion : public MarkersConversion {
+    class BoundaryMarkersConversion : public MarkersConversion
+    {
     public:
         int get_type() const override { return 1; }
     };
 
     /// Makes the uniformly refined reference mesh that adaptivity solves on.
-    class ReferenceMeshCreator {
+    class ReferenceMeshCreator
+    {
     public:
         /// @param coarse the mesh to refine @param refinement the refinement code for every element
         explicit ReferenceMeshCreator(std::shared_ptr<Mesh> coarse, int refinement = 0);
@@ -124,10 +130,22 @@ public:
     Element* get_element(int id) const;
     Element* get_element_fast(int id) const { return elements.get(id); }
 
-    ElementMarkersConversion& get_element_markers_conversion() { return element_markers_conversion; }
-    BoundaryMarkersConversion& get_boundary_markers_conversion() { return boundary_markers_conversion; }
-    const ElementMarkersConversion& get_element_markers_conversion() const { return element_markers_conversion; }
-    const BoundaryMarkersConversion& get_boundary_markers_conversion() const { return boundary_markers_conversion; }
+    ElementMarkersConversion& get_element_markers_conversion()
+    {
+        return element_markers_conversion;
+    }
+    BoundaryMarkersConversion& get_boundary_markers_conversion()
+    {
+        return boundary_markers_conversion;
+    }
+    const ElementMarkersConversion& get_element_markers_conversion() const
+    {
+        return element_markers_conversion;
+    }
+    const BoundaryMarkersConversion& get_boundary_markers_conversion() const
+    {
+        return boundary_markers_conversion;
+    }
 
     /// Fills `bottom_left_*` and `top_right_*` from the used vertex nodes.
     void calc_bounding_box();
@@ -154,7 +172,8 @@ public:
     /// @throws MeshLoadFailureException for identical vertices or vertices on one axis line
     Element* create_triangle(int marker, Node* v0, Node* v1, Node* v2, CurvMap* cm, int id = -1);
     /// A new quadrilateral; as `create_triangle`.
-    Element* create_quad(int marker, Node* v0, Node* v1, Node* v2, Node* v3, CurvMap* cm, int id = -1);
+    Element* create_quad(int marker, Node* v0, Node* v1, Node* v2, Node* v3, CurvMap* cm,
+                         int id = -1);
 
     /// Checks every active element for orientation and a positive Jacobian.
     /// @throws MeshLoadFailureException "Element #%d is concave or badly oriented in
@@ -230,7 +249,8 @@ private:
     void refine_quad(Element* e, int refinement);
     void refine_triangle_to_quads(Element* e);
     void unrefine_element_internal(Element* e);
-    int boundary_refinement_code(Element* e, int marker, const std::vector<char>& flagged, bool aniso) const;
+    int boundary_refinement_code(Element* e, int marker, const std::vector<char>& flagged,
+                                 bool aniso) const;
 
     void close_hanging_nodes(Element* e, std::vector<int>& parents);
     void close_triangle(Element* e, const int* degrees, std::vector<int>& parents);

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <memory>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 /// Boundary flag and marker of an edge node, kept while the node may be released.
 struct EdgeFlags {
@@ -18,7 +20,10 @@ struct EdgeFlags {
     int marker;
 };
 
-EdgeFlags flags_of(const Node* edge) { return {edge->bnd, edge->marker}; }
+EdgeFlags flags_of(const Node* edge)
+{
+    return {edge->bnd, edge->marker};
+}
 
 void give_flags(Node* edge, const EdgeFlags& flags)
 {
@@ -56,7 +61,8 @@ void Mesh::refine_element_id(int id, int refinement)
     if (!e->used)
         throw Exceptions::Exception("Invalid element id number.");
     if (!e->active)
-        throw Exceptions::Exception("Attempt to refine element #%d which has been refined already.", e->id);
+        throw Exceptions::Exception("Attempt to refine element #%d which has been refined already.",
+                                    e->id);
     refine_element(e, refinement);
 }
 
@@ -157,8 +163,7 @@ void Mesh::refine_quad(Element* e, int refinement)
         }
         for (int i = 0; i < 4; i++)
             m[i]->bnd = flags[i].bnd;
-    }
-    else if (refinement == 1) {
+    } else if (refinement == 1) {
         Node* m1 = mid(1);
         Node* m3 = mid(3);
         std::unique_ptr<CurvMap> son_maps[2];
@@ -181,8 +186,7 @@ void Mesh::refine_quad(Element* e, int refinement)
             give_flags(sons[1]->en[i], flags[i]);
         m1->bnd = flags[1].bnd;
         m3->bnd = flags[3].bnd;
-    }
-    else if (refinement == 2) {
+    } else if (refinement == 2) {
         Node* m0 = mid(0);
         Node* m2 = mid(2);
         std::unique_ptr<CurvMap> son_maps[2];
@@ -205,8 +209,7 @@ void Mesh::refine_quad(Element* e, int refinement)
             give_flags(sons[3]->en[i], flags[i]);
         m0->bnd = flags[0].bnd;
         m2->bnd = flags[2].bnd;
-    }
-    else {
+    } else {
         internal_check(false, "0", "mesh", __LINE__);
     }
 
@@ -329,8 +332,7 @@ void Mesh::refine_all_elements(int refinement, bool mark_as_initial)
             if (e->used && e->active)
                 refine_element(e, refinement);
         }
-    }
-    catch (...) {
+    } catch (...) {
         elements.set_append_only(false);
         throw;
     }
@@ -353,14 +355,17 @@ int Mesh::boundary_refinement_code(Element* e, int marker, const std::vector<cha
         return 0;
     auto on = [&](int i) { return e->en[i]->marker == marker; };
     auto vf = [&](int i) { return flagged[e->vn[i]->id] != 0; };
-    if ((on(0) && !vf(2) && !vf(3)) || (on(2) && !vf(0) && !vf(1)) || (on(0) && on(2) && !on(1) && !on(3)))
+    if ((on(0) && !vf(2) && !vf(3)) || (on(2) && !vf(0) && !vf(1)) ||
+        (on(0) && on(2) && !on(1) && !on(3)))
         return 1;
-    if ((on(1) && !vf(3) && !vf(0)) || (on(3) && !vf(1) && !vf(2)) || (on(1) && on(3) && !on(0) && !on(2)))
+    if ((on(1) && !vf(3) && !vf(0)) || (on(3) && !vf(1) && !vf(2)) ||
+        (on(1) && on(3) && !on(0) && !on(2)))
         return 2;
     return 0;
 }
 
-void Mesh::refine_towards_boundary(const std::string& marker, int depth, bool aniso, bool mark_as_initial)
+void Mesh::refine_towards_boundary(const std::string& marker, int depth, bool aniso,
+                                   bool mark_as_initial)
 {
     if (marker == VOSMEK_ANY) {
         // A copy: refinement does not change the conversion, but the loop must not depend on it.
@@ -396,8 +401,7 @@ void Mesh::refine_towards_boundary(const std::string& marker, int depth, bool an
                 if (code != -1)
                     refine_element_id(id, code);
             }
-        }
-        catch (...) {
+        } catch (...) {
             elements.set_append_only(false);
             throw;
         }
@@ -406,7 +410,8 @@ void Mesh::refine_towards_boundary(const std::string& marker, int depth, bool an
     if (mark_as_initial)
         ninitial = get_max_element_id();
     if (!found)
-        throw Exceptions::Exception("None of the markers in Mesh::refine_towards_boundary found in the Mesh.");
+        throw Exceptions::Exception(
+            "None of the markers in Mesh::refine_towards_boundary found in the Mesh.");
 }
 
 void Mesh::refine_in_areas(const std::vector<std::string>& markers, int depth, int refinement,
@@ -440,10 +445,12 @@ void Mesh::refine_in_areas(const std::vector<std::string>& markers, int depth, i
     if (mark_as_initial)
         ninitial = get_max_element_id();
     if (!found)
-        throw Exceptions::Exception("None of the markers in Mesh::refine_in_areas found in the Mesh.");
+        throw Exceptions::Exception(
+            "None of the markers in Mesh::refine_in_areas found in the Mesh.");
 }
 
-void Mesh::refine_in_area(const std::string& marker, int depth, int refinement, bool mark_as_initial)
+void Mesh::refine_in_area(const std::string& marker, int depth, int refinement,
+                          bool mark_as_initial)
 {
     refine_in_areas(std::vector<std::string>{marker}, depth, refinement, mark_as_initial);
 }
@@ -458,9 +465,10 @@ void Mesh::unrefine_element_id(int id)
     if (e->active)
         return;
     if (e->is_triangle() && e->sons[0] != nullptr && e->sons[0]->is_quad())
-        throw Exceptions::Exception("Element #%d was split into quadrilaterals, which cannot be merged "
-                                    "back.",
-                                    e->id);
+        throw Exceptions::Exception(
+            "Element #%d was split into quadrilaterals, which cannot be merged "
+            "back.",
+            e->id);
     for (Element* son : e->sons)
         if (son != nullptr)
             unrefine_element_id(son->id);
@@ -551,8 +559,7 @@ std::vector<int> Mesh::regularize(int n)
             if (e->is_triangle()) {
                 if (d[0] > limit || d[1] > limit || d[2] > limit)
                     code = 0;
-            }
-            else {
+            } else {
                 bool horizontal_edges = d[0] > limit || d[2] > limit;
                 bool vertical_edges = d[1] > limit || d[3] > limit;
                 if (horizontal_edges && !vertical_edges)
@@ -579,8 +586,7 @@ std::vector<int> Mesh::regularize(int n)
                 if (e->used && e->active)
                     close_hanging_nodes(e, parents);
             }
-        }
-        catch (...) {
+        } catch (...) {
             elements.set_append_only(false);
             throw;
         }
@@ -631,8 +637,7 @@ void Mesh::close_triangle(Element* e, const int* d, std::vector<int>& parents)
         give_flags(sons[0]->en[2], flags[prev]);
         give_flags(sons[1]->en[1], flags[next]);
         nactive += 1;
-    }
-    else {
+    } else {
         int s = (d[2] == 0) ? 2 : (d[1] == 0) ? 1 : 0;
         int next = e->next_vert(s), prev = e->prev_vert(s);
         Node* h1 = hanging(next);
@@ -700,8 +705,7 @@ void Mesh::close_quad(Element* e, const int* d, std::vector<int>& parents)
         give_flags(sons[1]->en[1], flags[k1]);
         give_flags(sons[2]->en[1], flags[k2]);
         nactive += 2;
-    }
-    else {
+    } else {
         // Two adjacent edges k and k + 1 carry the hanging vertices.
         int k = -1;
         for (int i = 0; i < 4; i++)

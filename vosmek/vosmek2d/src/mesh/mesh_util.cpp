@@ -4,15 +4,17 @@
 #include "mesh/internal_check.h"
 #include "mesh/mesh.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 int MeshUtil::get_edge_sons(const Element* e, int edge, int& son1, int& son2)
 {
     internal_check(!e->active, "!e->active", "mesh_util", __LINE__);
     if (e->is_triangle() && e->sons[0] != nullptr && e->sons[0]->is_quad())
-        throw Exceptions::Exception("Element #%d was split into quadrilaterals; its sons along an edge "
-                                    "are not defined.",
-                                    e->id);
+        throw Exceptions::Exception(
+            "Element #%d was split into quadrilaterals; its sons along an edge "
+            "are not defined.",
+            e->id);
     if (!e->is_triangle()) {
         if (e->sons[2] == nullptr) {
             // Horizontal cut: son 0 at the bottom, son 1 on top.
@@ -93,11 +95,9 @@ void MeshUtil::assign_curve(Node* edge, Curve* curve, int p1, int p2)
         if (e->vn[idx]->id == p1 && !curve_used) {
             own = curve;
             curve_used = true;
-        }
-        else if (e->vn[idx]->id == p1) {
+        } else if (e->vn[idx]->id == p1) {
             own = copy_curve(curve);
-        }
-        else {
+        } else {
             own = reverse_curve(curve);
         }
         if (e->cm->curves[idx] != own)
@@ -136,7 +136,8 @@ std::unique_ptr<Arc> MeshUtil::load_arc(Mesh* mesh, int id, Node** edge, int p1,
     if (*edge == nullptr) {
         if (skip_check)
             return nullptr;
-        throw Exceptions::MeshLoadFailureException("Curve #%d: edge %d-%d does not exist.", id, p1, p2);
+        throw Exceptions::MeshLoadFailureException("Curve #%d: edge %d-%d does not exist.", id, p1,
+                                                   p2);
     }
     const Node* a = mesh->get_node(p1);
     const Node* b = mesh->get_node(p2);

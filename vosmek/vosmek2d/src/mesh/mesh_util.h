@@ -2,7 +2,8 @@
 
 #include <memory>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class Arc;
 class Curve;
@@ -11,7 +12,8 @@ class Mesh;
 class Node;
 
 /// Curve and son lookups shared by the mesh code and the readers.
-class MeshUtil {
+class MeshUtil
+{
 public:
     /// The son slot(s) of the refined element `e` along edge `edge`, in the order in which they
     /// follow the edge. @return their count (1 or 2)

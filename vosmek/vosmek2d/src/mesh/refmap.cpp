@@ -9,9 +9,11 @@
 #include <mutex>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 // Newton's method in untransform stops once both steps are below sqrt(machine epsilon).
 const double newton_tolerance = std::sqrt(std::ldexp(1.0, -52));
@@ -63,8 +65,7 @@ RefMap::Geometry::Geometry(const Element* e) : element(e)
     if (e->cm != nullptr) {
         curved_element = e->cm->geometry_element(e, scale, shift);
         affine = false;
-    }
-    else {
+    } else {
         affine = e->is_triangle() || is_parallelogram(e);
     }
 }
@@ -74,7 +75,8 @@ void RefMap::Geometry::map(double xi1, double xi2, double& x, double& y, double 
     if (curved_element != nullptr) {
         double j[2][2];
         CurvMap::map_point_with_jacobian(curved_element, curved_element->cm->curves,
-                                         scale[0] * xi1 + shift[0], scale[1] * xi2 + shift[1], x, y, j);
+                                         scale[0] * xi1 + shift[0], scale[1] * xi2 + shift[1], x, y,
+                                         j);
         for (int c = 0; c < 2; c++)
             for (int k = 0; k < 2; k++)
                 jac[c][k] = j[c][k] * scale[k];
@@ -111,7 +113,10 @@ void RefMap::Geometry::map(double xi1, double xi2, double& x, double& y, double 
 
 // --- life and transformations -------------------------------------------------------------------
 
-RefMap::RefMap() { set_quad_2d(&g_quad_2d_std); }
+RefMap::RefMap()
+{
+    set_quad_2d(&g_quad_2d_std);
+}
 
 RefMap::~RefMap() = default;
 
@@ -130,7 +135,10 @@ void RefMap::invalidate_tables()
         order = -1;
 }
 
-int RefMap::mode() const { return element->get_mode(); }
+int RefMap::mode() const
+{
+    return element->get_mode();
+}
 
 void RefMap::set_active_element(Element* e)
 {
@@ -167,21 +175,24 @@ void RefMap::push_transform(int son)
 {
     Transformable::push_transform(son);
     invalidate_tables();
-    const_jacobian = const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+    const_jacobian =
+        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
 }
 
 void RefMap::pop_transform()
 {
     Transformable::pop_transform();
     invalidate_tables();
-    const_jacobian = const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+    const_jacobian =
+        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
 }
 
 void RefMap::reset_transform()
 {
     Transformable::reset_transform();
     invalidate_tables();
-    const_jacobian = const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+    const_jacobian =
+        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
 }
 
 void RefMap::force_transform(uint64_t sub_idx, TrfMatrix* matrix)
@@ -242,17 +253,20 @@ void RefMap::calc_inv_ref_map(int order)
     const double m0 = current->scale[0], m1 = current->scale[1];
     for (int i = 0; i < np; i++) {
         double x, y, jac[2][2];
-        geometry->map(m0 * pt[i][0] + current->shift[0], m1 * pt[i][1] + current->shift[1], x, y, jac);
+        geometry->map(m0 * pt[i][0] + current->shift[0], m1 * pt[i][1] + current->shift[1], x, y,
+                      jac);
         double det = jac[0][0] * jac[1][1] - jac[0][1] * jac[1][0];
         double r = 1.0 / det;
         if (std::isinf(r))
-            throw Exceptions::Exception("1/jac[%d] is infinity when calculating inv. ref. map on element "
-                                        "%d for order %d (jac = %g)",
-                                        i, element->id, order, r);
+            throw Exceptions::Exception(
+                "1/jac[%d] is infinity when calculating inv. ref. map on element "
+                "%d for order %d (jac = %g)",
+                i, element->id, order, r);
         if (std::isnan(r))
-            throw Exceptions::Exception("1/jac[%d] is NaN when calculating inv. ref. map on element %d "
-                                        "for order %d (jac = %g)",
-                                        i, element->id, order, r);
+            throw Exceptions::Exception(
+                "1/jac[%d] is NaN when calculating inv. ref. map on element %d "
+                "for order %d (jac = %g)",
+                i, element->id, order, r);
         invert(jac, det, inv_ref_map[i]);
         jacobian[i] = det * m0 * m1;
     }
@@ -296,8 +310,7 @@ void RefMap::calc_tangent(int edge, int order)
         for (int i = 0; i < np; i++)
             record(current->scale[0] * pt[i][0] + current->shift[0],
                    current->scale[1] * pt[i][1] + current->shift[1], tangents[edge][i]);
-    }
-    else {
+    } else {
         // A straight edge has one tangent and one length scale.
         double3 one;
         record(current->scale[0] * (re[0] + rf[0]) / 2 + current->shift[0],
@@ -389,8 +402,9 @@ void RefMap::untransform(const Element* e, double x, double y, double& xi1, doub
             if (step > 1 && (new1 > 1.5 || new1 < -1.5 || new2 > 1.5 || new2 < -1.5))
                 return;
             if (step > 100) {
-                Mixins::Loggable::Static::warn("Could not find reference coordinates - Newton method "
-                                               "did not converge.");
+                Mixins::Loggable::Static::warn(
+                    "Could not find reference coordinates - Newton method "
+                    "did not converge.");
                 return;
             }
         }
@@ -401,7 +415,8 @@ void RefMap::untransform(const Element* e, double x, double y, double& xi1, doub
     double c = v[1]->y - v[0]->y, d = third->y - v[0]->y;
     double j = (a * d - b * c) / 4.0;
     if (j <= 0.0)
-        throw Exceptions::Exception("Element #%d is concave or badly oriented in RefMap::untransform().", e->id);
+        throw Exceptions::Exception(
+            "Element #%d is concave or badly oriented in RefMap::untransform().", e->id);
     xi1 = -1.0 + (d * (x - v[0]->x) - b * (y - v[0]->y)) / (2.0 * j);
     xi2 = -1.0 + (a * (y - v[0]->y) - c * (x - v[0]->x)) / (2.0 * j);
 }

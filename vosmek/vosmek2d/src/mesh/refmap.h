@@ -5,7 +5,8 @@
 
 #include <memory>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class Element;
 class Mesh;
@@ -27,7 +28,8 @@ typedef double double2x2[2][2];
 /// for the sons of a refined curved element the ancestor's map restricted to the son.
 ///
 /// One object serves one thread at a time.
-class RefMap : public Transformable {
+class RefMap : public Transformable
+{
 public:
     RefMap();
     ~RefMap() override;
@@ -77,18 +79,21 @@ public:
     static bool is_in_ref_domain(const Element* e, double xi1, double xi2);
     /// @throws the failed-assertion exception for a triangle
     static bool is_parallelogram(const Element* e);
-    /// Whether the physical point lies in `e`; writes its reference coordinates to the non-null outs.
+    /// Whether the physical point lies in `e`; writes its reference coordinates to the non-null
+    /// outs.
     static bool is_point_in_element(const Element* e, double x, double y, double* xi1 = nullptr,
                                     double* xi2 = nullptr);
     /// The active element of `mesh` containing the point, or null (with a warning).
-    static Element* find_element_at_point(bool use_grid, const std::shared_ptr<Mesh>& mesh, double x, double y,
-                                          double* xi1 = nullptr, double* xi2 = nullptr);
+    static Element* find_element_at_point(bool use_grid, const std::shared_ptr<Mesh>& mesh,
+                                          double x, double y, double* xi1 = nullptr,
+                                          double* xi2 = nullptr);
     /// Computes and stores the inverse-map order of `e` (kept for affine elements).
     static void set_element_iro_cache(Element* e);
 
     /// Evaluates the element's map at a point of its reference domain: the physical point and
     /// jac[i][j] = d x_i / d xi_j.
-    class Geometry {
+    class Geometry
+    {
     public:
         explicit Geometry(const Element* e);
         void map(double xi1, double xi2, double& x, double& y, double jac[2][2]) const;

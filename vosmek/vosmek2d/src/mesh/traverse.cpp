@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 constexpr uint64_t one_side = UINT64_C(1) << 63;
 
@@ -19,9 +21,10 @@ const int quad_cleared[8][2] = {{1, 2}, {2, 3}, {3, 0}, {0, 1}, {2, -1}, {0, -1}
 void check_triangle_split(const Element* e)
 {
     if (e->is_triangle() && !e->active && e->sons[0] != nullptr && e->sons[0]->is_quad())
-        throw Exceptions::Exception("Element #%d was split into quadrilaterals, which meshes cannot be "
-                                    "traversed through.",
-                                    e->id);
+        throw Exceptions::Exception(
+            "Element #%d was split into quadrilaterals, which meshes cannot be "
+            "traversed through.",
+            e->id);
 }
 
 } // namespace
@@ -118,8 +121,8 @@ int Traverse::get_split_and_sons(const Rect& er, const Rect& cr, const Element* 
     };
     if (e->sons[0] != nullptr && e->sons[2] != nullptr) {
         // Split into quarters.
-        if ((cr.r <= mx && cr.t <= my) || (cr.l >= mx && cr.t <= my) || (cr.l >= mx && cr.b >= my) ||
-            (cr.r <= mx && cr.b >= my)) {
+        if ((cr.r <= mx && cr.t <= my) || (cr.l >= mx && cr.t <= my) ||
+            (cr.l >= mx && cr.b >= my) || (cr.r <= mx && cr.b >= my)) {
             int code = son_code_towards(er, cr);
             set(code, code, code, code);
             return 0;
@@ -189,8 +192,7 @@ void Traverse::push_transform(Entry& s, int code, int mesh, bool triangle) const
     if (triangle) {
         for (int k = 0; k < triangle_cleared_count[code]; k++)
             s.bnd[triangle_cleared[code][k]] = false;
-    }
-    else {
+    } else {
         for (int k : quad_cleared[code])
             if (k >= 0)
                 s.bnd[k] = false;
@@ -208,8 +210,7 @@ void Traverse::set_boundary_info(Entry& s) const
     if (p->is_triangle()) {
         for (int i = 0; i < 3; i++)
             s.bnd[i] = s.bnd[i] && p->en[i]->bnd;
-    }
-    else {
+    } else {
         s.bnd[0] = s.bnd[0] && s.cr.b == 0 && p->en[0]->bnd;
         s.bnd[1] = s.bnd[1] && s.cr.r == one_side && p->en[1]->bnd;
         s.bnd[2] = s.bnd[2] && s.cr.t == one_side && p->en[2]->bnd;
@@ -217,12 +218,14 @@ void Traverse::set_boundary_info(Entry& s) const
     }
 }
 
-std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const std::vector<MeshSharedPtr>& meshes)
+std::vector<std::unique_ptr<Traverse::State>>
+Traverse::get_states(const std::vector<MeshSharedPtr>& meshes)
 {
     return get_states(meshes.data(), static_cast<int>(meshes.size()));
 }
 
-std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSharedPtr* meshes, int n)
+std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSharedPtr* meshes,
+                                                                   int n)
 {
     internal_check(n > 0, "n > 0", "traverse", __LINE__);
     for (int i = 0; i < n; i++)
@@ -245,8 +248,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
         Entry* s;
         if (top > 0) {
             s = &stack[top - 1];
-        }
-        else {
+        } else {
             // The next base element that some mesh uses.
             std::vector<Element*> found(n, nullptr);
             bool any = false;
@@ -334,8 +336,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                     if (e->active) {
                         child.e[i] = e;
                         child.sub_idx[i] = parent.sub_idx[i] * 8 + static_cast<uint64_t>(k) + 1;
-                    }
-                    else {
+                    } else {
                         child.e[i] = e->sons[k];
                     }
                 }
@@ -392,8 +393,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                     child.sub_idx[i] = parent.sub_idx[i];
                     if (code >= 0)
                         push_transform(child, code, i, false);
-                }
-                else {
+                } else {
                     int q = codes[i][quarters[c]];
                     child.e[i] = e->sons[q & 3];
                     child.er[i] = move_to_son(parent.er[i], q);
@@ -407,8 +407,8 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
     return result;
 }
 
-std::vector<std::vector<Traverse::UniData>> Traverse::construct_union_mesh(int n, const MeshSharedPtr* meshes,
-                                                                           const MeshSharedPtr& unimesh_ptr)
+std::vector<std::vector<Traverse::UniData>>
+Traverse::construct_union_mesh(int n, const MeshSharedPtr* meshes, const MeshSharedPtr& unimesh_ptr)
 {
     internal_check(n > 0, "n > 0", "traverse", __LINE__);
     for (int i = 0; i < n; i++)
@@ -489,8 +489,7 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
                 if (e[i]->active) {
                     ce[i] = e[i];
                     cidx[i] = idx[i] * 8 + static_cast<uint64_t>(k) + 1;
-                }
-                else {
+                } else {
                     ce[i] = e[i]->sons[k];
                 }
             }
@@ -544,8 +543,7 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
                 ce[i] = e[i];
                 cer[i] = er[i];
                 cidx[i] = (code >= 0) ? idx[i] * 8 + static_cast<uint64_t>(code) + 1 : idx[i];
-            }
-            else {
+            } else {
                 int q = codes[i][quarters[c]];
                 ce[i] = e[i]->sons[q & 3];
                 cer[i] = move_to_son(er[i], q);

@@ -7,22 +7,28 @@
 #include <memory>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Walks several meshes refined from one base mesh together and yields the elements of their union
 /// mesh ("states"): per mesh the element covering the state's region and the sub-element index
 /// that maps the element's reference domain onto it.
-class Traverse : public Mixins::Loggable {
+class Traverse : public Mixins::Loggable
+{
 public:
     /// A quadrilateral's region in integer coordinates: every base element is the square
     /// [0, 2^63]^2, each refinement halves it exactly.
     struct Rect {
         uint64_t l, b, r, t;
-        bool operator==(const Rect& o) const { return l == o.l && b == o.b && r == o.r && t == o.t; }
+        bool operator==(const Rect& o) const
+        {
+            return l == o.l && b == o.b && r == o.r && t == o.t;
+        }
     };
 
     /// One element of the union mesh.
-    class State {
+    class State
+    {
     public:
         /// Per mesh: the active element covering the region, null where the mesh has none.
         std::vector<Element*> e;
