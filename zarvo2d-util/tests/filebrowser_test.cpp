@@ -73,7 +73,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_path = QFileInfo(m_dir.path()).canonicalFilePath();
+        // The browsed folder sits one level below a folder of our own, so that its parent entry
+        // ".." leads to a folder no other process writes into.
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("browsed"));
+        m_path = QFileInfo(m_dir.path() + "/browsed").canonicalFilePath();
         QDir dir(m_path);
         ASSERT_TRUE(dir.mkdir("Zeta"));
         ASSERT_TRUE(dir.mkdir("alpha"));
