@@ -86,7 +86,8 @@ TEST(MeshReaderV2DXML, LoadsTheUnitTriangle)
         EXPECT_TRUE(en->bnd);
         EXPECT_EQ(en->marker, k + 1);
         EXPECT_TRUE(mesh->get_node(k)->bnd);
-        EXPECT_EQ(mesh->get_node(k)->ref, BASE_VERTEX_REF);
+        // One reference from the triangle on top of the base count.
+        EXPECT_EQ(mesh->get_node(k)->ref, BASE_VERTEX_REF + 1);
     }
     EXPECT_EQ(user_marker(mesh->element_markers_conversion, e->marker), "a");
 }
@@ -374,24 +375,28 @@ TEST(MeshReaderV2DXMLFuzz, DamagedDocumentsFailCleanly)
         R"(<variables><var name="h" value="1"/></variables>)" + std::string(square_vertices),
         square_triangles, square_edges,
         R"(<curves><arc v1="0" v2="1" angle="30"/><NURBS v1="1" v2="2" deg="2">
-           <inner_point x="1.2" y="0.5" weight="0.9"/><knot value="0.5"/></NURBS></curves>
+           <inner_point x="1.2" y="0.3" weight="0.9"/><inner_point x="1.2" y="0.7" weight="0.9"/>
+           <knot value="0.5"/></NURBS></curves>
            <refinements><ref element_id="0" refinement_type="0"/>
            <ref element_id="1" refinement_type="3"/></refinements>)");
     ASSERT_NO_THROW(load_text(sample));
     Mutator mutator(7u);
     const std::string path = temp_path("fuzz.xml");
-    int failed = 0;
+    int failed = 0, loaded = 0;
     for (int round = 0; round < 300; ++round) {
         write_file(path, mutator.mutate(sample, "<>/=\" 0123456789-.aemtvx"));
         auto mesh = std::make_shared<Mesh>();
         try {
             MeshReaderV2DXML().load(path.c_str(), mesh);
+            ++loaded;
         }
         catch (const Vosmek::Exceptions::Exception&) {
             ++failed;
         }
     }
+    // Both outcomes occur: the damage reaches the mesh building, not only the parser.
     EXPECT_GT(failed, 0);
+    EXPECT_GT(loaded, 0);
     std::remove(path.c_str());
 }
 

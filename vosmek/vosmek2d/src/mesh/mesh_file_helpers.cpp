@@ -1,6 +1,7 @@
 #include "mesh/mesh_file_helpers.h"
 
 #include "common/exceptions.h"
+#include "common/mixins.h"
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
 #include "mesh/refmap.h"
@@ -80,7 +81,7 @@ void mark_boundary(Mesh& mesh)
     }
 }
 
-void warn_unmarked_boundary(const Mesh& mesh, const Mixins::Loggable& log)
+void warn_unmarked_boundary(const Mesh& mesh, const ::Vosmek::Mixins::Loggable& log)
 {
     for (int id = 0; id < mesh.get_max_node_id(); ++id) {
         const Node* node = mesh.get_node(id);

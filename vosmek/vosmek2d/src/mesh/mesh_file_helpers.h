@@ -40,7 +40,7 @@ std::string format_coordinate(double value);
 void mark_boundary(Mesh& mesh);
 
 /// Warns once per boundary edge node without a marker (shown only with verbose output on).
-void warn_unmarked_boundary(const Mesh& mesh, const Mixins::Loggable& log);
+void warn_unmarked_boundary(const Mesh& mesh, const ::Vosmek::Mixins::Loggable& log);
 
 /// Updates the curved-map coefficients of every used curved element and, with
 /// `set_iro_cache`, the inverse reference map order of every used element.

@@ -10,6 +10,7 @@
 #include "mesh/mesh_util.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Vosmek::Vosmek2D {

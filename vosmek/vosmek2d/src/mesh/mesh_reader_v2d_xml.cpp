@@ -7,7 +7,12 @@
 #include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
 
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <utility>
 
@@ -107,7 +112,41 @@ bool initial_mesh_check_on()
 
 xml_schema::flags parse_flags(bool validate)
 {
-    return validate ? xml_schema::flags(0) : xml_schema::flags::dont_validate;
+    return xml_schema::flags(validate ? 0 : xml_schema::flags::dont_validate);
+}
+
+// Keeps the XML platform up for the whole of a load, so that exceptions of the XML library
+// (which need the platform) can be caught and turned into load failures before it goes down.
+class XmlPlatformUse {
+public:
+    XmlPlatformUse() { xercesc::XMLPlatformUtils::Initialize(); }
+    ~XmlPlatformUse() { xercesc::XMLPlatformUtils::Terminate(); }
+    XmlPlatformUse(const XmlPlatformUse&) = delete;
+    XmlPlatformUse& operator=(const XmlPlatformUse&) = delete;
+};
+
+std::string xml_text(const XMLCh* text)
+{
+    return text ? xsd::cxx::xml::transcode<char>(text) : std::string();
+}
+
+// Runs a load step; failures of the XML runtime and library become load failures.
+template <class Step>
+void with_xml_failures_as_load_failures(Step step)
+{
+    XmlPlatformUse platform;
+    try {
+        step();
+    }
+    catch (const xml_schema::exception& e) {
+        throw MeshLoadFailureException("%s", e.what());
+    }
+    catch (const xercesc::DOMException& e) {
+        throw MeshLoadFailureException("%s", xml_text(e.getMessage()).c_str());
+    }
+    catch (const xercesc::XMLException& e) {
+        throw MeshLoadFailureException("%s", xml_text(e.getMessage()).c_str());
+    }
 }
 
 // Opens a document file for parsing; the file name is the document's base for diagnostics and
@@ -130,15 +169,12 @@ void MeshReaderV2DXML::load(const char* filename, MeshSharedPtr mesh)
 {
     if (filename == nullptr)
         throw Exceptions::NullException(0);
-    try {
+    with_xml_failures_as_load_failures([&] {
         std::ifstream in = open_document(filename);
         std::unique_ptr<XMLMesh::mesh> document =
             XMLMesh::mesh_(in, filename, parse_flags(validate), xml_schema::properties());
         this->load_from_document(document, mesh);
-    }
-    catch (const xml_schema::exception& e) {
-        throw MeshLoadFailureException("%s", e.what());
-    }
+    });
 }
 
 void MeshReaderV2DXML::load_from_document(std::unique_ptr<XMLMesh::mesh>& document,
@@ -148,17 +184,14 @@ void MeshReaderV2DXML::load_from_document(std::unique_ptr<XMLMesh::mesh>& docume
         throw Exceptions::NullException(0);
     if (!mesh)
         throw Exceptions::NullException(1);
-    try {
+    with_xml_failures_as_load_failures([&] {
         mesh->free();
         VertexMap vertex_map;
         load_mesh_data(*document, mesh, vertex_map);
         apply_optional_refinements(document->refinements(), *mesh);
         if (initial_mesh_check_on())
             mesh->initial_single_check();
-    }
-    catch (const xml_schema::exception& e) {
-        throw MeshLoadFailureException("%s", e.what());
-    }
+    });
 }
 
 void MeshReaderV2DXML::load_mesh_data(XMLMesh::mesh& document, MeshSharedPtr mesh,
@@ -297,21 +330,18 @@ void MeshReaderV2DXML::load(const char* filename, std::vector<MeshSharedPtr> mes
     for (size_t s = 0; s < meshes.size(); ++s)
         if (!meshes[s])
             throw Exceptions::NullException(1, static_cast<int>(s));
-    try {
+    with_xml_failures_as_load_failures([&] {
         std::ifstream in = open_document(filename);
         std::unique_ptr<XMLSubdomains::domain> document =
             XMLSubdomains::domain_(in, filename, parse_flags(validate), xml_schema::properties());
         load_subdomains(*document, meshes);
-    }
-    catch (const xml_schema::exception& e) {
-        throw MeshLoadFailureException("%s", e.what());
-    }
+    });
 }
 
 void MeshReaderV2DXML::load_subdomains(XMLSubdomains::domain& document,
                                        std::vector<MeshSharedPtr> meshes)
 {
-    try {
+    with_xml_failures_as_load_failures([&] {
         for (const MeshSharedPtr& mesh : meshes) {
             if (!mesh)
                 throw Exceptions::NullException(1);
@@ -359,10 +389,7 @@ void MeshReaderV2DXML::load_subdomains(XMLSubdomains::domain& document,
             if (initial_mesh_check_on())
                 mesh->initial_single_check();
         }
-    }
-    catch (const xml_schema::exception& e) {
-        throw MeshLoadFailureException("%s", e.what());
-    }
+    });
 }
 
 void MeshReaderV2DXML::load_domain_data(XMLSubdomains::domain& document, MeshSharedPtr mesh,
@@ -825,7 +852,17 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
     std::ofstream out(filename, std::ios::out | std::ios::trunc);
     if (!out)
         throw Exceptions::IOException(Exceptions::IOException::DirectionWrite, filename);
-    XMLSubdomains::domain_(out, domain, namespaces, "UTF-8");
+    {
+        // The runtime's serialization failure passes to the caller as it is; an exception of
+        // the XML library itself is reported while the platform can still describe it.
+        XmlPlatformUse platform;
+        try {
+            XMLSubdomains::domain_(out, domain, namespaces, "UTF-8");
+        }
+        catch (const xercesc::DOMException& e) {
+            throw Exceptions::Exception("%s", xml_text(e.getMessage()).c_str());
+        }
+    }
     out.close();
     if (!out)
         throw Exceptions::IOException(Exceptions::IOException::DirectionWrite, filename);

@@ -1,8 +1,10 @@
-// Several meshes of one domain in the XML subdomains document and in the BSON subdomain
-// document: loading, writing, round trips of field meshes (coordinates bit for bit), the
-// failures with their texts, and bounded fuzz runs over damaged files.
+// Mesh files of several meshes of one domain (the XML subdomains document, the BSON subdomain
+// document) and the BSON single-mesh document: loading, writing, round trips of field meshes
+// (coordinates bit for bit), the failures with their texts, and bounded fuzz runs over damaged
+// files.
 #include "mesh_file_test_support.h"
 
+#include "bson_builder.h"
 #include "bson_file.h"
 #include "common/exceptions.h"
 #include "mesh/bson_subdomain_document.h"
@@ -64,7 +66,7 @@ std::string domain_document(const std::string& subdomains,
 const std::string field_subdomains = R"(
   <subdomain name="magnetic">
     <refinements><ref element_id="0" refinement_type="0"/><ref element_id="4" refinement_type="0"/>
-      <ref element_id="4" refinement_type="-1"/><ref element_id="5" refinement_type="3"/>
+      <ref element_id="4" refinement_type="-1"/><ref element_id="5" refinement_type="0"/>
       <ref element_id="3" refinement_type="1"/></refinements>
   </subdomain>
   <subdomain name="heat">
@@ -74,6 +76,12 @@ const std::string field_subdomains = R"(
     <refinements><ref element_id="2" refinement_type="1"/>
       <ref element_id="0" refinement_type="2"/></refinements>
   </subdomain>)";
+
+std::string edge_user_marker(const Mesh& mesh, int a, int b)
+{
+    const Node* en = mesh.peek_edge_node(a, b);
+    return en ? user_marker(mesh.boundary_markers_conversion, en->marker) : "no edge";
+}
 
 std::vector<MeshSharedPtr> fresh_meshes(int n)
 {
@@ -512,6 +520,86 @@ TEST(BsonMeshFiles, WrongNumbersInSubdomainsFail)
     std::remove(path.c_str());
 }
 
+// The single-mesh BSON document: two triangles over the unit square, an arc on the bottom
+// edge and one refinement.
+std::vector<uint8_t> single_mesh_bytes(int element_count = 2)
+{
+    using B = BsonBuilder;
+    bson_t doc;
+    bson_init(&doc);
+    auto strings = [&](const char* key, const std::vector<std::string>& values) {
+        bson_t array;
+        B::begin_array(&doc, key, &array);
+        for (const std::string& v : values)
+            B::append_string(&array, "0", v);
+        B::end_array(&doc, &array);
+    };
+    B::append_int(&doc, "vertex-count", 4);
+    B::append_double_array(&doc, "vertex-x", "0", {0, 1, 1, 0.1});
+    B::append_double_array(&doc, "vertex-y", "0", {0, 0, 1, 1});
+    B::append_int(&doc, "element-count", element_count);
+    B::append_int_array(&doc, "element-1", "0", {0, 0});
+    B::append_int_array(&doc, "element-2", "0", {1, 2});
+    B::append_int_array(&doc, "element-3", "0", {2, 3});
+    B::append_int_array(&doc, "element-4", "0", {-1, -1});
+    strings("element-marker", {"a", "b"});
+    B::append_int(&doc, "edge-count", 2);
+    B::append_int_array(&doc, "edge-1", "0", {0, 2});
+    B::append_int_array(&doc, "edge-2", "0", {1, 3});
+    strings("edge-marker", {"bottom", "top"});
+    B::append_int(&doc, "arc-count", 1);
+    B::append_int_array(&doc, "arcs-p1", "0", {0});
+    B::append_int_array(&doc, "arcs-p2", "0", {1});
+    B::append_double_array(&doc, "arcs-angle", "0", {60});
+    B::append_int(&doc, "refinement-count", 1);
+    B::append_int_array(&doc, "refinement-id", "0", {1});
+    B::append_int_array(&doc, "refinement-type", "0", {0});
+    std::vector<uint8_t> bytes(bson_get_data(&doc), bson_get_data(&doc) + doc.len);
+    bson_destroy(&doc);
+    return bytes;
+}
+
+TEST(BsonMeshFiles, LoadsTheSingleMeshDocument)
+{
+    const std::string path = temp_path("single.bson");
+    const auto bytes = single_mesh_bytes();
+    write_file(path, std::string(bytes.begin(), bytes.end()));
+    auto mesh = std::make_shared<Mesh>();
+    MeshReaderV2DBSON().load(path.c_str(), mesh);
+    EXPECT_EQ(mesh->ntopvert, 4);
+    EXPECT_EQ(mesh->nbase, 2);
+    EXPECT_EQ(mesh->get_node(3)->x, 0.1);
+    EXPECT_FALSE(mesh->get_element_fast(1)->active);
+    EXPECT_EQ(mesh->nactive, 5);
+    EXPECT_EQ(edge_user_marker(*mesh, 0, 1), "bottom");
+    // The refined triangle's top edge lives on in its sons' halves.
+    const Node* middle = mesh->peek_vertex_node(2, 3);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(edge_user_marker(*mesh, 2, middle->id), "top");
+    EXPECT_TRUE(mesh->peek_edge_node(1, 2)->bnd);
+    EXPECT_FALSE(mesh->peek_edge_node(0, 2) != nullptr && mesh->peek_edge_node(0, 2)->bnd);
+    ASSERT_NE(mesh->get_element_fast(0)->cm, nullptr);
+    EXPECT_EQ(static_cast<const Arc*>(mesh->get_element_fast(0)->cm->curves[0])->angle, 60.0);
+
+    // A count its arrays do not back, and a file that is not there, leave the mesh as it was.
+    const auto bad = single_mesh_bytes(/* element_count = */ 3);
+    write_file(path, std::string(bad.begin(), bad.end()));
+    try {
+        MeshReaderV2DBSON().load(path.c_str(), mesh);
+        FAIL();
+    }
+    catch (const MeshLoadFailureException& e) {
+        EXPECT_EQ(e.message(), "Mesh loading failed: The array 'element-1' holds 2 values, but "
+                               "'element-count' is 3.");
+    }
+    EXPECT_THROW(MeshReaderV2DBSON().load("/nonexistent/mesh.bson", mesh),
+                 MeshLoadFailureException);
+    EXPECT_EQ(mesh->nbase, 2);
+    EXPECT_THROW(MeshReaderV2DBSON().load(path.c_str(), MeshSharedPtr()),
+                 Vosmek::Exceptions::NullException);
+    std::remove(path.c_str());
+}
+
 // Damaged subdomain files of both formats: each loads or fails with an engine exception.
 TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
 {
@@ -524,11 +612,12 @@ TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
     const std::string bson_sample = read_file(bson_path);
 
     Mutator mutator(11u);
-    int failed = 0;
+    int failed = 0, loaded = 0;
     for (int round = 0; round < 200; ++round) {
         write_file(xml_path, mutator.mutate(xml_sample, "<>/=\" 0123456789-.eimtv"));
         try {
             MeshReaderV2DXML().load(xml_path.c_str(), fresh_meshes(2));
+            ++loaded;
         }
         catch (const Vosmek::Exceptions::Exception&) {
             ++failed;
@@ -539,12 +628,14 @@ TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
         write_file(bson_path, bytes);
         try {
             MeshReaderV2DBSON().load(bson_path.c_str(), fresh_meshes(2));
+            ++loaded;
         }
         catch (const Vosmek::Exceptions::Exception&) {
             ++failed;
         }
     }
     EXPECT_GT(failed, 0);
+    EXPECT_GT(loaded, 0);
     std::remove(xml_path.c_str());
     std::remove(bson_path.c_str());
 }
