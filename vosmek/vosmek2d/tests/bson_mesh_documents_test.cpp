@@ -7,12 +7,11 @@
 #include "mesh/bson_single_mesh_document.h"
 #include "mesh/bson_subdomain_document.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <string>
@@ -23,7 +22,8 @@ using namespace Vosmek::Vosmek2D;
 // bson_t is over-aligned; std::function over a bson_t* drops that harmless attribute.
 #pragma GCC diagnostic ignored "-Wignored-attributes"
 
-namespace {
+namespace
+{
 
 std::string temp_path(const std::string& name)
 {
@@ -54,7 +54,10 @@ BsonSubdomainDocument sample_domain()
     return d;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(BsonSubdomainDocument, RoundTripKeepsEveryRecordExactly)
 {
@@ -193,9 +196,14 @@ struct BadSingleMesh {
     const char* text;
 };
 
-void PrintTo(const BadSingleMesh& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadSingleMesh& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
-class BsonSingleMeshErrors : public ::testing::TestWithParam<BadSingleMesh> {};
+class BsonSingleMeshErrors : public ::testing::TestWithParam<BadSingleMesh>
+{
+};
 
 TEST_P(BsonSingleMeshErrors, NamesTheFault)
 {
@@ -224,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSingleMesh{"count_beyond_array",
                       [](SingleMeshSpec& s) { set_count(s, "vertex-count", 1000000); },
                       "The array 'vertex-x' holds 4 values, but 'vertex-count' is 1000000."},
-        BadSingleMesh{"negative_count",
-                      [](SingleMeshSpec& s) { set_count(s, "edge-count", -1); },
+        BadSingleMesh{"negative_count", [](SingleMeshSpec& s) { set_count(s, "edge-count", -1); },
                       "The count 'edge-count' is negative (-1)."},
         BadSingleMesh{"vertex_out_of_range",
                       [](SingleMeshSpec& s) {
@@ -292,8 +299,7 @@ TEST(BsonFile, RejectsWhatIsNoDocument)
 
 // Flipped bits, overwritten bytes and cut-off ends of valid documents: each either reads or
 // fails with a format error; none may read outside its buffer (the suite runs under ASan).
-template <class Read>
-void fuzz(const std::vector<uint8_t>& sample, Read read, int rounds)
+template <class Read> void fuzz(const std::vector<uint8_t>& sample, Read read, int rounds)
 {
     std::mt19937 rng(20240917u);
     int rejected = 0;
@@ -303,10 +309,18 @@ void fuzz(const std::vector<uint8_t>& sample, Read read, int rounds)
         for (int m = 0; m < mutations; ++m) {
             const size_t at = rng() % bytes.size();
             switch (rng() % 4) {
-            case 0: bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-            case 1: bytes[at] = static_cast<uint8_t>(rng()); break;
-            case 2: bytes[at] = (rng() % 2) ? 0xff : 0x00; break;
-            case 3: bytes.resize(std::max<size_t>(1, at)); break;
+            case 0:
+                bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                break;
+            case 1:
+                bytes[at] = static_cast<uint8_t>(rng());
+                break;
+            case 2:
+                bytes[at] = (rng() % 2) ? 0xff : 0x00;
+                break;
+            case 3:
+                bytes.resize(std::max<size_t>(1, at));
+                break;
             }
         }
         try {
@@ -323,18 +337,20 @@ TEST(BsonMeshDocumentsFuzz, CorruptedBytesGiveFormatErrors)
 {
     const std::string path = temp_path("fuzz.bson");
     sample_domain().write(path.c_str());
-    fuzz(file_bytes(path),
-         [](const BsonFile& f) {
-             BsonSubdomainDocument d;
-             d.read(f.view());
-         },
-         400);
-    fuzz(build(two_triangles()),
-         [](const BsonFile& f) {
-             BsonSingleMeshDocument d;
-             d.read(f.view());
-         },
-         400);
+    fuzz(
+        file_bytes(path),
+        [](const BsonFile& f) {
+            BsonSubdomainDocument d;
+            d.read(f.view());
+        },
+        400);
+    fuzz(
+        build(two_triangles()),
+        [](const BsonFile& f) {
+            BsonSingleMeshDocument d;
+            d.read(f.view());
+        },
+        400);
     std::remove(path.c_str());
 }
 

@@ -5,11 +5,10 @@
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -17,7 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace MeshFileTestSupport {
+namespace MeshFileTestSupport
+{
 
 using namespace Vosmek::Vosmek2D;
 
@@ -38,7 +38,10 @@ inline std::string read_file(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 inline std::string user_marker(const Mesh::MarkersConversion& conversion, int marker)
 {
@@ -59,8 +62,7 @@ inline void expect_same_curve(const Curve* a, const Curve* b, const std::string&
             for (int j = 0; j < 3; ++j)
                 EXPECT_TRUE(same_bits(x->control_points[i][j], y->control_points[i][j]))
                     << where << " control point " << i;
-    }
-    else {
+    } else {
         const auto* x = static_cast<const Nurbs*>(a);
         const auto* y = static_cast<const Nurbs*>(b);
         EXPECT_EQ(x->degree, y->degree) << where;
@@ -95,8 +97,7 @@ inline void expect_same_mesh(const Mesh& a, const Mesh& b)
         if (x->type == VOSMEK_TYPE_VERTEX) {
             EXPECT_TRUE(same_bits(x->x, y->x)) << where << ": " << x->x << " vs " << y->x;
             EXPECT_TRUE(same_bits(x->y, y->y)) << where << ": " << x->y << " vs " << y->y;
-        }
-        else if (x->bnd) {
+        } else if (x->bnd) {
             EXPECT_EQ(user_marker(a.boundary_markers_conversion, x->marker),
                       user_marker(b.boundary_markers_conversion, y->marker))
                 << where;
@@ -139,7 +140,8 @@ inline void expect_same_mesh(const Mesh& a, const Mesh& b)
 
 // Flipped bits, overwritten bytes, removed spans and cut-off ends of a sample, from a fixed
 // seed, so that every run tries the same inputs.
-class Mutator {
+class Mutator
+{
 public:
     explicit Mutator(unsigned seed) : rng(seed) {}
 
@@ -150,11 +152,21 @@ public:
         for (int k = 0; k < edits && !text.empty(); ++k) {
             const size_t at = rng() % text.size();
             switch (rng() % 5) {
-            case 0: text[at] = static_cast<char>(text[at] ^ (1 << (rng() % 7))); break;
-            case 1: text[at] = alphabet[rng() % alphabet.size()]; break;
-            case 2: text.erase(at, 1 + rng() % 12); break;
-            case 3: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-            case 4: text.resize(at); break;
+            case 0:
+                text[at] = static_cast<char>(text[at] ^ (1 << (rng() % 7)));
+                break;
+            case 1:
+                text[at] = alphabet[rng() % alphabet.size()];
+                break;
+            case 2:
+                text.erase(at, 1 + rng() % 12);
+                break;
+            case 3:
+                text.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                break;
+            case 4:
+                text.resize(at);
+                break;
             }
         }
         return text;

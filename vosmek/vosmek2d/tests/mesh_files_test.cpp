@@ -2,19 +2,17 @@
 // document) and the BSON single-mesh document: loading, writing, round trips of field meshes
 // (coordinates bit for bit), the failures with their texts, and bounded fuzz runs over damaged
 // files.
-#include "mesh_file_test_support.h"
-
 #include "bson_builder.h"
 #include "bson_file.h"
 #include "common/exceptions.h"
 #include "mesh/bson_subdomain_document.h"
 #include "mesh/mesh_reader_v2d_bson.h"
 #include "mesh/mesh_reader_v2d_xml.h"
+#include "mesh_file_test_support.h"
 #include "subdomains_v2d_xml.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +20,8 @@ using namespace Vosmek::Vosmek2D;
 using namespace MeshFileTestSupport;
 using Vosmek::Exceptions::MeshLoadFailureException;
 
-namespace {
+namespace
+{
 
 // A domain of four quadrilaterals (a 2 x 2 grid over [0, 1] x [0, 1] whose middle column line
 // lies at one third) and two triangles on its right side, with arcs on two boundary edges.
@@ -106,14 +105,16 @@ std::string domain_error(const std::string& text, int meshes = 2)
 {
     try {
         load_domain_text(text, meshes);
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         return e.message();
     }
     return "no error";
 }
 
-std::vector<MeshSharedPtr> field_meshes() { return load_domain_text(domain_document(field_subdomains)); }
+std::vector<MeshSharedPtr> field_meshes()
+{
+    return load_domain_text(domain_document(field_subdomains));
+}
 
 int count_used_active(const Mesh& mesh)
 {
@@ -155,7 +156,8 @@ TEST(SubdomainsLoader, ASubdomainListingOnlySomeElementsKeepsTheirSlots)
     auto meshes = load_domain_text(domain_document(R"(
         <subdomain name="a"><vertices><i>1</i><i>2</i><i>4</i><i>5</i><i>7</i><i>8</i></vertices>
           <elements><i>1</i><i>3</i></elements>
-          <boundary_edges><i>1</i><i>4</i></boundary_edges></subdomain>)"), 1);
+          <boundary_edges><i>1</i><i>4</i></boundary_edges></subdomain>)"),
+                                   1);
     const Mesh& mesh = *meshes[0];
     EXPECT_EQ(mesh.nbase, 6);
     EXPECT_EQ(mesh.ninitial, 2);
@@ -188,9 +190,14 @@ struct BadDomain {
     std::string message;
 };
 
-void PrintTo(const BadDomain& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadDomain& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
-class SubdomainsLoaderErrors : public ::testing::TestWithParam<BadDomain> {};
+class SubdomainsLoaderErrors : public ::testing::TestWithParam<BadDomain>
+{
+};
 
 TEST_P(SubdomainsLoaderErrors, FailWithTheirTexts)
 {
@@ -244,15 +251,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadDomain{"element_vertex_not_in_subdomain",
                   domain_document(R"(<subdomain name="a"><vertices><i>0</i><i>1</i><i>4</i>
                       </vertices><elements><i>0</i></elements></subdomain>)"),
-                  1, "Mesh loading failed: Element #0 uses the vertex 3, which subdomain 0 does "
-                     "not hold."},
+                  1,
+                  "Mesh loading failed: Element #0 uses the vertex 3, which subdomain 0 does "
+                  "not hold."},
         BadDomain{"domain_element_vertex_beyond_list",
                   domain_document(R"(<subdomain name="a"/>)", field_vertices,
                                   R"(<elements><domain:t v1="0" v2="1" v3="10" m="a" i="0"/>
                                       </elements>)",
                                   "<edges/>"),
-                  1, "Mesh loading failed: Element #0 refers to the vertex 10, but the domain "
-                     "holds 10 vertices."},
+                  1,
+                  "Mesh loading failed: Element #0 refers to the vertex 10, but the domain "
+                  "holds 10 vertices."},
         BadDomain{"domain_edge_missing",
                   domain_document(R"(<subdomain name="a"/>)", field_vertices, field_elements,
                                   R"(<edges><ed v1="0" v2="4" m="x" i="0"/></edges>)"),
@@ -317,8 +326,10 @@ std::vector<MeshSharedPtr> save_and_reload_bson(const std::vector<MeshSharedPtr>
 
 class FieldMeshRoundTrip
     : public ::testing::TestWithParam<
-          std::pair<const char*, std::function<std::vector<MeshSharedPtr>(
-                                     const std::vector<MeshSharedPtr>&)>>> {};
+          std::pair<const char*,
+                    std::function<std::vector<MeshSharedPtr>(const std::vector<MeshSharedPtr>&)>>>
+{
+};
 
 TEST_P(FieldMeshRoundTrip, ReloadedMeshesAreIdentical)
 {
@@ -335,19 +346,20 @@ TEST_P(FieldMeshRoundTrip, ReloadedMeshesAreIdentical)
         expect_same_mesh(*meshes[k], *again[k]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, FieldMeshRoundTrip,
-    ::testing::Values(
-        std::make_pair("xml", [](const std::vector<MeshSharedPtr>& m) {
-            return save_and_reload_xml(m);
-        }),
-        std::make_pair("xml_validated", [](const std::vector<MeshSharedPtr>& m) {
-            return save_and_reload_xml(m, true);
-        }),
-        std::make_pair("bson", [](const std::vector<MeshSharedPtr>& m) {
-            return save_and_reload_bson(m);
-        })),
-    [](const auto& info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(Formats, FieldMeshRoundTrip,
+                         ::testing::Values(std::make_pair("xml",
+                                                          [](const std::vector<MeshSharedPtr>& m) {
+                                                              return save_and_reload_xml(m);
+                                                          }),
+                                           std::make_pair("xml_validated",
+                                                          [](const std::vector<MeshSharedPtr>& m) {
+                                                              return save_and_reload_xml(m, true);
+                                                          }),
+                                           std::make_pair("bson",
+                                                          [](const std::vector<MeshSharedPtr>& m) {
+                                                              return save_and_reload_bson(m);
+                                                          })),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 std::unique_ptr<XMLSubdomains::domain> saved_document(const std::vector<MeshSharedPtr>& meshes)
 {
@@ -408,8 +420,7 @@ TEST(XmlMeshWriter, SharedPartsAreWrittenOnceAndListedPerSubdomain)
     EXPECT_TRUE(subs[0].elements()->i().empty());
     EXPECT_EQ(subs[0].refinements()->ref().size(), 5u);
     const auto& listed = subs[1].elements()->i();
-    EXPECT_EQ(std::vector<long long>(listed.begin(), listed.end()),
-              (std::vector<long long>{0, 2}));
+    EXPECT_EQ(std::vector<long long>(listed.begin(), listed.end()), (std::vector<long long>{0, 2}));
     EXPECT_EQ(subs[1].vertices()->i().size(), 6u);
     // The heat mesh's inner edge 3-4 is met from both of its elements.
     ASSERT_TRUE(subs[1].inner_edges().present());
@@ -426,9 +437,8 @@ TEST(XmlMeshWriter, NurbsCurvesKeepTheirKnots)
         <knot value="0.5"/></NURBS></curves>)";
     std::string edges = field_edges;
     edges.replace(edges.find("<curves>"), std::string::npos, nurbs);
-    auto meshes = load_domain_text(domain_document(R"(<subdomain name="a"/>)", field_vertices,
-                                                   field_elements, edges),
-                                   1);
+    auto meshes = load_domain_text(
+        domain_document(R"(<subdomain name="a"/>)", field_vertices, field_elements, edges), 1);
     auto d = saved_document(meshes);
     ASSERT_EQ(d->curves()->NURBS().size(), 1u);
     EXPECT_EQ(d->curves()->NURBS()[0].inner_point().size(), 2u);
@@ -440,8 +450,7 @@ TEST(XmlMeshWriter, NurbsCurvesKeepTheirKnots)
     try {
         MeshReaderV2DBSON().save(temp_path("nurbs.bson").c_str(), meshes);
         FAIL();
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         EXPECT_EQ(e.message(), "BSON mesh loader can not operate with general NURBS so far.");
     }
 }
@@ -492,8 +501,7 @@ TEST(BsonMeshFiles, WrongNumbersInSubdomainsFail)
         changed.write(path.c_str());
         try {
             MeshReaderV2DBSON().load(path.c_str(), fresh_meshes(count));
-        }
-        catch (const Vosmek::Exceptions::Exception& e) {
+        } catch (const Vosmek::Exceptions::Exception& e) {
             return e.message();
         }
         return std::string("no error");
@@ -587,8 +595,7 @@ TEST(BsonMeshFiles, LoadsTheSingleMeshDocument)
     try {
         MeshReaderV2DBSON().load(path.c_str(), mesh);
         FAIL();
-    }
-    catch (const MeshLoadFailureException& e) {
+    } catch (const MeshLoadFailureException& e) {
         EXPECT_EQ(e.message(), "Mesh loading failed: The array 'element-1' holds 2 values, but "
                                "'element-count' is 3.");
     }
@@ -618,8 +625,7 @@ TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
         try {
             MeshReaderV2DXML().load(xml_path.c_str(), fresh_meshes(2));
             ++loaded;
-        }
-        catch (const Vosmek::Exceptions::Exception&) {
+        } catch (const Vosmek::Exceptions::Exception&) {
             ++failed;
         }
         std::string bytes = mutator.mutate(bson_sample, std::string("\x00\x01\x02\x03\x04\x10\xff"
@@ -629,8 +635,7 @@ TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
         try {
             MeshReaderV2DBSON().load(bson_path.c_str(), fresh_meshes(2));
             ++loaded;
-        }
-        catch (const Vosmek::Exceptions::Exception&) {
+        } catch (const Vosmek::Exceptions::Exception&) {
             ++failed;
         }
     }

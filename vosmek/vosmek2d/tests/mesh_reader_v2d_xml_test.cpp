@@ -1,13 +1,11 @@
 // Loading one mesh from an XML mesh document: nodes, elements, markers, boundary flags, curves
 // and refinements; the failures with their texts; and a bounded fuzz run over damaged files.
-#include "mesh_file_test_support.h"
-
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "mesh/mesh_reader_v2d_xml.h"
+#include "mesh_file_test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
@@ -15,7 +13,8 @@ using namespace Vosmek::Vosmek2D;
 using namespace MeshFileTestSupport;
 using Vosmek::Exceptions::MeshLoadFailureException;
 
-namespace {
+namespace
+{
 
 std::string mesh_document(const std::string& vertices, const std::string& elements,
                           const std::string& edges, const std::string& rest = "")
@@ -39,8 +38,7 @@ const char* square_triangles =
 const char* square_edges = R"(<ed v1="0" v2="1" m="bottom"/><ed v1="1" v2="2" m="right"/>
        <ed v1="2" v2="3" m="top"/><ed v1="3" v2="0" m="left"/>)";
 
-MeshSharedPtr load_text(const std::string& text, MeshSharedPtr mesh = nullptr,
-                        bool verbose = false)
+MeshSharedPtr load_text(const std::string& text, MeshSharedPtr mesh = nullptr, bool verbose = false)
 {
     const std::string path = temp_path("mesh.xml");
     write_file(path, text);
@@ -57,8 +55,7 @@ std::string load_error(const std::string& text)
 {
     try {
         load_text(text);
-    }
-    catch (const Vosmek::Exceptions::Exception& e) {
+    } catch (const Vosmek::Exceptions::Exception& e) {
         return e.message();
     }
     return "no error";
@@ -115,12 +112,13 @@ TEST(MeshReaderV2DXML, VertexNumbersAreNamesNotPositions)
     EXPECT_EQ(mesh->get_element_fast(0)->vn[2]->id, 2);
 
     // A missing edge is named by node identifiers, not by document numbers.
-    EXPECT_EQ(load_error(mesh_document(
-                  R"(<vertices><v x="0" y="0" i="10"/><v x="1" y="0" i="20"/>
+    EXPECT_EQ(
+        load_error(mesh_document(
+            R"(<vertices><v x="0" y="0" i="10"/><v x="1" y="0" i="20"/>
                      <v x="0" y="1" i="30"/><v x="1" y="1" i="40"/></vertices>)",
-                  R"(<mesh:t v1="10" v2="20" v3="40" m="a"/><mesh:t v1="10" v2="40" v3="30" m="a"/>)",
-                  R"(<ed v1="20" v2="30" m="x"/>)")),
-              "Mesh loading failed: Boundary data #0: edge 1-2 does not exist.");
+            R"(<mesh:t v1="10" v2="20" v3="40" m="a"/><mesh:t v1="10" v2="40" v3="30" m="a"/>)",
+            R"(<ed v1="20" v2="30" m="x"/>)")),
+        "Mesh loading failed: Boundary data #0: edge 1-2 does not exist.");
 }
 
 TEST(MeshReaderV2DXML, MarkerTextsAreTrimmedOfBlanksButNotCarriageReturns)
@@ -215,9 +213,14 @@ struct BadDocument {
     std::string message;
 };
 
-void PrintTo(const BadDocument& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadDocument& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
-class MeshReaderV2DXMLErrors : public ::testing::TestWithParam<BadDocument> {};
+class MeshReaderV2DXMLErrors : public ::testing::TestWithParam<BadDocument>
+{
+};
 
 TEST_P(MeshReaderV2DXMLErrors, FailWithTheirTexts)
 {
@@ -227,9 +230,10 @@ TEST_P(MeshReaderV2DXMLErrors, FailWithTheirTexts)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeshReaderV2DXMLErrors,
     ::testing::Values(
-        BadDocument{"boundary_edge_missing",
-                    mesh_document(square_vertices, square_triangles, R"(<ed v1="1" v2="3" m="x"/>)"),
-                    "Mesh loading failed: Boundary data #0: edge 1-3 does not exist."},
+        BadDocument{
+            "boundary_edge_missing",
+            mesh_document(square_vertices, square_triangles, R"(<ed v1="1" v2="3" m="x"/>)"),
+            "Mesh loading failed: Boundary data #0: edge 1-3 does not exist."},
         BadDocument{"nurbs_edge_missing_counts_among_nurbs",
                     mesh_document(square_vertices, square_triangles, square_edges,
                                   R"(<curves><arc v1="0" v2="1" angle="30"/>
@@ -243,10 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
                     mesh_document(square_vertices, R"(<mesh:t v1="0" v2="1" v3="7" m="a"/>)", ""),
                     "Mesh loading failed: Element #0 refers to the vertex 7, which the document "
                     "does not hold."},
-        BadDocument{"edge_names_no_vertex",
-                    mesh_document(square_vertices, square_triangles, R"(<ed v1="0" v2="-1" m="x"/>)"),
-                    "Mesh loading failed: Boundary data #0 refers to the vertex -1, which the "
-                    "document does not hold."},
+        BadDocument{
+            "edge_names_no_vertex",
+            mesh_document(square_vertices, square_triangles, R"(<ed v1="0" v2="-1" m="x"/>)"),
+            "Mesh loading failed: Boundary data #0 refers to the vertex -1, which the "
+            "document does not hold."},
         BadDocument{"coordinate_without_number",
                     mesh_document(R"(<vertices><v x="abc" y="0" i="0"/></vertices>)", "", ""),
                     "Mesh loading failed: Vertex #0: the x coordinate 'abc' is neither a number "
@@ -284,8 +289,7 @@ TEST(MeshReaderV2DXML, AFileTheRuntimeRejectsLeavesTheMeshUntouched)
     try {
         reader.load("/nonexistent/dir/mesh.xml", mesh);
         FAIL();
-    }
-    catch (const MeshLoadFailureException& e) {
+    } catch (const MeshLoadFailureException& e) {
         EXPECT_EQ(e.message(), "Mesh loading failed: The file '/nonexistent/dir/mesh.xml' cannot "
                                "be opened for reading.");
     }
@@ -296,8 +300,8 @@ TEST(MeshReaderV2DXML, AFileTheRuntimeRejectsLeavesTheMeshUntouched)
 
 TEST(MeshReaderV2DXML, MarkersOfAReloadAreNumberedAfterThoseOfTheFirstLoad)
 {
-    auto mesh = load_text(mesh_document(square_vertices,
-                                        R"(<mesh:t v1="0" v2="1" v3="2" m="first"/>)", ""));
+    auto mesh = load_text(
+        mesh_document(square_vertices, R"(<mesh:t v1="0" v2="1" v3="2" m="first"/>)", ""));
     EXPECT_EQ(mesh->get_element_fast(0)->marker, 1);
     load_text(mesh_document(square_vertices, R"(<mesh:t v1="0" v2="1" v3="2" m="second"/>)", ""),
               mesh);
@@ -316,9 +320,9 @@ TEST(MeshReaderV2DXML, InitialCheckFollowsTheParameter)
 
 TEST(MeshReaderV2DXML, RefinementsAreReplayedInOrder)
 {
-    MeshSharedPtr mesh = load_text(mesh_document(
-        square_vertices, square_triangles, square_edges,
-        R"(<refinements><ref element_id="0" refinement_type="0"/>
+    MeshSharedPtr mesh =
+        load_text(mesh_document(square_vertices, square_triangles, square_edges,
+                                R"(<refinements><ref element_id="0" refinement_type="0"/>
            <ref element_id="1" refinement_type="-1"/></refinements>)"));
     EXPECT_FALSE(mesh->get_element_fast(0)->active);
     EXPECT_TRUE(mesh->get_element_fast(1)->active);
@@ -330,9 +334,9 @@ TEST(MeshReaderV2DXML, RefinementsAreReplayedInOrder)
 
 TEST(MeshReaderV2DXML, ArcsBendTheirEdges)
 {
-    MeshSharedPtr mesh = load_text(mesh_document(
-        square_vertices, square_triangles, square_edges,
-        R"(<curves><arc v1="0" v2="1" angle="90"/></curves>)"));
+    MeshSharedPtr mesh =
+        load_text(mesh_document(square_vertices, square_triangles, square_edges,
+                                R"(<curves><arc v1="0" v2="1" angle="90"/></curves>)"));
     const Element* e = mesh->get_element_fast(0);
     ASSERT_NE(e->cm, nullptr);
     const auto* arc = static_cast<const Arc*>(e->cm->curves[0]);
@@ -347,12 +351,13 @@ TEST(MeshReaderV2DXML, ArcsBendTheirEdges)
 TEST(MeshReaderV2DXML, ValidationUsesTheDocumentsSchemaHint)
 {
     const std::string data = ZARVO_TEST_DATA;
-    const std::string schema = data.substr(0, data.rfind("/tests/data")) +
-                               "/xml_schemas/mesh_v2d_xml.xsd";
+    const std::string schema =
+        data.substr(0, data.rfind("/tests/data")) + "/xml_schemas/mesh_v2d_xml.xsd";
     std::string text = unit_triangle;
     text.replace(text.find("xmlns:mesh=\"XMLMesh\""), 20,
                  "xmlns:mesh=\"XMLMesh\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                 "xsi:schemaLocation=\"XMLMesh " + schema + "\"");
+                 "xsi:schemaLocation=\"XMLMesh " +
+                     schema + "\"");
     const std::string path = temp_path("validated.xml");
     MeshReaderV2DXML reader;
     reader.set_validation(true);
@@ -389,8 +394,7 @@ TEST(MeshReaderV2DXMLFuzz, DamagedDocumentsFailCleanly)
         try {
             MeshReaderV2DXML().load(path.c_str(), mesh);
             ++loaded;
-        }
-        catch (const Vosmek::Exceptions::Exception&) {
+        } catch (const Vosmek::Exceptions::Exception&) {
             ++failed;
         }
     }

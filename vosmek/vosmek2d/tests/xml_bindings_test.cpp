@@ -4,14 +4,14 @@
 #include "solution_v2d_xml.h"
 #include "subdomains_v2d_xml.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The schemas live beside the tests folder: <engine>/tests/data -> <engine>/xml_schemas.
 const std::string schema_dir = [] {
@@ -28,8 +28,7 @@ std::unique_ptr<XMLMesh::mesh> parse_mesh(const std::string& text, bool validate
     return XMLMesh::mesh_(is, validate ? 0 : xml_schema::flags::dont_validate, props);
 }
 
-std::unique_ptr<XMLSubdomains::domain> parse_domain(const std::string& text,
-                                                    bool validate = false)
+std::unique_ptr<XMLSubdomains::domain> parse_domain(const std::string& text, bool validate = false)
 {
     std::istringstream is(text);
     return XMLSubdomains::domain_(is, validate ? 0 : xml_schema::flags::dont_validate);
@@ -90,7 +89,8 @@ TEST(XmlMeshBindings, ParsesEveryPartWithDynamicElementTypes)
 
 TEST(XmlMeshBindings, OptionalPartsMayBeAbsentAndXsiTypeSelectsTheClass)
 {
-    auto m = parse_mesh(R"(<m:mesh xmlns:m="XMLMesh" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+    auto m = parse_mesh(
+        R"(<m:mesh xmlns:m="XMLMesh" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
         <vertices/>
         <elements><m:q xsi:type="m:t_t" v1="0" v2="1" v3="2" m="a"/></elements>
         <edges/></m:mesh>)");
@@ -116,10 +116,12 @@ struct BadMesh {
     std::function<bool(const xml_schema::exception&)> matches;
 };
 
-void PrintTo(const BadMesh& bad, std::ostream* os) { *os << bad.label; }
+void PrintTo(const BadMesh& bad, std::ostream* os)
+{
+    *os << bad.label;
+}
 
-template <class E>
-std::function<bool(const xml_schema::exception&)> is(const std::string& name)
+template <class E> std::function<bool(const xml_schema::exception&)> is(const std::string& name)
 {
     return [name](const xml_schema::exception& e) {
         const E* typed = dynamic_cast<const E*>(&e);
@@ -127,7 +129,9 @@ std::function<bool(const xml_schema::exception&)> is(const std::string& name)
     };
 }
 
-class XmlMeshBindingErrors : public ::testing::TestWithParam<BadMesh> {};
+class XmlMeshBindingErrors : public ::testing::TestWithParam<BadMesh>
+{
+};
 
 TEST_P(XmlMeshBindingErrors, ReportsTheRuntimeError)
 {
@@ -280,15 +284,18 @@ TEST(XmlSubdomainsBindings, ListsAndErrors)
     EXPECT_EQ(list[2], -1);
 
     EXPECT_THROW(parse_domain(R"(<d:domain xmlns:d="XMLSubdomains"><vertices/><elements/>
-        <edges/></d:domain>)"), xml_schema::expected_element);
+        <edges/></d:domain>)"),
+                 xml_schema::expected_element);
     EXPECT_THROW(parse_domain(R"(<d:domain xmlns:d="XMLSubdomains"><vertices/><elements>
         <d:t v1="0" v2="1" v3="2" m="a"/></elements><edges/><subdomains/></d:domain>)"),
                  xml_schema::expected_attribute);
     EXPECT_THROW(parse_domain(R"(<m:mesh xmlns:m="XMLMesh"><vertices/><elements/><edges/>
-        </m:mesh>)"), xml_schema::unexpected_element);
+        </m:mesh>)"),
+                 xml_schema::unexpected_element);
     EXPECT_THROW(parse_domain(R"(<d:domain xmlns:d="XMLSubdomains"><vertices/><elements/>
         <edges/><subdomains><subdomain name="s"><elements><i><b/></i></elements></subdomain>
-        </subdomains></d:domain>)"), xml_schema::expected_text_content);
+        </subdomains></d:domain>)"),
+                 xml_schema::expected_text_content);
 }
 
 TEST(XmlSolutionBindings, WrittenSolutionValidates)

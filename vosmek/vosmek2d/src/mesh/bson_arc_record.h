@@ -1,6 +1,7 @@
 #pragma once
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// A circular arc of a BSON subdomain document: the vertex positions of the edge's start and
 /// end, and the angle in degrees.

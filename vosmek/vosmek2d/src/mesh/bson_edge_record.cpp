@@ -3,7 +3,8 @@
 #include "bson_builder.h"
 #include "bson_document_view.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 void BsonEdgeRecord::write(bson_t* array) const
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <bson/bson.h>
-
 #include <string>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class BsonDocumentView;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// One refinement of a mesh: the element identifier and the refinement code (-1 records an
 /// unrefinement).

@@ -4,9 +4,11 @@
 
 #include <initializer_list>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 // A count from the file, which its arrays must match before anything is indexed with it.
 int read_count(const BsonDocumentView& document, const char* key)

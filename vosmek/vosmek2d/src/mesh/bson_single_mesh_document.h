@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class BsonDocumentView;
 

@@ -6,9 +6,11 @@
 
 #include <string>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 // Owns a document being built, also when building fails half-way.
 struct OwnedBson {

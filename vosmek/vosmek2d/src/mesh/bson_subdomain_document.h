@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class BsonDocumentView;
 

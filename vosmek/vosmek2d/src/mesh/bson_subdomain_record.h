@@ -3,10 +3,10 @@
 #include "mesh/bson_refinement_record.h"
 
 #include <bson/bson.h>
-
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class BsonDocumentView;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// A vertex of a BSON subdomain document: its coordinates and its number.
 struct BsonVertexRecord {

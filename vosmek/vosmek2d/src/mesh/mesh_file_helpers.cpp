@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <locale.h>
 
-namespace Vosmek::Vosmek2D::MeshFileHelpers {
+namespace Vosmek::Vosmek2D::MeshFileHelpers
+{
 
 int hash_table_size(size_t vertices)
 {

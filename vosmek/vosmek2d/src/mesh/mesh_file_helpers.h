@@ -3,17 +3,21 @@
 #include <cstddef>
 #include <string>
 
-namespace Vosmek {
-namespace Mixins {
+namespace Vosmek
+{
+namespace Mixins
+{
 class Loggable;
 }
-namespace Vosmek2D {
+namespace Vosmek2D
+{
 
 class Mesh;
 class Node;
 
 /// Steps shared by the XML and BSON mesh readers and writers.
-namespace MeshFileHelpers {
+namespace MeshFileHelpers
+{
 
 /// The node hash table size for a mesh of `vertices` vertices: the smallest power of two that
 /// is at least 32768 and at least eight buckets per vertex.

@@ -1,6 +1,7 @@
 #include "mesh/mesh_reader.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 MeshReader::MeshReader() : Mixins::Loggable(/* verbose_output = */ false) {}
 

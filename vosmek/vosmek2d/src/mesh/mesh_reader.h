@@ -3,11 +3,13 @@
 #include "common/mixins.h"
 #include "mesh/mesh.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Base of the engine's mesh readers: fills a mesh from a file. The readers keep no state
 /// between calls, so one instance can load any number of meshes one after the other.
-class MeshReader : public Mixins::Loggable {
+class MeshReader : public Mixins::Loggable
+{
 public:
     MeshReader();
     ~MeshReader() override;

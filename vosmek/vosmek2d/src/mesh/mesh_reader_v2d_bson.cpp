@@ -13,12 +13,14 @@
 #include <cmath>
 #include <utility>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 using Exceptions::MeshLoadFailureException;
 using namespace MeshFileHelpers;
 
-namespace {
+namespace
+{
 
 // Vertex, element and edge numbers of a subdomain document stay below this bound.
 constexpr int max_index = 10000000;
@@ -29,16 +31,14 @@ bool initial_mesh_check_on()
 }
 
 // The whole file read and checked; format faults become mesh load failures.
-template <class Document>
-Document read_document(const char* filename)
+template <class Document> Document read_document(const char* filename)
 {
     try {
         BsonFile file(filename);
         Document document;
         document.read(file.view());
         return document;
-    }
-    catch (const BsonFormatError& e) {
+    } catch (const BsonFormatError& e) {
         throw MeshLoadFailureException("%s", e.what());
     }
 }
@@ -230,8 +230,9 @@ void MeshReaderV2DBSON::save(const char* filename, std::vector<MeshSharedPtr> me
         doc.subdomains.push_back(std::move(subdomain));
     }
 
-    std::stable_sort(doc.elements.begin(), doc.elements.end(),
-                     [](const BsonElementRecord& a, const BsonElementRecord& b) { return a.i < b.i; });
+    std::stable_sort(
+        doc.elements.begin(), doc.elements.end(),
+        [](const BsonElementRecord& a, const BsonElementRecord& b) { return a.i < b.i; });
     doc.write(filename);
 }
 
@@ -271,8 +272,7 @@ void MeshReaderV2DBSON::load(const char* filename, std::vector<MeshSharedPtr> me
             mesh->copy(domain);
             for (const BsonRefinementRecord& r : sub.refinements)
                 apply_refinement(*mesh, r.id, r.type);
-        }
-        else
+        } else
             build_subdomain_mesh(doc, s, mesh, vertex_map, element_map, max_vertex_number,
                                  max_element_number);
         mesh->renew_seq();
@@ -334,8 +334,7 @@ void MeshReaderV2DBSON::read_domain(const BsonSubdomainDocument& doc, MeshShared
 }
 
 void MeshReaderV2DBSON::build_subdomain_mesh(const BsonSubdomainDocument& doc, unsigned int s,
-                                             const MeshSharedPtr& mesh,
-                                             const NumberMap& vertex_map,
+                                             const MeshSharedPtr& mesh, const NumberMap& vertex_map,
                                              const NumberMap& element_map, int max_vertex_number,
                                              int max_element_number)
 {
@@ -357,8 +356,7 @@ void MeshReaderV2DBSON::build_subdomain_mesh(const BsonSubdomainDocument& doc, u
                 throw MeshLoadFailureException("Wrong vertex number:%u in subdomain %u.",
                                                static_cast<unsigned>(k), s);
             p = found->second;
-        }
-        else {
+        } else {
             p = sub.vertices[k];
             if (static_cast<unsigned>(p) > static_cast<unsigned>(max_vertex_number) ||
                 p >= vertex_count)
@@ -395,8 +393,8 @@ void MeshReaderV2DBSON::build_subdomain_mesh(const BsonSubdomainDocument& doc, u
         }
         const BsonElementRecord& e = doc.elements[element_map.at(slots[k])];
         const int marker = mesh->element_markers_conversion.get_internal_marker(e.marker).marker;
-        create_element(*mesh, marker, local_node(e.v1, k), local_node(e.v2, k),
-                       local_node(e.v3, k), e.v4 == -1 ? nullptr : local_node(e.v4, k));
+        create_element(*mesh, marker, local_node(e.v1, k), local_node(e.v2, k), local_node(e.v3, k),
+                       e.v4 == -1 ? nullptr : local_node(e.v4, k));
         ++created;
     }
     mesh->ntopvert = nv;

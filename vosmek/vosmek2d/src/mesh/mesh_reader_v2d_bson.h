@@ -5,7 +5,8 @@
 #include <map>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 struct BsonSubdomainDocument;
 
@@ -16,7 +17,8 @@ struct BsonSubdomainDocument;
 /// Files may come from archives made elsewhere: every count, index and reference read from a
 /// file is checked before use, and a file that is not a well-formed document of the expected
 /// form fails with `MeshLoadFailureException`.
-class MeshReaderV2DBSON : public MeshReader {
+class MeshReaderV2DBSON : public MeshReader
+{
 public:
     /// Verbose output off: the warnings about unmarked boundary edges are silent.
     MeshReaderV2DBSON();

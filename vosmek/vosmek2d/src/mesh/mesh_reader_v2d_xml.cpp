@@ -7,26 +7,27 @@
 #include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
 
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <utility>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 using Exceptions::MeshLoadFailureException;
 using MeshFileHelpers::add_base_vertex;
 using MeshFileHelpers::finish_curved_elements;
-using MeshFileHelpers::mark_boundary;
-using MeshFileHelpers::warn_unmarked_boundary;
 using MeshFileHelpers::hash_table_size;
+using MeshFileHelpers::mark_boundary;
 using MeshFileHelpers::trim_marker;
+using MeshFileHelpers::warn_unmarked_boundary;
 
-namespace {
+namespace
+{
 
 // Vertex, element and edge numbers of a subdomains document stay below this bound.
 constexpr long long max_index = 10000000;
@@ -55,8 +56,8 @@ double resolve_coordinate(const std::string& text, const Variables& variables, i
             "Vertex #%d: the %s coordinate '%s' is neither a number nor a variable.", vertex, axis,
             text.c_str());
     if (!std::isfinite(value))
-        throw MeshLoadFailureException("Vertex #%d: the %s coordinate '%s' is not finite.",
-                                       vertex, axis, text.c_str());
+        throw MeshLoadFailureException("Vertex #%d: the %s coordinate '%s' is not finite.", vertex,
+                                       axis, text.c_str());
     return value;
 }
 
@@ -92,8 +93,7 @@ void apply_refinements(const XMLMesh::refinements_type& refinements, Mesh& mesh)
     }
 }
 
-template <class Optional>
-void apply_optional_refinements(const Optional& refinements, Mesh& mesh)
+template <class Optional> void apply_optional_refinements(const Optional& refinements, Mesh& mesh)
 {
     if (refinements.present())
         apply_refinements(*refinements, mesh);
@@ -117,7 +117,8 @@ xml_schema::flags parse_flags(bool validate)
 
 // Keeps the XML platform up for the whole of a load, so that exceptions of the XML library
 // (which need the platform) can be caught and turned into load failures before it goes down.
-class XmlPlatformUse {
+class XmlPlatformUse
+{
 public:
     XmlPlatformUse() { xercesc::XMLPlatformUtils::Initialize(); }
     ~XmlPlatformUse() { xercesc::XMLPlatformUtils::Terminate(); }
@@ -131,20 +132,16 @@ std::string xml_text(const XMLCh* text)
 }
 
 // Runs a load step; failures of the XML runtime and library become load failures.
-template <class Step>
-void with_xml_failures_as_load_failures(Step step)
+template <class Step> void with_xml_failures_as_load_failures(Step step)
 {
     XmlPlatformUse platform;
     try {
         step();
-    }
-    catch (const xml_schema::exception& e) {
+    } catch (const xml_schema::exception& e) {
         throw MeshLoadFailureException("%s", e.what());
-    }
-    catch (const xercesc::DOMException& e) {
+    } catch (const xercesc::DOMException& e) {
         throw MeshLoadFailureException("%s", xml_text(e.getMessage()).c_str());
-    }
-    catch (const xercesc::XMLException& e) {
+    } catch (const xercesc::XMLException& e) {
         throw MeshLoadFailureException("%s", xml_text(e.getMessage()).c_str());
     }
 }
@@ -225,11 +222,10 @@ void MeshReaderV2DXML::load_mesh_data(XMLMesh::mesh& document, MeshSharedPtr mes
             return mesh->get_node(vertex_node(vertex_map, number, "Element", j));
         };
         if (const auto* q = dynamic_cast<const XMLMesh::q_t*>(&el)) {
-            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()),
-                              node(q->v4()), nullptr);
+            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
+                              nullptr);
             ++created;
-        }
-        else if (dynamic_cast<const XMLMesh::t_t*>(&el) != nullptr) {
+        } else if (dynamic_cast<const XMLMesh::t_t*>(&el) != nullptr) {
             mesh->create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
             ++created;
         }
@@ -381,8 +377,7 @@ void MeshReaderV2DXML::load_subdomains(XMLSubdomains::domain& document,
             if (listed == 0 || listed == domain_elements) {
                 mesh->copy(global);
                 apply_optional_refinements(sub.refinements(), *mesh);
-            }
-            else
+            } else
                 build_subdomain_mesh(document, s, mesh, vertex_map, element_map, edge_map,
                                      max_vertex_number, max_element_number);
             mesh->renew_seq();
@@ -431,11 +426,10 @@ void MeshReaderV2DXML::load_domain_data(XMLSubdomains::domain& document, MeshSha
             return mesh->get_node(domain_vertex(position, n, "Element", j));
         };
         if (const auto* q = dynamic_cast<const XMLSubdomains::q_t*>(&el)) {
-            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()),
-                              node(q->v4()), nullptr);
+            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
+                              nullptr);
             ++created;
-        }
-        else if (dynamic_cast<const XMLSubdomains::t_t*>(&el) != nullptr) {
+        } else if (dynamic_cast<const XMLSubdomains::t_t*>(&el) != nullptr) {
             mesh->create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
             ++created;
         }
@@ -522,8 +516,7 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
                 throw MeshLoadFailureException("Wrong vertex number:%u in subdomain %u.",
                                                static_cast<unsigned>(k), s);
             p = found->second;
-        }
-        else {
+        } else {
             p = static_cast<int>(sub.vertices()->i()[k]);
             if (static_cast<unsigned>(p) > static_cast<unsigned>(max_vertex_number) ||
                 p >= vertex_count)
@@ -570,8 +563,8 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
             return mesh->get_node(local_vertex(position, "Element", k));
         };
         if (q != nullptr)
-            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()),
-                              node(q->v4()), nullptr);
+            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
+                              nullptr);
         else
             mesh->create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
         ++created;
@@ -590,11 +583,10 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
         if (nb == edge_count) {
             const auto found = edge_map.find(b);
             if (found == edge_map.end())
-                throw MeshLoadFailureException("Wrong boundary-edge number:%i in subdomain %u.",
-                                               b, s);
+                throw MeshLoadFailureException("Wrong boundary-edge number:%i in subdomain %u.", b,
+                                               s);
             number = found->second;
-        }
-        else
+        } else
             number = (*boundary)[b];
         const auto edge = edge_by_number.find(number);
         if (edge == edge_by_number.end())
@@ -639,8 +631,8 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
         auto local_pair = [&](long long v1, long long v2, int& p1, int& p2) {
             const auto a = local.find(static_cast<int>(v1));
             const auto b = local.find(static_cast<int>(v2));
-            if (v1 < 0 || v2 < 0 || v1 >= vertex_count || v2 >= vertex_count ||
-                a == local.end() || b == local.end())
+            if (v1 < 0 || v2 < 0 || v1 >= vertex_count || v2 >= vertex_count || a == local.end() ||
+                b == local.end())
                 return false;
             p1 = a->second;
             p2 = b->second;
@@ -674,8 +666,7 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
     apply_optional_refinements(sub.refinements(), *mesh);
 }
 
-void MeshReaderV2DXML::save_arc(int v1, int v2, const Arc* arc,
-                                XMLMesh::curves_type& curves) const
+void MeshReaderV2DXML::save_arc(int v1, int v2, const Arc* arc, XMLMesh::curves_type& curves) const
 {
     curves.arc().push_back(XMLMesh::arc(v1, v2, arc->angle));
 }
@@ -755,8 +746,8 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
                     collected.push_back(
                         std::make_unique<XMLSubdomains::t_t>(v(0), v(1), v(2), marker, e->id));
                 else
-                    collected.push_back(std::make_unique<XMLSubdomains::q_t>(
-                        v(0), v(1), v(2), marker, e->id, v(3)));
+                    collected.push_back(std::make_unique<XMLSubdomains::q_t>(v(0), v(1), v(2),
+                                                                             marker, e->id, v(3)));
                 element_saved[e->id] = 1;
             }
             if (!all)
@@ -858,8 +849,7 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
         XmlPlatformUse platform;
         try {
             XMLSubdomains::domain_(out, domain, namespaces, "UTF-8");
-        }
-        catch (const xercesc::DOMException& e) {
+        } catch (const xercesc::DOMException& e) {
             throw Exceptions::Exception("%s", xml_text(e.getMessage()).c_str());
         }
     }

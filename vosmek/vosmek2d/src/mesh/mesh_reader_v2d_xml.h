@@ -1,9 +1,8 @@
 #pragma once
 
 #include "mesh/mesh_reader.h"
-#include "mixins2d.h"
-
 #include "mesh_v2d_xml.h"
+#include "mixins2d.h"
 #include "subdomains_v2d_xml.h"
 
 #include <map>
@@ -11,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class Arc;
 class Node;
@@ -24,7 +24,8 @@ class Nurbs;
 /// Documents are validated against the schemas only when validation is on (`set_validation`);
 /// the schema is then taken from the document's own schema-location hint. Failures of the XML
 /// runtime while reading become `MeshLoadFailureException` with the runtime's message.
-class MeshReaderV2DXML : public MeshReader, public Mixins::XMLParsing {
+class MeshReaderV2DXML : public MeshReader, public Mixins::XMLParsing
+{
 public:
     /// Verbose output off, validation off.
     MeshReaderV2DXML();
@@ -88,8 +89,8 @@ protected:
 private:
     void build_subdomain_mesh(XMLSubdomains::domain& document, unsigned int s,
                               const MeshSharedPtr& mesh, NumberMap& vertex_map,
-                              NumberMap& element_map, NumberMap& edge_map,
-                              int max_vertex_number, int max_element_number);
+                              NumberMap& element_map, NumberMap& edge_map, int max_vertex_number,
+                              int max_element_number);
 };
 
 } // namespace Vosmek::Vosmek2D
