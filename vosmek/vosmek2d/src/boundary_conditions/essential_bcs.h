@@ -1,0 +1,58 @@
+#pragma once
+
+#include "boundary_conditions/essential_boundary_condition.h"
+
+#include <string>
+#include <vector>
+
+namespace Vosmek::Vosmek2D {
+
+/// The essential conditions of one solution component, in the order they were added, with a
+/// lookup by user boundary marker.
+///
+/// Either one condition holds the any-marker `VOSMEK_ANY` (and then it serves every marker and no
+/// other condition may exist), or every marker has at most one condition. The set does not own its
+/// conditions; whoever made them deletes them (walking the set with begin/end).
+class EssentialBCs {
+public:
+    using Condition = EssentialBoundaryCondition<double>;
+    using const_iterator = std::vector<Condition*>::const_iterator;
+
+    EssentialBCs() = default;
+    /// A set of the given conditions. @throws as `add_boundary_conditions`
+    explicit EssentialBCs(const std::vector<Condition*>& bcs);
+    /// A set of one condition.
+    explicit EssentialBCs(Condition* bc);
+
+    /// Appends the conditions and rebuilds the lookup by marker. When the conditions contradict
+    /// each other (or those already held) nothing changes and an exception says why.
+    /// @throws Exceptions::Exception "Attempt to define a BC on VOSMEK_ANY together with a BC on a
+    /// specific part: '%s'." or "Attempt to define more than one description of the BC on the
+    /// same part of the boundary with marker '%s'."
+    void add_boundary_conditions(const std::vector<Condition*>& bcs);
+    /// As `add_boundary_conditions` for one condition.
+    void add_boundary_condition(Condition* bc);
+
+    const_iterator begin() const { return all_bcs.begin(); }
+    const_iterator end() const { return all_bcs.end(); }
+    std::size_t size() const { return all_bcs.size(); }
+
+    /// @return the any-marker condition when there is one, else the condition of `marker`, or
+    /// null when that marker has none.
+    Condition* get_boundary_condition(const std::string& marker) const;
+
+    /// Sets the current time of every condition.
+    void set_current_time(double time);
+
+private:
+    /// Builds the lookup of `bcs` into the last three arguments.
+    static void build_lookup(const std::vector<Condition*>& bcs, std::vector<std::string>& markers,
+                             std::vector<Condition*>& marker_bcs, Condition*& any_bc);
+
+    std::vector<Condition*> all_bcs;
+    std::vector<std::string> markers;
+    std::vector<Condition*> marker_bcs;
+    Condition* any_bc = nullptr;
+};
+
+} // namespace Vosmek::Vosmek2D
