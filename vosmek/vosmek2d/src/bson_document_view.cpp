@@ -153,6 +153,22 @@ std::vector<double> BsonDocumentView::get_double_array(const char* key) const
     return values;
 }
 
+std::vector<bool> BsonDocumentView::get_bool_array(const char* key) const
+{
+    bson_iter_t it = find_array(key);
+    std::vector<bool> values;
+    while (bson_iter_next(&it)) {
+        int32_t number = 0;
+        if (BSON_ITER_HOLDS_BOOL(&it))
+            values.push_back(bson_iter_bool(&it));
+        else if (as_int32(it, number))
+            values.push_back(number != 0);
+        else
+            throw BsonFormatError("An entry of " + quoted(key) + " does not hold a boolean.");
+    }
+    return values;
+}
+
 std::vector<std::string> BsonDocumentView::get_string_array(const char* key) const
 {
     bson_iter_t it = find_array(key);

@@ -43,6 +43,8 @@ public:
     /// @throws BsonFormatError when the key is missing, holds no array or an entry of another type
     std::vector<int32_t> get_int_array(const char* key) const;
     std::vector<double> get_double_array(const char* key) const;
+    /// Booleans; a number counts as true when it is not zero.
+    std::vector<bool> get_bool_array(const char* key) const;
     /// Entries that are not texts read as empty texts.
     std::vector<std::string> get_string_array(const char* key) const;
     /// Embedded documents; the views point into this document's buffer.

@@ -42,7 +42,7 @@ constexpr int V2D_MAKE_QUAD_ORDER(int h_order, int v_order)
 /// Lookups check nothing: callers keep modes, indices, orders and kinds within the tables. The
 /// tables are read-only, so any number of threads may evaluate one shapeset at once; the cache of
 /// constrained combinations is guarded by a mutex.
-class Shapeset : public Mixins::Loggable
+class Shapeset : public Vosmek::Mixins::Loggable
 {
 public:
     virtual ~Shapeset();

@@ -1,0 +1,183 @@
+#include "space/space_h1.h"
+
+#include "common/dense.h"
+#include "common/exceptions.h"
+#include "quadrature/quad.h"
+#include "shapeset/shapeset_h1.h"
+
+#include <vector>
+
+namespace Vosmek::Vosmek2D {
+
+template <typename Scalar> H1Space<Scalar>::H1Space() = default;
+
+template <typename Scalar>
+H1Space<Scalar>::H1Space(MeshSharedPtr mesh, EssentialBCs* essential_bcs, int p_init,
+                         Shapeset* shapeset)
+    : Space<Scalar>(std::move(mesh), shapeset, essential_bcs)
+{
+    init(shapeset, p_init, true);
+}
+
+template <typename Scalar> void H1Space<Scalar>::init(Shapeset* shapeset, int p_init, bool assign_dofs)
+{
+    if (shapeset == nullptr) {
+        this->owned_shapeset = std::make_unique<H1ShapesetJacobi>();
+        this->shapeset = this->owned_shapeset.get();
+    } else {
+        set_shapeset(shapeset, false);
+    }
+    this->build_projection_matrix(2);
+    if (!assign_dofs)
+        return;
+    if (p_init < 1)
+        throw Exceptions::Exception("P_INIT must be >=  1 in an H1 space.");
+    this->apply_uniform_order(p_init, VOSMEK_ANY_INT);
+    this->assign_dofs(0);
+}
+
+template <typename Scalar> void H1Space<Scalar>::set_shapeset(Shapeset* shapeset, bool clone)
+{
+    if (shapeset->get_id() >= 10)
+        throw Exceptions::Exception("Wrong shapeset type in H1Space<Scalar>::set_shapeset()");
+    this->take_shapeset(shapeset, clone);
+}
+
+template <typename Scalar>
+void H1Space<Scalar>::copy(SpaceSharedPtr<Scalar> space, MeshSharedPtr new_mesh)
+{
+    set_shapeset(space->get_shapeset(), true);
+    this->build_projection_matrix(2);
+    Space<Scalar>::copy(space, new_mesh);
+    this->assign_dofs(0);
+}
+
+template <typename Scalar> void H1Space<Scalar>::assign_vertex_dofs()
+{
+    const MeshSharedPtr& mesh = this->mesh;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element_fast(id);
+        if (!e->used || !e->active || this->edata[id].order <= 0)
+            continue;
+        for (int i = 0; i < static_cast<int>(e->nvert); i++) {
+            Node* vn = e->vn[i];
+            if (vn->is_constrained_vertex())
+                continue;
+            auto& d = this->ndata[vn->id];
+            if (d.dof != -2)
+                continue;
+            if (d.n != 0) {
+                d.dof = this->next_dof++;
+                this->vertex_function_count++;
+            } else {
+                d.dof = -1;
+            }
+            d.n = 1;
+        }
+    }
+}
+
+template <typename Scalar> void H1Space<Scalar>::assign_edge_dofs()
+{
+    const MeshSharedPtr& mesh = this->mesh;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element_fast(id);
+        if (!e->used || !e->active || this->edata[id].order <= 0)
+            continue;
+        for (int i = 0; i < static_cast<int>(e->nvert); i++) {
+            Node* en = e->en[i];
+            auto& d = this->ndata[en->id];
+            if (d.dof != -2)
+                continue;
+            if (!this->edge_carries_dofs(en)) {
+                // A hanging edge; the constraint pass ties it to its constraining edge.
+                d.n = -1;
+                continue;
+            }
+            d.n = this->edge_node_order(en) - 1;
+            if (this->edge_has_condition(en)) {
+                d.dof = -1;
+            } else {
+                d.dof = this->next_dof;
+                this->next_dof += d.n;
+                this->edge_function_count += d.n;
+            }
+        }
+    }
+}
+
+template <typename Scalar> void H1Space<Scalar>::assign_bubble_dofs()
+{
+    this->assign_bubble_dofs_generic();
+}
+
+template <typename Scalar>
+void H1Space<Scalar>::get_vertex_assembly_list(Element* e, int iv, AsmList* al) const
+{
+    Node* vn = e->vn[iv];
+    const auto& d = this->ndata[vn->id];
+    int index = this->shapeset->get_vertex_index(iv, e->get_mode());
+    if (vn->is_constrained_vertex()) {
+        for (int k = 0; k < d.ncomponents && d.baselist != nullptr; k++)
+            if (d.baselist[k].coef != Scalar(0))
+                al->add(index, d.baselist[k].dof, d.baselist[k].coef);
+        return;
+    }
+    Scalar coef = 1.0;
+    if (d.dof < 0)
+        coef = d.vertex_bc_coef != nullptr ? *d.vertex_bc_coef : Scalar(0);
+    al->add(index, d.dof, coef);
+}
+
+template <typename Scalar>
+void H1Space<Scalar>::get_edge_assembly_list(Element* e, int ie, AsmList* al) const
+{
+    this->get_edge_assembly_list_generic(e, ie, al, 2);
+}
+
+template <typename Scalar> void H1Space<Scalar>::build_constraints()
+{
+    this->build_constraints_generic(true);
+}
+
+template <typename Scalar>
+std::unique_ptr<Scalar[]> H1Space<Scalar>::get_bc_projection(EdgePosition* pos, int order,
+                                                             EssentialBoundaryCondition<Scalar>* bc)
+{
+    if (!(order >= 1))
+        throw Exceptions::Exception("Failed assertion: %s in %s (%d)", "order >= 1",
+                                    "src/space/space_h1", __LINE__);
+    std::unique_ptr<Scalar[]> proj(new Scalar[order + 1]);
+    proj[0] = this->boundary_value(pos, bc, pos->lo);
+    proj[1] = this->boundary_value(pos, bc, pos->hi);
+    if (order < 2)
+        return proj;
+
+    Quad1DStd quad;
+    const int quad_order = quad.get_max_order();
+    const double2* pt = quad.get_points(quad_order);
+    const int np = quad.get_num_points(quad_order);
+    const int mode = pos->element->get_mode();
+
+    // The boundary data less their linear part, at the integration points.
+    std::vector<Scalar> rest(np);
+    for (int k = 0; k < np; k++) {
+        double s = (pt[k][0] + 1) / 2;
+        double t = (1 - s) * pos->lo + s * pos->hi;
+        rest[k] = this->boundary_value(pos, bc, t) - ((1 - s) * proj[0] + s * proj[1]);
+    }
+    for (int i = 0; i <= order - 2; i++) {
+        int index = this->shapeset->get_edge_index(0, 0, i + 2, mode);
+        Scalar sum = 0;
+        for (int k = 0; k < np; k++)
+            sum += pt[k][1] * this->shapeset->get_fn_value(index, pt[k][0], -1.0, 0, mode) * rest[k];
+        proj[i + 2] = sum;
+    }
+    cholsl(this->proj_mat_rows.data(), order - 1, this->chol_p.data(), proj.get() + 2,
+           proj.get() + 2);
+    return proj;
+}
+
+template class H1Space<double>;
+
+} // namespace Vosmek::Vosmek2D
