@@ -327,7 +327,7 @@ TEST(Lift, QuadraticDataAreReproducedExactly)
     EXPECT_NEAR(al.coef[2], 0.25 / std::sqrt(3.0 / 8.0), 1e-14);
     EXPECT_NEAR(al.coef[3], 0.0, 1e-14);
     EXPECT_NEAR(al.coef[4], 0.0, 1e-14);
-    std::vector<double> zero;
+    std::vector<double> zero(space.get_num_dofs(), 0.0);
     for (int k = 0; k <= 10; k++) {
         double x = k / 10.0;
         EXPECT_NEAR(values_at(space, zero, x, 0.0)[0], x * x, 1e-14);

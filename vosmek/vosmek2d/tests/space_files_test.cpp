@@ -196,15 +196,19 @@ TEST(ReferenceSpaces, ClampsToTheKindsRange)
     auto ref_mesh = std::make_shared<Mesh>();
     ref_mesh->copy(mesh);
     ref_mesh->refine_all_elements();
+    auto h1_with_order_0 = std::make_shared<H1Space<double>>(mesh, nullptr, 1);
+    h1_with_order_0->set_element_order(0, 0);
+    h1_with_order_0->assign_dofs();
     struct Row {
         const char* name;
         SpaceSharedPtr<double> coarse;
         int increase, expected;
     } rows[] = {
         {"hcurl order 0 keeps 0", std::make_shared<HcurlSpace<double>>(mesh, nullptr, 0), 0, 0},
-        {"h1 cannot go below 1", std::make_shared<H1Space<double>>(mesh, nullptr, 1), -3, 1 + 32},
+        {"h1 cannot go below 1", h1_with_order_0, 0, 1 + 32},
         {"h1 at most 10", std::make_shared<H1Space<double>>(mesh, nullptr, 9), 4, 10 + 32 * 10},
         {"l2 from 0", std::make_shared<L2Space<double>>(mesh, 0), 2, 2 + 32 * 2},
+        {"hdiv at least 1", std::make_shared<HdivSpace<double>>(mesh, nullptr, 0), 0, 1 + 32},
     };
     for (const Row& row : rows) {
         Space<double>::ReferenceSpaceCreator creator(row.coarse, ref_mesh, row.increase);

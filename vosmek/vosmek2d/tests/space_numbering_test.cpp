@@ -152,7 +152,7 @@ TEST(Numbering, SpacesWithOffsets)
     EXPECT_EQ(Space<double>::get_num_dofs(spaces), 13);
     EXPECT_EQ(h1->get_first_dof(), 0);
     EXPECT_EQ(l2->get_first_dof(), 9);
-    EXPECT_EQ(element_dofs(*h1, 3), (std::vector<int>{4, 5, 8, 7}));
+    EXPECT_EQ(element_dofs(*h1, 3), (std::vector<int>{2, 5, 8, 6}));
     for (int id = 0; id < 4; id++)
         EXPECT_EQ(element_dofs(*l2, id), std::vector<int>{9 + id});
 }

@@ -804,6 +804,11 @@ Space<Scalar>::merge_base_lists(const BaseTerm* l1, int n1, const BaseTerm* l2, 
             count += edge_n;
             pending = false;
         }
+        // An end vertex that hangs on the same edge carries that edge's DOFs already; the block
+        // gets the edge functions' full values at the middle, so half of the end's share would
+        // count twice.
+        if (edge != nullptr && term.dof >= edge_dof && term.dof < edge_dof + edge_n)
+            return;
         result[count] = {term.dof, 0.5 * term.coef};
         last = count++;
     };
