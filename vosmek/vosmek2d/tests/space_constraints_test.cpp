@@ -1,23 +1,23 @@
 // Hanging-node constraints (continuity across irregular edges) and the Dirichlet lift against
 // independently computed projections.
 
-#include "space_test_meshes.h"
-
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "shapeset/shapeset_h1.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
 #include "space/space_hdiv.h"
-
-#include <gtest/gtest.h>
+#include "space_test_meshes.h"
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 
-namespace Vosmek::Vosmek2D {
-namespace {
+namespace Vosmek::Vosmek2D
+{
+namespace
+{
 
 using namespace SpaceTesting;
 
@@ -60,13 +60,18 @@ struct HangingCase {
     const char* name;
     std::function<MeshSharedPtr()> make_mesh;
     int order;
-    Point a, b;   ///< the irregular edge
+    Point a, b; ///< the irregular edge
     bool with_conditions;
 };
 
-void PrintTo(const HangingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HangingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HangingNodes : public ::testing::TestWithParam<HangingCase> {};
+class HangingNodes : public ::testing::TestWithParam<HangingCase>
+{
+};
 
 MeshSharedPtr two_quads()
 {
@@ -105,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                         mesh->refine_element_id(0);
                         return mesh;
                     },
-                    3, {1, 0}, {1, 1}, false},
+                    3,
+                    {1, 0},
+                    {1, 1},
+                    false},
         HangingCase{"TwoLevelsOnOneEdge",
                     [] {
                         auto mesh = two_quads();
@@ -116,29 +124,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 mesh->refine_element_id(son->id);
                         return mesh;
                     },
-                    4, {1, 0}, {1, 1}, false},
+                    4,
+                    {1, 0},
+                    {1, 1},
+                    false},
         HangingCase{"HorizontalCutBesideCoarse",
                     [] {
                         auto mesh = two_quads();
                         mesh->refine_element_id(0, 1);
                         return mesh;
                     },
-                    3, {1, 0}, {1, 1}, false},
-        HangingCase{"RefinedTriangleBesideCoarse",
-                    [] {
-                        auto mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}},
-                                               {{0, 1, 2}, {0, 2, 3}});
-                        mesh->refine_element_id(0);
-                        return mesh;
-                    },
-                    5, {0, 0}, {1, 1}, false},
+                    3,
+                    {1, 0},
+                    {1, 1},
+                    false},
+        HangingCase{
+            "RefinedTriangleBesideCoarse",
+            [] {
+                auto mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+                mesh->refine_element_id(0);
+                return mesh;
+            },
+            5,
+            {0, 0},
+            {1, 1},
+            false},
         HangingCase{"RefinedQuadWithConditions",
                     [] {
                         auto mesh = two_quads();
                         mesh->refine_element_id(1);
                         return mesh;
                     },
-                    3, {1, 0}, {1, 1}, true}),
+                    3,
+                    {1, 0},
+                    {1, 1},
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HangingNodes, MidVertexCombinesTheBigEdge)
@@ -272,9 +292,14 @@ struct LiftCase {
     std::function<double(double, double)> g;
 };
 
-void PrintTo(const LiftCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LiftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Lift : public ::testing::TestWithParam<LiftCase> {};
+class Lift : public ::testing::TestWithParam<LiftCase>
+{
+};
 
 TEST_P(Lift, EqualsTheOrthogonalProjectionAlongTheEdge)
 {
@@ -308,17 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
     Conditions, Lift,
     ::testing::Values(LiftCase{"Quadratic", [](double x, double y) { return x * x + y; }},
                       LiftCase{"Linear", [](double x, double y) { return 3 * x - 2 * y + 1; }},
-                      LiftCase{"Smooth", [](double x, double y) { return std::exp(x) * std::sin(y); }}),
+                      LiftCase{"Smooth",
+                               [](double x, double y) { return std::exp(x) * std::sin(y); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lift, QuadraticDataAreReproducedExactly)
 {
     // g = x^2 + y on the edge y = 0 of the unit square is quadratic, so the lift equals g there:
     // its only edge coefficient is (g - linear part) / l_2 = (t^2 - 1) / 4 / (sqrt(3/8)(t^2 - 1)).
-    auto mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}}, {},
-                           [](const Point& p, const Point& q) {
-                               return p[1] == 0 && q[1] == 0 ? "bottom" : "other";
-                           });
+    auto mesh = build_mesh(
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}}, {},
+        [](const Point& p, const Point& q) { return p[1] == 0 && q[1] == 0 ? "bottom" : "other"; });
     FunctionCondition bc([](double x, double y) { return x * x + y; });
     EssentialBCs bcs(&bc);
     H1Space<double> space(mesh, &bcs, 4);

@@ -1,7 +1,5 @@
 // Space files, reference spaces and the spaces' error texts.
 
-#include "space_test_meshes.h"
-
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "bson_builder.h"
 #include "bson_file.h"
@@ -9,27 +7,30 @@
 #include "shapeset/hdiv_shapeset_legendre.h"
 #include "shapeset/l2_shapeset_legendre.h"
 #include "shapeset/shapeset_h1.h"
+#include "space/settable_spaces.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
 #include "space/space_hdiv.h"
 #include "space/space_l2.h"
 #include "space/space_l2_markerwise_const.h"
-#include "space/settable_spaces.h"
-
-#include <gtest/gtest.h>
+#include "space_test_meshes.h"
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
-namespace Vosmek::Vosmek2D {
-namespace {
+namespace Vosmek::Vosmek2D
+{
+namespace
+{
 
 using namespace SpaceTesting;
 
-class TempFile {
+class TempFile
+{
 public:
     TempFile()
         : path(std::string(::testing::TempDir()) + "space_" + std::to_string(::getpid()) + "_" +
@@ -113,8 +114,11 @@ TEST(SpaceFiles, EveryKindLoadsAsItsType)
 TEST(SpaceFiles, TypeNames)
 {
     const std::pair<SpaceType, const char*> rows[] = {
-        {VOSMEK_H1_SPACE, "h1"}, {VOSMEK_HCURL_SPACE, "hcurl"}, {VOSMEK_HDIV_SPACE, "hdiv"},
-        {VOSMEK_L2_SPACE, "l2"}, {VOSMEK_L2_MARKERWISE_CONST_SPACE, "l2-markerwise"},
+        {VOSMEK_H1_SPACE, "h1"},
+        {VOSMEK_HCURL_SPACE, "hcurl"},
+        {VOSMEK_HDIV_SPACE, "hdiv"},
+        {VOSMEK_L2_SPACE, "l2"},
+        {VOSMEK_L2_MARKERWISE_CONST_SPACE, "l2-markerwise"},
         {VOSMEK_INVALID_SPACE, "invalid"}};
     for (const auto& [type, name] : rows) {
         EXPECT_EQ(space_type_name(type), name);
@@ -133,25 +137,37 @@ TEST(SpaceFiles, CorruptOrForeignFilesFailCleanly)
         const char* message;
     } rows[] = {
         {"more entries than elements",
-         [&](const char* p) { write_space_file(p, "h1", count, {1, 1, 1, 1}, count + 5); },
+         [&](const char* p) {
+             write_space_file(p, "h1", count, {1, 1, 1, 1}, count + 5);
+         },
          "Mesh and saved space mixed in Space<Scalar>::load_bson."},
         {"fewer entries than elements",
-         [&](const char* p) { write_space_file(p, "h1", count, {1, 1, 1, 1}, count - 1); },
+         [&](const char* p) {
+             write_space_file(p, "h1", count, {1, 1, 1, 1}, count - 1);
+         },
          "Mesh and saved space mixed in Space<Scalar>::load_bson."},
         {"another element count",
-         [&](const char* p) { write_space_file(p, "h1", count + 1, {1, 1, 1, 1, 1}, count + 1); },
+         [&](const char* p) {
+             write_space_file(p, "h1", count + 1, {1, 1, 1, 1, 1}, count + 1);
+         },
          "Mesh and saved space mixed in Space<Scalar>::load_bson."},
         {"order beyond the shapeset",
-         [&](const char* p) { write_space_file(p, "h1", count, {1, 1, 31 + 32 * 31, 1}, count); },
+         [&](const char* p) {
+             write_space_file(p, "h1", count, {1, 1, 31 + 32 * 31, 1}, count);
+         },
          "Order (31, 31) of element #2 lies outside the shapeset's range 0 to 10."},
         {"unknown type",
-         [&](const char* p) { write_space_file(p, "const", count, {1, 1, 1, 1}, count); },
+         [&](const char* p) {
+             write_space_file(p, "const", count, {1, 1, 1, 1}, count);
+         },
          "Space loading failed: Wrong spaceType in Space loading subroutine."},
         {"invalid type",
-         [&](const char* p) { write_space_file(p, "invalid", count, {1, 1, 1, 1}, count); },
+         [&](const char* p) {
+             write_space_file(p, "invalid", count, {1, 1, 1, 1}, count);
+         },
          "Space loading failed: Wrong spaceType in Space loading subroutine."},
-        {"not a BSON document",
-         [](const char* p) { std::ofstream(p) << "no document here"; }, "Space loading failed: "},
+        {"not a BSON document", [](const char* p) { std::ofstream(p) << "no document here"; },
+         "Space loading failed: "},
     };
     for (const Row& row : rows) {
         TempFile file;
@@ -230,9 +246,14 @@ struct ErrorCase {
     const char* message; ///< the exact text, or its start when it ends with "*"
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ErrorTexts : public ::testing::TestWithParam<ErrorCase> {};
+class ErrorTexts : public ::testing::TestWithParam<ErrorCase>
+{
+};
 
 TEST_P(ErrorTexts, Match)
 {
@@ -242,7 +263,8 @@ TEST_P(ErrorTexts, Match)
     } catch (const Exceptions::Exception& e) {
         std::string expected = GetParam().message;
         if (!expected.empty() && expected.back() == '*')
-            EXPECT_EQ(e.message().substr(0, expected.size() - 1), expected.substr(0, expected.size() - 1));
+            EXPECT_EQ(e.message().substr(0, expected.size() - 1),
+                      expected.substr(0, expected.size() - 1));
         else
             EXPECT_EQ(e.message(), expected);
     }
@@ -265,7 +287,8 @@ void get_bc_projection(Space<double>& space, int order)
 INSTANTIATE_TEST_SUITE_P(
     Spaces, ErrorTexts,
     ::testing::Values(
-        ErrorCase{"MeshNotPresent", [] { H1Space<double>().check(); }, "Mesh not present in Space."},
+        ErrorCase{"MeshNotPresent", [] { H1Space<double>().check(); },
+                  "Mesh not present in Space."},
         ErrorCase{"NotUpToDate",
                   [] {
                       H1Space<double> space(unit_square(), nullptr, 1);
@@ -273,9 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
                       space.get_num_dofs();
                   },
                   "Space is not up to date."},
-        ErrorCase{"NeverNumbered",
-                  [] { Space<double>::create_empty_space(VOSMEK_H1_SPACE, unit_square(), nullptr)->check(); },
-                  "The instance of Space is not OK."},
+        ErrorCase{
+            "NeverNumbered",
+            [] {
+                Space<double>::create_empty_space(VOSMEK_H1_SPACE, unit_square(), nullptr)->check();
+            },
+            "The instance of Space is not OK."},
         ErrorCase{"NonExistentMarker",
                   [] {
                       DefaultEssentialBCConst<double> bc("nowhere", 1.0);
@@ -285,9 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "A boundary condition defined on a non-existent marker nowhere."},
         ErrorCase{"NoMesh", [] { H1Space<double> space(nullptr, nullptr, 1); },
                   "Parameter number 0 is nullptr*"},
-        ErrorCase{"NegativeFirstDof", [] { H1Space<double>(unit_square(), nullptr, 1).assign_dofs(-1); },
+        ErrorCase{"NegativeFirstDof",
+                  [] { H1Space<double>(unit_square(), nullptr, 1).assign_dofs(-1); },
                   "Variable first_dof is -1*"},
-        ErrorCase{"BadElementId", [] { H1Space<double>(unit_square(), nullptr, 1).set_element_order(7, 2); },
+        ErrorCase{"BadElementId",
+                  [] { H1Space<double>(unit_square(), nullptr, 1).set_element_order(7, 2); },
                   "Invalid element ID 7, current range:[0; *"},
         ErrorCase{"ListFull",
                   [] {
@@ -305,19 +333,21 @@ INSTANTIATE_TEST_SUITE_P(
                       space.get_element_assembly_list(mesh->get_element(0), &al);
                   },
                   "Uninitialized element order in get_element_assembly_list(id = #0)."},
-        ErrorCase{"AnyThenSpecific",
-                  [] {
-                      DefaultEssentialBCConst<double> any(VOSMEK_ANY, 0.0), a("A", 0.0);
-                      EssentialBCs({&any, &a});
-                  },
-                  "Attempt to define a BC on VOSMEK_ANY together with a BC on a specific part: 'A'."},
-        ErrorCase{"SpecificThenAny",
-                  [] {
-                      DefaultEssentialBCConst<double> a(std::vector<std::string>{"A", "B"}, 0.0);
-                      DefaultEssentialBCConst<double> any(VOSMEK_ANY, 0.0);
-                      EssentialBCs({&a, &any});
-                  },
-                  "Attempt to define a BC on VOSMEK_ANY together with a BC on a specific part: 'A'."},
+        ErrorCase{
+            "AnyThenSpecific",
+            [] {
+                DefaultEssentialBCConst<double> any(VOSMEK_ANY, 0.0), a("A", 0.0);
+                EssentialBCs({&any, &a});
+            },
+            "Attempt to define a BC on VOSMEK_ANY together with a BC on a specific part: 'A'."},
+        ErrorCase{
+            "SpecificThenAny",
+            [] {
+                DefaultEssentialBCConst<double> a(std::vector<std::string>{"A", "B"}, 0.0);
+                DefaultEssentialBCConst<double> any(VOSMEK_ANY, 0.0);
+                EssentialBCs({&a, &any});
+            },
+            "Attempt to define a BC on VOSMEK_ANY together with a BC on a specific part: 'A'."},
         ErrorCase{"TwoOnOneMarker",
                   [] {
                       DefaultEssentialBCConst<double> a("A", 0.0), b("B", 0.0), a2("A", 1.0);
@@ -403,18 +433,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LoadHcurlScalarShapeset",
                   [] {
                       H1ShapesetJacobi shapeset;
-                      Space<double>::create_empty_space(VOSMEK_HCURL_SPACE, unit_square(), &shapeset);
+                      Space<double>::create_empty_space(VOSMEK_HCURL_SPACE, unit_square(),
+                                                        &shapeset);
                   },
                   "HcurlSpace requires a vector shapeset in Space::load."},
         ErrorCase{"LoadHdivScalarShapeset",
                   [] {
                       H1ShapesetJacobi shapeset;
-                      Space<double>::create_empty_space(VOSMEK_HDIV_SPACE, unit_square(), &shapeset);
+                      Space<double>::create_empty_space(VOSMEK_HDIV_SPACE, unit_square(),
+                                                        &shapeset);
                   },
                   "HdivSpace requires a vector shapeset in Space::load."},
-        ErrorCase{"LoadWrongType",
-                  [] { Space<double>::create_empty_space(VOSMEK_INVALID_SPACE, unit_square(), nullptr); },
-                  "Space loading failed: Wrong spaceType in Space loading subroutine."},
+        ErrorCase{
+            "LoadWrongType",
+            [] { Space<double>::create_empty_space(VOSMEK_INVALID_SPACE, unit_square(), nullptr); },
+            "Space loading failed: Wrong spaceType in Space loading subroutine."},
         ErrorCase{"LoadNonExistentMarker",
                   [] {
                       auto mesh = unit_square();

@@ -1,8 +1,6 @@
 // DOF numbering of every space kind against hand-counted tables, orders and edge orders, and the
 // lists' shape.
 
-#include "space_test_meshes.h"
-
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "shapeset/shapeset_h1.h"
 #include "space/space_h1.h"
@@ -10,13 +8,15 @@
 #include "space/space_hdiv.h"
 #include "space/space_l2.h"
 #include "space/space_l2_markerwise_const.h"
-
-#include <gtest/gtest.h>
+#include "space_test_meshes.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
-namespace Vosmek::Vosmek2D {
-namespace {
+namespace Vosmek::Vosmek2D
+{
+namespace
+{
 
 using namespace SpaceTesting;
 
@@ -35,16 +35,22 @@ struct NumberingCase {
     std::vector<std::vector<int>> dofs;
 };
 
-void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Numbering : public ::testing::TestWithParam<NumberingCase> {};
+class Numbering : public ::testing::TestWithParam<NumberingCase>
+{
+};
 
 TEST_P(Numbering, MatchesHandCountedTable)
 {
     SpaceSharedPtr<double> space = GetParam().make();
     EXPECT_EQ(space->get_num_dofs(), GetParam().ndof);
     for (std::size_t id = 0; id < GetParam().dofs.size(); id++)
-        EXPECT_EQ(element_dofs(*space, static_cast<int>(id)), GetParam().dofs[id]) << "element " << id;
+        EXPECT_EQ(element_dofs(*space, static_cast<int>(id)), GetParam().dofs[id])
+            << "element " << id;
 }
 
 // Constant conditions on the bottom and left sides of the square.
@@ -214,8 +220,9 @@ TEST(Orders, PackingPerSpaceKind)
         Space<double>* space;
         int id, order, order_v, stored;
     } rows[] = {
-        {&h1, 0, 3, -1, 3 + 32 * 3}, {&h1, 0, 2, 4, 2 + 32 * 4}, {&h1, 1, 4, -1, 4},
-        {&hcurl, 0, 2, 5, 2 + 32 * 5}, {&l2, 0, 2, 4, 2},         {&l2, 0, 2 + 32 * 5, -1, 2 + 32 * 5},
+        {&h1, 0, 3, -1, 3 + 32 * 3}, {&h1, 0, 2, 4, 2 + 32 * 4},
+        {&h1, 1, 4, -1, 4},          {&hcurl, 0, 2, 5, 2 + 32 * 5},
+        {&l2, 0, 2, 4, 2},           {&l2, 0, 2 + 32 * 5, -1, 2 + 32 * 5},
     };
     for (const Row& row : rows) {
         int seq = row.space->get_seq();
@@ -244,8 +251,8 @@ TEST(Orders, OutOfRangeOrdersAreRefused)
 TEST(Orders, EdgeOrderBetweenElements)
 {
     // Two quadrilaterals sharing the vertical edge (their edge 1 and 3).
-    auto mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}},
-                           {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    auto mesh =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
     HcurlSpace<double> space(mesh, nullptr, 0);
     Element* left = mesh->get_element(0);
     Element* right = mesh->get_element(1);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D::SpaceTesting {
+namespace Vosmek::Vosmek2D::SpaceTesting
+{
 
 using Point = std::array<double, 2>;
 /// The user marker of a boundary edge from its two end points.
@@ -118,8 +119,9 @@ inline bool contains(const Element* e, double xi, double eta)
 
 /// Values at (x, y) of the function sum_k coefficients[dof_k] * coef_k * phi_k (plus the lift
 /// terms, DOF -1) on every active element that contains the point.
-inline std::vector<double> values_at(const Space<double>& space, const std::vector<double>& coefficients,
-                                     double x, double y, int component = 0)
+inline std::vector<double> values_at(const Space<double>& space,
+                                     const std::vector<double>& coefficients, double x, double y,
+                                     int component = 0)
 {
     std::vector<double> values;
     MeshSharedPtr mesh = space.get_mesh();

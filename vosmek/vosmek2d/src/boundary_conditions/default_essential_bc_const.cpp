@@ -2,7 +2,8 @@
 
 #include <utility>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 template <typename Scalar>
 DefaultEssentialBCConst<Scalar>::DefaultEssentialBCConst(const std::string& marker, Scalar value)

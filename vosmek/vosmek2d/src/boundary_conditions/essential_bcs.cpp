@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 EssentialBCs::EssentialBCs(const std::vector<Condition*>& bcs)
 {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// The essential conditions of one solution component, in the order they were added, with a
 /// lookup by user boundary marker.
@@ -13,7 +14,8 @@ namespace Vosmek::Vosmek2D {
 /// Either one condition holds the any-marker `VOSMEK_ANY` (and then it serves every marker and no
 /// other condition may exist), or every marker has at most one condition. The set does not own its
 /// conditions; whoever made them deletes them (walking the set with begin/end).
-class EssentialBCs {
+class EssentialBCs
+{
 public:
     using Condition = EssentialBoundaryCondition<double>;
     using const_iterator = std::vector<Condition*>::const_iterator;

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 template <typename Scalar>
 EssentialBoundaryCondition<Scalar>::EssentialBoundaryCondition(std::vector<std::string> markers)
@@ -10,7 +11,8 @@ EssentialBoundaryCondition<Scalar>::EssentialBoundaryCondition(std::vector<std::
 {
 }
 
-template <typename Scalar> EssentialBoundaryCondition<Scalar>::~EssentialBoundaryCondition() = default;
+template <typename Scalar>
+EssentialBoundaryCondition<Scalar>::~EssentialBoundaryCondition() = default;
 
 template class EssentialBoundaryCondition<double>;
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Where the values of an essential condition come from.
 enum BCValueKind {
@@ -21,8 +22,8 @@ enum BCValueKind {
 ///
 /// Spaces never own their conditions: whoever creates a condition keeps it alive while any space
 /// uses it.
-template <typename Scalar>
-class EssentialBoundaryCondition : public Vosmek::Mixins::Loggable {
+template <typename Scalar> class EssentialBoundaryCondition : public Vosmek::Mixins::Loggable
+{
 public:
     /// @param markers the user boundary markers the condition applies to
     explicit EssentialBoundaryCondition(std::vector<std::string> markers = {});

@@ -2,7 +2,8 @@
 
 #include "common/exceptions.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 void AsmList::add(int idx, int dof, double coef)
 {

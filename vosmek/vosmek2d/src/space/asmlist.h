@@ -1,6 +1,7 @@
 #pragma once
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Capacity of an assembly list; a list holds at most one entry fewer.
 constexpr int V2D_MAX_LOCAL_BASIS_SIZE = 308;
@@ -11,7 +12,8 @@ constexpr int V2D_MAX_LOCAL_BASIS_SIZE = 308;
 ///
 /// Fixed arrays, so that assembly loops allocate nothing per element. A list is a plain value
 /// reused by its owner; every fill starts with `clear`.
-class AsmList {
+class AsmList
+{
 public:
     /// Appends one entry.
     /// @throws Exceptions::Exception (failed assertion "cnt < V2D_MAX_LOCAL_BASIS_SIZE - 1") when

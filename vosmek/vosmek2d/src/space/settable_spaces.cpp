@@ -2,7 +2,8 @@
 
 #include "common/exceptions.h"
 
-namespace Vosmek::Vosmek2D::Mixins {
+namespace Vosmek::Vosmek2D::Mixins
+{
 
 template <typename Scalar> void SettableSpaces<Scalar>::set_space(SpaceSharedPtr<Scalar> space)
 {

@@ -4,11 +4,12 @@
 
 #include <vector>
 
-namespace Vosmek::Vosmek2D::Mixins {
+namespace Vosmek::Vosmek2D::Mixins
+{
 
 /// The interface of objects that assemble on spaces (the discrete problem and the solvers).
-template <typename Scalar>
-class SettableSpaces {
+template <typename Scalar> class SettableSpaces
+{
 public:
     virtual ~SettableSpaces() = default;
 

@@ -11,9 +11,11 @@
 #include <map>
 #include <new>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 // Tables start at this many entries and grow by half until they fit.
 constexpr std::size_t initial_table_size = 1024;
@@ -41,11 +43,22 @@ int edge_orientation(const Element* e, int i)
 // sons, outermost level first).
 void sub_element_map(uint64_t sub_index, int mode, double m[2], double t[2])
 {
-    static const double son_matrices[2][8][4] = {
-        {{0.5, 0.5, -0.5, -0.5}, {0.5, 0.5, 0.5, -0.5}, {0.5, 0.5, -0.5, 0.5},
-         {-0.5, -0.5, -0.5, -0.5}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}},
-        {{0.5, 0.5, -0.5, -0.5}, {0.5, 0.5, 0.5, -0.5}, {0.5, 0.5, 0.5, 0.5}, {0.5, 0.5, -0.5, 0.5},
-         {1, 0.5, 0, -0.5}, {1, 0.5, 0, 0.5}, {0.5, 1, -0.5, 0}, {0.5, 1, 0.5, 0}}};
+    static const double son_matrices[2][8][4] = {{{0.5, 0.5, -0.5, -0.5},
+                                                  {0.5, 0.5, 0.5, -0.5},
+                                                  {0.5, 0.5, -0.5, 0.5},
+                                                  {-0.5, -0.5, -0.5, -0.5},
+                                                  {1, 1, 0, 0},
+                                                  {1, 1, 0, 0},
+                                                  {1, 1, 0, 0},
+                                                  {1, 1, 0, 0}},
+                                                 {{0.5, 0.5, -0.5, -0.5},
+                                                  {0.5, 0.5, 0.5, -0.5},
+                                                  {0.5, 0.5, 0.5, 0.5},
+                                                  {0.5, 0.5, -0.5, 0.5},
+                                                  {1, 0.5, 0, -0.5},
+                                                  {1, 0.5, 0, 0.5},
+                                                  {0.5, 1, -0.5, 0},
+                                                  {0.5, 1, 0.5, 0}}};
     int sons[32];
     int levels = 0;
     while (sub_index != 0 && levels < 32) {
@@ -213,7 +226,8 @@ template <typename Scalar> void Space<Scalar>::check_element_order(Element* e, i
             order < 0 ? order : h, order < 0 ? order : v, e->id, max_order);
 }
 
-template <typename Scalar> void Space<Scalar>::set_uniform_order(int order, const std::string& marker)
+template <typename Scalar>
+void Space<Scalar>::set_uniform_order(int order, const std::string& marker)
 {
     if (marker == VOSMEK_ANY) {
         apply_uniform_order(order, VOSMEK_ANY_INT);
@@ -348,10 +362,10 @@ template <typename Scalar> void Space<Scalar>::grow_tables()
         grow_table(edata, static_cast<std::size_t>(mesh->get_max_element_id()));
     } catch (const std::bad_alloc&) {
         free_tables();
-        throw Exceptions::Exception("Vosmek::realloc_with_check() failed to reallocate %i bytes.",
-                                    static_cast<int>(mesh->get_max_node_id() * sizeof(SpaceNodeData) +
-                                                     mesh->get_max_element_id() *
-                                                         sizeof(SpaceElementData)));
+        throw Exceptions::Exception(
+            "Vosmek::realloc_with_check() failed to reallocate %i bytes.",
+            static_cast<int>(mesh->get_max_node_id() * sizeof(SpaceNodeData) +
+                             mesh->get_max_element_id() * sizeof(SpaceElementData)));
     }
 }
 
@@ -403,7 +417,8 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
         Element* e = mesh->get_element_fast(id);
         if (e->used && e->active && edata[id].order < 0)
-            throw Exceptions::Exception("Element #%d has no polynomial order in assign_dofs().", id);
+            throw Exceptions::Exception("Element #%d has no polynomial order in assign_dofs().",
+                                        id);
     }
     this->first_dof = next_dof = first_dof;
     vertex_function_count = edge_function_count = bubble_function_count = 0;
@@ -903,9 +918,9 @@ void Space<Scalar>::constrain_element(Element* e, EdgeConstraint* ei[4], bool ve
             int mode = e->get_mode();
             for (int k = 0; k < b.n; k++)
                 merged[edge_index + k] = {
-                    b.dof + k, shapeset->get_fn_value(shapeset->get_edge_index(0, rec[i]->ori, k + 2,
-                                                                               mode),
-                                                      mid_parameter, -1.0, 0, mode)};
+                    b.dof + k,
+                    shapeset->get_fn_value(shapeset->get_edge_index(0, rec[i]->ori, k + 2, mode),
+                                           mid_parameter, -1.0, 0, mode)};
             SpaceNodeData& md = ndata[mid->id];
             md.baselist = merged;
             md.ncomponents = ncomponents;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 class Shapeset;
 template <typename Scalar> class Space;
@@ -40,13 +41,13 @@ struct SpaceElementData {
 
 /// An edge of an element on the boundary, as the Dirichlet lift sees it.
 struct EdgePosition {
-    int marker;         ///< internal boundary marker of the edge
-    int edge;           ///< local edge index
-    Element* element;   ///< the element
-    int first_vertex;   ///< node id of the edge's first vertex in the element's order
-    int second_vertex;  ///< node id of its second vertex
-    double t;           ///< current position in [0, 1], written while integrating
-    double lo, hi;      ///< the parameter range; 0 and 1 for a whole edge
+    int marker;        ///< internal boundary marker of the edge
+    int edge;          ///< local edge index
+    Element* element;  ///< the element
+    int first_vertex;  ///< node id of the edge's first vertex in the element's order
+    int second_vertex; ///< node id of its second vertex
+    double t;          ///< current position in [0, 1], written while integrating
+    double lo, hi;     ///< the parameter range; 0 and 1 for a whole edge
 };
 
 /// A finite element space: a mesh, a shapeset and optional essential conditions, bound to a
@@ -67,7 +68,8 @@ struct EdgePosition {
 template <typename Scalar>
 class Space : public Vosmek::Mixins::Loggable,
               public Vosmek::Mixins::StateQueryable,
-              public Mixins::XMLParsing {
+              public Mixins::XMLParsing
+{
 public:
     /// One term of the linear combination that gives a hanging vertex its value.
     struct BaseTerm {
@@ -98,7 +100,8 @@ public:
 
     /// Makes the space of adaptivity's reference solution: a space of the same kind on the
     /// refined reference mesh with every order raised by a fixed increment.
-    class ReferenceSpaceCreator {
+    class ReferenceSpaceCreator
+    {
     public:
         ReferenceSpaceCreator(SpaceSharedPtr<Scalar> coarse_space, MeshSharedPtr ref_mesh,
                               int order_increase = 1);

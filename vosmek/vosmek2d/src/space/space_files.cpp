@@ -13,9 +13,11 @@
 
 #include <utility>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 const std::pair<SpaceType, const char*> space_type_names[] = {
     {VOSMEK_H1_SPACE, "h1"},
@@ -27,7 +29,8 @@ const std::pair<SpaceType, const char*> space_type_names[] = {
 };
 
 // Releases a document being built whatever leaves the scope.
-class BsonDocumentGuard {
+class BsonDocumentGuard
+{
 public:
     BsonDocumentGuard() { bson_init(&document); }
     ~BsonDocumentGuard() { bson_destroy(&document); }

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 template <typename Scalar> H1Space<Scalar>::H1Space() = default;
 
@@ -19,7 +20,8 @@ H1Space<Scalar>::H1Space(MeshSharedPtr mesh, EssentialBCs* essential_bcs, int p_
     init(shapeset, p_init, true);
 }
 
-template <typename Scalar> void H1Space<Scalar>::init(Shapeset* shapeset, int p_init, bool assign_dofs)
+template <typename Scalar>
+void H1Space<Scalar>::init(Shapeset* shapeset, int p_init, bool assign_dofs)
 {
     if (shapeset == nullptr) {
         this->owned_shapeset = std::make_unique<H1ShapesetJacobi>();
@@ -170,7 +172,8 @@ std::unique_ptr<Scalar[]> H1Space<Scalar>::get_bc_projection(EdgePosition* pos, 
         int index = this->shapeset->get_edge_index(0, 0, i + 2, mode);
         Scalar sum = 0;
         for (int k = 0; k < np; k++)
-            sum += pt[k][1] * this->shapeset->get_fn_value(index, pt[k][0], -1.0, 0, mode) * rest[k];
+            sum +=
+                pt[k][1] * this->shapeset->get_fn_value(index, pt[k][0], -1.0, 0, mode) * rest[k];
         proj[i + 2] = sum;
     }
     cholsl(this->proj_mat_rows.data(), order - 1, this->chol_p.data(), proj.get() + 2,

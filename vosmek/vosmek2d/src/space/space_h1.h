@@ -2,14 +2,15 @@
 
 #include "space/space.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// The space of continuous functions: DOFs on vertices, on edges (order - 1 each) and in element
 /// interiors. Vertices and edges on a boundary with an essential condition are fixed by the lift;
 /// hanging vertices are combinations of the DOFs of the larger neighbour's edge, hanging edges
 /// restrictions of its edge functions.
-template <typename Scalar>
-class H1Space : public Space<Scalar> {
+template <typename Scalar> class H1Space : public Space<Scalar>
+{
 public:
     /// An empty space (for the loader, which sets mesh and shapeset itself).
     H1Space();

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 template <typename Scalar> HcurlSpace<Scalar>::HcurlSpace() = default;
 

@@ -2,24 +2,25 @@
 
 #include "space/space.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// The space of curl-conforming vector fields: DOFs on edges (order + 1 each, orders from 0) and
 /// in element interiors.
 /// Edges on a boundary with an essential condition are fixed by the lift; hanging edges are
 /// restrictions of the larger neighbour's edge functions.
-template <typename Scalar>
-class HcurlSpace : public Space<Scalar> {
+template <typename Scalar> class HcurlSpace : public Space<Scalar>
+{
 public:
     /// An empty space (for the loader, which sets mesh and shapeset itself).
     HcurlSpace();
     /// A space of uniform order `p_init`, numbered.
     /// @param essential_bcs may be null; not owned
     /// @param shapeset null for a default `HcurlShapesetGradLeg` owned by the space
-    /// @throws Exceptions::Exception "HcurlSpace requires a vector shapeset." and "P_INIT must be >= 0
-    /// in an Hcurl space."
+    /// @throws Exceptions::Exception "HcurlSpace requires a vector shapeset." and "P_INIT must be
+    /// >= 0 in an Hcurl space."
     HcurlSpace(MeshSharedPtr mesh, EssentialBCs* essential_bcs = nullptr, int p_init = 0,
-       Shapeset* shapeset = nullptr);
+               Shapeset* shapeset = nullptr);
 
     void init(Shapeset* shapeset, int p_init, bool assign_dofs) override;
     SpaceType get_type() const override { return VOSMEK_HCURL_SPACE; }

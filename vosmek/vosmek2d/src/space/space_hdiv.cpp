@@ -3,7 +3,8 @@
 #include "common/exceptions.h"
 #include "shapeset/hdiv_shapeset_legendre.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 template <typename Scalar> HdivSpace<Scalar>::HdivSpace() = default;
 

@@ -2,25 +2,26 @@
 
 #include "space/space.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// The space of divergence-conforming vector fields: DOFs on edges (order + 1 each, orders from 0)
 /// and in element interiors.
 /// Edges on a boundary with an essential condition are fixed by the lift (zero: boundary data do
 /// not enter this kind); hanging edges are
 /// restrictions of the larger neighbour's edge functions.
-template <typename Scalar>
-class HdivSpace : public Space<Scalar> {
+template <typename Scalar> class HdivSpace : public Space<Scalar>
+{
 public:
     /// An empty space (for the loader, which sets mesh and shapeset itself).
     HdivSpace();
     /// A space of uniform order `p_init`, numbered.
     /// @param essential_bcs may be null; not owned
     /// @param shapeset null for a default `HdivShapesetLegendre` owned by the space
-    /// @throws Exceptions::Exception "HdivSpace requires a vector shapeset." and "P_INIT must be >= 0
-    /// in an Hdiv space."
+    /// @throws Exceptions::Exception "HdivSpace requires a vector shapeset." and "P_INIT must be >=
+    /// 0 in an Hdiv space."
     HdivSpace(MeshSharedPtr mesh, EssentialBCs* essential_bcs = nullptr, int p_init = 0,
-       Shapeset* shapeset = nullptr);
+              Shapeset* shapeset = nullptr);
 
     void init(Shapeset* shapeset, int p_init, bool assign_dofs) override;
     SpaceType get_type() const override { return VOSMEK_HDIV_SPACE; }

@@ -3,7 +3,8 @@
 #include "common/exceptions.h"
 #include "shapeset/l2_shapeset_legendre.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 template <typename Scalar> L2Space<Scalar>::L2Space() = default;
 
@@ -14,7 +15,8 @@ L2Space<Scalar>::L2Space(MeshSharedPtr mesh, int p_init, Shapeset* shapeset)
     init(shapeset, p_init, true);
 }
 
-template <typename Scalar> void L2Space<Scalar>::init(Shapeset* shapeset, int p_init, bool assign_dofs)
+template <typename Scalar>
+void L2Space<Scalar>::init(Shapeset* shapeset, int p_init, bool assign_dofs)
 {
     if (shapeset == nullptr) {
         this->owned_shapeset = std::make_unique<L2ShapesetLegendre>();

@@ -2,12 +2,13 @@
 
 #include "space/space.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// The space of discontinuous functions: every DOF belongs to one element's interior. No lift, no
 /// constraints; quadrilateral orders are stored exactly as given (callers pack h + 32 * v).
-template <typename Scalar>
-class L2Space : public Space<Scalar> {
+template <typename Scalar> class L2Space : public Space<Scalar>
+{
 public:
     /// An empty space (for the loader, which sets mesh and shapeset itself).
     L2Space();

@@ -2,12 +2,13 @@
 
 #include "space/space_l2.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// One constant per element marker: all elements of a marker share one DOF. Only markers that
 /// have elements get a DOF; the DOFs follow the markers' internal order.
-template <typename Scalar>
-class L2MarkerWiseConstSpace : public L2Space<Scalar> {
+template <typename Scalar> class L2MarkerWiseConstSpace : public L2Space<Scalar>
+{
 public:
     /// A numbered space of order 0 on every element.
     explicit L2MarkerWiseConstSpace(MeshSharedPtr mesh);
