@@ -318,8 +318,10 @@ template <typename Scalar> void Space<Scalar>::set_order_recursively(Element* e,
 
 template <typename Scalar> int Space<Scalar>::get_edge_order(Element* e, int edge) const
 {
+    if (edge < 0 || edge >= static_cast<int>(e->nvert))
+        return 0;
     Node* en = e->en[edge];
-    if (edge >= static_cast<int>(e->nvert) || en->id >= static_cast<int>(ndata.size()))
+    if (en->id >= static_cast<int>(ndata.size()))
         return 0;
     const SpaceNodeData& d = ndata[en->id];
     if (d.n == -1 && d.base != nullptr)
@@ -689,8 +691,13 @@ template <typename Scalar> void Space<Scalar>::update_edge_bc(Element* e, EdgePo
 
 template <typename Scalar> void Space<Scalar>::update_essential_bc_values()
 {
+    this->check();
     calculate_lift();
     // Hanging vertices copy lift values into their base lists; rebuild those too.
+    for (SpaceNodeData& d : ndata) {
+        d.baselist = nullptr;
+        d.ncomponents = 0;
+    }
     bc_data_base_components.clear();
     build_constraints();
 }
