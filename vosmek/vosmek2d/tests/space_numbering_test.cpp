@@ -248,6 +248,30 @@ TEST(Orders, OutOfRangeOrdersAreRefused)
     EXPECT_EQ(h1.get_element_order(0), 1 + 32);
 }
 
+TEST(Orders, InheritedFromParents)
+{
+    // A quadrilateral (0) of order (2, 3) refined into four sons, beside a triangle (1) of order 4;
+    // the triangle is then given the quadrilateral as parent, so it takes the larger direction.
+    auto mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
+    H1Space<double> space(mesh, nullptr, 1);
+    space.set_element_order(0, 2, 3);
+    space.set_element_order(1, 4);
+    mesh->refine_element_id(0);
+    std::vector<int> parents(mesh->get_max_element_id());
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element(id);
+        parents[id] = e->parent != nullptr ? e->parent->id : id;
+    }
+    parents[1] = 0;
+    space.inherit_orders(mesh, parents);
+    for (Element* son : mesh->get_element(0)->sons)
+        EXPECT_EQ(space.get_element_order(son->id), 2 + 32 * 3);
+    EXPECT_EQ(space.get_element_order(1), 3);
+    const int ndof = space.assign_dofs();
+    EXPECT_GT(ndof, 0);
+    EXPECT_EQ(space.get_num_dofs(), ndof);
+}
+
 TEST(Orders, EdgeOrderBetweenElements)
 {
     // Two quadrilaterals sharing the vertical edge (their edge 1 and 3).
