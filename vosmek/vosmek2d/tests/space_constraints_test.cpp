@@ -2,6 +2,7 @@
 // independently computed projections.
 
 #include "boundary_conditions/default_essential_bc_const.h"
+#include "mesh_builder.h"
 #include "shapeset/shapeset_h1.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
@@ -357,6 +358,42 @@ TEST(Lift, QuadraticDataAreReproducedExactly)
         double x = k / 10.0;
         EXPECT_NEAR(values_at(space, zero, x, 0.0)[0], x * x, 1e-14);
     }
+}
+
+TEST(Lift, SonsOfCurvedElementsFollowTheirPieceOfTheCurve)
+{
+    // After refinement each boundary edge of a son covers only part of its ancestor's arc: the
+    // lift's end values are the data at the son's own vertices, and the edge coefficients are of
+    // the size of (data - linear part) at the middle over |l_2(0)|, about L^2 / 8 * |g''| / 0.61
+    // = 3e-3 for sons' edges of length L = 0.2 (a whole arc of the coarse mesh, L = 0.79, would
+    // give about 5e-2).
+    MeshSharedPtr mesh = Testing::quarter_disc(2);
+    mesh->refine_all_elements();
+    mesh->refine_all_elements();
+    FunctionCondition bc([](double x, double y) { return std::atan2(y, x + 2); });
+    bc.markers = {"bnd"};
+    EssentialBCs bcs(&bc);
+    H1Space<double> space(mesh, &bcs, 3);
+    int curved_edges = 0;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element_fast(id);
+        if (!e->used || !e->active)
+            continue;
+        for (int i = 0; i < static_cast<int>(e->nvert); i++) {
+            if (!e->en[i]->bnd)
+                continue;
+            curved_edges += e->cm != nullptr && !e->cm->top_level;
+            AsmList al;
+            space.get_boundary_assembly_list(e, i, &al);
+            Node* a = e->vn[i];
+            Node* b = e->vn[e->next_vert(i)];
+            EXPECT_NEAR(al.coef[0], std::atan2(a->y, a->x + 2), 1e-13);
+            EXPECT_NEAR(al.coef[1], std::atan2(b->y, b->x + 2), 1e-13);
+            for (unsigned k = 2; k < al.cnt; k++)
+                EXPECT_LT(std::abs(al.coef[k]), 1e-2);
+        }
+    }
+    EXPECT_GT(curved_edges, 0);
 }
 
 TEST(Lift, UpdatesFollowTheTimeAndDoNotAccumulate)
