@@ -1,0 +1,823 @@
+#include "function/solution.h"
+
+#include "common/algebra/vector.h"
+#include "common/dense.h"
+#include "common/exceptions.h"
+#include "common/memory.h"
+#include "function/exact_solution.h"
+#include "function/quad_2d_cheb.h"
+#include "mesh/refmap.h"
+#include "shapeset/precalc.h"
+#include "shapeset/shapeset.h"
+#include "space/asmlist.h"
+#include "space/space.h"
+#include "weakform/forms.h"
+
+#include <algorithm>
+#include <complex>
+#include <mutex>
+#include <vector>
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar> bool Solution<Scalar>::class_verbose = false;
+
+namespace
+{
+
+/// Number of monomials of a block of order o.
+int block_size(int order, int mode)
+{
+    return mode == 0 ? (order + 1) * (order + 2) / 2 : (order + 1) * (order + 1);
+}
+
+/// Degree in x of row f of a block of order o.
+int row_degree(int f, int order, int mode)
+{
+    return mode == 0 ? f : order;
+}
+
+/// Largest derivative storage of one component: the two derivative blocks of the largest order.
+constexpr int deriv_buffer_per_component = 2 * (V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1);
+
+/// The LU factors of the monomial interpolation matrices, one per (mode, order), computed once on
+/// first use and shared by all solutions of the process. Filling is guarded per entry, so any
+/// number of threads may ask at once.
+class MonoLuCache
+{
+public:
+    struct Factor {
+        std::vector<double> storage;
+        std::vector<double*> rows;
+        std::vector<int> pivots;
+    };
+
+    static MonoLuCache& instance()
+    {
+        static MonoLuCache cache;
+        return cache;
+    }
+
+    const Factor& get(int mode, int order)
+    {
+        VOSMEK_ASSERT(order >= 0 && order <= V2D_MAX_MONO_ORDER);
+        Entry& entry = entries[mode][order];
+        std::call_once(entry.once, [&] { entry.factor = calc_mono_matrix(mode, order); });
+        return entry.factor;
+    }
+
+private:
+    struct Entry {
+        std::once_flag once;
+        Factor factor;
+    };
+
+    /// Row j: the monomials of the block layout at Chebyshev point j; factorised in place.
+    static Factor calc_mono_matrix(int mode, int order)
+    {
+        const int n = block_size(order, mode);
+        const double3* pt = get_cheb_quad().get_points(order, mode);
+        Factor f;
+        f.storage.assign(static_cast<std::size_t>(n) * n, 0.0);
+        f.rows.resize(n);
+        f.pivots.resize(n);
+        for (int j = 0; j < n; ++j) {
+            double* row = f.storage.data() + static_cast<std::size_t>(j) * n;
+            f.rows[j] = row;
+            int k = 0;
+            for (int r = 0; r <= order; ++r) {
+                const double ypow = std::pow(pt[j][1], order - r);
+                const int d = row_degree(r, order, mode);
+                for (int i = 0; i <= d; ++i)
+                    row[k++] = std::pow(pt[j][0], d - i) * ypow;
+            }
+        }
+        double parity = 0.0;
+        ludcmp(f.rows.data(), n, f.pivots.data(), &parity);
+        return f;
+    }
+
+    Entry entries[2][V2D_MAX_MONO_ORDER + 1];
+};
+
+void solve_with_lu(const MonoLuCache::Factor& f, double* b)
+{
+    lubksb(f.rows.data(), static_cast<int>(f.pivots.size()), f.pivots.data(), b);
+}
+
+void solve_with_lu(const MonoLuCache::Factor& f, std::complex<double>* b)
+{
+    const std::size_t n = f.pivots.size();
+    std::vector<double> re(n), im(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        re[i] = b[i].real();
+        im[i] = b[i].imag();
+    }
+    solve_with_lu(f, re.data());
+    solve_with_lu(f, im.data());
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = {re[i], im[i]};
+}
+
+} // namespace
+
+// --- construction and state ---------------------------------------------------------------------
+
+template <typename Scalar> Solution<Scalar>::Solution() : MeshFunction<Scalar>()
+{
+    space_type = VOSMEK_INVALID_SPACE;
+    init();
+}
+
+template <typename Scalar>
+Solution<Scalar>::Solution(MeshSharedPtr mesh) : MeshFunction<Scalar>(std::move(mesh))
+{
+    space_type = VOSMEK_INVALID_SPACE;
+    init();
+}
+
+template <typename Scalar> Solution<Scalar>::~Solution()
+{
+    free();
+}
+
+template <typename Scalar> void Solution<Scalar>::init()
+{
+    this->num_components = 0;
+    mono_coeffs.reset();
+    elem_orders.reset();
+    elem_coeffs[0].reset();
+    elem_coeffs[1].reset();
+    deriv_buffer.reset();
+    for (auto& component : deriv_coeffs)
+        for (auto& block : component)
+            block = nullptr;
+    num_coeffs = 0;
+    num_elems = 0;
+    type = UNDEFINED;
+    transformation_enabled = true;
+    this->set_quad_2d(&g_quad_2d_std);
+}
+
+template <typename Scalar> void Solution<Scalar>::free()
+{
+    mono_coeffs.reset();
+    elem_orders.reset();
+    elem_coeffs[0].reset();
+    elem_coeffs[1].reset();
+    deriv_buffer.reset();
+    for (auto& component : deriv_coeffs)
+        for (auto& block : component)
+            block = nullptr;
+    space_type = VOSMEK_INVALID_SPACE;
+}
+
+template <typename Scalar> void Solution<Scalar>::set_transformation_enabled(bool enable)
+{
+    if (enable != transformation_enabled)
+        this->invalidate_values();
+    transformation_enabled = enable;
+}
+
+template <typename Scalar> int Solution<Scalar>::get_elem_order(int id) const
+{
+    VOSMEK_ASSERT(id >= 0 && id < num_elems);
+    return elem_orders[id];
+}
+
+template <typename Scalar> int Solution<Scalar>::get_elem_coeffs_offset(int component, int id) const
+{
+    VOSMEK_ASSERT(component >= 0 && component < this->num_components && id >= 0 && id < num_elems);
+    return elem_coeffs[component][id];
+}
+
+template <typename Scalar> bool Solution<Scalar>::isOkay() const
+{
+    if (type == UNDEFINED)
+        throw Exceptions::Exception("Uninitialized space type.");
+    if (type != EXACT && space_type == VOSMEK_INVALID_SPACE)
+        return false;
+    return MeshFunction<Scalar>::isOkay();
+}
+
+template <typename Scalar> const ExactSolution<Scalar>* Solution<Scalar>::as_exact() const
+{
+    return dynamic_cast<const ExactSolution<Scalar>*>(this);
+}
+
+template <typename Scalar> void Solution<Scalar>::alloc_deriv_buffer()
+{
+    deriv_buffer.reset(malloc_with_check<Scalar>(
+        static_cast<std::size_t>(this->num_components) * deriv_buffer_per_component, this));
+    for (auto& component : deriv_coeffs)
+        for (auto& block : component)
+            block = nullptr;
+    // Forget the active element so that the next selection rebuilds the derivative blocks.
+    this->element = nullptr;
+    this->reset_transform();
+}
+
+// --- building from coefficients
+// -------------------------------------------------------------------
+
+template <typename Scalar>
+void Solution<Scalar>::check_coeff_inputs(const SpaceSharedPtr<Scalar>& space,
+                                          const PrecalcShapeset* pss, const Scalar* coeffs) const
+{
+    if (space == nullptr || space->get_mesh() == nullptr)
+        throw Exceptions::Exception("Mesh == nullptr in Solution<Scalar>::set_coeff_vector().");
+    if (pss == nullptr)
+        throw Exceptions::NullException(2);
+    if (coeffs == nullptr)
+        throw Exceptions::NullException(3);
+    if (!space->is_up_to_date())
+        throw Exceptions::Exception("Provided 'space' is not up to date.");
+    if (space->get_shapeset() != pss->get_shapeset())
+        throw Exceptions::Exception("Provided 'space' and 'pss' must have the same shapesets.");
+}
+
+template <typename Scalar>
+int Solution<Scalar>::monomial_order(const Space<Scalar>& space, Element* e) const
+{
+    int o = space.get_element_order(e->id);
+    if (e->is_quad())
+        o = std::max(V2D_GET_H_ORDER(o), V2D_GET_V_ORDER(o));
+    for (int edge = 0; edge < static_cast<int>(e->nvert); ++edge)
+        o = std::max(o, space.get_edge_order(e, edge));
+    // Vector shapesets reach one degree above their order (also at the highest order, so that
+    // the monomial form reproduces every function of the space).
+    if (space.get_shapeset()->get_num_components() == 2)
+        ++o;
+    if (o > V2D_MAX_MONO_ORDER)
+        throw Exceptions::ValueException("monomial order", o, V2D_MAX_MONO_ORDER);
+    return o;
+}
+
+template <typename Scalar>
+void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcShapeset* pss,
+                                        const Scalar* coeffs, bool add_dir_lift, int start_index)
+{
+    if (class_verbose)
+        Mixins::Loggable::Static::info("Solution: set_coeff_vector called.");
+    check_coeff_inputs(space, pss, coeffs);
+
+    if (class_verbose)
+        Mixins::Loggable::Static::info("Solution: set_coeff_vector - solution being freed.");
+    free();
+    space_type = space->get_type();
+    this->num_components = pss->get_shapeset()->get_num_components();
+    type = COMPUTED;
+    this->mesh = space->get_mesh();
+
+    // Orders and offsets of every active element.
+    num_elems = this->mesh->get_max_element_id();
+    elem_orders.reset(calloc_with_check<int>(num_elems, this));
+    for (int l = 0; l < this->num_components; ++l)
+        elem_coeffs[l].reset(calloc_with_check<int>(num_elems, this));
+    num_coeffs = 0;
+    for (int id = 0; id < num_elems; ++id) {
+        Element* e = this->mesh->get_element_fast(id);
+        if (e == nullptr || !e->used || !e->active)
+            continue;
+        const int o = monomial_order(*space, e);
+        elem_orders[id] = o;
+        num_coeffs += block_size(o, e->get_mode());
+    }
+    num_coeffs *= this->num_components;
+    mono_coeffs.reset(malloc_with_check<Scalar>(num_coeffs, this));
+
+    // Interpolation at the Chebyshev points, then the monomial coefficients by the cached LU.
+    const Quad2DCheb& cheb = get_cheb_quad();
+    pss->set_quad_2d(&cheb);
+    const int first_dof = space->get_first_dof();
+    AsmList al;
+    int offset = 0;
+    for (int id = 0; id < num_elems; ++id) {
+        Element* e = this->mesh->get_element_fast(id);
+        if (e == nullptr || !e->used || !e->active)
+            continue;
+        const int mode = e->get_mode();
+        const int o = elem_orders[id];
+        const int n = block_size(o, mode);
+        space->get_element_assembly_list(e, &al);
+        pss->set_active_element(e);
+        pss->reset_transform();
+
+        Scalar* blocks[2] = {nullptr, nullptr};
+        for (int l = 0; l < this->num_components; ++l) {
+            elem_coeffs[l][id] = offset + l * n;
+            blocks[l] = mono_coeffs.get() + offset + l * n;
+            std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
+        }
+        for (unsigned int k = 0; k < al.cnt; ++k) {
+            const int dof = al.dof[k];
+            Scalar weight;
+            if (dof >= 0)
+                weight = coeffs[start_index + dof - first_dof];
+            else
+                weight = add_dir_lift ? Scalar(1.0) : Scalar(0.0);
+            if (weight == Scalar(0.0))
+                continue;
+            weight *= al.coef[k];
+            pss->set_active_shape(al.idx[k]);
+            pss->set_quad_order(o, V2D_VAL_0 | V2D_VAL_1);
+            for (int l = 0; l < this->num_components; ++l) {
+                const double* shape_values = pss->get_fn_values(l);
+                for (int j = 0; j < n; ++j)
+                    blocks[l][j] += weight * shape_values[j];
+            }
+        }
+        const MonoLuCache::Factor& lu = MonoLuCache::instance().get(mode, o);
+        for (int l = 0; l < this->num_components; ++l)
+            solve_with_lu(lu, blocks[l]);
+        offset += this->num_components * n;
+    }
+
+    alloc_deriv_buffer();
+    if (class_verbose)
+        Mixins::Loggable::Static::info("Solution: set_coeff_vector - done.");
+}
+
+template <typename Scalar>
+void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, const Scalar* coeffs,
+                                        bool add_dir_lift, int start_index)
+{
+    if (space != nullptr && space->get_shapeset() == nullptr)
+        throw Exceptions::Exception(
+            "Space->shapeset == nullptr in Solution<Scalar>::set_coeff_vector().");
+    if (space == nullptr || space->get_mesh() == nullptr)
+        throw Exceptions::Exception("Mesh == nullptr in Solution<Scalar>::set_coeff_vector().");
+    PrecalcShapeset pss(space->get_shapeset());
+    set_coeff_vector(space, &pss, coeffs, add_dir_lift, start_index);
+}
+
+template <typename Scalar>
+void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space,
+                                        const Algebra::Vector<Scalar>* vec, bool add_dir_lift,
+                                        int start_index)
+{
+    if (vec == nullptr)
+        throw Exceptions::NullException(2);
+    if (space == nullptr || space->get_mesh() == nullptr)
+        throw Exceptions::Exception("Mesh == nullptr in Solution<Scalar>::set_coeff_vector().");
+    space_type = space->get_type();
+    std::unique_ptr<Scalar[]> coeffs(malloc_with_check<Scalar>(vec->get_size(), this));
+    if (coeffs == nullptr) // an empty vector: a space without DOFs
+        coeffs.reset(new Scalar[1]());
+    vec->copy_to(coeffs.get());
+    set_coeff_vector(space, coeffs.get(), add_dir_lift, start_index);
+}
+
+template <typename Scalar>
+void Solution<Scalar>::vector_to_solution(const Scalar* vec, SpaceSharedPtr<Scalar> space,
+                                          MeshFunctionSharedPtr<Scalar> sln, bool add_dir_lift,
+                                          int start_index)
+{
+    if (vec == nullptr)
+        throw Exceptions::NullException(1);
+    auto* solution = dynamic_cast<Solution<Scalar>*>(sln.get());
+    if (solution == nullptr)
+        throw Exceptions::Exception(
+            "Passed solution is in fact not a Solution instance in vector_to_solution().");
+    solution->set_coeff_vector(space, vec, add_dir_lift, start_index);
+}
+
+template <typename Scalar>
+void Solution<Scalar>::vector_to_solution(const Scalar* vec, SpaceSharedPtr<Scalar> space,
+                                          Solution<Scalar>* sln, bool add_dir_lift, int start_index)
+{
+    if (vec == nullptr)
+        throw Exceptions::NullException(1);
+    if (sln == nullptr)
+        throw Exceptions::NullException(3);
+    sln->set_coeff_vector(space, vec, add_dir_lift, start_index);
+}
+
+template <typename Scalar>
+void Solution<Scalar>::vector_to_solutions(
+    const Scalar* vec, const std::vector<SpaceSharedPtr<Scalar>>& spaces,
+    const std::vector<MeshFunctionSharedPtr<Scalar>>& solutions,
+    const std::vector<bool>& add_dir_lift, const std::vector<int>& start_indices)
+{
+    if (vec == nullptr)
+        throw Exceptions::NullException(1);
+    if (spaces.size() != solutions.size())
+        throw Exceptions::LengthException(2, 3, static_cast<int>(spaces.size()),
+                                          static_cast<int>(solutions.size()));
+    std::vector<int> starts = start_indices;
+    if (starts.empty()) {
+        int running = 0;
+        for (const auto& space : spaces) {
+            starts.push_back(running);
+            running += space->get_num_dofs();
+        }
+    } else if (starts.size() != spaces.size()) {
+        throw Exceptions::Exception("Mismatched start indices in vector_to_solutions().");
+    }
+    // A lift list, when given, holds one flag per space.
+    if (!add_dir_lift.empty() && add_dir_lift.size() != spaces.size())
+        throw Exceptions::LengthException(4, static_cast<int>(add_dir_lift.size()),
+                                          static_cast<int>(spaces.size()));
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        if (class_verbose)
+            Mixins::Loggable::Static::info("Vector to Solution: %d-th solution",
+                                           static_cast<int>(i));
+        const bool lift = add_dir_lift.empty() ? true : bool(add_dir_lift[i]);
+        vector_to_solution(vec, spaces[i], solutions[i], lift, starts[i]);
+    }
+}
+
+// --- evaluation
+// -------------------------------------------------------------------------------------
+
+template <typename Scalar> void Solution<Scalar>::build_derivative_blocks(Element* e)
+{
+    const int mode = e->get_mode();
+    const int o = elem_orders[e->id];
+    const int n = block_size(o, mode);
+    for (int l = 0; l < this->num_components; ++l) {
+        const Scalar* value = mono_coeffs.get() + elem_coeffs[l][e->id];
+        Scalar* dx = deriv_buffer.get() + 2 * n * l;
+        Scalar* dy = dx + n;
+        deriv_coeffs[l][0] = value;
+        deriv_coeffs[l][1] = dx;
+        deriv_coeffs[l][2] = dy;
+
+        // d/dx keeps every row's length: (c0 .. cd) -> (0, d c0, (d-1) c1, .., 1 c(d-1)).
+        int start = 0;
+        for (int f = 0; f <= o; ++f) {
+            const int d = row_degree(f, o, mode);
+            dx[start] = Scalar(0.0);
+            for (int i = 0; i < d; ++i)
+                dx[start + i + 1] = Scalar(double(d - i)) * value[start + i];
+            start += d + 1;
+        }
+
+        // d/dy moves row f, times (o - f), one row down (y^(o-f) -> y^(o-f-1)); row 0 is zero.
+        const int row0 = row_degree(0, o, mode) + 1;
+        std::fill(dy, dy + row0, Scalar(0.0));
+        int src = 0;
+        int dst = row0;
+        for (int f = 0; f < o; ++f) {
+            const int d = row_degree(f, o, mode);
+            const int next = row_degree(f + 1, o, mode);
+            // On triangles the next row is one longer: its leading x^(f+1) entry is 0.
+            for (int pad = 0; pad < next - d; ++pad)
+                dy[dst++] = Scalar(0.0);
+            for (int i = 0; i <= d; ++i)
+                dy[dst++] = Scalar(double(o - f)) * value[src + i];
+            src += d + 1;
+        }
+    }
+}
+
+template <typename Scalar> void Solution<Scalar>::set_active_element(Element* e)
+{
+    if (type == UNDEFINED)
+        throw Exceptions::Exception("Uninitialized solution.");
+    if (type == COMPUTED && e != nullptr && (e->id < 0 || e->id >= num_elems))
+        throw Exceptions::Exception("Element #%d does not belong to the mesh of the solution "
+                                    "(element ids below %d).",
+                                    e->id, num_elems);
+    MeshFunction<Scalar>::set_active_element(e);
+    if (e == nullptr)
+        return;
+    if (type == COMPUTED) {
+        this->order = elem_orders[e->id];
+        build_derivative_blocks(e);
+    } else {
+        double x = 0.0, y = 0.0;
+        e->get_center(x, y);
+        this->order = as_exact()->ord(x, y).get_order();
+    }
+}
+
+template <typename Scalar>
+void Solution<Scalar>::evaluate_block(int component, int kind, int element_order, int np,
+                                      Scalar* out)
+{
+    const Scalar* c = deriv_coeffs[component][kind];
+    for (int f = 0; f <= element_order; ++f) {
+        const int d = row_degree(f, element_order, this->mode);
+        for (int i = 0; i < np; ++i) {
+            Scalar v = c[0];
+            for (int a = 1; a <= d; ++a)
+                v = v * points_x[i] + c[a];
+            row_values[i] = v;
+        }
+        if (f == 0)
+            std::copy(row_values, row_values + np, out);
+        else
+            for (int i = 0; i < np; ++i)
+                out[i] = out[i] * points_y[i] + row_values[i];
+        c += d + 1;
+    }
+}
+
+template <typename Scalar> void Solution<Scalar>::precalculate(int order, int mask)
+{
+    if (type == COMPUTED)
+        precalculate_computed(order, mask);
+    else if (type == EXACT)
+        precalculate_exact(order, mask);
+    else
+        throw Exceptions::Exception(
+            "Cannot obtain values -- uninitialized solution. The solution was either not "
+            "calculated yet or you used the assignment operator which destroys the solution on "
+            "its right-hand side.");
+}
+
+template <typename Scalar> void Solution<Scalar>::precalculate_computed(int order, int mask)
+{
+    VOSMEK_ASSERT(this->element != nullptr);
+    const Quad2D* quad = this->get_quad_2d();
+    const int mode = this->mode;
+    const int np = quad->get_num_points(order, mode);
+    const double3* pt = quad->get_points(order, mode);
+
+    if (transformation_enabled) {
+        if (this->num_components == 1) {
+            if (mask & (V2D_DX_0 | V2D_DY_0))
+                mask |= V2D_DX_0 | V2D_DY_0;
+        } else {
+            if (mask & (V2D_VAL_0 | V2D_VAL_1))
+                mask |= V2D_VAL_0 | V2D_VAL_1;
+            if (space_type == VOSMEK_HCURL_SPACE && (mask & (V2D_DX_1 | V2D_DY_0)))
+                mask |= V2D_DX_0 | V2D_DY_0 | V2D_DX_1 | V2D_DY_1;
+        }
+    }
+
+    const TrfMatrix* m = this->current;
+    for (int i = 0; i < np; ++i) {
+        points_x[i] = m->scale[0] * pt[i][0] + m->shift[0];
+        points_y[i] = m->scale[1] * pt[i][1] + m->shift[1];
+    }
+
+    const int element_order = elem_orders[this->element->id];
+    for (int l = 0; l < this->num_components; ++l)
+        for (int kind = 0; kind < 3; ++kind)
+            if (mask & v2d_kind_bit(kind, l))
+                evaluate_block(l, kind, element_order, np, this->values[l][kind]);
+
+    if (transformation_enabled)
+        transform_values(order, np, mask);
+    Function<Scalar>::precalculate(order, mask);
+}
+
+template <typename Scalar> void Solution<Scalar>::transform_values(int order, int np, int mask)
+{
+    RefMap* rm = this->get_refmap(true);
+    const bool const_map = rm->is_jacobian_const();
+    const double2x2* maps = const_map ? rm->get_const_inv_ref_map() : rm->get_inv_ref_map(order);
+    auto M = [&](int i) -> const double2x2& { return const_map ? maps[0] : maps[i]; };
+    auto& v = this->values;
+
+    switch (space_type) {
+    case VOSMEK_H1_SPACE:
+    case VOSMEK_L2_SPACE:
+        if ((mask & (V2D_DX_0 | V2D_DY_0)) == (V2D_DX_0 | V2D_DY_0))
+            for (int i = 0; i < np; ++i) {
+                const double2x2& m = M(i);
+                const Scalar dx = v[0][1][i], dy = v[0][2][i];
+                v[0][1][i] = m[0][0] * dx + m[0][1] * dy;
+                v[0][2][i] = m[1][0] * dx + m[1][1] * dy;
+            }
+        break;
+    case VOSMEK_HCURL_SPACE:
+        if ((mask & (V2D_VAL_0 | V2D_VAL_1)) == (V2D_VAL_0 | V2D_VAL_1))
+            for (int i = 0; i < np; ++i) {
+                const double2x2& m = M(i);
+                const Scalar u0 = v[0][0][i], u1 = v[1][0][i];
+                v[0][0][i] = m[0][0] * u0 + m[0][1] * u1;
+                v[1][0][i] = m[1][0] * u0 + m[1][1] * u1;
+            }
+        if ((mask & 0x186) == 0x186)
+            for (int i = 0; i < np; ++i) {
+                const double2x2& m = M(i);
+                const Scalar u0_xi = v[0][1][i], u1_xi = v[1][1][i];
+                const Scalar u0_eta = v[0][2][i], u1_eta = v[1][2][i];
+                // Physical derivatives of the mapped components, the map held constant; only
+                // the two that the curl needs.
+                v[1][1][i] = m[0][0] * (m[1][0] * u0_xi + m[1][1] * u1_xi) +
+                             m[0][1] * (m[1][0] * u0_eta + m[1][1] * u1_eta);
+                v[0][2][i] = m[1][0] * (m[0][0] * u0_xi + m[0][1] * u1_xi) +
+                             m[1][1] * (m[0][0] * u0_eta + m[0][1] * u1_eta);
+            }
+        break;
+    case VOSMEK_HDIV_SPACE:
+        if ((mask & (V2D_VAL_0 | V2D_VAL_1)) == (V2D_VAL_0 | V2D_VAL_1))
+            for (int i = 0; i < np; ++i) {
+                const double2x2& m = M(i);
+                const Scalar u0 = v[0][0][i], u1 = v[1][0][i];
+                v[0][0][i] = m[1][1] * u0 - m[1][0] * u1;
+                v[1][0][i] = m[0][0] * u1 - m[0][1] * u0;
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Scalar> void Solution<Scalar>::precalculate_exact(int order, int mask)
+{
+    if (mask & ~V2D_FIRST_ORDER_KINDS)
+        throw Exceptions::Exception("Cannot obtain second derivatives of an exact solution.");
+    const ExactSolution<Scalar>* exact = as_exact();
+    VOSMEK_ASSERT(exact != nullptr);
+    RefMap* rm = this->get_refmap(true);
+    const double* x = rm->get_phys_x(order);
+    const double* y = rm->get_phys_y(order);
+    const int np = this->get_quad_2d()->get_num_points(order, this->mode);
+    const Scalar s = exact->get_exact_factor();
+    auto& v = this->values;
+
+    if (this->num_components == 1) {
+        for (int i = 0; i < np; ++i) {
+            Scalar val[2], dx[2], dy[2];
+            exact->evaluate_point(x[i], y[i], val, dx, dy);
+            v[0][0][i] = s * val[0];
+            v[0][1][i] = s * dx[0];
+            v[0][2][i] = s * dy[0];
+        }
+        if (!transformation_enabled) {
+            const bool const_map = rm->is_jacobian_const();
+            const double2x2* maps =
+                const_map ? rm->get_const_inv_ref_map() : rm->get_inv_ref_map(order);
+            for (int i = 0; i < np; ++i) {
+                const double2x2& m = const_map ? maps[0] : maps[i];
+                const double det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+                const Scalar dx = v[0][1][i], dy = v[0][2][i];
+                v[0][1][i] = (m[1][1] * dx - m[0][1] * dy) / det;
+                v[0][2][i] = (m[0][0] * dy - m[1][0] * dx) / det;
+            }
+        }
+    } else {
+        for (int i = 0; i < np; ++i) {
+            Scalar val[2], dx[2], dy[2];
+            exact->evaluate_point(x[i], y[i], val, dx, dy);
+            for (int l = 0; l < 2; ++l) {
+                v[l][0][i] = s * val[l];
+                v[l][1][i] = s * dx[l];
+                v[l][2][i] = s * dy[l];
+            }
+        }
+    }
+    Function<Scalar>::precalculate(order, mask);
+}
+
+template <typename Scalar>
+Scalar Solution<Scalar>::get_ref_value(Element* e, double xi1, double xi2, int component, int kind)
+{
+    if (e == nullptr)
+        throw Exceptions::NullException(1);
+    set_active_element(e);
+    VOSMEK_ASSERT(type == COMPUTED);
+    VOSMEK_ASSERT(component >= 0 && component < this->num_components && kind >= 0 && kind < 3);
+    const Scalar* c = deriv_coeffs[component][kind];
+    const int o = elem_orders[e->id];
+    const int mode = e->get_mode();
+    Scalar result = 0.0;
+    for (int f = 0; f <= o; ++f) {
+        const int d = row_degree(f, o, mode);
+        Scalar row = c[0];
+        for (int a = 1; a <= d; ++a)
+            row = row * xi1 + c[a];
+        result = f == 0 ? row : result * xi2 + row;
+        c += d + 1;
+    }
+    this->invalidate_values();
+    return result;
+}
+
+template <typename Scalar>
+std::unique_ptr<Func<Scalar>> Solution<Scalar>::get_pt_value(double x, double y, bool use_grid,
+                                                             Element* e)
+{
+    if (type == UNDEFINED)
+        throw Exceptions::Exception(
+            "Cannot obtain values -- uninitialized solution. The solution was either not "
+            "calculated yet or you used the assignment operator which destroys the solution on "
+            "its right-hand side.");
+    auto result = std::make_unique<Func<Scalar>>(1, this->num_components);
+
+    if (type == EXACT) {
+        const ExactSolution<Scalar>* exact = as_exact();
+        const Scalar s = exact->get_exact_factor();
+        Scalar val[2], dx[2], dy[2];
+        exact->evaluate_point(x, y, val, dx, dy);
+        if (this->num_components == 1) {
+            result->val[0] = s * val[0];
+            result->dx[0] = s * dx[0];
+            result->dy[0] = s * dy[0];
+        } else {
+            result->val0[0] = s * val[0];
+            result->val1[0] = s * val[1];
+        }
+        return result;
+    }
+
+    double xi1 = 0.0, xi2 = 0.0;
+    if (e != nullptr)
+        RefMap::untransform(e, x, y, xi1, xi2);
+    else
+        e = RefMap::find_element_at_point(use_grid, this->mesh, x, y, &xi1, &xi2);
+    if (e == nullptr) {
+        this->warn("Point (%g, %g) does not lie in any element.", x, y);
+        return nullptr;
+    }
+
+    double px = 0.0, py = 0.0;
+    double2x2 m;
+    if (this->num_components == 1) {
+        const Scalar value = get_ref_value(e, xi1, xi2, 0, 0);
+        const Scalar dxi = get_ref_value(e, xi1, xi2, 0, 1);
+        const Scalar deta = get_ref_value(e, xi1, xi2, 0, 2);
+        this->refmap->inv_ref_map_at_point(xi1, xi2, px, py, m);
+        result->val[0] = value;
+        result->dx[0] = m[0][0] * dxi + m[0][1] * deta;
+        result->dy[0] = m[1][0] * dxi + m[1][1] * deta;
+    } else {
+        const Scalar u0 = get_ref_value(e, xi1, xi2, 0, 0);
+        const Scalar u1 = get_ref_value(e, xi1, xi2, 1, 0);
+        this->refmap->inv_ref_map_at_point(xi1, xi2, px, py, m);
+        if (space_type == VOSMEK_HDIV_SPACE) {
+            // Contravariant Piola map, as in precalculate.
+            result->val0[0] = m[1][1] * u0 - m[1][0] * u1;
+            result->val1[0] = m[0][0] * u1 - m[0][1] * u0;
+        } else {
+            result->val0[0] = m[0][0] * u0 + m[0][1] * u1;
+            result->val1[0] = m[1][0] * u0 + m[1][1] * u1;
+        }
+        Mixins::Loggable::Static::warn("Derivatives of vector functions not implemented yet.");
+    }
+    return result;
+}
+
+// --- whole-function operations -------------------------------------------------------------------
+
+template <typename Scalar> void Solution<Scalar>::copy(const MeshFunction<Scalar>* f)
+{
+    const auto* source = dynamic_cast<const Solution<Scalar>*>(f);
+    if (source == nullptr)
+        throw Exceptions::Exception("The instance is in fact not a Solution instance in copy().");
+    if (source == this)
+        return;
+    if (source->type == UNDEFINED)
+        throw Exceptions::Exception("Solution being copied is uninitialized.");
+    free();
+    this->mesh = source->mesh;
+    type = source->type;
+    space_type = source->space_type;
+    this->num_components = source->num_components;
+    this->validate = source->validate;
+    if (source->type != COMPUTED)
+        throw Exceptions::Exception("Undefined or exact solutions cannot be copied into an "
+                                    "instance of Solution already coming from computation.");
+
+    num_coeffs = source->num_coeffs;
+    num_elems = source->num_elems;
+    mono_coeffs.reset(malloc_with_check<Scalar>(num_coeffs, this));
+    std::copy(source->mono_coeffs.get(), source->mono_coeffs.get() + num_coeffs, mono_coeffs.get());
+    elem_orders.reset(malloc_with_check<int>(num_elems, this));
+    std::copy(source->elem_orders.get(), source->elem_orders.get() + num_elems, elem_orders.get());
+    for (int l = 0; l < this->num_components; ++l) {
+        elem_coeffs[l].reset(malloc_with_check<int>(num_elems, this));
+        std::copy(source->elem_coeffs[l].get(), source->elem_coeffs[l].get() + num_elems,
+                  elem_coeffs[l].get());
+    }
+    alloc_deriv_buffer();
+}
+
+template <typename Scalar> std::unique_ptr<MeshFunction<Scalar>> Solution<Scalar>::clone() const
+{
+    auto copy = std::make_unique<Solution<Scalar>>();
+    copy->copy(this);
+    return copy;
+}
+
+template <typename Scalar> void Solution<Scalar>::multiply(Scalar coef)
+{
+    if (type == COMPUTED) {
+        for (int i = 0; i < num_coeffs; ++i)
+            mono_coeffs[i] *= coef;
+    } else if (type == EXACT) {
+        auto* exact = dynamic_cast<ExactSolution<Scalar>*>(this);
+        VOSMEK_ASSERT(exact != nullptr);
+        exact->set_exact_factor(exact->get_exact_factor() * coef);
+    } else {
+        throw Exceptions::Exception("Uninitialized solution.");
+    }
+}
+
+template <typename Scalar>
+void Solution<Scalar>::add(const MeshFunctionSharedPtr<Scalar>&,
+                           const std::shared_ptr<Space<Scalar>>&)
+{
+    throw Exceptions::MethodNotImplementedException(
+        "Solution<Scalar>::add is not available yet: it needs the orthogonal projection.");
+}
+
+template class Solution<double>;
+
+} // namespace Vosmek::Vosmek2D
