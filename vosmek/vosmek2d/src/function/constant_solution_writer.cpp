@@ -54,9 +54,13 @@ void ConstantSolutionWriter::save_bson(const char* filename, const double* value
 {
     if (filename == nullptr)
         throw Exceptions::NullException(1);
-    bson_t document;
-    bson_init(&document);
-    std::unique_ptr<bson_t, void (*)(bson_t*)> guard(&document, bson_destroy);
+    // Released on every path out of this function.
+    struct Document {
+        Document() { bson_init(&value); }
+        ~Document() { bson_destroy(&value); }
+        bson_t value;
+    } owned;
+    bson_t& document = owned.value;
 
     BsonBuilder::append_bool(&document, "exact", true);
     BsonBuilder::append_bool(&document, "complex", false);

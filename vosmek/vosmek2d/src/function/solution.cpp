@@ -11,7 +11,7 @@
 #include "shapeset/shapeset.h"
 #include "space/asmlist.h"
 #include "space/space.h"
-#include "weakform/forms.h"
+#include "weakform/func.h"
 
 #include <algorithm>
 #include <complex>
@@ -48,6 +48,8 @@ class MonoLuCache
 {
 public:
     struct Factor {
+        /// The monomial matrix itself, row after row (for the refinement step).
+        std::vector<double> matrix;
         std::vector<double> storage;
         std::vector<double*> rows;
         std::vector<int> pivots;
@@ -93,6 +95,7 @@ private:
                     row[k++] = std::pow(pt[j][0], d - i) * ypow;
             }
         }
+        f.matrix = f.storage;
         double parity = 0.0;
         ludcmp(f.rows.data(), n, f.pivots.data(), &parity);
         return f;
@@ -101,12 +104,28 @@ private:
     Entry entries[2][V2D_MAX_MONO_ORDER + 1];
 };
 
+/// Solves with the cached factor, then refines once with the residual computed in extended
+/// precision: the monomial matrices of the highest orders are ill-conditioned enough for plain
+/// substitution to lose several digits.
 void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 {
-    lubksb(f.rows.data(), static_cast<int>(f.pivots.size()), f.pivots.data(), b);
+    const int n = static_cast<int>(f.pivots.size());
+    std::vector<double> rhs(b, b + n);
+    lubksb(f.rows.data(), n, f.pivots.data(), b);
+    std::vector<double> residual(n);
+    for (int i = 0; i < n; ++i) {
+        long double r = rhs[i];
+        const double* row = f.matrix.data() + static_cast<std::size_t>(i) * n;
+        for (int j = 0; j < n; ++j)
+            r -= static_cast<long double>(row[j]) * b[j];
+        residual[i] = static_cast<double>(r);
+    }
+    lubksb(f.rows.data(), n, f.pivots.data(), residual.data());
+    for (int i = 0; i < n; ++i)
+        b[i] += residual[i];
 }
 
-void solve_with_lu(const MonoLuCache::Factor& f, std::complex<double>* b)
+[[maybe_unused]] void solve_with_lu(const MonoLuCache::Factor& f, std::complex<double>* b)
 {
     const std::size_t n = f.pivots.size();
     std::vector<double> re(n), im(n);
@@ -259,11 +278,12 @@ void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcSha
                                         const Scalar* coeffs, bool add_dir_lift, int start_index)
 {
     if (class_verbose)
-        Mixins::Loggable::Static::info("Solution: set_coeff_vector called.");
+        Vosmek::Mixins::Loggable::Static::info("Solution: set_coeff_vector called.");
     check_coeff_inputs(space, pss, coeffs);
 
     if (class_verbose)
-        Mixins::Loggable::Static::info("Solution: set_coeff_vector - solution being freed.");
+        Vosmek::Mixins::Loggable::Static::info(
+            "Solution: set_coeff_vector - solution being freed.");
     free();
     space_type = space->get_type();
     this->num_components = pss->get_shapeset()->get_num_components();
@@ -336,7 +356,7 @@ void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcSha
 
     alloc_deriv_buffer();
     if (class_verbose)
-        Mixins::Loggable::Static::info("Solution: set_coeff_vector - done.");
+        Vosmek::Mixins::Loggable::Static::info("Solution: set_coeff_vector - done.");
 }
 
 template <typename Scalar>
@@ -421,8 +441,8 @@ void Solution<Scalar>::vector_to_solutions(
                                           static_cast<int>(spaces.size()));
     for (std::size_t i = 0; i < spaces.size(); ++i) {
         if (class_verbose)
-            Mixins::Loggable::Static::info("Vector to Solution: %d-th solution",
-                                           static_cast<int>(i));
+            Vosmek::Mixins::Loggable::Static::info("Vector to Solution: %d-th solution",
+                                                   static_cast<int>(i));
         const bool lift = add_dir_lift.empty() ? true : bool(add_dir_lift[i]);
         vector_to_solution(vec, spaces[i], solutions[i], lift, starts[i]);
     }
@@ -749,7 +769,8 @@ std::unique_ptr<Func<Scalar>> Solution<Scalar>::get_pt_value(double x, double y,
             result->val0[0] = m[0][0] * u0 + m[0][1] * u1;
             result->val1[0] = m[1][0] * u0 + m[1][1] * u1;
         }
-        Mixins::Loggable::Static::warn("Derivatives of vector functions not implemented yet.");
+        Vosmek::Mixins::Loggable::Static::warn(
+            "Derivatives of vector functions not implemented yet.");
     }
     return result;
 }
