@@ -2,6 +2,7 @@
 
 #include "common/exceptions.h"
 #include "mesh/element.h"
+#include "mesh/traverse.h"
 #include "quadrature/quad.h"
 
 #include <algorithm>
@@ -60,7 +61,12 @@ template <typename Scalar> void Filter<Scalar>::init()
     if (uses_union_mesh) {
         auto union_mesh = std::make_shared<Mesh>();
         Traverse trav(source_count);
-        union_data = trav.construct_union_mesh(source_count, meshes.data(), union_mesh);
+        const std::vector<std::vector<Traverse::UniData>> tables =
+            trav.construct_union_mesh(source_count, meshes.data(), union_mesh);
+        union_data.assign(tables.size(), {});
+        for (std::size_t i = 0; i < tables.size(); ++i)
+            for (const Traverse::UniData& entry : tables[i])
+                union_data[i].push_back({entry.e, entry.idx});
         this->mesh = union_mesh;
     }
 
@@ -81,15 +87,20 @@ template <typename Scalar> void Filter<Scalar>::set_active_element(Element* e)
     MeshFunction<Scalar>::set_active_element(e);
     if (e == nullptr)
         return;
+    // Selecting the element that is already active keeps its transformation; the filter and its
+    // sources must start from the element itself together, or later pushes would leave them
+    // on different sub-elements.
+    this->reset_transform();
     if (!uses_union_mesh) {
         for (int i = 0; i < source_count; ++i) {
             sources[i]->set_active_element(e);
+            sources[i]->reset_transform();
             source_subelements[i] = 0;
         }
     } else {
         for (int i = 0; i < source_count; ++i) {
             VOSMEK_ASSERT(e->id >= 0 && e->id < static_cast<int>(union_data[i].size()));
-            const Traverse::UniData& data = union_data[i][e->id];
+            const UnionMeshEntry& data = union_data[i][e->id];
             sources[i]->set_active_element(data.e);
             sources[i]->set_transform(data.idx);
             source_subelements[i] = sources[i]->get_transform();

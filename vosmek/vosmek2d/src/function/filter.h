@@ -1,7 +1,6 @@
 #pragma once
 
 #include "function/mesh_function.h"
-#include "mesh/traverse.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +8,13 @@
 
 namespace Vosmek::Vosmek2D
 {
+
+/// Where a union-mesh element lies in one source's mesh: the source's element that contains it
+/// and the sub-element index that maps the union element into it.
+struct UnionMeshEntry {
+    Element* e = nullptr;
+    uint64_t idx = 0;
+};
 
 /// The largest number of sources of a filter.
 constexpr int V2D_MAX_FILTER_SOURCES = 10;
@@ -62,7 +68,7 @@ protected:
     uint64_t source_subelements[V2D_MAX_FILTER_SOURCES];
     bool uses_union_mesh;
     /// Per source, by union element id: the source's element and the sub-element index.
-    std::vector<std::vector<Traverse::UniData>> union_data;
+    std::vector<std::vector<UnionMeshEntry>> union_data;
 };
 
 extern template class Filter<double>;
