@@ -13,7 +13,7 @@ namespace Vosmek::Vosmek2D
 /// Walks several meshes refined from one base mesh together and yields the elements of their union
 /// mesh ("states"): per mesh the element covering the state's region and the sub-element index
 /// that maps the element's reference domain onto it.
-class Traverse : public Mixins::Loggable
+class Traverse : public Vosmek::Mixins::Loggable
 {
 public:
     /// A quadrilateral's region in integer coordinates: every base element is the square
