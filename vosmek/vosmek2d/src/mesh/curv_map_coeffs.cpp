@@ -65,11 +65,25 @@ struct CurvMapTables {
     GramMatrix edge;
     GramMatrix bubble[2];
     const int* bubble_list[2] = {nullptr, nullptr};
+    /// Per mode: the value of every shape function (row) at every point of the highest-order
+    /// volume table (column); the same for every element.
+    std::vector<std::vector<double>> values[2];
 
     CurvMapTables()
     {
         const Shapeset& shapeset = curve_shapeset();
         const int p = shapeset.get_max_order();
+
+        for (int mode = 0; mode < 2; mode++) {
+            const int mo = g_quad_2d_std.get_max_order(mode);
+            const int np = g_quad_2d_std.get_num_points(mo, mode);
+            const double3* pt = g_quad_2d_std.get_points(mo, mode);
+            values[mode].assign(shapeset.get_max_index(mode) + 1, std::vector<double>(np));
+            for (int index = 0; index <= shapeset.get_max_index(mode); index++)
+                for (int j = 0; j < np; j++)
+                    values[mode][index][j] =
+                        shapeset.get_fn_value(index, pt[j][0], pt[j][1], 0, mode);
+        }
 
         edge.size = p - 1;
         edge.entries.assign(edge.size, std::vector<double>(edge.size, 0.0));
@@ -208,30 +222,24 @@ void CurvMap::project_bubbles(const Element* e, const Curve* const* curves)
     const int np = g_quad_2d_std.get_num_points(mo, mode);
     const double3* pt = g_quad_2d_std.get_points(mo, mode);
 
+    // The curved map minus the vertex and edge part of the approximation so far.
     std::vector<double> residual[2] = {std::vector<double>(np), std::vector<double>(np)};
-    for (int j = 0; j < np; j++) {
-        const double xi1 = pt[j][0], xi2 = pt[j][1];
-        // The vertex and edge part of the approximation so far.
-        double old[2] = {0.0, 0.0};
-        for (int i = 0; i < nvert; i++) {
-            double v = shapeset.get_fn_value(shapeset.get_vertex_index(i, mode), xi1, xi2, 0, mode);
-            old[0] += coefficients[i][0] * v;
-            old[1] += coefficients[i][1] * v;
+    for (int j = 0; j < np; j++)
+        map_point(e, curves, transform_m[0] * pt[j][0] + transform_t[0],
+                  transform_m[1] * pt[j][1] + transform_t[1], residual[0][j], residual[1][j]);
+    auto subtract = [&](int index, const std::array<double, 2>& c) {
+        const std::vector<double>& v = tables.values[mode][index];
+        for (int j = 0; j < np; j++) {
+            residual[0][j] -= c[0] * v[j];
+            residual[1][j] -= c[1] * v[j];
         }
-        for (int edge = 0; edge < nvert; edge++)
-            for (int k = 2; k <= order; k++) {
-                const std::array<double, 2>& c = coefficients[nvert + edge * (order - 1) + (k - 2)];
-                double v = shapeset.get_fn_value(shapeset.get_edge_index(edge, 0, k, mode), xi1,
-                                                 xi2, 0, mode);
-                old[0] += c[0] * v;
-                old[1] += c[1] * v;
-            }
-        double x, y;
-        map_point(e, curves, transform_m[0] * xi1 + transform_t[0],
-                  transform_m[1] * xi2 + transform_t[1], x, y);
-        residual[0][j] = x - old[0];
-        residual[1][j] = y - old[1];
-    }
+    };
+    for (int i = 0; i < nvert; i++)
+        subtract(shapeset.get_vertex_index(i, mode), coefficients[i]);
+    for (int edge = 0; edge < nvert; edge++)
+        for (int k = 2; k <= order; k++)
+            subtract(shapeset.get_edge_index(edge, 0, k, mode),
+                     coefficients[nvert + edge * (order - 1) + (k - 2)]);
 
     // The bubbles of this order in the Gram matrix of the highest order.
     std::vector<int> position(nb, -1);
@@ -260,11 +268,10 @@ void CurvMap::project_bubbles(const Element* e, const Curve* const* curves)
     std::vector<double> rhs(nb), solution(nb);
     for (int comp = 0; comp < 2; comp++) {
         for (int b = 0; b < nb; b++) {
+            const std::vector<double>& v = tables.values[mode][bubbles[b]];
             rhs[b] = 0.0;
             for (int j = 0; j < np; j++)
-                rhs[b] += pt[j][2] *
-                          shapeset.get_fn_value(bubbles[b], pt[j][0], pt[j][1], 0, mode) *
-                          residual[comp][j];
+                rhs[b] += pt[j][2] * v[j] * residual[comp][j];
         }
         gram.solve_leading(nb, rhs.data(), solution.data());
         for (int b = 0; b < nb; b++)

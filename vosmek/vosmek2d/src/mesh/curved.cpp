@@ -82,6 +82,26 @@ void span_basis(int span, int degree, double u, const double* knots, double* out
 void spline_point(const SplineView& s, double u, double p[2], double dp[2])
 {
     const int deg = s.degree;
+    if (deg == 2 && s.count == 3 && s.knots[2] == 0.0 && s.knots[3] == 1.0) {
+        // One quadratic Bezier span (every arc): the Bernstein polynomials directly.
+        const double n[3] = {(1 - u) * (1 - u), 2 * u * (1 - u), u * u};
+        const double d[3] = {-2 * (1 - u), 2 - 4 * u, 2 * u};
+        double a[2] = {0, 0}, w = 0, da[2] = {0, 0}, dw = 0;
+        for (int i = 0; i < 3; i++) {
+            const double* c = s.cp + 3 * i;
+            a[0] += c[2] * n[i] * c[0];
+            a[1] += c[2] * n[i] * c[1];
+            w += c[2] * n[i];
+            da[0] += c[2] * d[i] * c[0];
+            da[1] += c[2] * d[i] * c[1];
+            dw += c[2] * d[i];
+        }
+        for (int k = 0; k < 2; k++) {
+            p[k] = a[k] / w;
+            dp[k] = (da[k] - p[k] * dw) / w;
+        }
+        return;
+    }
     if (deg > 14)
         throw Exceptions::Exception("NURBS curves of degree %d are not supported (at most 14).",
                                     deg);
@@ -338,28 +358,32 @@ void CurvMap::map_point_triangle(const Element* e, const Curve* const* curves, d
             is_reference_vertex(0, j, xi1, xi2))
             continue;
         double li = lambda(i, xi1, xi2), lj = lambda(j, xi1, xi2);
-        double dx, dy, nx, ny, tx, ty;
-        edge_deviation(e, curves[i], i, lj - li, dx, dy, nx, ny, tx, ty);
-        x += li * lj * dx;
-        y += li * lj * dy;
+        // The edge deviation of edge_deviation, without the normals of nurbs_edge.
+        double t = lj - li, u = (t + 1.0) / 2.0;
+        double c[2], dc[2];
+        edge_point(e, curves[i], i, t, c, dc);
+        const Node* a = e->vn[i];
+        const Node* b = e->vn[j];
+        double scale = (1.0 - t) * (1.0 + t) / 4.0;
+        x += li * lj * (c[0] - (a->x + u * (b->x - a->x))) / scale;
+        y += li * lj * (c[1] - (a->y + u * (b->y - a->y))) / scale;
     }
 }
 
 void CurvMap::map_point_quad(const Element* e, const Curve* const* curves, double xi1, double xi2,
                              double& x, double& y)
 {
+    // The edge points as nurbs_edge gives them (its normals are not needed here).
     const double ts[4] = {xi1, xi2, -xi1, -xi2};
-    double px[4], py[4];
-    for (int i = 0; i < 4; i++) {
-        double nx, ny, tx, ty;
-        nurbs_edge(e, curves[i], i, ts[i], px[i], py[i], nx, ny, tx, ty);
-    }
+    double p[4][2], dp[2];
+    for (int i = 0; i < 4; i++)
+        edge_point(e, curves[i], i, ts[i], p[i], dp);
     const double w[4] = {(1 - xi1) * (1 - xi2), (1 + xi1) * (1 - xi2), (1 + xi1) * (1 + xi2),
                          (1 - xi1) * (1 + xi2)};
-    x = (1 - xi2) / 2 * px[0] + (1 + xi1) / 2 * px[1] + (1 + xi2) / 2 * px[2] +
-        (1 - xi1) / 2 * px[3];
-    y = (1 - xi2) / 2 * py[0] + (1 + xi1) / 2 * py[1] + (1 + xi2) / 2 * py[2] +
-        (1 - xi1) / 2 * py[3];
+    x = (1 - xi2) / 2 * p[0][0] + (1 + xi1) / 2 * p[1][0] + (1 + xi2) / 2 * p[2][0] +
+        (1 - xi1) / 2 * p[3][0];
+    y = (1 - xi2) / 2 * p[0][1] + (1 + xi1) / 2 * p[1][1] + (1 + xi2) / 2 * p[2][1] +
+        (1 - xi1) / 2 * p[3][1];
     for (int i = 0; i < 4; i++) {
         x -= w[i] * e->vn[i]->x / 4.0;
         y -= w[i] * e->vn[i]->y / 4.0;

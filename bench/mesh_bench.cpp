@@ -1,0 +1,107 @@
+// Refinement, point location and traversal of meshes of a few thousand elements.
+
+#include "mesh/curved.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_util.h"
+#include "mesh/refmap.h"
+#include "mesh/traverse.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+using namespace Vosmek::Vosmek2D;
+
+namespace
+{
+
+/// A disc of radius 1: a square of four quadrilaterals inside four curved quadrilaterals.
+MeshSharedPtr disc(int refinements)
+{
+    auto mesh = std::make_shared<Mesh>();
+    mesh->init(32768);
+    const double s = 0.4, c = std::sqrt(0.5);
+    const double v[8][2] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}, {-c, -c}, {c, -c}, {c, c}, {-c, c}};
+    for (const auto& p : v) {
+        Node* n = mesh->add_node();
+        n->ref = BASE_VERTEX_REF;
+        n->type = VOSMEK_TYPE_VERTEX;
+        n->bnd = 0;
+        n->p1 = n->p2 = -1;
+        n->next_hash = nullptr;
+        n->x = p[0];
+        n->y = p[1];
+    }
+    const int q[5][4] = {{0, 1, 2, 3}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
+    for (const auto& e : q)
+        mesh->create_quad(1, mesh->get_node(e[0]), mesh->get_node(e[1]), mesh->get_node(e[2]),
+                          mesh->get_node(e[3]), nullptr);
+    mesh->nbase = mesh->nactive = mesh->ninitial = 5;
+    for (int k = 0; k < 4; k++) {
+        int a = 4 + k, b = 4 + (k + 1) % 4;
+        Node* edge = nullptr;
+        auto arc = MeshUtil::load_arc(mesh.get(), k, &edge, a, b, 90.0);
+        edge->bnd = 1;
+        MeshUtil::assign_curve(edge, arc.release(), a, b);
+    }
+    for (int id = 1; id < 5; id++)
+        mesh->get_element(id)->cm->update_refmap_coeffs(mesh->get_element(id));
+    for (int k = 0; k < refinements; k++)
+        mesh->refine_all_elements(0);
+    return mesh;
+}
+
+void BM_UniformRefinement(benchmark::State& state)
+{
+    MeshSharedPtr base = disc(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Mesh mesh;
+        mesh.copy(base);
+        mesh.refine_all_elements(0);
+        benchmark::DoNotOptimize(mesh.get_num_active_elements());
+    }
+    state.counters["elements"] = 4.0 * base->get_num_active_elements();
+}
+BENCHMARK(BM_UniformRefinement)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PointLocation(benchmark::State& state)
+{
+    MeshSharedPtr mesh = disc(5);
+    bool grid = state.range(0) != 0;
+    mesh->find_element_at_point(0, 0); // build the grid once
+    int k = 0;
+    for (auto _ : state) {
+        double x = std::fmod(k * 0.6180339887, 1.4) - 0.7,
+               y = std::fmod(k * 0.4142135623, 1.4) - 0.7;
+        k++;
+        benchmark::DoNotOptimize(grid ? mesh->find_element_at_point(x, y)
+                                      : RefMap::find_element_at_point(false, mesh, x, y));
+    }
+    state.SetLabel(grid ? "grid" : "brute force");
+}
+BENCHMARK(BM_PointLocation)->Arg(1)->Arg(0);
+
+void BM_TraverseTwoMeshes(benchmark::State& state)
+{
+    MeshSharedPtr coarse = disc(3);
+    auto fine = std::make_shared<Mesh>();
+    fine->copy(coarse);
+    fine->refine_all_elements(0);
+    fine->refine_all_elements(1);
+    Traverse traverse(2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(traverse.get_states({coarse, fine}).size());
+}
+BENCHMARK(BM_TraverseTwoMeshes)->Unit(benchmark::kMillisecond);
+
+void BM_CurvedReferenceMap(benchmark::State& state)
+{
+    MeshSharedPtr mesh = disc(0);
+    RefMap refmap;
+    for (auto _ : state) {
+        refmap.set_active_element(mesh->get_element(1));
+        benchmark::DoNotOptimize(refmap.get_jacobian(static_cast<int>(state.range(0))));
+    }
+}
+BENCHMARK(BM_CurvedReferenceMap)->Arg(4)->Arg(24);
+
+} // namespace
