@@ -30,7 +30,7 @@ extern const TrfMatrix quad_son_transforms[9];
 /// The current transformation is the top of a stack of maps, the identity at the bottom; the
 /// sub-element index records the path, one base-8 digit (son + 1) per level, the deepest level in
 /// the lowest digit. An object is used by one thread at a time.
-class Transformable : public Mixins::Loggable
+class Transformable : public Vosmek::Mixins::Loggable
 {
 public:
     /// Pushes deeper than this are refused.
