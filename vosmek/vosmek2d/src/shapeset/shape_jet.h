@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+// Hidden from other libraries: calls between these helpers stay direct and inlinable.
+#pragma GCC visibility push(hidden)
+
 namespace Vosmek::Vosmek2D::ShapeJets
 {
 
@@ -161,3 +164,5 @@ template <int J, int D> inline Jet<D> homogeneous_kernel(const Jet<D>& s, const 
 }
 
 } // namespace Vosmek::Vosmek2D::ShapeJets
+
+#pragma GCC visibility pop

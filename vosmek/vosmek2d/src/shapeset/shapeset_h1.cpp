@@ -3,6 +3,7 @@
 #include "shapeset/triangle_family.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace Vosmek::Vosmek2D
@@ -206,9 +207,14 @@ constexpr QuadLayout make_quad_layout()
 
 constexpr QuadLayout quad_layout = make_quad_layout();
 
-/// Derivative Deriv (0, 1 or 2) of the one-dimensional Lobatto function l_K at t.
-template <int K, int Deriv> double lobatto(double t)
+/// Derivative Deriv (0, 1 or 2) of the one-dimensional Lobatto function l_K at t. For K >= 2:
+/// l_K = (1 - t^2)/4 phi_(K-2), l_K' = c_K P_(K-1) and l_K'' = c_K P'_(K-1) = c_K (K/2)
+/// P_(K-2)^(1,1), with c_K = sqrt((2K - 1)/2) and the Legendre polynomials P_n = P_n^(0,0).
+template <int K, int Deriv> [[gnu::always_inline]] inline double lobatto(double t)
 {
+    using ShapeJets::Jet;
+    const Jet<0> s = ShapeJets::constant<0>(t);
+    const Jet<0> one = ShapeJets::constant<0>(1.0);
     if constexpr (K <= 1) {
         constexpr double slope = K == 0 ? -0.5 : 0.5;
         if constexpr (Deriv == 0)
@@ -217,15 +223,14 @@ template <int K, int Deriv> double lobatto(double t)
             return slope;
         else
             return 0.0;
+    } else if constexpr (Deriv == 0) {
+        return 0.25 * (1.0 - t * t) * ShapeJets::homogeneous_kernel<K - 2, 0>(s, one).v;
+    } else if constexpr (Deriv == 1) {
+        return std::sqrt((2 * K - 1) / 2.0) *
+               ShapeJets::homogeneous_jacobi<K - 1, 0, 0, 0>(s, one).v;
     } else {
-        // l_K(t) = (1 - t^2)/4 phi_(K-2)(t), as a jet in t (carried as x).
-        using ShapeJets::Jet;
-        const Jet<Deriv> s = ShapeJets::linear<Deriv>(0.0, 1.0, 0.0, t, 0.0);
-        const Jet<Deriv> one = ShapeJets::constant<Deriv>(1.0);
-        const Jet<Deriv> l =
-            (0.25 * (one - s * s)) * ShapeJets::homogeneous_kernel<K - 2, Deriv>(s, one);
-        constexpr int kind = Deriv == 0 ? 0 : (Deriv == 1 ? 1 : 3);
-        return l.get(kind);
+        return std::sqrt((2 * K - 1) / 2.0) * (K / 2.0) *
+               ShapeJets::homogeneous_jacobi<K - 2, 1, 1, 0>(s, one).v;
     }
 }
 

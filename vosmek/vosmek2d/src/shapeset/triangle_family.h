@@ -10,6 +10,9 @@
 /// evaluated by code from a few building blocks (barycentric coordinates, homogeneous Jacobi
 /// recurrences), with its exact derivatives from the product rule; every derivative kind is one
 /// plain function of (x, y) that a shapeset can put into its tables.
+// Hidden from other libraries: calls between these helpers stay direct and inlinable.
+#pragma GCC visibility push(hidden)
+
 namespace Vosmek::Vosmek2D::TriangleFamily
 {
 
@@ -22,7 +25,7 @@ enum Family { constant_function = 0, vertex_function = 1, edge_function = 2, bub
 /// and 0 on the opposite edge), with s = l1 - l0 and t = l0 + l1.
 template <int D> struct Barycentric {
     Jet<D> l0, l1, l2, s, t, y;
-    Barycentric(double x_, double y_)
+    [[gnu::always_inline]] Barycentric(double x_, double y_)
         : l0(ShapeJets::linear<D>(0.0, -0.5, -0.5, x_, y_)),
           l1(ShapeJets::linear<D>(0.5, 0.5, 0.0, x_, y_)),
           l2(ShapeJets::linear<D>(0.5, 0.0, 0.5, x_, y_)),
@@ -82,7 +85,8 @@ template <int M, int N, int D> inline Jet<D> bubble(double x, double y)
 /// Derivative kind Kind (0 value, 1 dx, 2 dy, 3 dxx, 4 dyy, 5 dxy) of one function of the family:
 /// the constant 1; vertex Item; the edge function of edge Item, order Order, orientation
 /// Orientation; or bubble number Item (M = Item, N = Order - 3 - Item) of order Order.
-template <int F, int Item, int Order, int Orientation, int Kind> double function(double x, double y)
+template <int F, int Item, int Order, int Orientation, int Kind>
+[[gnu::always_inline]] inline double function(double x, double y)
 {
     constexpr int D = ShapeJets::order_of_kind(Kind);
     if constexpr (F == constant_function)
@@ -96,3 +100,5 @@ template <int F, int Item, int Order, int Orientation, int Kind> double function
 }
 
 } // namespace Vosmek::Vosmek2D::TriangleFamily
+
+#pragma GCC visibility pop
