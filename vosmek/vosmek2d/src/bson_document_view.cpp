@@ -178,6 +178,26 @@ std::vector<std::string> BsonDocumentView::get_string_array(const char* key) con
     return values;
 }
 
+std::vector<std::vector<int32_t>> BsonDocumentView::get_int_array_list(const char* key) const
+{
+    bson_iter_t it = find_array(key);
+    std::vector<std::vector<int32_t>> lists;
+    while (bson_iter_next(&it)) {
+        bson_iter_t entry;
+        if (!BSON_ITER_HOLDS_ARRAY(&it) || !bson_iter_recurse(&it, &entry))
+            throw BsonFormatError("An entry of " + quoted(key) + " is not an array.");
+        lists.emplace_back();
+        while (bson_iter_next(&entry)) {
+            int32_t value = 0;
+            if (!as_int32(entry, value))
+                throw BsonFormatError("An entry of " + quoted(key) +
+                                      " holds a value that is not a 32-bit integer.");
+            lists.back().push_back(value);
+        }
+    }
+    return lists;
+}
+
 std::vector<BsonDocumentView> BsonDocumentView::get_document_array(const char* key) const
 {
     bson_iter_t it = find_array(key);

@@ -47,6 +47,8 @@ public:
     std::vector<bool> get_bool_array(const char* key) const;
     /// Entries that are not texts read as empty texts.
     std::vector<std::string> get_string_array(const char* key) const;
+    /// Arrays of integers, each an entry of the array under the key.
+    std::vector<std::vector<int32_t>> get_int_array_list(const char* key) const;
     /// Embedded documents; the views point into this document's buffer.
     std::vector<BsonDocumentView> get_document_array(const char* key) const;
 
