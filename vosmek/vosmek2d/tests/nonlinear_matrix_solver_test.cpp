@@ -175,6 +175,7 @@ int failure_state(MockNewton& solver, double* initial)
 TEST(NewtonMatrixSolver, ConvergesQuadraticallyOnTwoUnknowns)
 {
     MockNewton solver(circle_system());
+    solver.set_max_steps_with_reused_jacobian(0);
     double initial[2] = {1.0, 0.5};
     solver.solve(initial);
 
@@ -189,9 +190,11 @@ TEST(NewtonMatrixSolver, ConvergesQuadraticallyOnTwoUnknowns)
     // Near the root each residual norm is of the order of the square of the one before.
     const std::vector<double> norms = record(solver.residual_norms);
     ASSERT_GE(norms.size(), 3u);
-    for (std::size_t k = 1; k + 1 < norms.size(); ++k)
-        if (norms[k] < 1e-2 && norms[k + 1] > 0.0)
+    for (std::size_t k = 1; k + 1 < norms.size(); ++k) {
+        if (norms[k] < 1e-2 && norms[k + 1] > 0.0) {
             EXPECT_LT(norms[k + 1], 10.0 * norms[k] * norms[k]) << "step " << k;
+        }
+    }
 }
 
 TEST(NewtonMatrixSolver, AutomaticDampingHalvesOnFailureAndDoublesUpToOne)
@@ -298,8 +301,9 @@ TEST(NewtonMatrixSolver, ErrorAndUnknownStatesThrowTheirTexts)
                           Case{17, "Unknown ConvergenceState in NonlinearMatrixSolver."}}) {
         MockNewton solver(circle_system());
         solver.forced_state = [&] { return static_cast<ConvergenceState>(c.state); };
+        double initial[2] = {1.0, 0.5};
         try {
-            solver.solve(nullptr);
+            solver.solve(initial);
             ADD_FAILURE() << "no exception for state " << c.state;
         } catch (const NonlinearException&) {
             ADD_FAILURE() << "nonlinear exception for state " << c.state;

@@ -298,7 +298,7 @@ template <typename Scalar> void NonlinearMatrixSolver<Scalar>::solve(Scalar* coe
                 abort_solving();
                 return;
             }
-            if (handle_convergence_state(convergence_state()))
+            if (handle_convergence_after_solve())
                 return;
         }
     } catch (...) {
@@ -340,7 +340,7 @@ template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::do_initial_step()
 
     solve_linear_system();
 
-    if (handle_convergence_state(convergence_state()))
+    if (handle_convergence_after_solve())
         return true;
 
     if (!this->on_first_step_done()) {
@@ -408,9 +408,20 @@ template <typename Scalar> ConvergenceState NonlinearMatrixSolver<Scalar>::conve
 {
     if (tolerances_met())
         return Converged;
-    if (static_cast<long long>(records().iteration) >= max_allowed_iterations)
+    if (iteration_limit_applies &&
+        static_cast<long long>(records().iteration) >= max_allowed_iterations)
         return IterationsAboveMaximum;
     return NotConverged;
+}
+
+template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::handle_convergence_after_solve()
+{
+    // The residual records still describe the iterate before the solve; the limit is checked
+    // at the next test, after the new iterate's residual is assembled.
+    iteration_limit_applies = false;
+    const ConvergenceState state = convergence_state();
+    iteration_limit_applies = true;
+    return handle_convergence_state(state);
 }
 
 template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::tolerances_met()

@@ -146,8 +146,10 @@ protected:
     /// Checks the solver, starts the stopwatch, allocates the per-solve storage from the
     /// initial vector (null: zero) and calls on_solve_start. `problem_size` must be set.
     virtual void prepare_solving(Scalar* coeff_vec);
-    /// The solved tolerances decide before the iteration limit: a solve that converges on its
-    /// last allowed iteration is converged.
+    /// The tolerances decide before the iteration limit, and the limit applies only where the
+    /// residual of the current iterate is known (not right after a linear solve, whose new
+    /// iterate has not been assembled yet): a solve that converges with its last allowed linear
+    /// solve is converged, and no more linear solves than allowed are made.
     virtual ConvergenceState convergence_state();
     /// Solves the linear system and applies the step (update_solution).
     virtual void solve_linear_system();
@@ -228,6 +230,10 @@ private:
     bool solving = false;
     /// Set once on_solve_start has run in the current solve.
     bool solve_started = false;
+    /// Whether the next convergence test may end the solve for its iteration count.
+    bool iteration_limit_applies = true;
+    /// The convergence test right after a linear solve.
+    bool handle_convergence_after_solve();
 };
 
 extern template class NonlinearMatrixSolver<double>;

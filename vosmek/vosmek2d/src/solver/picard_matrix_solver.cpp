@@ -174,7 +174,16 @@ template <typename Scalar> void PicardMatrixSolver<Scalar>::compute_anderson_coe
 
     std::vector<int> permutation(n);
     double sign = 0.0;
-    ludcmp(rows.data(), n, permutation.data(), &sign);
+    try {
+        ludcmp(rows.data(), n, permutation.data(), &sign);
+    } catch (const Exceptions::Exception&) {
+        // Linearly dependent residuals (an iteration that has converged, or stagnates along
+        // one direction) leave nothing to mix: take the newest iterate.
+        for (int i = 0; i < n; ++i)
+            anderson_coefficients[i] = 0.0;
+        anderson_coefficients[n] = 1.0;
+        return;
+    }
     lubksb(rows.data(), n, permutation.data(), b.data());
 
     double sum = 0.0;

@@ -85,9 +85,7 @@ private:
     /// oldest pair leaves a full store) and extrapolates once the store is full.
     void store_iterate(const Scalar* linearisation_point);
     /// The coefficients, summing to 1, whose combination of the stored fixed-point residuals
-    /// is smallest.
-    /// @throws Exceptions::Exception "Singular matrix in routine LUDCMP!" when the differences
-    ///         are linearly dependent
+    /// is smallest; the newest iterate alone when the residuals are linearly dependent.
     void compute_anderson_coefficients();
     /// Anderson vector count of the running solve (the setting may change meanwhile).
     int active_vector_count = 0;
