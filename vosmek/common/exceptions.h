@@ -202,6 +202,8 @@ public:
     NonlinearException(const NonlinearException& other) = default;
 
     int get_convergence_state() const { return convergence_state; }
+    /// The same state, under the name the nonlinear solvers' callers use.
+    int get_state() const { return convergence_state; }
 
 private:
     int convergence_state;
