@@ -1,0 +1,418 @@
+#include "refinement_selectors/optimum_selector.h"
+
+#include "common/exceptions.h"
+#include "mesh/element.h"
+#include "quadrature/quad.h"
+#include "refinement_selectors/order_iterator.h"
+#include "refinement_selectors/refinement_type.h"
+#include "shapeset/shapeset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vosmek::Vosmek2D
+{
+
+namespace
+{
+// Candidate lists hold at most 1 + 2 + 3^4 + 2 * 2^2 entries for isotropic orders, and at most a
+// few hundred for anisotropic ones.
+constexpr std::size_t reserved_candidates = 512;
+
+bool is_isotropic_list(CandidateList list)
+{
+    return list == P_ISO || list == HP_ISO || list == HP_ANISO_H;
+}
+
+int count_index(int type)
+{
+    switch (type) {
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 4:
+        return 2;
+    case 8:
+        return 3;
+    default:
+        return 4;
+    }
+}
+} // namespace
+
+template <typename Scalar>
+OptimumSelector<Scalar>::OptimumSelector(CandidateList cand_list, int max_order, Shapeset* shapeset,
+                                         const OrderRange& vertex_order,
+                                         const OrderRange& edge_bubble_order,
+                                         std::unique_ptr<Shapeset> owned_shapeset)
+    : Selector<Scalar>(1, max_order), cand_list(cand_list),
+      owned_shapeset(std::move(owned_shapeset)),
+      shapeset(this->owned_shapeset ? this->owned_shapeset.get() : shapeset),
+      dof_score_exponent(1.0)
+{
+    if (this->shapeset == nullptr)
+        throw Exceptions::NullException(3);
+    this->min_order = this->shapeset->get_min_order();
+    cand_list_name(cand_list); // rejects values outside the table
+    for (int mode = 0; mode < 2; mode++)
+        build_shape_indices(mode, vertex_order, edge_bubble_order);
+}
+
+template <typename Scalar> OptimumSelector<Scalar>::~OptimumSelector() = default;
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::add_shape(int mode, std::vector<bool>& listed, int order_h,
+                                        int order_v, int inx, ShapeType type)
+{
+    if (inx < 0 || listed[inx])
+        return;
+    listed[inx] = true;
+    shape_indices[mode].push_back({order_h, order_v, inx, type});
+    max_shape_inx[mode] = std::max(max_shape_inx[mode], inx);
+    if (type == SHAPE_VERTEX)
+        has_vertex_shape[mode] = true;
+    else if (type == SHAPE_BUBBLE)
+        has_bubble_shape[mode] = true;
+    else
+        has_edge_shape[mode] = true;
+
+    const int kind = count_index(type);
+    auto& counts = shape_counts[mode];
+    counts[0][0][kind]++;
+    counts[0][0][COUNT_ANY]++;
+    const int top = max_listed_order + 1;
+    if (mode == VOSMEK_MODE_TRIANGLE) {
+        for (int a = order_h + 1; a <= top; a++) {
+            counts[a][0][kind]++;
+            counts[a][0][COUNT_ANY]++;
+        }
+    } else {
+        for (int a = std::max(order_h + 1, 1); a <= top; a++)
+            for (int b = std::max(order_v + 1, 1); b <= top; b++) {
+                counts[a][b][kind]++;
+                counts[a][b][COUNT_ANY]++;
+            }
+    }
+}
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::build_shape_indices(int mode, const OrderRange& vertex_order,
+                                                  const OrderRange& edge_bubble_order)
+{
+    shape_indices[mode].clear();
+    max_shape_inx[mode] = 0;
+    has_vertex_shape[mode] = has_edge_shape[mode] = has_bubble_shape[mode] = false;
+    for (auto& row : shape_counts[mode])
+        for (auto& cell : row)
+            std::fill(std::begin(cell), std::end(cell), 0);
+    std::fill(std::begin(next_order_shape[mode]), std::end(next_order_shape[mode]), 0);
+
+    std::vector<bool> listed(shapeset->get_max_index(mode) + 1, false);
+    const int num_vertices = mode == VOSMEK_MODE_TRIANGLE ? 3 : 4;
+    const OrderRange range = vertex_order.envelope(edge_bubble_order);
+    const int last_order = std::min(max_listed_order, shapeset->get_max_order());
+
+    for (int o = std::max(range.lower, 0); o <= last_order; o++) {
+        if (vertex_order.contains(o))
+            for (int i = 0; i < num_vertices; i++)
+                add_shape(mode, listed, 1, 1, shapeset->get_vertex_index(i, mode), SHAPE_VERTEX);
+
+        if (edge_bubble_order.contains(o)) {
+            for (int i = 0; i < num_vertices; i++) {
+                const int inx = shapeset->get_edge_index(i, 0, o, mode);
+                if (mode == VOSMEK_MODE_TRIANGLE)
+                    add_shape(mode, listed, o, o, inx, SHAPE_EDGE_TRI);
+                else if (i % 2 == 0)
+                    add_shape(mode, listed, o, 0, inx, SHAPE_EDGE_H);
+                else
+                    add_shape(mode, listed, 0, o, inx, SHAPE_EDGE_V);
+            }
+
+            if (mode == VOSMEK_MODE_TRIANGLE) {
+                const int* bubbles = shapeset->get_bubble_indices(o, mode);
+                const int count = shapeset->get_num_bubbles(o, mode);
+                for (int k = 0; k < count && bubbles != nullptr; k++)
+                    add_shape(mode, listed, o, o, bubbles[k], SHAPE_BUBBLE);
+            } else {
+                for (int k = std::max(edge_bubble_order.lower, 0); k <= o; k++) {
+                    const int orders[2][2] = {{o, k}, {k, o}};
+                    for (const auto& hv : orders) {
+                        const int packed = V2D_MAKE_QUAD_ORDER(hv[0], hv[1]);
+                        const int* bubbles = shapeset->get_bubble_indices(packed, mode);
+                        const int count = shapeset->get_num_bubbles(packed, mode);
+                        for (int b = 0; b < count && bubbles != nullptr; b++)
+                            add_shape(mode, listed, hv[0], hv[1], bubbles[b], SHAPE_BUBBLE);
+                    }
+                }
+            }
+        }
+        next_order_shape[mode][o] = static_cast<int>(shape_indices[mode].size());
+    }
+}
+
+template <typename Scalar>
+int OptimumSelector<Scalar>::get_shape_count(int mode, int order_h, int order_v) const
+{
+    const int top = max_listed_order + 1;
+    const int a = std::min(order_h + 1, top);
+    if (mode == VOSMEK_MODE_TRIANGLE)
+        return shape_counts[mode][a][0][COUNT_ANY];
+    return shape_counts[mode][a][std::min(order_v + 1, top)][COUNT_ANY];
+}
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candidates,
+                                                      int start_order, int end_order, int split,
+                                                      bool isotropic) const
+{
+    if (start_order < 0 || end_order < 0)
+        return;
+    if (V2D_GET_H_ORDER(end_order) < V2D_GET_H_ORDER(start_order) ||
+        V2D_GET_V_ORDER(end_order) < V2D_GET_V_ORDER(start_order))
+        return;
+
+    const int num_sons = refinement_sons(split);
+    int orders[4] = {0, 0, 0, 0};
+    std::vector<OrderIterator> iters;
+    iters.reserve(num_sons);
+    for (int i = 0; i < num_sons; i++)
+        iters.emplace_back(start_order, end_order, isotropic, &orders[i]);
+
+    while (true) {
+        candidates.emplace_back(split, orders);
+        // Advance like an odometer, son 0 fastest.
+        int son = 0;
+        while (son < num_sons && !iters[son].next()) {
+            iters[son].reset();
+            son++;
+        }
+        if (son == num_sons)
+            break;
+    }
+}
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::generate_candidates(Element* element, int quad_order,
+                                                  std::vector<Cand>& candidates) const
+{
+    candidates.clear();
+    candidates.reserve(reserved_candidates);
+
+    const bool triangle = element->is_triangle();
+    const int h = V2D_GET_H_ORDER(quad_order);
+    const int v = V2D_GET_V_ORDER(quad_order);
+    int min_order = 0, max_order = 0;
+    current_order_range(element, min_order, max_order);
+    max_order = std::max(max_order, std::max(h, v));
+
+    auto pack = V2D_MAKE_QUAD_ORDER;
+    const int current = pack(h, v);
+    const bool iso_orders = triangle || is_isotropic_list(cand_list);
+    const bool h_only = cand_list == H_ISO || cand_list == H_ANISO;
+
+    // P candidates: the current order up to one more in each direction.
+    const int p_end =
+        h_only ? current : pack(std::min(h + 1, max_order), std::min(v + 1, max_order));
+    append_split_candidates(candidates, current, p_end, RefineP, iso_orders);
+
+    // H candidates: four sons, each from one order less to one more.
+    if (cand_list != P_ISO && cand_list != P_ANISO) {
+        int start = pack(std::max(min_order, h - 1), std::max(min_order, v - 1));
+        int end = pack(std::min(h + 1, max_order), std::min(v + 1, max_order));
+        if (h_only)
+            start = end = current;
+        const bool iso_h = triangle || cand_list == HP_ISO || cand_list == HP_ANISO_H;
+        append_split_candidates(candidates, start, end, RefineH, iso_h);
+    }
+
+    // Anisotropic splits of straight-enough quadrilaterals.
+    const bool aniso_list =
+        cand_list == H_ANISO || cand_list == HP_ANISO_H || cand_list == HP_ANISO;
+    constexpr int max_curvature_for_aniso = 8;
+    if (!triangle && element->iro_cache < max_curvature_for_aniso && aniso_list) {
+        int start_h = pack(h, std::max(min_order, v - 1));
+        int end_h = pack(std::min(h + 1, max_order), v);
+        int start_v = pack(std::max(min_order, h - 1), v);
+        int end_v = pack(h, std::min(v + 1, max_order));
+        bool isotropic = false;
+        if (cand_list == H_ANISO) {
+            start_h = end_h = start_v = end_v = current;
+        } else if (cand_list == HP_ANISO_H) {
+            auto iso = [&](int o) {
+                const int m = std::min(V2D_GET_H_ORDER(o), V2D_GET_V_ORDER(o));
+                return pack(m, m);
+            };
+            start_h = iso(start_h);
+            end_h = iso(end_h);
+            start_v = iso(start_v);
+            end_v = iso(end_v);
+            isotropic = true;
+        }
+        append_split_candidates(candidates, start_h, end_h, RefineAnisoH, isotropic);
+        append_split_candidates(candidates, start_v, end_v, RefineAnisoV, isotropic);
+    }
+}
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::estimate_candidate_dofs(Element* element,
+                                                      std::vector<Cand>& candidates) const
+{
+    const auto& t = shape_counts[VOSMEK_MODE_TRIANGLE];
+    const auto& q = shape_counts[VOSMEK_MODE_QUAD];
+    const int top = max_listed_order + 1;
+    auto tri_any = [&](int o) { return t[std::min(V2D_GET_H_ORDER(o) + 1, top)][0][COUNT_ANY]; };
+    auto quad_any = [&](int o) {
+        return q[std::min(V2D_GET_H_ORDER(o) + 1, top)][std::min(V2D_GET_V_ORDER(o) + 1, top)]
+                [COUNT_ANY];
+    };
+
+    for (std::size_t i = 0; i < candidates.size(); i++) {
+        Cand& c = candidates[i];
+        if (element->is_triangle()) {
+            if (c.split == RefineP) {
+                c.dofs = tri_any(c.p[0]);
+            } else if (c.split == RefineH) {
+                // The corner sons share one edge each with the central son 3, and the six
+                // vertices of the split are counted by every son that holds them.
+                int dofs = 0;
+                for (int j = 0; j < 4; j++)
+                    dofs += tri_any(c.p[j]);
+                const int p3 = V2D_GET_H_ORDER(c.p[3]);
+                for (int j = 0; j < 3; j++) {
+                    const int shared = std::min(V2D_GET_H_ORDER(c.p[j]), p3);
+                    dofs -= t[std::min(shared + 1, top)][0][COUNT_EDGE_TRI] / 3;
+                }
+                if (has_vertex_shape[VOSMEK_MODE_TRIANGLE])
+                    dofs -= 6;
+                c.dofs = dofs;
+            } else {
+                throw Exceptions::Exception(
+                    "Unknown split type \"%d\" at candidate %d (element #%d)", c.split,
+                    static_cast<int>(i), element->id);
+            }
+        } else {
+            switch (c.split) {
+            case RefineP:
+                c.dofs = quad_any(c.p[0]);
+                break;
+            case RefineH:
+                c.dofs = quad_any(c.p[0]) + quad_any(c.p[1]) + quad_any(c.p[2]) + quad_any(c.p[3]);
+                // 9 vertices instead of 16
+                if (has_vertex_shape[VOSMEK_MODE_QUAD])
+                    c.dofs -= 7;
+                break;
+            case RefineAnisoH:
+            case RefineAnisoV:
+                c.dofs = quad_any(c.p[0]) + quad_any(c.p[1]);
+                // 6 vertices instead of 8
+                if (has_vertex_shape[VOSMEK_MODE_QUAD])
+                    c.dofs -= 2;
+                break;
+            default:
+                throw Exceptions::Exception("Unknown split type \"%d\" at candidate %d", c.split,
+                                            static_cast<int>(i));
+            }
+        }
+    }
+}
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::score_candidates(Element* element,
+                                               std::vector<Cand>& candidates) const
+{
+    if (candidates.empty())
+        return;
+    const Cand& unrefined = candidates[0];
+    candidates[0].score = 0.0;
+    for (std::size_t i = 1; i < candidates.size(); i++) {
+        Cand& c = candidates[i];
+        if (unrefined.error > c.error) {
+            const int added_dofs = c.dofs - unrefined.dofs;
+            // A smaller error for no more DOFs beats every candidate that costs DOFs.
+            c.score = added_dofs <= 0
+                          ? std::numeric_limits<double>::infinity()
+                          : std::log(unrefined.error / c.error) /
+                                std::pow(static_cast<double>(added_dofs), dof_score_exponent);
+        } else {
+            c.score = 0.0;
+        }
+    }
+}
+
+template <typename Scalar>
+void OptimumSelector<Scalar>::pick_best_candidate(Element* element, std::vector<Cand>& candidates,
+                                                  int& best, int best_by_split[4]) const
+{
+    if (candidates.size() > 2)
+        std::stable_sort(candidates.begin() + 1, candidates.end(),
+                         [](const Cand& a, const Cand& b) { return a.score > b.score; });
+
+    best = (candidates.size() > 1 && candidates[1].score != 0.0) ? 1 : 0;
+
+    for (int s = 0; s < 4; s++)
+        best_by_split[s] = -1;
+    best_by_split[RefineP] = 0;
+    for (std::size_t i = 1; i < candidates.size(); i++) {
+        const int split = candidates[i].split;
+        if (split >= 0 && split < 4 && best_by_split[split] < 0)
+            best_by_split[split] = static_cast<int>(i);
+    }
+}
+
+template <typename Scalar>
+bool OptimumSelector<Scalar>::select_refinement(Element* element, int order,
+                                                MeshFunction<Scalar>* rsln,
+                                                ElementRefinement& refinement)
+{
+    int quad_order = order;
+    if (element->is_triangle()) {
+        const int p = V2D_GET_H_ORDER(order);
+        quad_order = V2D_MAKE_QUAD_ORDER(p, p);
+    }
+
+    std::vector<Cand> candidates;
+    generate_candidates(element, quad_order, candidates);
+    if (candidates.size() < 2)
+        return false;
+
+    compute_candidate_errors(element, rsln, candidates);
+    estimate_candidate_dofs(element, candidates);
+    score_candidates(element, candidates);
+    int best = 0;
+    int best_by_split[4];
+    pick_best_candidate(element, candidates, best, best_by_split);
+    if (best == 0)
+        return false;
+
+    const Cand& chosen = candidates[best];
+    refinement.split = chosen.split;
+    for (int i = 0; i < 4; i++) {
+        refinement.refinement_polynomial_order[i] = chosen.p[i];
+        refinement.errors[i] = chosen.errors[i];
+    }
+    for (int s = RefineH; s <= RefineAnisoV; s++)
+        if (best_by_split[s] >= 0)
+            for (int i = 0; i < 4; i++)
+                refinement.best_refinement_polynomial_order_type[s][i] =
+                    candidates[best_by_split[s]].p[i];
+
+    if (element->is_triangle()) {
+        for (int i = 0; i < 4; i++) {
+            VOSMEK_ASSERT(V2D_GET_V_ORDER(refinement.refinement_polynomial_order[i]) == 0 ||
+                          V2D_GET_H_ORDER(refinement.refinement_polynomial_order[i]) ==
+                              V2D_GET_V_ORDER(refinement.refinement_polynomial_order[i]));
+            refinement.refinement_polynomial_order[i] =
+                V2D_GET_H_ORDER(refinement.refinement_polynomial_order[i]);
+            for (int s = RefineH; s <= RefineAnisoV; s++)
+                refinement.best_refinement_polynomial_order_type[s][i] =
+                    V2D_GET_H_ORDER(refinement.best_refinement_polynomial_order_type[s][i]);
+        }
+    }
+    return true;
+}
+
+template class OptimumSelector<double>;
+
+} // namespace Vosmek::Vosmek2D

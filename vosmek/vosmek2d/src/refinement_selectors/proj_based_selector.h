@@ -1,0 +1,163 @@
+#pragma once
+
+#include "function/transformable.h"
+#include "quadrature/quad.h"
+#include "refinement_selectors/optimum_selector.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Vosmek::Vosmek2D
+{
+
+/// An optimum selector that measures each candidate by projection: the reference solution,
+/// restricted to the element (or to one son or one half of it), is projected onto the polynomials
+/// the candidate would give that part, and the squared projection error is integrated.
+///
+/// Every part is projected on its own reference domain: the whole element for P candidates, each
+/// son for H candidates, each half for anisotropic ones. The reference solution is sampled on the
+/// four sons of the element in the reference mesh (or on four sub-elements when the element is
+/// not refined there); the son transformations map the samples into the part.
+///
+/// Subclasses fix the inner product. Shape values per element mode and transformation, and the
+/// factorised projection matrices per mode and order, are computed on first use under a lock and
+/// then shared by every thread.
+template <typename Scalar> class ProjBasedSelector : public OptimumSelector<Scalar>
+{
+public:
+    /// Shape function values (row 0), x derivatives (row 1) and y derivatives (row 2) at the
+    /// integration points, in one block.
+    class TrfShapeExp
+    {
+    public:
+        TrfShapeExp() = default;
+        /// A zero table of 3 rows and `num_points` columns.
+        explicit TrfShapeExp(int num_points);
+        TrfShapeExp(const TrfShapeExp& other);
+        TrfShapeExp(TrfShapeExp&& other) noexcept = default;
+        /// Copies an empty table only.
+        /// @throws Exceptions::Exception "Unable to assign a non-empty values. Use references
+        ///         instead." when `other` holds values
+        TrfShapeExp& operator=(const TrfShapeExp& other);
+        TrfShapeExp& operator=(TrfShapeExp&& other) noexcept = default;
+        virtual ~TrfShapeExp() = default;
+
+        bool empty() const { return num_points == 0; }
+        int get_num_points() const { return num_points; }
+        /// Row `kind` (0 value, 1 d/dx, 2 d/dy).
+        double* operator[](int kind) { return values.get() + kind * num_points; }
+        const double* operator[](int kind) const { return values.get() + kind * num_points; }
+
+    private:
+        int num_points = 0;
+        std::unique_ptr<double[]> values;
+    };
+
+    /// The reference solution on one son: value and derivatives in the son's own reference
+    /// coordinates, at the integration points.
+    struct SonValues {
+        std::vector<double> values[3];
+    };
+
+    /// One son's contribution to a part: the son, the transformation that places it in the part
+    /// (8 = the son is the whole part) and the derivative factors 1 / scale of that map.
+    struct SubDomain {
+        int son;
+        int trf;
+        double coef_mx;
+        double coef_my;
+    };
+
+    /// Transformation index of the identity in the shape tables.
+    static constexpr int identity_trf = 8;
+    /// Order of the integration points on which everything is sampled.
+    static constexpr int integration_order = 20;
+    /// Weights of the candidate errors by split.
+    static constexpr double error_weight_h = 2.0;
+    static constexpr double error_weight_p = 1.0;
+    static constexpr double error_weight_aniso = 1.414214;
+
+    ~ProjBasedSelector() override;
+
+    /// @return the integration points of a mode and their count.
+    static const double3* integration_points(int mode, int& num_points);
+
+protected:
+    ProjBasedSelector(CandidateList cand_list, int max_order, Shapeset* shapeset,
+                      const OrderRange& vertex_order, const OrderRange& edge_bubble_order,
+                      std::unique_ptr<Shapeset> owned_shapeset = nullptr);
+
+    /// Fills `error` and `errors` of every candidate from the projection errors of its parts.
+    /// @throws Exceptions::Exception "Invalid candidate type: %d." for a split outside 0 to 3,
+    ///         before any projection
+    void compute_candidate_errors(Element* element, MeshFunction<Scalar>* rsln,
+                                  std::vector<Cand>& candidates) override;
+
+    /// Fills `shape_values[trf][k]` for every listed shape k of `mode` at the points of
+    /// `integration_order` mapped by every transformation of the mode and the identity.
+    virtual void precalc_shapes(int mode, std::vector<TrfShapeExp> shape_values[9]);
+    /// Orthonormalised shape values; nothing here (projections solve with the cached matrices).
+    virtual void precalc_ortho_shapes(int mode, std::vector<TrfShapeExp> shape_values[9]) {}
+    /// Squared projection errors of the parts the candidates need, for the orders they need,
+    /// in `errors[part][h][v]` (parts: 0 the whole element, 1-4 the sons, 5-8 the bottom, top,
+    /// left and right halves). Entries that no candidate needs stay negative.
+    virtual void calc_projection_errors(Element* element, const std::vector<Cand>& candidates,
+                                        MeshFunction<Scalar>* rsln, double errors[9][12][12]);
+
+    /// Samples the reference solution on son `son` of `element` (an element of the reference
+    /// mesh; when it is active, its sub-element `son`).
+    virtual void precalc_ref_solution(int son, MeshFunction<Scalar>* rsln, Element* element,
+                                      SonValues& values) = 0;
+    /// Releases the samples.
+    virtual void free_ref_solution_data(SonValues values[4]) = 0;
+    /// @return the row-major n x n Gram matrix of the listed shapes at list positions `shapes`
+    ///         on the reference element.
+    virtual std::vector<double> build_projection_matrix(int mode,
+                                                        const std::vector<int>& shapes) const = 0;
+    /// @return the inner product of the reference solution with the shape at list position
+    ///         `shape` over one son of a part.
+    virtual double evaluate_rhs_subdomain(int mode, int shape, const SubDomain& sub,
+                                          const SonValues& u) const = 0;
+    /// @return the squared error of the projection sum_k coeffs[k] phi_shapes[k] over one son of a
+    ///         part.
+    virtual double evaluate_error_squared_subdomain(int mode, const std::vector<int>& shapes,
+                                                    const double* coeffs, const SubDomain& sub,
+                                                    const SonValues& u) const = 0;
+
+    /// The shape values of `mode` (computed on first use): [transformation][list position].
+    const std::vector<TrfShapeExp>* get_shape_values(int mode);
+    /// The shape table of list position `position` under transformation `trf`; valid in a call
+    /// that has gone through get_shape_values for the mode (calc_projection_errors does).
+    const TrfShapeExp& shape_value(int mode, int trf, int position) const
+    {
+        return shape_values[mode][trf][position];
+    }
+
+private:
+    /// A Cholesky factor of a projection matrix.
+    struct ProjMatrix {
+        int n = 0;
+        std::vector<double> a;
+        std::vector<double> diag;
+    };
+
+    const ProjMatrix& get_projection_matrix(int mode, int order_h, int order_v,
+                                            const std::vector<int>& shapes);
+    /// Squared projection error of one part at one order.
+    double calc_error_part(int mode, int part, int order_h, int order_v, const SonValues sons[4],
+                           std::vector<double>& rhs_cache);
+    /// The list positions of the shapes of order at most (h, v) (triangles: h).
+    std::vector<int> shapes_up_to(int mode, int order_h, int order_v) const;
+
+    std::vector<TrfShapeExp> shape_values[2][9];
+    bool shape_values_ready[2] = {false, false};
+    std::mutex shape_values_mutex;
+
+    std::unique_ptr<ProjMatrix> proj_matrices[2][12][12];
+    std::mutex proj_matrices_mutex;
+};
+
+extern template class ProjBasedSelector<double>;
+
+} // namespace Vosmek::Vosmek2D

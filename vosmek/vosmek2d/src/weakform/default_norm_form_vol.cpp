@@ -1,0 +1,47 @@
+#include "weakform/default_norm_form_vol.h"
+
+#include "common/exceptions.h"
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar>
+DefaultNormFormVol<Scalar>::DefaultNormFormVol(int i, int j, NormType norm)
+    : NormFormVol<Scalar>(i, j, InputDifference, ""), norm(norm)
+{
+}
+
+template <typename Scalar>
+Scalar DefaultNormFormVol<Scalar>::value(int n, double* wt, Func<Scalar>* u, Func<Scalar>* v,
+                                         Geom<double>* e) const
+{
+    Scalar result = 0;
+    switch (norm) {
+    case NormL2:
+        for (int i = 0; i < n; i++)
+            result += wt[i] * u->val[i] * v->val[i];
+        break;
+    case NormH1:
+    case NormH1Semi:
+        for (int i = 0; i < n; i++)
+            result += wt[i] * (u->val[i] * v->val[i] + u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        break;
+    case NormHcurl:
+        for (int i = 0; i < n; i++)
+            result += wt[i] *
+                      (u->val0[i] * v->val0[i] + u->val1[i] * v->val1[i] + u->curl[i] * v->curl[i]);
+        break;
+    case NormHdiv:
+        for (int i = 0; i < n; i++)
+            result +=
+                wt[i] * (u->val0[i] * v->val0[i] + u->val1[i] * v->val1[i] + u->div[i] * v->div[i]);
+        break;
+    default:
+        throw Exceptions::Exception("Unknown norm in DefaultNormFormVol<Scalar>::value.");
+    }
+    return result;
+}
+
+template class DefaultNormFormVol<double>;
+
+} // namespace Vosmek::Vosmek2D
