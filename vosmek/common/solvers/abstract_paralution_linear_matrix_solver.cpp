@@ -220,6 +220,8 @@ void AbstractParalutionLinearMatrixSolver<Scalar>::run_library_solver(Scalar* in
     check(KSPGetConvergedReason(ksp, &reason));
     num_iters = static_cast<int>(iterations);
     final_residual = true_residual_norm(op, rhs, sln.get());
+    if (!std::isfinite(final_residual))
+        reason = KSP_DIVERGED_NANORINF;
     if (const char* failure = failure_reason(reason))
         throw Exceptions::LinearMatrixSolverException("%s after %d iterations.", failure,
                                                       num_iters);
@@ -289,8 +291,10 @@ void AbstractParalutionLinearMatrixSolver<Scalar>::set_krylov_method(_p_KSP* sol
     case IDR:
         PetscPlatform::note_substitute(
             "PETSc: IDR is replaced by its closest method in PETSc, BiCGStab(l).");
+        // Left preconditioned (PETSc's BiCGStab(l) does not undo a right preconditioner in
+        // its result), with the true residual computed for the convergence test.
         check(KSPSetType(solver, KSPBCGSL));
-        check(KSPSetPCSide(solver, PC_RIGHT));
+        check(KSPConvergedDefaultSetUIRNorm(solver));
         break;
     default:
         throw Exceptions::Exception("A wrong solver type detected in PARALUTION.");
