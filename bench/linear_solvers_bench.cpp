@@ -3,7 +3,8 @@
 // iteration builds a new solver and solves once (factorization or hierarchy included). Besides
 // the time, the counters report the memory per method:
 //   held_MB   heap the solver still holds after the solve (factors, hierarchy, solution);
-//   peak_MB   growth of the resident set during setup and solve over the resident set before;
+//   peak_MB   growth of the resident set during setup and solve over the resident set before
+//             (the process's first MPI and PETSc start are not timed);
 //   iterations multigrid cycles to a residual of 1e-10 ||b|| (0 for the direct solvers).
 #include "../vosmek/common/tests/grid_laplacian.h"
 #include "common/algebra/csc_matrix.h"
@@ -13,7 +14,9 @@
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/solvers/amg_paralution_linear_matrix_solver.h"
+#include "common/solvers/mpi_session.h"
 #include "common/solvers/mumps_solver.h"
+#include "common/solvers/petsc_platform.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +81,9 @@ void measure(benchmark::State& state, Make make, int (*iterations_of)(LinearMatr
     int iterations = 0;
     double held = 0, peak = 0;
     for (auto _ : state) {
+        // Freed memory goes back to the system first, so the resident set grows with what the
+        // solve allocates.
+        malloc_trim(0);
         const double heap_before = heap_in_use();
         const double resident_before = status_bytes("VmRSS");
         reset_peak_resident_set();
@@ -117,6 +123,8 @@ void BM_Umfpack(benchmark::State& state)
 
 void BM_Mumps(benchmark::State& state)
 {
+    // MPI starts once per process, not in the timed loop.
+    MpiSession::ensure_initialized();
     System<MumpsMatrix<double>, SimpleVector<double>> system(static_cast<int>(state.range(0)));
     measure(
         state, [&] { return std::make_unique<MumpsSolver<double>>(&system.matrix, &system.rhs); },
@@ -126,6 +134,7 @@ void BM_Mumps(benchmark::State& state)
 void BM_AmgCg(benchmark::State& state)
 {
     VosmekCommonApi.set_integral_param_value(PrintSolverObjects, 0);
+    PetscPlatform::ensure_started();
     System<ParalutionMatrix<double>, ParalutionVector<double>> system(
         static_cast<int>(state.range(0)));
     measure(
