@@ -488,3 +488,13 @@ TEST_F(IterativeBackEnd, ObjectsOutliveARestartOfTheLibrary)
     EXPECT_TRUE(PetscPlatform::running());
     EXPECT_LT(system.max_error(solver.get_sln_vector()), 1e-7);
 }
+
+TEST_F(IterativeBackEnd, DuplicatesArePlainRowMatrices)
+{
+    Poisson system(5);
+    const auto copy = system.matrix.duplicate();
+    EXPECT_EQ(typeid(*copy), typeid(CSRMatrix<double>));
+    for (unsigned int i = 0; i < system.matrix.get_size(); i++)
+        for (unsigned int j = 0; j < system.matrix.get_size(); j++)
+            EXPECT_EQ(copy->get(i, j), system.matrix.get(i, j)) << i << ", " << j;
+}
