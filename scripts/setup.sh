@@ -8,7 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     qtbase5-dev libqt5opengl5-dev libqt5svg5-dev libqt5webkit5-dev libqt5xmlpatterns5-dev
     qtxmlpatterns5-dev-tools qttools5-dev qttools5-dev-tools
-    libxerces-c-dev xsdcxx libsuitesparse-dev libmumps-seq-dev libpetsc-real-dev libbson-dev
+    libxerces-c-dev xsdcxx libsuitesparse-dev libmumps-seq-dev libmumps-dev libopenmpi-dev
+    libpetsc-real-dev libhypre-dev libbson-dev
     libmatio-dev libstb-dev libctemplate-dev libqcustomplot-dev libquazip5-dev libtclap-dev
     libcgal-dev libdxflib-dev libgmsh-dev gmsh
     python3-dev cython3 python3-pyflakes python3-jedi python3-rope pylint

@@ -2,10 +2,15 @@
 
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/mumps_matrix.h"
+#include "common/algebra/paralution_matrix.h"
+#include "common/algebra/paralution_vector.h"
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/solvers/amg_paralution_linear_matrix_solver.h"
 #include "common/solvers/external_solver.h"
+#include "common/solvers/iterative_paralution_linear_matrix_solver.h"
+#include "common/solvers/mumps_solver.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 
 namespace Vosmek
@@ -44,26 +49,23 @@ void check_available(int solver, bool use_direct_solver, Factory factory)
 {
     switch (solver) {
     case SolverUMFPACK:
+    case SolverMUMPS:
     case SolverExternal:
         return;
     case SolverParalutionIterative:
         if (use_direct_solver)
             throw Exception("The iterative solver PARALUTION selected as a direct solver.");
-        throw Exception("PARALUTION not installed.");
+        return;
     case SolverParalutionAMG:
         if (use_direct_solver)
             throw Exception(factory == Factory::Solver
                                 ? "The AMG solver PARALUTION selected as a direct solver."
                                 : "The iterative solver PARALUTION selected as a direct solver.");
-        throw Exception("PARALUTION not installed.");
+        return;
     case SolverPETSc:
         if (use_direct_solver)
             throw Exception("The iterative solver PETSc selected as a direct solver.");
         throw Exception("PETSc not installed.");
-    case SolverMUMPS:
-        if (factory == Factory::Solver)
-            throw Exception("MUMPS not installed.");
-        return;
     case SolverSuperLU:
         throw Exception("SuperLU was not installed.");
     case SolverAmesos:
@@ -98,14 +100,23 @@ std::unique_ptr<SparseMatrix<Scalar>> create_matrix(bool use_direct_solver)
 {
     const int solver = selected_solver(use_direct_solver);
     check_available(solver, use_direct_solver, Factory::Matrix);
-    if (solver == SolverMUMPS)
+    switch (solver) {
+    case SolverMUMPS:
         return std::make_unique<MumpsMatrix<Scalar>>();
-    return std::make_unique<CSCMatrix<Scalar>>();
+    case SolverParalutionIterative:
+    case SolverParalutionAMG:
+        return std::make_unique<ParalutionMatrix<Scalar>>();
+    default:
+        return std::make_unique<CSCMatrix<Scalar>>();
+    }
 }
 
 template <typename Scalar> std::unique_ptr<Vector<Scalar>> create_vector(bool use_direct_solver)
 {
-    check_available(selected_solver(use_direct_solver), use_direct_solver, Factory::Vector);
+    const int solver = selected_solver(use_direct_solver);
+    check_available(solver, use_direct_solver, Factory::Vector);
+    if (solver == SolverParalutionIterative || solver == SolverParalutionAMG)
+        return std::make_unique<ParalutionVector<Scalar>>();
     return std::make_unique<SimpleVector<Scalar>>();
 }
 
@@ -124,6 +135,22 @@ std::unique_ptr<LinearMatrixSolver<Scalar>> create_linear_solver(Algebra::Matrix
 {
     const int solver = selected_solver(use_direct_solver);
     check_available(solver, use_direct_solver, Factory::Solver);
+    switch (solver) {
+    case SolverParalutionIterative:
+        return std::make_unique<IterativeParalutionLinearMatrixSolver<Scalar>>(
+            as_kind<Algebra::ParalutionMatrix<Scalar>>(matrix, "matrix"),
+            as_kind<Algebra::ParalutionVector<Scalar>>(rhs, "right-hand side"));
+    case SolverParalutionAMG:
+        return std::make_unique<AMGParalutionLinearMatrixSolver<Scalar>>(
+            as_kind<Algebra::ParalutionMatrix<Scalar>>(matrix, "matrix"),
+            as_kind<Algebra::ParalutionVector<Scalar>>(rhs, "right-hand side"));
+    case SolverMUMPS:
+        return std::make_unique<MumpsSolver<Scalar>>(
+            as_kind<Algebra::MumpsMatrix<Scalar>>(matrix, "matrix"),
+            as_kind<Algebra::SimpleVector<Scalar>>(rhs, "right-hand side"));
+    default:
+        break;
+    }
     auto* csc = as_kind<Algebra::CSCMatrix<Scalar>>(matrix, "matrix");
     auto* vector = as_kind<Algebra::SimpleVector<Scalar>>(rhs, "right-hand side");
     if (solver == SolverExternal)

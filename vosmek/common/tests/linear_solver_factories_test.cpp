@@ -1,11 +1,16 @@
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/csr_matrix.h"
 #include "common/algebra/mumps_matrix.h"
+#include "common/algebra/paralution_matrix.h"
+#include "common/algebra/paralution_vector.h"
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/solvers/amg_paralution_linear_matrix_solver.h"
 #include "common/solvers/external_solver.h"
+#include "common/solvers/iterative_paralution_linear_matrix_solver.h"
 #include "common/solvers/linear_solver_factories.h"
+#include "common/solvers/mumps_solver.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 
 #include <functional>
@@ -138,8 +143,42 @@ TEST_F(SolverFactories, UMFPACKAndMUMPSKinds)
     EXPECT_EQ(solver->get_residual_norm(), 0.0);
 
     select(SolverMUMPS, false);
-    EXPECT_EQ(typeid(*create_matrix<double>()), typeid(MumpsMatrix<double>));
-    EXPECT_EQ(typeid(*create_vector<double>()), typeid(SimpleVector<double>));
+    auto mumps_matrix = create_matrix<double>();
+    auto mumps_rhs = create_vector<double>();
+    EXPECT_EQ(typeid(*mumps_matrix), typeid(MumpsMatrix<double>));
+    EXPECT_EQ(typeid(*mumps_rhs), typeid(SimpleVector<double>));
+    auto mumps = create_linear_solver<double>(mumps_matrix.get(), mumps_rhs.get());
+    EXPECT_NE(dynamic_cast<MumpsSolver<double>*>(mumps.get()), nullptr);
+    EXPECT_EQ(mumps->get_residual_norm(), 0.0);
+}
+
+TEST_F(SolverFactories, IterativeBackEndKinds)
+{
+    for (int type : {SolverParalutionIterative, SolverParalutionAMG}) {
+        select(type, false);
+        auto matrix = create_matrix<double>();
+        auto rhs = create_vector<double>();
+        EXPECT_EQ(typeid(*matrix), typeid(ParalutionMatrix<double>));
+        EXPECT_EQ(typeid(*rhs), typeid(ParalutionVector<double>));
+        auto solver = create_linear_solver<double>(matrix.get(), rhs.get());
+        if (type == SolverParalutionIterative)
+            EXPECT_NE(dynamic_cast<IterativeParalutionLinearMatrixSolver<double>*>(solver.get()),
+                      nullptr);
+        else
+            EXPECT_NE(dynamic_cast<AMGParalutionLinearMatrixSolver<double>*>(solver.get()),
+                      nullptr);
+        EXPECT_EQ(solver->get_matrix(), matrix.get());
+
+        // The solver shares the back end's arrays, so plain kinds do not do.
+        CSRMatrix<double> rows;
+        SimpleVector<double> plain_rhs;
+        EXPECT_EQ(failure_of([&] { create_linear_solver<double>(&rows, rhs.get()); }),
+                  "The matrix given to create_linear_solver() was not made for the selected "
+                  "matrix solver.");
+        EXPECT_EQ(failure_of([&] { create_linear_solver<double>(matrix.get(), &plain_rhs); }),
+                  "The right-hand side given to create_linear_solver() was not made for the "
+                  "selected matrix solver.");
+    }
 }
 
 TEST_F(SolverFactories, TheSolverNeedsTheBackEndsKinds)

@@ -1,0 +1,262 @@
+#include "common/solvers/mumps_solver.h"
+
+#include "common/algebra/mumps_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/exceptions.h"
+#include "common/memory.h"
+#include "common/solvers/mpi_session.h"
+
+#include <algorithm>
+
+namespace Vosmek::Solvers
+{
+
+namespace
+{
+
+// MUMPS' job codes.
+constexpr int job_initialize = -1;
+constexpr int job_end = -2;
+constexpr int job_solve = 3;
+constexpr int job_factorize_solve = 5;
+constexpr int job_analyse_factorize_solve = 6;
+
+// Control values (ICNTL(k) is icntl[k - 1]).
+constexpr int no_output = -1;
+constexpr int automatic_permutation = 7;
+constexpr int permutation_with_scaling = 5;
+constexpr int automatic_scaling = 77;
+constexpr int iterative_row_column_scaling = 7;
+// INFOG(33) after an analysis that computed the scaling.
+constexpr int scaling_from_analysis = -2;
+// The relaxation factor beyond which a working space that is too small is given up.
+constexpr int max_memory_factor = 128;
+
+int& icntl(DMUMPS_STRUC_C& param, int k)
+{
+    return param.icntl[k - 1];
+}
+
+int infog(const DMUMPS_STRUC_C& param, int k)
+{
+    return param.infog[k - 1];
+}
+
+} // namespace
+
+template <typename Scalar>
+MumpsSolver<Scalar>::MumpsSolver(Algebra::MumpsMatrix<Scalar>* matrix,
+                                 Algebra::SimpleVector<Scalar>* rhs)
+    : DirectSolver<Scalar>(matrix, rhs), m(matrix), rhs_vector(rhs), param()
+{
+    param.rhs = nullptr;
+    // No analysis yet.
+    param.infog[32] = -999;
+}
+
+template <typename Scalar> MumpsSolver<Scalar>::~MumpsSolver()
+{
+    end_instance();
+    delete[] rhs_buffer;
+}
+
+template <typename Scalar> int MumpsSolver<Scalar>::get_matrix_size()
+{
+    return static_cast<int>(m->get_size());
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::free()
+{
+    end_instance();
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::call_mumps()
+{
+    dmumps_c(&param);
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::end_instance()
+{
+    if (!inited)
+        return;
+    inited = analysed = factorized = false;
+    // At process exit MPI may be gone before a static solver: the instance goes with it.
+    if (MpiSession::finalized())
+        return;
+    param.job = job_end;
+    call_mumps();
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::initialize_instance()
+{
+    end_instance();
+    param.job = job_initialize;
+    param.par = 1;
+    param.sym = 0;
+    // One process: MUMPS runs on a communicator of its own.
+    param.comm_fortran = MpiSession::fortran_self_communicator();
+    call_mumps();
+    const Status status = check_status();
+    inited = status == Status::Success;
+    if (!inited)
+        return;
+
+    icntl(param, 14) = memory_factor * 100;
+    icntl(param, 1) = icntl(param, 2) = icntl(param, 3) = no_output;
+    icntl(param, 4) = 0;
+    // Assembled, centralized matrix; dense right-hand side; centralized solution.
+    icntl(param, 5) = 0;
+    icntl(param, 18) = 0;
+    icntl(param, 20) = 0;
+    icntl(param, 21) = 0;
+    set_matrix();
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::set_matrix()
+{
+    param.n = static_cast<MUMPS_INT>(m->get_size());
+    param.nnz = static_cast<MUMPS_INT8>(m->get_nnz());
+    param.nz = static_cast<MUMPS_INT>(m->get_nnz());
+    param.irn = m->get_row_numbers();
+    param.jcn = m->get_column_numbers();
+    param.a = m->get_values();
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::choose_job()
+{
+    int scheme = this->reuse_scheme;
+    if (!inited && (scheme == ReuseOrdering || scheme == ReuseFactorization))
+        scheme = ReuseNothing;
+
+    // What a scheme keeps must exist and belong to a matrix of this shape.
+    const bool analysis_fits = inited && analysed &&
+                               analysed_size == static_cast<int>(m->get_size()) &&
+                               analysed_nnz == static_cast<long long>(m->get_nnz());
+    if (scheme == ReuseOrdering && !analysis_fits)
+        scheme = ReuseNothing;
+    if (scheme == ReuseFactorization && !(analysis_fits && factorized))
+        scheme = ReuseNothing;
+
+    switch (scheme) {
+    case ReuseNothing:
+        initialize_instance();
+        icntl(param, 6) = automatic_permutation;
+        icntl(param, 8) = automatic_scaling;
+        param.job = job_analyse_factorize_solve;
+        break;
+    case ReuseOrdering:
+        icntl(param, 8) = iterative_row_column_scaling;
+        param.job = job_factorize_solve;
+        break;
+    case ReuseOrderingAndScaling:
+        if (analysis_fits && infog(param, 33) == scaling_from_analysis) {
+            param.job = job_factorize_solve;
+        } else {
+            initialize_instance();
+            icntl(param, 6) = permutation_with_scaling;
+            param.job = job_analyse_factorize_solve;
+        }
+        break;
+    default:
+        param.job = job_solve;
+        break;
+    }
+}
+
+template <typename Scalar>
+typename MumpsSolver<Scalar>::Status MumpsSolver<Scalar>::check_status() const
+{
+    using Exceptions::LinearMatrixSolverException;
+    switch (infog(param, 1)) {
+    case 0:
+        return Status::Success;
+    case -8:
+    case -9:
+        return Status::MemoryTooSmall;
+    case -10:
+        throw LinearMatrixSolverException("Numerically singular matrix.");
+    case -7:
+        throw LinearMatrixSolverException(
+            "Problem of INTEGER workspace allocation of size %i during analysis.", infog(param, 2));
+    case -6:
+        throw LinearMatrixSolverException("Matrix is singular in structure.");
+    case -5:
+        throw LinearMatrixSolverException(
+            "Problem of REAL or COMPLEX workspace allocation of size %i during analysis.",
+            infog(param, 2));
+    case -3:
+        throw LinearMatrixSolverException("MUMPS called with an invalid option for JOB.");
+    case -2:
+        throw LinearMatrixSolverException("Number of nonzeros (NNZ) is out of range.");
+    case -1:
+        throw LinearMatrixSolverException("Error occured on processor %d", infog(param, 2));
+    default:
+        throw LinearMatrixSolverException("Non-detailed exception in MUMPS: INFOG(1) = %d",
+                                          infog(param, 1));
+    }
+}
+
+template <typename Scalar> void MumpsSolver<Scalar>::solve()
+{
+    const unsigned int n = m->get_size();
+    if (rhs_vector->get_size() != n)
+        throw Exceptions::LengthException(2, rhs_vector->get_size(), n);
+    this->tick();
+
+    for (;;) {
+        choose_job();
+        set_matrix();
+        rhs_buffer = malloc_with_check<Scalar>(n, this);
+        std::copy(rhs_vector->get_c_array(), rhs_vector->get_c_array() + n, rhs_buffer);
+        param.rhs = rhs_buffer;
+        call_mumps();
+
+        Status status;
+        try {
+            status = check_status();
+        } catch (...) {
+            // A failed factorization leaves no factors; a failed analysis no analysis.
+            factorized = false;
+            if (param.job == job_analyse_factorize_solve)
+                analysed = false;
+            delete[] rhs_buffer;
+            rhs_buffer = nullptr;
+            param.rhs = nullptr;
+            throw;
+        }
+
+        if (status == Status::Success) {
+            if (param.job == job_analyse_factorize_solve) {
+                analysed = true;
+                analysed_size = static_cast<int>(n);
+                analysed_nnz = static_cast<long long>(m->get_nnz());
+            }
+            factorized = true;
+            delete[] this->sln;
+            this->sln = nullptr;
+            // MUMPS leaves the solution in place of the right-hand side.
+            this->sln = malloc_with_check<Scalar>(n, this);
+            std::copy(rhs_buffer, rhs_buffer + n, this->sln);
+            delete[] rhs_buffer;
+            rhs_buffer = nullptr;
+            param.rhs = nullptr;
+            this->tick();
+            this->time = this->accumulated();
+            return;
+        }
+
+        delete[] rhs_buffer;
+        rhs_buffer = nullptr;
+        param.rhs = nullptr;
+        analysed = factorized = false;
+        memory_factor *= 2;
+        if (memory_factor > max_memory_factor)
+            throw Exceptions::LinearMatrixSolverException(
+                "MUMPS memory overflow - potentially singular matrix");
+        initialize_instance();
+    }
+}
+
+template class MumpsSolver<double>;
+
+} // namespace Vosmek::Solvers

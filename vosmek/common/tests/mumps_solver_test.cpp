@@ -1,0 +1,301 @@
+#include "common/algebra/mumps_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/exceptions.h"
+#include "common/solvers/mumps_solver.h"
+
+#include <cmath>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Vosmek::Algebra;
+using namespace Vosmek::Solvers;
+using Vosmek::Exceptions::LengthException;
+using Vosmek::Exceptions::LinearMatrixSolverException;
+
+// MUMPS' entry point, defined here so that the library's calls land in this program first: it
+// records each call's job and working-space relaxation and can answer "working space too
+// small" without running, then hands over to MUMPS.
+namespace
+{
+std::vector<int> jobs;
+std::vector<int> relaxations;
+/// How many of the next calls that factorize or solve answer INFOG(1) = -9.
+int faked_memory_failures = 0;
+
+bool computes(int job)
+{
+    return job == 3 || job == 5 || job == 6;
+}
+} // namespace
+
+extern "C" void dmumps_c(DMUMPS_STRUC_C* param)
+{
+    using Mumps_fn = void (*)(DMUMPS_STRUC_C*);
+    static const auto real = reinterpret_cast<Mumps_fn>(dlsym(RTLD_NEXT, "dmumps_c"));
+    jobs.push_back(param->job);
+    if (computes(param->job)) {
+        relaxations.push_back(param->icntl[13]);
+        if (faked_memory_failures > 0) {
+            faked_memory_failures--;
+            param->info[0] = param->infog[0] = -9;
+            return;
+        }
+    }
+    real(param);
+}
+
+namespace
+{
+
+constexpr int size = 40;
+
+/// A non-symmetric tridiagonal matrix (1-D convection-diffusion) scaled by `scale`, with the
+/// right-hand side that makes x_i = 1 + i / 10 the solution.
+class Tridiagonal
+{
+public:
+    explicit Tridiagonal(double scale = 1.0)
+    {
+        matrix.begin_pattern(size);
+        for (int i = 0; i < size; i++)
+            for (int j = std::max(0, i - 1); j <= std::min(size - 1, i + 1); j++)
+                matrix.pattern_add(i, j);
+        matrix.alloc();
+        rhs.alloc(size);
+        fill(scale);
+    }
+
+    /// New values on the same pattern.
+    void fill(double scale)
+    {
+        matrix.zero();
+        rhs.zero();
+        for (int i = 0; i < size; i++)
+            for (int j = std::max(0, i - 1); j <= std::min(size - 1, i + 1); j++) {
+                const double a = scale * entry(i, j);
+                matrix.add(i, j, a);
+                rhs.add(i, a * exact(j));
+            }
+    }
+
+    static double entry(int i, int j) { return i == j ? 2.0 : (j < i ? -1.5 : -0.5); }
+    static double exact(int i) { return 1.0 + i / 10.0; }
+
+    MumpsMatrix<double> matrix;
+    SimpleVector<double> rhs;
+};
+
+double max_error(const double* x)
+{
+    double error = 0;
+    for (int i = 0; i < size; i++)
+        error = std::max(error, std::abs(x[i] - Tridiagonal::exact(i)));
+    return error;
+}
+
+void clear_records()
+{
+    jobs.clear();
+    relaxations.clear();
+    faked_memory_failures = 0;
+}
+
+std::string failure_of(MumpsSolver<double>& solver)
+{
+    try {
+        solver.solve();
+    } catch (const LinearMatrixSolverException& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+} // namespace
+
+TEST(MumpsSolver, SolvesANonSymmetricSystem)
+{
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    EXPECT_EQ(solver.get_sln_vector(), nullptr);
+    solver.solve();
+    ASSERT_NE(solver.get_sln_vector(), nullptr);
+    EXPECT_EQ(solver.get_matrix_size(), size);
+    EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12);
+    EXPECT_EQ(solver.get_residual_norm(), 0.0);
+}
+
+struct ReuseCase {
+    const char* name;
+    ReuseScheme first;
+    ReuseScheme second;
+    /// The jobs of the second solve.
+    std::vector<int> second_jobs;
+};
+
+class MumpsReuse : public ::testing::TestWithParam<ReuseCase>
+{
+};
+
+// The second solve runs on values doubled on the same pattern; only a reused factorization
+// still sees the old matrix (and so gives half the solution).
+TEST_P(MumpsReuse, JobsOfTheSecondSolve)
+{
+    const ReuseCase& c = GetParam();
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    solver.set_reuse_scheme(c.first);
+    solver.solve();
+    // Whatever the scheme, a fresh solver starts with a new instance and a full solve.
+    EXPECT_EQ(jobs, (std::vector<int>{-1, 6}));
+
+    clear_records();
+    system.fill(2.0);
+    solver.set_reuse_scheme(c.second);
+    solver.solve();
+    EXPECT_EQ(jobs, c.second_jobs);
+
+    const bool factors_reused = c.second_jobs == std::vector<int>{3};
+    std::vector<double> expected(size);
+    for (int i = 0; i < size; i++)
+        expected[i] = Tridiagonal::exact(i) * (factors_reused ? 2.0 : 1.0);
+    for (int i = 0; i < size; i++)
+        EXPECT_NEAR(solver.get_sln_vector()[i], expected[i], 1e-11) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, MumpsReuse,
+    ::testing::Values(
+        ReuseCase{"NothingTwice", ReuseNothing, ReuseNothing, {-2, -1, 6}},
+        ReuseCase{"KeepOrdering", ReuseNothing, ReuseOrdering, {5}},
+        // Automatic scaling is computed at factorization, so the analysis is
+        // redone with a permutation that computes a scaling.
+        ReuseCase{"KeepScaling", ReuseNothing, ReuseOrderingAndScaling, {-2, -1, 6}},
+        ReuseCase{"KeepScalingTwice", ReuseOrderingAndScaling, ReuseOrderingAndScaling, {5}},
+        ReuseCase{"KeepFactors", ReuseNothing, ReuseFactorization, {3}},
+        ReuseCase{"FactorsFromTheStart", ReuseFactorization, ReuseFactorization, {3}}),
+    [](const ::testing::TestParamInfo<ReuseCase>& info) { return info.param.name; });
+
+TEST(MumpsSolver, AnalysisOfAnotherMatrixIsNotReused)
+{
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    solver.solve();
+
+    // The same solver on a matrix with fewer entries: the kept analysis does not fit it.
+    system.matrix.free();
+    system.matrix.begin_pattern(size);
+    for (int i = 0; i < size; i++)
+        system.matrix.pattern_add(i, i);
+    system.matrix.alloc();
+    for (int i = 0; i < size; i++) {
+        system.matrix.add(i, i, 4.0);
+        system.rhs.set(i, 4.0 * Tridiagonal::exact(i));
+    }
+    clear_records();
+    solver.set_reuse_scheme(ReuseFactorization);
+    solver.solve();
+    EXPECT_EQ(jobs, (std::vector<int>{-2, -1, 6}));
+    EXPECT_LT(max_error(solver.get_sln_vector()), 1e-13);
+}
+
+TEST(MumpsSolver, WorkingSpaceDoublesUntilItSucceeds)
+{
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    faked_memory_failures = 2;
+    solver.solve();
+    EXPECT_EQ(relaxations, (std::vector<int>{100, 200, 400}));
+    EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12);
+
+    // The relaxation is kept for later solves.
+    clear_records();
+    solver.solve();
+    EXPECT_EQ(relaxations, (std::vector<int>{400}));
+}
+
+TEST(MumpsSolver, WorkingSpaceGivesUpAfterTheFactor128)
+{
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    faked_memory_failures = 100;
+    EXPECT_EQ(failure_of(solver), "Linear solver failed because: MUMPS memory overflow - "
+                                  "potentially singular matrix");
+    EXPECT_EQ(relaxations, (std::vector<int>{100, 200, 400, 800, 1600, 3200, 6400, 12800}));
+}
+
+TEST(MumpsSolver, ARetryAfterTooLittleSpaceRedoesTheReusedWork)
+{
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    solver.solve();
+
+    // The kept factors go with the instance; the retry must not ask for them.
+    clear_records();
+    solver.set_reuse_scheme(ReuseFactorization);
+    faked_memory_failures = 1;
+    solver.solve();
+    EXPECT_EQ(jobs, (std::vector<int>{3, -2, -1, -2, -1, 6}));
+    EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12);
+}
+
+namespace
+{
+
+/// A matrix of the given size with the given entries.
+void set_entries(MumpsMatrix<double>& matrix, int n,
+                 const std::vector<std::pair<std::pair<int, int>, double>>& entries)
+{
+    matrix.begin_pattern(n);
+    for (const auto& entry : entries)
+        matrix.pattern_add(entry.first.first, entry.first.second);
+    matrix.alloc();
+    for (const auto& entry : entries)
+        matrix.add(entry.first.first, entry.first.second, entry.second);
+}
+
+} // namespace
+
+TEST(MumpsSolver, SingularMatricesFailWithMumpsReason)
+{
+    clear_records();
+    SimpleVector<double> rhs(3);
+    rhs.set(0, 1.0);
+
+    // The third column holds nothing.
+    MumpsMatrix<double> structural;
+    set_entries(structural, 3,
+                {{{0, 0}, 1.0}, {{1, 0}, 2.0}, {{2, 0}, 1.0}, {{0, 1}, 3.0}, {{1, 1}, 1.0}});
+    MumpsSolver<double> structural_solver(&structural, &rhs);
+    // MUMPS 5 looks for a structural deficiency when the analysis permutes for a zero-free
+    // diagonal; its automatic choice may skip that and find the deficiency numerically.
+    structural_solver.set_reuse_scheme(ReuseOrderingAndScaling);
+    EXPECT_EQ(failure_of(structural_solver),
+              "Linear solver failed because: Matrix is singular in structure.");
+    structural_solver.set_reuse_scheme(ReuseNothing);
+    EXPECT_THROW(structural_solver.solve(), LinearMatrixSolverException);
+
+    // The second row is twice the first.
+    MumpsMatrix<double> numerical;
+    set_entries(numerical, 3,
+                {{{0, 0}, 1.0}, {{0, 1}, 2.0}, {{1, 0}, 2.0}, {{1, 1}, 4.0}, {{2, 2}, 1.0}});
+    MumpsSolver<double> numerical_solver(&numerical, &rhs);
+    EXPECT_EQ(failure_of(numerical_solver),
+              "Linear solver failed because: Numerically singular matrix.");
+    EXPECT_EQ(numerical_solver.get_sln_vector(), nullptr);
+}
+
+TEST(MumpsSolver, ARightHandSideOfAnotherSizeFails)
+{
+    Tridiagonal system;
+    SimpleVector<double> short_rhs(size - 1);
+    MumpsSolver<double> solver(&system.matrix, &short_rhs);
+    EXPECT_THROW(solver.solve(), LengthException);
+}
