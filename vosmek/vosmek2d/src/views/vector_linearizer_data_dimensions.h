@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+
+namespace Vosmek::Vosmek2D::Views
+{
+
+/// Record layouts of a linearizer of the two components of a vector: two values per vertex.
+struct VectorLinearizerDataDimensions {
+    /// Values per vertex.
+    static constexpr int dimension = 2;
+    /// x, y, value of component 0, value of component 1.
+    using vertex_t = std::array<double, 4>;
+    /// Three vertices (copies), in triangle order.
+    using triangle_t = std::array<vertex_t, 3>;
+    /// Two vertices (copies).
+    using edge_t = std::array<vertex_t, 2>;
+    /// Three indices into the vertex list.
+    using triangle_indices_t = std::array<int, 3>;
+};
+
+} // namespace Vosmek::Vosmek2D::Views
