@@ -31,8 +31,7 @@ using ScalarLinearizer = LinearizerMultidimensional<ScalarLinearizerDataDimensio
 using VectorLinearizer = LinearizerMultidimensional<VectorLinearizerDataDimensions>;
 using Formula = std::function<double(double, double)>;
 
-/// A scalar formula of the physical coordinates (derivatives by central differences are not
-/// needed: only values are linearized, except where a test passes its own derivative).
+/// A scalar formula of the physical coordinates, with the derivatives a test gives (else 0).
 class FormulaSolution : public ExactSolutionScalar<double>
 {
 public:
