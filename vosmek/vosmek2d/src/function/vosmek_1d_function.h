@@ -9,7 +9,7 @@ namespace Vosmek
 /// A real function of one real variable with its derivative, and the polynomial orders of both for
 /// integration: a material property that depends on a field quantity is one. A constant function
 /// is built in; other functions override the four evaluations.
-template <typename Scalar> class Vosmek1DFunction : public Mixins::Loggable
+template <typename Scalar> class Vosmek1DFunction : public Vosmek::Mixins::Loggable
 {
 public:
     /// A function that derived classes define.
