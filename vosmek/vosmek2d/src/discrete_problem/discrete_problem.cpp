@@ -1,0 +1,271 @@
+#include "discrete_problem/discrete_problem.h"
+
+#include "common/algebra/sparse_matrix.h"
+#include "common/algebra/vector.h"
+#include "common/exceptions.h"
+#include "discrete_problem/discrete_problem_thread_assembler.h"
+#include "function/solution.h"
+#include "mesh/mesh.h"
+#include "mesh/traverse.h"
+#include "space/space.h"
+#include "weakform/form.h"
+#include "weakform/weakform.h"
+
+#include <omp.h>
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar> DiscreteProblem<Scalar>::DiscreteProblem()
+{
+    create_thread_assemblers();
+}
+
+template <typename Scalar>
+DiscreteProblem<Scalar>::DiscreteProblem(WeakForm<Scalar>* wf, std::shared_ptr<Space<Scalar>> space)
+{
+    create_thread_assemblers();
+    this->set_space(space);
+    set_weak_formulation(wf);
+}
+
+template <typename Scalar> DiscreteProblem<Scalar>::~DiscreteProblem()
+{
+    free_thread_assemblers();
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::create_thread_assemblers()
+{
+    // The Parallel base reads the thread count once; a count below 1 counts as one thread.
+    if (num_threads < 1)
+        num_threads = 1;
+    for (int t = 0; t < num_threads; t++)
+        thread_assemblers.push_back(
+            std::make_unique<DiscreteProblemThreadAssembler<Scalar>>(&selective_assembler));
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::free_thread_assemblers()
+{
+    thread_assemblers.clear();
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::set_linear(bool linear, bool dirichlet_lift)
+{
+    nonlinear = !linear;
+    add_dirichlet_lift = (linear == dirichlet_lift);
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::set_spaces(SpaceList spaces)
+{
+    if (spaces_size != 0 && static_cast<int>(spaces.size()) != spaces_size)
+        throw Exceptions::LengthException(0, static_cast<int>(spaces.size()), spaces_size);
+    for (std::size_t i = 0; i < spaces.size(); i++)
+        if (spaces[i] == nullptr)
+            throw Exceptions::NullException(0, static_cast<int>(i));
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces)
+        space->check();
+
+    this->spaces = std::move(spaces);
+    spaces_size = static_cast<int>(this->spaces.size());
+    selective_assembler.set_spaces(this->spaces);
+    for (auto& assembler : thread_assemblers)
+        assembler->set_spaces(this->spaces);
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::set_weak_formulation(WeakForm<Scalar>* wf)
+{
+    Mixins::DiscreteProblemWeakForm<Scalar>::set_weak_formulation(wf);
+    selective_assembler.set_weak_formulation(wf);
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::set_RK(int spaces_per_stage, bool force_diagonal_blocks,
+                                     const ButcherTable* butcher_table)
+{
+    Mixins::DiscreteProblemRungeKutta<Scalar>::set_RK(spaces_per_stage, force_diagonal_blocks,
+                                                      butcher_table);
+    selective_assembler.set_RK(spaces_per_stage, force_diagonal_blocks, butcher_table);
+    for (auto& assembler : thread_assemblers)
+        assembler->set_RK(spaces_per_stage, force_diagonal_blocks, butcher_table);
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::set_matrix(Algebra::SparseMatrix<Scalar>* mat)
+{
+    Mixins::DiscreteProblemMatrixVector<Scalar>::set_matrix(mat);
+    for (auto& assembler : thread_assemblers)
+        assembler->set_matrix(mat);
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::set_rhs(Algebra::Vector<Scalar>* rhs)
+{
+    Mixins::DiscreteProblemMatrixVector<Scalar>::set_rhs(rhs);
+    for (auto& assembler : thread_assemblers)
+        assembler->set_rhs(rhs);
+}
+
+template <typename Scalar> bool DiscreteProblem<Scalar>::isOkay() const
+{
+    if (this->wf == nullptr || spaces_size == 0)
+        return false;
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+        // Asked before the space's own check, whose message for this case does not say what to
+        // do about it.
+        if (space->get_mesh() != nullptr && !space->is_up_to_date())
+            throw Exceptions::Exception("Space is out of date, if you manually refine it, you "
+                                        "have to call assign_dofs().");
+        space->check();
+    }
+    return true;
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::assemble(const Scalar* coeff_vec, Algebra::SparseMatrix<Scalar>* mat,
+                                       Algebra::Vector<Scalar>* rhs)
+{
+    this->check();
+    Vosmek::vector<MeshFunctionPtr> u_ext_sln;
+    if (nonlinear && coeff_vec != nullptr) {
+        int start = 0;
+        for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+            auto solution = std::make_shared<Solution<Scalar>>(space->get_mesh());
+            Solution<Scalar>::vector_to_solution(coeff_vec, space, solution, !this->rk_mode, start);
+            start += space->get_num_dofs();
+            u_ext_sln.push_back(solution);
+        }
+    }
+    assemble(u_ext_sln, mat, rhs);
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::assemble(const Scalar* coeff_vec, Algebra::Vector<Scalar>* rhs)
+{
+    assemble(coeff_vec, nullptr, rhs);
+}
+
+template <typename Scalar>
+Vosmek::vector<MeshSharedPtr> DiscreteProblem<Scalar>::assembly_meshes() const
+{
+    Vosmek::vector<MeshSharedPtr> meshes;
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces)
+        meshes.push_back(space->get_mesh());
+    for (const MeshFunctionPtr& function : this->wf->get_ext()) {
+        VOSMEK_ASSERT(function != nullptr);
+        meshes.push_back(function->get_mesh());
+    }
+    for (const Form<Scalar>* form : this->wf->get_forms())
+        for (const MeshFunctionPtr& function : form->ext)
+            if (function != nullptr)
+                meshes.push_back(function->get_mesh());
+    if (nonlinear)
+        for (const std::shared_ptr<Space<Scalar>>& space : spaces)
+            meshes.push_back(space->get_mesh());
+    return meshes;
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
+                                       Algebra::SparseMatrix<Scalar>* mat,
+                                       Algebra::Vector<Scalar>* rhs)
+{
+    this->check();
+    if (this->wf->is_DG())
+        throw Exceptions::MethodNotImplementedException(
+            "Inner-edge (DG) forms are not assembled by this discrete problem.");
+    if (!u_ext_sln.empty() && static_cast<int>(u_ext_sln.size()) != spaces_size)
+        throw Exceptions::LengthException(0, static_cast<int>(u_ext_sln.size()), spaces_size);
+    set_matrix(mat);
+    set_rhs(rhs);
+
+    // Every assembly works on fresh copies of the forms and of the external functions.
+    const Vosmek::vector<MeshSharedPtr> meshes = assembly_meshes();
+    for (auto& assembler : thread_assemblers)
+        assembler->set_weak_formulation(this->wf);
+    Traverse traverse(spaces_size);
+    Vosmek::vector<std::unique_ptr<Traverse::State>> states = traverse.get_states(meshes);
+    failed = false;
+    this->exception_message_caught_in_parallel_block.clear();
+
+    selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states);
+
+    const int thread_count = static_cast<int>(thread_assemblers.size());
+#pragma omp parallel num_threads(thread_count)
+    assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, states);
+
+    states.clear();
+    if (mat != nullptr)
+        mat->finish();
+    if (rhs != nullptr)
+        rhs->finish();
+
+    if (failed)
+        throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
+
+    clear_element_marks();
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::assemble_states(
+    int thread, int thread_count, const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
+    const Vosmek::vector<std::unique_ptr<Traverse::State>>& states)
+{
+    // Contiguous blocks, the last thread taking the rest. The count is the team's real size, so
+    // no state is lost when the runtime grants fewer threads than asked for.
+    const std::size_t count = states.size();
+    const std::size_t chunk = count / static_cast<std::size_t>(thread_count);
+    const std::size_t begin = chunk * thread;
+    const std::size_t end = thread == thread_count - 1 ? count : begin + chunk;
+    DiscreteProblemThreadAssembler<Scalar>* assembler = thread_assemblers[thread].get();
+
+    try {
+        assembler->init_assembling(u_ext_sln, spaces, nonlinear, add_dirichlet_lift);
+        for (std::size_t s = begin; s < end; s++) {
+            if (failed.load(std::memory_order_relaxed))
+                break;
+            assembler->init_assembling_one_state(spaces, states[s].get());
+            assembler->assemble_one_state();
+            assembler->deinit_assembling_one_state();
+        }
+        assembler->deinit_assembling();
+        return;
+    } catch (const Exceptions::Exception& e) {
+        record_failure(e.message());
+    } catch (const std::exception& e) {
+        record_failure(e.what());
+    } catch (...) {
+        record_failure("Unknown failure in a thread of the assembly.");
+    }
+    // Release what the thread holds; a failure here adds nothing to the first one.
+    try {
+        assembler->deinit_assembling();
+    } catch (...) {
+    }
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::record_failure(const std::string& message)
+{
+    std::lock_guard<std::mutex> lock(failure_mutex);
+    this->exception_message_caught_in_parallel_block = message;
+    failed = true;
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
+{
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+        MeshSharedPtr mesh = space->get_mesh();
+        const int max_id = mesh->get_max_element_id();
+        for (int id = 0; id < max_id; id++) {
+            Element* e = mesh->get_element_fast(id);
+            if (e == nullptr || !e->used || !e->active)
+                continue;
+            if (static_cast<std::size_t>(id) < space->edata.size())
+                space->edata[id].changed = false;
+            e->visited = false;
+        }
+    }
+}
+
+template class DiscreteProblem<double>;
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "common/mixins.h"
+#include "common/vector.h"
+#include "discrete_problem/discrete_problem_matrix_vector.h"
+#include "discrete_problem/discrete_problem_runge_kutta.h"
+#include "discrete_problem/discrete_problem_selective_assembler.h"
+#include "discrete_problem/discrete_problem_weak_form.h"
+#include "mixins2d.h"
+#include "space/settable_spaces.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar> class DiscreteProblemThreadAssembler;
+template <typename Scalar> class MeshFunction;
+
+/// Turns a weak form on a list of spaces (one per equation) into a sparse matrix and a
+/// right-hand side.
+///
+/// The elements of all meshes involved are visited together as the states of their union mesh.
+/// The states are cut into contiguous blocks, one per thread (the last thread takes the rest),
+/// and each thread assembles its block with its own thread assembler, adding into the shared
+/// matrix and vector atomically. The sparse structure is built before the threads start and is
+/// reused while the spaces and the weak form stay the same.
+///
+/// A failure inside a thread stops the other threads before their next state; after the
+/// parallel region it is thrown as Exceptions::Exception with the thread's message.
+///
+/// `assemble` is called from one thread at a time. The number of threads is read from the common
+/// parameter table when the problem is built.
+template <typename Scalar>
+class DiscreteProblem : public Vosmek::Mixins::TimeMeasurable,
+                        public Mixins::SettableSpaces<Scalar>,
+                        public Vosmek::Mixins::StateQueryable,
+                        public Mixins::DiscreteProblemRungeKutta<Scalar>,
+                        public Mixins::DiscreteProblemWeakForm<Scalar>,
+                        public Vosmek::Mixins::IntegrableWithGlobalOrder,
+                        public Mixins::DiscreteProblemMatrixVector<Scalar>,
+                        public Mixins::Parallel
+{
+public:
+    using SpaceList = Vosmek::vector<std::shared_ptr<Space<Scalar>>>;
+    using MeshFunctionPtr = std::shared_ptr<MeshFunction<Scalar>>;
+
+    /// No weak form and no spaces yet; nonlinear assembly without Dirichlet lift.
+    DiscreteProblem();
+    /// A problem of one space; see set_space and set_weak_formulation.
+    DiscreteProblem(WeakForm<Scalar>* wf, std::shared_ptr<Space<Scalar>> space);
+    DiscreteProblem(const DiscreteProblem&) = delete;
+    DiscreteProblem& operator=(const DiscreteProblem&) = delete;
+    ~DiscreteProblem() override;
+
+    /// Linear assembly works around no previous iterate; with `dirichlet_lift` equal to `linear`
+    /// the Dirichlet columns go to the right-hand side. The linear solver and the projections use
+    /// (true, true), the Picard solver (false, false); Newton keeps the construction defaults.
+    void set_linear(bool linear = true, bool dirichlet_lift = true);
+
+    /// @throws Exceptions::LengthException (0, new count, old count) when the number of spaces
+    ///         changes; Exceptions::NullException (0, index) for a null space; the state check
+    ///         of each space
+    void set_spaces(SpaceList spaces) override;
+    SpaceList get_spaces() const override { return spaces; }
+
+    /// Stores the weak form (not owned) and invalidates the sparse structure.
+    /// @throws Exceptions::NullException (0) for a null weak form
+    void set_weak_formulation(WeakForm<Scalar>* wf) override;
+    void set_RK(int spaces_per_stage, bool force_diagonal_blocks,
+                const ButcherTable* butcher_table) override;
+    void set_matrix(Algebra::SparseMatrix<Scalar>* mat) override;
+    void set_rhs(Algebra::Vector<Scalar>* rhs) override;
+
+    /// Ready when a weak form and spaces are set and every space is current and passes its check.
+    /// @throws Exceptions::Exception "Space is out of date, if you manually refine it, you have
+    ///         to call assign_dofs()." for the first space changed since its DOFs were assigned
+    bool isOkay() const override;
+    std::string getClassName() const override { return "DiscreteProblem"; }
+
+    /// Assembles the matrix and the right-hand side (either may be null) around the previous
+    /// iterate given by its coefficient vector (nonlinear assembly; may be null: zero iterate).
+    /// @throws Exceptions::Exception "The instance of DiscreteProblem is not OK." (and the
+    ///         check's own texts) before any work; the text of any failure inside a thread
+    void assemble(const Scalar* coeff_vec, Algebra::SparseMatrix<Scalar>* mat,
+                  Algebra::Vector<Scalar>* rhs = nullptr);
+    /// The right-hand side only.
+    void assemble(const Scalar* coeff_vec, Algebra::Vector<Scalar>* rhs);
+    /// As above with the previous iterates given as solutions (one per space), or none.
+    void assemble(const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
+                  Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs);
+
+    /// Deletes the thread assemblers (the destructor does).
+    virtual void free_thread_assemblers();
+
+    bool is_nonlinear() const { return nonlinear; }
+    bool has_dirichlet_lift() const { return add_dirichlet_lift; }
+    const DiscreteProblemSelectiveAssembler<Scalar>& get_selective_assembler() const
+    {
+        return selective_assembler;
+    }
+
+private:
+    void create_thread_assemblers();
+    /// The meshes whose elements make up the states, in the order the thread assemblers' functions
+    /// follow them: spaces, the weak form's external functions, the forms' external functions
+    /// and, for nonlinear assembly, the spaces again (previous iterates).
+    Vosmek::vector<MeshSharedPtr> assembly_meshes() const;
+    /// One thread's share of the states.
+    void assemble_states(int thread, int thread_count,
+                         const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
+                         const Vosmek::vector<std::unique_ptr<Traverse::State>>& states);
+    /// Stores a thread's failure text (the last one stored is thrown) and stops the threads.
+    void record_failure(const std::string& message);
+    /// Clears the per-element change marks of the spaces and the elements' scratch marks.
+    void clear_element_marks();
+
+    SpaceList spaces;
+    int spaces_size = 0;
+    bool nonlinear = true;
+    bool add_dirichlet_lift = false;
+    Vosmek::vector<std::unique_ptr<DiscreteProblemThreadAssembler<Scalar>>> thread_assemblers;
+    DiscreteProblemSelectiveAssembler<Scalar> selective_assembler;
+
+    /// Set by the first thread that fails; the others stop before their next state.
+    std::atomic<bool> failed{false};
+    /// Guards the failure text (the Parallel mixin's message) while the threads run.
+    std::mutex failure_mutex;
+};
+
+extern template class DiscreteProblem<double>;
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,246 @@
+#include "discrete_problem/discrete_problem_integration_order_calculator.h"
+
+#include "common/exceptions.h"
+#include "discrete_problem/discrete_problem_selective_assembler.h"
+#include "function/mesh_function.h"
+#include "function/uext_function.h"
+#include "mesh/refmap.h"
+#include "quadrature/limit_order.h"
+#include "shapeset/shapeset.h"
+#include "space/space.h"
+#include "weakform/forms.h"
+#include "weakform/matrix_form_surf.h"
+#include "weakform/matrix_form_vol.h"
+#include "weakform/vector_form_surf.h"
+#include "weakform/vector_form_vol.h"
+#include "weakform/weakform.h"
+
+#include <algorithm>
+
+namespace Vosmek::Vosmek2D
+{
+
+namespace
+{
+
+/// The order record of a function of polynomial order `order` (as init_fn_ord builds it).
+Func<Ord> ord_record(int order)
+{
+    const int derivative = order > 1 ? order - 1 : order;
+    Func<Ord> record;
+    record.val = record.val0 = record.val1 = Ord(order);
+    record.dx = record.dy = record.curl = record.div = Ord(derivative);
+    return record;
+}
+
+} // namespace
+
+template <typename Scalar>
+DiscreteProblemIntegrationOrderCalculator<Scalar>::DiscreteProblemIntegrationOrderCalculator(
+    const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler)
+    : selective_assembler(selective_assembler)
+{
+}
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::calculate_order(const SpaceList& spaces,
+                                                                       RefMap** refmaps,
+                                                                       WeakForm<Scalar>* wf)
+{
+    if (wf->global_integration_order_set)
+        return wf->global_integration_order;
+
+    Traverse::State* state = current_state;
+    // Element orders first: a negative edge index means the element interior.
+    state->isurf = -1;
+    OrdRecords u_ext_orders = init_u_ext_orders();
+    OrdRecords ext_orders = init_ext_orders(wf->get_ext(), wf->get_u_ext_fn(), u_ext_orders);
+
+    int order = 0;
+    for (MatrixFormVol<Scalar>* form : wf->get_mfvol()) {
+        if (!selective_assembler->accepts_form(form, state))
+            continue;
+        form->set_weakform(wf);
+        order = std::max(order,
+                         calc_order_matrix_form(spaces, form, refmaps, u_ext_orders, ext_orders));
+    }
+    for (VectorFormVol<Scalar>* form : wf->get_vfvol()) {
+        if (!selective_assembler->accepts_form(form, state))
+            continue;
+        form->set_weakform(wf);
+        order = std::max(order,
+                         calc_order_vector_form(spaces, form, refmaps, u_ext_orders, ext_orders));
+    }
+
+    if (state->isBnd && (!wf->get_mfsurf().empty() || !wf->get_vfsurf().empty())) {
+        const int edges = static_cast<int>(state->rep->nvert);
+        for (state->isurf = 0; state->isurf < edges; state->isurf++) {
+            if (!state->bnd[state->isurf])
+                continue;
+            OrdRecords u_ext_edge = init_u_ext_orders();
+            OrdRecords ext_edge = init_ext_orders(wf->get_ext(), wf->get_u_ext_fn(), u_ext_edge);
+            for (MatrixFormSurf<Scalar>* form : wf->get_mfsurf()) {
+                if (!selective_assembler->accepts_form(form, state))
+                    continue;
+                form->set_weakform(wf);
+                order = std::max(
+                    order, calc_order_matrix_form(spaces, form, refmaps, u_ext_edge, ext_edge));
+            }
+            for (VectorFormSurf<Scalar>* form : wf->get_vfsurf()) {
+                if (!selective_assembler->accepts_form(form, state))
+                    continue;
+                form->set_weakform(wf);
+                order = std::max(
+                    order, calc_order_vector_form(spaces, form, refmaps, u_ext_edge, ext_edge));
+            }
+        }
+    }
+    return order;
+}
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::mesh_function_order(
+    const MeshFunction<Scalar>* function) const
+{
+    const int order = current_state->isurf < 0 ? function->get_fn_order()
+                                               : function->get_edge_fn_order(current_state->isurf);
+    return order + (function->get_num_components() > 1 ? 1 : 0);
+}
+
+template <typename Scalar>
+typename DiscreteProblemIntegrationOrderCalculator<Scalar>::OrdRecords
+DiscreteProblemIntegrationOrderCalculator<Scalar>::init_u_ext_orders() const
+{
+    OrdRecords records;
+    if (u_ext == nullptr)
+        return records;
+    const int count = selective_assembler->get_space_count();
+    for (int i = 0; i < count; i++) {
+        VOSMEK_ASSERT(this->u_ext[i]);
+        const int order =
+            u_ext[i]->get_active_element() == nullptr ? 0 : mesh_function_order(u_ext[i]);
+        records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(order)));
+        records.pointers.push_back(records.owned.back().get());
+    }
+    return records;
+}
+
+template <typename Scalar>
+typename DiscreteProblemIntegrationOrderCalculator<Scalar>::OrdRecords
+DiscreteProblemIntegrationOrderCalculator<Scalar>::init_ext_orders(
+    const Vosmek::vector<std::shared_ptr<MeshFunction<Scalar>>>& ext,
+    const Vosmek::vector<std::shared_ptr<UExtFunction<Scalar>>>& u_ext_fn,
+    OrdRecords& u_ext_orders) const
+{
+    OrdRecords records;
+    if (ext.empty() && u_ext_fn.empty())
+        return records;
+    const std::size_t user_count = u_ext_fn.size();
+    records.pointers.assign(user_count + ext.size(), nullptr);
+    for (std::size_t k = 0; k < ext.size(); k++) {
+        const MeshFunction<Scalar>* function = ext[k].get();
+        if (function == nullptr || function->get_active_element() == nullptr)
+            continue;
+        records.owned.push_back(
+            std::make_unique<Func<Ord>>(ord_record(mesh_function_order(function))));
+        records.pointers[user_count + k] = records.owned.back().get();
+    }
+    // A user function's order sees the orders of the mesh functions only.
+    Func<Ord>** mesh_function_orders = records.pointers.data() + user_count;
+    for (std::size_t k = 0; k < user_count; k++) {
+        if (u_ext_fn[k] == nullptr)
+            continue;
+        records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(0)));
+        Func<Ord>* record = records.owned.back().get();
+        u_ext_fn[k]->ord(mesh_function_orders, u_ext_orders.data(), record);
+        records.pointers[k] = record;
+    }
+    return records;
+}
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::function_order(const SpaceList& spaces,
+                                                                      unsigned int k) const
+{
+    const Space<Scalar>* space = spaces[k].get();
+    Element* e = current_state->e[k];
+    const int packed = space->get_element_order(e->id);
+    int order = std::max(V2D_GET_H_ORDER(packed), V2D_GET_V_ORDER(packed));
+    const int edges = static_cast<int>(current_state->rep->nvert);
+    for (int edge = 0; edge < edges; edge++)
+        order = std::max(order, space->get_edge_order(e, edge));
+    if (space->get_shapeset()->get_num_components() > 1)
+        order++;
+    return order;
+}
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::finish_order(int form_order, RefMap* rm)
+{
+    int order = form_order + rm->get_inv_ref_order();
+    limit_order(order,
+                rm->get_active_element()->nvert == 3 ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD);
+    return order;
+}
+
+namespace
+{
+
+/// The geometry seen by `ord`: every coordinate, normal and tangent entry has order 1.
+template <typename State> Geom<Ord> ord_geometry(const State* state)
+{
+    Geom<Ord> geometry;
+    geometry.x = geometry.y = Ord(1);
+    geometry.nx = geometry.ny = geometry.tx = geometry.ty = Ord(1);
+    geometry.id = state->rep->id;
+    geometry.elem_marker = state->rep->marker;
+    geometry.isurf = state->isurf < 0 ? 4 : state->isurf;
+    return geometry;
+}
+
+} // namespace
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::calc_order_matrix_form(
+    const SpaceList& spaces, MatrixForm<Scalar>* form, RefMap** refmaps, OrdRecords& u_ext_orders,
+    OrdRecords& ext_orders) const
+{
+    OrdRecords own_ext;
+    OrdRecords* ext = &ext_orders;
+    if (!form->ext.empty() || !form->u_ext_fn.empty()) {
+        own_ext = init_ext_orders(
+            form->ext, form->u_ext_fn.empty() ? form->wf->get_u_ext_fn() : form->u_ext_fn,
+            u_ext_orders);
+        ext = &own_ext;
+    }
+    Func<Ord> u = ord_record(function_order(spaces, form->j));
+    Func<Ord> v = ord_record(function_order(spaces, form->i));
+    Geom<Ord> geometry = ord_geometry(current_state);
+    double weight = 1.0;
+    const Ord result = form->ord(1, &weight, u_ext_orders.data(), &u, &v, &geometry, ext->data());
+    return finish_order(result.get_order(), refmaps[form->i]);
+}
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::calc_order_vector_form(
+    const SpaceList& spaces, VectorForm<Scalar>* form, RefMap** refmaps, OrdRecords& u_ext_orders,
+    OrdRecords& ext_orders) const
+{
+    OrdRecords own_ext;
+    OrdRecords* ext = &ext_orders;
+    if (!form->ext.empty() || !form->u_ext_fn.empty()) {
+        own_ext = init_ext_orders(
+            form->ext, form->u_ext_fn.empty() ? form->wf->get_u_ext_fn() : form->u_ext_fn,
+            u_ext_orders);
+        ext = &own_ext;
+    }
+    Func<Ord> v = ord_record(function_order(spaces, form->i));
+    Geom<Ord> geometry = ord_geometry(current_state);
+    double weight = 1.0;
+    const Ord result = form->ord(1, &weight, u_ext_orders.data(), &v, &geometry, ext->data());
+    return finish_order(result.get_order(), refmaps[form->i]);
+}
+
+template class DiscreteProblemIntegrationOrderCalculator<double>;
+
+} // namespace Vosmek::Vosmek2D

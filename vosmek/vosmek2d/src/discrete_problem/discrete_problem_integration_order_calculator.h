@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/ord.h"
+#include "common/vector.h"
+#include "discrete_problem/discrete_problem_runge_kutta.h"
+#include "mesh/traverse.h"
+
+#include <memory>
+
+namespace Vosmek::Vosmek2D
+{
+
+class RefMap;
+template <typename Scalar> class DiscreteProblemSelectiveAssembler;
+template <typename Scalar> class Func;
+template <typename Scalar> class MatrixForm;
+template <typename Scalar> class MeshFunction;
+template <typename Scalar> class Space;
+template <typename Scalar> class UExtFunction;
+template <typename Scalar> class VectorForm;
+template <typename Scalar> class WeakForm;
+
+/// Finds one quadrature order for a traversal state that is exact enough for every form
+/// assembled there: each accepted form's `ord` is evaluated on the orders of its functions, the
+/// order of the element's inverse reference map is added, and the result is limited to what the
+/// quadrature offers. A weak form with a global integration order uses that order instead.
+///
+/// Lives inside a thread assembler, which sets the state (and the previous iterates of nonlinear
+/// assembly) before each call.
+template <typename Scalar>
+class DiscreteProblemIntegrationOrderCalculator : public Mixins::DiscreteProblemRungeKutta<Scalar>
+{
+public:
+    using SpaceList = Vosmek::vector<std::shared_ptr<Space<Scalar>>>;
+
+    explicit DiscreteProblemIntegrationOrderCalculator(
+        const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler);
+
+    /// @return the order of the current state for the forms of `wf` (0 when no form is accepted)
+    /// @param refmaps one per space, on the state's elements
+    /// @throws what the forms' and user functions' `ord` throw; a failed assertion
+    ///         "this->u_ext[i]" for a missing previous iterate
+    int calculate_order(const SpaceList& spaces, RefMap** refmaps, WeakForm<Scalar>* wf);
+
+    /// The previous iterates, one per space (not owned); null for linear assembly.
+    void set_u_ext(MeshFunction<Scalar>** u_ext) { this->u_ext = u_ext; }
+    void set_current_state(Traverse::State* state) { current_state = state; }
+
+private:
+    /// Order records that live for one order computation, with the array of pointers to them
+    /// that forms receive.
+    struct OrdRecords {
+        Vosmek::vector<std::unique_ptr<Func<Ord>>> owned;
+        Vosmek::vector<Func<Ord>*> pointers;
+        Func<Ord>** data() { return pointers.empty() ? nullptr : pointers.data(); }
+    };
+
+    /// The orders of the previous iterates on the current element or edge; empty without them.
+    OrdRecords init_u_ext_orders() const;
+    /// The orders of the user functions (first) and of the mesh functions (after them); null
+    /// entries where a function is null or has no element.
+    OrdRecords
+    init_ext_orders(const Vosmek::vector<std::shared_ptr<MeshFunction<Scalar>>>& ext,
+                    const Vosmek::vector<std::shared_ptr<UExtFunction<Scalar>>>& u_ext_fn,
+                    OrdRecords& u_ext_orders) const;
+    int calc_order_matrix_form(const SpaceList& spaces, MatrixForm<Scalar>* form, RefMap** refmaps,
+                               OrdRecords& u_ext_orders, OrdRecords& ext_orders) const;
+    int calc_order_vector_form(const SpaceList& spaces, VectorForm<Scalar>* form, RefMap** refmaps,
+                               OrdRecords& u_ext_orders, OrdRecords& ext_orders) const;
+    /// The polynomial order of space k's functions on the state's element: the element order
+    /// (the larger direction of a quadrilateral) raised to its largest edge order, plus one for
+    /// two-component spaces.
+    int function_order(const SpaceList& spaces, unsigned int k) const;
+    /// The order of a mesh function on its element (or along the current edge), plus one for
+    /// two components.
+    int mesh_function_order(const MeshFunction<Scalar>* function) const;
+    /// Adds the inverse-map order of space i's reference map and limits the sum.
+    static int finish_order(int form_order, RefMap* rm);
+
+    const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler;
+    MeshFunction<Scalar>** u_ext = nullptr;
+    Traverse::State* current_state = nullptr;
+};
+
+extern template class DiscreteProblemIntegrationOrderCalculator<double>;
+
+} // namespace Vosmek::Vosmek2D

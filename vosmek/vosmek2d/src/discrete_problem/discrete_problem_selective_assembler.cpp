@@ -1,0 +1,235 @@
+#include "discrete_problem/discrete_problem_selective_assembler.h"
+
+#include "common/algebra/sparse_matrix.h"
+#include "common/algebra/vector.h"
+#include "common/exceptions.h"
+#include "solver/butcher_table.h"
+#include "space/space.h"
+#include "weakform/matrix_form_dg.h"
+#include "weakform/matrix_form_surf.h"
+#include "weakform/matrix_form_vol.h"
+#include "weakform/vector_form_dg.h"
+#include "weakform/vector_form_surf.h"
+#include "weakform/vector_form_vol.h"
+#include "weakform/weakform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vosmek::Vosmek2D
+{
+
+namespace
+{
+
+/// Scaling factors, Butcher-table entries and assembly-list coefficients below this (2^-26, the
+/// square root of the machine epsilon) are round-off and are not assembled.
+constexpr double negligible = 1.4901161193847656e-08;
+
+} // namespace
+
+template <typename Scalar>
+DiscreteProblemSelectiveAssembler<Scalar>::DiscreteProblemSelectiveAssembler() = default;
+
+template <typename Scalar>
+DiscreteProblemSelectiveAssembler<Scalar>::~DiscreteProblemSelectiveAssembler() = default;
+
+template <typename Scalar>
+void DiscreteProblemSelectiveAssembler<Scalar>::set_spaces(const SpaceList& spaces)
+{
+    if (space_seqs.empty()) {
+        space_count = static_cast<int>(spaces.size());
+        space_seqs.assign(space_count, -1);
+        return;
+    }
+    for (int i = 0; i < space_count; i++) {
+        const int seq = spaces[i]->get_seq();
+        if (seq != space_seqs[i]) {
+            matrix_structure_ready = false;
+            vector_ready = false;
+        }
+        space_seqs[i] = seq;
+    }
+}
+
+template <typename Scalar>
+void DiscreteProblemSelectiveAssembler<Scalar>::set_weak_formulation(WeakForm<Scalar>* wf)
+{
+    Mixins::DiscreteProblemWeakForm<Scalar>::set_weak_formulation(wf);
+    matrix_structure_ready = false;
+    vector_ready = false;
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::matrix_test(unsigned int i, unsigned int j,
+                                                            double scaling_factor,
+                                                            const Traverse::State* state) const
+{
+    if (state->e[i] == nullptr || state->e[j] == nullptr)
+        return false;
+    if (std::fabs(scaling_factor) < negligible)
+        return false;
+    if (this->butcher_table != nullptr) {
+        const unsigned int n = static_cast<unsigned int>(this->RK_spaces_per_stage);
+        if (std::fabs(this->butcher_table->get_A(i / n, j / n)) < negligible)
+            return false;
+    }
+    return true;
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::vector_test(unsigned int i, double scaling_factor,
+                                                            const Traverse::State* state)
+{
+    return state->e[i] != nullptr && std::fabs(scaling_factor) >= negligible;
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::in_areas(bool everywhere,
+                                                         const Vosmek::vector<int>& areas,
+                                                         int marker)
+{
+    return everywhere || std::find(areas.begin(), areas.end(), marker) != areas.end();
+}
+
+template <typename Scalar>
+int DiscreteProblemSelectiveAssembler<Scalar>::edge_marker(const Traverse::State* state)
+{
+    return state->rep->en[state->isurf]->marker;
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const MatrixFormVol<Scalar>* form,
+                                                             const Traverse::State* state) const
+{
+    return matrix_test(form->i, form->j, form->scaling_factor, state) &&
+           in_areas(form->assemble_everywhere, form->areas_internal, state->rep->marker);
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const MatrixFormSurf<Scalar>* form,
+                                                             const Traverse::State* state) const
+{
+    if (!matrix_test(form->i, form->j, form->scaling_factor, state))
+        return false;
+    const int marker = edge_marker(state);
+    return marker != 0 && in_areas(form->assemble_everywhere, form->areas_internal, marker);
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const MatrixFormDG<Scalar>* form,
+                                                             const Traverse::State* state) const
+{
+    return matrix_test(form->i, form->j, form->scaling_factor, state);
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const VectorFormVol<Scalar>* form,
+                                                             const Traverse::State* state) const
+{
+    return vector_test(form->i, form->scaling_factor, state) &&
+           in_areas(form->assemble_everywhere, form->areas_internal, state->rep->marker);
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const VectorFormSurf<Scalar>* form,
+                                                             const Traverse::State* state) const
+{
+    if (!vector_test(form->i, form->scaling_factor, state))
+        return false;
+    const int marker = edge_marker(state);
+    return marker != 0 && in_areas(form->assemble_everywhere, form->areas_internal, marker);
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const VectorFormDG<Scalar>* form,
+                                                             const Traverse::State* state) const
+{
+    return vector_test(form->i, form->scaling_factor, state);
+}
+
+template <typename Scalar>
+bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
+    Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs, const SpaceList& spaces,
+    const StateList& states)
+{
+    const int ndofs = Space<Scalar>::get_num_dofs(spaces);
+
+    if (matrix_structure_ready && mat != nullptr)
+        mat->zero();
+    if (vector_ready && rhs != nullptr) {
+        if (rhs->get_size() != 0)
+            rhs->zero();
+        else
+            rhs->alloc(ndofs);
+    }
+
+    if (!matrix_structure_ready && mat != nullptr) {
+        build_structure(mat, spaces, states, static_cast<unsigned int>(ndofs));
+        // Only a structure that was built completely counts: a failure above leaves the flag
+        // false, so the next assembly builds it again instead of adding into a broken matrix.
+        matrix_structure_ready = true;
+    }
+
+    if (!vector_ready && rhs != nullptr) {
+        rhs->alloc(ndofs);
+        vector_ready = true;
+    }
+    return true;
+}
+
+template <typename Scalar>
+void DiscreteProblemSelectiveAssembler<Scalar>::build_structure(Algebra::SparseMatrix<Scalar>* mat,
+                                                                const SpaceList& spaces,
+                                                                const StateList& states,
+                                                                unsigned int ndofs)
+{
+    mat->free();
+    mat->begin_pattern(ndofs);
+
+    Vosmek::vector<AsmList> lists(space_count);
+    const Vosmek::vector<Vosmek::vector<bool>> blocks =
+        this->wf->get_blocks(this->force_diagonal_blocks);
+    const bool inner_edge_couplings = this->wf->is_DG() && !this->wf->get_mfDG().empty();
+
+    for (const std::unique_ptr<Traverse::State>& state : states) {
+        for (int k = 0; k < space_count; k++)
+            if (state->e[k] != nullptr)
+                spaces[k]->get_element_assembly_list(state->e[k], &lists[k]);
+
+        if (inner_edge_couplings)
+            add_inner_edge_couplings(mat, spaces, state.get(), blocks);
+
+        for (int k = 0; k < space_count; k++) {
+            if (state->e[k] == nullptr)
+                continue;
+            for (int l = 0; l < space_count; l++) {
+                if (!blocks[k][l] || state->e[l] == nullptr)
+                    continue;
+                const AsmList& rows = lists[k];
+                const AsmList& cols = lists[l];
+                for (unsigned int p = 0; p < rows.cnt; p++) {
+                    if (rows.dof[p] < 0)
+                        continue;
+                    for (unsigned int q = 0; q < cols.cnt; q++)
+                        if (cols.dof[q] >= 0)
+                            mat->pattern_add(rows.dof[p], cols.dof[q]);
+                }
+            }
+        }
+    }
+    mat->alloc();
+}
+
+template <typename Scalar>
+void DiscreteProblemSelectiveAssembler<Scalar>::add_inner_edge_couplings(
+    Algebra::SparseMatrix<Scalar>*, const SpaceList&, const Traverse::State*,
+    const Vosmek::vector<Vosmek::vector<bool>>&)
+{
+    throw Exceptions::MethodNotImplementedException(
+        "The sparse structure of inner-edge (DG) matrix forms is not available.");
+}
+
+template class DiscreteProblemSelectiveAssembler<double>;
+
+} // namespace Vosmek::Vosmek2D

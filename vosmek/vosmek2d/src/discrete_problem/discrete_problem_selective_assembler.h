@@ -1,0 +1,103 @@
+#pragma once
+
+#include "common/vector.h"
+#include "discrete_problem/discrete_problem_runge_kutta.h"
+#include "discrete_problem/discrete_problem_weak_form.h"
+#include "mesh/traverse.h"
+
+#include <memory>
+
+namespace Vosmek::Algebra
+{
+template <typename Scalar> class SparseMatrix;
+template <typename Scalar> class Vector;
+} // namespace Vosmek::Algebra
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar> class Space;
+template <typename Scalar> class MatrixFormVol;
+template <typename Scalar> class MatrixFormSurf;
+template <typename Scalar> class MatrixFormDG;
+template <typename Scalar> class VectorFormVol;
+template <typename Scalar> class VectorFormSurf;
+template <typename Scalar> class VectorFormDG;
+
+/// Decides which form is assembled on which traversal state, and prepares the sparse structure
+/// of the matrix and the size of the right-hand side before an assembly.
+///
+/// The structure and the size stay valid from one assembly to the next (a reused matrix and
+/// vector are only zeroed) until the weak form is replaced or the sequence number of a space
+/// changes. A caller keeps one matrix and one vector per problem while they stay valid.
+///
+/// The structure is prepared on the calling thread; during an assembly the assembler is only read
+/// (the form tests), by any number of threads.
+template <typename Scalar>
+class DiscreteProblemSelectiveAssembler : public Mixins::DiscreteProblemRungeKutta<Scalar>,
+                                          public Mixins::DiscreteProblemWeakForm<Scalar>
+{
+public:
+    using SpaceList = Vosmek::vector<std::shared_ptr<Space<Scalar>>>;
+    using StateList = Vosmek::vector<std::unique_ptr<Traverse::State>>;
+
+    DiscreteProblemSelectiveAssembler();
+    ~DiscreteProblemSelectiveAssembler() override;
+
+    /// The first call fixes the number of spaces; later calls compare each space's sequence number
+    /// with the one seen last time and invalidate the structure and the size on a change.
+    void set_spaces(const SpaceList& spaces);
+    /// Stores the weak form and invalidates the structure and the size.
+    /// @throws Exceptions::NullException (0) for a null weak form
+    void set_weak_formulation(WeakForm<Scalar>* wf) override;
+
+    /// Whether a form takes part in the assembly of a state: its spaces have elements there, its
+    /// scaling factor (and for matrix forms the Butcher-table entry of its block) is not below
+    /// 2^-26 in magnitude, and its areas hold the element's marker (volume forms) or the marker of
+    /// the state's current edge `isurf` (surface forms; never on an edge with marker 0).
+    bool accepts_form(const MatrixFormVol<Scalar>* form, const Traverse::State* state) const;
+    bool accepts_form(const MatrixFormSurf<Scalar>* form, const Traverse::State* state) const;
+    bool accepts_form(const MatrixFormDG<Scalar>* form, const Traverse::State* state) const;
+    bool accepts_form(const VectorFormVol<Scalar>* form, const Traverse::State* state) const;
+    bool accepts_form(const VectorFormSurf<Scalar>* form, const Traverse::State* state) const;
+    bool accepts_form(const VectorFormDG<Scalar>* form, const Traverse::State* state) const;
+
+    /// Zeroes a matrix and a vector that still have the current structure and size; otherwise
+    /// frees the matrix and records the sparsity pattern of the weak form's blocks on the states,
+    /// and sizes the vector to the number of DOFs. Either pointer may be null.
+    /// @return true
+    /// @throws the space and matrix exceptions; a failed structure stays marked as not built
+    bool prepare_sparse_structure(Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs,
+                                  const SpaceList& spaces, const StateList& states);
+
+    int get_space_count() const { return space_count; }
+    bool is_matrix_structure_ready() const { return matrix_structure_ready; }
+    bool is_vector_ready() const { return vector_ready; }
+
+protected:
+    /// Adds the couplings of neighbouring elements across inner edges, needed by inner-edge
+    /// matrix forms. Such forms are assembled elsewhere; here they are refused.
+    /// @throws Exceptions::MethodNotImplementedException
+    virtual void add_inner_edge_couplings(Algebra::SparseMatrix<Scalar>* mat,
+                                          const SpaceList& spaces, const Traverse::State* state,
+                                          const Vosmek::vector<Vosmek::vector<bool>>& blocks);
+
+private:
+    bool matrix_test(unsigned int i, unsigned int j, double scaling_factor,
+                     const Traverse::State* state) const;
+    static bool vector_test(unsigned int i, double scaling_factor, const Traverse::State* state);
+    static bool in_areas(bool everywhere, const Vosmek::vector<int>& areas, int marker);
+    static int edge_marker(const Traverse::State* state);
+    void build_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
+                         const StateList& states, unsigned int ndofs);
+
+    int space_count = 0;
+    /// Per space, the sequence number seen by the last set_spaces; empty before the first.
+    Vosmek::vector<int> space_seqs;
+    bool matrix_structure_ready = false;
+    bool vector_ready = false;
+};
+
+extern template class DiscreteProblemSelectiveAssembler<double>;
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,565 @@
+#include "discrete_problem/discrete_problem_thread_assembler.h"
+
+#include "common/algebra/sparse_matrix.h"
+#include "common/algebra/vector.h"
+#include "common/exceptions.h"
+#include "discrete_problem/discrete_problem_selective_assembler.h"
+#include "function/mesh_function.h"
+#include "function/solution.h"
+#include "function/uext_function.h"
+#include "function/zero_solution.h"
+#include "function/zero_solution_vector.h"
+#include "mesh/refmap.h"
+#include "shapeset/precalc.h"
+#include "solver/butcher_table.h"
+#include "space/space.h"
+#include "weakform/forms.h"
+#include "weakform/matrix_form_surf.h"
+#include "weakform/matrix_form_vol.h"
+#include "weakform/vector_form_surf.h"
+#include "weakform/vector_form_vol.h"
+#include "weakform/weakform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vosmek::Vosmek2D
+{
+
+namespace
+{
+
+/// Assembly-list coefficients below this (2^-26, the square root of the machine epsilon) are
+/// round-off; their shape functions are not evaluated against the others.
+constexpr double negligible_coef = 1.4901161193847656e-08;
+
+/// Values integrated along an edge with the edge weights come out twice the edge integral.
+constexpr double edge_factor = 0.5;
+
+bool negligible(double coef)
+{
+    return std::fabs(coef) < negligible_coef;
+}
+
+} // namespace
+
+template <typename Scalar>
+DiscreteProblemThreadAssembler<Scalar>::DiscreteProblemThreadAssembler(
+    const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler)
+    : selective_assembler(selective_assembler), order_calculator(selective_assembler)
+{
+}
+
+template <typename Scalar> DiscreteProblemThreadAssembler<Scalar>::~DiscreteProblemThreadAssembler()
+{
+    free();
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::set_spaces(const SpaceList& spaces)
+{
+    pss.clear();
+    refmaps.clear();
+    refmap_pointers.clear();
+    spaces_size = static_cast<unsigned int>(spaces.size());
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+        pss.push_back(std::make_unique<PrecalcShapeset>(space->get_shapeset()));
+        auto rm = std::make_unique<RefMap>();
+        rm->set_quad_2d(&g_quad_2d_std);
+        refmap_pointers.push_back(rm.get());
+        refmaps.push_back(std::move(rm));
+    }
+    als.assign(spaces_size, AsmList());
+    for (int e = 0; e < 4; e++)
+        als_surf[e].assign(spaces_size, AsmList());
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::set_weak_formulation(WeakForm<Scalar>* wf)
+{
+    Mixins::DiscreteProblemWeakForm<Scalar>::set_weak_formulation(wf);
+    if (wf_clone != nullptr) {
+        wf_clone->clear_ext();
+        wf_clone.reset();
+    }
+    this->wf = nullptr;
+    wf_clone.reset(wf->clone());
+    wf_clone->clone_members(wf);
+    this->wf = wf_clone.get();
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::init_assembling(
+    const Vosmek::vector<MeshFunctionPtr>& u_ext_sln, const SpaceList& spaces, bool nonlinear,
+    bool add_dirichlet_lift)
+{
+    WeakForm<Scalar>* wf = wf_clone.get();
+    this->spaces = spaces;
+    this->nonlinear = nonlinear;
+    this->add_dirichlet_lift = add_dirichlet_lift;
+
+    // The order of this list is the order of the problem's mesh list: entry i follows element i
+    // of every state.
+    fns.clear();
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        pss[k]->set_quad_2d(&g_quad_2d_std);
+        fns.push_back(pss[k].get());
+    }
+    for (const MeshFunctionPtr& function : wf->get_ext()) {
+        function->set_quad_2d(&g_quad_2d_std);
+        fns.push_back(function.get());
+    }
+    for (Form<Scalar>* form : wf->get_forms())
+        for (const MeshFunctionPtr& function : form->ext)
+            if (function != nullptr) {
+                function->set_quad_2d(&g_quad_2d_std);
+                fns.push_back(function.get());
+            }
+    if (nonlinear) {
+        init_u_ext(spaces, u_ext_sln);
+        for (unsigned int k = 0; k < wf->get_neq(); k++) {
+            u_ext[k]->set_quad_2d(&g_quad_2d_std);
+            fns.push_back(u_ext[k].get());
+        }
+    } else {
+        order_calculator.set_u_ext(nullptr);
+    }
+
+    wf->convert_form_areas(spaces);
+
+    release_value_records();
+    base_fns_storage.resize(spaces_size);
+    base_fns.resize(spaces_size);
+    for (int e = 0; e < 4; e++) {
+        base_fns_surf_storage[e].resize(spaces_size);
+        base_fns_surf[e].resize(spaces_size);
+    }
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        base_fns_storage[k].resize(V2D_MAX_LOCAL_BASIS_SIZE);
+        base_fns[k].assign(V2D_MAX_LOCAL_BASIS_SIZE, nullptr);
+        for (int e = 0; e < 4; e++) {
+            base_fns_surf_storage[e][k].resize(V2D_MAX_LOCAL_BASIS_SIZE);
+            base_fns_surf[e][k].assign(V2D_MAX_LOCAL_BASIS_SIZE, nullptr);
+        }
+    }
+
+    // Forms of linear assembly receive an array of null previous iterates.
+    u_ext_storage.clear();
+    u_ext_funcs.assign(spaces_size, nullptr);
+    if (nonlinear)
+        for (unsigned int k = 0; k < spaces_size; k++) {
+            u_ext_storage.push_back(std::make_unique<Func<Scalar>>());
+            u_ext_funcs[k] = u_ext_storage.back().get();
+        }
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::init_u_ext(
+    const SpaceList& spaces, const Vosmek::vector<MeshFunctionPtr>& u_ext_sln)
+{
+    VOSMEK_ASSERT(this->spaces_size == spaces.size() && !this->pss.empty());
+    u_ext.clear();
+    u_ext_pointers.clear();
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        MeshSharedPtr mesh = spaces[k]->get_mesh();
+        std::unique_ptr<MeshFunction<Scalar>> function;
+        if (!u_ext_sln.empty()) {
+            auto solution = std::make_unique<Solution<Scalar>>(mesh);
+            solution->copy(u_ext_sln[k].get());
+            function = std::move(solution);
+        } else if (spaces[k]->get_shapeset()->get_num_components() == 1) {
+            function = std::make_unique<ZeroSolution<Scalar>>(mesh);
+        } else {
+            function = std::make_unique<ZeroSolutionVector<Scalar>>(mesh);
+        }
+        u_ext_pointers.push_back(function.get());
+        u_ext.push_back(std::move(function));
+    }
+    order_calculator.set_u_ext(u_ext_pointers.data());
+}
+
+template <typename Scalar>
+Func<double>* DiscreteProblemThreadAssembler<Scalar>::base_fn(unsigned int space,
+                                                              unsigned int position)
+{
+    Func<double>*& fn = base_fns[space][position];
+    if (fn == nullptr) {
+        base_fns_storage[space][position] = std::make_unique<Func<double>>();
+        fn = base_fns_storage[space][position].get();
+    }
+    return fn;
+}
+
+template <typename Scalar>
+Func<double>* DiscreteProblemThreadAssembler<Scalar>::base_fn_surf(int edge, unsigned int space,
+                                                                   unsigned int position)
+{
+    Func<double>*& fn = base_fns_surf[edge][space][position];
+    if (fn == nullptr) {
+        base_fns_surf_storage[edge][space][position] = std::make_unique<Func<double>>();
+        fn = base_fns_surf_storage[edge][space][position].get();
+    }
+    return fn;
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const SpaceList& spaces,
+                                                                       Traverse::State* state)
+{
+    // A state that failed half-way may have left its geometry behind.
+    release_geometry();
+
+    WeakForm<Scalar>* wf = wf_clone.get();
+    current_state = state;
+    order_calculator.set_current_state(state);
+
+    VOSMEK_ASSERT(state->e.size() >= fns.size());
+    for (std::size_t i = 0; i < fns.size(); i++) {
+        if (state->e[i] == nullptr)
+            continue;
+        fns[i]->set_active_element(state->e[i]);
+        fns[i]->set_transform(state->sub_idx[i]);
+    }
+
+    rep_refmap = nullptr;
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        Element* e = state->e[k];
+        if (e == nullptr)
+            continue;
+        spaces[k]->get_element_assembly_list(e, &als[k]);
+        refmaps[k]->set_active_element(e);
+        refmaps[k]->force_transform(pss[k]->get_transform(),
+                                    const_cast<TrfMatrix*>(pss[k]->get_ctm()));
+        rep_refmap = refmaps[k].get();
+    }
+    VOSMEK_ASSERT(rep_refmap != nullptr);
+
+    const bool surface_forms = !wf->get_mfsurf().empty() || !wf->get_vfsurf().empty();
+    const int edges = static_cast<int>(state->rep->nvert);
+    for (int edge = 0; edge < 4; edge++)
+        surface_edges[edge] = state->isBnd && surface_forms && edge < edges && state->bnd[edge];
+    for (int edge = 0; edge < edges; edge++) {
+        if (!surface_edges[edge])
+            continue;
+        for (unsigned int k = 0; k < spaces_size; k++)
+            if (state->e[k] != nullptr)
+                spaces[k]->get_boundary_assembly_list(state->e[k], edge, &als_surf[edge][k]);
+    }
+
+    order = order_calculator.calculate_order(spaces, refmap_pointers.data(), wf);
+
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        if (state->e[k] == nullptr)
+            continue;
+        for (unsigned int p = 0; p < als[k].cnt; p++) {
+            pss[k]->set_active_shape(als[k].idx[p]);
+            init_fn(base_fn(k, p), pss[k].get(), refmaps[k].get(), order);
+        }
+    }
+
+    n_points = init_geometry_points(rep_refmap, order, geometry, jwt);
+
+    for (int edge = 0; edge < edges; edge++) {
+        if (!surface_edges[edge])
+            continue;
+        orders_surf[edge] = order;
+        n_points_surf[edge] =
+            init_surface_geometry_points(rep_refmap, orders_surf[edge], edge, state->rep->marker,
+                                         geometry_surf[edge], jwt_surf[edge]);
+        for (unsigned int k = 0; k < spaces_size; k++) {
+            if (state->e[k] == nullptr)
+                continue;
+            const AsmList& list = als_surf[edge][k];
+            for (unsigned int p = 0; p < list.cnt; p++) {
+                pss[k]->set_active_shape(list.idx[p]);
+                init_fn(base_fn_surf(edge, k, p), pss[k].get(), refmaps[k].get(),
+                        orders_surf[edge]);
+            }
+        }
+    }
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::init_ext_values(
+    Vosmek::vector<Func<Scalar>*>& target, const Vosmek::vector<MeshFunctionPtr>& ext,
+    const Vosmek::vector<std::shared_ptr<UExtFunction<Scalar>>>& u_ext_fn,
+    Vosmek::vector<FuncSlot>& storage, int order, Geom<double>* geometry, bool weak_form_level)
+{
+    const std::size_t user_count = u_ext_fn.size();
+    const std::size_t count = user_count + ext.size();
+    while (storage.size() < count)
+        storage.push_back(std::make_unique<Func<Scalar>>());
+    target.resize(count);
+    for (std::size_t k = 0; k < count; k++)
+        target[k] = storage[k].get();
+
+    for (std::size_t k = 0; k < ext.size(); k++)
+        if (ext[k] != nullptr && ext[k]->get_active_element() != nullptr)
+            init_fn(target[user_count + k], ext[k].get(), order);
+
+    // In list order, so that a user function reads the mesh functions and the user functions
+    // before it.
+    const int mode = current_state->rep->nvert == 3 ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD;
+    for (std::size_t k = 0; k < user_count; k++)
+        if (u_ext_fn[k] != nullptr)
+            init_fn(target[k], u_ext_fn[k].get(), target.data(), u_ext_funcs.data(), order,
+                    geometry, mode);
+
+    // Runge-Kutta stages iterate on increments: the weak form's external solutions hold the
+    // solution of the previous step, one per space of a stage, and the forms read the sum.
+    if (weak_form_level && this->rk_mode && nonlinear && user_count == 0)
+        for (std::size_t k = 0; k < ext.size() && k < u_ext_funcs.size(); k++)
+            u_ext_funcs[k]->add(*target[k]);
+}
+
+template <typename Scalar>
+Func<Scalar>** DiscreteProblemThreadAssembler<Scalar>::form_ext_values(const Form<Scalar>* form,
+                                                                       int order,
+                                                                       Geom<double>* geometry)
+{
+    if (form->ext.empty() && form->u_ext_fn.empty())
+        return ext_funcs.empty() ? nullptr : ext_funcs.data();
+    init_ext_values(form_ext_funcs, form->ext,
+                    form->u_ext_fn.empty() ? wf_clone->get_u_ext_fn() : form->u_ext_fn,
+                    form_ext_storage, order, geometry, false);
+    return form_ext_funcs.empty() ? nullptr : form_ext_funcs.data();
+}
+
+template <typename Scalar>
+Func<Scalar>** DiscreteProblemThreadAssembler<Scalar>::form_u_ext_values(const Form<Scalar>* form)
+{
+    if (u_ext_funcs.empty())
+        return nullptr;
+    const int offset = this->rk_mode ? form->u_ext_offset : 0;
+    return u_ext_funcs.data() + offset;
+}
+
+template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble_one_state()
+{
+    WeakForm<Scalar>* wf = wf_clone.get();
+    Traverse::State* state = current_state;
+    wf->set_active_state(state->e.data());
+
+    auto previous_iterates = [&](int at_order) {
+        if (!nonlinear)
+            return;
+        for (unsigned int k = 0; k < spaces_size; k++)
+            if (u_ext[k]->get_active_element() != nullptr)
+                init_fn(u_ext_funcs[k], u_ext[k].get(), at_order);
+    };
+
+    previous_iterates(order);
+    init_ext_values(ext_funcs, wf->get_ext(), wf->get_u_ext_fn(), ext_storage, order, geometry,
+                    true);
+
+    const bool matrix_forms = this->current_mat != nullptr || add_dirichlet_lift;
+    if (matrix_forms)
+        for (MatrixFormVol<Scalar>* form : wf->get_mfvol())
+            if (selective_assembler->accepts_form(form, state))
+                assemble_matrix_form(form, false, order, base_fns[form->j].data(),
+                                     base_fns[form->i].data(), &als[form->i], &als[form->j],
+                                     n_points, geometry, jwt);
+    if (this->current_rhs != nullptr)
+        for (VectorFormVol<Scalar>* form : wf->get_vfvol())
+            if (selective_assembler->accepts_form(form, state))
+                assemble_vector_form(form, false, order, base_fns[form->i].data(), &als[form->i],
+                                     n_points, geometry, jwt);
+
+    const int edges = static_cast<int>(state->rep->nvert);
+    for (int edge = 0; edge < edges; edge++) {
+        if (!surface_edges[edge])
+            continue;
+        state->isurf = edge;
+        wf->set_active_edge_state(state->e.data(), edge);
+        previous_iterates(orders_surf[edge]);
+        init_ext_values(ext_funcs, wf->get_ext(), wf->get_u_ext_fn(), ext_storage,
+                        orders_surf[edge], geometry_surf[edge], true);
+        if (matrix_forms)
+            for (MatrixFormSurf<Scalar>* form : wf->get_mfsurf())
+                if (selective_assembler->accepts_form(form, state))
+                    assemble_matrix_form(form, true, orders_surf[edge],
+                                         base_fns_surf[edge][form->j].data(),
+                                         base_fns_surf[edge][form->i].data(),
+                                         &als_surf[edge][form->i], &als_surf[edge][form->j],
+                                         n_points_surf[edge], geometry_surf[edge], jwt_surf[edge]);
+        if (this->current_rhs != nullptr)
+            for (VectorFormSurf<Scalar>* form : wf->get_vfsurf())
+                if (selective_assembler->accepts_form(form, state))
+                    assemble_vector_form(form, true, orders_surf[edge],
+                                         base_fns_surf[edge][form->i].data(),
+                                         &als_surf[edge][form->i], n_points_surf[edge],
+                                         geometry_surf[edge], jwt_surf[edge]);
+    }
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
+    MatrixForm<Scalar>* form, bool surface, int order, Func<double>** column_fns,
+    Func<double>** row_fns, const AsmList* rows, const AsmList* columns, int n_points,
+    Geom<double>* geometry, double* jacobian_x_weights)
+{
+    Algebra::SparseMatrix<Scalar>* mat = this->current_mat;
+    Algebra::Vector<Scalar>* rhs = this->current_rhs;
+    const bool lift = add_dirichlet_lift && rhs != nullptr;
+
+    double block_weight = 1.0;
+    if (this->rk_mode && this->butcher_table != nullptr) {
+        const unsigned int n = static_cast<unsigned int>(this->RK_spaces_per_stage);
+        block_weight = this->butcher_table->get_A(form->i / n, form->j / n);
+    }
+    const double factor = block_weight * form->scaling_factor * (surface ? edge_factor : 1.0);
+
+    const bool mirrored = form->i != form->j && form->sym != NONSYM;
+    const bool symmetric_diagonal = form->i == form->j && form->sym == SYM;
+
+    Func<Scalar>** ext = form_ext_values(form, order, geometry);
+    Func<Scalar>** u_ext_values = form_u_ext_values(form);
+
+    const unsigned int nr = rows->cnt;
+    const unsigned int nc = columns->cnt;
+    local_block.assign(std::size_t(nr) * nc, Scalar(0));
+    auto block = [&](unsigned int r, unsigned int c) -> Scalar& {
+        return local_block[std::size_t(r) * nc + c];
+    };
+    auto evaluate = [&](unsigned int r, unsigned int c) {
+        return form->value(n_points, jacobian_x_weights, u_ext_values, column_fns[c], row_fns[r],
+                           geometry, ext) *
+               factor * columns->coef[c] * rows->coef[r];
+    };
+
+    for (unsigned int r = 0; r < nr; r++) {
+        if (negligible(rows->coef[r]))
+            continue;
+        if (rows->dof[r] >= 0) {
+            for (unsigned int c = 0; c < nc; c++) {
+                if (negligible(columns->coef[c]))
+                    continue;
+                const bool free_column = columns->dof[c] >= 0;
+                // The upper triangle of a symmetric diagonal block serves both halves.
+                if (symmetric_diagonal && c < r && free_column)
+                    continue;
+                if (free_column && mat == nullptr)
+                    continue;
+                const Scalar v = evaluate(r, c);
+                if (free_column) {
+                    block(r, c) = v;
+                    if (symmetric_diagonal)
+                        block(c, r) = v;
+                } else if (lift) {
+                    // A Dirichlet column: its known value moves to the right-hand side.
+                    rhs->add(rows->dof[r], -v);
+                }
+            }
+        } else if (mirrored && lift) {
+            // A Dirichlet row: these entries become, mirrored, the lift of the other block.
+            for (unsigned int c = 0; c < nc; c++)
+                if (columns->dof[c] >= 0 && !negligible(columns->coef[c]))
+                    block(r, c) = evaluate(r, c);
+        }
+    }
+
+    if (mat != nullptr)
+        mat->add_dense_block(nr, nc, local_block.data(), rows->dof, columns->dof,
+                             static_cast<int>(nc));
+
+    if (!mirrored)
+        return;
+    const Scalar sign = form->sym == ANTISYM ? Scalar(-1) : Scalar(1);
+    transposed_block.assign(std::size_t(nc) * nr, Scalar(0));
+    for (unsigned int r = 0; r < nr; r++)
+        for (unsigned int c = 0; c < nc; c++)
+            transposed_block[std::size_t(c) * nr + r] = sign * block(r, c);
+    if (mat != nullptr)
+        mat->add_dense_block(nc, nr, transposed_block.data(), columns->dof, rows->dof,
+                             static_cast<int>(nr));
+    if (lift)
+        for (unsigned int r = 0; r < nr; r++) {
+            if (rows->dof[r] >= 0)
+                continue;
+            for (unsigned int c = 0; c < nc; c++)
+                if (columns->dof[c] >= 0)
+                    rhs->add(columns->dof[c], -transposed_block[std::size_t(c) * nr + r]);
+        }
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
+    VectorForm<Scalar>* form, bool surface, int order, Func<double>** fns, const AsmList* list,
+    int n_points, Geom<double>* geometry, double* jacobian_x_weights)
+{
+    Func<Scalar>** ext = form_ext_values(form, order, geometry);
+    Func<Scalar>** u_ext_values = form_u_ext_values(form);
+    const double factor = form->scaling_factor * (surface ? edge_factor : 1.0);
+    for (unsigned int p = 0; p < list->cnt; p++) {
+        if (list->dof[p] < 0 || negligible(list->coef[p]))
+            continue;
+        const Scalar v =
+            form->value(n_points, jacobian_x_weights, u_ext_values, fns[p], geometry, ext);
+        this->current_rhs->add(list->dof[p], v * factor * list->coef[p]);
+    }
+}
+
+template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::release_geometry()
+{
+    if (geometry != nullptr) {
+        geometry->free();
+        delete geometry;
+        geometry = nullptr;
+    }
+    for (Geom<double>*& edge_geometry : geometry_surf)
+        if (edge_geometry != nullptr) {
+            edge_geometry->free();
+            delete edge_geometry;
+            edge_geometry = nullptr;
+        }
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::deinit_assembling_one_state()
+{
+    release_geometry();
+}
+
+template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::release_value_records()
+{
+    base_fns_storage.clear();
+    base_fns.clear();
+    for (int e = 0; e < 4; e++) {
+        base_fns_surf_storage[e].clear();
+        base_fns_surf[e].clear();
+    }
+    u_ext_storage.clear();
+    u_ext_funcs.clear();
+    ext_storage.clear();
+    ext_funcs.clear();
+    form_ext_storage.clear();
+    form_ext_funcs.clear();
+}
+
+template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::deinit_assembling()
+{
+    release_geometry();
+    release_value_records();
+}
+
+template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::free()
+{
+    release_geometry();
+    release_value_records();
+    fns.clear();
+    u_ext_pointers.clear();
+    u_ext.clear();
+    order_calculator.set_u_ext(nullptr);
+    pss.clear();
+    refmaps.clear();
+    refmap_pointers.clear();
+    if (wf_clone != nullptr) {
+        wf_clone->clear_ext();
+        wf_clone.reset();
+    }
+    this->wf = nullptr;
+}
+
+template class DiscreteProblemThreadAssembler<double>;
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "common/vector.h"
+#include "discrete_problem/discrete_problem_integration_order_calculator.h"
+#include "discrete_problem/discrete_problem_matrix_vector.h"
+#include "discrete_problem/discrete_problem_runge_kutta.h"
+#include "discrete_problem/discrete_problem_weak_form.h"
+#include "mesh/traverse.h"
+#include "quadrature/quad.h"
+#include "space/asmlist.h"
+
+#include <memory>
+
+namespace Vosmek::Vosmek2D
+{
+
+class PrecalcShapeset;
+class RefMap;
+class Transformable;
+template <typename Scalar> class DiscreteProblemDGAssembler;
+template <typename Scalar> class DiscreteProblemSelectiveAssembler;
+template <typename Scalar> class Form;
+template <typename Scalar> class Func;
+template <typename T> class Geom;
+template <typename Scalar> class MatrixForm;
+template <typename Scalar> class MeshFunction;
+template <typename Scalar> class Space;
+template <typename Scalar> class UExtFunction;
+template <typename Scalar> class VectorForm;
+
+/// The work of one assembly thread: its own copy of the weak form, reference maps, precalculated
+/// shape functions and value buffers, so that it needs no lock while it evaluates forms; it adds
+/// its results into the shared matrix and right-hand side with atomic additions.
+///
+/// Per assembly: set_weak_formulation, init_assembling, then for each traversal state
+/// init_assembling_one_state, assemble_one_state and deinit_assembling_one_state, and last
+/// deinit_assembling. Used by DiscreteProblem only.
+template <typename Scalar>
+class DiscreteProblemThreadAssembler : public Mixins::DiscreteProblemWeakForm<Scalar>,
+                                       public Mixins::DiscreteProblemRungeKutta<Scalar>,
+                                       public Mixins::DiscreteProblemMatrixVector<Scalar>
+{
+public:
+    using SpaceList = Vosmek::vector<std::shared_ptr<Space<Scalar>>>;
+    using MeshFunctionPtr = std::shared_ptr<MeshFunction<Scalar>>;
+
+    explicit DiscreteProblemThreadAssembler(
+        const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler);
+    DiscreteProblemThreadAssembler(const DiscreteProblemThreadAssembler&) = delete;
+    DiscreteProblemThreadAssembler& operator=(const DiscreteProblemThreadAssembler&) = delete;
+    ~DiscreteProblemThreadAssembler() override;
+
+    /// One precalculated shapeset and one reference map per space.
+    void set_spaces(const SpaceList& spaces);
+    /// Replaces the thread's copy of the weak form by a fresh clone of `wf`.
+    void set_weak_formulation(WeakForm<Scalar>* wf) override;
+
+    /// Prepares an assembly: the functions that follow the states' elements (shape functions,
+    /// external functions, previous iterates, in the order of the problem's mesh list), the
+    /// internal markers of the forms and the value buffers.
+    /// @param u_ext_sln the previous iterates (one per space), or empty: zero functions then
+    void init_assembling(const Vosmek::vector<MeshFunctionPtr>& u_ext_sln, const SpaceList& spaces,
+                         bool nonlinear, bool add_dirichlet_lift);
+    /// Selects the state's elements, fills the assembly lists, finds the integration order and
+    /// evaluates the shape functions and the geometry.
+    void init_assembling_one_state(const SpaceList& spaces, Traverse::State* state);
+    /// Evaluates the accepted forms of the state and adds their values.
+    void assemble_one_state();
+    /// Releases the state's geometry.
+    void deinit_assembling_one_state();
+    /// Releases the value buffers of the assembly.
+    void deinit_assembling();
+    /// Releases everything: shape functions, reference maps, the weak-form copy, the previous
+    /// iterates and the value buffers.
+    void free();
+
+private:
+    /// The inner-edge assembler of a state works on the thread's shape functions, reference maps,
+    /// previous iterates, assembly lists and weak-form copy.
+    friend class DiscreteProblemDGAssembler<Scalar>;
+
+    /// A value record, allocated on first use and kept for the rest of the assembly.
+    using FuncSlot = std::unique_ptr<Func<Scalar>>;
+
+    void init_u_ext(const SpaceList& spaces, const Vosmek::vector<MeshFunctionPtr>& u_ext_sln);
+    Func<double>* base_fn(unsigned int space, unsigned int position);
+    Func<double>* base_fn_surf(int edge, unsigned int space, unsigned int position);
+
+    /// External values: one entry per user function, then one per mesh function; in Runge-Kutta
+    /// mode the weak form's external solutions are added to the previous iterates.
+    void init_ext_values(Vosmek::vector<Func<Scalar>*>& target,
+                         const Vosmek::vector<MeshFunctionPtr>& ext,
+                         const Vosmek::vector<std::shared_ptr<UExtFunction<Scalar>>>& u_ext_fn,
+                         Vosmek::vector<FuncSlot>& storage, int order, Geom<double>* geometry,
+                         bool weak_form_level);
+    /// The external values a form reads: its own when it has external functions, else the state's.
+    Func<Scalar>** form_ext_values(const Form<Scalar>* form, int order, Geom<double>* geometry);
+    /// The previous iterates a form reads.
+    Func<Scalar>** form_u_ext_values(const Form<Scalar>* form);
+
+    void assemble_matrix_form(MatrixForm<Scalar>* form, bool surface, int order,
+                              Func<double>** column_fns, Func<double>** row_fns,
+                              const AsmList* rows, const AsmList* columns, int n_points,
+                              Geom<double>* geometry, double* jacobian_x_weights);
+    void assemble_vector_form(VectorForm<Scalar>* form, bool surface, int order, Func<double>** fns,
+                              const AsmList* list, int n_points, Geom<double>* geometry,
+                              double* jacobian_x_weights);
+    void release_geometry();
+    void release_value_records();
+
+    const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler;
+    /// The thread's own copy of the weak form; `wf` of the weak-form mixin points at it.
+    std::unique_ptr<WeakForm<Scalar>> wf_clone;
+
+    unsigned int spaces_size = 0;
+    Vosmek::vector<std::unique_ptr<PrecalcShapeset>> pss;
+    Vosmek::vector<std::unique_ptr<RefMap>> refmaps;
+    Vosmek::vector<RefMap*> refmap_pointers;
+    RefMap* rep_refmap = nullptr;
+    /// Previous iterates (nonlinear assembly only), with the pointer array the order calculator
+    /// reads.
+    Vosmek::vector<std::unique_ptr<MeshFunction<Scalar>>> u_ext;
+    Vosmek::vector<MeshFunction<Scalar>*> u_ext_pointers;
+    /// Every function that follows the state's elements; entry i follows element i.
+    Vosmek::vector<Transformable*> fns;
+
+    Traverse::State* current_state = nullptr;
+    DiscreteProblemIntegrationOrderCalculator<Scalar> order_calculator;
+    SpaceList spaces;
+
+    int order = 0;
+    int orders_surf[4] = {0, 0, 0, 0};
+    int n_points = 0;
+    int n_points_surf[4] = {0, 0, 0, 0};
+    double jwt[V2D_MAX_POINTS];
+    double jwt_surf[4][V2D_MAX_POINTS];
+    Geom<double>* geometry = nullptr;
+    Geom<double>* geometry_surf[4] = {nullptr, nullptr, nullptr, nullptr};
+    /// Which edges of the current state have surface values.
+    bool surface_edges[4] = {false, false, false, false};
+
+    /// Shape-function values per space and assembly-list position, and the same per edge; with
+    /// the pointer tables that the forms are given.
+    Vosmek::vector<Vosmek::vector<std::unique_ptr<Func<double>>>> base_fns_storage;
+    Vosmek::vector<Vosmek::vector<Func<double>*>> base_fns;
+    Vosmek::vector<Vosmek::vector<std::unique_ptr<Func<double>>>> base_fns_surf_storage[4];
+    Vosmek::vector<Vosmek::vector<Func<double>*>> base_fns_surf[4];
+
+    Vosmek::vector<FuncSlot> u_ext_storage;
+    Vosmek::vector<Func<Scalar>*> u_ext_funcs;
+    Vosmek::vector<FuncSlot> ext_storage;
+    Vosmek::vector<Func<Scalar>*> ext_funcs;
+    Vosmek::vector<FuncSlot> form_ext_storage;
+    Vosmek::vector<Func<Scalar>*> form_ext_funcs;
+
+    Vosmek::vector<AsmList> als;
+    Vosmek::vector<AsmList> als_surf[4];
+    /// One form's contributions on one state, rows by columns.
+    Vosmek::vector<Scalar> local_block;
+    Vosmek::vector<Scalar> transposed_block;
+
+    bool nonlinear = false;
+    bool add_dirichlet_lift = false;
+};
+
+extern template class DiscreteProblemThreadAssembler<double>;
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/ord.h"
+#include "weakform/form.h"
+#include "weakform/sym_flag.h"
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar> class Func;
+template <typename T> class Geom;
+
+/// A bilinear form: the contribution of basis function u of space j to the equation of test
+/// function v of space i.
+template <typename Scalar> class MatrixForm : public Form<Scalar>
+{
+public:
+    /// A non-symmetric form of the block (i, j).
+    MatrixForm(unsigned int i, unsigned int j);
+    ~MatrixForm() override;
+
+    /// The integral over the n points: `wt` holds the quadrature weights times the Jacobian, `u`
+    /// the basis function (column space j), `v` the test function (row space i), `u_ext` the
+    /// previous iterates (one per space), `e` the geometry and `ext` the external values.
+    /// @throws Exceptions::MethodNotOverridenException in this base version
+    virtual Scalar value(int n, double* wt, Func<Scalar>** u_ext, Func<double>* u, Func<double>* v,
+                         Geom<double>* e, Func<Scalar>** ext) const;
+    /// The same expression evaluated on orders: the quadrature order the integral needs.
+    /// @throws Exceptions::MethodNotOverridenException in this base version
+    virtual Ord ord(int n, double* wt, Func<Ord>** u_ext, Func<Ord>* u, Func<Ord>* v, Geom<Ord>* e,
+                    Func<Ord>** ext) const;
+
+    /// Sets the symmetry flag; the weak form checks it when the form is added.
+    void set_sym(int sym) { this->sym = static_cast<SymFlag>(sym); }
+
+    /// Column block index.
+    unsigned int j;
+    /// Symmetry: -1 antisymmetric, 0 not symmetric, 1 symmetric.
+    SymFlag sym;
+};
+
+extern template class MatrixForm<double>;
+
+} // namespace Vosmek::Vosmek2D
