@@ -14,7 +14,7 @@ namespace Vosmek::Vosmek2D
 /// Vertex nodes and edge nodes live in one node array and are looked up in two separate bucket
 /// tables of a fixed power-of-two size: the vertex node between a and b is the mid-point created
 /// when the edge a-b is split, the edge node between a and b is the edge itself.
-class HashTable : public Mixins::Loggable
+class HashTable : public Vosmek::Mixins::Loggable
 {
 public:
     HashTable() = default;

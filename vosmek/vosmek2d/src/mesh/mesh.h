@@ -31,7 +31,7 @@ constexpr int VOSMEK_ANY_INT = -1234;
 ///
 /// The records and counters are public so that the readers and the mesh generator can fill a mesh
 /// directly; everything else goes through the operations below.
-class Mesh : public HashTable, public Mixins::StateQueryable
+class Mesh : public HashTable, public Vosmek::Mixins::StateQueryable
 {
 public:
     /// User marker names to internal integers (from 1), for element or boundary markers.

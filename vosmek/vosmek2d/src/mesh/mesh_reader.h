@@ -8,7 +8,7 @@ namespace Vosmek::Vosmek2D
 
 /// Base of the engine's mesh readers: fills a mesh from a file. The readers keep no state
 /// between calls, so one instance can load any number of meshes one after the other.
-class MeshReader : public Mixins::Loggable
+class MeshReader : public Vosmek::Mixins::Loggable
 {
 public:
     MeshReader();
