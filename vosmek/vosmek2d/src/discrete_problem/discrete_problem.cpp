@@ -182,8 +182,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     const Vosmek::vector<MeshSharedPtr> meshes = assembly_meshes();
     for (auto& assembler : thread_assemblers)
         assembler->set_weak_formulation(this->wf);
-    Traverse traverse(spaces_size);
-    Vosmek::vector<std::unique_ptr<Traverse::State>> states = traverse.get_states(meshes);
+    const Vosmek::vector<std::unique_ptr<Traverse::State>>& states = traversal_states(meshes);
     failed = false;
     this->exception_message_caught_in_parallel_block.clear();
 
@@ -193,7 +192,6 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
 #pragma omp parallel num_threads(thread_count)
     assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, states);
 
-    states.clear();
     if (mat != nullptr)
         mat->finish();
     if (rhs != nullptr)
@@ -203,6 +201,29 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
 
     clear_element_marks();
+}
+
+template <typename Scalar>
+const Vosmek::vector<std::unique_ptr<Traverse::State>>&
+DiscreteProblem<Scalar>::traversal_states(const Vosmek::vector<MeshSharedPtr>& meshes)
+{
+    // Walking the union of the meshes costs as much as a cheap assembly; while no mesh changed
+    // (a change renews its sequence number), the states of the last walk are the same.
+    bool same = !cached_states.empty() && meshes.size() == state_meshes.size();
+    for (std::size_t i = 0; same && i < meshes.size(); i++)
+        same = meshes[i] == state_meshes[i] && meshes[i]->get_seq() == state_mesh_seqs[i];
+    if (same)
+        return cached_states;
+
+    cached_states.clear();
+    state_meshes.clear();
+    state_mesh_seqs.clear();
+    Traverse traverse(spaces_size);
+    cached_states = traverse.get_states(meshes);
+    state_meshes = meshes;
+    for (const MeshSharedPtr& mesh : meshes)
+        state_mesh_seqs.push_back(mesh->get_seq());
+    return cached_states;
 }
 
 template <typename Scalar>

@@ -117,6 +117,10 @@ private:
     void record_failure(const std::string& message);
     /// Clears the per-element change marks of the spaces and the elements' scratch marks.
     void clear_element_marks();
+    /// The traversal states of the meshes: those of the previous assembly while the same meshes
+    /// are unchanged, else new ones.
+    const Vosmek::vector<std::unique_ptr<Traverse::State>>&
+    traversal_states(const Vosmek::vector<MeshSharedPtr>& meshes);
 
     SpaceList spaces;
     int spaces_size = 0;
@@ -124,6 +128,12 @@ private:
     bool add_dirichlet_lift = false;
     Vosmek::vector<std::unique_ptr<DiscreteProblemThreadAssembler<Scalar>>> thread_assemblers;
     DiscreteProblemSelectiveAssembler<Scalar> selective_assembler;
+
+    /// The states of the last assembly and the meshes (held, so that none of them can be
+    /// replaced by another at the same address) with the sequence numbers they had.
+    Vosmek::vector<std::unique_ptr<Traverse::State>> cached_states;
+    Vosmek::vector<MeshSharedPtr> state_meshes;
+    Vosmek::vector<int> state_mesh_seqs;
 
     /// Set by the first thread that fails; the others stop before their next state.
     std::atomic<bool> failed{false};

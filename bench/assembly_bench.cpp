@@ -1,0 +1,91 @@
+// Throughput of the parallel assembly: Poisson's matrix and right-hand side of orders 1, 2 and 4
+// on 100 352 triangles (the unit square cut into 224 x 224 squares), on 1 and 16 threads. The
+// sparse structure is built before the timing starts; each iteration zeroes and refills it, as
+// every assembly after the first does. Reported: elements and DOFs per second.
+#include "../vosmek/vosmek2d/tests/assembly_test_support.h"
+#include "boundary_conditions/default_essential_bc_const.h"
+#include "boundary_conditions/essential_bcs.h"
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/api.h"
+#include "discrete_problem/discrete_problem.h"
+#include "space/space_h1.h"
+#include "weakform/weakform.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <map>
+#include <memory>
+
+using namespace Vosmek::Vosmek2D;
+using namespace Vosmek::Vosmek2D::AssemblyTesting;
+
+namespace
+{
+
+constexpr int squares_per_side = 224;
+
+/// One Poisson problem per order, built once for all thread counts.
+struct Problem {
+    explicit Problem(int order) : zero({"bottom", "right", "top", "left"}, 0.0), bcs(&zero)
+    {
+        mesh = square_mesh(squares_per_side, /* triangles = */ true);
+        space = std::make_shared<H1Space<double>>(mesh, &bcs, order);
+        wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
+        wf.add_vector_form(new SourceForm(
+            0, [](double x, double y) { return std::sin(3 * x) * std::cos(2 * y); }, 4));
+    }
+    DefaultEssentialBCConst<double> zero;
+    EssentialBCs bcs;
+    MeshSharedPtr mesh;
+    std::shared_ptr<H1Space<double>> space;
+    WeakForm<double> wf;
+};
+
+Problem& problem(int order)
+{
+    static std::map<int, std::unique_ptr<Problem>> problems;
+    auto& entry = problems[order];
+    if (entry == nullptr)
+        entry = std::make_unique<Problem>(order);
+    return *entry;
+}
+
+void BM_PoissonAssembly(benchmark::State& state)
+{
+    const int order = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    Problem& p = problem(order);
+
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
+    DiscreteProblem<double> dp(&p.wf, p.space);
+    dp.set_linear(true, true);
+    Vosmek::Algebra::CSCMatrix<double> matrix;
+    Vosmek::Algebra::SimpleVector<double> rhs;
+    dp.assemble(nullptr, &matrix, &rhs);
+
+    for (auto _ : state)
+        dp.assemble(nullptr, &matrix, &rhs);
+
+    const double elements = p.mesh->get_num_active_elements();
+    const double dofs = p.space->get_num_dofs();
+    state.counters["elements/s"] =
+        benchmark::Counter(elements * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["DOFs/s"] =
+        benchmark::Counter(dofs * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["elements"] = elements;
+    state.counters["DOFs"] = dofs;
+}
+
+} // namespace
+
+BENCHMARK(BM_PoissonAssembly)
+    ->ArgNames({"order", "threads"})
+    ->Args({1, 1})
+    ->Args({1, 16})
+    ->Args({2, 1})
+    ->Args({2, 16})
+    ->Args({4, 1})
+    ->Args({4, 16})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
