@@ -154,6 +154,12 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
     const StateList& states)
 {
     const int ndofs = Space<Scalar>::get_num_dofs(spaces);
+    // A structure of other DOFs would take additions outside its pattern.
+    const Vosmek::vector<int> state = space_state(spaces, ndofs);
+    if (state != prepared_state) {
+        matrix_structure_ready = false;
+        vector_ready = false;
+    }
 
     if (matrix_structure_ready && mat != nullptr)
         mat->zero();
@@ -175,7 +181,21 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
         rhs->alloc(ndofs);
         vector_ready = true;
     }
+    prepared_state = state;
     return true;
+}
+
+template <typename Scalar>
+Vosmek::vector<int> DiscreteProblemSelectiveAssembler<Scalar>::space_state(const SpaceList& spaces,
+                                                                           int ndofs) const
+{
+    Vosmek::vector<int> state;
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+        state.push_back(space->get_seq());
+        state.push_back(space->get_mesh()->get_seq());
+    }
+    state.push_back(ndofs);
+    return state;
 }
 
 template <typename Scalar>

@@ -91,9 +91,15 @@ private:
     void build_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
                          const StateList& states, unsigned int ndofs);
 
+    /// The state of the spaces and meshes: their sequence numbers and the number of DOFs.
+    Vosmek::vector<int> space_state(const SpaceList& spaces, int ndofs) const;
+
     int space_count = 0;
     /// Per space, the sequence number seen by the last set_spaces; empty before the first.
     Vosmek::vector<int> space_seqs;
+    /// The state of the spaces when the structure or the size was last prepared: a space that
+    /// changed since (without a new set_spaces) gets a new structure too.
+    Vosmek::vector<int> prepared_state;
     bool matrix_structure_ready = false;
     bool vector_ready = false;
 };
