@@ -503,12 +503,14 @@ TEST(DiscreteProblem, StructureIsReusedUntilTheWeakFormChanges)
 
     system.dp->assemble(nullptr, &a, &b);
     EXPECT_TRUE(selective.is_matrix_structure_ready());
-    const auto first = entries(a);
-    const auto first_b = values(b);
+    CSCMatrix<double> first;
+    SimpleVector<double> first_b;
+    PoissonSystem(2, 6, 2).dp->assemble(nullptr, &first, &first_b);
     system.dp->assemble(nullptr, &a, &b);
     EXPECT_TRUE(selective.is_matrix_structure_ready());
-    EXPECT_EQ(entries(a), first);
-    EXPECT_EQ(values(b), first_b);
+    // Threads add in any order: the sums agree to round-off.
+    expect_same_matrix(a, first, 1e-14);
+    expect_same_vector(values(b), values(first_b), 1e-14);
 
     system.dp->set_weak_formulation(&system.wf);
     EXPECT_FALSE(selective.is_matrix_structure_ready());
