@@ -6,6 +6,7 @@
 #include "bson_document_view.h"
 #include "bson_file.h"
 #include "common/exceptions.h"
+#include "function/constant_solution.h"
 #include "function/solution.h"
 #include "mesh_builder.h"
 #include "mesh_file_test_support.h"
@@ -328,6 +329,23 @@ TEST(SolutionFilesFuzz, DamagedFilesFailCleanly)
     }
     EXPECT_GT(failed, 0);
     EXPECT_GT(loaded, 0);
+    std::remove(path.c_str());
+}
+
+// A constant file cannot be loaded yet (it needs the projection); the solution that refused it
+// must refuse evaluation too instead of taking itself for a formula.
+TEST(SolutionFiles, RefusedConstantFileLeavesNothingToEvaluate)
+{
+    const MeshSharedPtr mesh = sample_mesh();
+    auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 1);
+    const std::string path = temp_path("constant.bson");
+    ConstantSolution<double>(mesh, 3.0).save_bson(path.c_str());
+    Solution<double> sln;
+    EXPECT_THROW(sln.load_bson(path.c_str(), space),
+                 Vosmek::Exceptions::MethodNotImplementedException);
+    EXPECT_EQ(sln.get_type(), UNDEFINED);
+    EXPECT_THROW(sln.get_pt_value(0.5, 0.5), Vosmek::Exceptions::Exception);
+    EXPECT_THROW(sln.set_active_element(mesh->get_element(0)), Vosmek::Exceptions::Exception);
     std::remove(path.c_str());
 }
 

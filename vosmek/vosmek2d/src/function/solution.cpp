@@ -222,7 +222,10 @@ template <typename Scalar> bool Solution<Scalar>::isOkay() const
 
 template <typename Scalar> const ExactSolution<Scalar>* Solution<Scalar>::as_exact() const
 {
-    return dynamic_cast<const ExactSolution<Scalar>*>(this);
+    const auto* exact = dynamic_cast<const ExactSolution<Scalar>*>(this);
+    if (exact == nullptr)
+        throw Exceptions::Exception("Uninitialized solution.");
+    return exact;
 }
 
 template <typename Scalar> void Solution<Scalar>::alloc_deriv_buffer()
@@ -644,7 +647,6 @@ template <typename Scalar> void Solution<Scalar>::precalculate_exact(int order, 
     if (mask & ~V2D_FIRST_ORDER_KINDS)
         throw Exceptions::Exception("Cannot obtain second derivatives of an exact solution.");
     const ExactSolution<Scalar>* exact = as_exact();
-    VOSMEK_ASSERT(exact != nullptr);
     RefMap* rm = this->get_refmap(true);
     const double* x = rm->get_phys_x(order);
     const double* y = rm->get_phys_y(order);

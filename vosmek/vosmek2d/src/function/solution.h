@@ -100,8 +100,8 @@ public:
     /// One vector_to_solution per space. Empty start indices mean the running sum of the DOF
     /// counts; an empty lift list means true for every space.
     /// @throws Exceptions::NullException 1; Exceptions::LengthException (2, 3) for lists of
-    /// different lengths; Exceptions::Exception "Mismatched start indices in
-    /// vector_to_solutions()." (also for a lift list of the wrong length).
+    /// different lengths (4 for a lift list that is neither empty nor one per space);
+    /// Exceptions::Exception "Mismatched start indices in vector_to_solutions()."
     static void vector_to_solutions(const Scalar* vec,
                                     const std::vector<SpaceSharedPtr<Scalar>>& spaces,
                                     const std::vector<MeshFunctionSharedPtr<Scalar>>& solutions,
@@ -177,7 +177,9 @@ protected:
     void transform_values(int order, int np, int mask);
     void precalculate_computed(int order, int mask);
     void precalculate_exact(int order, int mask);
-    /// The exact solution this object is, or null.
+    /// The exact solution this object is.
+    /// @throws Exceptions::Exception "Uninitialized solution." when the object is marked EXACT
+    /// but holds no formula (a plain solution whose loading failed half-way).
     const ExactSolution<Scalar>* as_exact() const;
 
     std::unique_ptr<Scalar[]> mono_coeffs;

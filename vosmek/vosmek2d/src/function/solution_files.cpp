@@ -237,7 +237,12 @@ void Solution<Scalar>::load_bson(const char* filename, SpaceSharedPtr<Scalar> sp
             std::copy(offsets[k].begin(), offsets[k].end(), elem_coeffs[k].get());
         }
     } catch (const BsonFormatError& e) {
+        type = UNDEFINED;
         throw Exceptions::SolutionLoadFailureException("%s", e.what());
+    } catch (...) {
+        // A half-loaded solution must not be evaluated (an EXACT mark without a formula).
+        type = UNDEFINED;
+        throw;
     }
     alloc_deriv_buffer();
 }
