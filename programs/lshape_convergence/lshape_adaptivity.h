@@ -1,0 +1,334 @@
+#pragma once
+// The L-shaped domain (-1, 1)^2 without the quadrant x > 0, y < 0, with the Laplace equation and
+// the exact solution u = r^(2/3) sin(2 theta / 3) (theta from 0 to 3 pi / 2): its gradient is
+// singular at the re-entrant corner. Solved by h-, hp- and uniform refinement; each run returns its
+// convergence history (DOFs, estimated and exact relative errors, time).
+//
+// Shared by the program lshape_convergence and the engine's convergence test.
+
+#include "adapt/adapt.h"
+#include "adapt/adapt_stopping_criterion_single_element.h"
+#include "adapt/default_error_calculator.h"
+#include "adapt/error_calculator.h"
+#include "boundary_conditions/default_essential_bc_non_const.h"
+#include "boundary_conditions/essential_bcs.h"
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "discrete_problem/discrete_problem.h"
+#include "function/exact_solution_scalar.h"
+#include "function/solution.h"
+#include "mesh/mesh.h"
+#include "refinement_selectors/h1_proj_based_selector.h"
+#include "refinement_selectors/h_only_selector.h"
+#include "space/space_h1.h"
+#include "weakform/matrix_form_vol.h"
+#include "weakform/norm_form_vol.h"
+#include "weakform/weakform.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vosmek::Vosmek2D::LShape
+{
+
+inline const double pi = std::acos(-1.0);
+
+/// u = r^(2/3) sin(2 theta / 3), theta in [0, 2 pi).
+class ExactSolution : public ExactSolutionScalar<double>
+{
+public:
+    explicit ExactSolution(MeshSharedPtr mesh) : ExactSolutionScalar<double>(std::move(mesh)) {}
+
+    double value(double x, double y) const override
+    {
+        const double r = std::hypot(x, y);
+        return std::pow(r, 2.0 / 3.0) * std::sin(2.0 * angle(x, y) / 3.0);
+    }
+    void derivatives(double x, double y, double& dx, double& dy) const override
+    {
+        const double r2 = x * x + y * y;
+        if (r2 == 0.0) {
+            dx = dy = 0.0;
+            return;
+        }
+        // grad(r^a sin(a t)) = a r^(a-2) (x sin(a t) - y cos(a t), y sin(a t) + x cos(a t))
+        const double a = 2.0 / 3.0;
+        const double t = angle(x, y);
+        const double f = a * std::pow(r2, (a - 2.0) / 2.0);
+        dx = f * (x * std::sin(a * t) - y * std::cos(a * t));
+        dy = f * (y * std::sin(a * t) + x * std::cos(a * t));
+    }
+    Ord ord(double, double) const override { return Ord(20); }
+    std::unique_ptr<MeshFunction<double>> clone() const override
+    {
+        return std::make_unique<ExactSolution>(this->mesh);
+    }
+
+private:
+    static double angle(double x, double y)
+    {
+        const double t = std::atan2(y, x);
+        return t < 0 ? t + 2.0 * pi : t;
+    }
+};
+
+/// The Laplace operator: integral of grad u . grad v.
+class LaplaceForm : public MatrixFormVol<double>
+{
+public:
+    LaplaceForm() : MatrixFormVol<double>(0, 0) { this->set_sym(1); }
+    double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
+                 Func<double>**) const override
+    {
+        double sum = 0;
+        for (int i = 0; i < n; i++)
+            sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        return sum;
+    }
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
+            Func<Ord>**) const override
+    {
+        return u->dx * v->dx + u->dy * v->dy;
+    }
+    LaplaceForm* clone() const override { return new LaplaceForm(*this); }
+};
+
+/// The energy norm of the Laplace equation (the H1 seminorm), as an error form.
+class EnergyNormForm : public NormFormVol<double>
+{
+public:
+    EnergyNormForm() : NormFormVol<double>(0, 0, InputDifference, "") {}
+    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
+    {
+        double sum = 0;
+        for (int i = 0; i < n; i++)
+            sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        return sum;
+    }
+};
+
+/// Three unit squares: bottom left, top left, top right; every boundary edge marked "bnd".
+inline MeshSharedPtr make_mesh()
+{
+    auto mesh = std::make_shared<Mesh>();
+    mesh->init(1024);
+    const double vertices[8][2] = {{-1, -1}, {0, -1}, {0, 0}, {-1, 0},
+                                   {1, 0},   {1, 1},  {0, 1}, {-1, 1}};
+    for (const auto& v : vertices) {
+        Node* node = mesh->add_node();
+        node->ref = BASE_VERTEX_REF;
+        node->type = VOSMEK_TYPE_VERTEX;
+        node->bnd = 0;
+        node->p1 = node->p2 = -1;
+        node->next_hash = nullptr;
+        node->x = v[0];
+        node->y = v[1];
+    }
+    const int quads[3][4] = {{0, 1, 2, 3}, {3, 2, 6, 7}, {2, 4, 5, 6}};
+    const int marker = mesh->get_element_markers_conversion().insert_marker("domain");
+    for (const auto& q : quads)
+        mesh->create_quad(marker, mesh->get_node(q[0]), mesh->get_node(q[1]), mesh->get_node(q[2]),
+                          mesh->get_node(q[3]), nullptr);
+    const int bnd = mesh->get_boundary_markers_conversion().insert_marker("bnd");
+    for (int id = 0; id < mesh->get_max_node_id(); id++) {
+        Node* node = mesh->get_node(id);
+        if (!node->used || node->type != VOSMEK_TYPE_EDGE || node->elem[1] != nullptr)
+            continue;
+        node->bnd = 1;
+        node->marker = bnd;
+        mesh->get_node(node->p1)->bnd = 1;
+        mesh->get_node(node->p2)->bnd = 1;
+    }
+    mesh->nbase = mesh->nactive = mesh->ninitial = 3;
+    mesh->ntopvert = 8;
+    mesh->renew_seq();
+    return mesh;
+}
+
+/// One row of a convergence history.
+struct Step {
+    int dofs;
+    int elements;
+    /// sqrt of the error calculator's relative H1 error against the reference solution; -1 when not
+    /// estimated.
+    double estimate;
+    /// Relative energy error against the exact solution.
+    double exact;
+    /// Seconds since the run started.
+    double seconds;
+};
+
+/// The problem on one mesh: the Dirichlet data of the exact solution on every boundary edge.
+class Problem
+{
+public:
+    Problem()
+        : mesh(make_mesh()), exact(std::make_shared<ExactSolution>(mesh)), bc("bnd", exact),
+          bcs(&bc)
+    {
+        wf.add_matrix_form(new LaplaceForm());
+    }
+
+    /// Solves on `space` into a new solution.
+    MeshFunctionSharedPtr<double> solve(const SpaceSharedPtr<double>& space)
+    {
+        DiscreteProblem<double> dp(&wf, space);
+        dp.set_linear(true, true);
+        Algebra::CSCMatrix<double> matrix;
+        Algebra::SimpleVector<double> rhs;
+        dp.assemble(nullptr, &matrix, &rhs);
+        auto sln = std::make_shared<Solution<double>>(space->get_mesh());
+        if (space->get_num_dofs() == 0) {
+            Solution<double>::vector_to_solution(&zero, space, sln, true);
+            return sln;
+        }
+        Solvers::UMFPackLinearMatrixSolver<double> solver(&matrix, &rhs);
+        solver.solve();
+        Solution<double>::vector_to_solution(solver.get_sln_vector(), space, sln, true);
+        return sln;
+    }
+
+    /// The relative energy error of `sln` against the exact solution. The exact solution lives on a
+    /// copy of the mesh refined further towards the corner, so that the singular integrand is
+    /// integrated on small pieces there.
+    double exact_error(const MeshFunctionSharedPtr<double>& sln)
+    {
+        auto fine_mesh = std::make_shared<Mesh>();
+        fine_mesh->copy(sln->get_mesh());
+        constexpr int corner_levels = 12;
+        for (int level = 0; level < corner_levels; level++) {
+            std::vector<int> at_corner;
+            for (int id = 0; id < fine_mesh->get_max_element_id(); id++) {
+                Element* e = fine_mesh->get_element_fast(id);
+                if (!e->used || !e->active)
+                    continue;
+                for (unsigned k = 0; k < e->nvert; k++)
+                    if (e->vn[k]->x == 0.0 && e->vn[k]->y == 0.0)
+                        at_corner.push_back(id);
+            }
+            for (int id : at_corner)
+                fine_mesh->refine_element_id(id, 0);
+        }
+        auto reference = std::make_shared<ExactSolution>(fine_mesh);
+        EnergyNormForm energy;
+        ErrorCalculator<double> calc(ErrorRelativeToComponentNorm);
+        calc.add_error_form(&energy);
+        calc.calculate_errors(sln, reference, false);
+        return std::sqrt(calc.get_total_error_squared());
+    }
+
+    MeshSharedPtr mesh;
+    MeshFunctionSharedPtr<double> exact;
+    DefaultEssentialBCNonConst<double> bc;
+    EssentialBCs bcs;
+    WeakForm<double> wf;
+
+private:
+    double zero = 0.0;
+};
+
+inline double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Adaptivity from the coarse mesh with every element of order `p_init`, each step solving on the
+/// uniformly refined reference space (orders + 1), until the exact relative energy error falls
+/// below `target` or the reference space would exceed `max_dofs`.
+/// @param selector the refinement selector (h-only or projection-based)
+/// @param threshold of the single-element stopping criterion
+inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, double target,
+                                      int max_steps, int max_dofs, double threshold,
+                                      const std::function<void(const Step&)>& report = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Problem problem;
+    auto space = std::make_shared<H1Space<double>>(problem.mesh, &problem.bcs, p_init);
+    std::vector<Step> history;
+    for (int step = 0; step < max_steps; step++) {
+        MeshSharedPtr ref_mesh = Mesh::ReferenceMeshCreator(problem.mesh).create_ref_mesh();
+        SpaceSharedPtr<double> ref_space =
+            Space<double>::ReferenceSpaceCreator(space, ref_mesh, 1).create_ref_space();
+        if (ref_space->get_num_dofs() > max_dofs)
+            break;
+        MeshFunctionSharedPtr<double> fine = problem.solve(ref_space);
+        MeshFunctionSharedPtr<double> coarse = problem.solve(space);
+
+        DefaultErrorCalculator<double, NormH1> estimator(ErrorRelativeToComponentNorm, 1);
+        estimator.calculate_errors(coarse, fine, true);
+
+        Step row{space->get_num_dofs(), problem.mesh->get_num_active_elements(),
+                 std::sqrt(estimator.get_total_error_squared()), problem.exact_error(coarse),
+                 seconds_since(start)};
+        history.push_back(row);
+        if (report)
+            report(row);
+        if (row.exact < target)
+            break;
+
+        AdaptStoppingCriterionSingleElement<double> criterion(threshold);
+        Adapt<double> adaptivity(&estimator, &criterion);
+        adaptivity.set_space(space);
+        adaptivity.adapt(selector);
+    }
+    return history;
+}
+
+/// Uniform refinement at order p: `levels` meshes, each the previous one split once.
+inline std::vector<Step> run_uniform(int p, int levels,
+                                     const std::function<void(const Step&)>& report = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Problem problem;
+    std::vector<Step> history;
+    for (int level = 0; level < levels; level++) {
+        if (level > 0)
+            problem.mesh->refine_all_elements(0);
+        auto space = std::make_shared<H1Space<double>>(problem.mesh, &problem.bcs, p);
+        MeshFunctionSharedPtr<double> sln = problem.solve(space);
+        Step row{space->get_num_dofs(), problem.mesh->get_num_active_elements(), -1.0,
+                 problem.exact_error(sln), seconds_since(start)};
+        history.push_back(row);
+        if (report)
+            report(row);
+    }
+    return history;
+}
+
+/// Slope of the least-squares line through (log x, log y) of the last `count` points.
+inline double fitted_slope(const std::vector<double>& x, const std::vector<double>& y,
+                           std::size_t count)
+{
+    const std::size_t n = std::min(count, x.size());
+    const std::size_t first = x.size() - n;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t k = first; k < x.size(); k++) {
+        const double a = std::log(x[k]), b = std::log(y[k]);
+        sx += a;
+        sy += b;
+        sxx += a * a;
+        sxy += a * b;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+inline void print_header(const char* title)
+{
+    std::printf("# %s\n# %8s %8s %14s %14s %10s\n", title, "DOFs", "elements", "estimate",
+                "exact error", "time [s]");
+}
+
+inline void print_row(const Step& s)
+{
+    std::printf("  %8d %8d %14.6e %14.6e %10.3f\n", s.dofs, s.elements, s.estimate, s.exact,
+                s.seconds);
+    std::fflush(stdout);
+}
+
+} // namespace Vosmek::Vosmek2D::LShape

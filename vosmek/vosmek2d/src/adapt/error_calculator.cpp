@@ -1,0 +1,442 @@
+#include "adapt/error_calculator.h"
+
+#include "common/exceptions.h"
+#include "mesh/refmap.h"
+#include "mesh/traverse.h"
+#include "quadrature/quad.h"
+#include "weakform/forms.h"
+#include "weakform/norm_form_dg.h"
+#include "weakform/norm_form_surf.h"
+#include "weakform/norm_form_vol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <omp.h>
+
+namespace Vosmek::Vosmek2D
+{
+
+namespace
+{
+// Norms below this are taken as zero when errors are made relative to them (ten machine epsilons).
+constexpr double zero_norm = 2.220446049250313e-15;
+
+// Element interiors are integrated with the largest orders of the standard quadrature.
+constexpr int triangle_order = 20;
+constexpr int quad_order = 24;
+
+// Surface values are summed with weights that add up to twice the edge length.
+constexpr double edge_factor = 0.5;
+
+void atomic_add(double& target, double value)
+{
+#pragma omp atomic
+    target += value;
+}
+} // namespace
+
+/// One thread's share of a calculation: its clones of the solutions and its value records.
+template <typename Scalar> class ErrorCalculator<Scalar>::ThreadErrorEvaluator
+{
+public:
+    explicit ThreadErrorEvaluator(ErrorCalculator<Scalar>* calc) : calc(calc)
+    {
+        const int n = calc->component_count;
+        for (int c = 0; c < n; c++) {
+            coarse.push_back(calc->coarse_solutions[c]->clone());
+            fine.push_back(calc->fine_solutions[c]->clone());
+            coarse.back()->set_quad_2d(&g_quad_2d_std);
+            fine.back()->set_quad_2d(&g_quad_2d_std);
+            coarse_values.emplace_back(new Func<Scalar>());
+            fine_values.emplace_back(new Func<Scalar>());
+            difference_values.emplace_back(new Func<Scalar>());
+        }
+    }
+
+    void evaluate_state(Traverse::State* state)
+    {
+        const int n = calc->component_count;
+        for (int c = 0; c < n; c++) {
+            coarse[c]->set_active_element(state->e[c]);
+            coarse[c]->set_transform(state->sub_idx[c]);
+            fine[c]->set_active_element(state->e[n + c]);
+            fine[c]->set_transform(state->sub_idx[n + c]);
+        }
+        const int order = state->rep->is_triangle() ? triangle_order : quad_order;
+
+        std::vector<RefMap*> refmaps(n);
+        for (int c = 0; c < n; c++)
+            refmaps[c] = coarse[c]->get_refmap(true);
+
+        if (!calc->mfvol.empty())
+            evaluate_volume(state, refmaps, order);
+        if (state->isBnd && !calc->mfsurf.empty())
+            for (int edge = 0; edge < static_cast<int>(state->rep->nvert); edge++)
+                if (state->bnd[edge])
+                    evaluate_boundary_edge(state, refmaps, order, edge);
+        if (!calc->mfDG.empty())
+            for (int edge = 0; edge < static_cast<int>(state->rep->nvert); edge++)
+                if (!state->bnd[edge])
+                    evaluate_dg_edge(state, edge);
+    }
+
+private:
+    /// The functions of `form` at the points of `order`: the error pair and the norm pair.
+    void prepare_input_functions(const NormForm<Scalar>* form, int order, Func<Scalar>*& error_u,
+                                 Func<Scalar>*& error_v, Func<Scalar>*& norm_u,
+                                 Func<Scalar>*& norm_v)
+    {
+        const int i = form->i, j = form->j;
+        auto fill = [&](int c) {
+            init_fn(coarse_values[c].get(), coarse[c].get(), order);
+            init_fn(fine_values[c].get(), fine[c].get(), order);
+            *difference_values[c] = *coarse_values[c];
+            difference_values[c]->subtract(*fine_values[c]);
+        };
+        fill(i);
+        if (j != i)
+            fill(j);
+        switch (form->input) {
+        case InputCoarse:
+            error_u = norm_u = coarse_values[i].get();
+            error_v = norm_v = coarse_values[j].get();
+            break;
+        case InputFine:
+            error_u = norm_u = fine_values[i].get();
+            error_v = norm_v = fine_values[j].get();
+            break;
+        default:
+            error_u = difference_values[i].get();
+            error_v = difference_values[j].get();
+            norm_u = fine_values[i].get();
+            norm_v = fine_values[j].get();
+            break;
+        }
+    }
+
+    void evaluate_volume(Traverse::State* state, std::vector<RefMap*>& refmaps, int order)
+    {
+        Geom<double>* geometry = nullptr;
+        double* weights = nullptr;
+        const int np = init_geometry_points(refmaps.data(), static_cast<unsigned>(refmaps.size()),
+                                            order, geometry, weights);
+        std::unique_ptr<double[]> weights_owner(weights);
+        try {
+            for (NormFormVol<Scalar>* form : calc->mfvol) {
+                Func<Scalar>*eu, *ev, *nu, *nv;
+                prepare_input_functions(form, order, eu, ev, nu, nv);
+                const int id = state->e[form->i]->id;
+                atomic_add(calc->errors[form->i][id],
+                           std::abs(form->value(np, weights, eu, ev, geometry)));
+                atomic_add(calc->norms[form->i][id],
+                           std::abs(form->value(np, weights, nu, nv, geometry)));
+            }
+        } catch (...) {
+            geometry->free();
+            delete geometry;
+            throw;
+        }
+        geometry->free();
+        delete geometry;
+    }
+
+    /// Whether a surface form applies on `edge` of the coarse element of its component.
+    bool surface_form_applies(const NormFormSurf<Scalar>* form, Traverse::State* state, int edge)
+    {
+        if (form->get_area() == VOSMEK_ANY)
+            return true;
+        Element* e = state->e[form->i];
+        const int marker = e->en[edge]->marker;
+        auto user = calc->coarse_solutions[form->i]
+                        ->get_mesh()
+                        ->get_boundary_markers_conversion()
+                        .get_user_marker(marker);
+        if (!user.valid)
+            user = calc->fine_solutions[form->i]
+                       ->get_mesh()
+                       ->get_boundary_markers_conversion()
+                       .get_user_marker(marker);
+        return user.valid && user.marker == form->get_area();
+    }
+
+    void evaluate_boundary_edge(Traverse::State* state, std::vector<RefMap*>& refmaps, int order,
+                                int edge)
+    {
+        Geom<double>* geometry = nullptr;
+        double* weights = nullptr;
+        int edge_order = order;
+        const int np =
+            init_surface_geometry_points(refmaps.data(), static_cast<unsigned>(refmaps.size()),
+                                         edge_order, edge, state->rep->marker, geometry, weights);
+        std::unique_ptr<double[]> weights_owner(weights);
+        try {
+            for (NormFormSurf<Scalar>* form : calc->mfsurf) {
+                if (!surface_form_applies(form, state, edge))
+                    continue;
+                Func<Scalar>*eu, *ev, *nu, *nv;
+                prepare_input_functions(form, edge_order, eu, ev, nu, nv);
+                const int id = state->e[form->i]->id;
+                atomic_add(calc->errors[form->i][id],
+                           edge_factor * std::abs(form->value(np, weights, eu, ev, geometry)));
+                atomic_add(calc->norms[form->i][id],
+                           edge_factor * std::abs(form->value(np, weights, nu, nv, geometry)));
+            }
+        } catch (...) {
+            geometry->free();
+            delete geometry;
+            throw;
+        }
+        geometry->free();
+        delete geometry;
+    }
+
+    /// Inner-edge terms of DG norm forms: the neighbour search over all meshes of the state.
+    void evaluate_dg_edge(Traverse::State* state, int edge)
+    {
+        throw Exceptions::MethodNotImplementedException(
+            "ErrorCalculator<Scalar>::evaluate_dg_edge (DG norm forms)");
+    }
+
+    ErrorCalculator<Scalar>* calc;
+    std::vector<std::unique_ptr<MeshFunction<Scalar>>> coarse;
+    std::vector<std::unique_ptr<MeshFunction<Scalar>>> fine;
+    std::vector<std::unique_ptr<Func<Scalar>>> coarse_values;
+    std::vector<std::unique_ptr<Func<Scalar>>> fine_values;
+    std::vector<std::unique_ptr<Func<Scalar>>> difference_values;
+};
+
+template <typename Scalar>
+ErrorCalculator<Scalar>::ErrorCalculator(ErrorCalculationMode mode)
+    : Vosmek::Mixins::TimeMeasurable(), Vosmek::Mixins::Loggable(false), mode(mode)
+{
+}
+
+template <typename Scalar> ErrorCalculator<Scalar>::~ErrorCalculator() = default;
+
+template <typename Scalar> void ErrorCalculator<Scalar>::add_error_form(NormForm<Scalar>* form)
+{
+    if (form == nullptr)
+        throw Exceptions::NullException(1);
+    if (auto* vol = dynamic_cast<NormFormVol<Scalar>*>(form))
+        mfvol.push_back(vol);
+    else if (auto* surf = dynamic_cast<NormFormSurf<Scalar>*>(form))
+        mfsurf.push_back(surf);
+    else if (auto* dg = dynamic_cast<NormFormDG<Scalar>*>(form))
+        mfDG.push_back(dg);
+    else
+        throw Exceptions::Exception(
+            "A norm form passed to ErrorCalculator::add_error_form() is neither a "
+            "volume, a "
+            "surface nor a DG form.");
+}
+
+template <typename Scalar> bool ErrorCalculator<Scalar>::isOkay() const
+{
+    if (fine_solutions.size() != coarse_solutions.size())
+        throw Exceptions::LengthException(0, static_cast<int>(fine_solutions.size()),
+                                          component_count);
+    if (mfvol.empty() && mfsurf.empty() && mfDG.empty())
+        throw Exceptions::Exception("No error forms - instances of NormForm<Scalar> passed to "
+                                    "ErrorCalculator via add_error_form().");
+    return true;
+}
+
+template <typename Scalar> void ErrorCalculator<Scalar>::check_calculated() const
+{
+    if (!entries)
+        throw Exceptions::Exception("Elements / norms have not been calculated so far.");
+}
+
+template <typename Scalar> double ErrorCalculator<Scalar>::get_total_error_squared() const
+{
+    check_calculated();
+    return total_error_squared;
+}
+
+template <typename Scalar> double ErrorCalculator<Scalar>::get_total_norm_squared() const
+{
+    check_calculated();
+    return total_norm_squared;
+}
+
+template <typename Scalar> double ErrorCalculator<Scalar>::get_error_squared(int component) const
+{
+    check_calculated();
+    if (component < 0 || component >= component_count)
+        throw Exceptions::ValueException("component", component, 0, component_count - 1);
+    return component_errors[component];
+}
+
+template <typename Scalar> double ErrorCalculator<Scalar>::get_norm_squared(int component) const
+{
+    check_calculated();
+    if (component < 0 || component >= component_count)
+        throw Exceptions::ValueException("component", component, 0, component_count - 1);
+    return component_norms[component];
+}
+
+template <typename Scalar>
+double ErrorCalculator<Scalar>::get_element_error_squared(int component, int element_id) const
+{
+    check_calculated();
+    if (component < 0 || component >= component_count)
+        throw Exceptions::ValueException("component", component, 0, component_count - 1);
+    if (element_id < 0 || element_id >= static_cast<int>(errors[component].size()))
+        throw Exceptions::ValueException("element_id", element_id, 0,
+                                         static_cast<double>(errors[component].size()) - 1);
+    return errors[component][element_id];
+}
+
+template <typename Scalar>
+void ErrorCalculator<Scalar>::calculate_errors(MeshFunctionSharedPtr<Scalar> coarse_solution,
+                                               MeshFunctionSharedPtr<Scalar> fine_solution,
+                                               bool sort)
+{
+    calculate_errors(std::vector<MeshFunctionSharedPtr<Scalar>>{coarse_solution},
+                     std::vector<MeshFunctionSharedPtr<Scalar>>{fine_solution}, sort);
+}
+
+template <typename Scalar> void ErrorCalculator<Scalar>::prepare_storage()
+{
+    total_error_squared = total_norm_squared = 0.0;
+    entry_count = 0;
+    for (int c = 0; c < component_count; c++) {
+        MeshSharedPtr mesh = coarse_solutions[c]->get_mesh();
+        errors[c].assign(mesh->get_max_element_id(), 0.0);
+        norms[c].assign(mesh->get_max_element_id(), 0.0);
+        component_errors[c] = component_norms[c] = 0.0;
+        element_counts[c] = mesh->get_num_active_elements();
+        entry_count += element_counts[c];
+    }
+
+    entries.reset(new ElementErrorEntry[entry_count]);
+    int k = 0;
+    for (int c = 0; c < component_count; c++) {
+        MeshSharedPtr mesh = coarse_solutions[c]->get_mesh();
+        for (int id = 0; id < mesh->get_max_element_id() && k < entry_count; id++) {
+            Element* e = mesh->get_element_fast(id);
+            if (e == nullptr || !e->used || !e->active)
+                continue;
+            entries[k++] = ElementErrorEntry{id, c, &errors[c][id], &norms[c][id]};
+        }
+    }
+    entry_count = k;
+}
+
+template <typename Scalar>
+void ErrorCalculator<Scalar>::calculate_errors(
+    const std::vector<MeshFunctionSharedPtr<Scalar>>& coarse,
+    const std::vector<MeshFunctionSharedPtr<Scalar>>& fine, bool sort)
+{
+    this->reset();
+    if (static_cast<int>(coarse.size()) > max_components)
+        throw Exceptions::ValueException("components", static_cast<double>(coarse.size()), 0,
+                                         max_components);
+    for (std::size_t c = 0; c < coarse.size(); c++)
+        if (!coarse[c])
+            throw Exceptions::NullException(1, static_cast<int>(c));
+    for (std::size_t c = 0; c < fine.size(); c++)
+        if (!fine[c])
+            throw Exceptions::NullException(2, static_cast<int>(c));
+    coarse_solutions = coarse;
+    fine_solutions = fine;
+    component_count = static_cast<int>(coarse.size());
+    this->check();
+    prepare_storage();
+    elements_sorted = false;
+
+    std::vector<MeshSharedPtr> meshes;
+    for (const auto& f : coarse_solutions)
+        meshes.push_back(f->get_mesh());
+    for (const auto& f : fine_solutions)
+        meshes.push_back(f->get_mesh());
+    Traverse traverse(component_count);
+    std::vector<std::unique_ptr<Traverse::State>> states = traverse.get_states(meshes);
+    const int num_states = static_cast<int>(states.size());
+
+    this->exception_message_caught_in_parallel_block.clear();
+    bool failed = false;
+    const int num_threads_used = std::max(1, std::min(this->num_threads, std::max(num_states, 1)));
+#pragma omp parallel num_threads(num_threads_used)
+    {
+        const int thread = omp_get_thread_num();
+        const int threads = omp_get_num_threads();
+        const int block = num_states / threads;
+        const int start = thread * block;
+        const int end = thread == threads - 1 ? num_states : start + block;
+        try {
+            ThreadErrorEvaluator evaluator(this);
+            for (int s = start; s < end; s++)
+                evaluator.evaluate_state(states[s].get());
+        } catch (const std::exception& e) {
+#pragma omp critical
+            {
+                this->exception_message_caught_in_parallel_block = e.what();
+                failed = true;
+            }
+        }
+    }
+
+    states.clear();
+    for (const MeshSharedPtr& mesh : meshes)
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
+            Element* e = mesh->get_element_fast(id);
+            if (e != nullptr && e->used && e->active)
+                e->visited = false;
+        }
+    if (failed)
+        throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
+
+    normalize_errors();
+    if (sort)
+        sort_entries();
+    this->tick();
+}
+
+template <typename Scalar> void ErrorCalculator<Scalar>::normalize_errors()
+{
+    const bool relative = mode != ErrorAbsolute;
+    int k = 0;
+    for (int c = 0; c < component_count; c++) {
+        const int first = k;
+        while (k < entry_count && entries[k].comp == c) {
+            component_errors[c] += *entries[k].error;
+            component_norms[c] += *entries[k].norm;
+            // An element whose norm vanishes keeps its absolute error.
+            if (mode == ErrorRelativeToElementNorm && *entries[k].norm >= zero_norm)
+                *entries[k].error /= *entries[k].norm;
+            k++;
+        }
+        if (mode == ErrorRelativeToComponentNorm)
+            for (int i = first; i < k; i++)
+                *entries[i].error =
+                    component_norms[c] < zero_norm ? 0.0 : *entries[i].error / component_norms[c];
+
+        total_error_squared += component_errors[c];
+        total_norm_squared += component_norms[c];
+        if (relative)
+            component_errors[c] =
+                component_norms[c] < zero_norm ? 0.0 : component_errors[c] / component_norms[c];
+    }
+    if (relative)
+        total_error_squared =
+            total_norm_squared < zero_norm ? 0.0 : total_error_squared / total_norm_squared;
+}
+
+template <typename Scalar> void ErrorCalculator<Scalar>::sort_entries()
+{
+    // NaN errors rank above every number, so the order is a strict weak ordering and such elements
+    // come first.
+    auto key = [](const ElementErrorEntry& entry) {
+        return std::isnan(*entry.error) ? std::numeric_limits<double>::infinity() : *entry.error;
+    };
+    std::stable_sort(
+        entries.get(), entries.get() + entry_count,
+        [&](const ElementErrorEntry& a, const ElementErrorEntry& b) { return key(a) > key(b); });
+    elements_sorted = true;
+}
+
+template class ErrorCalculator<double>;
+
+} // namespace Vosmek::Vosmek2D

@@ -1,0 +1,271 @@
+// The error calculator against integrals worked out by hand: coarse and fine "solutions" are
+// formulas, so every element error and norm has a closed form.
+
+#include "adapt/default_error_calculator.h"
+#include "adapt/error_calculator.h"
+#include "common/exceptions.h"
+#include "function/exact_solution_scalar.h"
+#include "mesh_builder.h"
+#include "weakform/norm_form_surf.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace Vosmek::Vosmek2D;
+using Vosmek::Exceptions::Exception;
+
+namespace
+{
+
+/// A polynomial formula with its gradient.
+class Formula : public ExactSolutionScalar<double>
+{
+public:
+    using Fn = std::function<void(double, double, double&, double&, double&)>;
+    Formula(MeshSharedPtr mesh, Fn fn) : ExactSolutionScalar<double>(std::move(mesh)), fn(fn) {}
+    double value(double x, double y) const override
+    {
+        double v, dx, dy;
+        fn(x, y, v, dx, dy);
+        return v;
+    }
+    void derivatives(double x, double y, double& dx, double& dy) const override
+    {
+        double v;
+        fn(x, y, v, dx, dy);
+    }
+    Vosmek::Ord ord(double, double) const override { return Vosmek::Ord(8); }
+    std::unique_ptr<MeshFunction<double>> clone() const override
+    {
+        return std::make_unique<Formula>(this->mesh, fn);
+    }
+
+private:
+    Fn fn;
+};
+
+/// The unit square in 2 x 2 quadrilaterals (or 8 triangles).
+MeshSharedPtr unit_square(bool triangles = false)
+{
+    std::vector<std::array<double, 2>> v;
+    for (int j = 0; j <= 2; j++)
+        for (int i = 0; i <= 2; i++)
+            v.push_back({0.5 * i, 0.5 * j});
+    std::vector<std::vector<int>> elements;
+    for (int j = 0; j < 2; j++)
+        for (int i = 0; i < 2; i++) {
+            const int a = 3 * j + i, b = a + 1, c = a + 4, d = a + 3;
+            if (triangles) {
+                elements.push_back({a, b, c});
+                elements.push_back({a, c, d});
+            } else {
+                elements.push_back({a, b, c, d});
+            }
+        }
+    return Testing::build_mesh(v, elements);
+}
+
+// Coarse u = x + y^2, fine u = x: the error is y^2, the fine norm that of x.
+void coarse_fn(double x, double y, double& v, double& dx, double& dy)
+{
+    v = x + y * y;
+    dx = 1;
+    dy = 2 * y;
+}
+void fine_fn(double x, double y, double& v, double& dx, double& dy)
+{
+    v = x;
+    dx = 1;
+    dy = 0;
+}
+
+/// H1 error of y^2 and H1 norm of x over [x0, x0 + h] x [y0, y0 + h].
+double error_on(double x0, double y0, double h)
+{
+    auto F = [](double y) { return std::pow(y, 5) / 5 + 4 * std::pow(y, 3) / 3; };
+    return h * (F(y0 + h) - F(y0));
+}
+double norm_on(double x0, double y0, double h)
+{
+    return h * (std::pow(x0 + h, 3) - std::pow(x0, 3)) / 3 + h * h;
+}
+
+/// Element id -> lower-left corner of the 2 x 2 quadrilateral mesh.
+std::map<int, std::array<double, 2>> corners(const MeshSharedPtr& mesh)
+{
+    std::map<int, std::array<double, 2>> result;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element(id);
+        if (e->used && e->active)
+            result[id] = {e->vn[0]->x, e->vn[0]->y};
+    }
+    return result;
+}
+
+std::string message_of(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return "";
+}
+
+class SurfaceProduct : public NormFormSurf<double>
+{
+public:
+    SurfaceProduct(const std::string& area) : NormFormSurf<double>(0, 0, InputDifference, area) {}
+    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
+    {
+        double sum = 0;
+        for (int i = 0; i < n; i++)
+            sum += wt[i] * u->val[i] * v->val[i];
+        return sum;
+    }
+};
+
+} // namespace
+
+TEST(ErrorCalculator, ElementErrorsAndNormsInEveryMode)
+{
+    // The fine formula lives on a refined copy of the mesh: the union traversal splits the coarse
+    // elements, and the pieces add up.
+    auto mesh = unit_square();
+    auto fine_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+    MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, coarse_fn);
+    MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(fine_mesh, fine_fn);
+
+    double total_error = 0, total_norm = 0;
+    for (const auto& [id, c] : corners(mesh)) {
+        total_error += error_on(c[0], c[1], 0.5);
+        total_norm += norm_on(c[0], c[1], 0.5);
+    }
+
+    for (ErrorCalculationMode mode :
+         {ErrorAbsolute, ErrorRelativeToElementNorm, ErrorRelativeToComponentNorm}) {
+        DefaultErrorCalculator<double, NormH1> calc(mode, 1);
+        calc.calculate_errors(coarse, fine, false);
+        ASSERT_EQ(calc.get_entry_count(), 4);
+        EXPECT_FALSE(calc.elements_sorted);
+        int previous_id = -1;
+        for (int i = 0; i < calc.get_entry_count(); i++) {
+            const ElementErrorEntry& entry = calc.get_element_entry(i);
+            EXPECT_GT(entry.id, previous_id); // unsorted: by element id
+            previous_id = entry.id;
+            const auto c = corners(mesh)[entry.id];
+            const double err = error_on(c[0], c[1], 0.5), norm = norm_on(c[0], c[1], 0.5);
+            const double expected = mode == ErrorAbsolute                ? err
+                                    : mode == ErrorRelativeToElementNorm ? err / norm
+                                                                         : err / total_norm;
+            EXPECT_NEAR(*entry.error, expected, 1e-12) << mode;
+            EXPECT_NEAR(*entry.norm, norm, 1e-12);
+        }
+        const double expected_total =
+            mode == ErrorAbsolute ? total_error : total_error / total_norm;
+        EXPECT_NEAR(calc.get_total_error_squared(), expected_total, 1e-12) << mode;
+        EXPECT_NEAR(calc.get_total_norm_squared(), total_norm, 1e-12);
+        EXPECT_NEAR(calc.get_error_squared(0), expected_total, 1e-12);
+    }
+}
+
+TEST(ErrorCalculator, SortsByDecreasingErrorAndHandlesTriangles)
+{
+    for (bool triangles : {false, true}) {
+        auto mesh = unit_square(triangles);
+        MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, coarse_fn);
+        MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(mesh, fine_fn);
+        DefaultErrorCalculator<double, NormH1> calc(ErrorAbsolute, 1);
+        calc.calculate_errors(coarse, fine);
+        EXPECT_TRUE(calc.elements_sorted);
+        ASSERT_EQ(calc.get_entry_count(), triangles ? 8 : 4);
+        for (int i = 1; i < calc.get_entry_count(); i++)
+            EXPECT_GE(*calc.get_element_entry(i - 1).error, *calc.get_element_entry(i).error);
+        // The upper row carries the larger errors; the total is that of the whole square.
+        EXPECT_NEAR(calc.get_total_error_squared(), 1.0 / 5 + 4.0 / 3, 1e-12);
+        EXPECT_NEAR(calc.get_total_norm_squared(), 1.0 / 3 + 1.0, 1e-12);
+    }
+}
+
+TEST(ErrorCalculator, ComponentsAreNormalisedSeparatelyAndZeroNormsGiveZero)
+{
+    auto mesh = unit_square();
+    auto zero = [](double, double, double& v, double& dx, double& dy) { v = dx = dy = 0; };
+    std::vector<MeshFunctionSharedPtr<double>> coarse{std::make_shared<Formula>(mesh, coarse_fn),
+                                                      std::make_shared<Formula>(mesh, fine_fn)};
+    std::vector<MeshFunctionSharedPtr<double>> fine{std::make_shared<Formula>(mesh, fine_fn),
+                                                    std::make_shared<Formula>(mesh, zero)};
+    DefaultErrorCalculator<double, NormH1> calc(ErrorRelativeToComponentNorm, 2);
+    calc.calculate_errors(coarse, fine);
+    ASSERT_EQ(calc.get_entry_count(), 8);
+    const double norm0 = 1.0 / 3 + 1.0, error0 = 1.0 / 5 + 4.0 / 3;
+    EXPECT_NEAR(calc.get_error_squared(0), error0 / norm0, 1e-12);
+    // Component 1 has a zero fine solution: its relative errors are 0, not a division by zero.
+    EXPECT_EQ(calc.get_error_squared(1), 0.0);
+    EXPECT_EQ(calc.get_norm_squared(1), 0.0);
+    for (int i = 0; i < calc.get_entry_count(); i++) {
+        if (calc.get_element_entry(i).comp == 1) {
+            EXPECT_EQ(*calc.get_element_entry(i).error, 0.0);
+        }
+    }
+    // The total divides the sum of both absolute errors by the sum of the norms.
+    const double error1 = norm0; // coarse x against zero
+    EXPECT_NEAR(calc.get_total_error_squared(), (error0 + error1) / norm0, 1e-12);
+
+    std::vector<MeshFunctionSharedPtr<double>> zeros{std::make_shared<Formula>(mesh, zero)};
+    DefaultErrorCalculator<double, NormL2> all_zero(ErrorRelativeToComponentNorm, 1);
+    all_zero.calculate_errors({coarse[0]}, zeros);
+    EXPECT_EQ(all_zero.get_total_error_squared(), 0.0);
+}
+
+// Surface forms take half the sum of their values (the edge weights add up to twice the length): a
+// difference of 1 on every boundary edge gives the boundary length.
+TEST(ErrorCalculator, SurfaceFormsOnTheirMarkersOnly)
+{
+    auto mesh = unit_square();
+    auto plus_one = [](double x, double y, double& v, double& dx, double& dy) {
+        v = x + 1;
+        dx = 1;
+        dy = 0;
+    };
+    MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, plus_one);
+    MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(mesh, fine_fn);
+
+    SurfaceProduct on_boundary("bnd"), everywhere(VOSMEK_ANY), nowhere("no such marker");
+    for (SurfaceProduct* form : {&on_boundary, &everywhere}) {
+        ErrorCalculator<double> calc(ErrorAbsolute);
+        calc.add_error_form(form);
+        calc.calculate_errors(coarse, fine);
+        EXPECT_NEAR(calc.get_total_error_squared(), 4.0, 1e-12);
+        // Each element has two boundary edges of length 1/2.
+        for (int i = 0; i < 4; i++)
+            EXPECT_NEAR(*calc.get_element_entry(i).error, 1.0, 1e-12);
+    }
+    ErrorCalculator<double> calc(ErrorAbsolute);
+    calc.add_error_form(&nowhere);
+    calc.calculate_errors(coarse, fine);
+    EXPECT_EQ(calc.get_total_error_squared(), 0.0);
+}
+
+TEST(ErrorCalculator, RefusesWhatItCannotCompute)
+{
+    auto mesh = unit_square();
+    MeshFunctionSharedPtr<double> u = std::make_shared<Formula>(mesh, fine_fn);
+
+    DefaultErrorCalculator<double, NormH1> calc(ErrorAbsolute, 1);
+    EXPECT_EQ(message_of([&] { calc.get_total_error_squared(); }),
+              "Elements / norms have not been calculated so far.");
+    EXPECT_THROW(calc.calculate_errors({u, u}, {u}), Vosmek::Exceptions::LengthException);
+    EXPECT_EQ(message_of([&] { calc.get_total_error_squared(); }),
+              "Elements / norms have not been calculated so far.");
+
+    ErrorCalculator<double> no_forms(ErrorAbsolute);
+    EXPECT_EQ(message_of([&] { no_forms.calculate_errors(u, u); }),
+              "No error forms - instances of NormForm<Scalar> passed to "
+              "ErrorCalculator via "
+              "add_error_form().");
+    EXPECT_EQ(no_forms.getClassName(), "ErrorCalculator");
+    EXPECT_THROW(no_forms.add_error_form(nullptr), Vosmek::Exceptions::NullException);
+}

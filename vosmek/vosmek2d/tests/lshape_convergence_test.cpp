@@ -1,0 +1,128 @@
+// The engine end to end on the L-shaped domain with the corner singularity u = r^(2/3) sin(2 theta
+// / 3): assembly, solution, error estimation against the reference solution, refinement selection
+// and mesh/space adaptation. Checked against the theory: h-adaptivity recovers the optimal
+// algebraic rate DOFs^(-p/2) that uniform refinement (DOFs^(-1/3)) loses, and hp-adaptivity
+// converges exponentially, log(error) ~ -b DOFs^(1/3).
+//
+// The histories are printed as tables; the program lshape_convergence prints longer ones.
+
+#include "../../../programs/lshape_convergence/lshape_adaptivity.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vosmek::Vosmek2D;
+
+namespace
+{
+
+struct Series {
+    std::vector<double> dofs, errors;
+};
+
+Series series(const std::vector<LShape::Step>& history, std::size_t first = 0)
+{
+    Series s;
+    for (std::size_t k = first; k < history.size(); k++) {
+        s.dofs.push_back(history[k].dofs);
+        s.errors.push_back(history[k].exact);
+    }
+    return s;
+}
+
+void expect_monotone(const std::vector<LShape::Step>& history)
+{
+    for (std::size_t k = 1; k < history.size(); k++) {
+        EXPECT_GT(history[k].dofs, history[k - 1].dofs) << k;
+        EXPECT_LT(history[k].exact, history[k - 1].exact) << k;
+    }
+}
+
+/// Correlation coefficient of (DOFs^(1/3), log error).
+double exponential_fit_correlation(const Series& s)
+{
+    const std::size_t n = s.dofs.size();
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (std::size_t k = 0; k < n; k++) {
+        const double x = std::cbrt(s.dofs[k]), y = std::log(s.errors[k]);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        syy += y * y;
+        sxy += x * y;
+    }
+    return (n * sxy - sx * sy) / std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
+}
+
+const double threshold = std::sqrt(0.3);
+
+} // namespace
+
+TEST(LShapeConvergence, UniformRefinementIsLimitedByTheSingularity)
+{
+    LShape::print_header("uniform h-refinement, order 1");
+    const auto history = LShape::run_uniform(1, 6, LShape::print_row);
+    expect_monotone(history);
+    const Series s = series(history);
+    const double slope = LShape::fitted_slope(s.dofs, s.errors, 3);
+    std::printf("# fitted: error ~ DOFs^%.3f (theory -1/3)\n", slope);
+    EXPECT_NEAR(slope, -1.0 / 3.0, 0.05);
+}
+
+TEST(LShapeConvergence, HAdaptivityRecoversTheOptimalRate)
+{
+    HOnlySelector<double> selector;
+    for (int p : {1, 2}) {
+        char title[48];
+        std::snprintf(title, sizeof title, "h-adaptivity, order %d", p);
+        LShape::print_header(title);
+        const auto history =
+            LShape::run_adaptive(&selector, p, /* target = */ 0.0,
+                                 /* max_steps = */ p == 1 ? 14 : 12,
+                                 /* max_dofs = */ 20000, threshold, LShape::print_row);
+        expect_monotone(history);
+        const Series s = series(history);
+        const double slope = LShape::fitted_slope(s.dofs, s.errors, 6);
+        std::printf("# fitted: error ~ DOFs^%.3f (optimal %.3f)\n", slope, -p / 2.0);
+        EXPECT_LT(slope, -p / 2.0 + 0.1) << p;
+    }
+}
+
+// hp-adaptivity is run to 1e-3 here (each step solves the reference problem of orders up to 10; the
+// program lshape_convergence runs it to 1e-6 in a release build). The DOFs it needs at 1e-6 are
+// extrapolated along its fitted exponential law, those of uniform order-1 refinement along their
+// measured algebraic rate.
+TEST(LShapeConvergence, HpAdaptivityConvergesExponentially)
+{
+    H1ProjBasedSelector<double> selector(HP_ANISO);
+    const double target = 1e-3;
+    LShape::print_header("hp-adaptivity (HP_ANISO), initial order 2");
+    const auto history = LShape::run_adaptive(&selector, 2, target, /* max_steps = */ 30,
+                                              /* max_dofs = */ 60000, threshold, LShape::print_row);
+    ASSERT_GE(history.size(), 5u);
+    EXPECT_LT(history.back().exact, target);
+    expect_monotone(history);
+
+    // log(error) against DOFs^(1/3) is close to a line after the first step.
+    const Series s = series(history, 1);
+    const double r = exponential_fit_correlation(s);
+    std::printf("# correlation of log(error) with DOFs^(1/3): %.4f\n", r);
+    EXPECT_LT(r, -0.99);
+
+    // The line log(error) = a + b DOFs^(1/3), continued to 1e-6.
+    std::vector<double> cube_roots;
+    for (double n : s.dofs)
+        cube_roots.push_back(std::exp(std::cbrt(n))); // fitted_slope takes logarithms
+    const double b = LShape::fitted_slope(cube_roots, s.errors, s.dofs.size());
+    const double hp_dofs =
+        std::pow(std::cbrt(s.dofs.back()) + std::log(1e-6 / s.errors.back()) / b, 3);
+
+    const auto uniform = LShape::run_uniform(1, 5);
+    const Series u = series(uniform);
+    const double slope = LShape::fitted_slope(u.dofs, u.errors, 3);
+    const double uniform_dofs = u.dofs.back() * std::pow(1e-6 / u.errors.back(), 1.0 / slope);
+    std::printf("# at 1e-6 (both extrapolated): hp ~%.0f DOFs (log error ~ %.3f DOFs^(1/3)), "
+                "uniform order 1 ~%.3e DOFs (error ~ DOFs^%.3f)\n",
+                hp_dofs, b, uniform_dofs, slope);
+    EXPECT_LT(b, 0.0);
+    EXPECT_LT(10.0 * hp_dofs, uniform_dofs);
+}
