@@ -11,6 +11,7 @@
 #include "refinement_selectors/p_only_selector.h"
 #include "refinement_selectors/refinement_type.h"
 #include "shapeset/shapeset.h"
+#include "shapeset/shapeset_h1.h"
 
 #include <cmath>
 #include <functional>
@@ -439,4 +440,26 @@ TEST(H1ProjBasedSelector, SmoothDataDrivesPRefinement)
             EXPECT_EQ(r.refinement_polynomial_order[0], quad(p + 1, p + 1)) << list << p;
         }
     }
+}
+
+TEST(H1ProjBasedSelector, ShapeTablesAreCopiedOnlyWhenEmpty)
+{
+    using Table = ProjBasedSelector<double>::TrfShapeExp;
+    Table filled(4), empty, target;
+    filled[1][2] = 3.5;
+    const Table copy(filled);
+    EXPECT_EQ(copy[1][2], 3.5);
+    EXPECT_NO_THROW(target = empty);
+    EXPECT_EQ(message_of([&] { target = filled; }),
+              "Unable to assign a non-empty values. Use references instead.");
+}
+
+TEST(H1ProjBasedSelector, UsesItsOwnShapesetOrTheCallers)
+{
+    H1ProjBasedSelector<double> with_default(HP_ISO);
+    EXPECT_NE(with_default.get_shapeset(), nullptr);
+    EXPECT_EQ(with_default.get_min_order(), with_default.get_shapeset()->get_min_order());
+    H1ShapesetJacobi user;
+    H1ProjBasedSelector<double> with_user(HP_ISO, -1, &user);
+    EXPECT_EQ(with_user.get_shapeset(), &user);
 }
