@@ -7,6 +7,7 @@
 #include "function/exact_solution.h"
 #include "function/quad_2d_cheb.h"
 #include "mesh/refmap.h"
+#include "projections/og_projection.h"
 #include "shapeset/precalc.h"
 #include "shapeset/shapeset.h"
 #include "space/asmlist.h"
@@ -636,6 +637,21 @@ template <typename Scalar> void Solution<Scalar>::transform_values(int order, in
                 v[0][0][i] = m[1][1] * u0 - m[1][0] * u1;
                 v[1][0][i] = m[0][0] * u1 - m[0][1] * u0;
             }
+        if ((mask & 0x186) == 0x186)
+            for (int i = 0; i < np; ++i) {
+                const double2x2& m = M(i);
+                // Derivatives of the mapped components along the reference axes, the map held
+                // constant, then taken to physical axes; their divergence is det(m) times the
+                // reference divergence.
+                const Scalar u0_xi = m[1][1] * v[0][1][i] - m[1][0] * v[1][1][i];
+                const Scalar u0_eta = m[1][1] * v[0][2][i] - m[1][0] * v[1][2][i];
+                const Scalar u1_xi = m[0][0] * v[1][1][i] - m[0][1] * v[0][1][i];
+                const Scalar u1_eta = m[0][0] * v[1][2][i] - m[0][1] * v[0][2][i];
+                v[0][1][i] = m[0][0] * u0_xi + m[0][1] * u0_eta;
+                v[0][2][i] = m[1][0] * u0_xi + m[1][1] * u0_eta;
+                v[1][1][i] = m[0][0] * u1_xi + m[0][1] * u1_eta;
+                v[1][2][i] = m[1][0] * u1_xi + m[1][1] * u1_eta;
+            }
         break;
     default:
         break;
@@ -834,11 +850,22 @@ template <typename Scalar> void Solution<Scalar>::multiply(Scalar coef)
 }
 
 template <typename Scalar>
-void Solution<Scalar>::add(const MeshFunctionSharedPtr<Scalar>&,
-                           const std::shared_ptr<Space<Scalar>>&)
+void Solution<Scalar>::add(const MeshFunctionSharedPtr<Scalar>& other,
+                           const std::shared_ptr<Space<Scalar>>& target_space)
 {
-    throw Exceptions::MethodNotImplementedException(
-        "Solution<Scalar>::add is not available yet: it needs the orthogonal projection.");
+    const int ndof = target_space->get_num_dofs();
+    std::unique_ptr<Scalar[]> sum(malloc_with_check<Scalar>(ndof));
+    std::unique_ptr<Scalar[]> addend(malloc_with_check<Scalar>(ndof));
+    if (ndof > 0) {
+        // This solution goes to the projection without giving up its ownership.
+        MeshFunctionSharedPtr<Scalar> self(this, [](MeshFunction<Scalar>*) {});
+        OGProjection<Scalar>::project_global(target_space, self, sum.get());
+        OGProjection<Scalar>::project_global(target_space, other, addend.get());
+        for (int i = 0; i < ndof; ++i)
+            sum[i] += addend[i];
+    }
+    Scalar none = 0;
+    set_coeff_vector(target_space, ndof > 0 ? sum.get() : &none, true, 0);
 }
 
 template class Solution<double>;

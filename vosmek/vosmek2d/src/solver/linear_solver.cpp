@@ -1,0 +1,94 @@
+#include "solver/linear_solver.h"
+
+#include "common/algebra/sparse_matrix.h"
+#include "common/algebra/vector.h"
+#include "common/memory.h"
+#include "common/solvers/linear_matrix_solver.h"
+#include "discrete_problem/discrete_problem.h"
+#include "space/space.h"
+
+#include <algorithm>
+
+namespace Vosmek::Vosmek2D
+{
+
+template <typename Scalar> LinearSolver<Scalar>::LinearSolver() : Solver<Scalar>()
+{
+    init();
+}
+
+template <typename Scalar>
+LinearSolver<Scalar>::LinearSolver(DiscreteProblem<Scalar>* dp) : Solver<Scalar>(dp)
+{
+    init();
+}
+
+template <typename Scalar> void LinearSolver<Scalar>::init()
+{
+    this->dp->set_linear(true, true);
+}
+
+template <typename Scalar> LinearSolver<Scalar>::~LinearSolver() = default;
+
+template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
+{
+    this->check();
+    this->tick();
+    this->on_solve_start();
+
+    this->info("\tLinearSolver: assembling...");
+    const int ndof = Space<Scalar>::assign_dofs(this->dp->get_spaces());
+
+    Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
+    Algebra::Vector<Scalar>* rhs = this->get_residual();
+    if (this->jacobian_reusable && this->constant_jacobian) {
+        this->info("\tLinearSolver: reusing Matrix, assembling RHS.");
+        this->dp->assemble(coeff_vec, rhs);
+        this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseFactorization);
+    } else {
+        if (this->jacobian_reusable)
+            this->info("\tLinearSolver: recalculating a reusable Matrix.");
+        else
+            this->info("\tLinearSolver: calculating the Matrix.");
+        this->dp->assemble(coeff_vec, matrix, rhs);
+        this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseNothing);
+        this->jacobian_reusable = true;
+    }
+
+    this->process_matrix_output(matrix, 1);
+    this->process_vector_output(rhs, 1);
+
+    this->info("\tLinearSolver: assembling done. Solving...");
+    this->matrix_solver->solve(coeff_vec);
+
+    this->sln_vector.reset(malloc_with_check<Scalar>(ndof));
+    const Scalar* solution = this->matrix_solver->get_sln_vector();
+    std::copy(solution, solution + ndof, this->sln_vector.get());
+
+    this->on_solve_end();
+    this->tick();
+    this->info("\tLinearSolver: done.");
+    this->info("\tLinearSolver: solution duration: %f s.", this->last());
+}
+
+template <typename Scalar> Scalar* LinearSolver<Scalar>::get_sln_vector()
+{
+    return this->sln_vector.get();
+}
+
+template <typename Scalar>
+void LinearSolver<Scalar>::set_spaces(std::vector<SpaceSharedPtr<Scalar>> spaces)
+{
+    Solver<Scalar>::set_spaces(spaces);
+    this->jacobian_reusable = false;
+}
+
+template <typename Scalar> void LinearSolver<Scalar>::set_weak_formulation(WeakForm<Scalar>* wf)
+{
+    Solver<Scalar>::set_weak_formulation(wf);
+    this->jacobian_reusable = false;
+}
+
+template class LinearSolver<double>;
+
+} // namespace Vosmek::Vosmek2D

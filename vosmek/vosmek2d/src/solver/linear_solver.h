@@ -1,0 +1,42 @@
+#pragma once
+
+#include "solver/matrix_solver.h"
+#include "solver/solver.h"
+
+namespace Vosmek::Vosmek2D
+{
+
+/// Assembles a linear problem and solves it once per call. A matrix declared constant
+/// (set_jacobian_constant) is assembled and factorised once and then reused: later solves
+/// assemble only the right-hand side, until new spaces or a new weak form are set.
+template <typename Scalar>
+class LinearSolver : public Solver<Scalar>, public Vosmek::Solvers::MatrixSolver<Scalar>
+{
+public:
+    /// Creates and owns an empty discrete problem, assembled as a linear one.
+    LinearSolver();
+    /// Borrows the discrete problem (with its spaces and weak form) and makes it linear.
+    /// @throws Exceptions::NullException (0) for a null problem
+    explicit LinearSolver(DiscreteProblem<Scalar>* dp);
+    ~LinearSolver() override;
+
+    using Solver<Scalar>::solve;
+    /// Assembles (the right-hand side alone while a constant matrix is reusable) and solves.
+    /// @param coeff_vec initial guess for iterative back ends; null: none
+    /// @throws the state check's exception, and what the assembly and the back end throw
+    void solve(Scalar* coeff_vec) override;
+    Scalar* get_sln_vector() override;
+
+    /// The next solve assembles the matrix anew.
+    void set_spaces(std::vector<SpaceSharedPtr<Scalar>> spaces) override;
+    void set_weak_formulation(WeakForm<Scalar>* wf) override;
+
+    std::string getClassName() const override { return "LinearSolver"; }
+
+private:
+    void init();
+};
+
+extern template class LinearSolver<double>;
+
+} // namespace Vosmek::Vosmek2D
