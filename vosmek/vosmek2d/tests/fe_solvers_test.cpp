@@ -13,10 +13,9 @@
 #include "space/space_h1.h"
 #include "weakform/weakform.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +57,9 @@ public:
         const Func<double>* w = u_ext[0];
         double sum = 0;
         for (int k = 0; k < n; k++)
-            sum += wt[k] * (2.0 * w->val[k] * u->val[k] * (w->dx[k] * v->dx[k] + w->dy[k] * v->dy[k]) +
-                            (1.0 + w->val[k] * w->val[k]) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]));
+            sum += wt[k] *
+                   (2.0 * w->val[k] * u->val[k] * (w->dx[k] * v->dx[k] + w->dy[k] * v->dy[k]) +
+                    (1.0 + w->val[k] * w->val[k]) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]));
         return sum;
     }
     Ord ord(int, double*, Func<Ord>** u_ext, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
@@ -82,8 +82,9 @@ public:
         const Func<double>* w = u_ext[0];
         double sum = 0;
         for (int k = 0; k < n; k++)
-            sum += wt[k] * ((1.0 + w->val[k] * w->val[k]) * (w->dx[k] * v->dx[k] + w->dy[k] * v->dy[k]) -
-                            source(e->x[k], e->y[k]) * v->val[k]);
+            sum += wt[k] *
+                   ((1.0 + w->val[k] * w->val[k]) * (w->dx[k] * v->dx[k] + w->dy[k] * v->dy[k]) -
+                    source(e->x[k], e->y[k]) * v->val[k]);
         return sum;
     }
     Ord ord(int, double*, Func<Ord>** u_ext, Func<Ord>* v, Geom<Ord>*, Func<Ord>**) const override
@@ -105,7 +106,8 @@ public:
         const Func<double>* w = u_ext[0];
         double sum = 0;
         for (int k = 0; k < n; k++)
-            sum += wt[k] * (1.0 + w->val[k] * w->val[k]) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]);
+            sum +=
+                wt[k] * (1.0 + w->val[k] * w->val[k]) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]);
         return sum;
     }
     Ord ord(int, double*, Func<Ord>** u_ext, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,

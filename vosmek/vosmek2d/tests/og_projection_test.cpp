@@ -16,9 +16,8 @@
 #include "space/space_l2.h"
 #include "weakform/func.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,8 +212,14 @@ TEST(NormForms, IntegrandsOfEachNorm)
     // One point of weight 2: u = (1, 2, 3) as value and derivatives (first component, second
     // component and curl for vector norms; divergence 4), v = (5, 6, 7; divergence 8).
     Func<double> u(1, 1), v(1, 1);
-    u.val[0] = 1; u.dx[0] = 2; u.dy[0] = 3; u.div[0] = 4;
-    v.val[0] = 5; v.dx[0] = 6; v.dy[0] = 7; v.div[0] = 8;
+    u.val[0] = 1;
+    u.dx[0] = 2;
+    u.dy[0] = 3;
+    u.div[0] = 4;
+    v.val[0] = 5;
+    v.dx[0] = 6;
+    v.dy[0] = 7;
+    v.div[0] = 8;
     double wt[1] = {2.0};
     struct Case {
         NormType norm;

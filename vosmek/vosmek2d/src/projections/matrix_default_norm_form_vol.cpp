@@ -16,8 +16,7 @@ template <typename Scalar> MatrixDefaultNormFormVol<Scalar>::~MatrixDefaultNormF
 
 template <typename Scalar>
 Scalar MatrixDefaultNormFormVol<Scalar>::value(int n, double* wt, Func<Scalar>**, Func<double>* u,
-                                               Func<double>* v, Geom<double>*,
-                                               Func<Scalar>**) const
+                                               Func<double>* v, Geom<double>*, Func<Scalar>**) const
 {
     return NormIntegrands::integrate<double>(
         norm, n, wt, u, v, "Unknown norm in MatrixDefaultNormFormVol<Scalar>::value.");
@@ -31,8 +30,7 @@ Ord MatrixDefaultNormFormVol<Scalar>::ord(int, double*, Func<Ord>**, Func<Ord>* 
                                  "Unknown norm in MatrixDefaultNormFormVol<Scalar>::ord.");
 }
 
-template <typename Scalar>
-MatrixFormVol<Scalar>* MatrixDefaultNormFormVol<Scalar>::clone() const
+template <typename Scalar> MatrixFormVol<Scalar>* MatrixDefaultNormFormVol<Scalar>::clone() const
 {
     return new MatrixDefaultNormFormVol<Scalar>(this->i, this->j, norm);
 }

@@ -3,8 +3,6 @@
 namespace Vosmek::Vosmek2D
 {
 
-NormForm::NormForm(int i, int j, NormFormInput input) : i(i), j(j), input(input)
-{
-}
+NormForm::NormForm(int i, int j, NormFormInput input) : i(i), j(j), input(input) {}
 
 } // namespace Vosmek::Vosmek2D

@@ -31,14 +31,15 @@ NormType OGProjection<Scalar>::resolve_norm(const Space<Scalar>& space, NormType
     case VOSMEK_L2_MARKERWISE_CONST_SPACE:
         return NormL2;
     default:
-        throw Exceptions::Exception("Unknown space type in OGProjection<Scalar>::project_global().");
+        throw Exceptions::Exception(
+            "Unknown space type in OGProjection<Scalar>::project_global().");
     }
 }
 
 template <typename Scalar>
 void OGProjection<Scalar>::project_global(SpaceSharedPtr<Scalar> space,
-                                          MeshFunctionSharedPtr<Scalar> source,
-                                          Scalar* target_vec, NormType proj_norm)
+                                          MeshFunctionSharedPtr<Scalar> source, Scalar* target_vec,
+                                          NormType proj_norm)
 {
     if (target_vec == nullptr)
         throw Exceptions::NullException(3);

@@ -23,8 +23,9 @@ template <typename Scalar> class OGProjection
 public:
     /// Projects `source` onto `space` into the space's get_num_dofs entries of `target_vec`.
     /// @throws Exceptions::NullException (3) for a null target;
-    ///         Exceptions::Exception "Unknown space type in OGProjection<Scalar>::project_global()."
-    ///         when NormUnset meets a space type without a norm
+    ///         Exceptions::Exception "Unknown space type in
+    ///         OGProjection<Scalar>::project_global()." when NormUnset meets a space type without a
+    ///         norm
     static void project_global(SpaceSharedPtr<Scalar> space, MeshFunctionSharedPtr<Scalar> source,
                                Scalar* target_vec, NormType proj_norm = NormUnset);
 
@@ -57,7 +58,8 @@ public:
 
     /// The norm NormUnset stands for on a space of that type; other norms are returned as they
     /// are.
-    /// @throws Exceptions::Exception "Unknown space type in OGProjection<Scalar>::project_global()."
+    /// @throws Exceptions::Exception "Unknown space type in
+    /// OGProjection<Scalar>::project_global()."
     static NormType resolve_norm(const Space<Scalar>& space, NormType proj_norm);
 };
 

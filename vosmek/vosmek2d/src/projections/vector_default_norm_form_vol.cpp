@@ -29,8 +29,7 @@ Ord VectorDefaultNormFormVol<Scalar>::ord(int, double*, Func<Ord>**, Func<Ord>* 
                                  "Unknown norm in VectorDefaultNormFormVol<Scalar>::ord.");
 }
 
-template <typename Scalar>
-VectorFormVol<Scalar>* VectorDefaultNormFormVol<Scalar>::clone() const
+template <typename Scalar> VectorFormVol<Scalar>* VectorDefaultNormFormVol<Scalar>::clone() const
 {
     return new VectorDefaultNormFormVol<Scalar>(this->i, norm);
 }

@@ -8,9 +8,7 @@
 namespace Vosmek::Vosmek2D
 {
 
-template <typename Scalar> NewtonSolver<Scalar>::NewtonSolver() : Solver<Scalar>()
-{
-}
+template <typename Scalar> NewtonSolver<Scalar>::NewtonSolver() : Solver<Scalar>() {}
 
 template <typename Scalar> NewtonSolver<Scalar>::~NewtonSolver() = default;
 

@@ -57,7 +57,8 @@ template <typename Scalar> void PicardSolver<Scalar>::assemble_residual(bool)
     this->process_vector_output(rhs, this->get_current_iteration_number());
 }
 
-template <typename Scalar> void PicardSolver<Scalar>::assemble_jacobian(bool store_previous_jacobian)
+template <typename Scalar>
+void PicardSolver<Scalar>::assemble_jacobian(bool store_previous_jacobian)
 {
     if (store_previous_jacobian)
         keep_previous_jacobian();

@@ -12,7 +12,8 @@
 namespace Vosmek::Vosmek2D
 {
 
-template <typename Scalar> Solver<Scalar>::Solver() : dp(new DiscreteProblem<Scalar>()), owns_dp(true)
+template <typename Scalar>
+Solver<Scalar>::Solver() : dp(new DiscreteProblem<Scalar>()), owns_dp(true)
 {
 }
 
