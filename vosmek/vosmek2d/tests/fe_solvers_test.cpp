@@ -6,6 +6,7 @@
 #include "boundary_conditions/essential_bcs.h"
 #include "common/exceptions.h"
 #include "common/solvers/linear_matrix_solver.h"
+#include "function/exact_solution_scalar.h"
 #include "function/solution.h"
 #include "solver/linear_solver.h"
 #include "solver/newton_solver.h"
@@ -148,6 +149,24 @@ double point_error(const std::shared_ptr<H1Space<double>>& space, const double* 
     return worst;
 }
 
+/// The exact solution as a function on the mesh.
+class ExactFunction : public ExactSolutionScalar<double>
+{
+public:
+    using ExactSolutionScalar<double>::ExactSolutionScalar;
+    double value(double x, double y) const override { return exact(x, y); }
+    void derivatives(double x, double y, double& dx, double& dy) const override
+    {
+        dx = amplitude * pi * std::cos(pi * x) * std::sin(pi * y);
+        dy = amplitude * pi * std::sin(pi * x) * std::cos(pi * y);
+    }
+    Ord ord(double, double) const override { return Ord(source_order); }
+    std::unique_ptr<MeshFunction<double>> clone() const override
+    {
+        return std::make_unique<ExactFunction>(this->mesh);
+    }
+};
+
 /// A Newton solver that keeps a copy of every iterate.
 class RecordingNewton : public NewtonSolver<double>
 {
@@ -215,6 +234,26 @@ TEST(NewtonSolver, ManufacturedProblemConvergesQuadratically)
     }
     EXPECT_GE(quadratic_steps, 1);
     EXPECT_EQ(solver.getClassName(), "NewtonSolver");
+
+    // Started from the projection of the exact solution, Newton is already close.
+    const std::vector<double> first_solution(solution, solution + problem.space->get_num_dofs());
+    solver.solve(MeshFunctionSharedPtr<double>(std::make_shared<ExactFunction>(problem.mesh)));
+    EXPECT_LT(solver.get_num_iters(), 6);
+    EXPECT_LT(distance(first_solution, solver.get_sln_vector()), 1e-8);
+}
+
+TEST(Solver, TimeAndTimeStepReachTheWeakForm)
+{
+    Problem problem;
+    WeakForm<double> wf;
+    wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
+    LinearSolver<double> solver;
+    solver.set_space(problem.space);
+    solver.set_weak_formulation(&wf);
+    solver.set_time(2.5);
+    solver.set_time_step(0.125);
+    EXPECT_EQ(wf.get_current_time(), 2.5);
+    EXPECT_EQ(wf.get_current_time_step(), 0.125);
 }
 
 TEST(PicardSolver, ManufacturedProblemAndAndersonAcceleration)
