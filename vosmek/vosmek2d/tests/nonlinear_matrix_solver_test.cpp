@@ -7,10 +7,9 @@
 #include "solver/newton_matrix_solver.h"
 #include "solver/picard_matrix_solver.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -64,10 +63,7 @@ struct System {
 class MockNewton : public NewtonMatrixSolver<double>
 {
 public:
-    explicit MockNewton(System system) : system(std::move(system))
-    {
-        set_verbose_output(true);
-    }
+    explicit MockNewton(System system) : system(std::move(system)) { set_verbose_output(true); }
 
     using NonlinearMatrixSolver<double>::tolerances_all_required;
 
@@ -222,7 +218,8 @@ TEST(NewtonMatrixSolver, AutomaticDampingHalvesOnFailureAndDoublesUpToOne)
         EXPECT_DOUBLE_EQ(factors[k], expected_start[k]) << "entry " << k;
     for (std::size_t k = expected_start.size(); k < factors.size(); ++k)
         EXPECT_DOUBLE_EQ(factors[k], 1.0) << "entry " << k;
-    EXPECT_EQ(count_of(log, "step successful, new damping factor: 1."), 1 + static_cast<int>(factors.size() - expected_start.size()));
+    EXPECT_EQ(count_of(log, "step successful, new damping factor: 1."),
+              1 + static_cast<int>(factors.size() - expected_start.size()));
 }
 
 TEST(NewtonMatrixSolver, ManualDampingKeepsItsCoefficient)
@@ -333,9 +330,9 @@ TEST(NewtonMatrixSolver, RefusedToleranceCallChangesNothing)
 {
     MockNewton solver(circle_system());
     solver.set_tolerance(1e-6, AbsoluteResidual, true);
-    EXPECT_THROW(solver.set_tolerance(1e-3, static_cast<NonlinearConvergenceMeasurementType>(3),
-                                      false),
-                 Exception);
+    EXPECT_THROW(
+        solver.set_tolerance(1e-3, static_cast<NonlinearConvergenceMeasurementType>(3), false),
+        Exception);
     EXPECT_TRUE(solver.tolerances_all_required);
     EXPECT_THROW(solver.set_tolerance(-1.0, RelativeSolutionChange, false), ValueException);
     EXPECT_TRUE(solver.tolerances_all_required);
@@ -396,10 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {{AbsoluteResidual, 1e300}, {ResidualDropFromPrevious, 1.0}},
                       true,
                       2},
-        ToleranceCase{"EitherOr",
-                      {{AbsoluteResidual, 1e300}, {ResidualDropFromPrevious, 1.0}},
-                      false,
-                      1}),
+        ToleranceCase{
+            "EitherOr", {{AbsoluteResidual, 1e300}, {ResidualDropFromPrevious, 1.0}}, false, 1}),
     [](const testing::TestParamInfo<ToleranceCase>& info) { return info.param.name; });
 
 TEST(NewtonMatrixSolver, ReusesTheMatrixOnlyWhenAllowed)
@@ -454,8 +449,8 @@ namespace
 class MockPicard : public PicardMatrixSolver<double>
 {
 public:
-    using Linearised = std::function<void(const double* w, std::vector<double>& matrix,
-                                          std::vector<double>& rhs)>;
+    using Linearised =
+        std::function<void(const double* w, std::vector<double>& matrix, std::vector<double>& rhs)>;
 
     MockPicard(int n, Linearised system) : n(n), system(std::move(system))
     {
@@ -564,10 +559,11 @@ TEST(PicardMatrixSolver, ResidualUsesThePreviousMatrixOnceThereIsOne)
 {
     // A(w) = 1 + w, b = 2: the fixed point is 1. The residual norm of the first tests uses the
     // current matrix; after the copy of a previous matrix exists it uses that copy.
-    MockPicard solver(1, [](const double* w, std::vector<double>& matrix, std::vector<double>& rhs) {
-        matrix = {1.0 + w[0]};
-        rhs = {2.0};
-    });
+    MockPicard solver(1,
+                      [](const double* w, std::vector<double>& matrix, std::vector<double>& rhs) {
+                          matrix = {1.0 + w[0]};
+                          rhs = {2.0};
+                      });
     solver.set_tolerance(1e-10, RelativeSolutionChange);
     solver.set_max_allowed_iterations(100);
     solver.solve(nullptr);

@@ -15,8 +15,8 @@ MatrixSolver<Scalar>::MatrixSolver(bool use_direct_solver)
     : Loggable(/* verbose_output = */ true),
       rhs_storage(Algebra::create_vector<Scalar>(use_direct_solver)),
       matrix_storage(Algebra::create_matrix<Scalar>(use_direct_solver)),
-      matrix_solver(create_linear_solver<Scalar>(matrix_storage.get(), rhs_storage.get(),
-                                                 use_direct_solver))
+      matrix_solver(
+          create_linear_solver<Scalar>(matrix_storage.get(), rhs_storage.get(), use_direct_solver))
 {
 }
 
@@ -44,7 +44,8 @@ template <typename Scalar> Scalar* MatrixSolver<Scalar>::get_sln_vector()
     return sln_vector.get();
 }
 
-template <typename Scalar> LinearMatrixSolver<Scalar>* MatrixSolver<Scalar>::get_linear_matrix_solver()
+template <typename Scalar>
+LinearMatrixSolver<Scalar>* MatrixSolver<Scalar>::get_linear_matrix_solver()
 {
     return matrix_solver.get();
 }
