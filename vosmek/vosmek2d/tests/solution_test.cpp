@@ -515,7 +515,7 @@ TEST(SolutionOperations, UndefinedSolutionRefusesEverything)
     EXPECT_EQ(message([&] { sln.isOkay(); }), "Uninitialized space type.");
     Solution<double> other;
     EXPECT_EQ(message([&] { other.copy(&sln); }), "Solution being copied is uninitialized.");
-    EXPECT_THROW(sln.add(nullptr, nullptr), Vosmek::Exceptions::MethodNotImplementedException);
+    EXPECT_THROW(sln.add(nullptr, nullptr), Vosmek::Exceptions::NullException);
 }
 
 } // namespace

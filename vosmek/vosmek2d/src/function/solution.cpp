@@ -853,6 +853,10 @@ template <typename Scalar>
 void Solution<Scalar>::add(const MeshFunctionSharedPtr<Scalar>& other,
                            const std::shared_ptr<Space<Scalar>>& target_space)
 {
+    if (!other)
+        throw Exceptions::NullException(1);
+    if (!target_space)
+        throw Exceptions::NullException(2);
     const int ndof = target_space->get_num_dofs();
     std::unique_ptr<Scalar[]> sum(malloc_with_check<Scalar>(ndof));
     std::unique_ptr<Scalar[]> addend(malloc_with_check<Scalar>(ndof));

@@ -139,7 +139,9 @@ public:
     /// Multiplies every coefficient (computed) or the scale factor (exact) by `coef`.
     /// @throws Exceptions::Exception "Uninitialized solution."
     void multiply(Scalar coef) override;
-    /// Projects this solution and `other` onto `target_space` and makes this solution their sum.
+    /// Projects this solution and `other` onto `target_space` (each in the norm of the space
+    /// type) and makes this solution their sum.
+    /// @throws Exceptions::NullException (1) for a null function, (2) for a null space
     void add(const MeshFunctionSharedPtr<Scalar>& other,
              const std::shared_ptr<Space<Scalar>>& target_space) override;
 
