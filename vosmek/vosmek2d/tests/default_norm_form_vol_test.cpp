@@ -42,9 +42,11 @@ TEST_P(DefaultNormFormVolValue, IntegratesItsExpression)
             expected += weights[k] * values;
             break;
         case NormH1:
-        case NormH1Semi:
         case NormHcurl:
             expected += weights[k] * (values + derivatives);
+            break;
+        case NormH1Semi:
+            expected += weights[k] * derivatives;
             break;
         case NormHdiv:
             expected += weights[k] * (values + u.dx[k] * v.dx[k] + u.div[k] * v.div[k]);

@@ -3,7 +3,7 @@
 #include "common/exceptions.h"
 #include "common/memory.h"
 #include "discrete_problem/discrete_problem.h"
-#include "projections/og_projection.h"
+#include "solver/ogprojection.h"
 #include "space/space.h"
 #include "weakform/weakform.h"
 

@@ -22,9 +22,12 @@ Scalar DefaultNormFormVol<Scalar>::value(int n, double* wt, Func<Scalar>* u, Fun
             result += wt[i] * u->val[i] * v->val[i];
         break;
     case NormH1:
-    case NormH1Semi:
         for (int i = 0; i < n; i++)
             result += wt[i] * (u->val[i] * v->val[i] + u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        break;
+    case NormH1Semi:
+        for (int i = 0; i < n; i++)
+            result += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
         break;
     case NormHcurl:
         for (int i = 0; i < n; i++)

@@ -6,12 +6,12 @@
 namespace Vosmek::Vosmek2D
 {
 
-/// The inner product of one of the engine's norms as a symmetric volume matrix form (the matrix of
-/// a projection).
+/// The symmetric bilinear form of a norm's inner product: the matrix of a projection.
 template <typename Scalar> class MatrixDefaultNormFormVol : public MatrixFormVol<Scalar>
 {
 public:
     MatrixDefaultNormFormVol(int i, int j, NormType norm);
+    ~MatrixDefaultNormFormVol() override;
 
     /// @throws Exceptions::Exception "Unknown norm in MatrixDefaultNormFormVol<Scalar>::value."
     Scalar value(int n, double* wt, Func<Scalar>** u_ext, Func<double>* u, Func<double>* v,
@@ -21,7 +21,9 @@ public:
             Func<Ord>** ext) const override;
     MatrixFormVol<Scalar>* clone() const override;
 
-private:
+    NormType get_norm() const { return norm; }
+
+protected:
     NormType norm;
 };
 

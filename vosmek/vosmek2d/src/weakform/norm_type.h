@@ -7,7 +7,7 @@ namespace Vosmek::Vosmek2D
 enum NormType {
     NormL2 = 0,
     NormH1 = 1,
-    /// Integrates the same expression as NormH1 (value term included).
+    /// The gradient part of the H1 norm only.
     NormH1Semi = 2,
     NormHcurl = 3,
     NormHdiv = 4,

@@ -6,12 +6,13 @@
 namespace Vosmek::Vosmek2D
 {
 
-/// The inner product of one of the engine's norms of the form's first external function with the
-/// test function (the right-hand side of a projection).
+/// The linear form of a norm's inner product with the form's first external function: the
+/// right-hand side of a projection of that function.
 template <typename Scalar> class VectorDefaultNormFormVol : public VectorFormVol<Scalar>
 {
 public:
     VectorDefaultNormFormVol(int i, NormType norm);
+    ~VectorDefaultNormFormVol() override;
 
     /// @throws Exceptions::Exception "Unknown norm in VectorDefaultNormFormVol<Scalar>::value."
     Scalar value(int n, double* wt, Func<Scalar>** u_ext, Func<double>* v, Geom<double>* e,
@@ -21,7 +22,9 @@ public:
             Func<Ord>** ext) const override;
     VectorFormVol<Scalar>* clone() const override;
 
-private:
+    NormType get_norm() const { return norm; }
+
+protected:
     NormType norm;
 };
 

@@ -2,8 +2,8 @@
 
 #include "common/exceptions.h"
 #include "common/ord.h"
-#include "projections/norm_type.h"
 #include "weakform/func.h"
+#include "weakform/norm_type.h"
 
 namespace Vosmek::Vosmek2D::NormIntegrands
 {
