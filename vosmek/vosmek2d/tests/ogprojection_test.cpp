@@ -63,8 +63,9 @@ TEST_P(Projection, ReproducesAFunctionOfTheSpace)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Norms, Projection,
-                         ::testing::Values(NormUnset, NormL2, NormH1, NormH1Semi));
+// Not the H1 seminorm: it determines a function only up to a constant, and this space has no
+// essential condition to fix it (projections in the seminorm are tested on spaces with one).
+INSTANTIATE_TEST_SUITE_P(Norms, Projection, ::testing::Values(NormUnset, NormL2, NormH1));
 
 TEST(Projection, ChecksItsArguments)
 {
