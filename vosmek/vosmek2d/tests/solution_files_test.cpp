@@ -7,6 +7,7 @@
 #include "bson_file.h"
 #include "common/exceptions.h"
 #include "function/constant_solution.h"
+#include "function/constant_solution_vector.h"
 #include "function/solution.h"
 #include "mesh_builder.h"
 #include "mesh_file_test_support.h"
@@ -332,20 +333,39 @@ TEST(SolutionFilesFuzz, DamagedFilesFailCleanly)
     std::remove(path.c_str());
 }
 
-// A constant file cannot be loaded yet (it needs the projection); the solution that refused it
-// must refuse evaluation too instead of taking itself for a formula.
-TEST(SolutionFiles, RefusedConstantFileLeavesNothingToEvaluate)
+// A constant file becomes a computed solution on the given space: the constant's projection,
+// which a space that holds constants reproduces exactly.
+TEST(SolutionFiles, ConstantFileLoadsAsItsProjectionOntoTheSpace)
 {
     const MeshSharedPtr mesh = sample_mesh();
-    auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 1);
     const std::string path = temp_path("constant.bson");
+    const double points[][2] = {{0.2, 0.1}, {0.5, 0.5}, {0.9, 0.8}, {1.5, 0.5}, {1.9, 0.1}};
+
     ConstantSolution<double>(mesh, 3.0).save_bson(path.c_str());
-    Solution<double> sln;
-    EXPECT_THROW(sln.load_bson(path.c_str(), space),
-                 Vosmek::Exceptions::MethodNotImplementedException);
-    EXPECT_EQ(sln.get_type(), UNDEFINED);
-    EXPECT_THROW(sln.get_pt_value(0.5, 0.5), Vosmek::Exceptions::Exception);
-    EXPECT_THROW(sln.set_active_element(mesh->get_element(0)), Vosmek::Exceptions::Exception);
+    auto h1 = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
+    Solution<double> scalar;
+    scalar.load_bson(path.c_str(), h1);
+    EXPECT_EQ(scalar.get_type(), COMPUTED);
+    for (const auto& p : points)
+        EXPECT_NEAR(scalar.get_pt_value(p[0], p[1])->val[0], 3.0, 1e-12);
+
+    ConstantSolutionVector<double>(mesh, 2.0, -1.0).save_bson(path.c_str());
+    auto hcurl = std::make_shared<HcurlSpace<double>>(mesh, nullptr, 1);
+    Solution<double> vector;
+    vector.load_bson(path.c_str(), hcurl);
+    EXPECT_EQ(vector.get_type(), COMPUTED);
+    for (const auto& p : points) {
+        const std::unique_ptr<Func<double>> value = vector.get_pt_value(p[0], p[1]);
+        EXPECT_NEAR(value->val0[0], 2.0, 1e-12);
+        EXPECT_NEAR(value->val1[0], -1.0, 1e-12);
+    }
+
+    // A vector constant does not fit a scalar space: the refused solution evaluates nothing.
+    Solution<double> refused;
+    EXPECT_THROW(refused.load_bson(path.c_str(), h1), Vosmek::Exceptions::Exception);
+    EXPECT_EQ(refused.get_type(), UNDEFINED);
+    EXPECT_THROW(refused.get_pt_value(0.5, 0.5), Vosmek::Exceptions::Exception);
+    EXPECT_THROW(refused.set_active_element(mesh->get_element(0)), Vosmek::Exceptions::Exception);
     std::remove(path.c_str());
 }
 

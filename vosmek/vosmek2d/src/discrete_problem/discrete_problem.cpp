@@ -273,9 +273,13 @@ template <typename Scalar> void DiscreteProblem<Scalar>::record_failure(const st
 
 template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
 {
+    // Every element is touched by one thread only; on large meshes a serial sweep would cost a
+    // noticeable share of a cheap assembly.
+    const int thread_count = static_cast<int>(thread_assemblers.size());
     for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
         MeshSharedPtr mesh = space->get_mesh();
         const int max_id = mesh->get_max_element_id();
+#pragma omp parallel for num_threads(thread_count) schedule(static)
         for (int id = 0; id < max_id; id++) {
             Element* e = mesh->get_element_fast(id);
             if (e == nullptr || !e->used || !e->active)

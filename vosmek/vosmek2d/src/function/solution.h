@@ -204,6 +204,9 @@ private:
                             const Scalar* coeffs) const;
     int monomial_order(const Space<Scalar>& space, Element* e) const;
     void build_derivative_blocks(Element* e);
+    /// Makes this the projection onto `space` of the constant whose values a constant exact
+    /// solution's file holds.
+    void load_exact(const std::vector<double>& values, SpaceSharedPtr<Scalar> space);
 };
 
 extern template class Solution<double>;

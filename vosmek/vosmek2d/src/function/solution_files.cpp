@@ -8,10 +8,13 @@
 #include "bson_file.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "function/constant_solution.h"
+#include "function/constant_solution_vector.h"
 #include "function/solution.h"
 #include "mesh/mesh.h"
 #include "shapeset/shapeset.h"
 #include "solution_v2d_xml.h"
+#include "solver/ogprojection.h"
 #include "space/space.h"
 
 #include <algorithm>
@@ -164,6 +167,28 @@ template <typename Scalar> void Solution<Scalar>::save_bson(const char* filename
 }
 
 template <typename Scalar>
+void Solution<Scalar>::load_exact(const std::vector<double>& values, SpaceSharedPtr<Scalar> space)
+{
+    if (values.size() < static_cast<std::size_t>(this->num_components))
+        throw Exceptions::SolutionLoadFailureException(
+            "The constant solution's file holds %d values for %d components.",
+            static_cast<int>(values.size()), this->num_components);
+
+    // The constant becomes a computed solution: its projection onto the given space.
+    MeshFunctionSharedPtr<Scalar> constant;
+    if (this->num_components == 1)
+        constant = std::make_shared<ConstantSolution<Scalar>>(this->mesh, values[0]);
+    else
+        constant =
+            std::make_shared<ConstantSolutionVector<Scalar>>(this->mesh, values[0], values[1]);
+
+    std::vector<Scalar> coeffs(static_cast<std::size_t>(space->get_num_dofs()));
+    OGProjection<Scalar>::project_global(space, constant, coeffs.data());
+    set_coeff_vector(space, coeffs.data(), true, 0);
+    type = COMPUTED;
+}
+
+template <typename Scalar>
 void Solution<Scalar>::load_bson(const char* filename, SpaceSharedPtr<Scalar> space)
 {
     if (!space)
@@ -189,11 +214,8 @@ void Solution<Scalar>::load_bson(const char* filename, SpaceSharedPtr<Scalar> sp
             if (complex)
                 throw Exceptions::SolutionLoadFailureException(
                     "Mismatched real - complex exact solutions.");
-            // A constant exact solution is projected onto the space, which needs the orthogonal
-            // projection of the assembly layer.
-            throw Exceptions::MethodNotImplementedException(
-                "Solution<Scalar>::load_bson of a constant exact solution (it needs the "
-                "orthogonal projection).");
+            load_exact(doc.get_double_array("values"), space);
+            return;
         }
 
         const std::string key = doc.get_string("space");
@@ -250,5 +272,6 @@ void Solution<Scalar>::load_bson(const char* filename, SpaceSharedPtr<Scalar> sp
 template void Solution<double>::save(const char*) const;
 template void Solution<double>::save_bson(const char*) const;
 template void Solution<double>::load_bson(const char*, SpaceSharedPtr<double>);
+template void Solution<double>::load_exact(const std::vector<double>&, SpaceSharedPtr<double>);
 
 } // namespace Vosmek::Vosmek2D
