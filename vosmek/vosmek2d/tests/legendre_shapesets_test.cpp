@@ -2,6 +2,7 @@
 // entries against central differences, traces on the element edges, curl, orthogonality and
 // exact values at chosen points.
 
+#include "common/exceptions.h"
 #include "shapeset/hcurl_shapeset_grad_leg.h"
 #include "shapeset/hdiv_shapeset_legendre.h"
 #include "shapeset/l2_shapeset_legendre.h"
@@ -591,5 +592,20 @@ INSTANTIATE_TEST_SUITE_P(AllFamilies, HighestOrderElement, ::testing::Values(0, 
                          [](const ::testing::TestParamInfo<int>& info) {
                              return families()[info.param].name;
                          });
+
+// The Hdiv shapeset has no triangle functions: its lookups answer -1 (which is also the code of a
+// constrained edge function), and evaluating any of them is a clear error, constrained or not.
+TEST(HdivShapeset, TrianglesHaveNoFunctions)
+{
+    const HdivShapesetLegendre s;
+    const int edge_fn = s.get_edge_index(0, 0, 1, triangle);
+    EXPECT_EQ(edge_fn, -1);
+    EXPECT_EQ(s.get_num_bubbles(2, triangle), 0);
+    EXPECT_THROW(s.get_fn_value(edge_fn, 0.0, -1.0, 0, triangle), Vosmek::Exceptions::Exception);
+    const int constrained = HdivShapesetLegendre::get_constrained_edge_index(1, 2, 0, 1);
+    EXPECT_THROW(s.get_fn_value(constrained, 0.0, -1.0, 0, triangle),
+                 Vosmek::Exceptions::Exception);
+    EXPECT_NO_THROW(s.get_fn_value(constrained, 0.0, -1.0, 0, quad));
+}
 
 } // namespace

@@ -98,11 +98,13 @@ public:
     /// @throws Exceptions::Exception when the shapeset has no table of that kind for the mode.
     double get_value(int kind, int index, double x, double y, int component, int mode) const
     {
-        if (index < 0)
-            return get_constrained_value(kind, index, x, y, component, mode);
+        // Checked first: a shapeset without functions of this element kind answers its index
+        // lookups with -1, which would otherwise read as a constrained edge function.
         const shape_fn_t* const* by_mode = function_tables[kind][mode];
         if (by_mode == nullptr)
             throw_missing_table(kind, mode);
+        if (index < 0)
+            return get_constrained_value(kind, index, x, y, component, mode);
         return by_mode[component][index](x, y);
     }
     double get_fn_value(int index, double x, double y, int component, int mode) const
