@@ -4,10 +4,12 @@
 #include "common/mixins.h"
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_util.h"
 #include "mesh/refmap.h"
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
@@ -102,6 +104,84 @@ void finish_curved_elements(Mesh& mesh, bool set_iro_cache)
         if (set_iro_cache)
             RefMap::set_element_iro_cache(e);
     }
+}
+
+Element* create_element(Mesh& mesh, int marker, Node* v1, Node* v2, Node* v3, Node* v4)
+{
+    if (v4 == nullptr)
+        return mesh.create_triangle(marker, v1, v2, v3, nullptr);
+    return mesh.create_quad(marker, v1, v2, v3, v4, nullptr);
+}
+
+void set_edge_marker(Mesh& mesh, int index, int a, int b, const std::string& marker)
+{
+    Node* en = mesh.peek_edge_node(a, b);
+    if (en == nullptr)
+        throw Exceptions::MeshLoadFailureException("Boundary data #%d: edge %d-%d does not exist.",
+                                                   index, a, b);
+    mesh.boundary_markers_conversion.insert_marker(marker);
+    en->marker = mesh.boundary_markers_conversion.get_internal_marker(marker).marker;
+}
+
+void load_arc_curve(Mesh& mesh, int number, int p1, int p2, double angle, bool skip_missing)
+{
+    if (!std::isfinite(angle))
+        throw Exceptions::MeshLoadFailureException("Curve #%d: the angle is not a finite number.",
+                                                   number);
+    Node* en = nullptr;
+    std::unique_ptr<Arc> arc = MeshUtil::load_arc(&mesh, number, &en, p1, p2, angle, skip_missing);
+    if (arc)
+        MeshUtil::assign_curve(en, arc.release(), p1, p2);
+}
+
+std::map<int, int>
+add_subdomain_vertices(Mesh& mesh, unsigned s, const std::vector<int>& listed, int vertex_count,
+                       const std::map<int, int>& vertex_map, int max_vertex_number,
+                       const std::function<std::pair<double, double>(int position)>& point)
+{
+    const int nv = listed.empty() ? vertex_count : static_cast<int>(listed.size());
+    std::map<int, int> local;
+    for (int k = 0; k < nv; ++k) {
+        int p = 0;
+        if (nv == vertex_count) {
+            const auto found = vertex_map.find(k);
+            if (found == vertex_map.end())
+                throw Exceptions::MeshLoadFailureException(
+                    "Wrong vertex number:%u in subdomain %u.", static_cast<unsigned>(k), s);
+            p = found->second;
+        } else {
+            p = listed[k];
+            if (static_cast<unsigned>(p) > static_cast<unsigned>(max_vertex_number) ||
+                p >= vertex_count)
+                throw Exceptions::MeshLoadFailureException(
+                    "Wrong vertex number:%u in subdomain %u.", static_cast<unsigned>(p), s);
+        }
+        local.emplace(p, k);
+        const auto [x, y] = point(p);
+        add_base_vertex(mesh, k, x, y);
+    }
+    return local;
+}
+
+std::vector<int> subdomain_element_slots(const std::vector<int>& listed, int element_count,
+                                         const std::map<int, int>& element_map,
+                                         int max_element_number, unsigned s)
+{
+    std::vector<int> slots(element_count, -1);
+    for (int e : listed) {
+        const auto found = element_map.find(e);
+        if (e > max_element_number || found == element_map.end())
+            throw Exceptions::MeshLoadFailureException("Wrong element number:%i in subdomain %u.",
+                                                       e, s);
+        slots[found->second] = e;
+    }
+    return slots;
+}
+
+void skip_element_slot(Mesh& mesh)
+{
+    mesh.elements.skip_slot();
+    mesh.get_element_fast(mesh.elements.get_size() - 1)->cm = nullptr;
 }
 
 void apply_refinement(Mesh& mesh, int id, int code)

@@ -8,6 +8,7 @@
 #include "mesh/curved.h"
 #include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
+#include "mesh/subdomains_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,23 +44,6 @@ template <class Document> Document read_document(const char* filename)
     }
 }
 
-Element* create_element(Mesh& mesh, int marker, Node* v1, Node* v2, Node* v3, Node* v4)
-{
-    if (v4 == nullptr)
-        return mesh.create_triangle(marker, v1, v2, v3, nullptr);
-    return mesh.create_quad(marker, v1, v2, v3, v4, nullptr);
-}
-
-void make_arc(Mesh& mesh, int number, int p1, int p2, double angle, bool skip_missing)
-{
-    if (!std::isfinite(angle))
-        throw MeshLoadFailureException("Curve #%d: the angle is not a finite number.", number);
-    Node* en = nullptr;
-    std::unique_ptr<Arc> arc = MeshUtil::load_arc(&mesh, number, &en, p1, p2, angle, skip_missing);
-    if (arc)
-        MeshUtil::assign_curve(en, arc.release(), p1, p2);
-}
-
 } // namespace
 
 MeshReaderV2DBSON::MeshReaderV2DBSON() = default;
@@ -93,20 +77,13 @@ void MeshReaderV2DBSON::load(const char* filename, MeshSharedPtr mesh)
                        mesh->get_node(doc.element_2[k]), mesh->get_node(doc.element_3[k]), v4);
     }
 
-    auto& boundary_markers = mesh->boundary_markers_conversion;
-    for (int j = 0; j < static_cast<int>(doc.edge_1.size()); ++j) {
-        Node* en = mesh->peek_edge_node(doc.edge_1[j], doc.edge_2[j]);
-        if (en == nullptr)
-            throw MeshLoadFailureException("Boundary data #%d: edge %d-%d does not exist.", j,
-                                           doc.edge_1[j], doc.edge_2[j]);
-        boundary_markers.insert_marker(doc.edge_marker[j]);
-        en->marker = boundary_markers.get_internal_marker(doc.edge_marker[j]).marker;
-    }
+    for (int j = 0; j < static_cast<int>(doc.edge_1.size()); ++j)
+        set_edge_marker(*mesh, j, doc.edge_1[j], doc.edge_2[j], doc.edge_marker[j]);
     mark_boundary(*mesh);
     warn_unmarked_boundary(*mesh, *this);
 
     for (int j = 0; j < static_cast<int>(doc.arcs_p1.size()); ++j)
-        make_arc(*mesh, j, doc.arcs_p1[j], doc.arcs_p2[j], doc.arcs_angle[j], false);
+        load_arc_curve(*mesh, j, doc.arcs_p1[j], doc.arcs_p2[j], doc.arcs_angle[j], false);
     finish_curved_elements(*mesh, /* set_iro_cache = */ true);
 
     for (size_t r = 0; r < doc.refinement_id.size(); ++r)
@@ -117,122 +94,31 @@ void MeshReaderV2DBSON::load(const char* filename, MeshSharedPtr mesh)
 
 void MeshReaderV2DBSON::save(const char* filename, std::vector<MeshSharedPtr> meshes)
 {
-    for (size_t s = 0; s < meshes.size(); ++s)
-        if (!meshes[s])
-            throw Exceptions::NullException(2, static_cast<int>(s));
-
-    // Written flags of base elements, sized for every mesh of the list.
-    int base_elements = 0;
-    for (const MeshSharedPtr& mesh : meshes)
-        base_elements = std::max(base_elements, mesh->get_num_base_elements());
-    std::vector<char> element_saved(base_elements, 0);
-
-    std::map<std::pair<double, double>, int> points;
-    std::map<std::pair<int, int>, int> edge_numbers;
-    std::map<std::pair<int, int>, bool> arc_written;
+    const SubdomainsLayout layout(meshes);
     BsonSubdomainDocument doc;
-
-    for (const MeshSharedPtr& mesh : meshes) {
-        const bool all = mesh->get_num_used_base_elements() == mesh->get_num_base_elements();
-        BsonSubdomainRecord subdomain;
-
-        std::map<int, int> position;
-        for (int k = 0; k < mesh->ntopvert; ++k) {
-            const Node* node = mesh->get_node(k);
-            auto found = points.find({node->x, node->y});
-            if (found == points.end()) {
-                const int p = static_cast<int>(points.size());
-                found = points.emplace(std::make_pair(node->x, node->y), p).first;
-                doc.vertices.push_back(BsonVertexRecord{node->x, node->y, p});
-            }
-            position[k] = found->second;
-            if (!all)
-                subdomain.vertices.push_back(found->second);
-        }
-        auto vertex = [&](const Element* e, int j) { return position.at(e->vn[j]->id); };
-
-        for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
-            const Element* e = mesh->get_element_fast(k);
-            if (!e->used)
-                continue;
-            if (!element_saved[e->id]) {
-                BsonElementRecord record;
-                record.v1 = vertex(e, 0);
-                record.v2 = vertex(e, 1);
-                record.v3 = vertex(e, 2);
-                record.v4 = e->is_triangle() ? -1 : vertex(e, 3);
-                record.marker = mesh->element_markers_conversion.get_user_marker(e->marker).marker;
-                record.i = e->id;
-                doc.elements.push_back(record);
-                element_saved[e->id] = 1;
-            }
-            if (!all)
-                subdomain.elements.push_back(e->id);
-        }
-
-        // Edges of the base elements: boundary edges, then (when there are any) inner edges.
-        auto edge_pass = [&](bool boundary, std::vector<int>& list) {
-            bool other_kind_met = false;
-            for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
-                Element* e = mesh->get_element_fast(k);
-                if (!e->used)
-                    continue;
-                for (int j = 0; j < static_cast<int>(e->nvert); ++j) {
-                    const Node* en = MeshUtil::get_base_edge_node(e, j);
-                    if (static_cast<bool>(en->bnd) != boundary) {
-                        other_kind_met = true;
-                        continue;
-                    }
-                    const int a = vertex(e, j);
-                    const int b = vertex(e, e->next_vert(j));
-                    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                    auto found = edge_numbers.find(key);
-                    if (found == edge_numbers.end()) {
-                        const int number = static_cast<int>(doc.edges.size());
-                        found = edge_numbers.emplace(key, number).first;
-                        doc.edges.push_back(BsonEdgeRecord{
-                            a, b,
-                            mesh->boundary_markers_conversion.get_user_marker(en->marker).marker,
-                            number});
-                    }
-                    if (!all)
-                        list.push_back(found->second);
-                }
-            }
-            return other_kind_met;
-        };
-        if (edge_pass(true, subdomain.boundary_edges))
-            edge_pass(false, subdomain.inner_edges);
-
-        for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
-            const Element* e = mesh->get_element_fast(k);
-            if (!e->used || e->cm == nullptr || !e->cm->top_level)
-                continue;
-            for (int j = 0; j < static_cast<int>(e->nvert); ++j) {
-                const Curve* curve = e->cm->curves[j];
-                if (curve == nullptr)
-                    continue;
-                const int a = vertex(e, j);
-                const int b = vertex(e, e->next_vert(j));
-                const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                if (arc_written.count(key))
-                    continue;
-                if (curve->kind == 1)
-                    throw Exceptions::Exception(
-                        "BSON mesh loader can not operate with general NURBS so far.");
-                doc.arcs.push_back(BsonArcRecord{a, b, static_cast<const Arc*>(curve)->angle});
-                arc_written[key] = true;
-            }
-        }
-
-        for (const auto& [id, code] : mesh->refinements)
-            subdomain.refinements.push_back(BsonRefinementRecord{id, code});
-        doc.subdomains.push_back(std::move(subdomain));
+    for (size_t k = 0; k < layout.vertices.size(); ++k)
+        doc.vertices.push_back(
+            BsonVertexRecord{layout.vertices[k].x, layout.vertices[k].y, static_cast<int>(k)});
+    for (const SubdomainsLayout::BaseElement& e : layout.elements)
+        doc.elements.push_back(
+            BsonElementRecord{e.v[0], e.v[1], e.v[2], e.triangle ? -1 : e.v[3], e.marker, e.id});
+    for (size_t k = 0; k < layout.edges.size(); ++k) {
+        const SubdomainsLayout::Edge& ed = layout.edges[k];
+        doc.edges.push_back(BsonEdgeRecord{ed.v1, ed.v2, ed.marker, static_cast<int>(k)});
     }
-
-    std::stable_sort(
-        doc.elements.begin(), doc.elements.end(),
-        [](const BsonElementRecord& a, const BsonElementRecord& b) { return a.i < b.i; });
+    for (const SubdomainsLayout::EdgeCurve& c : layout.curves) {
+        if (c.curve->kind == Curve::nurbs_kind)
+            throw Exceptions::Exception(
+                "BSON mesh loader can not operate with general NURBS so far.");
+        doc.arcs.push_back(BsonArcRecord{c.v1, c.v2, static_cast<const Arc*>(c.curve)->angle});
+    }
+    for (const SubdomainsLayout::Subdomain& sub : layout.subdomains) {
+        BsonSubdomainRecord record{
+            sub.vertices, sub.elements, sub.boundary_edges, sub.inner_edges, {}};
+        for (const auto& [id, code] : sub.refinements)
+            record.refinements.push_back(BsonRefinementRecord{id, code});
+        doc.subdomains.push_back(std::move(record));
+    }
     doc.write(filename);
 }
 
@@ -317,19 +203,13 @@ void MeshReaderV2DBSON::read_domain(const BsonSubdomainDocument& doc, MeshShared
         if (ed.i >= max_index)
             throw MeshLoadFailureException(
                 "The index 'i' of edge in the mesh file must be lower than %i.", max_index);
-        Node* en = mesh->peek_edge_node(ed.v1, ed.v2);
-        if (en == nullptr)
-            throw MeshLoadFailureException("Boundary data #%d: edge %d-%d does not exist.", j,
-                                           ed.v1, ed.v2);
-        const std::string marker = trim_marker(ed.marker);
-        mesh->boundary_markers_conversion.insert_marker(marker);
-        en->marker = mesh->boundary_markers_conversion.get_internal_marker(marker).marker;
+        set_edge_marker(*mesh, j, ed.v1, ed.v2, trim_marker(ed.marker));
     }
     mark_boundary(*mesh);
     warn_unmarked_boundary(*mesh, *this);
 
     for (int j = 0; j < static_cast<int>(doc.arcs.size()); ++j)
-        make_arc(*mesh, j, doc.arcs[j].p1, doc.arcs[j].p2, doc.arcs[j].angle, false);
+        load_arc_curve(*mesh, j, doc.arcs[j].p1, doc.arcs[j].p2, doc.arcs[j].angle, false);
     finish_curved_elements(*mesh, /* set_iro_cache = */ true);
 }
 
@@ -343,29 +223,11 @@ void MeshReaderV2DBSON::build_subdomain_mesh(const BsonSubdomainDocument& doc, u
     const int element_count = static_cast<int>(doc.elements.size());
 
     // Vertices: local node k stands for the vertex record at a position.
-    int nv = static_cast<int>(sub.vertices.size());
     mesh->init(hash_table_size(sub.vertices.size()));
-    if (nv == 0)
-        nv = vertex_count;
-    std::map<int, int> local;
-    for (int k = 0; k < nv; ++k) {
-        int p = 0;
-        if (nv == vertex_count) {
-            const auto found = vertex_map.find(k);
-            if (found == vertex_map.end())
-                throw MeshLoadFailureException("Wrong vertex number:%u in subdomain %u.",
-                                               static_cast<unsigned>(k), s);
-            p = found->second;
-        } else {
-            p = sub.vertices[k];
-            if (static_cast<unsigned>(p) > static_cast<unsigned>(max_vertex_number) ||
-                p >= vertex_count)
-                throw MeshLoadFailureException("Wrong vertex number:%u in subdomain %u.",
-                                               static_cast<unsigned>(p), s);
-        }
-        local.emplace(p, k);
-        add_base_vertex(*mesh, k, doc.vertices[p].x, doc.vertices[p].y);
-    }
+    const std::map<int, int> local = add_subdomain_vertices(
+        *mesh, s, sub.vertices, vertex_count, vertex_map, max_vertex_number,
+        [&](int p) { return std::make_pair(doc.vertices[p].x, doc.vertices[p].y); });
+    const int nv = sub.vertices.empty() ? vertex_count : static_cast<int>(sub.vertices.size());
     auto local_node = [&](int position, int element) {
         const auto found = local.find(position);
         if (found == local.end())
@@ -377,18 +239,12 @@ void MeshReaderV2DBSON::build_subdomain_mesh(const BsonSubdomainDocument& doc, u
 
     // Element slots follow the record positions; the slots of elements the subdomain does not
     // hold stay free.
-    std::vector<int> slots(element_count, -1);
-    for (int e : sub.elements) {
-        const auto found = element_map.find(e);
-        if (e > max_element_number || found == element_map.end())
-            throw MeshLoadFailureException("Wrong element number:%i in subdomain %u.", e, s);
-        slots[found->second] = e;
-    }
+    const std::vector<int> slots =
+        subdomain_element_slots(sub.elements, element_count, element_map, max_element_number, s);
     int created = 0;
     for (int k = 0; k < element_count; ++k) {
         if (slots[k] == -1) {
-            mesh->elements.skip_slot();
-            mesh->get_element_fast(mesh->elements.get_size() - 1)->cm = nullptr;
+            skip_element_slot(*mesh);
             continue;
         }
         const BsonElementRecord& e = doc.elements[element_map.at(slots[k])];
@@ -452,7 +308,7 @@ void MeshReaderV2DBSON::build_subdomain_mesh(const BsonSubdomainDocument& doc, u
         const auto a = local.find(arc.p1);
         const auto b = local.find(arc.p2);
         if (a != local.end() && b != local.end())
-            make_arc(*mesh, j, a->second, b->second, arc.angle, /* skip_missing = */ true);
+            load_arc_curve(*mesh, j, a->second, b->second, arc.angle, /* skip_missing = */ true);
     }
     finish_curved_elements(*mesh, /* set_iro_cache = */ true);
 

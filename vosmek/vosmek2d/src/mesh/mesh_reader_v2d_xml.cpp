@@ -6,6 +6,7 @@
 #include "mesh/curved.h"
 #include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
+#include "mesh/subdomains_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,12 +100,6 @@ template <class Optional> void apply_optional_refinements(const Optional& refine
         apply_refinements(*refinements, mesh);
 }
 
-void check_angle(double angle, int curve)
-{
-    if (!std::isfinite(angle))
-        throw MeshLoadFailureException("Curve #%d: the angle is not a finite number.", curve);
-}
-
 bool initial_mesh_check_on()
 {
     return VosmekCommonApi.get_integral_param_value(InitialMeshCheck) != 0;
@@ -156,6 +151,177 @@ std::ifstream open_document(const char* filename)
     return in;
 }
 
+// The numbering of a mesh document: elements, edges and curves name vertices by their numbers.
+struct MeshNumbering {
+    std::map<unsigned int, int>& vertex_map;
+
+    void vertex_read(const XMLMesh::v& v, int k)
+    {
+        vertex_map.emplace(static_cast<unsigned int>(v.i()), k);
+    }
+    template <class Entry> void element_read(const Entry&, int) {}
+    template <class Entry> void edge_read(const Entry&, int) {}
+    int vertex(long long number, const char* what, int index) const
+    {
+        return vertex_node(vertex_map, number, what, index);
+    }
+};
+
+// The numbering of the domain of a subdomains document: entries name vertices by their
+// positions, and the numbers of vertices, elements and edges (below `max_index`) are mapped to
+// positions for the subdomains.
+struct DomainNumbering {
+    std::map<int, int>& vertex_map;
+    std::map<int, int>& element_map;
+    std::map<int, int>& edge_map;
+    int vertex_count;
+
+    static int checked_number(long long number, const char* what)
+    {
+        if (number >= max_index)
+            throw MeshLoadFailureException(
+                "The index 'i' of %s in the mesh file must be lower than %i.", what,
+                static_cast<int>(max_index));
+        return static_cast<int>(number);
+    }
+    void vertex_read(const XMLMesh::v& v, int k)
+    {
+        vertex_map.emplace(checked_number(v.i(), "vertex"), k);
+    }
+    template <class Entry> void element_read(const Entry& el, int j)
+    {
+        element_map.emplace(checked_number(el.i(), "element"), j);
+    }
+    template <class Entry> void edge_read(const Entry& ed, int j)
+    {
+        edge_map.emplace(checked_number(ed.i(), "edge"), j);
+    }
+    int vertex(long long position, const char* what, int index) const
+    {
+        return domain_vertex(position, vertex_count, what, index);
+    }
+};
+
+// Whether an `el` entry is an element; a plain `el` only registers its marker.
+template <class Quad, class Triangle, class Entry> bool is_element(const Entry& el)
+{
+    return dynamic_cast<const Quad*>(&el) != nullptr ||
+           dynamic_cast<const Triangle*>(&el) != nullptr;
+}
+
+// Creates the element of an `el` entry over the nodes `node` gives for its vertex references.
+template <class Quad, class Entry, class NodeOf>
+void create_listed_element(Mesh& mesh, int marker, const Entry& el, NodeOf node)
+{
+    if (const auto* q = dynamic_cast<const Quad*>(&el))
+        mesh.create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
+                         nullptr);
+    else
+        mesh.create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
+}
+
+// Puts the curves on the mesh: all arcs, then all NURBS, numbered over both. `ends(v1, v2,
+// number, p1, p2)` gives the vertex nodes of a curve's ends, or false to pass the curve over;
+// with `skip_missing`, a curve whose edge the mesh lacks is passed over too.
+template <class Ends>
+void load_curves(const MeshReaderV2DXML& reader, const XMLMesh::curves_type& curves,
+                 const MeshSharedPtr& mesh, Ends ends, bool skip_missing)
+{
+    const int arc_count = static_cast<int>(curves.arc().size());
+    for (int c = 0; c < arc_count; ++c) {
+        const XMLMesh::arc& a = curves.arc()[c];
+        int p1 = 0, p2 = 0;
+        if (ends(a.v1(), a.v2(), c, p1, p2))
+            MeshFileHelpers::load_arc_curve(*mesh, c, p1, p2, a.angle(), skip_missing);
+    }
+    for (int k = 0; k < static_cast<int>(curves.NURBS().size()); ++k) {
+        const XMLMesh::NURBS& nurbs = curves.NURBS()[k];
+        int p1 = 0, p2 = 0;
+        if (!ends(nurbs.v1(), nurbs.v2(), arc_count + k, p1, p2))
+            continue;
+        Node* en = nullptr;
+        std::unique_ptr<Nurbs> curve =
+            reader.load_nurbs(mesh, curves, k, &en, p1, p2, skip_missing);
+        if (curve)
+            MeshUtil::assign_curve(en, curve.release(), p1, p2);
+    }
+}
+
+// Fills the mesh with the geometry of a mesh document or of a subdomains document's domain,
+// recording numbers through `numbering`. Element markers are trimmed in the document.
+template <class Quad, class Triangle, class Document, class Numbering>
+void fill_geometry(const MeshReaderV2DXML& reader, Document& document, const MeshSharedPtr& mesh,
+                   Numbering& numbering)
+{
+    const Variables variables = read_variables(document.variables());
+
+    // Vertices: node k is the k-th vertex of the document.
+    const auto& vertices = document.vertices().v();
+    const int n = static_cast<int>(vertices.size());
+    mesh->init(hash_table_size(vertices.size()));
+    for (int k = 0; k < n; ++k) {
+        const XMLMesh::v& v = vertices[k];
+        const double x = resolve_coordinate(v.x(), variables, k, "x");
+        const double y = resolve_coordinate(v.y(), variables, k, "y");
+        add_base_vertex(*mesh, k, x, y);
+        numbering.vertex_read(v, k);
+    }
+    mesh->ntopvert = n;
+
+    // Elements, numbered in creation order. A plain `el` only registers its marker.
+    int created = 0;
+    auto& elements = document.elements().el();
+    for (int j = 0; j < static_cast<int>(elements.size()); ++j) {
+        auto& el = elements[j];
+        numbering.element_read(el, j);
+        el.m(trim_marker(el.m()));
+        auto& conversion = mesh->element_markers_conversion;
+        conversion.insert_marker(el.m());
+        const int marker = conversion.get_internal_marker(el.m()).marker;
+        if (!is_element<Quad, Triangle>(el))
+            continue;
+        create_listed_element<Quad>(*mesh, marker, el, [&](long long number) {
+            return mesh->get_node(numbering.vertex(number, "Element", j));
+        });
+        ++created;
+    }
+    // Counted from the elements made, so that no loop over base elements runs past them.
+    mesh->nbase = mesh->ninitial = mesh->nactive = created;
+
+    // Boundary markers; any existing edge may be listed.
+    const auto& edges = document.edges().ed();
+    for (int j = 0; j < static_cast<int>(edges.size()); ++j) {
+        const auto& ed = edges[j];
+        numbering.edge_read(ed, j);
+        const int a = numbering.vertex(ed.v1(), "Boundary data", j);
+        const int b = numbering.vertex(ed.v2(), "Boundary data", j);
+        MeshFileHelpers::set_edge_marker(*mesh, j, a, b, trim_marker(ed.m()));
+    }
+
+    mark_boundary(*mesh);
+    warn_unmarked_boundary(*mesh, reader);
+
+    if (document.curves().present())
+        load_curves(
+            reader, *document.curves(), mesh,
+            [&](long long v1, long long v2, int number, int& p1, int& p2) {
+                p1 = numbering.vertex(v1, "Curve", number);
+                p2 = numbering.vertex(v2, "Curve", number);
+                return true;
+            },
+            /* skip_missing = */ false);
+}
+
+// A list of numbers of a subdomain, each used by its low 32 bits.
+template <class Optional> std::vector<int> listed_numbers(const Optional& list)
+{
+    std::vector<int> numbers;
+    if (list.present())
+        for (long long number : list->i())
+            numbers.push_back(static_cast<int>(number));
+    return numbers;
+}
+
 } // namespace
 
 MeshReaderV2DXML::MeshReaderV2DXML() = default;
@@ -194,86 +360,8 @@ void MeshReaderV2DXML::load_from_document(std::unique_ptr<XMLMesh::mesh>& docume
 void MeshReaderV2DXML::load_mesh_data(XMLMesh::mesh& document, MeshSharedPtr mesh,
                                       VertexMap& vertex_map)
 {
-    const Variables variables = read_variables(document.variables());
-
-    // Vertices: node k is the k-th vertex of the document.
-    const auto& vertices = document.vertices().v();
-    const int n = static_cast<int>(vertices.size());
-    mesh->init(hash_table_size(vertices.size()));
-    for (int k = 0; k < n; ++k) {
-        const XMLMesh::v& v = vertices[k];
-        const double x = resolve_coordinate(v.x(), variables, k, "x");
-        const double y = resolve_coordinate(v.y(), variables, k, "y");
-        add_base_vertex(*mesh, k, x, y);
-        vertex_map.emplace(static_cast<unsigned int>(v.i()), k);
-    }
-    mesh->ntopvert = n;
-
-    // Elements, numbered in creation order. A plain `el` only registers its marker.
-    int created = 0;
-    auto& elements = document.elements().el();
-    for (int j = 0; j < static_cast<int>(elements.size()); ++j) {
-        XMLMesh::el_t& el = elements[j];
-        el.m(trim_marker(el.m()));
-        auto& conversion = mesh->element_markers_conversion;
-        conversion.insert_marker(el.m());
-        const int marker = conversion.get_internal_marker(el.m()).marker;
-        auto node = [&](long long number) {
-            return mesh->get_node(vertex_node(vertex_map, number, "Element", j));
-        };
-        if (const auto* q = dynamic_cast<const XMLMesh::q_t*>(&el)) {
-            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
-                              nullptr);
-            ++created;
-        } else if (dynamic_cast<const XMLMesh::t_t*>(&el) != nullptr) {
-            mesh->create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
-            ++created;
-        }
-    }
-    // Counted from the elements made, so that no loop over base elements runs past them.
-    mesh->nbase = mesh->ninitial = mesh->nactive = created;
-
-    // Boundary markers; any existing edge may be listed.
-    const auto& edges = document.edges().ed();
-    for (int j = 0; j < static_cast<int>(edges.size()); ++j) {
-        const XMLMesh::ed& ed = edges[j];
-        const int a = vertex_node(vertex_map, ed.v1(), "Boundary data", j);
-        const int b = vertex_node(vertex_map, ed.v2(), "Boundary data", j);
-        Node* en = mesh->peek_edge_node(a, b);
-        if (en == nullptr)
-            throw MeshLoadFailureException("Boundary data #%d: edge %d-%d does not exist.", j, a,
-                                           b);
-        const std::string marker = trim_marker(ed.m());
-        mesh->boundary_markers_conversion.insert_marker(marker);
-        en->marker = mesh->boundary_markers_conversion.get_internal_marker(marker).marker;
-    }
-
-    mark_boundary(*mesh);
-    warn_unmarked_boundary(*mesh, *this);
-
-    // Curves: all arcs, then all NURBS, numbered over both.
-    if (document.curves().present()) {
-        const XMLMesh::curves_type& curves = *document.curves();
-        const int arc_count = static_cast<int>(curves.arc().size());
-        for (int c = 0; c < arc_count; ++c) {
-            const XMLMesh::arc& a = curves.arc()[c];
-            const int p1 = vertex_node(vertex_map, a.v1(), "Curve", c);
-            const int p2 = vertex_node(vertex_map, a.v2(), "Curve", c);
-            check_angle(a.angle(), c);
-            Node* en = nullptr;
-            std::unique_ptr<Arc> arc = MeshUtil::load_arc(mesh.get(), c, &en, p1, p2, a.angle());
-            MeshUtil::assign_curve(en, arc.release(), p1, p2);
-        }
-        for (int k = 0; k < static_cast<int>(curves.NURBS().size()); ++k) {
-            const XMLMesh::NURBS& nurbs = curves.NURBS()[k];
-            const int p1 = vertex_node(vertex_map, nurbs.v1(), "Curve", arc_count + k);
-            const int p2 = vertex_node(vertex_map, nurbs.v2(), "Curve", arc_count + k);
-            Node* en = nullptr;
-            std::unique_ptr<Nurbs> curve = load_nurbs(mesh, curves, k, &en, p1, p2, false);
-            MeshUtil::assign_curve(en, curve.release(), p1, p2);
-        }
-    }
-
+    MeshNumbering numbering{vertex_map};
+    fill_geometry<XMLMesh::q_t, XMLMesh::t_t>(*this, document, mesh, numbering);
     finish_curved_elements(*mesh, /* set_iro_cache = */ true);
 }
 
@@ -391,95 +479,9 @@ void MeshReaderV2DXML::load_domain_data(XMLSubdomains::domain& document, MeshSha
                                         NumberMap& vertex_map, NumberMap& element_map,
                                         NumberMap& edge_map)
 {
-    const Variables variables = read_variables(document.variables());
-
-    const auto& vertices = document.vertices().v();
-    const int n = static_cast<int>(vertices.size());
-    mesh->init(hash_table_size(vertices.size()));
-    for (int k = 0; k < n; ++k) {
-        const XMLMesh::v& v = vertices[k];
-        const double x = resolve_coordinate(v.x(), variables, k, "x");
-        const double y = resolve_coordinate(v.y(), variables, k, "y");
-        add_base_vertex(*mesh, k, x, y);
-        if (v.i() >= max_index)
-            throw MeshLoadFailureException(
-                "The index 'i' of vertex in the mesh file must be lower than %i.",
-                static_cast<int>(max_index));
-        vertex_map.emplace(static_cast<int>(v.i()), k);
-    }
-    mesh->ntopvert = n;
-
-    int created = 0;
-    auto& elements = document.elements().el();
-    for (int j = 0; j < static_cast<int>(elements.size()); ++j) {
-        XMLSubdomains::el_t& el = elements[j];
-        if (el.i() >= max_index)
-            throw MeshLoadFailureException(
-                "The index 'i' of element in the mesh file must be lower than %i.",
-                static_cast<int>(max_index));
-        element_map.emplace(static_cast<int>(el.i()), j);
-        el.m(trim_marker(el.m()));
-        auto& conversion = mesh->element_markers_conversion;
-        conversion.insert_marker(el.m());
-        const int marker = conversion.get_internal_marker(el.m()).marker;
-        auto node = [&](long long position) {
-            return mesh->get_node(domain_vertex(position, n, "Element", j));
-        };
-        if (const auto* q = dynamic_cast<const XMLSubdomains::q_t*>(&el)) {
-            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
-                              nullptr);
-            ++created;
-        } else if (dynamic_cast<const XMLSubdomains::t_t*>(&el) != nullptr) {
-            mesh->create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
-            ++created;
-        }
-    }
-    mesh->nbase = mesh->ninitial = mesh->nactive = created;
-
-    const auto& edges = document.edges().ed();
-    for (int j = 0; j < static_cast<int>(edges.size()); ++j) {
-        const XMLSubdomains::ed& ed = edges[j];
-        if (ed.i() >= max_index)
-            throw MeshLoadFailureException(
-                "The index 'i' of edge in the mesh file must be lower than %i.",
-                static_cast<int>(max_index));
-        edge_map.emplace(static_cast<int>(ed.i()), j);
-        const int a = domain_vertex(ed.v1(), n, "Boundary data", j);
-        const int b = domain_vertex(ed.v2(), n, "Boundary data", j);
-        Node* en = mesh->peek_edge_node(a, b);
-        if (en == nullptr)
-            throw MeshLoadFailureException("Boundary data #%d: edge %d-%d does not exist.", j, a,
-                                           b);
-        const std::string marker = trim_marker(ed.m());
-        mesh->boundary_markers_conversion.insert_marker(marker);
-        en->marker = mesh->boundary_markers_conversion.get_internal_marker(marker).marker;
-    }
-
-    mark_boundary(*mesh);
-    warn_unmarked_boundary(*mesh, *this);
-
-    if (document.curves().present()) {
-        const XMLMesh::curves_type& curves = *document.curves();
-        const int arc_count = static_cast<int>(curves.arc().size());
-        for (int c = 0; c < arc_count; ++c) {
-            const XMLMesh::arc& a = curves.arc()[c];
-            const int p1 = domain_vertex(a.v1(), n, "Curve", c);
-            const int p2 = domain_vertex(a.v2(), n, "Curve", c);
-            check_angle(a.angle(), c);
-            Node* en = nullptr;
-            std::unique_ptr<Arc> arc = MeshUtil::load_arc(mesh.get(), c, &en, p1, p2, a.angle());
-            MeshUtil::assign_curve(en, arc.release(), p1, p2);
-        }
-        for (int k = 0; k < static_cast<int>(curves.NURBS().size()); ++k) {
-            const XMLMesh::NURBS& nurbs = curves.NURBS()[k];
-            const int p1 = domain_vertex(nurbs.v1(), n, "Curve", arc_count + k);
-            const int p2 = domain_vertex(nurbs.v2(), n, "Curve", arc_count + k);
-            Node* en = nullptr;
-            std::unique_ptr<Nurbs> curve = load_nurbs(mesh, curves, k, &en, p1, p2, false);
-            MeshUtil::assign_curve(en, curve.release(), p1, p2);
-        }
-    }
-
+    DomainNumbering numbering{vertex_map, element_map, edge_map,
+                              static_cast<int>(document.vertices().v().size())};
+    fill_geometry<XMLSubdomains::q_t, XMLSubdomains::t_t>(*this, document, mesh, numbering);
     finish_curved_elements(*mesh, /* set_iro_cache = */ false);
 }
 
@@ -503,31 +505,16 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
         edge_by_number.emplace(domain_edges[j].i(), j);
 
     // Vertices: local node k stands for a domain vertex position.
-    int nv = sub.vertices().present() ? static_cast<int>(sub.vertices()->i().size()) : 0;
-    mesh->init(hash_table_size(nv));
-    if (nv == 0)
-        nv = vertex_count;
-    std::map<int, int> local;
-    for (int k = 0; k < nv; ++k) {
-        int p = 0;
-        if (nv == vertex_count) {
-            const auto found = vertex_map.find(k);
-            if (found == vertex_map.end())
-                throw MeshLoadFailureException("Wrong vertex number:%u in subdomain %u.",
-                                               static_cast<unsigned>(k), s);
-            p = found->second;
-        } else {
-            p = static_cast<int>(sub.vertices()->i()[k]);
-            if (static_cast<unsigned>(p) > static_cast<unsigned>(max_vertex_number) ||
-                p >= vertex_count)
-                throw MeshLoadFailureException("Wrong vertex number:%u in subdomain %u.",
-                                               static_cast<unsigned>(p), s);
-        }
-        local.emplace(p, k);
-        const XMLMesh::v& v = domain_vertices[p];
-        add_base_vertex(*mesh, k, resolve_coordinate(v.x(), variables, p, "x"),
-                        resolve_coordinate(v.y(), variables, p, "y"));
-    }
+    const std::vector<int> listed_vertices = listed_numbers(sub.vertices());
+    mesh->init(hash_table_size(listed_vertices.size()));
+    const std::map<int, int> local = MeshFileHelpers::add_subdomain_vertices(
+        *mesh, s, listed_vertices, vertex_count, vertex_map, max_vertex_number, [&](int p) {
+            const XMLMesh::v& v = domain_vertices[p];
+            return std::make_pair(resolve_coordinate(v.x(), variables, p, "x"),
+                                  resolve_coordinate(v.y(), variables, p, "y"));
+        });
+    const int nv =
+        listed_vertices.empty() ? vertex_count : static_cast<int>(listed_vertices.size());
     auto local_vertex = [&](long long position, const char* what, int index) -> int {
         const auto found = local.find(static_cast<int>(position));
         if (position < 0 || position >= vertex_count || found == local.end())
@@ -539,39 +526,33 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
 
     // Element slots follow the domain's element positions; the slots of elements this subdomain
     // does not hold stay free.
-    std::vector<int> slots(element_count, -1);
-    const auto& listed = sub.elements()->i();
-    for (size_t j = 0; j < listed.size(); ++j) {
-        const int e = static_cast<int>(listed[j]);
-        const auto found = element_map.find(e);
-        if (e > max_element_number || found == element_map.end())
-            throw MeshLoadFailureException("Wrong element number:%i in subdomain %u.", e, s);
-        slots[found->second] = e;
-    }
+    const std::vector<int> slots = MeshFileHelpers::subdomain_element_slots(
+        listed_numbers(sub.elements()), element_count, element_map, max_element_number, s);
     int created = 0;
     for (int k = 0; k < element_count; ++k) {
         const XMLSubdomains::el_t& el = domain_elements[k];
-        const auto* q = dynamic_cast<const XMLSubdomains::q_t*>(&el);
-        const bool is_element = q != nullptr || dynamic_cast<const XMLSubdomains::t_t*>(&el);
-        if (slots[k] == -1 || !is_element) {
-            mesh->elements.skip_slot();
-            mesh->get_element_fast(mesh->elements.get_size() - 1)->cm = nullptr;
+        if (slots[k] == -1 || !is_element<XMLSubdomains::q_t, XMLSubdomains::t_t>(el)) {
+            MeshFileHelpers::skip_element_slot(*mesh);
             continue;
         }
         const int marker = mesh->element_markers_conversion.get_internal_marker(el.m()).marker;
-        auto node = [&](long long position) {
+        create_listed_element<XMLSubdomains::q_t>(*mesh, marker, el, [&](long long position) {
             return mesh->get_node(local_vertex(position, "Element", k));
-        };
-        if (q != nullptr)
-            mesh->create_quad(marker, node(q->v1()), node(q->v2()), node(q->v3()), node(q->v4()),
-                              nullptr);
-        else
-            mesh->create_triangle(marker, node(el.v1()), node(el.v2()), node(el.v3()), nullptr);
+        });
         ++created;
     }
     mesh->ntopvert = nv;
     mesh->nbase = element_count;
     mesh->ninitial = mesh->nactive = created;
+
+    // The edge node of a domain edge, or null when this subdomain's mesh lacks it.
+    auto edge_node = [&](const XMLSubdomains::ed& ed) -> Node* {
+        const auto a = local.find(static_cast<int>(ed.v1()));
+        const auto c = local.find(static_cast<int>(ed.v2()));
+        if (a == local.end() || c == local.end())
+            return nullptr;
+        return mesh->peek_edge_node(a->second, c->second);
+    };
 
     // Boundary edges: the listed numbers, or every domain edge.
     const auto* boundary = sub.boundary_edges().present() ? &sub.boundary_edges()->i() : nullptr;
@@ -593,11 +574,7 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
             throw MeshLoadFailureException("Wrong boundary-edge number:%i in subdomain %u.",
                                            static_cast<int>(number), s);
         const XMLSubdomains::ed& ed = domain_edges[edge->second];
-        const auto a = local.find(static_cast<int>(ed.v1()));
-        const auto c = local.find(static_cast<int>(ed.v2()));
-        Node* en = (a == local.end() || c == local.end())
-                       ? nullptr
-                       : mesh->peek_edge_node(a->second, c->second);
+        Node* en = edge_node(ed);
         if (en == nullptr)
             throw MeshLoadFailureException("Boundary data error (edge %i does not exist).", b);
         en->marker = mesh->boundary_markers_conversion.get_internal_marker(ed.m()).marker;
@@ -613,11 +590,7 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
                 throw MeshLoadFailureException("Wrong inner-edge number:%i in subdomain %u.",
                                                static_cast<int>(inner[b]), s);
             const XMLSubdomains::ed& ed = domain_edges[edge->second];
-            const auto a = local.find(static_cast<int>(ed.v1()));
-            const auto c = local.find(static_cast<int>(ed.v2()));
-            Node* en = (a == local.end() || c == local.end())
-                           ? nullptr
-                           : mesh->peek_edge_node(a->second, c->second);
+            Node* en = edge_node(ed);
             if (en == nullptr)
                 throw MeshLoadFailureException("Inner data error (edge %i does not exist).", b);
             en->marker = mesh->boundary_markers_conversion.get_internal_marker(ed.m()).marker;
@@ -625,42 +598,20 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
     }
 
     // Curves whose two vertices this subdomain holds and whose edge its mesh has.
-    if (document.curves().present()) {
-        const XMLMesh::curves_type& curves = *document.curves();
-        const int arc_count = static_cast<int>(curves.arc().size());
-        auto local_pair = [&](long long v1, long long v2, int& p1, int& p2) {
-            const auto a = local.find(static_cast<int>(v1));
-            const auto b = local.find(static_cast<int>(v2));
-            if (v1 < 0 || v2 < 0 || v1 >= vertex_count || v2 >= vertex_count || a == local.end() ||
-                b == local.end())
-                return false;
-            p1 = a->second;
-            p2 = b->second;
-            return true;
-        };
-        for (int c = 0; c < arc_count; ++c) {
-            const XMLMesh::arc& a = curves.arc()[c];
-            int p1 = 0, p2 = 0;
-            if (!local_pair(a.v1(), a.v2(), p1, p2))
-                continue;
-            check_angle(a.angle(), c);
-            Node* en = nullptr;
-            std::unique_ptr<Arc> arc =
-                MeshUtil::load_arc(mesh.get(), c, &en, p1, p2, a.angle(), /* skip_check = */ true);
-            if (arc)
-                MeshUtil::assign_curve(en, arc.release(), p1, p2);
-        }
-        for (int k = 0; k < static_cast<int>(curves.NURBS().size()); ++k) {
-            const XMLMesh::NURBS& nurbs = curves.NURBS()[k];
-            int p1 = 0, p2 = 0;
-            if (!local_pair(nurbs.v1(), nurbs.v2(), p1, p2))
-                continue;
-            Node* en = nullptr;
-            std::unique_ptr<Nurbs> curve = load_nurbs(mesh, curves, k, &en, p1, p2, true);
-            if (curve)
-                MeshUtil::assign_curve(en, curve.release(), p1, p2);
-        }
-    }
+    if (document.curves().present())
+        load_curves(
+            *this, *document.curves(), mesh,
+            [&](long long v1, long long v2, int, int& p1, int& p2) {
+                const auto a = local.find(static_cast<int>(v1));
+                const auto b = local.find(static_cast<int>(v2));
+                if (v1 < 0 || v2 < 0 || v1 >= vertex_count || v2 >= vertex_count ||
+                    a == local.end() || b == local.end())
+                    return false;
+                p1 = a->second;
+                p2 = b->second;
+                return true;
+            },
+            /* skip_missing = */ true);
 
     finish_curved_elements(*mesh, /* set_iro_cache = */ true);
     apply_optional_refinements(sub.refinements(), *mesh);
@@ -689,146 +640,64 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
 {
     if (filename == nullptr)
         throw Exceptions::NullException(0);
-    for (size_t s = 0; s < meshes.size(); ++s)
-        if (!meshes[s])
-            throw Exceptions::NullException(2, static_cast<int>(s));
-
-    // Written flags of base elements, sized for every mesh of the list.
-    int base_elements = 0;
-    for (const MeshSharedPtr& mesh : meshes)
-        base_elements = std::max(base_elements, mesh->get_num_base_elements());
-    std::vector<char> element_saved(base_elements, 0);
-
-    std::map<std::pair<double, double>, int> points;
-    std::map<std::pair<int, int>, int> edge_numbers;
-    std::map<std::pair<int, int>, bool> curve_written;
+    const SubdomainsLayout layout(meshes);
 
     XMLMesh::vertices_type vertices;
-    std::vector<std::unique_ptr<XMLSubdomains::el_t>> collected;
-    XMLSubdomains::edges_type edges;
-    XMLMesh::curves_type curves;
-    XMLSubdomains::subdomains subdomains;
-
-    for (const MeshSharedPtr& mesh : meshes) {
-        const bool all = mesh->get_num_used_base_elements() == mesh->get_num_base_elements();
-        XMLSubdomains::subdomain subdomain("A subdomain");
-        subdomain.vertices(XMLSubdomains::vertices());
-
-        // Vertices: a point met before keeps its number.
-        std::map<int, int> translation;
-        for (int i = 0; i < mesh->ntopvert; ++i) {
-            const Node* node = mesh->get_node(i);
-            const auto key = std::make_pair(node->x, node->y);
-            auto found = points.find(key);
-            if (found == points.end()) {
-                const int number = static_cast<int>(points.size());
-                found = points.emplace(key, number).first;
-                vertices.v().push_back(XMLMesh::v(MeshFileHelpers::format_coordinate(node->x),
-                                                  MeshFileHelpers::format_coordinate(node->y),
-                                                  number));
-            }
-            translation[i] = found->second;
-            if (!all)
-                subdomain.vertices()->i().push_back(found->second);
-        }
-
-        // Base elements: each identifier is written once, by the first mesh that uses it.
-        subdomain.elements(XMLSubdomains::elements());
-        for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
-            const Element* e = mesh->get_element_fast(k);
-            if (!e->used)
-                continue;
-            if (!element_saved[e->id]) {
-                const std::string marker =
-                    mesh->element_markers_conversion.get_user_marker(e->marker).marker;
-                auto v = [&](int j) { return translation.at(e->vn[j]->id); };
-                if (e->is_triangle())
-                    collected.push_back(
-                        std::make_unique<XMLSubdomains::t_t>(v(0), v(1), v(2), marker, e->id));
-                else
-                    collected.push_back(std::make_unique<XMLSubdomains::q_t>(v(0), v(1), v(2),
-                                                                             marker, e->id, v(3)));
-                element_saved[e->id] = 1;
-            }
-            if (!all)
-                subdomain.elements()->i().push_back(e->id);
-        }
-
-        // Edges of the base elements: boundary edges, then (when there are any) inner edges.
-        // Each vertex pair has one number shared by all meshes.
-        auto edge_pass = [&](bool boundary, std::vector<long long>* list) {
-            bool other_kind_met = false;
-            for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
-                Element* e = mesh->get_element_fast(k);
-                if (!e->used)
-                    continue;
-                for (int j = 0; j < static_cast<int>(e->nvert); ++j) {
-                    const Node* en = MeshUtil::get_base_edge_node(e, j);
-                    if (static_cast<bool>(en->bnd) != boundary) {
-                        other_kind_met = true;
-                        continue;
-                    }
-                    const int a = translation.at(e->vn[j]->id);
-                    const int b = translation.at(e->vn[e->next_vert(j)]->id);
-                    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                    auto found = edge_numbers.find(key);
-                    if (found == edge_numbers.end()) {
-                        const int number = static_cast<int>(edge_numbers.size());
-                        found = edge_numbers.emplace(key, number).first;
-                        const std::string marker =
-                            mesh->boundary_markers_conversion.get_user_marker(en->marker).marker;
-                        edges.ed().push_back(XMLSubdomains::ed(a, b, marker, number));
-                    }
-                    if (!all)
-                        list->push_back(found->second);
-                }
-            }
-            return other_kind_met;
-        };
-        XMLSubdomains::boundary_edges boundary_list;
-        const bool has_inner = edge_pass(true, &boundary_list.i());
-        subdomain.boundary_edges(boundary_list);
-        if (has_inner) {
-            XMLSubdomains::inner_edges inner_list;
-            edge_pass(false, &inner_list.i());
-            subdomain.inner_edges(inner_list);
-        }
-
-        // Curves of the base elements, each edge's curve written once.
-        for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
-            const Element* e = mesh->get_element_fast(k);
-            if (!e->used || e->cm == nullptr || !e->cm->top_level)
-                continue;
-            for (int j = 0; j < static_cast<int>(e->nvert); ++j) {
-                const Curve* curve = e->cm->curves[j];
-                if (curve == nullptr)
-                    continue;
-                const int a = translation.at(e->vn[j]->id);
-                const int b = translation.at(e->vn[e->next_vert(j)]->id);
-                const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                if (curve_written.count(key))
-                    continue;
-                if (curve->kind == 1)
-                    save_nurbs(a, b, static_cast<const Nurbs*>(curve), curves);
-                else
-                    save_arc(a, b, static_cast<const Arc*>(curve), curves);
-                curve_written[key] = true;
-            }
-        }
-
-        XMLMesh::refinements_type refinements;
-        for (const auto& [id, code] : mesh->refinements)
-            refinements.ref().push_back(XMLMesh::ref(id, code));
-        subdomain.refinements(refinements);
-
-        subdomains.subdomain().push_back(subdomain);
+    for (size_t k = 0; k < layout.vertices.size(); ++k) {
+        const SubdomainsLayout::Vertex& v = layout.vertices[k];
+        vertices.v().push_back(XMLMesh::v(MeshFileHelpers::format_coordinate(v.x),
+                                          MeshFileHelpers::format_coordinate(v.y),
+                                          static_cast<int>(k)));
     }
 
-    std::stable_sort(collected.begin(), collected.end(),
-                     [](const auto& a, const auto& b) { return a->i() < b->i(); });
     XMLSubdomains::elements_type elements;
-    for (auto& el : collected)
-        elements.el().push_back(std::move(el));
+    for (const SubdomainsLayout::BaseElement& e : layout.elements) {
+        if (e.triangle)
+            elements.el().push_back(
+                std::make_unique<XMLSubdomains::t_t>(e.v[0], e.v[1], e.v[2], e.marker, e.id));
+        else
+            elements.el().push_back(std::make_unique<XMLSubdomains::q_t>(e.v[0], e.v[1], e.v[2],
+                                                                         e.marker, e.id, e.v[3]));
+    }
+
+    XMLSubdomains::edges_type edges;
+    for (size_t k = 0; k < layout.edges.size(); ++k) {
+        const SubdomainsLayout::Edge& ed = layout.edges[k];
+        edges.ed().push_back(XMLSubdomains::ed(ed.v1, ed.v2, ed.marker, static_cast<int>(k)));
+    }
+
+    XMLMesh::curves_type curves;
+    for (const SubdomainsLayout::EdgeCurve& c : layout.curves) {
+        if (c.curve->kind == Curve::nurbs_kind)
+            save_nurbs(c.v1, c.v2, static_cast<const Nurbs*>(c.curve), curves);
+        else
+            save_arc(c.v1, c.v2, static_cast<const Arc*>(c.curve), curves);
+    }
+
+    // A mesh that uses every base element lists nothing; the others name what they hold.
+    XMLSubdomains::subdomains subdomains;
+    for (const SubdomainsLayout::Subdomain& sub : layout.subdomains) {
+        XMLSubdomains::subdomain subdomain("A subdomain");
+        XMLSubdomains::vertices vertex_list;
+        vertex_list.i().assign(sub.vertices.begin(), sub.vertices.end());
+        subdomain.vertices(vertex_list);
+        XMLSubdomains::elements element_list;
+        element_list.i().assign(sub.elements.begin(), sub.elements.end());
+        subdomain.elements(element_list);
+        XMLSubdomains::boundary_edges boundary_list;
+        boundary_list.i().assign(sub.boundary_edges.begin(), sub.boundary_edges.end());
+        subdomain.boundary_edges(boundary_list);
+        if (sub.has_inner_edges) {
+            XMLSubdomains::inner_edges inner_list;
+            inner_list.i().assign(sub.inner_edges.begin(), sub.inner_edges.end());
+            subdomain.inner_edges(inner_list);
+        }
+        XMLMesh::refinements_type refinements;
+        for (const auto& [id, code] : sub.refinements)
+            refinements.ref().push_back(XMLMesh::ref(id, code));
+        subdomain.refinements(refinements);
+        subdomains.subdomain().push_back(subdomain);
+    }
 
     XMLSubdomains::domain domain(vertices, elements, edges, subdomains);
     domain.curves(curves);

@@ -1,0 +1,130 @@
+#include "mesh/subdomains_layout.h"
+
+#include "common/exceptions.h"
+#include "mesh/curved.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_util.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Vosmek::Vosmek2D
+{
+
+SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
+{
+    for (size_t s = 0; s < meshes.size(); ++s)
+        if (!meshes[s])
+            throw Exceptions::NullException(2, static_cast<int>(s));
+
+    // Collected flags of base elements, sized for every mesh of the list.
+    int base_elements = 0;
+    for (const MeshSharedPtr& mesh : meshes)
+        base_elements = std::max(base_elements, mesh->get_num_base_elements());
+    std::vector<char> element_collected(base_elements, 0);
+
+    std::map<std::pair<double, double>, int> points;
+    std::map<std::pair<int, int>, int> edge_numbers;
+    std::map<std::pair<int, int>, bool> curve_collected;
+
+    for (const MeshSharedPtr& mesh : meshes) {
+        const bool all = mesh->get_num_used_base_elements() == mesh->get_num_base_elements();
+        Subdomain subdomain;
+
+        // Vertices: a point met before keeps its number.
+        std::map<int, int> number_of_node;
+        for (int k = 0; k < mesh->ntopvert; ++k) {
+            const Node* node = mesh->get_node(k);
+            const auto key = std::make_pair(node->x, node->y);
+            auto found = points.find(key);
+            if (found == points.end()) {
+                found = points.emplace(key, static_cast<int>(vertices.size())).first;
+                vertices.push_back(Vertex{node->x, node->y});
+            }
+            number_of_node[k] = found->second;
+            if (!all)
+                subdomain.vertices.push_back(found->second);
+        }
+        auto vertex = [&](const Element* e, int j) { return number_of_node.at(e->vn[j]->id); };
+
+        // Base elements: each identifier once, as the first mesh that uses it has it.
+        for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
+            const Element* e = mesh->get_element_fast(k);
+            if (!e->used)
+                continue;
+            if (!element_collected[e->id]) {
+                BaseElement element;
+                for (int j = 0; j < static_cast<int>(e->nvert); ++j)
+                    element.v[j] = vertex(e, j);
+                element.triangle = e->is_triangle();
+                element.marker = mesh->element_markers_conversion.get_user_marker(e->marker).marker;
+                element.id = e->id;
+                elements.push_back(std::move(element));
+                element_collected[e->id] = 1;
+            }
+            if (!all)
+                subdomain.elements.push_back(e->id);
+        }
+
+        // Edges of the base elements: boundary edges, then (when there are any) inner edges.
+        // Each vertex pair has one number shared by all meshes.
+        auto edge_pass = [&](bool boundary, std::vector<int>& list) {
+            bool other_kind_met = false;
+            for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
+                Element* e = mesh->get_element_fast(k);
+                if (!e->used)
+                    continue;
+                for (int j = 0; j < static_cast<int>(e->nvert); ++j) {
+                    const Node* en = MeshUtil::get_base_edge_node(e, j);
+                    if (static_cast<bool>(en->bnd) != boundary) {
+                        other_kind_met = true;
+                        continue;
+                    }
+                    const int a = vertex(e, j);
+                    const int b = vertex(e, e->next_vert(j));
+                    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+                    auto found = edge_numbers.find(key);
+                    if (found == edge_numbers.end()) {
+                        found = edge_numbers.emplace(key, static_cast<int>(edges.size())).first;
+                        edges.push_back(Edge{
+                            a, b,
+                            mesh->boundary_markers_conversion.get_user_marker(en->marker).marker});
+                    }
+                    if (!all)
+                        list.push_back(found->second);
+                }
+            }
+            return other_kind_met;
+        };
+        subdomain.has_inner_edges = edge_pass(true, subdomain.boundary_edges);
+        if (subdomain.has_inner_edges)
+            edge_pass(false, subdomain.inner_edges);
+
+        // Curves of the base elements, each edge's curve once.
+        for (int k = 0; k < mesh->get_num_base_elements(); ++k) {
+            const Element* e = mesh->get_element_fast(k);
+            if (!e->used || e->cm == nullptr || !e->cm->top_level)
+                continue;
+            for (int j = 0; j < static_cast<int>(e->nvert); ++j) {
+                const Curve* curve = e->cm->curves[j];
+                if (curve == nullptr)
+                    continue;
+                const int a = vertex(e, j);
+                const int b = vertex(e, e->next_vert(j));
+                const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+                if (curve_collected.count(key))
+                    continue;
+                curves.push_back(EdgeCurve{a, b, curve});
+                curve_collected[key] = true;
+            }
+        }
+
+        subdomain.refinements = mesh->refinements;
+        subdomains.push_back(std::move(subdomain));
+    }
+
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const BaseElement& a, const BaseElement& b) { return a.id < b.id; });
+}
+
+} // namespace Vosmek::Vosmek2D
