@@ -248,6 +248,8 @@ private:
     void refine_triangle_to_triangles(Element* e);
     void refine_quad(Element* e, int refinement);
     void refine_triangle_to_quads(Element* e);
+    /// The vertex nodes at the mid-points of the edges of the triangle `e`, made when missing.
+    void triangle_mid_nodes(const Element* e, Node** mid);
     void unrefine_element_internal(Element* e);
     int boundary_refinement_code(Element* e, int marker, const std::vector<char>& flagged,
                                  bool aniso) const;
@@ -257,6 +259,8 @@ private:
     void close_quad(Element* e, const int* degrees, std::vector<int>& parents);
     void compact_after_closure(std::vector<int>& parents);
     void inherit_parents(Element* e, std::vector<int>& parents) const;
+    /// `refine_element_id` of e, its sons descending from what e descends from.
+    void refine_and_inherit(Element* e, int refinement, std::vector<int>& parents);
 
     std::mutex location_grid_mutex;
 };

@@ -6,6 +6,8 @@
 #include "mesh/mesh_util.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <memory>
 
 namespace Vosmek::Vosmek2D
@@ -29,6 +31,60 @@ void give_flags(Node* edge, const EdgeFlags& flags)
 {
     edge->bnd = flags.bnd;
     edge->marker = flags.marker;
+}
+
+/// The flags of the edges of `e`, by edge index (the fourth unused on a triangle).
+std::array<EdgeFlags, 4> edge_flags_of(const Element* e)
+{
+    std::array<EdgeFlags, 4> flags{};
+    for (int i = 0; i < static_cast<int>(e->nvert); i++)
+        flags[i] = flags_of(e->en[i]);
+    return flags;
+}
+
+/// Edge `edge` of son `son` runs along edge `father_edge` of the element split.
+struct SonEdge {
+    int son;
+    int edge;
+    int father_edge;
+};
+
+/// Gives each listed son edge the flags of the father's edge it runs along.
+void give_son_flags(Element* const* sons, std::initializer_list<SonEdge> son_edges,
+                    const std::array<EdgeFlags, 4>& flags)
+{
+    for (const SonEdge& s : son_edges)
+        give_flags(sons[s.son]->en[s.edge], flags[s.father_edge]);
+}
+
+/// Moves the new vertices `nodes` (one per point) to where the curved map of `e` takes the
+/// reference `points`.
+void place_on_curved_map(Element* e, double (*points)[2], Node* const* nodes, int n)
+{
+    e->cm->place_mid_edge_points(e, points, n);
+    for (int i = 0; i < n; i++) {
+        nodes[i]->x = points[i][0];
+        nodes[i]->y = points[i][1];
+    }
+}
+
+/// Brings the curved maps of the sons (null sons and straight sons skipped) up to date.
+void update_son_maps(Element* const* sons, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (sons[i] != nullptr && sons[i]->cm != nullptr)
+            sons[i]->cm->update_refmap_coeffs(sons[i]);
+}
+
+/// Makes the sons (null for an unused slot) the sons of `e`.
+void adopt_sons(Element* e, Element* const* sons, int count)
+{
+    for (int i = 0; i < 4; i++) {
+        Element* son = (i < count) ? sons[i] : nullptr;
+        if (son != nullptr)
+            son->parent = e;
+        e->sons[i] = son;
+    }
 }
 
 /// Reference coordinates of the mid-points of the reference triangle's edges.
@@ -68,23 +124,15 @@ void Mesh::refine_element_id(int id, int refinement)
 
 void Mesh::refine_triangle_to_triangles(Element* e)
 {
-    EdgeFlags flags[3];
-    for (int i = 0; i < 3; i++)
-        flags[i] = flags_of(e->en[i]);
-
+    const std::array<EdgeFlags, 4> flags = edge_flags_of(e);
     Node* m[3];
-    for (int i = 0; i < 3; i++)
-        m[i] = get_vertex_node(e->vn[i]->id, e->vn[e->next_vert(i)]->id);
+    triangle_mid_nodes(e, m);
 
     std::unique_ptr<CurvMap> son_maps[4];
     if (e->cm != nullptr) {
         double points[3][2];
         std::copy(&triangle_mid_points[0][0], &triangle_mid_points[0][0] + 6, &points[0][0]);
-        e->cm->place_mid_edge_points(e, points, 3);
-        for (int i = 0; i < 3; i++) {
-            m[i]->x = points[i][0];
-            m[i]->y = points[i][1];
-        }
+        place_on_curved_map(e, points, m, 3);
         for (int i = 0; i < 4; i++)
             son_maps[i] = CurvMap::make_son_map(e, i);
     }
@@ -94,34 +142,21 @@ void Mesh::refine_triangle_to_triangles(Element* e)
     sons[1] = create_triangle(e->marker, m[0], e->vn[1], m[1], son_maps[1].release());
     sons[2] = create_triangle(e->marker, m[2], m[1], e->vn[2], son_maps[2].release());
     sons[3] = create_triangle(e->marker, m[1], m[2], m[0], son_maps[3].release());
-    for (Element* son : sons)
-        if (son->cm != nullptr)
-            son->cm->update_refmap_coeffs(son);
+    update_son_maps(sons, 4);
 
     e->active = false;
     nactive += 3;
     e->unref_all_nodes(this);
 
-    give_flags(sons[0]->en[0], flags[0]);
-    give_flags(sons[0]->en[2], flags[2]);
-    give_flags(sons[1]->en[0], flags[0]);
-    give_flags(sons[1]->en[1], flags[1]);
-    give_flags(sons[2]->en[1], flags[1]);
-    give_flags(sons[2]->en[2], flags[2]);
+    give_son_flags(sons, {{0, 0, 0}, {0, 2, 2}, {1, 0, 0}, {1, 1, 1}, {2, 1, 1}, {2, 2, 2}}, flags);
     for (int i = 0; i < 3; i++)
         m[i]->bnd = flags[i].bnd;
-
-    for (int i = 0; i < 4; i++) {
-        sons[i]->parent = e;
-        e->sons[i] = sons[i];
-    }
+    adopt_sons(e, sons, 4);
 }
 
 void Mesh::refine_quad(Element* e, int refinement)
 {
-    EdgeFlags flags[4];
-    for (int i = 0; i < 4; i++)
-        flags[i] = flags_of(e->en[i]);
+    const std::array<EdgeFlags, 4> flags = edge_flags_of(e);
     e->active = false;
     nactive--;
     e->unref_all_nodes(this);
@@ -139,13 +174,8 @@ void Mesh::refine_quad(Element* e, int refinement)
         std::unique_ptr<CurvMap> son_maps[4];
         if (e->cm != nullptr) {
             double points[5][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}};
-            e->cm->place_mid_edge_points(e, points, 5);
-            for (int i = 0; i < 4; i++) {
-                m[i]->x = points[i][0];
-                m[i]->y = points[i][1];
-            }
-            c->x = points[4][0];
-            c->y = points[4][1];
+            Node* const placed[5] = {m[0], m[1], m[2], m[3], c};
+            place_on_curved_map(e, points, placed, 5);
             for (int i = 0; i < 4; i++)
                 son_maps[i] = CurvMap::make_son_map(e, i);
         }
@@ -156,11 +186,16 @@ void Mesh::refine_quad(Element* e, int refinement)
         nactive += 4;
 
         // Son k lies along e's edges k - 1 and k (its own edges of the same indices).
-        for (int k = 0; k < 4; k++) {
-            int before = (k + 3) % 4;
-            give_flags(sons[k]->en[before], flags[before]);
-            give_flags(sons[k]->en[k], flags[k]);
-        }
+        give_son_flags(sons,
+                       {{0, 3, 3},
+                        {0, 0, 0},
+                        {1, 0, 0},
+                        {1, 1, 1},
+                        {2, 1, 1},
+                        {2, 2, 2},
+                        {3, 2, 2},
+                        {3, 3, 3}},
+                       flags);
         for (int i = 0; i < 4; i++)
             m[i]->bnd = flags[i].bnd;
     } else if (refinement == 1) {
@@ -169,21 +204,16 @@ void Mesh::refine_quad(Element* e, int refinement)
         std::unique_ptr<CurvMap> son_maps[2];
         if (e->cm != nullptr) {
             double points[2][2] = {{1, 0}, {-1, 0}};
-            e->cm->place_mid_edge_points(e, points, 2);
-            m1->x = points[0][0];
-            m1->y = points[0][1];
-            m3->x = points[1][0];
-            m3->y = points[1][1];
+            Node* const placed[2] = {m1, m3};
+            place_on_curved_map(e, points, placed, 2);
             son_maps[0] = CurvMap::make_son_map(e, 4);
             son_maps[1] = CurvMap::make_son_map(e, 5);
         }
         sons[0] = create_quad(e->marker, v[0], v[1], m1, m3, son_maps[0].release());
         sons[1] = create_quad(e->marker, m3, m1, v[2], v[3], son_maps[1].release());
         nactive += 2;
-        for (int i : {0, 1, 3})
-            give_flags(sons[0]->en[i], flags[i]);
-        for (int i : {1, 2, 3})
-            give_flags(sons[1]->en[i], flags[i]);
+        give_son_flags(sons, {{0, 0, 0}, {0, 1, 1}, {0, 3, 3}, {1, 1, 1}, {1, 2, 2}, {1, 3, 3}},
+                       flags);
         m1->bnd = flags[1].bnd;
         m3->bnd = flags[3].bnd;
     } else if (refinement == 2) {
@@ -192,46 +222,31 @@ void Mesh::refine_quad(Element* e, int refinement)
         std::unique_ptr<CurvMap> son_maps[2];
         if (e->cm != nullptr) {
             double points[2][2] = {{0, -1}, {0, 1}};
-            e->cm->place_mid_edge_points(e, points, 2);
-            m0->x = points[0][0];
-            m0->y = points[0][1];
-            m2->x = points[1][0];
-            m2->y = points[1][1];
+            Node* const placed[2] = {m0, m2};
+            place_on_curved_map(e, points, placed, 2);
             son_maps[0] = CurvMap::make_son_map(e, 6);
             son_maps[1] = CurvMap::make_son_map(e, 7);
         }
         sons[2] = create_quad(e->marker, v[0], m0, m2, v[3], son_maps[0].release());
         sons[3] = create_quad(e->marker, m0, v[1], v[2], m2, son_maps[1].release());
         nactive += 2;
-        for (int i : {0, 2, 3})
-            give_flags(sons[2]->en[i], flags[i]);
-        for (int i : {0, 1, 2})
-            give_flags(sons[3]->en[i], flags[i]);
+        give_son_flags(sons, {{2, 0, 0}, {2, 2, 2}, {2, 3, 3}, {3, 0, 0}, {3, 1, 1}, {3, 2, 2}},
+                       flags);
         m0->bnd = flags[0].bnd;
         m2->bnd = flags[2].bnd;
     } else {
         internal_check(false, "0", "mesh", __LINE__);
     }
 
-    for (int i = 0; i < 4; i++) {
-        if (sons[i] != nullptr) {
-            if (sons[i]->cm != nullptr)
-                sons[i]->cm->update_refmap_coeffs(sons[i]);
-            sons[i]->parent = e;
-        }
-        e->sons[i] = sons[i];
-    }
+    update_son_maps(sons, 4);
+    adopt_sons(e, sons, 4);
 }
 
 void Mesh::refine_triangle_to_quads(Element* e)
 {
-    EdgeFlags flags[3];
-    for (int i = 0; i < 3; i++)
-        flags[i] = flags_of(e->en[i]);
-
+    const std::array<EdgeFlags, 4> flags = edge_flags_of(e);
     Node* m[3];
-    for (int i = 0; i < 3; i++)
-        m[i] = get_vertex_node(e->vn[i]->id, e->vn[e->next_vert(i)]->id);
+    triangle_mid_nodes(e, m);
 
     // The centre is a vertex of the sons only; it is filed under the pair m0-m1, which is no edge
     // of this mesh (the sons' edges all end at the centre or at a vertex of e).
@@ -250,13 +265,8 @@ void Mesh::refine_triangle_to_quads(Element* e)
     bool on_boundary = flags[0].bnd || flags[1].bnd || flags[2].bnd;
     if (e->cm != nullptr && on_boundary) {
         double points[4][2] = {{0, -1}, {0, 0}, {-1, 0}, {-0.33333333, -0.33333333}};
-        e->cm->place_mid_edge_points(e, points, 4);
-        for (int i = 0; i < 3; i++) {
-            m[i]->x = points[i][0];
-            m[i]->y = points[i][1];
-        }
-        c->x = points[3][0];
-        c->y = points[3][1];
+        Node* const placed[4] = {m[0], m[1], m[2], c};
+        place_on_curved_map(e, points, placed, 4);
 
         if (e->cm->top_level) {
             // Son k (P_k, m_k, c, m_{k-1}) lies along e's edge k from P_k to m_k (its edge 0) and
@@ -293,28 +303,22 @@ void Mesh::refine_triangle_to_quads(Element* e)
     sons[0] = create_quad(e->marker, e->vn[0], m[0], c, m[2], son_maps[0].release());
     sons[1] = create_quad(e->marker, m[0], e->vn[1], m[1], c, son_maps[1].release());
     sons[2] = create_quad(e->marker, m[1], e->vn[2], m[2], c, son_maps[2].release());
-    for (Element* son : sons)
-        if (son->cm != nullptr)
-            son->cm->update_refmap_coeffs(son);
+    update_son_maps(sons, 3);
 
     e->active = false;
     nactive += 2;
     e->unref_all_nodes(this);
 
-    give_flags(sons[0]->en[0], flags[0]);
-    give_flags(sons[0]->en[3], flags[2]);
-    give_flags(sons[1]->en[0], flags[0]);
-    give_flags(sons[1]->en[1], flags[1]);
-    give_flags(sons[2]->en[0], flags[1]);
-    give_flags(sons[2]->en[1], flags[2]);
+    give_son_flags(sons, {{0, 0, 0}, {0, 3, 2}, {1, 0, 0}, {1, 1, 1}, {2, 0, 1}, {2, 1, 2}}, flags);
     for (int i = 0; i < 3; i++)
         m[i]->bnd = flags[i].bnd;
+    adopt_sons(e, sons, 3);
+}
 
-    for (int i = 0; i < 3; i++) {
-        sons[i]->parent = e;
-        e->sons[i] = sons[i];
-    }
-    e->sons[3] = nullptr;
+void Mesh::triangle_mid_nodes(const Element* e, Node** mid)
+{
+    for (int i = 0; i < 3; i++)
+        mid[i] = get_vertex_node(e->vn[i]->id, e->vn[e->next_vert(i)]->id);
 }
 
 // --- bulk refinement ----------------------------------------------------------------------------
@@ -571,8 +575,7 @@ std::vector<int> Mesh::regularize(int n)
             }
             if (code == -1)
                 continue;
-            refine_element_id(id, code);
-            inherit_parents(e, parents);
+            refine_and_inherit(e, code, parents);
             refined = true;
         }
     }
@@ -596,6 +599,12 @@ std::vector<int> Mesh::regularize(int n)
     return parents;
 }
 
+void Mesh::refine_and_inherit(Element* e, int refinement, std::vector<int>& parents)
+{
+    refine_element_id(e->id, refinement);
+    inherit_parents(e, parents);
+}
+
 void Mesh::close_hanging_nodes(Element* e, std::vector<int>& parents)
 {
     if (e->cm != nullptr)
@@ -615,15 +624,12 @@ void Mesh::close_triangle(Element* e, const int* d, std::vector<int>& parents)
     if (sum == 0)
         return;
     if (sum == 3) {
-        refine_element_id(e->id, 0);
-        inherit_parents(e, parents);
+        refine_and_inherit(e, 0, parents);
         return;
     }
     Node* const* v = e->vn;
     auto hanging = [&](int k) { return peek_vertex_node(v[k]->id, v[e->next_vert(k)]->id); };
-    EdgeFlags flags[3];
-    for (int i = 0; i < 3; i++)
-        flags[i] = flags_of(e->en[i]);
+    const std::array<EdgeFlags, 4> flags = edge_flags_of(e);
     Node* corner[3] = {v[0], v[1], v[2]};
 
     e->unref_all_nodes(this);
@@ -660,24 +666,19 @@ void Mesh::close_quad(Element* e, const int* d, std::vector<int>& parents)
     if (sum == 0)
         return;
     if (sum == 4) {
-        refine_element_id(e->id, 0);
-        inherit_parents(e, parents);
+        refine_and_inherit(e, 0, parents);
         return;
     }
     if (sum == 2 && d[0] == 1 && d[2] == 1) {
-        refine_element_id(e->id, 2);
-        inherit_parents(e, parents);
+        refine_and_inherit(e, 2, parents);
         return;
     }
     if (sum == 2 && d[1] == 1 && d[3] == 1) {
-        refine_element_id(e->id, 1);
-        inherit_parents(e, parents);
+        refine_and_inherit(e, 1, parents);
         return;
     }
     if (sum == 3) {
-        int code = (d[0] == 1 && d[2] == 1) ? 2 : 1;
-        refine_element_id(e->id, code);
-        inherit_parents(e, parents);
+        refine_and_inherit(e, (d[0] == 1 && d[2] == 1) ? 2 : 1, parents);
         for (Element* son : e->sons)
             if (son != nullptr)
                 close_hanging_nodes(son, parents);
@@ -685,9 +686,7 @@ void Mesh::close_quad(Element* e, const int* d, std::vector<int>& parents)
     }
 
     Node* corner[4] = {e->vn[0], e->vn[1], e->vn[2], e->vn[3]};
-    EdgeFlags flags[4];
-    for (int i = 0; i < 4; i++)
-        flags[i] = flags_of(e->en[i]);
+    const std::array<EdgeFlags, 4> flags = edge_flags_of(e);
     auto hanging = [&](int k) { return peek_vertex_node(corner[k]->id, corner[(k + 1) % 4]->id); };
 
     e->unref_all_nodes(this);
