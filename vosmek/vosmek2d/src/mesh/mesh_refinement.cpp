@@ -87,6 +87,25 @@ void adopt_sons(Element* e, Element* const* sons, int count)
     }
 }
 
+/// Visits the used active elements with identifiers below `bound`. New elements are only
+/// appended meanwhile, so that the records visited stay where they are.
+template <class Visit>
+void for_each_active_appending(Array<Element>& elements, int bound, Visit visit)
+{
+    elements.set_append_only(true);
+    try {
+        for (int id = 0; id < bound; id++) {
+            Element* e = elements.get(id);
+            if (e->used && e->active)
+                visit(e);
+        }
+    } catch (...) {
+        elements.set_append_only(false);
+        throw;
+    }
+    elements.set_append_only(false);
+}
+
 /// Reference coordinates of the mid-points of the reference triangle's edges.
 const double triangle_mid_points[3][2] = {{0.0, -1.0}, {0.0, 0.0}, {-1.0, 0.0}};
 
@@ -328,19 +347,8 @@ void Mesh::refine_all_elements(int refinement, bool mark_as_initial)
     ninitial = get_max_element_id();
     if (refinement == -1)
         return;
-    elements.set_append_only(true);
-    int bound = get_max_element_id();
-    try {
-        for (int id = 0; id < bound; id++) {
-            Element* e = elements.get(id);
-            if (e->used && e->active)
-                refine_element(e, refinement);
-        }
-    } catch (...) {
-        elements.set_append_only(false);
-        throw;
-    }
-    elements.set_append_only(false);
+    for_each_active_appending(elements, get_max_element_id(),
+                              [&](Element* e) { refine_element(e, refinement); });
     if (mark_as_initial)
         ninitial = get_max_element_id();
 }
@@ -395,21 +403,11 @@ void Mesh::refine_towards_boundary(const std::string& marker, int depth, bool an
                     found = true;
                 }
         }
-        elements.set_append_only(true);
-        try {
-            for (int id = 0; id < bound; id++) {
-                Element* e = elements.get(id);
-                if (!e->used || !e->active)
-                    continue;
-                int code = boundary_refinement_code(e, internal, flagged, aniso);
-                if (code != -1)
-                    refine_element_id(id, code);
-            }
-        } catch (...) {
-            elements.set_append_only(false);
-            throw;
-        }
-        elements.set_append_only(false);
+        for_each_active_appending(elements, bound, [&](Element* e) {
+            const int code = boundary_refinement_code(e, internal, flagged, aniso);
+            if (code != -1)
+                refine_element_id(e->id, code);
+        });
     }
     if (mark_as_initial)
         ninitial = get_max_element_id();
@@ -581,19 +579,8 @@ std::vector<int> Mesh::regularize(int n)
     }
 
     if (n <= 0) {
-        int bound = get_max_element_id();
-        elements.set_append_only(true);
-        try {
-            for (int id = 0; id < bound; id++) {
-                Element* e = elements.get(id);
-                if (e->used && e->active)
-                    close_hanging_nodes(e, parents);
-            }
-        } catch (...) {
-            elements.set_append_only(false);
-            throw;
-        }
-        elements.set_append_only(false);
+        for_each_active_appending(elements, get_max_element_id(),
+                                  [&](Element* e) { close_hanging_nodes(e, parents); });
         compact_after_closure(parents);
     }
     return parents;
