@@ -1,8 +1,10 @@
 #include "adapt/error_calculator.h"
 
 #include "common/exceptions.h"
+#include "discrete_problem/multimesh_dg_neighbor_tree.h"
 #include "mesh/refmap.h"
 #include "mesh/traverse.h"
+#include "neighbor_search/neighbor_search.h"
 #include "quadrature/quad.h"
 #include "weakform/forms.h"
 #include "weakform/norm_form_dg.h"
@@ -28,6 +30,9 @@ constexpr int quad_order = 24;
 
 // Surface values are summed with weights that add up to twice the edge length.
 constexpr double edge_factor = 0.5;
+
+// Inner-edge terms are integrated at this order whatever the elements.
+constexpr int dg_order = 20;
 
 void atomic_add(double& target, double value)
 {
@@ -191,11 +196,121 @@ private:
         delete geometry;
     }
 
-    /// Inner-edge terms of DG norm forms: the neighbour search over all meshes of the state.
+    /// The function that follows element m of a state: the coarse solutions, then the fine ones.
+    MeshFunction<Scalar>* state_function(int m)
+    {
+        const int n = calc->component_count;
+        return m < n ? coarse[m].get() : fine[m - n].get();
+    }
+
+    /// Inner-edge terms of DG norm forms: the neighbour searches over all meshes of the state,
+    /// brought to common segments, each side of a segment evaluated at 20th-order edge points.
     void evaluate_dg_edge(Traverse::State* state, int edge)
     {
-        throw Exceptions::MethodNotImplementedException(
-            "ErrorCalculator<Scalar>::evaluate_dg_edge (DG norm forms)");
+        using Search = NeighborSearch<Scalar>;
+        const int mesh_count = 2 * calc->component_count;
+        std::vector<std::unique_ptr<Search>> owned;
+        std::vector<Search*> searches(mesh_count, nullptr);
+        bool between_elements = false;
+        for (int m = 0; m < mesh_count; m++) {
+            for (int earlier = 0; earlier < m && searches[m] == nullptr; earlier++)
+                if (state->e[earlier] == state->e[m])
+                    searches[m] = searches[earlier];
+            if (searches[m] != nullptr)
+                continue;
+            owned.push_back(std::make_unique<Search>(state->e[m], state_function(m)->get_mesh()));
+            searches[m] = owned.back().get();
+            searches[m]->set_starting_transformation(state->sub_idx[m]);
+            if (searches[m]->activate_edge_multimesh(edge))
+                between_elements = true;
+        }
+        if (!between_elements)
+            return;
+
+        unsigned int segment_count = 0;
+        std::vector<bool> done;
+        MultimeshDGNeighborTree<Scalar>::build_segments(searches, segment_count, done);
+        for (unsigned int s = 0; s < segment_count; s++) {
+            try {
+                evaluate_dg_segment(state, edge, static_cast<int>(s), searches);
+            } catch (...) {
+                for (int m = 0; m < mesh_count; m++)
+                    state_function(m)->set_transform(searches[m]->get_starting_transformation());
+                throw;
+            }
+            for (int m = 0; m < mesh_count; m++)
+                state_function(m)->set_transform(searches[m]->get_starting_transformation());
+        }
+    }
+
+    void evaluate_dg_segment(Traverse::State* state, int edge, int segment,
+                             const std::vector<NeighborSearch<Scalar>*>& searches)
+    {
+        const int n = calc->component_count;
+        for (int m = 0; m < 2 * n; m++) {
+            searches[m]->select_segment(segment);
+            searches[m]->central_transformations[segment].apply_on(state_function(m));
+        }
+        for (int m = 0; m < 2 * n; m++)
+            searches[m]->set_edge_quad_order(dg_order);
+
+        std::vector<RefMap*> refmaps(n);
+        for (int c = 0; c < n; c++)
+            refmaps[c] = coarse[c]->get_refmap(true);
+
+        using Sided = std::unique_ptr<DiscontinuousFunc<Scalar>>;
+        auto coarse_values = [&](int c) { return Sided(searches[c]->two_sided_values(coarse[c].get())); };
+        auto fine_values = [&](int c) { return Sided(searches[n + c]->two_sided_values(fine[c].get())); };
+
+        for (NormFormDG<Scalar>* form : calc->mfDG) {
+            const int i = form->i, j = form->j;
+            Sided error_u, error_v, norm_u, norm_v;
+            switch (form->input) {
+            case InputCoarse:
+                error_u = coarse_values(i);
+                error_v = coarse_values(j);
+                norm_u = coarse_values(i);
+                norm_v = coarse_values(j);
+                break;
+            case InputFine:
+                error_u = fine_values(i);
+                error_v = fine_values(j);
+                norm_u = fine_values(i);
+                norm_v = fine_values(j);
+                break;
+            default:
+                error_u = coarse_values(i);
+                error_u->subtract(*fine_values(i));
+                error_v = coarse_values(j);
+                error_v->subtract(*fine_values(j));
+                norm_u = fine_values(i);
+                norm_v = fine_values(j);
+                break;
+            }
+
+            Geom<double>* geometry = nullptr;
+            double* weights = nullptr;
+            int order = dg_order;
+            const int np = init_surface_geometry_points(refmaps.data(), static_cast<unsigned>(n),
+                                                        order, edge, state->rep->marker, geometry,
+                                                        weights);
+            std::unique_ptr<double[]> weights_owner(weights);
+            Element* neighbor = searches[i]->get_neighb_el();
+            InterfaceGeom<double> interface(geometry, neighbor->marker, neighbor->id,
+                                            neighbor->diameter);
+            try {
+                const int id = state->e[i]->id;
+                atomic_add(calc->errors[i][id],
+                           edge_factor * std::abs(form->value(np, weights, error_u.get(),
+                                                              error_v.get(), &interface)));
+                atomic_add(calc->norms[i][id], std::abs(form->value(np, weights, norm_u.get(),
+                                                                    norm_v.get(), &interface)));
+            } catch (...) {
+                interface.free();
+                throw;
+            }
+            interface.free();
+        }
     }
 
     ErrorCalculator<Scalar>* calc;

@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "discrete_problem/discrete_problem_dg_assembler.h"
 #include "discrete_problem/discrete_problem_thread_assembler.h"
 #include "function/solution.h"
 #include "mesh/mesh.h"
@@ -170,9 +171,6 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
                                        Algebra::Vector<Scalar>* rhs)
 {
     this->check();
-    if (this->wf->is_DG())
-        throw Exceptions::MethodNotImplementedException(
-            "Inner-edge (DG) forms are not assembled by this discrete problem.");
     if (!u_ext_sln.empty() && static_cast<int>(u_ext_sln.size()) != spaces_size)
         throw Exceptions::LengthException(0, static_cast<int>(u_ext_sln.size()), spaces_size);
     set_matrix(mat);
@@ -190,17 +188,17 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
 
     const int thread_count = static_cast<int>(thread_assemblers.size());
 #pragma omp parallel num_threads(thread_count)
-    assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, states);
+    assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, states, meshes);
 
     if (mat != nullptr)
         mat->finish();
     if (rhs != nullptr)
         rhs->finish();
 
+    // The marks of the inner-edge assembly must not survive a failed assembly either.
+    clear_element_marks();
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
-
-    clear_element_marks();
 }
 
 template <typename Scalar>
@@ -229,7 +227,8 @@ DiscreteProblem<Scalar>::traversal_states(const Vosmek::vector<MeshSharedPtr>& m
 template <typename Scalar>
 void DiscreteProblem<Scalar>::assemble_states(
     int thread, int thread_count, const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
-    const Vosmek::vector<std::unique_ptr<Traverse::State>>& states)
+    const Vosmek::vector<std::unique_ptr<Traverse::State>>& states,
+    const Vosmek::vector<MeshSharedPtr>& meshes)
 {
     // Contiguous blocks, the last thread taking the rest. The count is the team's real size, so
     // no state is lost when the runtime grants fewer threads than asked for.
@@ -241,13 +240,23 @@ void DiscreteProblem<Scalar>::assemble_states(
 
     try {
         assembler->init_assembling(u_ext_sln, spaces, nonlinear, add_dirichlet_lift);
+        std::unique_ptr<DiscreteProblemDGAssembler<Scalar>> dg_assembler;
+        if (this->wf->is_DG())
+            dg_assembler =
+                std::make_unique<DiscreteProblemDGAssembler<Scalar>>(assembler, spaces, meshes);
         for (std::size_t s = begin; s < end; s++) {
             if (failed.load(std::memory_order_relaxed))
                 break;
             assembler->init_assembling_one_state(spaces, states[s].get());
             assembler->assemble_one_state();
+            if (dg_assembler != nullptr) {
+                dg_assembler->init_assembling_one_state(states[s].get());
+                dg_assembler->assemble_one_state();
+                dg_assembler->deinit_assembling_one_state();
+            }
             assembler->deinit_assembling_one_state();
         }
+        dg_assembler.reset();
         assembler->deinit_assembling();
         return;
     } catch (const Exceptions::Exception& e) {
@@ -276,6 +285,17 @@ template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
     // Every element is touched by one thread only; on large meshes a serial sweep would cost a
     // noticeable share of a cheap assembly.
     const int thread_count = static_cast<int>(thread_assemblers.size());
+    // The inner-edge assembly marks the elements of every mesh of the states, active or not
+    // (states of external functions may hold elements that are refined in the spaces' meshes).
+    for (const MeshSharedPtr& mesh : state_meshes) {
+        const int max_id = mesh->get_max_element_id();
+#pragma omp parallel for num_threads(thread_count) schedule(static)
+        for (int id = 0; id < max_id; id++) {
+            Element* e = mesh->get_element_fast(id);
+            if (e != nullptr && e->used)
+                e->visited = false;
+        }
+    }
     for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
         MeshSharedPtr mesh = space->get_mesh();
         const int max_id = mesh->get_max_element_id();

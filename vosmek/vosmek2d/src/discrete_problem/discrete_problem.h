@@ -112,10 +112,12 @@ private:
     /// One thread's share of the states.
     void assemble_states(int thread, int thread_count,
                          const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
-                         const Vosmek::vector<std::unique_ptr<Traverse::State>>& states);
+                         const Vosmek::vector<std::unique_ptr<Traverse::State>>& states,
+                         const Vosmek::vector<MeshSharedPtr>& meshes);
     /// Stores a thread's failure text (the last one stored is thrown) and stops the threads.
     void record_failure(const std::string& message);
-    /// Clears the per-element change marks of the spaces and the elements' scratch marks.
+    /// Clears the per-element change marks of the spaces and the scratch marks of the elements of
+    /// every mesh of the states (the inner-edge assembly marks the elements it has assembled).
     void clear_element_marks();
     /// The traversal states of the meshes: those of the previous assembly while the same meshes
     /// are unchanged, else new ones.

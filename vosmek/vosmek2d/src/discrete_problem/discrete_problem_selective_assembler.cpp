@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "neighbor_search/neighbor_search.h"
 #include "solver/butcher_table.h"
 #include "space/space.h"
 #include "weakform/matrix_form_dg.h"
@@ -243,11 +244,51 @@ void DiscreteProblemSelectiveAssembler<Scalar>::build_structure(Algebra::SparseM
 
 template <typename Scalar>
 void DiscreteProblemSelectiveAssembler<Scalar>::add_inner_edge_couplings(
-    Algebra::SparseMatrix<Scalar>*, const SpaceList&, const Traverse::State*,
-    const Vosmek::vector<Vosmek::vector<bool>>&)
+    Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces, const Traverse::State* state,
+    const Vosmek::vector<Vosmek::vector<bool>>& blocks)
 {
-    throw Exceptions::MethodNotImplementedException(
-        "The sparse structure of inner-edge (DG) matrix forms is not available.");
+    // The neighbours of every inner edge of the element of every space.
+    std::vector<std::vector<std::vector<Element*>>> neighbors(space_count);
+    for (int k = 0; k < space_count; k++) {
+        Element* e = state->e[k];
+        if (e == nullptr)
+            continue;
+        neighbors[k].resize(e->nvert);
+        NeighborSearch<Scalar> search(e, spaces[k]->get_mesh());
+        for (int edge = 0; edge < static_cast<int>(e->nvert); edge++) {
+            if (e->en[edge]->bnd)
+                continue;
+            search.set_active_edge(edge);
+            neighbors[k][edge] = search.get_neighbors();
+        }
+    }
+
+    AsmList central, neighbor_list;
+    for (int k = 0; k < space_count; k++) {
+        if (state->e[k] == nullptr)
+            continue;
+        spaces[k]->get_element_assembly_list(state->e[k], &central);
+        for (int l = 0; l < space_count; l++) {
+            if (!(blocks[k][l] || blocks[l][k]) || state->e[l] == nullptr)
+                continue;
+            for (const std::vector<Element*>& edge_neighbors : neighbors[l])
+                for (Element* neighbor : edge_neighbors) {
+                    spaces[l]->get_element_assembly_list(neighbor, &neighbor_list);
+                    for (unsigned int p = 0; p < central.cnt; p++) {
+                        if (central.dof[p] < 0)
+                            continue;
+                        for (unsigned int q = 0; q < neighbor_list.cnt; q++) {
+                            if (neighbor_list.dof[q] < 0)
+                                continue;
+                            if (blocks[k][l])
+                                mat->pattern_add(central.dof[p], neighbor_list.dof[q]);
+                            if (blocks[l][k])
+                                mat->pattern_add(neighbor_list.dof[q], central.dof[p]);
+                        }
+                    }
+                }
+        }
+    }
 }
 
 template class DiscreteProblemSelectiveAssembler<double>;

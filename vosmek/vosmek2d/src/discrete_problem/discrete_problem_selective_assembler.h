@@ -75,9 +75,11 @@ public:
     bool is_vector_ready() const { return vector_ready; }
 
 protected:
-    /// Adds the couplings of neighbouring elements across inner edges, needed by inner-edge
-    /// matrix forms. Such forms are assembled elsewhere; here they are refused.
-    /// @throws Exceptions::MethodNotImplementedException
+    /// Adds the couplings of the state's elements with their neighbours across inner edges,
+    /// needed by inner-edge matrix forms: for every pair of spaces (k, l) whose block (or its
+    /// mirror) exists, the DOFs of space k's element with those of every neighbour of space l's
+    /// element.
+    /// @throws the neighbour search's failures for a mesh that is not consistent
     virtual void add_inner_edge_couplings(Algebra::SparseMatrix<Scalar>* mat,
                                           const SpaceList& spaces, const Traverse::State* state,
                                           const Vosmek::vector<Vosmek::vector<bool>>& blocks);

@@ -1,5 +1,6 @@
 #include "weakform/discontinuous_func.h"
 
+#include "common/exceptions.h"
 #include "common/memory.h"
 
 namespace Vosmek::Vosmek2D
@@ -75,6 +76,10 @@ template <typename Scalar> void DiscontinuousFunc<Scalar>::subtract(const Discon
     if (central_fn != nullptr && other.central_fn != nullptr)
         central_fn->subtract(*other.central_fn);
     if (neighbor_fn != nullptr && other.neighbor_fn != nullptr) {
+        if (reverse_neighbor_side != other.reverse_neighbor_side) {
+            subtract_aligned_neighbor(other);
+            return;
+        }
         neighbor_fn->subtract(*other.neighbor_fn);
         if (reverse_neighbor_side) {
             const int np = neighbor_fn->np;
@@ -84,6 +89,30 @@ template <typename Scalar> void DiscontinuousFunc<Scalar>::subtract(const Discon
                 dy_neighbor[i] -= other.dy_neighbor[i];
             }
         }
+    }
+}
+
+template <typename Scalar>
+void DiscontinuousFunc<Scalar>::subtract_aligned_neighbor(const DiscontinuousFunc& other)
+{
+    // The two neighbour records run different ways along the edge: combine them in the central
+    // order, in which `val_neighbor` of both sides runs.
+    const int np = neighbor_fn->np;
+    if (np != other.neighbor_fn->np)
+        throw Exceptions::Exception("Unable to subtract a function due to a different number of "
+                                    "integration points (this: %d, other: %d)",
+                                    np, other.neighbor_fn->np);
+    for (int i = 0; i < np; i++) {
+        val_neighbor[i] -= other.val_neighbor[i];
+        dx_neighbor[i] -= other.dx_neighbor[i];
+        dy_neighbor[i] -= other.dy_neighbor[i];
+    }
+    if (!reverse_neighbor_side)
+        return; // the aligned arrays are the record's own
+    for (int i = 0; i < np; i++) {
+        neighbor_fn->val[np - 1 - i] = val_neighbor[i];
+        neighbor_fn->dx[np - 1 - i] = dx_neighbor[i];
+        neighbor_fn->dy[np - 1 - i] = dy_neighbor[i];
     }
 }
 

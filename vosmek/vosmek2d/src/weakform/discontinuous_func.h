@@ -26,7 +26,8 @@ public:
     virtual ~DiscontinuousFunc();
 
     /// Subtracts side by side: the central records when both have one, the neighbour records
-    /// when both have one, and the reversed copies when this side is reversed.
+    /// when both have one, and the reversed copies when this side is reversed. Neighbour records
+    /// that run different ways along the edge are combined point by point in the central order.
     void subtract(const DiscontinuousFunc& other);
     /// Releases both records and the reversed copies.
     void free_fn();
@@ -47,6 +48,7 @@ private:
     void take_central(Func<Scalar>* fn);
     void take_neighbor(Func<Scalar>* fn);
     void release_reversed();
+    void subtract_aligned_neighbor(const DiscontinuousFunc& other);
 };
 
 } // namespace Vosmek::Vosmek2D

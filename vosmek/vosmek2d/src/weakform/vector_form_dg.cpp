@@ -8,6 +8,7 @@ namespace Vosmek::Vosmek2D
 template <typename Scalar>
 VectorFormDG<Scalar>::VectorFormDG(unsigned int i) : VectorForm<Scalar>(i)
 {
+    this->set_area(VOSMEK_DG_INNER_EDGE);
 }
 
 template <typename Scalar> VectorFormDG<Scalar>::~VectorFormDG() = default;

@@ -144,6 +144,25 @@ template <typename Scalar> void WeakForm<Scalar>::add_vector_form_surf(VectorFor
     take_form(form);
 }
 
+template <typename Scalar> void WeakForm<Scalar>::add_matrix_form_DG(MatrixFormDG<Scalar>* form)
+{
+    if (form == nullptr)
+        throw Exceptions::NullException(0);
+    check_equation(form->i);
+    check_equation(form->j);
+    mfDG.push_back(form);
+    take_form(form);
+}
+
+template <typename Scalar> void WeakForm<Scalar>::add_vector_form_DG(VectorFormDG<Scalar>* form)
+{
+    if (form == nullptr)
+        throw Exceptions::NullException(0);
+    check_equation(form->i);
+    vfDG.push_back(form);
+    take_form(form);
+}
+
 template <typename Scalar> void WeakForm<Scalar>::set_ext(MeshFunctionPtr ext)
 {
     this->ext.clear();

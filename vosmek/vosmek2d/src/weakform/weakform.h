@@ -70,6 +70,9 @@ public:
     void add_matrix_form_surf(MatrixFormSurf<Scalar>* form);
     void add_vector_form(VectorFormVol<Scalar>* form);
     void add_vector_form_surf(VectorFormSurf<Scalar>* form);
+    /// Inner-edge forms, assembled with the values of both sides of every inner edge.
+    void add_matrix_form_DG(MatrixFormDG<Scalar>* form);
+    void add_vector_form_DG(VectorFormDG<Scalar>* form);
 
     /// Makes `ext` the only external mesh function.
     void set_ext(MeshFunctionPtr ext);
