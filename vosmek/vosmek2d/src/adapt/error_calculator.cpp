@@ -254,10 +254,6 @@ private:
         for (int m = 0; m < 2 * n; m++)
             searches[m]->set_edge_quad_order(dg_order);
 
-        std::vector<RefMap*> refmaps(n);
-        for (int c = 0; c < n; c++)
-            refmaps[c] = coarse[c]->get_refmap(true);
-
         using Sided = std::unique_ptr<DiscontinuousFunc<Scalar>>;
         auto coarse_values = [&](int c) { return Sided(searches[c]->two_sided_values(coarse[c].get())); };
         auto fine_values = [&](int c) { return Sided(searches[n + c]->two_sided_values(fine[c].get())); };
@@ -288,6 +284,11 @@ private:
                 break;
             }
 
+            // Taking the neighbours' values moved the functions (and their reference maps) away
+            // and back: the maps follow the segment again only when asked.
+            std::vector<RefMap*> refmaps(n);
+            for (int c = 0; c < n; c++)
+                refmaps[c] = coarse[c]->get_refmap(true);
             Geom<double>* geometry = nullptr;
             double* weights = nullptr;
             int order = dg_order;
