@@ -3,11 +3,16 @@
 #include <cmath>
 #include <limits>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
-std::string quoted(const char* key) { return std::string("'") + key + "'"; }
+std::string quoted(const char* key)
+{
+    return std::string("'") + key + "'";
+}
 
 // The number an iterator points at, as a 32-bit integer.
 bool as_int32(const bson_iter_t& it, int32_t& out)
@@ -63,6 +68,50 @@ std::string as_string(const bson_iter_t& it)
     return std::string(text, length);
 }
 
+// A boolean, or a number that stands for one (non-zero is true).
+bool as_bool_or_number(const bson_iter_t& it, bool& out)
+{
+    int32_t number = 0;
+    if (BSON_ITER_HOLDS_BOOL(&it))
+        out = bson_iter_bool(&it);
+    else if (as_int32(it, number))
+        out = number != 0;
+    else
+        return false;
+    return true;
+}
+
+bool as_any_string(const bson_iter_t& it, std::string& out)
+{
+    out = as_string(it);
+    return true;
+}
+
+// The value at the key's iterator, read by `read`; `kind` names what it must hold.
+template <class T, class Read>
+T read_value(const bson_iter_t& it, const char* key, Read read, const char* kind)
+{
+    T value{};
+    if (!read(it, value))
+        throw BsonFormatError("The key " + quoted(key) + " does not hold " + kind + ".");
+    return value;
+}
+
+// The entries of the array at `it`, each read by `read`; `kind` names what each must hold.
+template <class T, class Read>
+std::vector<T> read_entries(const bson_iter_t& array, const char* key, Read read, const char* kind)
+{
+    bson_iter_t it = array;
+    std::vector<T> values;
+    while (bson_iter_next(&it)) {
+        T value{};
+        if (!read(it, value))
+            throw BsonFormatError("An entry of " + quoted(key) + " does not hold " + kind + ".");
+        values.push_back(value);
+    }
+    return values;
+}
+
 } // namespace
 
 BsonDocumentView::BsonDocumentView(const bson_t* source)
@@ -96,20 +145,12 @@ bson_iter_t BsonDocumentView::find_array(const char* key) const
 
 int32_t BsonDocumentView::get_int(const char* key) const
 {
-    bson_iter_t it = find(key);
-    int32_t value = 0;
-    if (!as_int32(it, value))
-        throw BsonFormatError("The key " + quoted(key) + " does not hold a 32-bit integer.");
-    return value;
+    return read_value<int32_t>(find(key), key, as_int32, "a 32-bit integer");
 }
 
 double BsonDocumentView::get_double(const char* key) const
 {
-    bson_iter_t it = find(key);
-    double value = 0;
-    if (!as_double(it, value))
-        throw BsonFormatError("The key " + quoted(key) + " does not hold a number.");
-    return value;
+    return read_value<double>(find(key), key, as_double, "a number");
 }
 
 bool BsonDocumentView::get_bool(const char* key) const
@@ -128,54 +169,22 @@ std::string BsonDocumentView::get_string(const char* key) const
 
 std::vector<int32_t> BsonDocumentView::get_int_array(const char* key) const
 {
-    bson_iter_t it = find_array(key);
-    std::vector<int32_t> values;
-    while (bson_iter_next(&it)) {
-        int32_t value = 0;
-        if (!as_int32(it, value))
-            throw BsonFormatError("An entry of " + quoted(key) +
-                                  " does not hold a 32-bit integer.");
-        values.push_back(value);
-    }
-    return values;
+    return read_entries<int32_t>(find_array(key), key, as_int32, "a 32-bit integer");
 }
 
 std::vector<double> BsonDocumentView::get_double_array(const char* key) const
 {
-    bson_iter_t it = find_array(key);
-    std::vector<double> values;
-    while (bson_iter_next(&it)) {
-        double value = 0;
-        if (!as_double(it, value))
-            throw BsonFormatError("An entry of " + quoted(key) + " does not hold a number.");
-        values.push_back(value);
-    }
-    return values;
+    return read_entries<double>(find_array(key), key, as_double, "a number");
 }
 
 std::vector<bool> BsonDocumentView::get_bool_array(const char* key) const
 {
-    bson_iter_t it = find_array(key);
-    std::vector<bool> values;
-    while (bson_iter_next(&it)) {
-        int32_t number = 0;
-        if (BSON_ITER_HOLDS_BOOL(&it))
-            values.push_back(bson_iter_bool(&it));
-        else if (as_int32(it, number))
-            values.push_back(number != 0);
-        else
-            throw BsonFormatError("An entry of " + quoted(key) + " does not hold a boolean.");
-    }
-    return values;
+    return read_entries<bool>(find_array(key), key, as_bool_or_number, "a boolean");
 }
 
 std::vector<std::string> BsonDocumentView::get_string_array(const char* key) const
 {
-    bson_iter_t it = find_array(key);
-    std::vector<std::string> values;
-    while (bson_iter_next(&it))
-        values.push_back(as_string(it));
-    return values;
+    return read_entries<std::string>(find_array(key), key, as_any_string, "a string");
 }
 
 std::vector<std::vector<int32_t>> BsonDocumentView::get_int_array_list(const char* key) const

@@ -306,24 +306,7 @@ Element* Mesh::create_triangle(int marker, Node* v0, Node* v1, Node* v2, CurvMap
     for (Node* v : {v0, v1, v2})
         if (v == nullptr)
             throw Exceptions::NullException(1);
-    Element* e = add_element_slot(id);
-    e->marker = marker;
-    e->active = true;
-    e->nvert = 3;
-    e->iro_cache = 0;
-    e->cm = owned_map.release();
-    e->parent = nullptr;
-    e->visited = false;
-    // A reused slot must not keep the previous element's centroid.
-    e->center_set = false;
-    e->vn[0] = v0;
-    e->vn[1] = v1;
-    e->vn[2] = v2;
-    e->vn[3] = nullptr;
-    check_new_element(e);
-    e->en[3] = nullptr;
-    finish_new_element(e);
-    return e;
+    return create_element(marker, {v0, v1, v2, nullptr}, 3, std::move(owned_map), id);
 }
 
 Element* Mesh::create_quad(int marker, Node* v0, Node* v1, Node* v2, Node* v3, CurvMap* cm, int id)
@@ -332,20 +315,26 @@ Element* Mesh::create_quad(int marker, Node* v0, Node* v1, Node* v2, Node* v3, C
     for (Node* v : {v0, v1, v2, v3})
         if (v == nullptr)
             throw Exceptions::NullException(1);
+    return create_element(marker, {v0, v1, v2, v3}, 4, std::move(owned_map), id);
+}
+
+Element* Mesh::create_element(int marker, const std::array<Node*, 4>& vertices, unsigned nvert,
+                              std::unique_ptr<CurvMap> cm, int id)
+{
     Element* e = add_element_slot(id);
     e->marker = marker;
     e->active = true;
-    e->nvert = 4;
+    e->nvert = nvert;
     e->iro_cache = 0;
-    e->cm = owned_map.release();
+    e->cm = cm.release();
     e->parent = nullptr;
     e->visited = false;
+    // A reused slot must not keep the previous element's centroid.
     e->center_set = false;
-    e->vn[0] = v0;
-    e->vn[1] = v1;
-    e->vn[2] = v2;
-    e->vn[3] = v3;
+    for (int i = 0; i < 4; i++)
+        e->vn[i] = vertices[i];
     check_new_element(e);
+    e->en[3] = nullptr;
     finish_new_element(e);
     return e;
 }

@@ -5,6 +5,7 @@
 #include "mesh/element.h"
 #include "mesh/hash.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -244,6 +245,10 @@ private:
     Element* add_element_slot(int id);
     void check_new_element(Element* e) const;
     void finish_new_element(Element* e);
+    /// The element shared by `create_triangle` and `create_quad` (`vertices[3]` null for a
+    /// triangle) in slot `id`, or a new one for -1.
+    Element* create_element(int marker, const std::array<Node*, 4>& vertices, unsigned nvert,
+                            std::unique_ptr<CurvMap> cm, int id);
 
     void refine_triangle_to_triangles(Element* e);
     void refine_quad(Element* e, int refinement);

@@ -18,6 +18,31 @@ const int triangle_cleared[4][4] = {{1}, {2}, {0}, {0, 1, 2, 3}};
 const int triangle_cleared_count[4] = {1, 1, 1, 4};
 const int quad_cleared[8][2] = {{1, 2}, {2, 3}, {3, 0}, {0, 1}, {2, -1}, {0, -1}, {1, -1}, {3, -1}};
 
+/// The sides {left, right, bottom, top} of a rectangle that move to its middle in each son code.
+const bool son_moved_sides[8][4] = {{false, true, false, true},  {true, false, false, true},
+                                    {true, false, true, false},  {false, true, true, false},
+                                    {false, false, false, true}, {false, false, true, false},
+                                    {false, true, false, false}, {true, false, false, false}};
+
+/// The middle of [a, b] without overflow.
+uint64_t middle(uint64_t a, uint64_t b)
+{
+    return (a >> 1) + (b >> 1) + (a & b & 1);
+}
+
+/// Clears the boundary flags of the edges that lie inside the father in son code `code`.
+void clear_inner_edges(bool* bnd, int code, bool triangle)
+{
+    if (triangle) {
+        for (int k = 0; k < triangle_cleared_count[code]; k++)
+            bnd[triangle_cleared[code][k]] = false;
+    } else {
+        for (int k : quad_cleared[code])
+            if (k >= 0)
+                bnd[k] = false;
+    }
+}
+
 void check_triangle_split(const Element* e)
 {
     if (e->is_triangle() && !e->active && e->sons[0] != nullptr && e->sons[0]->is_quad())
@@ -47,48 +72,27 @@ Traverse::~Traverse() = default;
 
 Traverse::Rect Traverse::move_to_son(const Rect& rect, int code)
 {
-    uint64_t mx = (rect.l >> 1) + (rect.r >> 1) + (rect.l & rect.r & 1);
-    uint64_t my = (rect.b >> 1) + (rect.t >> 1) + (rect.b & rect.t & 1);
     Rect son = rect;
-    switch (code) {
-    case 0:
-        son.r = mx;
-        son.t = my;
-        break;
-    case 1:
+    if (code < 0 || code >= 8)
+        return son;
+    const uint64_t mx = middle(rect.l, rect.r);
+    const uint64_t my = middle(rect.b, rect.t);
+    const bool* moved = son_moved_sides[code];
+    if (moved[0])
         son.l = mx;
-        son.t = my;
-        break;
-    case 2:
-        son.l = mx;
-        son.b = my;
-        break;
-    case 3:
+    if (moved[1])
         son.r = mx;
+    if (moved[2])
         son.b = my;
-        break;
-    case 4:
+    if (moved[3])
         son.t = my;
-        break;
-    case 5:
-        son.b = my;
-        break;
-    case 6:
-        son.r = mx;
-        break;
-    case 7:
-        son.l = mx;
-        break;
-    default:
-        break;
-    }
     return son;
 }
 
 int Traverse::son_code_towards(const Rect& rect, const Rect& cr)
 {
-    uint64_t mx = (rect.l >> 1) + (rect.r >> 1) + (rect.l & rect.r & 1);
-    uint64_t my = (rect.b >> 1) + (rect.t >> 1) + (rect.b & rect.t & 1);
+    const uint64_t mx = middle(rect.l, rect.r);
+    const uint64_t my = middle(rect.b, rect.t);
     if (cr.r <= mx && cr.t <= my)
         return 0;
     if (cr.l >= mx && cr.t <= my)
@@ -111,8 +115,8 @@ int Traverse::son_code_towards(const Rect& rect, const Rect& cr)
 
 int Traverse::get_split_and_sons(const Rect& er, const Rect& cr, const Element* e, int sons[4])
 {
-    uint64_t mx = (er.l >> 1) + (er.r >> 1) + (er.l & er.r & 1);
-    uint64_t my = (er.b >> 1) + (er.t >> 1) + (er.b & er.t & 1);
+    const uint64_t mx = middle(er.l, er.r);
+    const uint64_t my = middle(er.b, er.t);
     auto set = [sons](int a, int b, int c, int d) {
         sons[0] = a;
         sons[1] = b;
@@ -189,14 +193,7 @@ Traverse::Entry& Traverse::push_state()
 void Traverse::push_transform(Entry& s, int code, int mesh, bool triangle) const
 {
     s.sub_idx[mesh] = s.sub_idx[mesh] * 8 + static_cast<uint64_t>(code) + 1;
-    if (triangle) {
-        for (int k = 0; k < triangle_cleared_count[code]; k++)
-            s.bnd[triangle_cleared[code][k]] = false;
-    } else {
-        for (int k : quad_cleared[code])
-            if (k >= 0)
-                s.bnd[k] = false;
-    }
+    clear_inner_edges(s.bnd, code, triangle);
 }
 
 void Traverse::set_boundary_info(Entry& s) const
@@ -340,8 +337,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                         child.e[i] = e->sons[k];
                     }
                 }
-                for (int j = 0; j < triangle_cleared_count[k]; j++)
-                    child.bnd[triangle_cleared[k][j]] = false;
+                clear_inner_edges(child.bnd, k, /* triangle = */ true);
             }
             continue;
         }
