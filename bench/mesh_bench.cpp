@@ -1,5 +1,6 @@
 // Refinement, point location and traversal of meshes of a few thousand elements.
 
+#include "bench_meshes.h"
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_util.h"
@@ -14,41 +15,7 @@ using namespace Vosmek::Vosmek2D;
 namespace
 {
 
-/// A disc of radius 1: a square of four quadrilaterals inside four curved quadrilaterals.
-MeshSharedPtr disc(int refinements)
-{
-    auto mesh = std::make_shared<Mesh>();
-    mesh->init(32768);
-    const double s = 0.4, c = std::sqrt(0.5);
-    const double v[8][2] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}, {-c, -c}, {c, -c}, {c, c}, {-c, c}};
-    for (const auto& p : v) {
-        Node* n = mesh->add_node();
-        n->ref = BASE_VERTEX_REF;
-        n->type = VOSMEK_TYPE_VERTEX;
-        n->bnd = 0;
-        n->p1 = n->p2 = -1;
-        n->next_hash = nullptr;
-        n->x = p[0];
-        n->y = p[1];
-    }
-    const int q[5][4] = {{0, 1, 2, 3}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
-    for (const auto& e : q)
-        mesh->create_quad(1, mesh->get_node(e[0]), mesh->get_node(e[1]), mesh->get_node(e[2]),
-                          mesh->get_node(e[3]), nullptr);
-    mesh->nbase = mesh->nactive = mesh->ninitial = 5;
-    for (int k = 0; k < 4; k++) {
-        int a = 4 + k, b = 4 + (k + 1) % 4;
-        Node* edge = nullptr;
-        auto arc = MeshUtil::load_arc(mesh.get(), k, &edge, a, b, 90.0);
-        edge->bnd = 1;
-        MeshUtil::assign_curve(edge, arc.release(), a, b);
-    }
-    for (int id = 1; id < 5; id++)
-        mesh->get_element(id)->cm->update_refmap_coeffs(mesh->get_element(id));
-    for (int k = 0; k < refinements; k++)
-        mesh->refine_all_elements(0);
-    return mesh;
-}
+using BenchMeshes::disc;
 
 void BM_UniformRefinement(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // nodes. Numbering is a few linear passes over elements and nodes plus one pass over the element
 // trees, so the time per element should stay flat as the mesh grows.
 
+#include "mesh/mesh_file_helpers.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
 
@@ -20,16 +21,8 @@ MeshSharedPtr grid(int n)
     auto mesh = std::make_shared<Mesh>();
     mesh->init(1 << 20);
     for (int j = 0; j <= n; j++)
-        for (int i = 0; i <= n; i++) {
-            Node* node = mesh->add_node();
-            node->ref = BASE_VERTEX_REF;
-            node->type = VOSMEK_TYPE_VERTEX;
-            node->bnd = 0;
-            node->p1 = node->p2 = -1;
-            node->next_hash = nullptr;
-            node->x = i;
-            node->y = j;
-        }
+        for (int i = 0; i <= n; i++)
+            MeshFileHelpers::add_base_vertex(*mesh, j * (n + 1) + i, i, j);
     int marker = mesh->get_element_markers_conversion().insert_marker("area");
     auto v = [&](int i, int j) { return mesh->get_node(j * (n + 1) + i); };
     for (int j = 0; j < n; j++)

@@ -19,6 +19,7 @@
 #include "function/exact_solution_scalar.h"
 #include "function/solution.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_file_helpers.h"
 #include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "space/space_h1.h"
@@ -120,16 +121,8 @@ inline MeshSharedPtr make_mesh()
     mesh->init(1024);
     const double vertices[8][2] = {{-1, -1}, {0, -1}, {0, 0}, {-1, 0},
                                    {1, 0},   {1, 1},  {0, 1}, {-1, 1}};
-    for (const auto& v : vertices) {
-        Node* node = mesh->add_node();
-        node->ref = BASE_VERTEX_REF;
-        node->type = VOSMEK_TYPE_VERTEX;
-        node->bnd = 0;
-        node->p1 = node->p2 = -1;
-        node->next_hash = nullptr;
-        node->x = v[0];
-        node->y = v[1];
-    }
+    for (int k = 0; k < 8; k++)
+        MeshFileHelpers::add_base_vertex(*mesh, k, vertices[k][0], vertices[k][1]);
     const int quads[3][4] = {{0, 1, 2, 3}, {3, 2, 6, 7}, {2, 4, 5, 6}};
     const int marker = mesh->get_element_markers_conversion().insert_marker("domain");
     for (const auto& q : quads)

@@ -7,6 +7,8 @@
 #include "adapt/adapt_stopping_criterion_single_element.h"
 #include "adapt/default_error_calculator.h"
 #include "common/exceptions.h"
+#include "exception_message.h"
+#include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
 #include "mesh_builder.h"
 #include "refinement_selectors/h_only_selector.h"
@@ -60,40 +62,8 @@ int passed(const AdaptivityStoppingCriterion<double>& criterion, const ListedErr
     return i;
 }
 
-class Formula : public ExactSolutionScalar<double>
-{
-public:
-    using Fn = std::function<void(double, double, double&, double&, double&)>;
-    Formula(MeshSharedPtr mesh, Fn fn) : ExactSolutionScalar<double>(std::move(mesh)), fn(fn) {}
-    double value(double x, double y) const override
-    {
-        double v, dx, dy;
-        fn(x, y, v, dx, dy);
-        return v;
-    }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        double v;
-        fn(x, y, v, dx, dy);
-    }
-    Vosmek::Ord ord(double, double) const override { return Vosmek::Ord(10); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<Formula>(this->mesh, fn);
-    }
-
-private:
-    Fn fn;
-};
-
-MeshSharedPtr unit_square()
-{
-    std::vector<std::array<double, 2>> v;
-    for (int j = 0; j <= 2; j++)
-        for (int i = 0; i <= 2; i++)
-            v.push_back({0.5 * i, 0.5 * j});
-    return Testing::build_mesh(v, {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}});
-}
+/// Formulas with their gradients, integrated at order 10.
+using Formula = Testing::GradientFormula<10>;
 
 // The coarse and fine formulas differ by (xy)^4: the element at (1, 1) has by far the largest
 // error.
@@ -147,19 +117,11 @@ ElementRefinement decision(int split, int order, int best_h_order)
     return r;
 }
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 /// An H1 space of order p on the unit square with errors computed between the formulas.
 struct Fixture {
-    explicit Fixture(int components = 1, int p = 2) : mesh(unit_square())
+    explicit Fixture(int components = 1, int p = 2) : mesh(Testing::unit_square_2x2())
     {
         for (int c = 0; c < components; c++) {
             spaces.push_back(std::make_shared<H1Space<double>>(mesh, nullptr, p));

@@ -4,6 +4,8 @@
 #include "adapt/default_error_calculator.h"
 #include "adapt/error_calculator.h"
 #include "common/exceptions.h"
+#include "exception_message.h"
+#include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
 #include "mesh_builder.h"
 #include "weakform/norm_form_surf.h"
@@ -19,53 +21,8 @@ using Vosmek::Exceptions::Exception;
 namespace
 {
 
-/// A polynomial formula with its gradient.
-class Formula : public ExactSolutionScalar<double>
-{
-public:
-    using Fn = std::function<void(double, double, double&, double&, double&)>;
-    Formula(MeshSharedPtr mesh, Fn fn) : ExactSolutionScalar<double>(std::move(mesh)), fn(fn) {}
-    double value(double x, double y) const override
-    {
-        double v, dx, dy;
-        fn(x, y, v, dx, dy);
-        return v;
-    }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        double v;
-        fn(x, y, v, dx, dy);
-    }
-    Vosmek::Ord ord(double, double) const override { return Vosmek::Ord(8); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<Formula>(this->mesh, fn);
-    }
-
-private:
-    Fn fn;
-};
-
-/// The unit square in 2 x 2 quadrilaterals (or 8 triangles).
-MeshSharedPtr unit_square(bool triangles = false)
-{
-    std::vector<std::array<double, 2>> v;
-    for (int j = 0; j <= 2; j++)
-        for (int i = 0; i <= 2; i++)
-            v.push_back({0.5 * i, 0.5 * j});
-    std::vector<std::vector<int>> elements;
-    for (int j = 0; j < 2; j++)
-        for (int i = 0; i < 2; i++) {
-            const int a = 3 * j + i, b = a + 1, c = a + 4, d = a + 3;
-            if (triangles) {
-                elements.push_back({a, b, c});
-                elements.push_back({a, c, d});
-            } else {
-                elements.push_back({a, b, c, d});
-            }
-        }
-    return Testing::build_mesh(v, elements);
-}
+/// Formulas with their gradients, integrated at order 8.
+using Formula = Testing::GradientFormula<8>;
 
 // Coarse u = x + y^2, fine u = x: the error is y^2, the fine norm that of x.
 void coarse_fn(double x, double y, double& v, double& dx, double& dy)
@@ -104,15 +61,7 @@ std::map<int, std::array<double, 2>> corners(const MeshSharedPtr& mesh)
     return result;
 }
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 class SurfaceProduct : public NormFormSurf<double>
 {
@@ -133,7 +82,7 @@ TEST(ErrorCalculator, ElementErrorsAndNormsInEveryMode)
 {
     // The fine formula lives on a refined copy of the mesh: the union traversal splits the coarse
     // elements, and the pieces add up.
-    auto mesh = unit_square();
+    auto mesh = Testing::unit_square_2x2();
     auto fine_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
     MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, coarse_fn);
     MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(fine_mesh, fine_fn);
@@ -174,7 +123,7 @@ TEST(ErrorCalculator, ElementErrorsAndNormsInEveryMode)
 TEST(ErrorCalculator, SortsByDecreasingErrorAndHandlesTriangles)
 {
     for (bool triangles : {false, true}) {
-        auto mesh = unit_square(triangles);
+        auto mesh = Testing::unit_square_2x2(triangles);
         MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, coarse_fn);
         MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(mesh, fine_fn);
         DefaultErrorCalculator<double, NormH1> calc(ErrorAbsolute, 1);
@@ -191,7 +140,7 @@ TEST(ErrorCalculator, SortsByDecreasingErrorAndHandlesTriangles)
 
 TEST(ErrorCalculator, ComponentsAreNormalisedSeparatelyAndZeroNormsGiveZero)
 {
-    auto mesh = unit_square();
+    auto mesh = Testing::unit_square_2x2();
     auto zero = [](double, double, double& v, double& dx, double& dy) { v = dx = dy = 0; };
     std::vector<MeshFunctionSharedPtr<double>> coarse{std::make_shared<Formula>(mesh, coarse_fn),
                                                       std::make_shared<Formula>(mesh, fine_fn)};
@@ -224,7 +173,7 @@ TEST(ErrorCalculator, ComponentsAreNormalisedSeparatelyAndZeroNormsGiveZero)
 // difference of 1 on every boundary edge gives the boundary length.
 TEST(ErrorCalculator, SurfaceFormsOnTheirMarkersOnly)
 {
-    auto mesh = unit_square();
+    auto mesh = Testing::unit_square_2x2();
     auto plus_one = [](double x, double y, double& v, double& dx, double& dy) {
         v = x + 1;
         dx = 1;
@@ -251,7 +200,7 @@ TEST(ErrorCalculator, SurfaceFormsOnTheirMarkersOnly)
 
 TEST(ErrorCalculator, RefusesWhatItCannotCompute)
 {
-    auto mesh = unit_square();
+    auto mesh = Testing::unit_square_2x2();
     MeshFunctionSharedPtr<double> u = std::make_shared<Formula>(mesh, fine_fn);
 
     DefaultErrorCalculator<double, NormH1> calc(ErrorAbsolute, 1);

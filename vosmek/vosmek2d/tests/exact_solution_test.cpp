@@ -4,6 +4,7 @@
 
 #include "boundary_conditions/default_essential_bc_non_const.h"
 #include "bson_file.h"
+#include "exception_message.h"
 #include "function/constant_solution.h"
 #include "function/constant_solution_vector.h"
 #include "function/exact_solution_scalar.h"
@@ -31,15 +32,7 @@ using Vosmek::Vosmek2D::Testing::build_mesh;
 namespace
 {
 
-std::string message_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 /// u = x^2 y + 3 y, with a log of the calls it receives.
 class Cubic : public ExactSolutionScalar<double>

@@ -2,6 +2,7 @@
 // refined meshes (union mesh), on sub-elements and at single points; one vector source listed
 // twice; the limits and refusals; independent clones.
 
+#include "exception_message.h"
 #include "function/constant_solution.h"
 #include "function/constant_solution_vector.h"
 #include "function/mag_filter.h"
@@ -24,15 +25,7 @@ using Vosmek::Vosmek2D::Testing::build_mesh;
 namespace
 {
 
-std::string message_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 /// [0, 2] x [0, 1] as two squares.
 MeshSharedPtr two_squares()

@@ -1,4 +1,5 @@
 #include "common/exceptions.h"
+#include "exception_message.h"
 #include "function/function.h"
 #include "mesh/element.h"
 #include "quadrature/quad.h"
@@ -40,15 +41,7 @@ std::pair<double, double> apply(const TrfMatrix& m, double x, double y)
     return {m.scale[0] * x + m.shift[0], m.scale[1] * y + m.shift[1]};
 }
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        return e.message();
-    }
-    return "no exception";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "exception_message.h"
 #include "function/constant_solution.h"
 #include "function/exact_solution_scalar.h"
 #include "function/solution.h"
 #include "mesh_builder.h"
 #include "space/space_l2.h"
+#include "temp_file.h"
 #include "views/linearizer_multidimensional.h"
 
 #include <algorithm>
@@ -107,34 +109,10 @@ std::vector<ScalarLinearizer::triangle_t> triangles_of(const ScalarLinearizer& l
     return result;
 }
 
-std::string message_of(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class TempFile
-{
-public:
-    explicit TempFile(const std::string& name)
-        : path(::testing::TempDir() + "linearizer_" + std::to_string(::getpid()) + "_" + name)
-    {
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    const std::string path;
-};
+using Testing::read_file;
+using Testing::TempFile;
 
 MeshSharedPtr unit_triangle()
 {
@@ -146,11 +124,7 @@ MeshSharedPtr unit_square()
     return build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}});
 }
 
-/// The unit square cut along its diagonal into (0,0)-(1,0)-(1,1) and (0,0)-(1,1)-(0,1).
-MeshSharedPtr two_triangles()
-{
-    return build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
-}
+using Testing::two_triangles;
 
 /// [0, 1] x [0, height] cut into `columns` x `rows` quadrilaterals.
 MeshSharedPtr quad_grid(int columns, int rows, double height = 1.0)
@@ -613,11 +587,10 @@ TEST(LinearizerMultidimensional, RefusesMissingFunctionsAndItemsWithoutAKind)
     EXPECT_EQ(message_of([&] { vector.process_solution({formula(mesh, positive_linear)}, items); }),
               "Linearizer: too few solutions, probably wrong template argument.");
     // No kind bit (or a second derivative) is refused instead of searched for forever.
-    EXPECT_NE(message_of([&] { scalar.process_solution(formula(mesh, positive_linear), 0); }),
-              "no exception");
+    EXPECT_NE(message_of([&] { scalar.process_solution(formula(mesh, positive_linear), 0); }), "");
     EXPECT_NE(
         message_of([&] { scalar.process_solution(formula(mesh, positive_linear), V2D_DXX_0); }),
-        "no exception");
+        "");
 }
 
 TEST(LinearizerMultidimensional, VectorRangeIsOverMagnitudes)

@@ -4,11 +4,14 @@
 
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
 #include "mesh/refmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,27 +23,23 @@ struct CurveSpec {
     double angle;
 };
 
-/// A mesh of the given vertices and elements (3 or 4 vertex indices each, counter-clockwise).
-/// Every boundary edge gets the user marker "bnd" unless `edge_markers` names one for it
-/// (keyed by the ordered vertex pair); every element the marker "area".
-inline MeshSharedPtr
-build_mesh(const std::vector<std::array<double, 2>>& vertices,
-           const std::vector<std::vector<int>>& elements, const std::vector<CurveSpec>& curves = {},
-           const std::vector<std::pair<std::array<int, 2>, std::string>>& edge_markers = {},
-           const std::vector<std::string>& element_markers = {})
+/// The user marker of a boundary edge from the numbers of its two vertices (lower first).
+using BoundaryMarkerFn = std::function<std::string(int p1, int p2)>;
+
+/// A mesh of the given vertices and elements (3 or 4 vertex indices each, counter-clockwise),
+/// with arcs on the edges `curves` names. Every boundary edge gets the user marker
+/// `boundary_marker` gives it, every element its entry of `element_markers` (default "area").
+inline MeshSharedPtr build_marked_mesh(const std::vector<std::array<double, 2>>& vertices,
+                                       const std::vector<std::vector<int>>& elements,
+                                       const std::vector<std::string>& element_markers,
+                                       const BoundaryMarkerFn& boundary_marker,
+                                       const std::vector<CurveSpec>& curves = {})
 {
     auto mesh = std::make_shared<Mesh>();
     mesh->init(1024);
-    for (const auto& v : vertices) {
-        Node* node = mesh->add_node();
-        node->ref = BASE_VERTEX_REF;
-        node->type = VOSMEK_TYPE_VERTEX;
-        node->bnd = 0;
-        node->p1 = node->p2 = -1;
-        node->next_hash = nullptr;
-        node->x = v[0];
-        node->y = v[1];
-    }
+    for (size_t k = 0; k < vertices.size(); k++)
+        MeshFileHelpers::add_base_vertex(*mesh, static_cast<int>(k), vertices[k][0],
+                                         vertices[k][1]);
     for (size_t k = 0; k < elements.size(); k++) {
         const auto& el = elements[k];
         std::string name = element_markers.empty() ? "area" : element_markers[k];
@@ -57,12 +56,8 @@ build_mesh(const std::vector<std::array<double, 2>>& vertices,
         if (!node->used || node->type != VOSMEK_TYPE_EDGE || node->elem[1] != nullptr)
             continue;
         node->bnd = 1;
-        std::string name = "bnd";
-        for (const auto& em : edge_markers)
-            if (std::min(em.first[0], em.first[1]) == node->p1 &&
-                std::max(em.first[0], em.first[1]) == node->p2)
-                name = em.second;
-        node->marker = mesh->get_boundary_markers_conversion().insert_marker(name);
+        node->marker = mesh->get_boundary_markers_conversion().insert_marker(
+            boundary_marker(node->p1, node->p2));
         mesh->get_node(node->p1)->bnd = 1;
         mesh->get_node(node->p2)->bnd = 1;
     }
@@ -80,6 +75,54 @@ build_mesh(const std::vector<std::array<double, 2>>& vertices,
             e->cm->update_refmap_coeffs(e);
     }
     return mesh;
+}
+
+/// A mesh of the given vertices and elements (3 or 4 vertex indices each, counter-clockwise).
+/// Every boundary edge gets the user marker "bnd" unless `edge_markers` names one for it
+/// (keyed by the ordered vertex pair); every element the marker "area".
+inline MeshSharedPtr
+build_mesh(const std::vector<std::array<double, 2>>& vertices,
+           const std::vector<std::vector<int>>& elements, const std::vector<CurveSpec>& curves = {},
+           const std::vector<std::pair<std::array<int, 2>, std::string>>& edge_markers = {},
+           const std::vector<std::string>& element_markers = {})
+{
+    auto marker = [&](int p1, int p2) {
+        std::string name = "bnd";
+        for (const auto& em : edge_markers)
+            if (std::min(em.first[0], em.first[1]) == p1 &&
+                std::max(em.first[0], em.first[1]) == p2)
+                name = em.second;
+        return name;
+    };
+    return build_marked_mesh(vertices, elements, element_markers, marker, curves);
+}
+
+/// The unit square cut along its diagonal into (0,0)-(1,0)-(1,1) and (0,0)-(1,1)-(0,1).
+inline MeshSharedPtr two_triangles()
+{
+    return build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+}
+
+/// The unit square in 2 x 2 quadrilaterals, elements row by row from the bottom left; with
+/// `triangles`, each quadrilateral is cut along its diagonal from the lower left corner.
+inline MeshSharedPtr unit_square_2x2(bool triangles = false)
+{
+    std::vector<std::array<double, 2>> v;
+    for (int j = 0; j <= 2; j++)
+        for (int i = 0; i <= 2; i++)
+            v.push_back({0.5 * i, 0.5 * j});
+    std::vector<std::vector<int>> elements;
+    for (int j = 0; j < 2; j++)
+        for (int i = 0; i < 2; i++) {
+            const int a = 3 * j + i, b = a + 1, c = a + 4, d = a + 3;
+            if (triangles) {
+                elements.push_back({a, b, c});
+                elements.push_back({a, c, d});
+            } else {
+                elements.push_back({a, b, c, d});
+            }
+        }
+    return build_mesh(v, elements);
 }
 
 /// A quarter disc of radius 1 split into `n` curved triangles (0, 0), (cos a_k, sin a_k),

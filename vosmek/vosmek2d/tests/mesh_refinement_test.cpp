@@ -1,6 +1,7 @@
 // Refinement, unrefinement and regularisation.
 
 #include "common/exceptions.h"
+#include "exception_message.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_util.h"
 #include "mesh_builder.h"
@@ -14,15 +15,7 @@ using namespace Vosmek::Vosmek2D::Testing;
 namespace
 {
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 struct Counts {
     int vertices = 0, edges = 0, faces = 0;

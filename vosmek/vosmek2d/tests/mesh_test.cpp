@@ -1,6 +1,7 @@
 // Mesh records, storage, construction, checks and copies.
 
 #include "common/exceptions.h"
+#include "exception_message.h"
 #include "mesh/array.h"
 #include "mesh/hash.h"
 #include "mesh/mesh.h"
@@ -16,15 +17,7 @@ using namespace Vosmek::Vosmek2D::Testing;
 namespace
 {
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 TEST(PagedArray, ReusesFreedIdentifiersUnlessAppendOnly)
 {

@@ -1,6 +1,7 @@
 #include "common/exceptions.h"
 #include "mesh_builder.h"
 #include "space/space_h1.h"
+#include "temp_file.h"
 #include "views/order_point_set.h"
 #include "views/orderizer.h"
 
@@ -19,35 +20,15 @@ namespace
 
 using Testing::build_mesh;
 
-/// The unit square cut along its diagonal into (0,0)-(1,0)-(1,1) and (0,0)-(1,1)-(0,1).
-MeshSharedPtr two_triangles()
-{
-    return build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
-}
+using Testing::two_triangles;
 
 SpaceSharedPtr<double> h1_space(const MeshSharedPtr& mesh, int order)
 {
     return std::make_shared<H1Space<double>>(mesh, nullptr, order);
 }
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class TempFile
-{
-public:
-    explicit TempFile(const std::string& name)
-        : path(::testing::TempDir() + "orderizer_" + std::to_string(::getpid()) + "_" + name)
-    {
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    const std::string path;
-};
+using Testing::read_file;
+using Testing::TempFile;
 
 // Expected pictures of single straight elements, from the layout of the simple point set.
 struct ElementPicture {

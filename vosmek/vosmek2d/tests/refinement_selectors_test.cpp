@@ -2,6 +2,8 @@
 // Projection errors are checked against closed-form H1 projections on the reference square.
 
 #include "common/exceptions.h"
+#include "exception_message.h"
+#include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
 #include "mesh_builder.h"
 #include "refinement_selectors/candidates.h"
@@ -25,32 +27,8 @@ using Vosmek::Exceptions::Exception;
 namespace
 {
 
-/// A formula with its gradient, as an exact solution.
-class Formula : public ExactSolutionScalar<double>
-{
-public:
-    using Fn = std::function<void(double, double, double&, double&, double&)>;
-    Formula(MeshSharedPtr mesh, Fn fn) : ExactSolutionScalar<double>(std::move(mesh)), fn(fn) {}
-    double value(double x, double y) const override
-    {
-        double v, dx, dy;
-        fn(x, y, v, dx, dy);
-        return v;
-    }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        double v;
-        fn(x, y, v, dx, dy);
-    }
-    Vosmek::Ord ord(double, double) const override { return Vosmek::Ord(20); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<Formula>(this->mesh, fn);
-    }
-
-private:
-    Fn fn;
-};
+/// Formulas with their gradients, integrated at order 20.
+using Formula = Testing::GradientFormula<20>;
 
 /// Opens the protected steps of the selector.
 class ExposedH1Selector : public H1ProjBasedSelector<double>
@@ -75,15 +53,7 @@ MeshSharedPtr reference_triangle()
     return Testing::build_mesh({{-1, -1}, {1, -1}, {-1, 1}}, {{0, 1, 2}});
 }
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return "";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 int quad(int h, int v)
 {

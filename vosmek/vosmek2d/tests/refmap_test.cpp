@@ -1,6 +1,7 @@
 // The reference map: constant Jacobians, tables, inversion and point location.
 
 #include "common/exceptions.h"
+#include "exception_message.h"
 #include "mesh/refmap.h"
 #include "mesh_builder.h"
 
@@ -14,15 +15,7 @@ using namespace Vosmek::Vosmek2D::Testing;
 namespace
 {
 
-std::string message_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using Vosmek::Vosmek2D::Testing::message_of;
 
 TEST(RefMapConstant, TriangleJacobianFollowsTransformations)
 {

@@ -3,6 +3,7 @@
 // evaluator of a space's functions from its assembly lists.
 
 #include "mesh/mesh.h"
+#include "mesh_builder.h"
 #include "shapeset/shapeset.h"
 #include "space/space.h"
 
@@ -28,44 +29,12 @@ inline MeshSharedPtr build_mesh(const std::vector<Point>& vertices,
                                 const std::vector<std::string>& element_markers = {},
                                 const EdgeMarkerFn& edge_marker = nullptr)
 {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->init(1024);
-    for (const auto& v : vertices) {
-        Node* node = mesh->add_node();
-        node->ref = BASE_VERTEX_REF;
-        node->type = VOSMEK_TYPE_VERTEX;
-        node->bnd = 0;
-        node->p1 = node->p2 = -1;
-        node->next_hash = nullptr;
-        node->x = v[0];
-        node->y = v[1];
-    }
-    for (std::size_t k = 0; k < elements.size(); k++) {
-        const auto& el = elements[k];
-        std::string name = element_markers.empty() ? "area" : element_markers[k];
-        int marker = mesh->get_element_markers_conversion().insert_marker(name);
-        if (el.size() == 3)
-            mesh->create_triangle(marker, mesh->get_node(el[0]), mesh->get_node(el[1]),
-                                  mesh->get_node(el[2]), nullptr);
-        else
-            mesh->create_quad(marker, mesh->get_node(el[0]), mesh->get_node(el[1]),
-                              mesh->get_node(el[2]), mesh->get_node(el[3]), nullptr);
-    }
-    for (int id = 0; id < mesh->get_max_node_id(); id++) {
-        Node* node = mesh->get_node(id);
-        if (!node->used || node->type != VOSMEK_TYPE_EDGE || node->elem[1] != nullptr)
-            continue;
-        node->bnd = 1;
-        Node* a = mesh->get_node(node->p1);
-        Node* b = mesh->get_node(node->p2);
-        std::string name = edge_marker ? edge_marker({a->x, a->y}, {b->x, b->y}) : "bnd";
-        node->marker = mesh->get_boundary_markers_conversion().insert_marker(name);
-        a->bnd = 1;
-        b->bnd = 1;
-    }
-    mesh->nbase = mesh->nactive = mesh->ninitial = static_cast<int>(elements.size());
-    mesh->ntopvert = static_cast<int>(vertices.size());
-    return mesh;
+    auto marker = [&](int p1, int p2) -> std::string {
+        if (!edge_marker)
+            return "bnd";
+        return edge_marker(vertices[p1], vertices[p2]);
+    };
+    return Testing::build_marked_mesh(vertices, elements, element_markers, marker);
 }
 
 /// Sides of the square [0, 2]^2: "bottom", "right", "top", "left".
