@@ -48,17 +48,10 @@ Cand::Cand(int split, int order0, int order1, int order2, int order3) : split(sp
 
 int Cand::get_num_sons() const
 {
-    switch (split) {
-    case RefineP:
-        return 1;
-    case RefineH:
-        return 4;
-    case RefineAnisoH:
-    case RefineAnisoV:
-        return 2;
-    default:
+    // A candidate reports an unknown split in its own words, a full sentence.
+    if (split < RefineP || split > RefineAnisoV)
         throw Exceptions::Exception("Invalid refinement type %d.", split);
-    }
+    return refinement_sons(split);
 }
 
 } // namespace Vosmek::Vosmek2D
