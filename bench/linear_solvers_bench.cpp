@@ -61,18 +61,7 @@ void reset_peak_resident_set()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-/// The system of the back end's kinds, assembled once per benchmark.
-template <typename MatrixKind, typename VectorKind> struct System {
-    explicit System(int n)
-    {
-        GridLaplacian::announce_pattern(matrix, n);
-        matrix.alloc();
-        rhs.alloc(n * n);
-        GridLaplacian::assemble(matrix, rhs, n, /* threads = */ 4, /* chunk = */ 64);
-    }
-    MatrixKind matrix;
-    VectorKind rhs;
-};
+using GridLaplacian::System;
 
 /// Runs the benchmark loop: make a solver with `make`, solve, record the memory counters.
 template <typename Make>

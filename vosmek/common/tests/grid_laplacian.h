@@ -69,4 +69,18 @@ inline void assemble(Vosmek::Algebra::SparseMatrix<double>& matrix,
     }
 }
 
+/// The system on n x n interior nodes assembled into a matrix and a vector of a back end's kinds
+/// (four threads, chunks of 64).
+template <typename MatrixKind, typename VectorKind> struct System {
+    explicit System(int n)
+    {
+        announce_pattern(matrix, n);
+        matrix.alloc();
+        rhs.alloc(n * n);
+        assemble(matrix, rhs, n, /* threads = */ 4, /* chunk = */ 64);
+    }
+    MatrixKind matrix;
+    VectorKind rhs;
+};
+
 } // namespace GridLaplacian

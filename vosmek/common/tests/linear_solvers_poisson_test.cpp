@@ -51,18 +51,7 @@ std::string method_name(const ::testing::TestParamInfo<Method>& info)
     return info.param.name;
 }
 
-/// The system assembled into a matrix and a vector of the back end's kinds.
-template <typename MatrixKind, typename VectorKind> struct System {
-    explicit System(int n)
-    {
-        GridLaplacian::announce_pattern(matrix, n);
-        matrix.alloc();
-        rhs.alloc(n * n);
-        GridLaplacian::assemble(matrix, rhs, n, /* threads = */ 4, /* chunk = */ 64);
-    }
-    MatrixKind matrix;
-    VectorKind rhs;
-};
+using GridLaplacian::System;
 
 std::vector<double> solve_with_umfpack(int n)
 {
