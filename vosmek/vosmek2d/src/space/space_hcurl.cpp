@@ -11,49 +11,24 @@
 namespace Vosmek::Vosmek2D
 {
 
-template <typename Scalar> HcurlSpace<Scalar>::HcurlSpace() = default;
+template <typename Scalar>
+HcurlSpace<Scalar>::HcurlSpace() : EdgeVectorSpace<Scalar>("Hcurl", /* first_shapeset_id = */ 10)
+{
+}
 
 template <typename Scalar>
 HcurlSpace<Scalar>::HcurlSpace(MeshSharedPtr mesh, EssentialBCs* essential_bcs, int p_init,
                                Shapeset* shapeset)
-    : Space<Scalar>(std::move(mesh), shapeset, essential_bcs)
+    : EdgeVectorSpace<Scalar>("Hcurl", /* first_shapeset_id = */ 10, std::move(mesh), shapeset,
+                              essential_bcs)
 {
-    init(shapeset, p_init, true);
+    this->init(shapeset, p_init, true);
 }
 
 template <typename Scalar>
-void HcurlSpace<Scalar>::init(Shapeset* shapeset, int p_init, bool assign_dofs)
+std::unique_ptr<Shapeset> HcurlSpace<Scalar>::make_default_shapeset() const
 {
-    if (shapeset == nullptr) {
-        this->owned_shapeset = std::make_unique<HcurlShapesetGradLeg>();
-        this->shapeset = this->owned_shapeset.get();
-    } else {
-        if (shapeset->get_num_components() < 2)
-            throw Exceptions::Exception("HcurlSpace requires a vector shapeset.");
-        set_shapeset(shapeset, false);
-    }
-    this->build_projection_matrix(0);
-    if (!assign_dofs)
-        return;
-    if (p_init < 0)
-        throw Exceptions::Exception("P_INIT must be >= 0 in an Hcurl space.");
-    this->apply_uniform_order(p_init, VOSMEK_ANY_INT);
-    this->assign_dofs(0);
-}
-
-template <typename Scalar> void HcurlSpace<Scalar>::set_shapeset(Shapeset* shapeset, bool clone)
-{
-    if (shapeset->get_id() < 10 || shapeset->get_id() > 19)
-        throw Exceptions::Exception("Wrong shapeset type in HcurlSpace<Scalar>::set_shapeset()");
-    this->take_shapeset(shapeset, clone);
-}
-
-template <typename Scalar>
-void HcurlSpace<Scalar>::copy(SpaceSharedPtr<Scalar> space, MeshSharedPtr new_mesh)
-{
-    set_shapeset(space->get_shapeset(), true);
-    this->build_projection_matrix(0);
-    Space<Scalar>::copy(space, new_mesh);
+    return std::make_unique<HcurlShapesetGradLeg>();
 }
 
 template <typename Scalar>
