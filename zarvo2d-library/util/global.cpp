@@ -1,0 +1,6 @@
+#include "util/global.h"
+
+ZarvoException::ZarvoException(const QString& message)
+    : m_message(message), m_utf8(message.toUtf8())
+{
+}
