@@ -1,0 +1,129 @@
+#include "util/conf.h"
+
+#include "api2d.h"
+#include "common/algebra/matrix_export_format.h"
+#include "common/api.h"
+#include "util/gui_utils.h"
+#include "util/locale_utils.h"
+#include "util/util.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <omp.h>
+
+namespace
+{
+void setEngineThreadCount(int threads)
+{
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
+}
+} // namespace
+
+Config::Config()
+{
+    Vosmek::Vosmek2D::Api2DTable.set_text_param_value(
+        Vosmek::Vosmek2D::XmlSchemasDirectory,
+        QString("%1/resources/xsd").arg(datadir()).toStdString());
+
+    setStringKeys();
+    setDefaultValues();
+    clear();
+    load();
+}
+
+Config::~Config()
+{
+    save();
+}
+
+void Config::load()
+{
+    m_setting = m_settingDefault;
+
+    QSettings settings;
+    for (auto it = m_settingKey.cbegin(); it != m_settingKey.cend(); ++it) {
+        if (!m_settingDefault.contains(it.key()))
+            continue;
+
+        const QVariant defaultValue = m_settingDefault.value(it.key());
+        const QVariant stored = settings.value(it.value(), defaultValue);
+        switch (defaultValue.userType()) {
+        case QMetaType::Double:
+            m_setting[it.key()] = stored.toDouble();
+            break;
+        case QMetaType::Int:
+            m_setting[it.key()] = stored.toInt();
+            break;
+        case QMetaType::Bool:
+            m_setting[it.key()] = stored.toBool();
+            break;
+        case QMetaType::QString:
+            m_setting[it.key()] = stored.toString();
+            break;
+        default:
+            qDebug() << "Unknown datatype not found" << it.value();
+            break;
+        }
+    }
+
+    if (m_setting.value(Config_NumberOfThreads).toInt() > omp_get_max_threads())
+        m_setting[Config_NumberOfThreads] = omp_get_max_threads();
+
+    setEngineThreadCount(m_setting.value(Config_NumberOfThreads).toInt());
+}
+
+void Config::save()
+{
+    QSettings settings;
+    for (auto it = m_setting.cbegin(); it != m_setting.cend(); ++it)
+        settings.setValue(m_settingKey.value(it.key()), it.value());
+
+    setEngineThreadCount(m_setting.value(Config_NumberOfThreads).toInt());
+}
+
+void Config::clear()
+{
+    setDefaultValues();
+    m_setting = m_settingDefault;
+}
+
+void Config::setStringKeys()
+{
+    m_settingKey[Config_LogStdOut] = "Config_LogStdOut";
+    m_settingKey[Config_GUIStyle] = "Config_GUIStyle";
+    m_settingKey[Config_Locale] = "Config_Locale";
+    m_settingKey[Config_ShowResults] = "Config_ShowResults";
+    m_settingKey[Config_LinearSystemFormat] = "Config_LinearSystemFormat";
+    m_settingKey[Config_LinearSystemSave] = "Config_LinearSystemSave";
+    m_settingKey[Config_CacheSize] = "Config_CacheSize";
+    m_settingKey[Config_NumberOfThreads] = "Config_NumberOfThreads";
+    m_settingKey[Config_RulersFontFamily] = "Config_RulersFontFamily";
+    m_settingKey[Config_RulersFontPointSize] = "Config_RulersFontPointSize";
+    m_settingKey[Config_PostFontFamily] = "Config_PostFontFamily";
+    m_settingKey[Config_PostFontPointSize] = "Config_PostFontPointSize";
+    m_settingKey[Config_ShowGrid] = "Config_ShowGrid";
+    m_settingKey[Config_ShowRulers] = "Config_ShowRulers";
+    m_settingKey[Config_ShowAxes] = "Config_ShowAxes";
+}
+
+void Config::setDefaultValues()
+{
+    m_settingDefault.clear();
+
+    m_settingDefault[Config_LogStdOut] = false;
+    m_settingDefault[Config_GUIStyle] = defaultGUIStyle();
+    m_settingDefault[Config_Locale] = defaultLocale();
+    m_settingDefault[Config_ShowResults] = false;
+    m_settingDefault[Config_LinearSystemFormat] =
+        static_cast<int>(Vosmek::Algebra::FormatMatlabMat);
+    m_settingDefault[Config_LinearSystemSave] = false;
+    m_settingDefault[Config_CacheSize] = 10;
+    m_settingDefault[Config_NumberOfThreads] = omp_get_max_threads();
+    m_settingDefault[Config_RulersFontFamily] = QString("Droid");
+    m_settingDefault[Config_RulersFontPointSize] = 12;
+    m_settingDefault[Config_PostFontFamily] = QString("Droid");
+    m_settingDefault[Config_PostFontPointSize] = 16;
+    m_settingDefault[Config_ShowGrid] = true;
+    m_settingDefault[Config_ShowRulers] = true;
+    m_settingDefault[Config_ShowAxes] = true;
+}
