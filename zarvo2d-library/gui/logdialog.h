@@ -45,10 +45,11 @@ public slots:
     void updateTransientChartInfo(double actualTime);
     /// Adds an item unless the label is the one of the previous call (of any dialog).
     void addIcon(const QIcon& icn, const QString& label);
+    /// Escape: aborts a running mesh or solve, else closes.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private slots:
     void tryClose();
