@@ -1,6 +1,3 @@
 #include "util/global.h"
 
-ZarvoException::ZarvoException(const QString& message)
-    : m_message(message), m_utf8(message.toUtf8())
-{
-}
+ZarvoException::ZarvoException(const QString& message) : m_message(message) {}

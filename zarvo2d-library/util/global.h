@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
-#include <exception>
 
-/// The application's exception: one (translated) message text, given at construction.
-/// Copying keeps the text.
-class ZarvoException : public std::exception
+/// The application's exception: one (translated) message text, given at construction. It is
+/// deliberately not a std::exception: handlers name it, and a handler of standard exceptions
+/// never swallows an application message.
+class ZarvoException
 {
 public:
     explicit ZarvoException(const QString& message);
-    ~ZarvoException() override = default;
+    virtual ~ZarvoException() = default;
 
     /// The message as given.
     const QString& toString() const { return m_message; }
-    /// The message in UTF-8.
-    const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
-    QByteArray m_utf8;
 };
