@@ -17,3 +17,10 @@ public:
 private:
     QString m_message;
 };
+
+/// A failure of the form descriptions of a module or coupling (duplicate or missing forms).
+class ZarvoGeneratorException : public ZarvoException
+{
+public:
+    using ZarvoException::ZarvoException;
+};
