@@ -1,0 +1,100 @@
+// Reading a module definition document with the application's error texts.
+#include "vosmek2d/module_document.h"
+
+#include "util/global.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+const QString dataDir = QStringLiteral(ZARVO_TEST_DATA "/module");
+
+struct FailureCase
+{
+    const char* name;
+    const char* from; // text of toy.xml replaced ...
+    const char* to;   // ... by this one
+    bool validate;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
+
+class ModuleDocumentFailures : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(ModuleDocumentFailures, RaiseTheApplicationsException)
+{
+    const FailureCase& c = GetParam();
+    QFile source(dataDir + "/toy.xml");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(source.readAll());
+    ASSERT_TRUE(text.contains(c.from));
+    text.replace(c.from, c.to);
+    text.replace("../../../resources/xsd/", ZARVO_TEST_DATA "/../../resources/xsd/");
+
+    QTemporaryDir dir;
+    QFile edited(dir.path() + "/toy.xml");
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write(text.toUtf8());
+    edited.close();
+
+    try {
+        readModuleDocument(edited.fileName(), c.validate);
+        FAIL() << "the document was read";
+    } catch (const ZarvoException& e) {
+        EXPECT_EQ(e.toString().toStdString(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleDocumentFailures,
+    ::testing::Values(
+        FailureCase{"missing_element", "module:postprocessor>", "module:postprocessing>", false,
+                    "expected element not encountered: postprocessor"},
+        FailureCase{"missing_attribute", "name=\"Transient\" solutions=\"9000000000\"",
+                    "name=\"Transient\"", false,
+                    "expected attribute not encountered: solutions"},
+        FailureCase{"wrong_root", "module:module", "module:modul", false,
+                    "unexpected element encountered: modul instead of module"},
+        FailureCase{"not_well_formed", "</module:field>", "</module:feld>", false,
+                    "instance document parsing failed"},
+        FailureCase{"breaks_its_schema", "solutions=\"1\"", "solutions=\"one\"", true,
+                    "instance document parsing failed"}));
+
+TEST(ModuleDocumentReader, ReadsWithAndWithoutValidation)
+{
+    for (const bool validate : {true, false}) {
+        const auto doc = readModuleDocument(dataDir + "/toy.xml", validate);
+        ASSERT_TRUE(doc->field().present());
+        EXPECT_EQ(doc->field().get().general_field().id(), "toy");
+    }
+    EXPECT_THROW(readModuleDocument(dataDir + "/no-such-module.xml", false), ZarvoException);
+}
+
+TEST(ModuleDocumentReader, ReadsOnSeveralThreadsAtOnce)
+{
+    // Every read shares the one XML platform; overlapping reads must neither crash nor fail.
+    std::vector<std::thread> threads;
+    std::vector<int> read(8, 0);
+    for (std::size_t t = 0; t < read.size(); ++t)
+        threads.emplace_back([&read, t] {
+            for (int k = 0; k < 5; ++k)
+                if (readModuleDocument(dataDir + "/toy-heat.xml", k % 2 == 0)->coupling().present())
+                    ++read[t];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const int count : read)
+        EXPECT_EQ(count, 5);
+}
+
+} // namespace

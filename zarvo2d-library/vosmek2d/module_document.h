@@ -1,0 +1,20 @@
+#pragma once
+
+#include "module_xml.h"
+
+#include <QString>
+
+#include <memory>
+
+/// Reads a module or coupling definition document into its tree, owned by the caller.
+///
+/// The XML platform is initialised once per process (and left so), which keeps reads on several
+/// threads safe. Every failure of the bindings is written to the debug output and raised as the
+/// application's exception: a missing element or attribute as "<short text>: <name>", an
+/// unexpected element as "<short text>: <found> instead of <expected>", an unexpected enumerator
+/// as "<short text>: <enumerator>", anything else as the short text alone (a failed parse writes
+/// one debug line per diagnostic: file, position line:column, message).
+/// @param fileName the document's path
+/// @param validate check the document against the schema that it names itself
+/// @throws ZarvoException as above; nothing of a failed document is kept
+std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, bool validate);
