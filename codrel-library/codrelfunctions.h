@@ -1,0 +1,32 @@
+#pragma once
+
+// The host side of the built-in module codrel. Text crosses the border as UTF-8.
+
+#include <string>
+
+typedef struct _object PyObject;
+
+/// Adds __stdout__, image, clear, html and tempname to the module codrel (created and entered in
+/// sys.modules when missing). The caller holds the interpreter lock. @return false on failure,
+/// with the Python error pending.
+bool registerCodrelTable();
+
+/// The module's own initialisation: adds version, quit, input, message and datadir (written in
+/// Python, translated at build time) to the same module codrel and sets its __builtins__.
+/// @return false on failure, with the Python error pending.
+bool initcodrel();
+
+/// @name Called from the module's Python side
+/// The application version.
+std::string codrelVersion();
+/// Ends the process at once with exit code 0.
+[[noreturn]] void codrelQuit();
+/// A modal one-line input dialog titled "Script input"; the empty text when cancelled.
+std::string codrelInput(const std::string& prompt);
+/// A modal information box titled "Script message".
+void codrelMessage(const std::string& text);
+/// The data directory followed by "/" and the argument.
+std::string codrelDatadir(const std::string& path);
+/// A new unique file name in the temporary folder ("<temp dir>/temp/<uuid>[.extension]"); the
+/// folder is created, the file is not.
+std::string codrelTempname(const std::string& extension);

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "pythonengineprofiler.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <mutex>
+
+// The interpreter's object type, without pulling the Python headers into every user.
+typedef struct _object PyObject;
+typedef struct _ts PyThreadState;
+
+/// A Python error as the engine shows it: the message ("Line %1: " when a traceback exists, the
+/// exception type and its value), the traceback (one "File '...', line N, in name" per entry,
+/// outermost first) and the line of the outermost entry (-1 without a traceback).
+class ErrorResult
+{
+public:
+    ErrorResult() = default;
+    ErrorResult(const QString& error, const QString& traceback, int line = -1)
+        : m_error(error), m_traceback(traceback), m_line(line)
+    {
+    }
+
+    QString error() const { return m_error; }
+    QString traceback() const { return m_traceback; }
+    int line() const { return m_line; }
+
+private:
+    QString m_error;
+    QString m_traceback;
+    int m_line = -1;
+};
+
+/// One entry of the interpreter's dictionary: its key, the name of its value's type and a display
+/// value (text, number or "N items"; invalid for functions, classes, instances and the like).
+struct PythonVariable
+{
+    QString name;
+    QString type;
+    QVariant value;
+};
+
+/// Whether values of this Python type name are plain data (numbers, text, containers, arrays).
+bool isVariableType(const QString& type);
+
+/// The one embedded Python interpreter of the process and the only way into it.
+///
+/// Scripts and expressions run in dict(): the dictionary of __main__, or a private one after
+/// useLocalDict(). What scripts print or show arrives as the signals below (through the built-in
+/// module codrel); a failed evaluation keeps its Python error until parseError() fetches it.
+///
+/// Interpreter lock: init() starts the interpreter and then releases its lock, so that any thread
+/// may evaluate while the interpreter's own thread runs no Python code. Every operation takes the
+/// lock for its calling thread for as long as it touches the interpreter. Code that a script calls
+/// and that evaluates Python on other threads (a solve with callbacks on worker threads) must
+/// release the lock while it waits for them. Each critical section is entered before the lock is
+/// taken, and a thread that holds the lock gives it up while it waits for a section, so the two
+/// never wait on each other.
+class PythonEngine : public QObject, public PythonEngineProfiler
+{
+    Q_OBJECT
+
+public:
+    PythonEngine();
+    /// Releases the engine's references and finalises the interpreter. Runs on the thread that
+    /// called init().
+    ~PythonEngine() override;
+
+    PythonEngine(const PythonEngine&) = delete;
+    PythonEngine& operator=(const PythonEngine&) = delete;
+
+    /// Starts and prepares the interpreter: support text of the data directory, module codrel,
+    /// the module search path. Called once, by createPythonEngine().
+    void init();
+
+    /// Runs a whole script. fileName (may be empty) names the file the text came from: it appears
+    /// in tracebacks, selects the profiled lines and, when the file exists, its folder becomes the
+    /// working directory. @return true when the script ran to its end.
+    bool runScript(const QString& script, const QString& fileName = QString());
+    /// Evaluates one expression or statement in single-input mode. With value non-null the
+    /// expression's number (bool, int or float; magnitudes below 1e-10 become 0) is stored there,
+    /// after the command (when not empty) has run. @return true on success.
+    bool runExpression(const QString& expression, double* value = nullptr,
+                       const QString& command = QString());
+    /// runExpression() of a console line; emits executedScript() on success.
+    bool runExpressionConsole(const QString& expression);
+    /// The stored error, formatted; the error is cleared.
+    ErrorResult parseError();
+
+    bool isScriptRunning() const { return m_isScriptRunning; }
+    void useProfiler(bool enabled) { m_useProfiler = enabled; }
+    bool isProfiler() const { return m_useProfiler; }
+
+    /// The dictionary in use: __main__'s, or the private one after useLocalDict().
+    PyObject* dict() const;
+    /// Switches to a new empty private dictionary (and registers module codrel again).
+    void useLocalDict();
+    /// Switches back to __main__'s dictionary; the private one is dropped.
+    void useGlobalDict();
+
+    /// Unloads the modules that user scripts imported, so that their next import reads them anew;
+    /// sys, zarvo2d and codrel stay.
+    void deleteUserModules();
+
+    /// Runs command, which assigns a list of strings to result_jedi_codrel, and returns the
+    /// strings that do not start with "__". Failures give an empty list.
+    QStringList codeCompletion(const QString& command);
+    /// Completions at (row, column) of a whole script text.
+    QStringList codeCompletionScript(const QString& code, int row, int column,
+                                     const QString& fileName = QString());
+    /// Completions for the end of a console line.
+    QStringList codeCompletionInterpreter(const QString& code);
+    /// The static check's findings of a file; empty while a script runs.
+    QStringList codePyFlakes(const QString& fileName);
+    /// The variables of dict() in its order, without the support texts' own names and built-ins.
+    QList<PythonVariable> variableList();
+
+    void pythonClearCommand();
+    void pythonShowMessageCommand(const QString& message);
+    void pythonShowHtmlCommand(const QString& html);
+    void pythonShowImageCommand(const QString& fileName, int width, int height);
+
+signals:
+    void pythonClear();
+    void pythonShowMessage(const QString& message);
+    void pythonShowHtml(const QString& html);
+    void pythonShowImage(const QString& fileName, int width, int height);
+    void executedScript();
+    void startedScript();
+
+public slots:
+    /// Interrupts the running script, or else the next evaluation, with SystemError
+    /// "Script interrupted.". Returns at once; may be called from any thread.
+    virtual void abortScript();
+
+protected:
+    /// Registers the extension modules; the base registers the module codrel. Overrides call the
+    /// base first.
+    virtual void addCustomExtensions();
+    /// Adds further support text through addFunctions(); the base adds none.
+    virtual void addCustomFunctions();
+    /// Runs at the start of every evaluation; the base does nothing.
+    virtual void runPythonHeader();
+
+    /// Appends Python source to the support text that init() runs (effective only before then).
+    void addFunctions(const QString& text);
+
+    /// Enters the critical section of expression evaluation (recursive per thread). A caller
+    /// holding the interpreter lock gives it up while it waits.
+    static std::unique_lock<std::recursive_mutex> enterExpressionSection();
+
+private:
+    bool runCodeInDict(const QString& code, int start, bool keepError = true);
+    void fetchError();
+    void releaseError();
+    QString escapedPythonString(const QString& text) const;
+
+    PyObject* m_dictLocal = nullptr;
+    PyObject* m_dictGlobal = nullptr;
+    PyObject* m_mainModule = nullptr;
+    bool m_isScriptRunning = false;
+    bool m_useProfiler = false;
+    bool m_useGlobalDict = true;
+    QString m_functions;
+
+    PyObject* m_errorType = nullptr;
+    PyObject* m_errorValue = nullptr;
+    PyObject* m_errorTraceback = nullptr;
+
+    // The init thread's state while the interpreter lock is given up between evaluations.
+    PyThreadState* m_mainThreadState = nullptr;
+};
+
+/// Installs the process's engine (a new plain one when engine is null) and initialises it.
+/// Called once per process; the caller keeps ownership of the engine.
+void createPythonEngine(PythonEngine* engine = nullptr);
+/// The process's engine, null before createPythonEngine().
+PythonEngine* currentPythonEngine();
+
+/// A wish of the embedding program to skip view updates while scripts run; the engine only keeps it.
+void setSilentMode(bool mode);
+bool silentMode();
