@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+
+// The runtime configured as the generated bindings configure it (C++11, UTF-8 narrow strings).
+#ifndef XSD_CXX11
+#define XSD_CXX11
+#endif
+#ifndef XSD_USE_CHAR
+#define XSD_USE_CHAR
+#endif
+#ifndef XSD_CXX_TREE_USE_CHAR
+#define XSD_CXX_TREE_USE_CHAR
+#endif
+#include <xsd/cxx/config.hxx>
+#include <xsd/cxx/xml/char-utf8.hxx>
+#include <xsd/cxx/tree/exceptions.hxx>
+#include <xsd/cxx/tree/elements.hxx>
+#include <xsd/cxx/xml/dom/auto-ptr.hxx>
+#include <xsd/cxx/xml/dom/serialization-header.hxx>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+/// What every reader and writer of the system's own XML documents (problem, material, run-time
+/// record, custom form, test result) passes to the generated entry points `<root>_`.
+///
+/// The XML platform is started once per process and left so: the bindings are told not to start
+/// and stop it around each call, which is not safe when calls overlap on different threads.
+namespace XmlDocument
+{
+
+using Flags = xsd::cxx::tree::flags;
+using NamespaceMap = xsd::cxx::xml::dom::namespace_infomap<char>;
+
+/// Starts the XML platform, once per process.
+void initialisePlatform();
+
+/// The absolute path of the folder resources/xsd of the data directory, where the schemas live.
+QString schemaDirectory();
+/// The schema location written into a document: schemaDirectory(), a slash and the file name.
+QString schemaLocation(const QString& schemaFile);
+
+/// The namespace map of a writer: the one prefix bound to the family's namespace with the
+/// given schema location.
+NamespaceMap namespaceMap(const std::string& prefix, const std::string& uri,
+                          const QString& schemaLocation);
+
+/// Reads a document through its family's reading entry point, without validation.
+/// @param reader the entry point that reads a file, e.g. XMLStructure::structure_
+/// @return the root object, owned by the caller
+/// @throws the bindings' failures (xsd::cxx::tree::exception<char> kinds): parsing,
+///         unexpected_element, expected_element, expected_attribute
+template <typename Root, typename Properties>
+std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(const std::string&, Flags,
+                                                           const Properties&),
+                           const QString& fileName);
+
+/// Writes a document through its family's writing entry point with the encoding "UTF-8", an XML
+/// declaration and pretty printing. The text is built whole first and then replaces the file in
+/// one step, so a failure leaves an earlier file as it was.
+/// @param writer the entry point that writes to a stream, e.g. XMLStructure::structure_
+/// @return false when the file could not be written (the earlier file is kept)
+/// @throws the bindings' serialization failure
+template <typename Root>
+bool write(void (*writer)(std::ostream&, const Root&, const NamespaceMap&, const std::string&,
+                          Flags),
+           const QString& fileName, const Root& root, const NamespaceMap& map);
+
+/// The printed form of a bindings' failure, as written to a stream.
+QString printedForm(const xsd::cxx::tree::exception<char>& e);
+
+namespace Detail
+{
+std::string compatibleName(const QString& fileName);
+Flags readFlags();
+bool replaceFile(const QString& fileName, const std::string& content);
+std::string serialize(const std::function<void(std::ostream&)>& writeTo);
+} // namespace Detail
+
+template <typename Root, typename Properties>
+std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(const std::string&, Flags,
+                                                           const Properties&),
+                           const QString& fileName)
+{
+    initialisePlatform();
+    return reader(Detail::compatibleName(fileName), Detail::readFlags(), Properties());
+}
+
+template <typename Root>
+bool write(void (*writer)(std::ostream&, const Root&, const NamespaceMap&, const std::string&,
+                          Flags),
+           const QString& fileName, const Root& root, const NamespaceMap& map)
+{
+    initialisePlatform();
+    const std::string text = Detail::serialize([&](std::ostream& out) {
+        writer(out, root, map, "UTF-8", Flags::dont_initialize);
+    });
+    return Detail::replaceFile(fileName, text);
+}
+
+} // namespace XmlDocument
