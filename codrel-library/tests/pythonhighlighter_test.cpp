@@ -4,6 +4,7 @@
 #include "gui/textblockdata.h"
 #include "pythonhighlighter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -33,6 +34,8 @@ struct Highlighted
 {
     explicit Highlighted(const QString& text) : highlighter(&document)
     {
+        // As in an editor: a document with a layout reports its changes to the highlighter.
+        document.documentLayout();
         document.setPlainText(text);
     }
     QTextBlock line(int number) const { return document.findBlockByNumber(number); }
