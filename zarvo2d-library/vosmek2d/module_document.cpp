@@ -1,12 +1,9 @@
 #include "vosmek2d/module_document.h"
 
 #include "util/global.h"
+#include "util/xml_document.h"
 
 #include <QDebug>
-
-#include <xercesc/util/PlatformUtils.hpp>
-
-#include <mutex>
 
 namespace
 {
@@ -14,14 +11,6 @@ namespace
 QString text(const std::string& value)
 {
     return QString::fromStdString(value);
-}
-
-/// Initialising and terminating the XML platform around every call is not safe when calls
-/// overlap on different threads; the platform is therefore started once and never stopped.
-void initialiseXmlPlatformOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { xercesc::XMLPlatformUtils::Initialize(); });
 }
 
 ZarvoException reported(const QString& message)
@@ -34,7 +23,9 @@ ZarvoException reported(const QString& message)
 
 std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, bool validate)
 {
-    initialiseXmlPlatformOnce();
+    // Started once for the whole library and never stopped: starting and stopping it around
+    // every call is not safe when reads overlap on different threads.
+    XmlDocument::initialisePlatform();
     xml_schema::flags flags = xml_schema::flags::dont_initialize;
     if (!validate)
         flags = flags | xml_schema::flags::dont_validate;
