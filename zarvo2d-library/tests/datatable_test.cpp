@@ -1,5 +1,6 @@
 #include "common/exceptions.h"
 #include "datatable.h"
+#include "debug_capture.h"
 #include "util/enums.h"
 #include "util/global.h"
 
@@ -20,30 +21,6 @@ class DataTableTest : public ::testing::Test
 protected:
     // The text form goes through the type keys, which the application fills at start-up.
     static void SetUpTestSuite() { initLists(); }
-};
-
-// Collects Qt's debug output while alive.
-class DebugCapture
-{
-public:
-    DebugCapture()
-    {
-        lines().clear();
-        previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    static QStringList& lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        lines().append(message);
-    }
-    QtMessageHandler previous;
 };
 
 QString zarvoMessage(const std::function<void()>& action)

@@ -1,3 +1,4 @@
+#include "debug_capture.h"
 #include "parser/lex.h"
 
 #include <QtGlobal>
@@ -156,26 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // The position counts in the trimmed text, the message quotes it untrimmed.
                       ErrorCase{"  1 + _a", 4, "_", {"1", "+"}}, ErrorCase{"x &y", 2, "&", {"x"}}));
 
-// Collects Qt's debug output while alive.
-class DebugCapture
-{
-public:
-    DebugCapture() { previous = qInstallMessageHandler(&DebugCapture::handler); }
-    ~DebugCapture() { qInstallMessageHandler(previous); }
-    static QStringList& lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        lines().append(message);
-    }
-    QtMessageHandler previous;
-};
-
 TEST(LexicalAnalyser, SuspiciousSequencesOnlyReported)
 {
     const std::vector<std::pair<const char*, QStringList>> cases = {
@@ -187,7 +168,6 @@ TEST(LexicalAnalyser, SuspiciousSequencesOnlyReported)
     };
     for (const auto& [expression, expected] : cases) {
         SCOPED_TRACE(expression);
-        DebugCapture::lines().clear();
         DebugCapture capture;
         LexicalAnalyser lex;
         EXPECT_NO_THROW(lex.setExpression(expression));

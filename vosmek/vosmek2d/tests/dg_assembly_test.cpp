@@ -14,6 +14,7 @@
 #include "solver/ogprojection.h"
 #include "space/space_h1.h"
 #include "space/space_l2.h"
+#include "thread_count.h"
 #include "weakform/discontinuous_func.h"
 #include "weakform/interface_geom.h"
 #include "weakform/matrix_form_dg.h"
@@ -21,9 +22,8 @@
 #include "weakform/vector_form_dg.h"
 #include "weakform/weakform.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
@@ -35,21 +35,6 @@ using Vosmek::Algebra::SimpleVector;
 
 namespace
 {
-
-/// Sets the engine's thread count for the problems built while it lives.
-class ThreadCount
-{
-public:
-    explicit ThreadCount(int threads)
-        : previous(Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount))
-    {
-        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
-    }
-    ~ThreadCount() { Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous); }
-
-private:
-    int previous;
-};
 
 /// A side's value, 0 where the record has no such side.
 double side(const double* values, int k)
@@ -94,13 +79,16 @@ public:
             };
             const double jump_u = side(U->val, k) - side(U->val_neighbor, k);
             const double jump_v = side(V->val, k) - side(V->val_neighbor, k);
-            const double mean_du = 0.5 * (normal(U->dx, U->dy) + normal(U->dx_neighbor, U->dy_neighbor));
-            const double mean_dv = 0.5 * (normal(V->dx, V->dy) + normal(V->dx_neighbor, V->dy_neighbor));
+            const double mean_du =
+                0.5 * (normal(U->dx, U->dy) + normal(U->dx_neighbor, U->dy_neighbor));
+            const double mean_dv =
+                0.5 * (normal(V->dx, V->dy) + normal(V->dx_neighbor, V->dy_neighbor));
             sum += wt[k] * (-mean_du * jump_v - mean_dv * jump_u + penalty * jump_u * jump_v);
         }
         return sum;
     }
-    Ord ord(int, double*, Func<Ord>**, Func<Ord>*, Func<Ord>*, Geom<Ord>*, Func<Ord>**) const override
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>*, Func<Ord>*, Geom<Ord>*,
+            Func<Ord>**) const override
     {
         return Ord(20);
     }
@@ -214,7 +202,7 @@ TEST(DGAssembly, SameSystemOnOneAndSixteenThreads)
     std::vector<double> vectors[2];
     const int threads[2] = {1, 16};
     for (int run = 0; run < 2; run++) {
-        ThreadCount count(threads[run]);
+        Testing::ScopedThreadCount count(threads[run]);
         WeakForm<double> wf;
         add_sipg_forms(wf);
         DiscreteProblem<double> dp(&wf, space);
@@ -273,7 +261,8 @@ public:
             sum += wt[k];
         return sum;
     }
-    Ord ord(int, double*, Func<Ord>**, Func<Ord>*, Func<Ord>*, Geom<Ord>*, Func<Ord>**) const override
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>*, Func<Ord>*, Geom<Ord>*,
+            Func<Ord>**) const override
     {
         return Ord(0);
     }
@@ -303,7 +292,7 @@ TEST(DGAssembly, EveryInnerEdgeSegmentAddedOnce)
 {
     for (int threads : {1, 16}) {
         SCOPED_TRACE(threads);
-        ThreadCount count(threads);
+        Testing::ScopedThreadCount count(threads);
         MeshSharedPtr mesh = irregular_mesh(false);
         mesh->refine_element_id(mesh->get_element(3)->id);
         auto space = std::make_shared<L2Space<double>>(mesh, 0);
@@ -457,8 +446,8 @@ TEST(DGErrorTerms, JumpsAcrossInnerEdgesOfCoarseAndFineMeshes)
             // The jump is 1 along x = 0.5 and 0 elsewhere. Errors carry half the summed weights
             // (the edge integral), norms all of them (twice the edge integral).
             const double on_step = length_on_step(e);
-            EXPECT_NEAR(calc.get_element_error_squared(0, id),
-                        input == InputCoarse ? on_step : 0.0, 1e-11);
+            EXPECT_NEAR(calc.get_element_error_squared(0, id), input == InputCoarse ? on_step : 0.0,
+                        1e-11);
             EXPECT_NEAR(calc.norms[0][id], 2 * on_step, 1e-11);
         }
     }

@@ -9,6 +9,7 @@
 #include "shapeset/shapeset.h"
 #include "solver/butcher_table.h"
 #include "space/space_h1.h"
+#include "thread_count.h"
 #include "weakform/weakform.h"
 
 #include <algorithm>
@@ -27,24 +28,6 @@ using Vosmek::Algebra::SimpleVector;
 
 namespace
 {
-
-/// Sets the engine's thread count for the problems built while it lives.
-class ThreadCount
-{
-public:
-    explicit ThreadCount(int threads)
-        : previous(Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount))
-    {
-        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
-    }
-    ~ThreadCount()
-    {
-        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
-    }
-
-private:
-    int previous;
-};
 
 std::vector<double> values(const SimpleVector<double>& v)
 {
@@ -88,7 +71,7 @@ void expect_same_vector(const std::vector<double>& a, const std::vector<double>&
 struct PoissonSystem {
     explicit PoissonSystem(int threads, int n = 12, int p = 2) : left("left", 0.5), bcs(&left)
     {
-        ThreadCount count(threads);
+        Testing::ScopedThreadCount count(threads);
         mesh = square_mesh(n, true);
         space = std::make_shared<H1Space<double>>(mesh, &bcs, p);
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
@@ -126,7 +109,7 @@ TEST(DiscreteProblem, OneAndSixteenThreadsAgree)
 
 TEST(DiscreteProblem, ThreadCountBelowOneMeansOneThread)
 {
-    ThreadCount count(0);
+    Testing::ScopedThreadCount count(0);
     WeakForm<double> wf;
     DiscreteProblem<double> dp;
     EXPECT_EQ(dp.get_num_threads(), 1);
@@ -402,7 +385,7 @@ public:
 
 TEST(DiscreteProblem, FailureInAThreadReachesTheCaller)
 {
-    ThreadCount count(4);
+    Testing::ScopedThreadCount count(4);
     MeshSharedPtr mesh = square_mesh(8, true);
     auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
     WeakForm<double> wf;

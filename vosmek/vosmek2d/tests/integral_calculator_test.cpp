@@ -9,6 +9,7 @@
 #include "function_test_helpers.h"
 #include "mesh_builder.h"
 #include "space/space_h1.h"
+#include "thread_count.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -82,17 +83,6 @@ Result owned(double* r)
     return Result(r, &std::free);
 }
 
-/// Sets the engine's thread count for the calculators built in its lifetime.
-class ThreadCount
-{
-public:
-    explicit ThreadCount(int n)
-    {
-        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, n);
-    }
-    ~ThreadCount() { Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, 1); }
-};
-
 /// [x0, x0 + 1] x [0, 1] as 2 x 2 quadrilaterals and 4 triangles (markers "quads", "triangles"),
 /// refined `times` more.
 MeshSharedPtr mixed_square(double x0, int times)
@@ -126,7 +116,7 @@ TEST(VolumetricIntegralCalculator, AreaAndVolumeIdenticalOnOneAndSixteenThreads)
         auto source = std::make_shared<ConstantSolution<double>>(mesh, 1.0);
         std::vector<double> results;
         for (int threads : {1, 16}) {
-            ThreadCount count(threads);
+            Testing::ScopedThreadCount count(threads);
             AreaAndVolume calculator(source);
             EXPECT_EQ(calculator.get_num_threads(), threads);
             const Result r = owned(calculator.calculate(VOSMEK_ANY));
@@ -139,7 +129,7 @@ TEST(VolumetricIntegralCalculator, AreaAndVolumeIdenticalOnOneAndSixteenThreads)
 
 TEST(VolumetricIntegralCalculator, MoreThreadsThanElements)
 {
-    ThreadCount count(16);
+    Testing::ScopedThreadCount count(16);
     auto source = std::make_shared<ConstantSolution<double>>(mixed_square(0.0, 0), 1.0);
     const Result r = owned(AreaAndVolume(source).calculate(VOSMEK_ANY));
     EXPECT_NEAR(r.get()[0], 1.0, 1e-14);
@@ -183,7 +173,7 @@ TEST(VolumetricIntegralCalculator, SourcesOnDifferentlyRefinedMeshes)
         return sln;
     };
     for (int threads : {1, 4}) {
-        ThreadCount count(threads);
+        Testing::ScopedThreadCount count(threads);
         Product calculator({linear(a, [](double x, double) { return x; }),
                             linear(b, [](double, double y) { return y; })});
         const Result r = owned(calculator.calculate(VOSMEK_ANY));
@@ -204,7 +194,7 @@ TEST(VolumetricIntegralCalculator, FailureOnAThreadReachesTheCaller)
                 throw Vosmek::Exceptions::Exception("integrand failed");
         }
     };
-    ThreadCount count(4);
+    Testing::ScopedThreadCount count(4);
     Failing calculator(std::make_shared<ConstantSolution<double>>(mixed_square(0.0, 1), 1.0));
     try {
         owned(calculator.calculate(VOSMEK_ANY));

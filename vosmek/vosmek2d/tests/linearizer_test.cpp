@@ -7,6 +7,7 @@
 #include "mesh_builder.h"
 #include "space/space_l2.h"
 #include "temp_file.h"
+#include "thread_count.h"
 #include "views/linearizer_multidimensional.h"
 
 #include <algorithm>
@@ -63,21 +64,6 @@ MeshFunctionSharedPtr<double> formula(const MeshSharedPtr& mesh, Formula f, Form
 {
     return std::make_shared<FormulaSolution>(mesh, std::move(f), std::move(dx), std::move(dy));
 }
-
-/// Sets the thread count that linearizers constructed afterwards use; restores it at the end.
-class ThreadCountScope
-{
-public:
-    explicit ThreadCountScope(int threads)
-        : saved(VosmekCommonApi.get_integral_param_value(ThreadCount))
-    {
-        VosmekCommonApi.set_integral_param_value(ThreadCount, threads);
-    }
-    ~ThreadCountScope() { VosmekCommonApi.set_integral_param_value(ThreadCount, saved); }
-
-private:
-    int saved;
-};
 
 LinearizationCriterion fixed(int level)
 {
@@ -276,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Linearizer, LinearFunctionOnTrianglesNeedsNoSplitAtAnyTolerance)
 {
     // One worker: workers do not share vertices with each other.
-    ThreadCountScope one(1);
+    Testing::ScopedThreadCount one(1);
     ScalarLinearizer lin(DisplayOutput);
     lin.set_refinement_criterion(adaptive(1e-10));
     lin.process_solution(
@@ -402,7 +388,7 @@ TEST(Linearizer, CurvedEdgeIsFollowedToTheCurvatureTolerance)
 TEST(Linearizer, VerticesAreSharedWhereValuesAgree)
 {
     // One worker: workers do not share vertices with each other.
-    ThreadCountScope one(1);
+    Testing::ScopedThreadCount one(1);
     // Continuous: the diagonal's two vertices are shared.
     ScalarLinearizer lin(DisplayOutput);
     lin.set_refinement_criterion(fixed(0));
@@ -426,7 +412,7 @@ TEST(Linearizer, NoDuplicateVerticesWhenTheStoreGrows)
 {
     // 30 x 30 quadrilaterals refined twice: a grid of 121 x 121 shared vertices, more than the
     // initial room for 10000; triangles and edges outgrow theirs too.
-    ThreadCountScope one(1);
+    Testing::ScopedThreadCount one(1);
     ScalarLinearizer lin(DisplayOutput);
     lin.set_refinement_criterion(fixed(2));
     lin.process_solution(formula(quad_grid(30, 30), positive_linear));
@@ -450,7 +436,7 @@ TEST(LinearizerMultidimensional, AdaptiveOutputDoesNotDependOnTheThreadCount)
         std::vector<std::vector<ScalarLinearizer::triangle_t>> results;
         std::vector<double> ranges;
         for (int threads : {1, 3, 16}) {
-            ThreadCountScope scope(threads);
+            Testing::ScopedThreadCount scope(threads);
             ScalarLinearizer lin(DisplayOutput);
             lin.set_refinement_criterion(adaptive(2e-4));
             lin.process_solution(formula(mesh, f));
@@ -472,7 +458,7 @@ TEST(LinearizerMultidimensional, EveryShareIsProcessedWhenFewerThreadsAreGranted
 {
     // Inside an active parallel region a nested region gets one thread; the linearizer asks for
     // four and must still linearize all four shares.
-    ThreadCountScope scope(4);
+    Testing::ScopedThreadCount scope(4);
     ScalarLinearizer lin(DisplayOutput);
     lin.set_refinement_criterion(fixed(0));
     auto mesh = quad_grid(10, 1);
@@ -507,7 +493,7 @@ TEST(LinearizerMultidimensional, EveryShareIsProcessedWhenFewerThreadsAreGranted
 TEST(LinearizerMultidimensional, IteratorsSkipWorkersWithoutStates)
 {
     // Three states, four threads: the first three workers have nothing to do.
-    ThreadCountScope scope(4);
+    Testing::ScopedThreadCount scope(4);
     ScalarLinearizer lin(DisplayOutput);
     lin.set_refinement_criterion(fixed(0));
     lin.process_solution(formula(quad_grid(3, 1), positive_linear));
@@ -527,7 +513,7 @@ TEST(LinearizerMultidimensional, FileOutputIndicesCountInTheMergedVertexOrder)
     // the second worker's indices are shifted by the first worker's vertex count.
     std::vector<std::array<std::array<double, 3>, 3>> expected, seen;
     for (int threads : {1, 2}) {
-        ThreadCountScope scope(threads);
+        Testing::ScopedThreadCount scope(threads);
         ScalarLinearizer lin(FileOutput);
         lin.process_solution(formula(two_triangles(), positive_linear));
         EXPECT_EQ(lin.get_edge_count(), 0);
@@ -623,7 +609,7 @@ TEST(LinearizerMultidimensional, DisplacementMovesTheVertices)
 
 TEST(LinearizerMultidimensional, FailureInAWorkerIsRethrownAfterTheRun)
 {
-    ThreadCountScope scope(4);
+    Testing::ScopedThreadCount scope(4);
     auto mesh = quad_grid(8, 1);
     ScalarLinearizer lin(DisplayOutput);
     lin.set_refinement_criterion(adaptive(1e-3));
@@ -679,7 +665,7 @@ std::string expected_vtk(bool mode_3D)
 
 TEST(LinearizerVtk, TwoTrianglesFile)
 {
-    ThreadCountScope scope(1);
+    Testing::ScopedThreadCount scope(1);
     for (bool mode_3D : {false, true}) {
         TempFile file(mode_3D ? "3d.vtk" : "2d.vtk");
         ScalarLinearizer lin(FileOutput);
@@ -731,7 +717,7 @@ TEST(LinearizerVtk, MeshWithoutElementsGivesEmptySections)
 TEST(LinearizerVtk, LShapeFileOpensInAVtkReader)
 {
     // One worker: workers do not share vertices with each other.
-    ThreadCountScope one(1);
+    Testing::ScopedThreadCount one(1);
     // Three unit squares in an L; at level 1 a grid of spacing 1/2: 5 x 5 points less the 4 of
     // the missing square, and 8 triangles per element.
     auto mesh = build_mesh({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}},
