@@ -493,7 +493,10 @@ void PythonScriptingConsole::handleTabCompletion(bool tab)
         }
     }
 
+    // The interpreter's completions and the variable list name the same globals alike; a name
+    // offered twice would never count as the single match that Tab inserts.
     list.sort(Qt::CaseSensitive);
+    list.removeDuplicates();
     if (list.isEmpty())
     {
         m_completer->popup()->hide();

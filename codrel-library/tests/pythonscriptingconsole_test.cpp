@@ -248,6 +248,14 @@ TEST_F(ScriptingConsole, TabCompletesTheWordAfterTheLastSeparator)
     console->press(Qt::Key_Tab);
     EXPECT_EQ(console->commandLine(), "x = completion_target_");
 
+    // A single global variable is one match, though both the interpreter and the variable list
+    // offer it.
+    ASSERT_TRUE(engine().runScript("single_completion_target = 5"));
+    console->clearCommandLine();
+    console->type("y = single_completion_tar");
+    console->press(Qt::Key_Tab);
+    EXPECT_EQ(console->commandLine(), "y = single_completion_target");
+
     // Entries carry their scope and kind; inserting one keeps only the name.
     console->clearCommandLine();
     console->type("comp");
