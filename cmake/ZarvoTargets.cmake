@@ -34,3 +34,13 @@ function(zarvo_add_tests prefix dir)
                              PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
 endfunction()
+
+# Qt's moc for a target whose sources are globbed. In an existing build folder the moc step does
+# not notice a header added later (the link then misses its meta-object code); with every header a
+# dependency of that step, a new header starts it again.
+function(zarvo_automoc target)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.h$")
+    set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
+endfunction()
