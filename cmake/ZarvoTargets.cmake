@@ -44,3 +44,25 @@ function(zarvo_automoc target)
     list(FILTER sources INCLUDE REGEX "\\.h$")
     set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${sources})
 endfunction()
+
+# Runs the screenshot test program `program` in a real X server (Xvfb, xcb platform) as the test
+# `name`; it finds the shared screenshot helpers and leaves its pictures in the build folder.
+function(zarvo_add_screenshot_test name program)
+    target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/zarvo2d-util/tests)
+    find_program(XVFB_RUN xvfb-run)
+    if(XVFB_RUN)
+        add_test(NAME ${name}
+                 COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                         env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${program}>
+                 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    endif()
+endfunction()
+
+# Runs moc over every test program of the folder (tests declaring small QObject stand-ins).
+function(zarvo_automoc_tests prefix dir)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(src ${test_sources})
+        get_filename_component(name ${src} NAME_WE)
+        set_target_properties(${prefix}_${name} PROPERTIES AUTOMOC ON)
+    endforeach()
+endfunction()

@@ -8,6 +8,7 @@
 #include "pythonscriptingconsole.h"
 #include "pythonscriptingconsoleview.h"
 #include "pythonscriptinghistoryview.h"
+#include "screenshot_support.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -21,29 +22,9 @@
 namespace
 {
 
-void saveScreenshot(QWidget& window, const QString& fileName)
-{
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
-
-    const QPixmap shot = window.screen()->grabWindow(window.winId());
-    ASSERT_FALSE(shot.isNull());
-    const QImage image = shot.toImage();
-    ASSERT_GT(image.width(), 100);
-    ASSERT_GT(image.height(), 100);
-    bool varied = false;
-    for (int y = 0; y < image.height() && !varied; y += 7)
-        for (int x = 0; x < image.width() && !varied; x += 7)
-            varied = image.pixel(x, y) != image.pixel(0, 0);
-    EXPECT_TRUE(varied) << "the window shows nothing";
-
-    EXPECT_TRUE(shot.save(fileName)) << fileName.toStdString();
-}
-
 TEST(ConsoleScreenshot, ConsoleHistoryBrowserAndEditor)
 {
-    if (QGuiApplication::platformName() != "xcb")
+    if (!onRealDisplay())
         GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
     PythonEngine* engine = currentPythonEngine();
 
