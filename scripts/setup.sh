@@ -14,7 +14,7 @@ PACKAGES=(
     libcgal-dev libdxflib-dev libgmsh-dev gmsh
     python3-dev cython3 python3-pyflakes python3-jedi python3-rope pylint
     # tests
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libxml2-utils
     python3-vtk9 python3-numpy
 )
 
