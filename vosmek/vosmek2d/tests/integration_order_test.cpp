@@ -1,4 +1,10 @@
 #include "assembly_test_support.h"
+#include "boundary_conditions/default_essential_bc_const.h"
+#include "boundary_conditions/essential_bcs.h"
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "discrete_problem/discrete_problem.h"
 #include "discrete_problem/discrete_problem_integration_order_calculator.h"
 #include "discrete_problem/discrete_problem_selective_assembler.h"
 #include "mesh/refmap.h"
@@ -8,6 +14,8 @@
 #include "space/space_hcurl.h"
 #include "weakform/weakform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -140,6 +148,95 @@ TEST(IntegrationOrder, BoundaryStateTakesTheLargerOfVolumeAndSurface)
     low.add_matrix_form(new MassForm(0, 0));
     low.add_vector_form_surf(new SurfaceOrderForm(1));
     EXPECT_EQ(state_order(space, low), 4);
+}
+
+/// The stiffness matrix of `wf` over `space`, assembled with the orders the calculator chooses or,
+/// with `exact_order`, with that one order everywhere.
+std::map<std::pair<int, int>, double>
+assembled(WeakForm<double>& wf, const SpaceSharedPtr<double>& space, int exact_order = -1)
+{
+    if (exact_order >= 0)
+        wf.set_global_integration_order(exact_order);
+    DiscreteProblem<double> dp(&wf, space);
+    Vosmek::Algebra::CSCMatrix<double> matrix;
+    dp.assemble(nullptr, &matrix, nullptr);
+    return entries(matrix);
+}
+
+struct StiffnessCase {
+    const char* name;
+    std::vector<std::array<double, 2>> corners;
+};
+
+class QuadStiffnessExactness : public ::testing::TestWithParam<StiffnessCase>
+{
+};
+
+// A derivative of x^p y^p still has degree p in y: the product of two derivatives needs the
+// tensor rule of degree 2p in each direction. Order 24 integrates every p <= 10 exactly.
+TEST_P(QuadStiffnessExactness, EqualsTheExactlyIntegratedMatrix)
+{
+    const int exact_order = 24;
+    for (int p = 1; p <= 10; p++) {
+        SCOPED_TRACE("p = " + std::to_string(p));
+        MeshSharedPtr mesh = Testing::build_mesh(GetParam().corners, {{0, 1, 2, 3}});
+        auto space = std::make_shared<H1Space<double>>(mesh, nullptr, p);
+        WeakForm<double> wf_chosen, wf_exact;
+        wf_chosen.add_matrix_form(new LaplaceForm(0, 0, NONSYM));
+        wf_exact.add_matrix_form(new LaplaceForm(0, 0, NONSYM));
+        const auto chosen = assembled(wf_chosen, space);
+        const auto exact = assembled(wf_exact, space, exact_order);
+        ASSERT_EQ(chosen.size(), exact.size());
+        for (const auto& [position, value] : exact)
+            EXPECT_NEAR(chosen.at(position), value, 1e-13 * std::max(1.0, std::fabs(value)))
+                << "entry (" << position.first << ", " << position.second << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, QuadStiffnessExactness,
+    ::testing::Values(StiffnessCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+                      StiffnessCase{"Rectangle", {{0, 0}, {3, 0}, {3, 0.5}, {0, 0.5}}},
+                      StiffnessCase{"Parallelogram", {{0, 0}, {2, 0}, {2.7, 1.3}, {0.7, 1.3}}}),
+    [](const ::testing::TestParamInfo<StiffnessCase>& info) { return info.param.name; });
+
+// -Laplace u = 1 on the unit square, u = 0 on its boundary: a Galerkin solution's energy c.b
+// equals a(u_h, u_h) and never exceeds the exact energy a(u, u) = integral of u.
+TEST(IntegrationOrder, GalerkinEnergyStaysBelowTheExactOne)
+{
+    // sum over odd m, n of 64 / (pi^6 m^2 n^2 (m^2 + n^2))
+    const double exact_energy = 0.0351442537381415;
+    DefaultEssentialBCConst<double> zero({"bottom", "right", "top", "left"}, 0.0);
+    EssentialBCs bcs(&zero);
+    for (int p = 1; p <= 4; p++) {
+        SCOPED_TRACE("p = " + std::to_string(p));
+        auto space = std::make_shared<H1Space<double>>(square_mesh(2, false), &bcs, p);
+        WeakForm<double> wf;
+        wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
+        wf.add_vector_form(new SourceForm(
+            0, [](double, double) { return 1.0; }, /* source_order = */ 0));
+        DiscreteProblem<double> dp(&wf, space);
+        Vosmek::Algebra::CSCMatrix<double> matrix;
+        Vosmek::Algebra::SimpleVector<double> rhs;
+        dp.assemble(nullptr, &matrix, &rhs);
+        Vosmek::Solvers::UMFPackLinearMatrixSolver<double> solver(&matrix, &rhs);
+        solver.solve();
+        const double* c = solver.get_sln_vector();
+        double energy = 0;
+        for (int k = 0; k < space->get_num_dofs(); k++)
+            energy += c[k] * rhs.get(k);
+        EXPECT_LE(energy, exact_energy);
+        EXPECT_GT(energy, 0.9 * exact_energy);
+
+        // The same energy from the exactly integrated matrix.
+        WeakForm<double> wf_exact;
+        wf_exact.add_matrix_form(new LaplaceForm(0, 0, NONSYM));
+        const auto exact = assembled(wf_exact, space, 24);
+        double a = 0;
+        for (const auto& [position, value] : exact)
+            a += c[position.first] * value * c[position.second];
+        EXPECT_NEAR(a, energy, 1e-14);
+    }
 }
 
 } // namespace

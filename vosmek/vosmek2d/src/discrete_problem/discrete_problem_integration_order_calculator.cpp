@@ -16,6 +16,7 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Vosmek::Vosmek2D
 {
@@ -23,14 +24,12 @@ namespace Vosmek::Vosmek2D
 namespace
 {
 
-/// The order record of a function of polynomial order `order` (as init_fn_ord builds it).
-Func<Ord> ord_record(int order)
+/// The order record of a function of polynomial order `order` on an element of `mode`, as
+/// init_fn_ord builds it (on quadrilaterals derivatives keep the order of the values).
+Func<Ord> ord_record(int order, int mode)
 {
-    const int derivative = order > 1 ? order - 1 : order;
-    Func<Ord> record;
-    record.val = record.val0 = record.val1 = Ord(order);
-    record.dx = record.dy = record.curl = record.div = Ord(derivative);
-    return record;
+    const std::unique_ptr<Func<Ord>> record(init_fn_ord(order, mode));
+    return *record;
 }
 
 } // namespace
@@ -107,6 +106,11 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::mesh_function_order(
     return order + (function->get_num_components() > 1 ? 1 : 0);
 }
 
+template <typename Scalar> int DiscreteProblemIntegrationOrderCalculator<Scalar>::state_mode() const
+{
+    return current_state->rep->get_mode();
+}
+
 template <typename Scalar>
 typename DiscreteProblemIntegrationOrderCalculator<Scalar>::OrdRecords
 DiscreteProblemIntegrationOrderCalculator<Scalar>::init_u_ext_orders() const
@@ -119,7 +123,7 @@ DiscreteProblemIntegrationOrderCalculator<Scalar>::init_u_ext_orders() const
         VOSMEK_ASSERT(this->u_ext[i]);
         const int order =
             u_ext[i]->get_active_element() == nullptr ? 0 : mesh_function_order(u_ext[i]);
-        records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(order)));
+        records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(order, state_mode())));
         records.pointers.push_back(records.owned.back().get());
     }
     return records;
@@ -142,7 +146,7 @@ DiscreteProblemIntegrationOrderCalculator<Scalar>::init_ext_orders(
         if (function == nullptr || function->get_active_element() == nullptr)
             continue;
         records.owned.push_back(
-            std::make_unique<Func<Ord>>(ord_record(mesh_function_order(function))));
+            std::make_unique<Func<Ord>>(ord_record(mesh_function_order(function), state_mode())));
         records.pointers[user_count + k] = records.owned.back().get();
     }
     // A user function's order sees the orders of the mesh functions only.
@@ -150,7 +154,7 @@ DiscreteProblemIntegrationOrderCalculator<Scalar>::init_ext_orders(
     for (std::size_t k = 0; k < user_count; k++) {
         if (u_ext_fn[k] == nullptr)
             continue;
-        records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(0)));
+        records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(0, state_mode())));
         Func<Ord>* record = records.owned.back().get();
         u_ext_fn[k]->ord(mesh_function_orders, u_ext_orders.data(), record);
         records.pointers[k] = record;
@@ -213,8 +217,8 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::calc_order_matrix_form(
             u_ext_orders);
         ext = &own_ext;
     }
-    Func<Ord> u = ord_record(function_order(spaces, form->j));
-    Func<Ord> v = ord_record(function_order(spaces, form->i));
+    Func<Ord> u = ord_record(function_order(spaces, form->j), state_mode());
+    Func<Ord> v = ord_record(function_order(spaces, form->i), state_mode());
     Geom<Ord> geometry = ord_geometry(current_state);
     double weight = 1.0;
     const Ord result = form->ord(1, &weight, u_ext_orders.data(), &u, &v, &geometry, ext->data());
@@ -234,7 +238,7 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::calc_order_vector_form(
             u_ext_orders);
         ext = &own_ext;
     }
-    Func<Ord> v = ord_record(function_order(spaces, form->i));
+    Func<Ord> v = ord_record(function_order(spaces, form->i), state_mode());
     Geom<Ord> geometry = ord_geometry(current_state);
     double weight = 1.0;
     const Ord result = form->ord(1, &weight, u_ext_orders.data(), &v, &geometry, ext->data());

@@ -74,6 +74,8 @@ private:
     /// The order of a mesh function on its element (or along the current edge), plus one for
     /// two components.
     int mesh_function_order(const MeshFunction<Scalar>* function) const;
+    /// The element mode of the current state (its representative element).
+    int state_mode() const;
     /// Adds the inverse-map order of space i's reference map and limits the sum.
     static int finish_order(int form_order, RefMap* rm);
 

@@ -158,15 +158,16 @@ Scalar* VolumetricIntegralCalculator<Scalar>::calculate(const std::vector<std::s
                 ws.refmap.set_active_element(state.rep);
                 ws.refmap.set_transform(state.rep_subidx);
 
+                const int mode = state.rep->get_mode();
                 std::vector<std::unique_ptr<Func<Ord>>> orders;
                 for (int i = 0; i < n_sources; ++i)
-                    orders.emplace_back(init_fn_ord(present[i] ? ws.clones[i]->get_fn_order() : 0));
+                    orders.emplace_back(
+                        init_fn_ord(present[i] ? ws.clones[i]->get_fn_order() : 0, mode));
                 std::fill(integrand_orders.begin(), integrand_orders.end(), Ord(0));
                 this->integration_order(raw(orders).data(), integrand_orders.data());
                 int order = ws.refmap.get_inv_ref_order();
                 for (int k = 0; k < count; ++k)
                     order = std::max(order, integrand_orders[k].get_order());
-                const int mode = state.rep->get_mode();
                 limit_order(order, mode);
 
                 std::vector<std::unique_ptr<Func<Scalar>>> values;

@@ -195,7 +195,12 @@ Func<Scalar>* init_zero_fn(int mode, int order, const Quad2D* quad, int nc)
 
 Func<Ord>* init_fn_ord(int order)
 {
-    const int derivative = order > 1 ? order - 1 : order;
+    return init_fn_ord(order, VOSMEK_MODE_TRIANGLE);
+}
+
+Func<Ord>* init_fn_ord(int order, int mode)
+{
+    const int derivative = (mode == VOSMEK_MODE_TRIANGLE && order > 1) ? order - 1 : order;
     auto* result = new Func<Ord>();
     result->val = result->val0 = result->val1 = Ord(order);
     result->dx = result->dy = result->curl = result->div = Ord(derivative);

@@ -47,9 +47,14 @@ void init_fn(Func<Scalar>* result, UExtFunction<Scalar>* fu, Func<Scalar>** ext,
 template <typename Scalar>
 Func<Scalar>* init_zero_fn(int mode, int order, const Quad2D* quad = nullptr, int nc = 1);
 
-/// A new order record for a function of polynomial order `order`: values of that order,
-/// derivatives, curl and divergence one lower (for orders above 1); the caller owns it.
+/// A new order record for a function of polynomial order `order` on a triangle: values of that
+/// order, derivatives, curl and divergence one lower (for orders above 1); the caller owns it.
 Func<Ord>* init_fn_ord(int order);
+/// As above on an element of `mode` (VOSMEK_MODE_TRIANGLE or VOSMEK_MODE_QUAD). On a
+/// quadrilateral the order is the degree in each direction: a derivative in one direction keeps
+/// the full degree in the other (d/dx x^p y^p = p x^(p-1) y^p), so derivatives, curl and divergence
+/// keep the order of the values.
+Func<Ord>* init_fn_ord(int order, int mode);
 
 /// A new geometry of the element interior at the points of `order`; release it with free()
 /// and delete.
