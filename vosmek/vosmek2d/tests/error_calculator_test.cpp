@@ -9,6 +9,7 @@
 #include "function/exact_solution_scalar.h"
 #include "mesh_builder.h"
 #include "weakform/norm_form_surf.h"
+#include "weakform/norm_form_vol.h"
 
 #include <cmath>
 #include <functional>
@@ -76,7 +77,58 @@ public:
     }
 };
 
+/// The gradient product u_x v_x + u_y v_y over the elements of one area.
+class GradientProduct : public NormFormVol<double>
+{
+public:
+    GradientProduct(const std::string& area) : NormFormVol<double>(0, 0, InputDifference, area) {}
+    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
+    {
+        double sum = 0;
+        for (int i = 0; i < n; i++)
+            sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        return sum;
+    }
+};
+
 } // namespace
+
+TEST(ErrorCalculator, VolumeFormsOnTheirAreasOnly)
+{
+    // 2 x 2 squares of side 1/2; the left column is "R", the right one "S".
+    std::vector<std::array<double, 2>> v;
+    for (int j = 0; j <= 2; j++)
+        for (int i = 0; i <= 2; i++)
+            v.push_back({0.5 * i, 0.5 * j});
+    auto mesh = Testing::build_marked_mesh(
+        v, {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}}, {"R", "S", "R", "S"},
+        [](int, int) { return std::string("bnd"); });
+    auto zero = [](double, double, double& v, double& dx, double& dy) { v = dx = dy = 0; };
+    MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, fine_fn); // u = x
+    MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(mesh, zero);
+
+    // |grad x|^2 = 1: the error is the area where the form applies.
+    const struct {
+        std::string area;
+        double expected;
+    } cases[] = {{"R", 0.5}, {"S", 0.5}, {VOSMEK_ANY, 1.0}, {"", 1.0}, {"no such marker", 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("area '" + c.area + "'");
+        GradientProduct form(c.area);
+        ErrorCalculator<double> calc(ErrorAbsolute);
+        calc.add_error_form(&form);
+        calc.calculate_errors(coarse, fine, false);
+        EXPECT_NEAR(calc.get_total_error_squared(), c.expected, 1e-12);
+        for (int i = 0; i < calc.get_entry_count(); i++) {
+            const ElementErrorEntry& entry = calc.get_element_entry(i);
+            const std::string marker = mesh->get_element_markers_conversion()
+                                           .get_user_marker(mesh->get_element(entry.id)->marker)
+                                           .marker;
+            const bool applies = c.area.empty() || c.area == VOSMEK_ANY || c.area == marker;
+            EXPECT_NEAR(*entry.error, applies ? 0.25 : 0.0, 1e-12) << "element " << entry.id;
+        }
+    }
+}
 
 TEST(ErrorCalculator, ElementErrorsAndNormsInEveryMode)
 {

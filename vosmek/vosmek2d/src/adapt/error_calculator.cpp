@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <omp.h>
+#include <string>
 
 namespace Vosmek::Vosmek2D
 {
@@ -33,6 +34,12 @@ constexpr double edge_factor = 0.5;
 
 // Inner-edge terms are integrated at this order whatever the elements.
 constexpr int dg_order = 20;
+
+/// A norm form without an area (the any-marker or an empty name) applies everywhere.
+bool applies_everywhere(const std::string& area)
+{
+    return area.empty() || area == VOSMEK_ANY;
+}
 
 void atomic_add(double& target, double value)
 {
@@ -129,6 +136,8 @@ private:
         std::unique_ptr<double[]> weights_owner(weights);
         try {
             for (NormFormVol<Scalar>* form : calc->mfvol) {
+                if (!volume_form_applies(form, state))
+                    continue;
                 Func<Scalar>*eu, *ev, *nu, *nv;
                 prepare_input_functions(form, order, eu, ev, nu, nv);
                 const int id = state->e[form->i]->id;
@@ -146,10 +155,29 @@ private:
         delete geometry;
     }
 
+    /// Whether a volume form applies on the state: its area is the user marker of the coarse
+    /// element of its component (looked up in the coarse mesh, failing that in the fine one).
+    bool volume_form_applies(const NormFormVol<Scalar>* form, Traverse::State* state)
+    {
+        if (applies_everywhere(form->get_area()))
+            return true;
+        const int marker = state->e[form->i]->marker;
+        auto user = calc->coarse_solutions[form->i]
+                        ->get_mesh()
+                        ->get_element_markers_conversion()
+                        .get_user_marker(marker);
+        if (!user.valid)
+            user = calc->fine_solutions[form->i]
+                       ->get_mesh()
+                       ->get_element_markers_conversion()
+                       .get_user_marker(marker);
+        return user.valid && user.marker == form->get_area();
+    }
+
     /// Whether a surface form applies on `edge` of the coarse element of its component.
     bool surface_form_applies(const NormFormSurf<Scalar>* form, Traverse::State* state, int edge)
     {
-        if (form->get_area() == VOSMEK_ANY)
+        if (applies_everywhere(form->get_area()))
             return true;
         Element* e = state->e[form->i];
         const int marker = e->en[edge]->marker;
@@ -255,8 +283,12 @@ private:
             searches[m]->set_edge_quad_order(dg_order);
 
         using Sided = std::unique_ptr<DiscontinuousFunc<Scalar>>;
-        auto coarse_values = [&](int c) { return Sided(searches[c]->two_sided_values(coarse[c].get())); };
-        auto fine_values = [&](int c) { return Sided(searches[n + c]->two_sided_values(fine[c].get())); };
+        auto coarse_values = [&](int c) {
+            return Sided(searches[c]->two_sided_values(coarse[c].get()));
+        };
+        auto fine_values = [&](int c) {
+            return Sided(searches[n + c]->two_sided_values(fine[c].get()));
+        };
 
         for (NormFormDG<Scalar>* form : calc->mfDG) {
             const int i = form->i, j = form->j;
@@ -292,9 +324,9 @@ private:
             Geom<double>* geometry = nullptr;
             double* weights = nullptr;
             int order = dg_order;
-            const int np = init_surface_geometry_points(refmaps.data(), static_cast<unsigned>(n),
-                                                        order, edge, state->rep->marker, geometry,
-                                                        weights);
+            const int np =
+                init_surface_geometry_points(refmaps.data(), static_cast<unsigned>(n), order, edge,
+                                             state->rep->marker, geometry, weights);
             std::unique_ptr<double[]> weights_owner(weights);
             Element* neighbor = searches[i]->get_neighb_el();
             InterfaceGeom<double> interface(geometry, neighbor->marker, neighbor->id,
