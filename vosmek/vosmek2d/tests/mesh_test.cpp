@@ -82,6 +82,50 @@ TEST(NodeTable, VertexNodesAreUniqueByTheirParents)
     EXPECT_EQ(mesh->peek_edge_node(5, 9), nullptr);
 }
 
+/// Every node filed in the tables is found under its parents.
+void expect_all_nodes_found(const Mesh& mesh)
+{
+    for (int id = 0; id < mesh.get_max_node_id(); id++) {
+        Node* n = mesh.get_node(id);
+        if (!n->used || n->p1 < 0)
+            continue;
+        if (n->type == VOSMEK_TYPE_EDGE)
+            EXPECT_EQ(mesh.peek_edge_node(n->p1, n->p2), n) << "edge node " << id;
+        else
+            EXPECT_EQ(mesh.peek_vertex_node(n->p1, n->p2), n) << "vertex node " << id;
+    }
+}
+
+TEST(NodeTable, TablesGrowWithTheMesh)
+{
+    // Lookups stay short only when there are about as many buckets as nodes.
+    for (bool triangles : {false, true}) {
+        SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
+        MeshSharedPtr mesh = triangles
+                                 ? build_mesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}})
+                                 : build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}});
+        const int initial = mesh->get_table_size();
+        for (int k = 0; k < 7; k++)
+            mesh->refine_all_elements(/* refinement = */ triangles && k == 0 ? 3 : 0);
+        EXPECT_GT(mesh->get_table_size(), initial);
+        EXPECT_GE(2 * mesh->get_table_size(), mesh->get_num_nodes());
+        expect_all_nodes_found(*mesh);
+
+        // A copy finds them too; releasing sons leaves the others findable.
+        auto copy = std::make_shared<Mesh>();
+        copy->copy(mesh);
+        EXPECT_EQ(copy->get_table_size(), mesh->get_table_size());
+        expect_all_nodes_found(*copy);
+        for (int id = 0; id < copy->get_max_element_id(); id++) {
+            Element* e = copy->get_element(id);
+            if (e->used && !e->active && e->sons[0] != nullptr && e->sons[0]->sons[0] != nullptr &&
+                e->sons[0]->sons[0]->active)
+                copy->unrefine_element_id(id);
+        }
+        expect_all_nodes_found(*copy);
+    }
+}
+
 TEST(NodeTable, MissingParentVertexIsRejectedNotRead)
 {
     MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}});

@@ -16,6 +16,55 @@ void HashTable::init(int size)
         throw Exceptions::Exception("Parameter 'size' must be a power of two.");
     v_table.assign(size, nullptr);
     e_table.assign(size, nullptr);
+    v_count = e_count = 0;
+}
+
+void HashTable::link_vertex_node(Node* node)
+{
+    Node*& head = v_table[hash(node->p1, node->p2)];
+    node->next_hash = head;
+    head = node;
+    v_count++;
+    grow_if_full();
+}
+
+void HashTable::link_edge_node(Node* node)
+{
+    Node*& head = e_table[hash(node->p1, node->p2)];
+    node->next_hash = head;
+    head = node;
+    e_count++;
+    grow_if_full();
+}
+
+void HashTable::grow_if_full()
+{
+    const int size = static_cast<int>(v_table.size());
+    if (v_count <= size && e_count <= size)
+        return;
+    // Past 2^30 buckets the mask would not fit an int: chains grow instead.
+    if (size >= (1 << 30))
+        return;
+    mask = 2 * size - 1;
+    auto rehash = [this](std::vector<Node*>& table) {
+        std::vector<Node*> grown(table.size() * 2, nullptr);
+        // Chains keep their order: each is walked from its head and appended at the tails.
+        std::vector<Node**> tails(grown.size());
+        for (std::size_t b = 0; b < grown.size(); b++)
+            tails[b] = &grown[b];
+        for (Node* head : table)
+            for (Node* node = head; node != nullptr;) {
+                Node* next = node->next_hash;
+                Node**& tail = tails[hash(node->p1, node->p2)];
+                *tail = node;
+                node->next_hash = nullptr;
+                tail = &node->next_hash;
+                node = next;
+            }
+        table.swap(grown);
+    };
+    rehash(v_table);
+    rehash(e_table);
 }
 
 Node* HashTable::search_list(Node* head, int p1, int p2) const
@@ -73,8 +122,7 @@ Node* HashTable::get_vertex_node(int a, int b)
     node->p2 = b;
     node->x = (nodes.get(b)->x + nodes.get(a)->x) * 0.5;
     node->y = (nodes.get(b)->y + nodes.get(a)->y) * 0.5;
-    node->next_hash = v_table[bucket];
-    v_table[bucket] = node;
+    link_vertex_node(node);
     return node;
 }
 
@@ -96,31 +144,32 @@ Node* HashTable::get_edge_node(int a, int b)
     node->elem[0] = node->elem[1] = nullptr;
     node->p1 = a;
     node->p2 = b;
-    node->next_hash = e_table[bucket];
-    e_table[bucket] = node;
+    link_edge_node(node);
     return node;
 }
 
-void HashTable::unlink(std::vector<Node*>& table, int id)
+void HashTable::unlink(std::vector<Node*>& table, int& count, int id)
 {
     Node* node = nodes.get(id);
     Node** link = &table[hash(node->p1, node->p2)];
     while (*link != nullptr && *link != node)
         link = &(*link)->next_hash;
-    if (*link == node)
+    if (*link == node) {
         *link = node->next_hash;
+        count--;
+    }
     node->next_hash = nullptr;
 }
 
 void HashTable::remove_vertex_node(int id)
 {
-    unlink(v_table, id);
+    unlink(v_table, v_count, id);
     nodes.remove(id);
 }
 
 void HashTable::remove_edge_node(int id)
 {
-    unlink(e_table, id);
+    unlink(e_table, e_count, id);
     nodes.remove(id);
 }
 
@@ -129,6 +178,8 @@ void HashTable::copy(const HashTable& other)
     free();
     nodes.copy(other.nodes);
     mask = other.mask;
+    v_count = other.v_count;
+    e_count = other.e_count;
     v_table.assign(other.v_table.size(), nullptr);
     e_table.assign(other.e_table.size(), nullptr);
     for (int id = 0; id < nodes.get_size(); id++)
@@ -157,6 +208,7 @@ void HashTable::free()
     v_table.shrink_to_fit();
     e_table.clear();
     e_table.shrink_to_fit();
+    v_count = e_count = 0;
 }
 
 } // namespace Vosmek::Vosmek2D

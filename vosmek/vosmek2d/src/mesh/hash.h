@@ -12,8 +12,10 @@ namespace Vosmek::Vosmek2D
 /// The nodes of a mesh, each unique by its pair of parent vertices.
 ///
 /// Vertex nodes and edge nodes live in one node array and are looked up in two separate bucket
-/// tables of a fixed power-of-two size: the vertex node between a and b is the mid-point created
-/// when the edge a-b is split, the edge node between a and b is the edge itself.
+/// tables of one power-of-two size: the vertex node between a and b is the mid-point created
+/// when the edge a-b is split, the edge node between a and b is the edge itself. Both tables
+/// double when either holds more nodes than buckets, so lookups stay short however far the mesh
+/// is refined.
 class HashTable : public Vosmek::Mixins::Loggable
 {
 public:
@@ -24,6 +26,8 @@ public:
 
     /// Sets up empty bucket tables. @throws Exception unless `size` is a power of two.
     void init(int size);
+    /// The number of buckets of each table (0 before init).
+    int get_table_size() const { return static_cast<int>(v_table.size()); }
 
     Node* get_node(int id) const { return nodes.get(id); }
     /// One past the largest node identifier handed out.
@@ -63,12 +67,20 @@ public:
 
 protected:
     Node* search_list(Node* head, int p1, int p2) const;
-    void unlink(std::vector<Node*>& table, int id);
+    /// Files a vertex node (its p1 < p2 set) at the head of its bucket.
+    void link_vertex_node(Node* node);
+    void link_edge_node(Node* node);
+    void unlink(std::vector<Node*>& table, int& count, int id);
+    /// Doubles both tables when either holds more nodes than buckets.
+    void grow_if_full();
 
     Array<Node> nodes;
     std::vector<Node*> v_table;
     std::vector<Node*> e_table;
     int mask = 0;
+    /// Nodes filed in each table.
+    int v_count = 0;
+    int e_count = 0;
 };
 
 } // namespace Vosmek::Vosmek2D

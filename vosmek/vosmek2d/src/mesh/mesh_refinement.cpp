@@ -277,8 +277,7 @@ void Mesh::refine_triangle_to_quads(Element* e)
     c->p2 = std::max(m[0]->id, m[1]->id);
     c->x = (m[0]->x + m[1]->x + m[2]->x) / 3.0;
     c->y = (m[0]->y + m[1]->y + m[2]->y) / 3.0;
-    c->next_hash = v_table[hash(c->p1, c->p2)];
-    v_table[hash(c->p1, c->p2)] = c;
+    link_vertex_node(c);
 
     std::unique_ptr<CurvMap> son_maps[3];
     bool on_boundary = flags[0].bnd || flags[1].bnd || flags[2].bnd;
