@@ -43,4 +43,32 @@ inline MeshSharedPtr disc(int refinements)
     return mesh;
 }
 
+/// The unit square in n x n quadrilaterals, with a vertex at the origin.
+inline MeshSharedPtr square(int n)
+{
+    auto mesh = std::make_shared<Mesh>();
+    mesh->init(32768);
+    for (int j = 0; j <= n; j++)
+        for (int i = 0; i <= n; i++)
+            MeshFileHelpers::add_base_vertex(*mesh, j * (n + 1) + i, static_cast<double>(i) / n,
+                                             static_cast<double>(j) / n);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            const int a = j * (n + 1) + i;
+            mesh->create_quad(1, mesh->get_node(a), mesh->get_node(a + 1),
+                              mesh->get_node(a + n + 2), mesh->get_node(a + n + 1), nullptr);
+        }
+    mesh->nbase = mesh->nactive = mesh->ninitial = n * n;
+    mesh->ntopvert = (n + 1) * (n + 1);
+    for (int id = 0; id < mesh->get_max_node_id(); id++) {
+        Node* node = mesh->get_node(id);
+        if (!node->used || node->type != VOSMEK_TYPE_EDGE || node->elem[1] != nullptr)
+            continue;
+        node->bnd = 1;
+        mesh->get_node(node->p1)->bnd = 1;
+        mesh->get_node(node->p2)->bnd = 1;
+    }
+    return mesh;
+}
+
 } // namespace BenchMeshes

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 
 using namespace Vosmek::Vosmek2D;
 
@@ -29,6 +30,57 @@ void BM_UniformRefinement(benchmark::State& state)
     state.counters["elements"] = 4.0 * base->get_num_active_elements();
 }
 BENCHMARK(BM_UniformRefinement)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// One uniform refinement of meshes from 1280 to 1.3 million elements (the disc refined 3 to 8
+// times, then once more): the cost per element stays flat, as the node tables grow with the mesh.
+void BM_UniformRefinementPerElement(benchmark::State& state)
+{
+    MeshSharedPtr base = disc(static_cast<int>(state.range(0)));
+    const int elements = base->get_num_active_elements();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = std::make_unique<Mesh>();
+        mesh->copy(base);
+        state.ResumeTiming();
+        mesh->refine_all_elements(0);
+        benchmark::DoNotOptimize(mesh->get_num_active_elements());
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = elements;
+    state.counters["time_per_element"] = benchmark::Counter(
+        elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UniformRefinementPerElement)
+    ->DenseRange(3, 8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Traversal of a mesh graded 100 levels towards a corner, against its reference mesh: deep
+// regions cost no more per state than shallow ones.
+void BM_TraverseGradedMeshes(benchmark::State& state)
+{
+    MeshSharedPtr coarse = BenchMeshes::square(16);
+    const int levels = static_cast<int>(state.range(0));
+    Element* e = coarse->get_element(0); // at the origin, where every vertex stays exact
+    for (int k = 0; k < levels; k++) {
+        coarse->refine_element_id(e->id);
+        e = e->sons[0];
+    }
+    MeshSharedPtr fine = Mesh::ReferenceMeshCreator(coarse).create_ref_mesh();
+    Traverse traverse(2);
+    size_t states = 0;
+    for (auto _ : state) {
+        states = traverse.get_states({coarse, fine}).size();
+        benchmark::DoNotOptimize(states);
+    }
+    state.counters["states"] = static_cast<double>(states);
+    state.counters["time_per_state"] = benchmark::Counter(
+        static_cast<double>(states),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TraverseGradedMeshes)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_PointLocation(benchmark::State& state)
 {

@@ -189,8 +189,14 @@ public:
 
     // --- refinement ---------------------------------------------------------------------------
 
+    /// The deepest refinement level (base elements are level 0) that traversal, neighbour search
+    /// and sub-element transforms handle exactly.
+    static constexpr int max_refinement_level = 127;
+
     /// Splits the active element `e` by `refinement` (quadrilaterals: 0 four sons, 1 horizontal
     /// cut, 2 vertical cut; triangles: 3 three quadrilaterals, anything else four triangles).
+    /// @throws Exceptions::ValueException when the sons would lie deeper than
+    ///         `max_refinement_level`; the mesh is left unchanged
     void refine_element(Element* e, int refinement);
     /// `refine_element` by identifier; -1 does nothing.
     void refine_element_id(int id, int refinement = 0);

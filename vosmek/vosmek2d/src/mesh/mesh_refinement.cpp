@@ -9,6 +9,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace Vosmek::Vosmek2D
 {
@@ -115,6 +116,14 @@ const double triangle_mid_points[3][2] = {{0.0, -1.0}, {0.0, 0.0}, {-1.0, 0.0}};
 
 void Mesh::refine_element(Element* e, int refinement)
 {
+    int level = 0;
+    for (const Element* ancestor = e->parent; ancestor != nullptr; ancestor = ancestor->parent)
+        level++;
+    if (level + 1 > max_refinement_level) {
+        const std::string name =
+            "refinement level of the sons of element #" + std::to_string(e->id);
+        throw Exceptions::ValueException(name.c_str(), level + 1, 0, max_refinement_level);
+    }
     refinements.emplace_back(e->id, refinement);
     if (e->is_quad())
         refine_quad(e, refinement);

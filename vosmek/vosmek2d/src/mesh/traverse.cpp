@@ -1,5 +1,6 @@
 #include "mesh/traverse.h"
 
+#include "function/transformable.h"
 #include "mesh/internal_check.h"
 
 #include <algorithm>
@@ -11,7 +12,11 @@ namespace Vosmek::Vosmek2D
 namespace
 {
 
-constexpr uint64_t one_side = UINT64_C(1) << 63;
+using Coordinate = Traverse::Coordinate;
+
+constexpr Coordinate one_side = Coordinate(1) << Traverse::max_depth;
+static_assert(Traverse::max_depth >= Mesh::max_refinement_level,
+              "every refinement level has its own integer rectangle");
 
 /// Bits of `bnd` cleared when descending into a son code: the son's edges inside the father.
 const int triangle_cleared[4][4] = {{1}, {2}, {0}, {0, 1, 2, 3}};
@@ -24,8 +29,37 @@ const bool son_moved_sides[8][4] = {{false, true, false, true},  {true, false, f
                                     {false, false, false, true}, {false, false, true, false},
                                     {false, true, false, false}, {true, false, false, false}};
 
+/// The largest sub-element index of a path of `depth` levels (digits son + 1, up to 8 each).
+constexpr uint64_t largest_index(int depth)
+{
+    return depth == 0 ? 0 : 8 * largest_index(depth - 1) + 8;
+}
+
+/// The number of levels of the path of a sub-element index.
+int index_depth(uint64_t idx)
+{
+    int depth = 0;
+    for (; idx != 0; idx = (idx - 1) / 8)
+        depth++;
+    return depth;
+}
+
+/// The index of son `code` of the sub-element `idx`. A coarser mesh's element may reach only as
+/// far below itself as a sub-element transform goes; deeper paths are refused, never wrapped.
+/// @throws Exceptions::ValueException for a path deeper than Transformable::max_transform_depth
+uint64_t son_index(uint64_t idx, int code)
+{
+    constexpr int max_depth = Transformable::max_transform_depth;
+    static_assert(largest_index(max_depth) < UINT64_MAX / 8, "sub-element index fits 64 bits");
+    if (idx > largest_index(max_depth - 1))
+        throw Exceptions::ValueException("depth of a traversal state below the element of a "
+                                         "coarser mesh",
+                                         index_depth(idx) + 1, 0, max_depth);
+    return idx * 8 + static_cast<uint64_t>(code) + 1;
+}
+
 /// The middle of [a, b] without overflow.
-uint64_t middle(uint64_t a, uint64_t b)
+Coordinate middle(Coordinate a, Coordinate b)
 {
     return (a >> 1) + (b >> 1) + (a & b & 1);
 }
@@ -75,8 +109,8 @@ Traverse::Rect Traverse::move_to_son(const Rect& rect, int code)
     Rect son = rect;
     if (code < 0 || code >= 8)
         return son;
-    const uint64_t mx = middle(rect.l, rect.r);
-    const uint64_t my = middle(rect.b, rect.t);
+    const Coordinate mx = middle(rect.l, rect.r);
+    const Coordinate my = middle(rect.b, rect.t);
     const bool* moved = son_moved_sides[code];
     if (moved[0])
         son.l = mx;
@@ -91,8 +125,8 @@ Traverse::Rect Traverse::move_to_son(const Rect& rect, int code)
 
 int Traverse::son_code_towards(const Rect& rect, const Rect& cr)
 {
-    const uint64_t mx = middle(rect.l, rect.r);
-    const uint64_t my = middle(rect.b, rect.t);
+    const Coordinate mx = middle(rect.l, rect.r);
+    const Coordinate my = middle(rect.b, rect.t);
     if (cr.r <= mx && cr.t <= my)
         return 0;
     if (cr.l >= mx && cr.t <= my)
@@ -115,8 +149,8 @@ int Traverse::son_code_towards(const Rect& rect, const Rect& cr)
 
 int Traverse::get_split_and_sons(const Rect& er, const Rect& cr, const Element* e, int sons[4])
 {
-    const uint64_t mx = middle(er.l, er.r);
-    const uint64_t my = middle(er.b, er.t);
+    const Coordinate mx = middle(er.l, er.r);
+    const Coordinate my = middle(er.b, er.t);
     auto set = [sons](int a, int b, int c, int d) {
         sons[0] = a;
         sons[1] = b;
@@ -192,7 +226,7 @@ Traverse::Entry& Traverse::push_state()
 
 void Traverse::push_transform(Entry& s, int code, int mesh, bool triangle) const
 {
-    s.sub_idx[mesh] = s.sub_idx[mesh] * 8 + static_cast<uint64_t>(code) + 1;
+    s.sub_idx[mesh] = son_index(s.sub_idx[mesh], code);
     clear_inner_edges(s.bnd, code, triangle);
 }
 
@@ -332,7 +366,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                         continue;
                     if (e->active) {
                         child.e[i] = e;
-                        child.sub_idx[i] = parent.sub_idx[i] * 8 + static_cast<uint64_t>(k) + 1;
+                        child.sub_idx[i] = son_index(parent.sub_idx[i], k);
                     } else {
                         child.e[i] = e->sons[k];
                     }
@@ -464,7 +498,7 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
         uint64_t index = 0;
         while (!(rect == region)) {
             int code = son_code_towards(rect, region);
-            index = index * 8 + static_cast<uint64_t>(code) + 1;
+            index = son_index(index, code);
             rect = move_to_son(rect, code);
         }
         return index;
@@ -484,7 +518,7 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
                     continue;
                 if (e[i]->active) {
                     ce[i] = e[i];
-                    cidx[i] = idx[i] * 8 + static_cast<uint64_t>(k) + 1;
+                    cidx[i] = son_index(idx[i], k);
                 } else {
                     ce[i] = e[i]->sons[k];
                 }
@@ -538,7 +572,7 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
             if (e[i]->active) {
                 ce[i] = e[i];
                 cer[i] = er[i];
-                cidx[i] = (code >= 0) ? idx[i] * 8 + static_cast<uint64_t>(code) + 1 : idx[i];
+                cidx[i] = (code >= 0) ? son_index(idx[i], code) : idx[i];
             } else {
                 int q = codes[i][quarters[c]];
                 ce[i] = e[i]->sons[q & 3];

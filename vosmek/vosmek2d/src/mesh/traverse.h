@@ -16,10 +16,17 @@ namespace Vosmek::Vosmek2D
 class Traverse : public Vosmek::Mixins::Loggable
 {
 public:
+    /// Integer coordinate of a region: 128 bits, so that halving stays exact for
+    /// `max_depth` levels.
+    using Coordinate = unsigned __int128;
+    /// The deepest region the integer coordinates tell apart: a base element halved this many
+    /// times in one direction has sides of length 1.
+    static constexpr int max_depth = 127;
+
     /// A quadrilateral's region in integer coordinates: every base element is the square
-    /// [0, 2^63]^2, each refinement halves it exactly.
+    /// [0, 2^127]^2, each refinement halves it exactly.
     struct Rect {
-        uint64_t l, b, r, t;
+        Coordinate l, b, r, t;
         bool operator==(const Rect& o) const
         {
             return l == o.l && b == o.b && r == o.r && t == o.t;
