@@ -2,9 +2,11 @@
 #include "exception_message.h"
 #include "function/function.h"
 #include "mesh/element.h"
+#include "mesh/mesh.h"
 #include "quadrature/quad.h"
 #include "views/linearizer_point_set.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,26 +120,32 @@ TEST(Transformable, CentralTriangleSonIsTurnedByHalfATurn)
     }
 }
 
-TEST(Transformable, DepthIsLimitedToFifteen)
+TEST(Transformable, DepthIsLimitedToTheDeepestRefinementLevel)
 {
     Element quad = make_element(4);
     IndexFunction f;
     f.set_active_element(&quad);
-    for (int i = 0; i < 15; i++)
+    const int deepest = Transformable::max_transform_depth;
+    ASSERT_GE(deepest, Mesh::max_refinement_level);
+    for (int i = 0; i < deepest; i++)
         f.push_transform(i % 4);
-    uint64_t index = f.get_transform();
+    const SubElementIndex index = f.get_transform();
+    EXPECT_EQ(index.depth(), deepest);
     TrfMatrix before = *f.get_ctm();
+    EXPECT_EQ(before.scale[0], std::ldexp(1.0, -deepest));
     EXPECT_EQ(message_of([&] { f.push_transform(1); }), "Too deep transform.");
-    EXPECT_EQ(f.get_depth(), 15);
+    EXPECT_EQ(f.get_depth(), deepest);
     EXPECT_EQ(f.get_transform(), index);
     EXPECT_EQ(f.get_ctm()->scale[0], before.scale[0]);
     EXPECT_EQ(f.get_ctm()->shift[0], before.shift[0]);
 
-    // An index of 16 levels fails while it is replayed.
-    uint64_t deep = 0;
-    for (int i = 0; i < 16; i++)
-        deep = 8 * deep + 1;
-    EXPECT_EQ(message_of([&] { f.set_transform(deep); }), "Too deep transform.");
+    // The index replays to the same map.
+    IndexFunction g;
+    g.set_active_element(&quad);
+    g.set_transform(index);
+    EXPECT_EQ(g.get_depth(), deepest);
+    EXPECT_EQ(g.get_ctm()->scale[1], before.scale[1]);
+    EXPECT_EQ(g.get_ctm()->shift[1], before.shift[1]);
 }
 
 TEST(Transformable, Failures)

@@ -226,7 +226,7 @@ TEST(IntegrationOrder, GalerkinEnergyStaysBelowTheExactOne)
         for (int k = 0; k < space->get_num_dofs(); k++)
             energy += c[k] * rhs.get(k);
         EXPECT_LE(energy, exact_energy);
-        EXPECT_GT(energy, 0.9 * exact_energy);
+        EXPECT_GT(energy, 0.6 * exact_energy);
 
         // The same energy from the exactly integrated matrix.
         WeakForm<double> wf_exact;

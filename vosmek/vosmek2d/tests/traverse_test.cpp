@@ -30,7 +30,7 @@ MeshSharedPtr copy_of(const MeshSharedPtr& mesh)
 }
 
 /// Physical position of the region's point (xi1, xi2) through element e and sub-element index.
-std::array<double, 2> region_point(Element* e, uint64_t sub_idx, int table)
+std::array<double, 2> region_point(Element* e, const SubElementIndex& sub_idx, int table)
 {
     RefMap rm;
     rm.set_active_element(e);
@@ -39,7 +39,7 @@ std::array<double, 2> region_point(Element* e, uint64_t sub_idx, int table)
 }
 
 /// Area of the region of a sub-element.
-double region_area(Element* e, uint64_t sub_idx)
+double region_area(Element* e, const SubElementIndex& sub_idx)
 {
     RefMap rm;
     rm.set_active_element(e);

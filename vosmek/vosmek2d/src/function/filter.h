@@ -13,7 +13,7 @@ namespace Vosmek::Vosmek2D
 /// and the sub-element index that maps the union element into it.
 struct UnionMeshEntry {
     Element* e = nullptr;
-    uint64_t idx = 0;
+    SubElementIndex idx;
 };
 
 /// The largest number of sources of a filter.
@@ -65,7 +65,7 @@ protected:
     int source_count;
     MeshFunctionSharedPtr<Scalar> sources[V2D_MAX_FILTER_SOURCES];
     /// Per source, the sub-element index the filter last gave it.
-    uint64_t source_subelements[V2D_MAX_FILTER_SOURCES];
+    SubElementIndex source_subelements[V2D_MAX_FILTER_SOURCES];
     bool uses_union_mesh;
     /// Per source, by union element id: the source's element and the sub-element index.
     std::vector<std::vector<UnionMeshEntry>> union_data;

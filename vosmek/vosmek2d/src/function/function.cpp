@@ -15,7 +15,7 @@ Function<Scalar>::Function()
 
 template <typename Scalar> Function<Scalar>::~Function() = default;
 
-template <typename Scalar> void Function<Scalar>::set_transform(uint64_t idx)
+template <typename Scalar> void Function<Scalar>::set_transform(const SubElementIndex& idx)
 {
     Transformable::set_transform(idx);
     values_valid = false;
@@ -45,7 +45,8 @@ template <typename Scalar> void Function<Scalar>::reset_transform()
     values_valid = false;
 }
 
-template <typename Scalar> void Function<Scalar>::force_transform(uint64_t idx, TrfMatrix* m)
+template <typename Scalar>
+void Function<Scalar>::force_transform(const SubElementIndex& idx, TrfMatrix* m)
 {
     Transformable::force_transform(idx, m);
     values_valid = false;

@@ -45,13 +45,13 @@ public:
     ~Function() override;
 
     // Each of these also invalidates the tables.
-    void set_transform(uint64_t idx) override;
+    void set_transform(const SubElementIndex& idx) override;
     void push_transform(int son) override;
     void pop_transform() override;
     /// Invalidates the tables even when the element is unchanged.
     void set_active_element(Element* e) override;
     void reset_transform() override;
-    void force_transform(uint64_t idx, TrfMatrix* m) override;
+    void force_transform(const SubElementIndex& idx, TrfMatrix* m) override;
 
     /// @return the current order: the function's polynomial order, or the quadrature order of
     /// the last set_quad_order.

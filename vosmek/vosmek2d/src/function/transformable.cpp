@@ -26,24 +26,19 @@ namespace
 constexpr TrfMatrix identity = {{1, 1}, {0, 0}};
 }
 
-Transformable::Transformable()
-    : element(nullptr), current(&stack[0]), subelement_index(0), stack{}, top(0)
+// The stack is filled as it grows: entries above the top are never read.
+Transformable::Transformable() : element(nullptr), current(&stack[0]), top(0)
 {
     stack[0] = identity;
 }
 
-void Transformable::set_transform(uint64_t idx)
+void Transformable::set_transform(const SubElementIndex& idx)
 {
-    // A 64-bit index holds at most 22 levels.
-    int digits[25];
-    int n = 0;
-    while (idx != 0) {
-        digits[n++] = static_cast<int>((idx - 1) % 8);
-        idx = (idx - 1) / 8;
-    }
+    // A copy: `idx` may be this object's own index, which the reset clears.
+    const SubElementIndex path = idx;
     reset_transform();
-    for (int i = n - 1; i >= 0; i--)
-        push_transform(digits[i]);
+    for (int level = 0; level < path.depth(); level++)
+        push_transform(path.son_at(level));
 }
 
 void Transformable::push_transform(int son)
@@ -52,6 +47,8 @@ void Transformable::push_transform(int son)
     if (top >= max_transform_depth)
         throw Exceptions::Exception("Too deep transform.");
 
+    // The index first: it refuses a son outside 0..7 before anything changes.
+    const SubElementIndex index = subelement_index.son(son);
     const TrfMatrix& s =
         element->is_triangle() ? triangle_son_transforms[son] : quad_son_transforms[son];
     const TrfMatrix& p = *current;
@@ -63,7 +60,7 @@ void Transformable::push_transform(int son)
     }
     top++;
     current = &next;
-    subelement_index = 8 * subelement_index + static_cast<uint64_t>(static_cast<int64_t>(son)) + 1;
+    subelement_index = index;
 }
 
 void Transformable::pop_transform()
@@ -71,7 +68,7 @@ void Transformable::pop_transform()
     VOSMEK_ASSERT(top > 0);
     top--;
     current = &stack[top];
-    subelement_index = (subelement_index - 1) >> 3;
+    subelement_index = subelement_index.parent();
 }
 
 void Transformable::set_active_element(Element* e)
@@ -89,10 +86,10 @@ void Transformable::reset_transform()
     stack[0] = identity;
     current = &stack[0];
     top = 0;
-    subelement_index = 0;
+    subelement_index = SubElementIndex();
 }
 
-void Transformable::force_transform(uint64_t idx, TrfMatrix* m)
+void Transformable::force_transform(const SubElementIndex& idx, TrfMatrix* m)
 {
     subelement_index = idx;
     current = m;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/mixins.h"
+#include "mesh/sub_element_index.h"
 
 #include <cstdint>
 
@@ -28,25 +29,26 @@ extern const TrfMatrix quad_son_transforms[9];
 /// of it that the sub-element covers.
 ///
 /// The current transformation is the top of a stack of maps, the identity at the bottom; the
-/// sub-element index records the path, one base-8 digit (son + 1) per level, the deepest level in
-/// the lowest digit. An object is used by one thread at a time.
+/// sub-element index records the path. Paths reach as deep as a mesh may be refined, so that a
+/// function of a coarse element serves the deepest sub-element of it. An object is used by one
+/// thread at a time.
 class Transformable : public Vosmek::Mixins::Loggable
 {
 public:
     /// Pushes deeper than this are refused.
-    static constexpr int max_transform_depth = 15;
-    /// Capacity of the stack; depths above max_transform_depth are never reached.
-    static constexpr int transform_stack_size = 21;
+    static constexpr int max_transform_depth = SubElementIndex::max_depth;
+    /// Capacity of the stack: the identity and one map per level.
+    static constexpr int transform_stack_size = max_transform_depth + 1;
 
     Transformable();
 
     /// Resets, then descends along the path encoded in `idx`, outermost level first.
-    /// @throws Exceptions::Exception "Too deep transform." for a path of more than 15 levels.
-    virtual void set_transform(uint64_t idx);
+    virtual void set_transform(const SubElementIndex& idx);
     ~Transformable() override = default;
-    /// Descends into son `son` of the current sub-element (sons 0..7; 8 is the identity).
+    /// Descends into son `son` (0..7) of the current sub-element.
     /// @throws Exceptions::Exception (failed assertion "element != nullptr") without an active
-    /// element; "Too deep transform." at depth 15, leaving the state unchanged.
+    /// element; "Too deep transform." at max_transform_depth; Exceptions::ValueException for a
+    /// son outside 0..7; each leaves the state unchanged.
     virtual void push_transform(int son);
     /// Goes up one level. @throws Exceptions::Exception (failed assertion "top > 0") at depth 0.
     virtual void pop_transform();
@@ -57,11 +59,11 @@ public:
     virtual void reset_transform();
     /// Makes `m` the current map and `idx` the index, without touching the stack. The matrix
     /// stays owned by the caller and must outlive its use here.
-    virtual void force_transform(uint64_t idx, TrfMatrix* m);
+    virtual void force_transform(const SubElementIndex& idx, TrfMatrix* m);
 
     Element* get_active_element() const { return element; }
     /// @return the sub-element index of the current transformation.
-    uint64_t get_transform() const { return subelement_index; }
+    const SubElementIndex& get_transform() const { return subelement_index; }
     /// @return the current map.
     const TrfMatrix* get_ctm() const { return current; }
     /// @return the depth of the stack, 0 for the element itself.
@@ -75,7 +77,7 @@ protected:
     Element* element;
     /// The current map: an entry of `stack`, or the caller's matrix after force_transform.
     TrfMatrix* current;
-    uint64_t subelement_index;
+    SubElementIndex subelement_index;
     TrfMatrix stack[transform_stack_size];
     int top;
 };

@@ -195,7 +195,7 @@ void RefMap::reset_transform()
         const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
 }
 
-void RefMap::force_transform(uint64_t sub_idx, TrfMatrix* matrix)
+void RefMap::force_transform(const SubElementIndex& sub_idx, TrfMatrix* matrix)
 {
     Transformable::force_transform(sub_idx, matrix);
     invalidate_tables();

@@ -42,7 +42,7 @@ public:
     void push_transform(int son) override;
     void pop_transform() override;
     void reset_transform() override;
-    void force_transform(uint64_t sub_idx, TrfMatrix* matrix) override;
+    void force_transform(const SubElementIndex& sub_idx, TrfMatrix* matrix) override;
 
     /// Whether the element maps affinely (a straight triangle or a parallelogram).
     bool is_jacobian_const() const { return const_jacobian_flag; }

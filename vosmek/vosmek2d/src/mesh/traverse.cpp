@@ -1,6 +1,5 @@
 #include "mesh/traverse.h"
 
-#include "function/transformable.h"
 #include "mesh/internal_check.h"
 
 #include <algorithm>
@@ -15,7 +14,8 @@ namespace
 using Coordinate = Traverse::Coordinate;
 
 constexpr Coordinate one_side = Coordinate(1) << Traverse::max_depth;
-static_assert(Traverse::max_depth >= Mesh::max_refinement_level,
+static_assert(Traverse::max_depth >= Mesh::max_refinement_level &&
+                  SubElementIndex::max_depth >= Mesh::max_refinement_level,
               "every refinement level has its own integer rectangle");
 
 /// Bits of `bnd` cleared when descending into a son code: the son's edges inside the father.
@@ -28,35 +28,6 @@ const bool son_moved_sides[8][4] = {{false, true, false, true},  {true, false, f
                                     {true, false, true, false},  {false, true, true, false},
                                     {false, false, false, true}, {false, false, true, false},
                                     {false, true, false, false}, {true, false, false, false}};
-
-/// The largest sub-element index of a path of `depth` levels (digits son + 1, up to 8 each).
-constexpr uint64_t largest_index(int depth)
-{
-    return depth == 0 ? 0 : 8 * largest_index(depth - 1) + 8;
-}
-
-/// The number of levels of the path of a sub-element index.
-int index_depth(uint64_t idx)
-{
-    int depth = 0;
-    for (; idx != 0; idx = (idx - 1) / 8)
-        depth++;
-    return depth;
-}
-
-/// The index of son `code` of the sub-element `idx`. A coarser mesh's element may reach only as
-/// far below itself as a sub-element transform goes; deeper paths are refused, never wrapped.
-/// @throws Exceptions::ValueException for a path deeper than Transformable::max_transform_depth
-uint64_t son_index(uint64_t idx, int code)
-{
-    constexpr int max_depth = Transformable::max_transform_depth;
-    static_assert(largest_index(max_depth) < UINT64_MAX / 8, "sub-element index fits 64 bits");
-    if (idx > largest_index(max_depth - 1))
-        throw Exceptions::ValueException("depth of a traversal state below the element of a "
-                                         "coarser mesh",
-                                         index_depth(idx) + 1, 0, max_depth);
-    return idx * 8 + static_cast<uint64_t>(code) + 1;
-}
 
 /// The middle of [a, b] without overflow.
 Coordinate middle(Coordinate a, Coordinate b)
@@ -93,7 +64,7 @@ const Traverse::Rect Traverse::root_rect = {0, 0, one_side, one_side};
 /// A state on the walk's stack, with its working fields.
 struct Traverse::Entry {
     std::vector<Element*> e;
-    std::vector<uint64_t> sub_idx;
+    std::vector<SubElementIndex> sub_idx;
     std::vector<Rect> er;
     Rect cr;
     bool bnd[4];
@@ -216,7 +187,7 @@ Traverse::Entry& Traverse::push_state()
         throw Exceptions::Exception("Stack overflow. Increase stack size.");
     Entry& s = stack[top++];
     s.e.assign(num, nullptr);
-    s.sub_idx.assign(num, 0);
+    s.sub_idx.assign(num, SubElementIndex());
     s.er.assign(num, root_rect);
     s.visited = false;
     for (bool& b : s.bnd)
@@ -226,7 +197,7 @@ Traverse::Entry& Traverse::push_state()
 
 void Traverse::push_transform(Entry& s, int code, int mesh, bool triangle) const
 {
-    s.sub_idx[mesh] = son_index(s.sub_idx[mesh], code);
+    s.sub_idx[mesh] = s.sub_idx[mesh].son(code);
     clear_inner_edges(s.bnd, code, triangle);
 }
 
@@ -301,7 +272,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
         s->visited = true;
         for (int i = 0; i < n; i++) {
             Element* e = s->e[i];
-            if (e == nullptr || !e->active || !e->is_quad() || s->sub_idx[i] != 0)
+            if (e == nullptr || !e->active || !e->is_quad() || !s->sub_idx[i].is_identity())
                 continue;
             // Narrow the element's rectangle down to the state's, one son code at a time.
             while (!(s->er[i] == s->cr)) {
@@ -366,7 +337,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                         continue;
                     if (e->active) {
                         child.e[i] = e;
-                        child.sub_idx[i] = son_index(parent.sub_idx[i], k);
+                        child.sub_idx[i] = parent.sub_idx[i].son(k);
                     } else {
                         child.e[i] = e->sons[k];
                     }
@@ -462,7 +433,7 @@ Traverse::construct_union_mesh(int n, const MeshSharedPtr* meshes, const MeshSha
             e[i] = found->used ? found : nullptr;
         }
         std::vector<Rect> er(n, root_rect);
-        std::vector<uint64_t> idx(n, 0);
+        std::vector<SubElementIndex> idx(n);
         union_recurse(root_rect, e, er, idx, unimesh->get_element(id), unidata);
     }
     unimesh = nullptr;
@@ -470,7 +441,7 @@ Traverse::construct_union_mesh(int n, const MeshSharedPtr* meshes, const MeshSha
 }
 
 void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vector<Rect>& er,
-                             std::vector<uint64_t>& idx, Element* u,
+                             std::vector<SubElementIndex>& idx, Element* u,
                              std::vector<std::vector<UniData>>& unidata)
 {
     const int n = num;
@@ -495,10 +466,10 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
 
     // The index of an active element reached as a son, from its rectangle down to the region.
     auto path_index = [](Rect rect, const Rect& region) {
-        uint64_t index = 0;
+        SubElementIndex index;
         while (!(rect == region)) {
             int code = son_code_towards(rect, region);
-            index = son_index(index, code);
+            index = index.son(code);
             rect = move_to_son(rect, code);
         }
         return index;
@@ -512,13 +483,13 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
         for (int k = 0; k < 4; k++) {
             std::vector<Element*> ce(n);
             std::vector<Rect> cer(n, root_rect);
-            std::vector<uint64_t> cidx(n, 0);
+            std::vector<SubElementIndex> cidx(n);
             for (int i = 0; i < n; i++) {
                 if (e[i] == nullptr)
                     continue;
                 if (e[i]->active) {
                     ce[i] = e[i];
-                    cidx[i] = son_index(idx[i], k);
+                    cidx[i] = idx[i].son(k);
                 } else {
                     ce[i] = e[i]->sons[k];
                 }
@@ -565,14 +536,14 @@ void Traverse::union_recurse(const Rect& cr, std::vector<Element*>& e, std::vect
         Rect ccr = (code >= 0) ? move_to_son(cr, code) : cr;
         std::vector<Element*> ce(n, nullptr);
         std::vector<Rect> cer(n, root_rect);
-        std::vector<uint64_t> cidx(n, 0);
+        std::vector<SubElementIndex> cidx(n);
         for (int i = 0; i < n; i++) {
             if (e[i] == nullptr)
                 continue;
             if (e[i]->active) {
                 ce[i] = e[i];
                 cer[i] = er[i];
-                cidx[i] = (code >= 0) ? son_index(idx[i], code) : idx[i];
+                cidx[i] = (code >= 0) ? idx[i].son(code) : idx[i];
             } else {
                 int q = codes[i][quarters[c]];
                 ce[i] = e[i]->sons[q & 3];

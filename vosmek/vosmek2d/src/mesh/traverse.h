@@ -2,6 +2,7 @@
 
 #include "common/mixins.h"
 #include "mesh/mesh.h"
+#include "mesh/sub_element_index.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,7 @@ public:
         /// Per mesh: the active element covering the region, null where the mesh has none.
         std::vector<Element*> e;
         /// Per mesh: the sub-element index of the region inside `e`.
-        std::vector<uint64_t> sub_idx;
+        std::vector<SubElementIndex> sub_idx;
         /// Edge i of the region may lie on the domain boundary (quadrilaterals: 0 bottom,
         /// 1 right, 2 top, 3 left; triangles: the element's edges).
         bool bnd[4] = {true, true, true, true};
@@ -49,7 +50,7 @@ public:
         /// The representative element (of the highest mesh index among the spaces' meshes),
         /// its sub-element index and its mesh index.
         Element* rep = nullptr;
-        uint64_t rep_subidx = 0;
+        SubElementIndex rep_subidx;
         int rep_i = -1;
         int num = 0;
         /// The edge being integrated, set by surface assembly.
@@ -59,7 +60,7 @@ public:
     /// One entry of the tables of `construct_union_mesh`.
     struct UniData {
         Element* e = nullptr;
-        uint64_t idx = 0;
+        SubElementIndex idx;
     };
 
     /// @param spaces_size the number of leading meshes from which representatives are chosen
@@ -91,7 +92,8 @@ public:
     std::vector<std::vector<UniData>> construct_union_mesh(int n, const MeshSharedPtr* meshes,
                                                            const MeshSharedPtr& unimesh);
 
-    static constexpr int stack_size = 256;
+    /// Room for the walk down to the deepest level: up to four sons wait per level.
+    static constexpr int stack_size = 4 * (Mesh::max_refinement_level + 2);
     /// The root rectangle of every base element.
     static const Rect root_rect;
 
@@ -112,7 +114,7 @@ private:
     void set_boundary_info(Entry& s) const;
     Entry& push_state();
     void union_recurse(const Rect& cr, std::vector<Element*>& e, std::vector<Rect>& er,
-                       std::vector<uint64_t>& idx, Element* u,
+                       std::vector<SubElementIndex>& idx, Element* u,
                        std::vector<std::vector<UniData>>& unidata);
 
     int num = 0;

@@ -16,19 +16,36 @@ namespace Vosmek::Vosmek2D
 namespace
 {
 
-/// A piece [lo, hi] of an edge in the edge's own parameter, 0 at its first vertex and 1 at its
-/// second. Pieces reached by halvings are dyadic, so their ends are exact in floating point.
+/// A position along an edge in integers: the whole edge is [0, 2^127], so the ends of every piece
+/// reached by halvings, down to the deepest refinement level, are exact.
+using EdgeCoordinate = unsigned __int128;
+constexpr int whole_edge_bits = 127;
+constexpr EdgeCoordinate whole_edge = EdgeCoordinate(1) << whole_edge_bits;
+static_assert(whole_edge_bits >= static_cast<int>(Transformations::max_level),
+              "every halving of an edge has its own integer piece");
+
+/// A piece [lo, hi] of an edge in the edge's own parameter, 0 at its first vertex and
+/// `whole_edge` at its second.
 struct EdgePiece {
-    double lo = 0.0;
-    double hi = 1.0;
+    EdgeCoordinate lo = 0;
+    EdgeCoordinate hi = whole_edge;
+    EdgeCoordinate length() const { return hi - lo; }
+    EdgeCoordinate mid() const { return lo + (hi - lo) / 2; }
 };
+
+/// `x` times `to` / `from` for powers of two `to` and `from` (the lengths of pieces reached by
+/// halvings): exact.
+EdgeCoordinate rescale(EdgeCoordinate x, EdgeCoordinate from, EdgeCoordinate to)
+{
+    return to >= from ? x * (to / from) : x / (from / to);
+}
 
 /// The piece of edge `edge` that the sub-element reached by `path` covers.
 EdgePiece piece_of(const Transformations& path, int edge, unsigned int nvert)
 {
     EdgePiece piece;
     for (unsigned int level = 0; level < path.num_levels; level++) {
-        const double mid = 0.5 * (piece.lo + piece.hi);
+        const EdgeCoordinate mid = piece.mid();
         switch (edge_son_part(nvert, edge, path.transf[level])) {
         case 0:
             piece.hi = mid;
@@ -51,9 +68,8 @@ Transformations halving_path(const EdgePiece& target, int edge, unsigned int nve
 {
     Transformations path;
     EdgePiece piece;
-    const double length = target.hi - target.lo;
-    while (piece.hi - piece.lo > 1.5 * length) {
-        const double mid = 0.5 * (piece.lo + piece.hi);
+    while (piece.length() > target.length()) {
+        const EdgeCoordinate mid = piece.mid();
         if (target.lo >= mid) {
             path.push((static_cast<unsigned int>(edge) + 1) % nvert);
             piece.lo = mid;
@@ -80,14 +96,11 @@ void Transformations::apply_on(Transformable* fn) const
         fn->push_transform(static_cast<int>(transf[level]));
 }
 
-std::vector<unsigned int> decode_sub_transform(uint64_t sub_idx)
+std::vector<unsigned int> decode_sub_transform(const SubElementIndex& sub_idx)
 {
-    std::vector<unsigned int> path;
-    while (sub_idx > 0) {
-        path.push_back(static_cast<unsigned int>((sub_idx - 1) % 8));
-        sub_idx = (sub_idx - 1) / 8;
-    }
-    std::reverse(path.begin(), path.end());
+    std::vector<unsigned int> path(static_cast<std::size_t>(sub_idx.depth()));
+    for (int level = 0; level < sub_idx.depth(); level++)
+        path[static_cast<std::size_t>(level)] = static_cast<unsigned int>(sub_idx.son_at(level));
     return path;
 }
 
@@ -263,7 +276,7 @@ template <typename Scalar> void NeighborSearch<Scalar>::finding_act_elem_up()
     for (Element* ancestor = central_el->parent;; ancestor = ancestor->parent) {
         if (ancestor == nullptr)
             throw Exceptions::Exception("Neighbor edge wasn't found");
-        if (halves.size() >= Transformations::max_level - 1)
+        if (halves.size() >= Transformations::max_level)
             throw Exceptions::Exception("Maximum number of intermediate parents exceeded in "
                                         "NeighborSearch<Scalar>::finding_act_elem_up");
         const int a = ancestor->vn[edge]->id;
@@ -294,14 +307,14 @@ template <typename Scalar> void NeighborSearch<Scalar>::finding_act_elem_up()
 
         EdgePiece piece;
         for (auto half = halves.rbegin(); half != halves.rend(); ++half) {
-            const double mid = 0.5 * (piece.lo + piece.hi);
+            const EdgeCoordinate mid = piece.mid();
             if (*half == 0)
                 piece.hi = mid;
             else
                 piece.lo = mid;
         }
         if (info.orientation == 1)
-            piece = EdgePiece{1.0 - piece.hi, 1.0 - piece.lo};
+            piece = EdgePiece{whole_edge - piece.hi, whole_edge - piece.lo};
         add_segment(neighbor, info, Transformations(),
                     halving_path(piece, info.local_num_of_edge, neighbor->nvert));
         return;
@@ -317,7 +330,7 @@ template <typename Scalar> bool NeighborSearch<Scalar>::activate_edge_multimesh(
     EdgePiece region;
     bool inside = false;
     for (unsigned int son : path) {
-        const double mid = 0.5 * (region.lo + region.hi);
+        const EdgeCoordinate mid = region.mid();
         const int part = edge_son_part(nvert, edge, son);
         if (part < 0) {
             inside = true;
@@ -363,7 +376,6 @@ template <typename Scalar> bool NeighborSearch<Scalar>::activate_edge_multimesh(
     neighborhood_type = type;
     active_edge = edge;
 
-    const double region_length = region.hi - region.lo;
     for (std::size_t s = 0; s < old_neighbors.size(); s++) {
         Element* neighbor = old_neighbors[s];
         const NeighborEdgeInfo& info = old_edges[s];
@@ -374,17 +386,19 @@ template <typename Scalar> bool NeighborSearch<Scalar>::activate_edge_multimesh(
             continue;
 
         // The same piece seen from the neighbour's edge.
-        const double scale = (far.hi - far.lo) / (central.hi - central.lo);
+        auto on_far = [&](EdgeCoordinate x) {
+            return rescale(x - central.lo, central.length(), far.length());
+        };
         EdgePiece neighbor_piece;
         if (info.orientation == 0)
-            neighbor_piece = {far.lo + (cut.lo - central.lo) * scale,
-                              far.lo + (cut.hi - central.lo) * scale};
+            neighbor_piece = {far.lo + on_far(cut.lo), far.lo + on_far(cut.hi)};
         else
-            neighbor_piece = {far.hi - (cut.hi - central.lo) * scale,
-                              far.hi - (cut.lo - central.lo) * scale};
+            neighbor_piece = {far.hi - on_far(cut.hi), far.hi - on_far(cut.lo)};
 
-        const EdgePiece in_region{(cut.lo - region.lo) / region_length,
-                                  (cut.hi - region.lo) / region_length};
+        auto in_whole = [&](EdgeCoordinate x) {
+            return rescale(x - region.lo, region.length(), whole_edge);
+        };
+        const EdgePiece in_region{in_whole(cut.lo), in_whole(cut.hi)};
         add_segment(neighbor, info, halving_path(in_region, edge, nvert),
                     halving_path(neighbor_piece, info.local_num_of_edge, neighbor->nvert));
     }
@@ -403,8 +417,8 @@ template <typename Scalar> void NeighborSearch<Scalar>::set_edge_quad_order(int 
 {
     VOSMEK_ASSERT(neighb_el != nullptr);
     central_quad_order = g_quad_2d_std.get_edge_points(active_edge, order, central_el->get_mode());
-    neighbor_quad_order =
-        g_quad_2d_std.get_edge_points(neighbor_edge.local_num_of_edge, order, neighb_el->get_mode());
+    neighbor_quad_order = g_quad_2d_std.get_edge_points(neighbor_edge.local_num_of_edge, order,
+                                                        neighb_el->get_mode());
 }
 
 template <typename Scalar>
@@ -418,7 +432,7 @@ DiscontinuousFunc<Scalar>* NeighborSearch<Scalar>::two_sided_values(MeshFunction
         neighbor.reset(init_fn(fn, neighbor_quad_order));
     } else {
         Element* element = fn->get_active_element();
-        const uint64_t transform = fn->get_transform();
+        const SubElementIndex transform = fn->get_transform();
         try {
             fn->set_active_element(neighb_el);
             neighbor_transformations[active_segment].apply_on(fn);
@@ -436,8 +450,7 @@ DiscontinuousFunc<Scalar>* NeighborSearch<Scalar>::two_sided_values(MeshFunction
     return new DiscontinuousFunc<Scalar>(central_values, neighbor.release(), reverse);
 }
 
-template <typename Scalar>
-int NeighborSearch<Scalar>::ExtendedAsmList::dof(unsigned int p) const
+template <typename Scalar> int NeighborSearch<Scalar>::ExtendedAsmList::dof(unsigned int p) const
 {
     return p < central.cnt ? central.dof[p] : neighbor.dof[p - central.cnt];
 }
@@ -448,14 +461,12 @@ double NeighborSearch<Scalar>::ExtendedAsmList::coef(unsigned int p) const
     return p < central.cnt ? central.coef[p] : neighbor.coef[p - central.cnt];
 }
 
-template <typename Scalar>
-int NeighborSearch<Scalar>::ExtendedAsmList::idx(unsigned int p) const
+template <typename Scalar> int NeighborSearch<Scalar>::ExtendedAsmList::idx(unsigned int p) const
 {
     return p < central.cnt ? central.idx[p] : neighbor.idx[p - central.cnt];
 }
 
-template <typename Scalar>
-std::vector<int> NeighborSearch<Scalar>::ExtendedAsmList::dofs() const
+template <typename Scalar> std::vector<int> NeighborSearch<Scalar>::ExtendedAsmList::dofs() const
 {
     std::vector<int> all(central.dof, central.dof + central.cnt);
     all.insert(all.end(), neighbor.dof, neighbor.dof + neighbor.cnt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mesh/mesh.h"
+#include "mesh/sub_element_index.h"
 #include "space/asmlist.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ template <typename Scalar> class Space;
 /// A path of son indices from an element down to one of its sub-elements, coarsest level first.
 struct Transformations {
     /// The deepest path a sub-element index can hold.
-    static constexpr unsigned int max_level = 15;
+    static constexpr unsigned int max_level = SubElementIndex::max_depth;
 
     unsigned int transf[max_level] = {};
     unsigned int num_levels = 0;
@@ -83,8 +84,14 @@ public:
     void set_active_edge(int edge);
 
     /// The sub-element of the central element that the traversal state covers (packed son path).
-    void set_starting_transformation(uint64_t sub_idx) { original_central_el_transform = sub_idx; }
-    uint64_t get_starting_transformation() const { return original_central_el_transform; }
+    void set_starting_transformation(const SubElementIndex& sub_idx)
+    {
+        original_central_el_transform = sub_idx;
+    }
+    const SubElementIndex& get_starting_transformation() const
+    {
+        return original_central_el_transform;
+    }
 
     /// Multi-mesh form of set_active_edge for edge `edge` of the state's region.
     /// @return true when the edge lies on the boundary of the central element (it separates two
@@ -161,8 +168,8 @@ public:
     /// Removes segment `i`; the later ones move down by one.
     void remove_segment(int i);
     /// Appends a segment.
-    void add_segment(Element* neighbor, const NeighborEdgeInfo& edge, const Transformations& central,
-                     const Transformations& neighbor_path);
+    void add_segment(Element* neighbor, const NeighborEdgeInfo& edge,
+                     const Transformations& central, const Transformations& neighbor_path);
 
 private:
     /// Smaller neighbours along the half-edges of the edge (a, b) with middle vertex `mid`;
@@ -176,7 +183,7 @@ private:
 
     Element* central_el;
     MeshSharedPtr mesh;
-    uint64_t original_central_el_transform = 0;
+    SubElementIndex original_central_el_transform;
     int active_edge = -1;
     int active_segment = -1;
     Element* neighb_el = nullptr;
@@ -189,7 +196,7 @@ private:
 };
 
 /// The son paths of a packed sub-element index, coarsest level first.
-std::vector<unsigned int> decode_sub_transform(uint64_t sub_idx);
+std::vector<unsigned int> decode_sub_transform(const SubElementIndex& sub_idx);
 
 /// Which part of edge `edge` the son `son` of an element of `nvert` vertices covers: 0 the first
 /// half (from the edge's first vertex), 1 the second half, 2 the whole edge (a quadrilateral's
