@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -388,6 +389,12 @@ struct BadCall {
     std::vector<int> segments;
     const char* message;
 };
+
+/// Test names show the case's name, not its bytes.
+void PrintTo(const BadCall& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TriangulateRefuses : public ::testing::TestWithParam<BadCall>
 {

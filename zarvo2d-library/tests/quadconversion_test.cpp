@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -147,6 +148,12 @@ struct JoinCase {
     int secondMarker;
     bool joined;
 };
+
+/// Test names show the case's name, not its bytes.
+void PrintTo(const JoinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class QuadJoin : public ::testing::TestWithParam<JoinCase>
 {

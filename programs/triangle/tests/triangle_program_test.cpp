@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -225,6 +226,12 @@ struct BadRun {
     const char* poly;                   ///< content of bad.poly; null = no file
     const char* message;
 };
+
+/// Test names show the case's name, not its bytes.
+void PrintTo(const BadRun& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TriangleProgramFails : public ::testing::TestWithParam<BadRun>
 {
