@@ -1,3 +1,175 @@
 #include "util/global.h"
 
+#include "common/exceptions.h"
+#include "pythonengine.h"
+#include "util/conf.h"
+#include "util/enums.h"
+#include "util/log.h"
+#include "util/memory_monitor.h"
+#include "util/system_utils.h"
+#include "util/util.h"
+#include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/problem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlNamePool>
+#include <QXmlQuery>
+#include <memory>
+
 ZarvoException::ZarvoException(const QString& message) : m_message(message) {}
+
+namespace
+{
+
+// The process-wide instance: the shared pointer frees the object when it is replaced (its parts
+// stay), the plain pointer answers singleton() without touching the reference count.
+std::shared_ptr<Zarvo2D> s_singletonHolder;
+Zarvo2D* s_singleton = nullptr;
+
+template <typename T> void deleteAndForget(T*& part)
+{
+    delete part;
+    part = nullptr;
+}
+
+} // namespace
+
+Zarvo2D::Zarvo2D()
+{
+    removeStaleCacheDirectories();
+    m_problem = new Problem();
+    initLists();
+    m_config = new Config();
+    m_config->load();
+    m_log = new Log();
+    m_memoryMonitor = new MemoryMonitor();
+    // One interpreter per process: a replaced instance leaves its engine with the process.
+    if (!currentPythonEngine()) {
+        m_pythonEngine = new PythonEngine();
+        createPythonEngine(m_pythonEngine);
+    }
+}
+
+void Zarvo2D::createSingleton()
+{
+    auto instance = std::shared_ptr<Zarvo2D>(new Zarvo2D());
+    s_singletonHolder = instance;
+    s_singleton = instance.get();
+}
+
+Zarvo2D* Zarvo2D::singleton()
+{
+    return s_singleton;
+}
+
+Config* Zarvo2D::configComputer()
+{
+    return s_singleton ? s_singleton->m_config : nullptr;
+}
+
+Log* Zarvo2D::log()
+{
+    return s_singleton ? s_singleton->m_log : nullptr;
+}
+
+MemoryMonitor* Zarvo2D::memoryMonitor()
+{
+    return s_singleton ? s_singleton->m_memoryMonitor : nullptr;
+}
+
+PythonEngine* Zarvo2D::pythonEngine()
+{
+    return currentPythonEngine();
+}
+
+Problem* Zarvo2D::problem()
+{
+    return s_singleton ? s_singleton->m_problem : nullptr;
+}
+
+void Zarvo2D::clear()
+{
+    if (!s_singleton)
+        return;
+
+    deleteAndForget(s_singleton->m_problem);
+    // The configuration's destructor saves it.
+    deleteAndForget(s_singleton->m_config);
+    deleteAndForget(s_singleton->m_log);
+    deleteAndForget(s_singleton->m_memoryMonitor);
+
+    removeDirectory(cacheProblemDir());
+    removeDirectory(tempProblemDir());
+}
+
+bool Zarvo2D::isInstalledPluginId(const QString& id, const QString& dataDir)
+{
+    // Decided on the text alone first, so that an id never becomes a path that leaves the
+    // data directory.
+    static const QRegularExpression moduleId("^[a-z0-9_]+$");
+    static const QRegularExpression couplingId("^[a-z0-9_]+-[a-z0-9_]+$");
+
+    QString folder;
+    if (moduleId.match(id).hasMatch())
+        folder = "resources/modules";
+    else if (couplingId.match(id).hasMatch())
+        folder = "resources/couplings";
+    else
+        return false;
+
+    return QFileInfo(QString("%1/%2/%3.xml").arg(dataDir, folder, id)).isFile();
+}
+
+PluginInterface* Zarvo2D::loadPlugin(const QString& id, const QString& dataDir)
+{
+    const QString dir = dataDir.isEmpty() ? datadir() : dataDir;
+    const QString fileName = QString("%1/libs/libzarvo2d_plugin_%2.so").arg(dir, id);
+
+    if (!isInstalledPluginId(id, dir) || !QFileInfo(fileName).isFile())
+        throw ZarvoPluginException(
+            QCoreApplication::translate("Zarvo2D", "Could not find 'zarvo2d_plugin_%1'").arg(id));
+
+    auto loader = std::make_unique<QPluginLoader>(fileName);
+    if (!loader->load()) {
+        const QString error = loader->errorString();
+        throw ZarvoPluginException(
+            QCoreApplication::translate("Zarvo2D", "Could not load 'zarvo2d_plugin_%1' (%2)")
+                .arg(id, error));
+    }
+
+    QObject* instance = loader->instance();
+    VOSMEK_ASSERT(instance);
+    // The loader goes, the library stays loaded (nothing unloads it).
+    return qobject_cast<PluginInterface*>(instance);
+}
+
+void Zarvo2D::removeStaleCacheDirectories()
+{
+    const QDir cacheParent(QFileInfo(cacheProblemDir()).absolutePath());
+    const QString ownId = QString::number(QCoreApplication::applicationPid());
+
+    for (const QFileInfo& entry : cacheParent.entryInfoList()) {
+        const QString name = entry.fileName();
+        if (name == "." || name == ".." || name == ownId || !entry.isDir() || entry.isSymLink())
+            continue;
+        // A name that is no number is process 0, which never runs.
+        if (!SystemUtils::isProcessRunning(name.toInt()))
+            removeDirectory(cacheParent.absolutePath() + "/" + name);
+    }
+}
+
+QString transformXML(const QString& fileName, const QString& stylesheetFileName)
+{
+    QXmlQuery query(QXmlQuery::XSLT20, QXmlNamePool());
+    query.setFocus(QUrl::fromLocalFile(fileName));
+    query.setQuery(QUrl::fromLocalFile(stylesheetFileName));
+
+    QString result;
+    query.evaluateTo(&result);
+    return result;
+}

@@ -2,6 +2,14 @@
 
 #include <QString>
 
+class Config;
+class FieldInfo;
+class Log;
+class MemoryMonitor;
+class PluginInterface;
+class Problem;
+class PythonEngine;
+
 /// The application's exception: one (translated) message text, given at construction. It is
 /// deliberately not a std::exception: handlers name it, and a handler of standard exceptions
 /// never swallows an application message.
@@ -24,3 +32,89 @@ class ZarvoGeneratorException : public ZarvoException
 public:
     using ZarvoException::ZarvoException;
 };
+
+/// A geometry that cannot be meshed or solved (the scene's checks).
+class ZarvoGeometryException : public ZarvoException
+{
+public:
+    using ZarvoException::ZarvoException;
+};
+
+/// A module that lacks what a problem file or a caller names (a boundary type, a variable).
+class ZarvoModuleException : public ZarvoException
+{
+public:
+    using ZarvoException::ZarvoException;
+};
+
+/// A physics or coupling plug-in that cannot be found or loaded.
+class ZarvoPluginException : public ZarvoException
+{
+public:
+    using ZarvoException::ZarvoException;
+};
+
+/// The objects that exist once per process, handed out through static accessors to the whole
+/// library and to the plug-ins: the configuration, the log, the memory monitor, the Python engine
+/// and the problem.
+///
+/// The parts live for the life of the process: nothing deletes them but clear(), which must not
+/// run while other threads use them. Replacing the instance (createSingleton() again) frees the
+/// old object and leaves its parts alone. The accessors take no lock: the members are written only
+/// while the instance is made, before other threads exist, and by clear().
+class Zarvo2D
+{
+public:
+    /// Makes a new instance the process-wide one (see the constructor for what it creates).
+    static void createSingleton();
+    /// The current instance; null before createSingleton().
+    static Zarvo2D* singleton();
+
+    static Config* configComputer();
+    static Log* log();
+    static MemoryMonitor* memoryMonitor();
+    static PythonEngine* pythonEngine();
+    static Problem* problem();
+
+    /// Deletes the parts and removes this process's cache and temporary directories. Nothing may
+    /// use the parts afterwards.
+    static void clear();
+
+    /// The plug-in of a physics field or a coupling: "<dataDir>/libs/libzarvo2d_plugin_<id>.so",
+    /// loaded with Qt's plug-in loader. Only ids of installed module or coupling files are loaded
+    /// (see isInstalledPluginId); the library stays loaded for the life of the process.
+    /// @param dataDir the data directory; datadir() when empty
+    /// @return the plug-in's interface object, owned by the caller; null when the library's root
+    ///         object does not implement the interface
+    /// @throws ZarvoPluginException "Could not find 'zarvo2d_plugin_%1'" (an id that is no
+    ///         installed module or coupling, or no library file), "Could not load
+    ///         'zarvo2d_plugin_%1' (%2)" (the loader's error)
+    static PluginInterface* loadPlugin(const QString& id, const QString& dataDir = QString());
+    /// Whether id names a plug-in that may be loaded: lower-case letters, digits and "_" (a
+    /// coupling id: two such ids joined by "-"), with a module file "<id>.xml" in
+    /// resources/modules (couplings: resources/couplings) of the data directory. Nothing else of
+    /// the file system is looked at.
+    static bool isInstalledPluginId(const QString& id, const QString& dataDir);
+
+    /// Removes the cache directories that processes no longer running have left beside this
+    /// process's one. Directories whose name is no number count as process 0, which never runs;
+    /// files are left alone.
+    static void removeStaleCacheDirectories();
+
+private:
+    /// Removes the stale cache directories, then creates the problem, fills the enumeration
+    /// tables, creates the configuration (loaded from the settings), the log, the memory monitor
+    /// and the Python engine (unless the process has one already).
+    Zarvo2D();
+
+    Config* m_config = nullptr;
+    Problem* m_problem = nullptr;
+    Log* m_log = nullptr;
+    MemoryMonitor* m_memoryMonitor = nullptr;
+    PythonEngine* m_pythonEngine = nullptr;
+};
+
+/// Applies the XSLT 2.0 stylesheet to the XML file (both read as local files) and returns the
+/// result; a file that cannot be read or a failing stylesheet gives what the query produced,
+/// often an empty text.
+QString transformXML(const QString& fileName, const QString& stylesheetFileName);

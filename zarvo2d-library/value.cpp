@@ -1,0 +1,313 @@
+#include "value.h"
+
+#include "parser/lex.h"
+#include "pythonengine.h"
+#include "util/global.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+#include <omp.h>
+
+namespace
+{
+
+// A number as Python source: numberText() where Python reads it, float() of the rest.
+QString pythonNumber(double number)
+{
+    if (std::isfinite(number))
+        return numberText(number);
+    return QString("float('%1')").arg(numberText(number));
+}
+
+} // namespace
+
+QString numberText(double number)
+{
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+Value::Value(double number)
+    : m_problem(Zarvo2D::problem()), m_isEvaluated(true), m_number(number),
+      m_text(numberText(number))
+{
+}
+
+Value::Value(const QString& text) : m_problem(Zarvo2D::problem())
+{
+    parseFromString(text.isEmpty() ? "0" : text);
+}
+
+Value::Value(const QString& text, const DataTable& table)
+    : m_problem(Zarvo2D::problem()), m_table(table)
+{
+    parseFromString(text.isEmpty() ? "0" : text);
+}
+
+Value::Value(double number, std::vector<double> x, std::vector<double> y, DataTableType type,
+             bool splineFirstDerivatives, bool extrapolateConstant)
+    : Value(number)
+{
+    m_table.setValues(x, y);
+    m_table.setType(type);
+    m_table.setSplineFirstDerivatives(splineFirstDerivatives);
+    m_table.setExtrapolateConstant(extrapolateConstant);
+}
+
+Value::Value(const QString& text, std::vector<double> x, std::vector<double> y, DataTableType type,
+             bool splineFirstDerivatives, bool extrapolateConstant)
+    : Value(text)
+{
+    m_table.setValues(x, y);
+    m_table.setType(type);
+    m_table.setSplineFirstDerivatives(splineFirstDerivatives);
+    m_table.setExtrapolateConstant(extrapolateConstant);
+}
+
+Value::Value(const Value& origin) : m_problem(origin.m_problem)
+{
+    *this = origin;
+}
+
+Value& Value::operator=(const Value& origin)
+{
+    m_problem = origin.m_problem;
+    m_text = origin.m_text;
+    m_time = origin.m_time;
+    m_point = origin.m_point;
+    m_isTimeDependent = origin.m_isTimeDependent;
+    m_isCoordinateDependent = origin.m_isCoordinateDependent;
+    m_table = origin.m_table;
+    // The source's number stays when the text cannot be evaluated here (for example inside a
+    // parallel region), so a copy never loses it.
+    m_number = origin.m_number;
+    evaluateAndSave();
+    return *this;
+}
+
+void Value::setText(const QString& text)
+{
+    m_isEvaluated = false;
+    m_text = text;
+    m_isTimeDependent = false;
+    m_isCoordinateDependent = false;
+
+    LexicalAnalyser lexer;
+    try {
+        lexer.setExpression(text);
+    } catch (const ParserException&) {
+        // The tokens before the offending character still tell the dependences; Python reports
+        // the error when it evaluates.
+    }
+
+    const bool axisymmetric = coordinateType() == CoordinateType_Axisymmetric;
+    for (const Token& token : lexer.tokens()) {
+        if (token.type != TokenType_Variable)
+            continue;
+        if (token.text == "time")
+            m_isTimeDependent = true;
+        else if (axisymmetric ? (token.text == "r" || token.text == "z")
+                              : (token.text == "x" || token.text == "y"))
+            m_isCoordinateDependent = true;
+    }
+
+    evaluateAndSave();
+}
+
+void Value::setNumber(double number)
+{
+    setText(numberText(number));
+}
+
+QString Value::toString() const
+{
+    if (m_table.isEmpty())
+        return m_text;
+    return m_text + ";" + m_table.toString();
+}
+
+void Value::parseFromString(const QString& str)
+{
+    if (!str.contains(";")) {
+        setText(str);
+        return;
+    }
+
+    const QStringList parts = str.split(";");
+    setText(parts.at(0));
+    if (parts.size() > 2)
+        m_table.fromString(parts.at(1) + ";" + parts.at(2));
+}
+
+bool Value::isNumber() const
+{
+    bool ok = false;
+    m_text.toInt(&ok);
+    if (!ok)
+        m_text.toDouble(&ok);
+    return ok;
+}
+
+bool Value::evaluateAtTime(double time)
+{
+    m_time = time;
+    return evaluateAndSave();
+}
+
+bool Value::evaluateAtPoint(const Point& point)
+{
+    m_point = point;
+    return evaluateAndSave();
+}
+
+bool Value::evaluateAtTimeAndPoint(double time, const Point& point)
+{
+    m_time = time;
+    m_point = point;
+    return evaluateAndSave();
+}
+
+double Value::numberAtPoint(const Point& point) const
+{
+    double result = m_number;
+    evaluate(0.0, point, result);
+    return result;
+}
+
+double Value::numberAtTime(double time) const
+{
+    double result = m_number;
+    evaluate(time, Point(), result);
+    return result;
+}
+
+double Value::numberAtTimeAndPoint(double time, const Point& point) const
+{
+    double result = m_number;
+    evaluate(time, point, result);
+    return result;
+}
+
+double Value::numberFromTable(double key) const
+{
+    if (!m_problem || !m_problem->isNonlinear() || m_table.isEmpty())
+        return m_number;
+    return m_table.value(key);
+}
+
+double Value::derivativeFromTable(double key) const
+{
+    if (!m_problem || !m_problem->isNonlinear() || m_table.isEmpty())
+        return 0.0;
+    return m_table.derivative(key);
+}
+
+bool Value::evaluate(double time, const Point& point, double& result) const
+{
+    double number = 0.0;
+    if (!evaluateExpression(m_text, time, point, number))
+        return false;
+    result = number;
+    return true;
+}
+
+bool Value::evaluateAndSave()
+{
+    m_isEvaluated = false;
+    double number = 0.0;
+    m_isEvaluated = evaluateExpression(m_text, m_time, m_point, number);
+    if (m_isEvaluated)
+        m_number = number;
+    return m_isEvaluated;
+}
+
+bool Value::evaluateExpression(const QString& expression, double time, const Point& point,
+                               double& value) const
+{
+    bool ok = false;
+    const int integer = expression.toInt(&ok);
+    if (ok) {
+        value = integer;
+        return true;
+    }
+    const double number = expression.toDouble(&ok);
+    if (ok) {
+        value = number;
+        return true;
+    }
+
+    // Assembly threads read stored numbers only; the interpreter is not theirs.
+    PythonEngine* engine = currentPythonEngine();
+    if (!engine || omp_in_parallel())
+        return false;
+
+    const bool axisymmetric = coordinateType() == CoordinateType_Axisymmetric;
+    const QString nameX = axisymmetric ? "r" : "x";
+    const QString nameY = axisymmetric ? "z" : "y";
+
+    QStringList setUp;
+    QStringList cleanUp;
+    if (m_isTimeDependent) {
+        setUp << QString("time = %1").arg(pythonNumber(time));
+        cleanUp << "del time";
+    }
+    if (m_isCoordinateDependent) {
+        setUp << QString("%1 = %2").arg(nameX, pythonNumber(point.x))
+              << QString("%1 = %2").arg(nameY, pythonNumber(point.y));
+        cleanUp << QString("del %1").arg(nameX) << QString("del %1").arg(nameY);
+    }
+
+    const bool signalsWereBlocked = engine->blockSignals(true);
+    const bool successfulRun = engine->runExpression(expression, &value, setUp.join("; "));
+    if (!setUp.isEmpty())
+        engine->runExpression(cleanUp.join("; "));
+    if (!signalsWereBlocked)
+        engine->blockSignals(false);
+
+    return successfulRun;
+}
+
+CoordinateType Value::coordinateType() const
+{
+    return m_problem ? m_problem->config()->coordinateType() : CoordinateType_Planar;
+}
+
+// ------------------------------------------------------------------------------------------------
+
+PointValue::PointValue(double x, double y) : m_x(x), m_y(y) {}
+
+PointValue::PointValue(const Point& point) : m_x(point.x), m_y(point.y) {}
+
+PointValue::PointValue(const Value& x, const Value& y) : m_x(x), m_y(y) {}
+
+void PointValue::setPoint(double x, double y)
+{
+    m_x.setNumber(x);
+    m_y.setNumber(y);
+}
+
+void PointValue::setPoint(const Point& point)
+{
+    setPoint(point.x, point.y);
+}
+
+void PointValue::setPoint(const QString& x, const QString& y)
+{
+    m_x.setText(x);
+    m_y.setText(y);
+}
+
+void PointValue::setPoint(const Value& x, const Value& y)
+{
+    m_x = x;
+    m_y = y;
+}
+
+QString PointValue::toString() const
+{
+    return QString("[%1, %2]").arg(m_x.toString(), m_y.toString());
+}

@@ -1,0 +1,244 @@
+#include "vosmek2d/module.h"
+
+#include "common/exceptions.h"
+#include "mesh/mesh_reader_v2d_bson.h"
+#include "mesh/mesh_reader_v2d_xml.h"
+#include "module_xml.h"
+#include "util/global.h"
+#include "util/util.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/form_templates.h"
+#include "vosmek2d/module_document.h"
+#include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/problem.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <mutex>
+#include <type_traits>
+
+namespace Module
+{
+
+namespace
+{
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+template <typename Optional> QString optionalText(const Optional& member)
+{
+    return member.present() ? text(member.get()) : QString();
+}
+
+template <typename Optional> bool optionalFlag(const Optional& member)
+{
+    return member.present() && member.get() != 0;
+}
+
+QString translated(const FieldInfo* fieldInfo, const QString& name)
+{
+    return fieldInfo->plugin()->localeName(name);
+}
+
+std::string meshPath(const QString& fileName)
+{
+    return compatibleFilename(QFileInfo(fileName).absoluteFilePath()).toStdString();
+}
+
+template <typename Reader>
+std::vector<Vosmek::Vosmek2D::MeshSharedPtr> readMeshes(const QString& fileName)
+{
+    const int fieldCount = Zarvo2D::problem() ? Zarvo2D::problem()->fieldInfos().count() : 0;
+    std::vector<Vosmek::Vosmek2D::MeshSharedPtr> meshes;
+    for (int i = 0; i < fieldCount; i++)
+        meshes.push_back(std::make_shared<Vosmek::Vosmek2D::Mesh>());
+
+    Reader reader;
+    if constexpr (std::is_same_v<Reader, Vosmek::Vosmek2D::MeshReaderV2DXML>)
+        reader.set_validation(false);
+    try {
+        reader.load(meshPath(fileName).c_str(), meshes);
+    } catch (const Vosmek::Exceptions::MeshLoadFailureException& e) {
+        qDebug().noquote() << e.what();
+        throw;
+    }
+    return meshes;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+BoundaryTypeVariable::BoundaryTypeVariable(const XMLModule::quantity& quantity)
+    : m_id(text(quantity.id())), m_shortname(optionalText(quantity.shortname())),
+      m_defaultValue(quantity.default_().present() ? double(quantity.default_().get()) : 0.0)
+{
+}
+
+BoundaryType::BoundaryType(const FieldInfo* fieldInfo, QList<BoundaryTypeVariable> variables,
+                           const XMLModule::boundary& boundary)
+    : m_id(text(boundary.id())), m_name(translated(fieldInfo, text(boundary.name()))),
+      m_equation(text(boundary.equation()))
+{
+    for (const XMLModule::quantity& quantity : boundary.quantity()) {
+        const QString id = text(quantity.id());
+        const QString dependence = optionalText(quantity.dependence());
+        const bool isTimeDep = dependence == "time" || dependence == "time-space";
+        const bool isSpaceDep = dependence == "space" || dependence == "time-space";
+        for (const BoundaryTypeVariable& variable : variables)
+            if (variable.id() == id)
+                m_variables.append(
+                    BoundaryTypeVariable(id, variable.shortname(), 0.0, isTimeDep, isSpaceDep));
+    }
+
+    const XMLModule::surface& surface = fieldInfo->plugin()->module()->surface();
+    m_wfMatrixSurface =
+        wfMatrixSurface(&surface, &boundary, fieldInfo->analysisType(), fieldInfo->linearityType());
+    m_wfVectorSurface =
+        wfVectorSurface(&surface, &boundary, fieldInfo->analysisType(), fieldInfo->linearityType());
+    m_essential =
+        essential(&surface, &boundary, fieldInfo->analysisType(), fieldInfo->linearityType());
+}
+
+QList<FormInfo> BoundaryType::wfMatrixSurface(const XMLModule::surface* surface,
+                                              const XMLModule::boundary* boundary, AnalysisType,
+                                              LinearityType linearityType)
+{
+    return FormTemplates::boundaryMatrixForms(*surface, *boundary, linearityType);
+}
+
+QList<FormInfo> BoundaryType::wfVectorSurface(const XMLModule::surface* surface,
+                                              const XMLModule::boundary* boundary, AnalysisType,
+                                              LinearityType linearityType)
+{
+    return FormTemplates::boundaryVectorForms(*surface, *boundary, linearityType);
+}
+
+QList<FormInfo> BoundaryType::essential(const XMLModule::surface* surface,
+                                        const XMLModule::boundary* boundary, AnalysisType,
+                                        LinearityType linearityType)
+{
+    return FormTemplates::boundaryEssentialForms(*surface, *boundary, linearityType);
+}
+
+MaterialTypeVariable::MaterialTypeVariable(const XMLModule::quantity& quantity)
+    : m_id(text(quantity.id())), m_shortname(optionalText(quantity.shortname())),
+      m_defaultValue(quantity.default_().present() ? double(quantity.default_().get()) : 0.0),
+      m_isBool(optionalFlag(quantity.is_bool())), m_onlyIf(optionalText(quantity.only_if())),
+      m_onlyIfNot(optionalText(quantity.only_if_not())),
+      m_isSource(optionalFlag(quantity.is_source()))
+{
+}
+
+LocalVariable::LocalVariable(const FieldInfo* fieldInfo, const XMLModule::localvariable& variable,
+                             CoordinateType coordinateType, AnalysisType analysisType)
+    : m_id(text(variable.id())), m_name(translated(fieldInfo, text(variable.name()))),
+      m_shortname(text(variable.shortname())),
+      m_shortnameHtml(variable.shortname_html().present() ? text(variable.shortname_html().get())
+                                                          : m_shortname),
+      m_unit(text(variable.unit())),
+      m_unitHtml(variable.unit_html().present() ? text(variable.unit_html().get()) : m_unit),
+      m_isScalar(variable.type() == "scalar")
+{
+    const std::string analysisKey = analysisTypeToStringKey(analysisType).toStdString();
+    const bool axisymmetric = coordinateType == CoordinateType_Axisymmetric;
+    for (const XMLModule::expression& expression : variable.expression()) {
+        if (expression.analysistype() != analysisKey)
+            continue;
+        m_expression = Expression();
+        if (m_isScalar)
+            m_expression.scalar =
+                optionalText(axisymmetric ? expression.axi() : expression.planar());
+        else {
+            m_expression.compX =
+                optionalText(axisymmetric ? expression.axi_r() : expression.planar_x());
+            m_expression.compY =
+                optionalText(axisymmetric ? expression.axi_z() : expression.planar_y());
+        }
+    }
+}
+
+DialogEntry::DialogEntry(const FieldInfo* fieldInfo, const XMLModule::quantity& quantity)
+    : id(text(quantity.id())),
+      name(quantity.name().present() ? translated(fieldInfo, text(quantity.name().get()))
+                                     : QString()),
+      shortname(optionalText(quantity.shortname())),
+      shortnameHtml(optionalText(quantity.shortname_html())),
+      shortnameDependence(optionalText(quantity.shortname_dependence())),
+      shortnameDependenceHtml(optionalText(quantity.shortname_dependence_html())),
+      unit(optionalText(quantity.unit())), unitHtml(optionalText(quantity.unit_html())),
+      unitLatex(optionalText(quantity.unit_latex())),
+      defaultValue(quantity.default_().present() ? double(quantity.default_().get()) : 0.0),
+      condition(optionalText(quantity.condition()))
+{
+}
+
+DialogUI::DialogUI(const FieldInfo* fieldInfo, const XMLModule::gui& gui)
+{
+    for (const XMLModule::group& group : gui.group()) {
+        const QString caption =
+            group.name().present() ? translated(fieldInfo, text(group.name().get())) : QString();
+        QList<DialogEntry> rows;
+        for (const XMLModule::quantity& quantity : group.quantity())
+            rows.append(DialogEntry(fieldInfo, quantity));
+        m_groups[caption] = rows;
+    }
+}
+
+DialogEntry DialogUI::entry(const QString& id) const
+{
+    for (const QList<DialogEntry>& rows : m_groups)
+        for (const DialogEntry& row : rows)
+            if (row.id == id)
+                return row;
+    return DialogEntry();
+}
+
+// ------------------------------------------------------------------------------------------------
+
+QMap<QString, QString> availableModules(const QString& dataDir)
+{
+    // One list per data directory, kept for the process.
+    static std::mutex mutex;
+    static QMap<QString, QMap<QString, QString>> lists;
+
+    const QString dir = dataDir.isEmpty() ? datadir() : dataDir;
+    std::lock_guard<std::mutex> lock(mutex);
+    QMap<QString, QString>& modules = lists[dir];
+    if (!modules.isEmpty())
+        return modules;
+
+    const QString folder = QString("%1resources%1modules").arg(QDir::separator());
+    const QStringList files = QDir(dir + folder).entryList(QStringList() << "*.xml");
+    for (const QString& file : files) {
+        const std::unique_ptr<XMLModule::module> mod =
+            readModuleDocument(compatibleFilename(dir + folder + "/" + file), false);
+        VOSMEK_ASSERT(mod->field().present());
+        modules[file.left(file.length() - 4)] =
+            QString::fromStdString(mod->field()->general_field().name());
+    }
+    return modules;
+}
+
+std::vector<Vosmek::Vosmek2D::MeshSharedPtr> readMeshFromFileXML(const QString& fileName)
+{
+    return readMeshes<Vosmek::Vosmek2D::MeshReaderV2DXML>(fileName);
+}
+
+std::vector<Vosmek::Vosmek2D::MeshSharedPtr> readMeshFromFileBSON(const QString& fileName)
+{
+    return readMeshes<Vosmek::Vosmek2D::MeshReaderV2DBSON>(fileName);
+}
+
+void writeMeshToFileBSON(const QString& fileName,
+                         std::vector<Vosmek::Vosmek2D::MeshSharedPtr> meshes)
+{
+    Vosmek::Vosmek2D::MeshReaderV2DBSON reader;
+    reader.save(meshPath(fileName).c_str(), meshes);
+}
+
+} // namespace Module
