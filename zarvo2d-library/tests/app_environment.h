@@ -33,9 +33,14 @@ public:
         Zarvo2D::createSingleton();
     }
 
+    void TearDown() override
+    {
+        Zarvo2D::clear();
+        m_application.reset();
+    }
+
 private:
     QTemporaryDir m_settings;
-    // Never destroyed: the singleton's parts live to the end of the process.
     std::unique_ptr<QApplication> m_application;
 };
 

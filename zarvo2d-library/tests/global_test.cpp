@@ -61,9 +61,13 @@ TEST(LoadPlugin, ByIdFromTheDataFolder)
     EXPECT_THROW(plugin->coupling(), Vosmek::Exceptions::Exception);
     EXPECT_EQ(plugin->localeName("Unknown text"), "Unknown text");
 
-    // A second instance shares the parsed definition.
+    // Every holder gets an object of its own, all sharing the parsed definition; deleting one
+    // leaves the others whole.
     std::unique_ptr<PluginInterface> second(Zarvo2D::loadPlugin("poisson", data.path()));
+    EXPECT_NE(second.get(), plugin.get());
     EXPECT_EQ(second->module(), plugin->module());
+    plugin.reset();
+    EXPECT_EQ(second->fieldId(), "poisson");
 }
 
 TEST(LoadPlugin, FailuresNameTheId)

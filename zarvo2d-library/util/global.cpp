@@ -142,8 +142,18 @@ PluginInterface* Zarvo2D::loadPlugin(const QString& id, const QString& dataDir)
                 .arg(id, error));
     }
 
-    QObject* instance = loader->instance();
-    VOSMEK_ASSERT(instance);
+    // The loader's root object is one per library, shared by every loader of it; each holder
+    // gets an object of its own, made through the class's invokable default constructor.
+    QObject* root = loader->instance();
+    VOSMEK_ASSERT(root);
+    if (!qobject_cast<PluginInterface*>(root))
+        return nullptr;
+    QObject* instance = root->metaObject()->newInstance();
+    if (!instance)
+        throw ZarvoPluginException(
+            QCoreApplication::translate("Zarvo2D", "Could not load 'zarvo2d_plugin_%1' (%2)")
+                .arg(id, QCoreApplication::translate(
+                             "Zarvo2D", "the plug-in class has no invokable constructor")));
     // The loader goes, the library stays loaded (nothing unloads it).
     return qobject_cast<PluginInterface*>(instance);
 }

@@ -82,13 +82,16 @@ public:
 
     /// The plug-in of a physics field or a coupling: "<dataDir>/libs/libzarvo2d_plugin_<id>.so",
     /// loaded with Qt's plug-in loader. Only ids of installed module or coupling files are loaded
-    /// (see isInstalledPluginId); the library stays loaded for the life of the process.
+    /// (see isInstalledPluginId); the library stays loaded for the life of the process. Every call
+    /// makes a new interface object (the plug-in class needs a Q_INVOKABLE default constructor),
+    /// so that each holder deletes its own.
     /// @param dataDir the data directory; datadir() when empty
     /// @return the plug-in's interface object, owned by the caller; null when the library's root
     ///         object does not implement the interface
     /// @throws ZarvoPluginException "Could not find 'zarvo2d_plugin_%1'" (an id that is no
     ///         installed module or coupling, or no library file), "Could not load
-    ///         'zarvo2d_plugin_%1' (%2)" (the loader's error)
+    ///         'zarvo2d_plugin_%1' (%2)" (the loader's error, or a class without an invokable
+    ///         constructor)
     static PluginInterface* loadPlugin(const QString& id, const QString& dataDir = QString());
     /// Whether id names a plug-in that may be loaded: lower-case letters, digits and "_" (a
     /// coupling id: two such ids joined by "-"), with a module file "<id>.xml" in

@@ -117,8 +117,9 @@ struct Point3 {
 /// operations, for the field's weak forms, essential conditions, coefficient functions, error
 /// calculator, view filters, point values, integrals, particle force and translations.
 ///
-/// The implementing class derives from QObject (first) and this interface and is declared under
-/// the interface id "zarvo2d.PluginInterface/1.0". Its constructor parses its own definition file
+/// The implementing class derives from QObject (first) and this interface, is declared under
+/// the interface id "zarvo2d.PluginInterface/1.0" and has a Q_INVOKABLE default constructor (the
+/// loader makes one object per holder with it). Its constructor parses its own definition file
 /// once per process, keeps the tree for the life of the process and points m_module (physics
 /// plug-ins) or m_coupling (coupling plug-ins) at its field or coupling element.
 ///

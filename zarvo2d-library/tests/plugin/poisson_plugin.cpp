@@ -29,11 +29,11 @@ std::unique_ptr<XMLModule::module> s_module;
 class PoissonInterface : public QObject, public PluginInterface
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID PluginInterface_iid)
+    Q_PLUGIN_METADATA(IID "zarvo2d.PluginInterface/1.0")
     Q_INTERFACES(PluginInterface)
 
 public:
-    PoissonInterface()
+    Q_INVOKABLE PoissonInterface()
     {
         if (!s_module)
             s_module = readModuleDocument(dataFolder() + "/resources/modules/poisson.xml", false);
