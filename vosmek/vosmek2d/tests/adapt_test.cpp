@@ -10,11 +10,14 @@
 #include "exception_message.h"
 #include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
+#include "function/solution.h"
 #include "mesh_builder.h"
+#include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "refinement_selectors/p_only_selector.h"
 #include "refinement_selectors/refinement_type.h"
 #include "shapeset/shapeset.h"
+#include "solver/ogprojection.h"
 #include "space/space_h1.h"
 
 #include <cmath>
@@ -22,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 using Vosmek::Exceptions::Exception;
@@ -294,4 +299,68 @@ TEST(Adapt, OneComponentSelectingNothingChangesNothing)
     EXPECT_EQ(f.mesh->get_num_active_elements(), 4);
     for (int id = 0; id < 4; id++)
         EXPECT_EQ(f.spaces[0]->get_element_order(id), V2D_MAKE_QUAD_ORDER(2, 2));
+}
+
+namespace
+{
+
+// A fine function with a steep corner layer, so that hp candidates compete.
+void layer_fn(double x, double y, double& v, double& dx, double& dy)
+{
+    const double s = std::exp(-8 * (x + y));
+    v = s + x * y;
+    dx = -8 * s + y;
+    dy = -8 * s + x;
+}
+
+/// What an hp step decided: the active elements with their orders, in id order.
+std::vector<std::pair<int, int>> hp_step(bool fine_on_reference_space)
+{
+    const MeshSharedPtr mesh = Testing::unit_square_2x2(/* triangles = */ true);
+    auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
+    MeshSharedPtr ref_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+    SpaceSharedPtr<double> ref_space =
+        Space<double>::ReferenceSpaceCreator(space, ref_mesh, 1).create_ref_space();
+
+    auto fine = std::make_shared<Solution<double>>();
+    OGProjection<double>::project_global(ref_space, std::make_shared<Formula>(ref_mesh, layer_fn),
+                                         fine);
+    if (!fine_on_reference_space) {
+        // The same numbers (both factors are powers of two), no longer known to live there.
+        fine->multiply(2.0);
+        fine->multiply(0.5);
+    }
+    auto coarse = std::make_shared<Solution<double>>();
+    OGProjection<double>::project_global(space, fine, coarse);
+    EXPECT_EQ(fine->lives_on(*ref_space), fine_on_reference_space);
+
+    DefaultErrorCalculator<double, NormH1> calc(ErrorRelativeToComponentNorm, 1);
+    calc.calculate_errors(coarse, fine);
+    AdaptStoppingCriterionSingleElement<double> criterion(std::sqrt(0.3));
+    H1ProjBasedSelector<double> selector(HP_ANISO);
+    Adapt<double> adapt(std::vector<SpaceSharedPtr<double>>{space}, &calc, &criterion);
+    adapt.adapt(&selector);
+
+    std::vector<std::pair<int, int>> result;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element_fast(id);
+        if (e->used && e->active)
+            result.emplace_back(id, space->get_element_order(id));
+    }
+    return result;
+}
+
+} // namespace
+
+// A fine solution computed on the reference space goes to the selector as it is; one that is not
+// known to live there is projected first. Both give the same decisions.
+TEST(Adapt, FineSolutionOnTheReferenceSpaceIsTakenAsItIs)
+{
+    const auto taken = hp_step(true);
+    const auto projected = hp_step(false);
+    std::vector<std::pair<int, int>> unchanged;
+    for (int id = 0; id < 8; id++)
+        unchanged.emplace_back(id, 2);
+    EXPECT_NE(taken, unchanged);
+    EXPECT_EQ(taken, projected);
 }

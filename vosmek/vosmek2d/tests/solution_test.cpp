@@ -519,3 +519,57 @@ TEST(SolutionOperations, UndefinedSolutionRefusesEverything)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Whether a solution is a function of a given space as it stands.
+
+TEST(SolutionLivesOn, SameSpaceOrAnIdenticalCopyOnly)
+{
+    const MeshSharedPtr coarse_mesh =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    DefaultEssentialBCConst<double> bc(VOSMEK_ANY, 1.0), other_bc(VOSMEK_ANY, 1.0);
+    EssentialBCs bcs(&bc), other_bcs(&other_bc);
+    auto coarse = std::make_shared<H1Space<double>>(coarse_mesh, &bcs, 2);
+    coarse->set_element_order(1, 3);
+    coarse->assign_dofs();
+    auto reference = [&](int increase) {
+        MeshSharedPtr mesh = Mesh::ReferenceMeshCreator(coarse_mesh).create_ref_mesh();
+        return Space<double>::ReferenceSpaceCreator(coarse, mesh, increase).create_ref_space();
+    };
+    const SpaceSharedPtr<double> space = reference(1);
+    const std::vector<double> coeffs(space->get_num_dofs(), 0.25);
+    Solution<double> sln;
+    sln.set_coeff_vector(space, coeffs.data(), true, 0);
+
+    EXPECT_TRUE(sln.lives_on(*space));
+    EXPECT_TRUE(sln.lives_on(*reference(1))) << "the same construction on a new mesh copy";
+    EXPECT_TRUE(dynamic_cast<Solution<double>&>(*sln.clone()).lives_on(*space));
+
+    EXPECT_FALSE(sln.lives_on(*reference(2))) << "other orders";
+    EXPECT_FALSE(sln.lives_on(*coarse)) << "another mesh";
+    MeshSharedPtr twice = Mesh::ReferenceMeshCreator(space->get_mesh()).create_ref_mesh();
+    EXPECT_FALSE(
+        sln.lives_on(*Space<double>::ReferenceSpaceCreator(space, twice, 0).create_ref_space()))
+        << "a finer mesh";
+    auto other_conditions = std::make_shared<H1Space<double>>(space->get_mesh(), &other_bcs, 1);
+    for (int id = 0; id < space->get_mesh()->get_max_element_id(); id++) {
+        Element* e = space->get_mesh()->get_element_fast(id);
+        if (e->used && e->active)
+            other_conditions->set_element_order(id, space->get_element_order(id));
+    }
+    other_conditions->assign_dofs();
+    EXPECT_FALSE(sln.lives_on(*other_conditions)) << "other essential conditions";
+    auto l2 = std::make_shared<L2Space<double>>(space->get_mesh(), 3);
+    EXPECT_FALSE(sln.lives_on(*l2)) << "another kind of space";
+
+    Solution<double> without_lift;
+    without_lift.set_coeff_vector(space, coeffs.data(), false, 0);
+    EXPECT_FALSE(without_lift.lives_on(*space)) << "the lift left out";
+    Solution<double> scaled;
+    scaled.copy(&sln);
+    scaled.multiply(1.0);
+    EXPECT_TRUE(scaled.lives_on(*space));
+    scaled.multiply(3.0);
+    EXPECT_FALSE(scaled.lives_on(*space)) << "a multiple leaves the lift";
+    EXPECT_FALSE(Solution<double>(space->get_mesh()).lives_on(*space)) << "nothing computed";
+}

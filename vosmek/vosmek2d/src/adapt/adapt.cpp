@@ -137,18 +137,25 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
 
     refinements.assign(to_refine, ElementRefinement());
 
-    // The fine solutions, projected onto reference spaces built from the current spaces, so that
-    // every element of a coarse mesh has its four sons in the reference mesh.
+    // The fine solutions on reference spaces built from the current spaces, so that every
+    // element of a coarse mesh has its four sons in the reference mesh. A fine solution computed
+    // on such a space already is used as it is: projecting it would return it unchanged.
     std::vector<MeshFunctionSharedPtr<Scalar>> ref_solutions(num);
     for (int c = 0; c < num; c++) {
         MeshSharedPtr ref_mesh =
             Mesh::ReferenceMeshCreator(meshes[c], mesh_refine_isotropic).create_ref_mesh();
         SpaceSharedPtr<Scalar> ref_space =
             typename Space<Scalar>::ReferenceSpaceCreator(spaces[c], ref_mesh, 1)
-                .create_ref_space(true);
+                .create_ref_space(false);
+        const MeshFunctionSharedPtr<Scalar>& fine = error_calculator->fine_solutions[c];
+        const auto* fine_solution = dynamic_cast<const Solution<Scalar>*>(fine.get());
+        if (fine_solution != nullptr && fine_solution->lives_on(*ref_space)) {
+            ref_solutions[c] = fine;
+            continue;
+        }
+        ref_space->assign_dofs();
         ref_solutions[c] = std::make_shared<Solution<Scalar>>();
-        OGProjection<Scalar>::project_global(ref_space, error_calculator->fine_solutions[c],
-                                             ref_solutions[c]);
+        OGProjection<Scalar>::project_global(ref_space, fine, ref_solutions[c]);
     }
 
     bool failed = false;

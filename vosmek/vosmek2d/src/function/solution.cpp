@@ -175,6 +175,7 @@ template <typename Scalar> void Solution<Scalar>::init()
             block = nullptr;
     num_coeffs = 0;
     num_elems = 0;
+    origin.reset();
     type = UNDEFINED;
     transformation_enabled = true;
     this->set_quad_2d(&g_quad_2d_std);
@@ -191,6 +192,7 @@ template <typename Scalar> void Solution<Scalar>::free()
         for (auto& block : component)
             block = nullptr;
     space_type = VOSMEK_INVALID_SPACE;
+    origin.reset();
 }
 
 template <typename Scalar> void Solution<Scalar>::set_transformation_enabled(bool enable)
@@ -198,6 +200,71 @@ template <typename Scalar> void Solution<Scalar>::set_transformation_enabled(boo
     if (enable != transformation_enabled)
         this->invalidate_values();
     transformation_enabled = enable;
+}
+
+namespace
+{
+
+/// Whether two meshes hold the same elements: ids, refinement trees, vertices (ids and
+/// coordinates), edge nodes with their boundary markers, element markers and curvature. Two
+/// reference meshes made from one coarse mesh compare equal.
+bool same_elements(const Mesh& a, const Mesh& b)
+{
+    if (&a == &b)
+        return true;
+    if (a.get_max_element_id() != b.get_max_element_id())
+        return false;
+    auto same_node = [](const Node* p, const Node* q) {
+        return p->id == q->id && p->type == q->type && p->bnd == q->bnd;
+    };
+    for (int id = 0; id < a.get_max_element_id(); ++id) {
+        const Element* e = a.get_element_fast(id);
+        const Element* f = b.get_element_fast(id);
+        if ((e == nullptr) != (f == nullptr))
+            return false;
+        if (e == nullptr || (!e->used && !f->used))
+            continue;
+        if (e->used != f->used || e->active != f->active || e->nvert != f->nvert ||
+            e->marker != f->marker || (e->cm == nullptr) != (f->cm == nullptr))
+            return false;
+        for (unsigned k = 0; k < e->nvert; ++k) {
+            if (!same_node(e->vn[k], f->vn[k]) || e->vn[k]->x != f->vn[k]->x ||
+                e->vn[k]->y != f->vn[k]->y)
+                return false;
+            if (e->active) {
+                if (!same_node(e->en[k], f->en[k]) || e->en[k]->marker != f->en[k]->marker)
+                    return false;
+            } else if ((e->sons[k] == nullptr) != (f->sons[k] == nullptr) ||
+                       (e->sons[k] != nullptr && e->sons[k]->id != f->sons[k]->id)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename Scalar> bool Solution<Scalar>::lives_on(const Space<Scalar>& space) const
+{
+    if (type != COMPUTED || origin == nullptr || !origin->lift_added || this->mesh == nullptr)
+        return false;
+    const MeshSharedPtr& space_mesh = space.get_mesh();
+    if (space_mesh == nullptr || space.get_shapeset() == nullptr ||
+        origin->type != space.get_type() || origin->shapeset_id != space.get_shapeset()->get_id() ||
+        origin->conditions != space.get_essential_bcs())
+        return false;
+    const int count = space_mesh->get_max_element_id();
+    if (static_cast<int>(origin->orders.size()) != count ||
+        !same_elements(*this->mesh, *space_mesh))
+        return false;
+    for (int id = 0; id < count; ++id) {
+        const Element* e = space_mesh->get_element_fast(id);
+        const bool active = e != nullptr && e->used && e->active;
+        if (origin->orders[id] != (active ? space.get_element_order(id) : -1))
+            return false;
+    }
+    return true;
 }
 
 template <typename Scalar> int Solution<Scalar>::get_elem_order(int id) const
@@ -357,6 +424,19 @@ void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcSha
             solve_with_lu(lu, blocks[l]);
         offset += this->num_components * n;
     }
+
+    auto built_on = std::make_shared<Origin>();
+    built_on->type = space->get_type();
+    built_on->shapeset_id = space->get_shapeset()->get_id();
+    built_on->conditions = space->get_essential_bcs();
+    built_on->lift_added = add_dir_lift;
+    built_on->orders.assign(num_elems, -1);
+    for (int id = 0; id < num_elems; ++id) {
+        const Element* e = this->mesh->get_element_fast(id);
+        if (e != nullptr && e->used && e->active)
+            built_on->orders[id] = space->get_element_order(id);
+    }
+    origin = std::move(built_on);
 
     alloc_deriv_buffer();
     if (class_verbose)
@@ -825,6 +905,7 @@ template <typename Scalar> void Solution<Scalar>::copy(const MeshFunction<Scalar
         std::copy(source->elem_coeffs[l].get(), source->elem_coeffs[l].get() + num_elems,
                   elem_coeffs[l].get());
     }
+    origin = source->origin;
     alloc_deriv_buffer();
 }
 
@@ -837,6 +918,9 @@ template <typename Scalar> std::unique_ptr<MeshFunction<Scalar>> Solution<Scalar
 
 template <typename Scalar> void Solution<Scalar>::multiply(Scalar coef)
 {
+    // A multiple no longer carries the space's Dirichlet lift.
+    if (coef != Scalar(1))
+        origin.reset();
     if (type == COMPUTED) {
         for (int i = 0; i < num_coeffs; ++i)
             mono_coeffs[i] *= coef;

@@ -20,6 +20,7 @@ class PrecalcShapeset;
 template <typename Scalar> class Space;
 template <typename Scalar> using SpaceSharedPtr = std::shared_ptr<Space<Scalar>>;
 template <typename Scalar> class ExactSolution;
+class EssentialBCs;
 
 /// Where the values of a solution come from.
 enum SolutionType {
@@ -152,6 +153,14 @@ public:
     void set_transformation_enabled(bool enable);
     bool get_transformation_enabled() const { return transformation_enabled; }
 
+    /// Whether this solution is a function of `space` as the space stands: its coefficients were
+    /// set on a space of the same kind and shapeset, with the same essential conditions object and
+    /// the Dirichlet lift added, the same element orders, and a mesh with the same elements (the
+    /// space's mesh or an identical copy). A projection onto such a space returns the solution
+    /// unchanged, so callers may use it as it is. Copies and clones keep the answer; multiplying,
+    /// loading or freeing the solution clears it. Costs one pass over the elements.
+    bool lives_on(const Space<Scalar>& space) const;
+
     /// @return the monomial order of an element (0 for ids that were not active elements).
     int get_elem_order(int id) const;
     int get_num_coeffs() const { return num_coeffs; }
@@ -200,6 +209,17 @@ protected:
     Scalar row_values[V2D_MAX_POINTS];
 
 private:
+    /// The space the coefficients were set on, as lives_on compares it; shared by copies.
+    struct Origin {
+        SpaceType type;
+        int shapeset_id;
+        const EssentialBCs* conditions;
+        bool lift_added;
+        /// The stored order of every element id, -1 for ids that were not active elements.
+        std::vector<int> orders;
+    };
+    std::shared_ptr<const Origin> origin;
+
     void check_coeff_inputs(const SpaceSharedPtr<Scalar>& space, const PrecalcShapeset* pss,
                             const Scalar* coeffs) const;
     int monomial_order(const Space<Scalar>& space, Element* e) const;
