@@ -1,7 +1,8 @@
 // Throughput of the parallel assembly: Poisson's matrix and right-hand side of orders 1, 2 and 4
 // on 100 352 triangles (the unit square cut into 224 x 224 squares), on 1 and 16 threads. The
 // sparse structure is built before the timing starts; each iteration zeroes and refills it, as
-// every assembly after the first does. Reported: elements and DOFs per second.
+// every assembly after the first does. The source term is evaluated once per integration point.
+// Reported: elements and DOFs per second.
 #include "../vosmek/vosmek2d/tests/assembly_test_support.h"
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "boundary_conditions/essential_bcs.h"
@@ -9,6 +10,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "discrete_problem/discrete_problem.h"
+#include "function/uext_function.h"
 #include "space/space_h1.h"
 #include "weakform/weakform.h"
 
@@ -25,6 +27,47 @@ namespace
 
 constexpr int squares_per_side = 224;
 
+/// The source f = sin(3x) cos(2y), evaluated once per integration point of an element.
+class Source : public UExtFunction<double>
+{
+public:
+    void value(int n, Func<double>**, Func<double>**, Func<double>* result,
+               Geom<double>* geometry) const override
+    {
+        for (int k = 0; k < n; k++)
+            result->val[k] = std::sin(3 * geometry->x[k]) * std::cos(2 * geometry->y[k]);
+    }
+    void ord(Func<Vosmek::Ord>**, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* result) const override
+    {
+        result->val = Vosmek::Ord(source_order);
+    }
+
+    /// The integration order the right-hand side gives the source.
+    static constexpr int source_order = 4;
+};
+
+/// Integral of f v, f read from the form's first external value.
+class SourceTermForm : public VectorFormVol<double>
+{
+public:
+    SourceTermForm() : VectorFormVol<double>(0) { u_ext_fn.push_back(std::make_shared<Source>()); }
+    double value(int n, double* wt, Func<double>**, Func<double>* v, Geom<double>*,
+                 Func<double>** ext) const override
+    {
+        const double* f = ext[0]->val;
+        double sum = 0;
+        for (int k = 0; k < n; k++)
+            sum += wt[k] * f[k] * v->val[k];
+        return sum;
+    }
+    Vosmek::Ord ord(int, double*, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* v, Geom<Vosmek::Ord>*,
+                    Func<Vosmek::Ord>**) const override
+    {
+        return Vosmek::Ord(Source::source_order) * v->val;
+    }
+    SourceTermForm* clone() const override { return new SourceTermForm(*this); }
+};
+
 /// One Poisson problem per order, built once for all thread counts.
 struct Problem {
     explicit Problem(int order) : zero({"bottom", "right", "top", "left"}, 0.0), bcs(&zero)
@@ -32,8 +75,7 @@ struct Problem {
         mesh = square_mesh(squares_per_side, /* triangles = */ true);
         space = std::make_shared<H1Space<double>>(mesh, &bcs, order);
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
-        wf.add_vector_form(new SourceForm(
-            0, [](double x, double y) { return std::sin(3 * x) * std::cos(2 * y); }, 4));
+        wf.add_vector_form(new SourceTermForm());
     }
     DefaultEssentialBCConst<double> zero;
     EssentialBCs bcs;
