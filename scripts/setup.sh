@@ -13,6 +13,8 @@ PACKAGES=(
     libmatio-dev libstb-dev libctemplate-dev libqcustomplot-dev libquazip5-dev libtclap-dev
     libcgal-dev libdxflib-dev libgmsh-dev gmsh
     python3-dev cython3 python3-pyflakes python3-jedi python3-rope pylint
+    # an optimised BLAS, which Debian's alternatives put under UMFPACK and MUMPS
+    libopenblas0-pthread
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libxml2-utils
     python3-vtk9 python3-numpy
