@@ -356,6 +356,32 @@ TEST(Triangulate, SmallInputAngleEndsAndReportsTheAngleReached)
     EXPECT_NEAR(m.total_area(), 0.5 * std::sin(a), 1e-12);
 }
 
+TEST(Triangulate, AnUnreachableAngleFallsBackToTheGuaranteedBound)
+{
+    // 42 degrees: refinement goes on making smaller triangles, is stopped and finishes with the
+    // guaranteed bound; the report says so and the mesh is still a valid quality mesh.
+    Pslg pslg;
+    pslg.add_polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+    std::vector<std::pair<double, double>> hole;
+    for (int k = 0; k < 64; ++k)
+        hole.emplace_back(0.5 + 0.25 * std::cos(2 * M_PI * k / 64),
+                          0.5 + 0.25 * std::sin(2 * M_PI * k / 64));
+    pslg.add_polygon(hole, 5);
+    pslg.holes = {0.5, 0.5};
+    pslg.add_region(0.01, 0.01, 1, 0.01);
+    Mesh m;
+    run(pslg, "pq42eAazInQo2", m);
+    expect_consistent_mesh(m);
+    EXPECT_EQ(m.report.requested_angle, 42.0);
+    EXPECT_EQ(m.report.angle_bound, ZarvoTriangle::guaranteed_min_angle);
+    EXPECT_GE(m.min_angle(), ZarvoTriangle::guaranteed_min_angle);
+    EXPECT_NEAR(m.report.min_angle, m.min_angle(), 1e-9);
+    for (int t = 0; t < m.out.numberoftriangles; ++t)
+        EXPECT_LE(m.area(t), 0.01 * (1 + 1e-12));
+    EXPECT_NE(ZarvoTriangle::describe(m.report).find("20.70 degrees (42.00 requested)"),
+              std::string::npos);
+}
+
 TEST(Triangulate, DuplicatePointsAndCrossingSegments)
 {
     // Point 4 repeats point 0; the square's diagonals cross at its centre.
