@@ -2,6 +2,7 @@
 
 #include "pythoncompleter.h"
 #include "pythonengine.h"
+#include "scriptfont.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -44,7 +45,7 @@ PythonScriptingConsole::PythonScriptingConsole(PythonEngine* engine, QWidget* pa
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
             &PythonScriptingConsole::insertCompletion);
 
-    setFont(QFont("Courier New", 9));
+    setFont(scriptFont());
 
     welcomeMessage();
 

@@ -85,7 +85,8 @@ TEST(PyFlakes, ReportsFindingsOfAFile)
 
     const QStringList findings = engine().codePyFlakes(fileName);
     ASSERT_EQ(findings.size(), 2) << findings.join("|").toStdString();
-    EXPECT_TRUE(findings[0].startsWith("1:")) << findings[0].toStdString();
+    EXPECT_TRUE(findings[0].startsWith("checked.py:1: ")) << findings[0].toStdString();
+    EXPECT_TRUE(findings[1].startsWith("checked.py:2: ")) << findings[1].toStdString();
     EXPECT_TRUE(findings[0].contains("'os' imported but unused"));
     EXPECT_TRUE(findings[1].contains("undefined name 'undefined_thing'"));
     EXPECT_FALSE(variablesByName().contains("result_pyflakes_codrel"));

@@ -47,22 +47,26 @@ def python_engine_get_completion_script(code, row, column, filename):
 
 
 def python_engine_pyflakes_check(filename):
-    """Findings of the static check of a file, as "line:column: message" entries."""
+    """Findings of the static check of a file, as "file:line: message" entries (the editor reads
+    the line from between the first two colons)."""
+    import os.path
     import pyflakes.api
     import pyflakes.reporter
+
+    name = os.path.basename(filename)
 
     class Collector(pyflakes.reporter.Reporter):
         def __init__(self):
             self.findings = []
 
         def unexpectedError(self, filename, message):
-            self.findings.append("0: %s" % message)
+            self.findings.append("%s:0: %s" % (name, message))
 
         def syntaxError(self, filename, message, lineno, offset, text):
-            self.findings.append("%s:%s: %s" % (lineno, offset if offset else 0, message))
+            self.findings.append("%s:%s: %s" % (name, lineno, message))
 
         def flake(self, message):
-            self.findings.append("%s:%s: %s" % (message.lineno, message.col,
+            self.findings.append("%s:%s: %s" % (name, message.lineno,
                                                 message.message % message.message_args))
 
     collector = Collector()

@@ -102,6 +102,11 @@ QString versionString()
                          ZARVO_RELEASE_YEAR, ZARVO_RELEASE_MONTH, ZARVO_RELEASE_DAY);
 }
 
+QString organizationDomain()
+{
+    return QStringLiteral(ZARVO_ORGANIZATION_DOMAIN);
+}
+
 QString datadirFrom(const QString& programDir)
 {
     if (QFile::exists(programDir + datadirMarker))

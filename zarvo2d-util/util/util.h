@@ -10,6 +10,10 @@ QString versionString(int major, int minor, int sub, int year, int month, int da
 /// The version of this build.
 QString versionString();
 
+/// The maker's web domain: organisation name and domain of both programs, which decide (with the
+/// application name) where their settings are kept. A setting of the build.
+QString organizationDomain();
+
 /// @name Directories
 /// The data directory: the program's directory when it holds the resources, else that directory
 /// followed by "/../share/zarvo2d" (not normalised). Worked out at every call. When neither holds
