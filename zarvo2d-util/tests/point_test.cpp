@@ -96,7 +96,7 @@ class CenterPoint : public ::testing::TestWithParam<double>
 {
 };
 
-TEST_P(CenterPoint, CentreSeesTheChordUnderTheArcAngleOnTheLeft)
+TEST_P(CenterPoint, CentreSeesTheArcCounterClockwiseUnderItsAngle)
 {
     const double angle = GetParam();
     const Point start(1, 2);
@@ -108,15 +108,23 @@ TEST_P(CenterPoint, CentreSeesTheChordUnderTheArcAngleOnTheLeft)
     EXPECT_NEAR((start - center).magnitude(), radius, 1e-10);
     EXPECT_NEAR((end - center).magnitude(), radius, 1e-10);
 
+    // Turning counter-clockwise from the start direction to the end direction sweeps the angle.
     const Point cs = start - center;
     const Point ce = end - center;
-    const double seen = std::atan2(cs % ce, cs & ce) * 180.0 / pi;
+    double seen = std::atan2(cs % ce, cs & ce) * 180.0 / pi;
+    if (seen < 0.0)
+        seen += 360.0;
     EXPECT_NEAR(seen, angle, 1e-9);
-    // Left of start -> end: the cross product is non-negative.
-    EXPECT_GE((end - start) % (center - start), -1e-12);
+    // Left of start -> end (non-negative cross product) up to 180 degrees, right beyond.
+    const double side = (end - start) % (center - start);
+    if (angle <= 180.0)
+        EXPECT_GE(side, -1e-12);
+    else
+        EXPECT_LT(side, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, CenterPoint, ::testing::Values(10.0, 60.0, 90.0, 135.0, 179.0));
+INSTANTIATE_TEST_SUITE_P(Angles, CenterPoint,
+                         ::testing::Values(10.0, 60.0, 90.0, 135.0, 179.0, 181.0, 270.0, 350.0));
 
 TEST(CenterPointCases, HalfCircleAndQuarterCircle)
 {
@@ -196,6 +204,13 @@ Arc arcOf(const Point& center, double radius, double fromDegrees, double toDegre
                toDegrees - fromDegrees};
 }
 
+// The arc an edge of the scene draws: its centre from centerPoint.
+Arc arcThrough(const Point& start, const Point& end, double angle)
+{
+    const Point center = centerPoint(start, end, angle);
+    return Arc{start, end, center, (start - center).magnitude(), angle};
+}
+
 Arc segment(const Point& start, const Point& end)
 {
     return Arc{start, end, Point(), 0, 0};
@@ -269,6 +284,46 @@ INSTANTIATE_TEST_SUITE_P(
                  segment({5000, -20000}, {5000, 20000}),
                  arcOf(Point(0, 0), 10000, -80, 80),
                  {{5000, 10000 * s3}, {5000, -10000 * s3}}},
+        // Half and three-quarter circles: the side of the centre that the chord does not reach
+        // belongs to the arc too.
+        EdgeCase{"halfCircleLineTwo",
+                 segment({0.5, -2}, {0.5, 2}),
+                 arcOf(Point(0, 0), 1, -90, 90),
+                 {{0.5, s3}, {0.5, -s3}}},
+        EdgeCase{"halfCircleLineOffArc",
+                 segment({-0.5, -2}, {-0.5, 2}),
+                 arcOf(Point(0, 0), 1, -90, 90),
+                 {}},
+        EdgeCase{"halfCircleLineThroughCentre",
+                 segment({-2, 0}, {2, 0}),
+                 arcThrough({0, -1}, {0, 1}, 180),
+                 {{1, 0}}},
+        EdgeCase{"halfCircleArcTwo",
+                 arcOf(Point(0, 0), 1, -90, 90),
+                 arcOf(Point(1, 0), 1, 100, 260),
+                 {{0.5, s3}, {0.5, -s3}}},
+        EdgeCase{"threeQuarterLineOneOnArc",
+                 segment({-2, -0.5}, {2, -0.5}),
+                 arcThrough({1, 0}, {0, -1}, 270),
+                 {{-s3, -0.5}}},
+        EdgeCase{"threeQuarterLineFarSide",
+                 segment({-2, 0.5}, {2, 0.5}),
+                 arcThrough({1, 0}, {0, -1}, 270),
+                 {{s3, 0.5}, {-s3, 0.5}}},
+        EdgeCase{"threeQuarterLineInGap",
+                 segment({0.5, -2}, {0.5, -0.1}),
+                 arcThrough({1, 0}, {0, -1}, 270),
+                 {}},
+        EdgeCase{"threeQuarterArcOne",
+                 arcThrough({1, 0}, {0, -1}, 270),
+                 arcOf(Point(1, 0), 1, 100, 260),
+                 {{0.5, s3}}},
+        // The same end points in the other direction: the quarter circle that the
+        // three-quarter one leaves open.
+        EdgeCase{"quarterInThreeQuarterGap",
+                 segment({0.5, -2}, {0.5, 2}),
+                 arcThrough({0, -1}, {1, 0}, 90),
+                 {{0.5, -s3}}},
         // An arc given first is taken as its chord.
         EdgeCase{"arcFirstIsChord",
                  arcOf(Point(0, 0), 1, 0, 90),

@@ -31,22 +31,26 @@ const SineTable& sineTable()
     return table;
 }
 
-// Whether x lies on the arc from start to end around center: the chord of the arc must cross the
-// segment from the centre to x, on x's side of the centre. A point at an end point of the arc
-// never passes (the chord and the segment then share an end point).
+// Counter-clockwise angle from the direction a to the direction b, in [0, 2 pi).
+double counterClockwiseAngle(const Point& a, const Point& b)
+{
+    const double angle = std::atan2(a % b, a & b);
+    return angle < 0.0 ? angle + twoPi : angle;
+}
+
+// Whether x lies on the arc that runs counter-clockwise from start to end around center. The
+// direction from the centre to x must lie strictly between those to the start and to the end, so
+// half circles and arcs of more than 180 degrees are handled like short ones. A point at an end
+// point of the arc never passes.
 bool isOnArc(const Point& x, const Point& start, const Point& end, const Point& center)
 {
-    const Point s = start - center;
-    const Point e = end - center;
-    const Point xr = x - center;
-
-    Point crossing;
-    if (!intersectionLines(e, s, Point(0.0, 0.0), xr, crossing))
+    if (x == start || x == end)
         return false;
 
-    if (std::abs(xr.y) < std::abs(xr.x))
-        return crossing.x * xr.x > 0.0;
-    return crossing.y * xr.y > 0.0;
+    const Point s = start - center;
+    const double sweep = counterClockwiseAngle(s, end - center);
+    const double position = counterClockwiseAngle(s, x - center);
+    return position > 0.0 && position < sweep;
 }
 
 bool fartherThan(const Point& a, const Point& b, double tolSquared)
@@ -163,7 +167,11 @@ Point centerPoint(const Point& pointStart, const Point& pointEnd, double angle)
     const double chord = d.magnitude();
     const double radius = chord / (2.0 * std::sin(angle / 180.0 * pi / 2.0));
     // Distance of the centre from the chord's midpoint; round-off may make the radicand negative.
-    const double shift = std::sqrt(std::max(radius * radius - chord * chord / 4.0, 0.0));
+    double shift = std::sqrt(std::max(radius * radius - chord * chord / 4.0, 0.0));
+    // The arc runs counter-clockwise from start to end: up to 180 degrees the centre lies on the
+    // left of the chord, beyond it on the right.
+    if (angle > 180.0)
+        shift = -shift;
 
     return pointStart + d / 2.0 + Point(-d.y, d.x) * (shift / chord);
 }

@@ -42,8 +42,9 @@ struct Point {
     bool operator!=(const Point& p) const { return !(*this == p); }
 };
 
-/// Centre of the circular arc from start to end that spans angle degrees. The centre lies on the
-/// left of the direction start -> end whatever the angle; 180 degrees gives the chord's midpoint.
+/// Centre of the circular arc that runs counter-clockwise from start to end and spans angle
+/// degrees. Up to 180 degrees the centre lies on the left of the direction start -> end (180
+/// degrees gives the chord's midpoint), for larger angles on its right.
 Point centerPoint(const Point& pointStart, const Point& pointEnd, double angle);
 
 /// Whether the segment p1-p2 crosses the segment p3-p4, end points included, and if so where
@@ -53,7 +54,8 @@ bool intersectionLines(const Point& p1, const Point& p2, const Point& p3, const 
                        Point& out);
 
 /// Crossing points of two edges. An edge with an angle greater than zero is a circular arc with
-/// the given centre and radius, any other edge a straight segment (its centre and radius are
+/// the given centre and radius that runs counter-clockwise from its start to its end, of any
+/// angle below 360 degrees; any other edge is a straight segment (its centre and radius are
 /// ignored). Pass a straight edge first: an arc followed by a straight edge is treated as two
 /// segments. Crossings within a small tolerance of an arc's end points are not reported, nor are
 /// those of two identical arcs or of touching circles.
