@@ -1,11 +1,15 @@
 #include "common/exceptions.h"
+#include "function/quad_2d_cheb.h"
 #include "mesh/element.h"
 #include "quadrature/quad.h"
 #include "shapeset/precalc.h"
+#include "shapeset/shape_value_tables.h"
 #include "shapeset/shapeset_h1.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 
@@ -184,4 +188,49 @@ TEST(PrecalcShapeset, AnOrderBeyondTheTablesLeavesThemInvalid)
     pss.set_active_shape(3);
     EXPECT_THROW(pss.set_quad_order(84, V2D_VAL_0), Vosmek::Exceptions::Exception);
     EXPECT_THROW(pss.get_fn_values(), Vosmek::Exceptions::Exception);
+}
+
+// The tables shared by every shapeset object of a class hold exactly what the shapeset gives at
+// the quadrature points, whichever object asked first and even after it is gone; several threads
+// filling them at once get the same tables. Constrained functions, and quadratures that do not
+// live as long as the program, have no tables.
+TEST(ShapeValueTables, SharedValuesAreTheShapesetsOwn)
+{
+    H1ShapesetJacobi reference;
+    ShapeValueTables* tables = nullptr;
+    {
+        H1ShapesetJacobi first;
+        tables = ShapeValueTables::find(first, &g_quad_2d_std);
+    }
+    ASSERT_NE(tables, nullptr);
+    EXPECT_EQ(ShapeValueTables::find(reference, &g_quad_2d_std), tables);
+    EXPECT_NE(ShapeValueTables::find(reference, &get_cheb_quad()), tables);
+    EXPECT_EQ(tables->values(0, 4, -1 - (1 << 3)), nullptr);
+    EXPECT_EQ(tables->values(0, 4, reference.get_max_index(0) + 1), nullptr);
+
+    struct Case {
+        int mode, table, index;
+    };
+    // Vertex, edge and bubble functions; volume tables and an edge table.
+    const int edge_table = g_quad_2d_std.get_edge_points(2, 6, 1);
+    const Case cases[] = {{0, 1, 0}, {0, 7, 20},  {0, 19, reference.get_max_index(0)},
+                          {1, 0, 3}, {1, 24, 90}, {1, edge_table, 7}};
+    std::vector<const double*> seen(std::size(cases) * 16);
+#pragma omp parallel for num_threads(16)
+    for (int k = 0; k < static_cast<int>(seen.size()); k++) {
+        const Case& c = cases[k % std::size(cases)];
+        seen[k] = tables->values(c.mode, c.table, c.index);
+    }
+    for (std::size_t i = 0; i < std::size(cases); i++) {
+        const Case& c = cases[i];
+        for (std::size_t k = i; k < seen.size(); k += std::size(cases))
+            EXPECT_EQ(seen[k], seen[i]) << "one table per function";
+        const int np = g_quad_2d_std.get_num_points(c.table, c.mode);
+        const double3* pts = g_quad_2d_std.get_points(c.table, c.mode);
+        for (int kind = 0; kind < 3; kind++)
+            for (int p = 0; p < np; p++)
+                EXPECT_EQ(seen[i][kind * np + p],
+                          reference.get_value(kind, c.index, pts[p][0], pts[p][1], 0, c.mode))
+                    << "case " << i << " kind " << kind << " point " << p;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "common/exceptions.h"
 #include "mesh/element.h"
+#include "shapeset/shape_value_tables.h"
 
 #include <algorithm>
 
@@ -53,6 +54,10 @@ void PrecalcShapeset::precalculate(int order, int mask)
     // With a sub-element active, the points move into it; the derivatives stay those of the
     // parent element's reference coordinates.
     const bool transformed = subelement_index != 0;
+    if (!transformed && copy_shared_values(mode, order, np, mask)) {
+        Function<double>::precalculate(order, mask);
+        return;
+    }
     if (transformed) {
         for (int k = 0; k < np; k++) {
             transformed_points[k][0] = pts[k][0] * current->scale[0] + current->shift[0];
@@ -74,6 +79,32 @@ void PrecalcShapeset::precalculate(int order, int mask)
     }
     // Valid only once every requested table is written: a failure above leaves them invalid.
     Function<double>::precalculate(order, mask);
+}
+
+bool PrecalcShapeset::copy_shared_values(int mode, int order, int np, int mask)
+{
+    if (!shared_tables_known[current_quad]) {
+        shared_tables[current_quad] = ShapeValueTables::find(*shapeset, get_quad_2d());
+        shared_tables_known[current_quad] = true;
+    }
+    ShapeValueTables* tables = shared_tables[current_quad];
+    if (tables == nullptr)
+        return false;
+    const double* shared = nullptr;
+    try {
+        shared = tables->values(mode, order, active_index);
+    } catch (const Exceptions::Exception&) {
+        // The shapeset lacks a kind the tables hold; the kinds asked for may still exist.
+        return false;
+    }
+    if (shared == nullptr)
+        return false;
+    for (int c = 0; c < num_components; c++)
+        for (int kind = 0; kind < 3; kind++)
+            if ((mask & v2d_kind_bit(kind, c)) != 0)
+                std::copy(shared + (c * 3 + kind) * np, shared + (c * 3 + kind + 1) * np,
+                          values[c][kind]);
+    return true;
 }
 
 } // namespace Vosmek::Vosmek2D

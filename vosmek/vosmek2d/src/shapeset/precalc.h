@@ -6,15 +6,19 @@
 namespace Vosmek::Vosmek2D
 {
 
+class ShapeValueTables;
+
 /// One shape function of a shapeset presented as a function: after set_active_element, optional
 /// transformations, set_active_shape and set_quad_order, the tables hold the function's values and
 /// first derivatives at the quadrature points mapped into the current sub-element. Derivatives are
 /// those with respect to the reference coordinates of the active (parent) element, not scaled by
 /// the sub-element map.
 ///
-/// Nothing is cached beyond the tables: every precalculation evaluates anew. The shapeset is not
-/// owned and must outlive this object; several objects may share one shapeset. Each object is used
-/// by one thread at a time.
+/// On the whole element (no sub-element transformation) at the points of a process-wide
+/// quadrature, the values come from tables shared by every object of the shapeset's class
+/// (ShapeValueTables); otherwise, and for constrained edge functions, they are evaluated anew. The
+/// shapeset is not owned and must outlive this object; several objects may share one shapeset.
+/// Each object is used by one thread at a time.
 class PrecalcShapeset : public Function<double>
 {
 public:
@@ -44,8 +48,16 @@ public:
     virtual int get_shape_edge_order(int edge) const;
 
 private:
+    /// Copies the tables of `mask` from the shared tables; false when they have none for the
+    /// active function.
+    bool copy_shared_values(int mode, int order, int np, int mask);
+
     const Shapeset* shapeset;
     int active_index;
+    /// The shared tables per registered quadrature (slots as in Function::quads), looked up on
+    /// first use; null for a quadrature that has none.
+    ShapeValueTables* shared_tables[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool shared_tables_known[4] = {false, false, false, false};
     /// The quadrature points mapped into the current sub-element.
     double2 transformed_points[V2D_MAX_POINTS];
 };

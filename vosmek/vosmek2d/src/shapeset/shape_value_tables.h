@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Vosmek::Vosmek2D
+{
+
+class Quad2D;
+class Shapeset;
+
+/// Values and first derivatives of the functions of one shapeset class at the points of one
+/// process-wide quadrature (the standard quadrature or the Chebyshev points of solutions). Each
+/// function's table is computed on first use and then shared read-only by every thread and every
+/// shapeset object of the class: shapesets of one class point at the same constant functions, so
+/// their values at the same points are the same numbers.
+///
+/// Filling takes no lock: a thread that finds a table missing computes it and publishes it with a
+/// compare-and-swap; a thread that loses the race drops its own copy. Tables live as long as the
+/// program.
+class ShapeValueTables
+{
+public:
+    ShapeValueTables(const ShapeValueTables&) = delete;
+    ShapeValueTables& operator=(const ShapeValueTables&) = delete;
+    ~ShapeValueTables();
+
+    /// @return the tables of the class of `shapeset` at the points of `quad`; null when `quad` is
+    /// not a process-wide quadrature (the points of another one may change with its life).
+    static ShapeValueTables* find(const Shapeset& shapeset, const Quad2D* quad);
+
+    /// @return the table of function `index` at the points of table `table` of mode `mode`:
+    /// [component][kind: value, d/dx, d/dy][point], the table's point count as the stride; null
+    /// for a constrained (negative) index or an index beyond the shapeset's tables, which callers
+    /// evaluate themselves.
+    /// @throws what the shapeset throws for a mode or kind it has no functions of.
+    const double* values(int mode, int table, int index);
+
+private:
+    ShapeValueTables(const Shapeset& shapeset, const Quad2D& quad);
+
+    /// The tables of one (mode, table) pair, by function index.
+    struct Row {
+        explicit Row(std::size_t count);
+        ~Row();
+        std::unique_ptr<std::atomic<const double*>[]> entries;
+        std::size_t count;
+    };
+
+    const double* compute(int mode, int table, int index) const;
+
+    /// A shapeset of the class, owned: the one the tables were first asked for may go away.
+    std::unique_ptr<Shapeset> shapeset;
+    const Quad2D& quad;
+    int components;
+    /// By mode, by table index; rows are created on first use.
+    std::vector<std::unique_ptr<std::atomic<Row*>[]>> rows;
+    std::vector<int> row_counts;
+};
+
+} // namespace Vosmek::Vosmek2D
