@@ -165,8 +165,74 @@ template <typename Scalar> void CSMatrix<Scalar>::add(unsigned int m, unsigned i
         throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner, outer);
     }
     Scalar* values = value_array();
+    if (!this->concurrent_additions) {
+        values[position] += v;
+        return;
+    }
 #pragma omp atomic
     values[position] += v;
+}
+
+template <typename Scalar>
+void CSMatrix<Scalar>::add_dense_block(unsigned int m, unsigned int n, const Scalar* block,
+                                       const int* rows, const int* cols, int stride)
+{
+    // Rows are the inner index of a column-oriented matrix, columns that of a row-oriented one.
+    const bool by_columns = orientation == Orientation::Columns;
+    const unsigned int inner_count = by_columns ? m : n;
+    const unsigned int outer_count = by_columns ? n : m;
+    const int* inner_index = by_columns ? rows : cols;
+    const int* outer_index = by_columns ? cols : rows;
+    const std::size_t inner_step = by_columns ? stride : 1;
+    const std::size_t outer_step = by_columns ? 1 : stride;
+
+    // The block's free inner indices in ascending order, so that one pass over the stored inner
+    // indices of an outer index finds them all.
+    constexpr unsigned int max_sorted = 512;
+    if (inner_count > max_sorted || Ap == nullptr) {
+        Matrix<Scalar>::add_dense_block(m, n, block, rows, cols, stride);
+        return;
+    }
+    unsigned int sorted[max_sorted];
+    unsigned int free_count = 0;
+    for (unsigned int a = 0; a < inner_count; a++) {
+        if (inner_index[a] < 0)
+            continue;
+        unsigned int k = free_count++;
+        for (; k > 0 && inner_index[sorted[k - 1]] > inner_index[a]; k--)
+            sorted[k] = sorted[k - 1];
+        sorted[k] = a;
+    }
+
+    Scalar* values = value_array();
+    for (unsigned int b = 0; b < outer_count; b++) {
+        const int outer = outer_index[b];
+        if (outer < 0)
+            continue;
+        if (static_cast<unsigned int>(outer) >= this->size)
+            throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]",
+                                        free_count > 0 ? inner_index[sorted[0]] : -1, outer);
+        int position = Ap[outer];
+        const int end = Ap[outer + 1];
+        for (unsigned int k = 0; k < free_count; k++) {
+            const unsigned int a = sorted[k];
+            const int inner = inner_index[a];
+            while (position < end && Ai[position] < inner)
+                position++;
+            if (position == end || Ai[position] != inner)
+                throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner,
+                                            outer);
+            const Scalar v = block[a * inner_step + b * outer_step];
+            if (v == Scalar(0))
+                continue;
+            if (this->concurrent_additions) {
+#pragma omp atomic
+                values[position] += v;
+            } else {
+                values[position] += v;
+            }
+        }
+    }
 }
 
 template <typename Scalar> void CSMatrix<Scalar>::zero()

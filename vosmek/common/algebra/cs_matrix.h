@@ -11,8 +11,9 @@ namespace Vosmek::Algebra
 /// indices in Ai, ascending within each outer index; Ap[size] = nnz. The arrays come from
 /// malloc_with_check and may be handed to solver libraries as they are.
 ///
-/// add() may be called from several threads at once: it only reads Ap and Ai and adds with an
-/// atomic update. Everything else is for one thread at a time.
+/// add() and add_dense_block() may be called from several threads at once: they only read Ap and
+/// Ai and add with an atomic update (a plain one while concurrent additions are off). Everything
+/// else is for one thread at a time.
 template <typename Scalar> class CSMatrix : public SparseMatrix<Scalar>
 {
 public:
@@ -31,6 +32,10 @@ public:
     /// @throws Exceptions::Exception "Sparse matrix entry not found: [i, j]" (inner, outer
     ///         index) when the entry is not in the pattern.
     void add(unsigned int m, unsigned int n, Scalar v) override;
+    /// As add() for every entry, with one search per outer index instead of one per entry.
+    /// @throws Exceptions::Exception as add(), entries before the missing one added
+    void add_dense_block(unsigned int m, unsigned int n, const Scalar* block, const int* rows,
+                         const int* cols, int stride) override;
     void multiply_with_Scalar(Scalar value) override;
     void add_as_block(unsigned int i, unsigned int j, const SparseMatrix<Scalar>* mat) override;
     unsigned int get_nnz() const override;

@@ -24,6 +24,12 @@ public:
     /// @throws Exceptions::Exception "Sparse matrix entry not found" when the entry is not in
     ///         the pattern.
     void add(unsigned int m, unsigned int n, Scalar v) override;
+    /// Entry by entry through add(), which also records the coordinates.
+    void add_dense_block(unsigned int m, unsigned int n, const Scalar* block, const int* rows,
+                         const int* cols, int stride) override
+    {
+        Matrix<Scalar>::add_dense_block(m, n, block, rows, cols, stride);
+    }
     /// Values of nnz zeros; row and column numbers all 1.
     void alloc_values() override;
     /// Also builds the row and column numbers from the compressed arrays.

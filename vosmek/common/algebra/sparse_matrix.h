@@ -59,7 +59,14 @@ public:
     /// @throws Exceptions::MethodNotOverridenException in this base version.
     virtual unsigned int get_nnz() const;
 
+    /// Whether additions may come from several threads at once (the default). While it is off,
+    /// the caller promises one adding thread, and storage kinds may add without atomic updates.
+    void set_concurrent_additions(bool concurrent) { concurrent_additions = concurrent; }
+    bool get_concurrent_additions() const { return concurrent_additions; }
+
 protected:
+    bool concurrent_additions = true;
+
     /// One announced entry of the pattern.
     struct PatternEntry {
         int outer;

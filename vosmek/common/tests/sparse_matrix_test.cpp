@@ -168,6 +168,85 @@ TEST_P(EveryKind, DenseBlocksSkipEliminatedIndicesAndScalingReachesEveryValue)
     expect_equal(*m, Dense(n, std::vector<double>(n, 0.0)));
 }
 
+// Element-like blocks into a sparse pattern: indices unsorted, repeated (a hanging vertex brings
+// the DOFs of its constraining vertices once more) or eliminated, rows and columns of different
+// lengths and a stride wider than the block; one thread with plain additions, then several
+// threads at once with atomic ones. Small integers keep every sum exact.
+TEST_P(EveryKind, DenseBlocksIntoASparsePatternFromOneThreadOrMany)
+{
+    const unsigned int n = 40;
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> index(-3, n - 1), value(-5, 5), count(1, 9);
+    struct Block {
+        std::vector<int> rows, cols;
+        std::vector<double> values; // stride cols.size() + 2
+    };
+    std::vector<Block> blocks(200);
+    for (Block& b : blocks) {
+        b.rows.resize(count(gen));
+        b.cols.resize(count(gen));
+        for (int& r : b.rows)
+            r = index(gen);
+        for (int& c : b.cols)
+            c = index(gen);
+        b.values.resize(b.rows.size() * (b.cols.size() + 2));
+        for (double& v : b.values)
+            v = value(gen);
+    }
+    Dense expected(n, std::vector<double>(n, 0.0));
+    auto m = GetParam().make();
+    m->begin_pattern(n);
+    for (const Block& b : blocks)
+        for (std::size_t i = 0; i < b.rows.size(); i++)
+            for (std::size_t j = 0; j < b.cols.size(); j++)
+                if (b.rows[i] >= 0 && b.cols[j] >= 0) {
+                    m->pattern_add(b.rows[i], b.cols[j]);
+                    expected[b.rows[i]][b.cols[j]] += b.values[i * (b.cols.size() + 2) + j];
+                }
+    m->alloc();
+    auto add = [&](const Block& b) {
+        m->add_dense_block(b.rows.size(), b.cols.size(), b.values.data(), b.rows.data(),
+                           b.cols.data(), static_cast<int>(b.cols.size() + 2));
+    };
+
+    m->set_concurrent_additions(false);
+    for (const Block& b : blocks)
+        add(b);
+    m->set_concurrent_additions(true);
+    expect_equal(*m, expected);
+
+    m->zero();
+    const int rounds = 8;
+#pragma omp parallel for num_threads(8) schedule(dynamic)
+    for (int k = 0; k < rounds * static_cast<int>(blocks.size()); k++)
+        add(blocks[k % blocks.size()]);
+    for (auto& row : expected)
+        for (double& v : row)
+            v *= rounds;
+    expect_equal(*m, expected);
+}
+
+// A block entry outside the pattern is refused with the entry's inner and outer index.
+TEST(SparseValues, DenseBlockEntryOutsideThePattern)
+{
+    CSCMatrix<double> csc;
+    CSRMatrix<double> csr;
+    for (CSMatrix<double>* m :
+         {static_cast<CSMatrix<double>*>(&csc), static_cast<CSMatrix<double>*>(&csr)}) {
+        m->begin_pattern(3);
+        m->pattern_add(0, 0);
+        m->pattern_add(2, 0);
+        m->pattern_add(2, 2);
+        m->alloc();
+    }
+    const double block[4] = {1, 2, 3, 4};
+    const int rows[2] = {2, 0}, cols[2] = {0, 2};
+    EXPECT_EQ(message_of([&] { csc.add_dense_block(2, 2, block, rows, cols, 2); }),
+              "Sparse matrix entry not found: [0, 2]");
+    EXPECT_EQ(message_of([&] { csr.add_dense_block(2, 2, block, rows, cols, 2); }),
+              "Sparse matrix entry not found: [2, 0]");
+}
+
 TEST_P(EveryKind, DuplicateIsAnIndependentCopyOfTheSameKind)
 {
     const Dense a = random_dense(9, 3);

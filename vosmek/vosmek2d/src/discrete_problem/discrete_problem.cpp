@@ -187,11 +187,16 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states);
 
     const int thread_count = static_cast<int>(thread_assemblers.size());
+    // A single assembly thread adds into the matrix without atomic updates.
+    if (mat != nullptr)
+        mat->set_concurrent_additions(thread_count > 1);
 #pragma omp parallel num_threads(thread_count)
     assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, states, meshes);
 
-    if (mat != nullptr)
+    if (mat != nullptr) {
+        mat->set_concurrent_additions(true);
         mat->finish();
+    }
     if (rhs != nullptr)
         rhs->finish();
 
