@@ -31,11 +31,11 @@ void BM_UniformRefinement(benchmark::State& state)
 }
 BENCHMARK(BM_UniformRefinement)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 
-// One uniform refinement of meshes from 1280 to 1.3 million elements (the disc refined 3 to 8
-// times, then once more): the cost per element stays flat, as the node tables grow with the mesh.
+// One uniform refinement of straight meshes of n x n squares, from 1024 to a million elements: the
+// cost per element stays flat, as the node tables grow with the mesh.
 void BM_UniformRefinementPerElement(benchmark::State& state)
 {
-    MeshSharedPtr base = disc(static_cast<int>(state.range(0)));
+    MeshSharedPtr base = BenchMeshes::square(static_cast<int>(state.range(0)));
     const int elements = base->get_num_active_elements();
     for (auto _ : state) {
         state.PauseTiming();
@@ -53,7 +53,8 @@ void BM_UniformRefinementPerElement(benchmark::State& state)
         elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UniformRefinementPerElement)
-    ->DenseRange(3, 8)
+    ->RangeMultiplier(2)
+    ->Range(32, 1024)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

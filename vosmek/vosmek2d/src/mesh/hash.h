@@ -4,6 +4,7 @@
 #include "mesh/array.h"
 #include "mesh/element.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Vosmek::Vosmek2D
@@ -57,12 +58,16 @@ public:
     /// Releases the nodes and both bucket tables.
     void free();
 
-    /// Bucket of the parent pair (a, b), a <= b.
+    /// Bucket of the parent pair (a, b), a <= b: multiplicative hashing of the pair, whose high
+    /// word mixes every bit of both identifiers, so that the buckets of a grown table fill evenly
+    /// (a sum of the identifiers times constants leaves the low bits, the bucket, to the low bits
+    /// of the identifiers and crowds the pairs of a refined mesh into few buckets).
     int hash(int a, int b) const
     {
-        uint32_t key =
-            static_cast<uint32_t>(a) * 984120265u + static_cast<uint32_t>(b) * 125965121u;
-        return static_cast<int>(key & static_cast<uint32_t>(mask));
+        const uint64_t pair =
+            (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+        const uint64_t mixed = pair * UINT64_C(0x9E3779B97F4A7C15);
+        return static_cast<int>((mixed >> 32) & static_cast<uint64_t>(mask));
     }
 
 protected:
