@@ -2,13 +2,17 @@
 
 #include "common/exceptions.h"
 #include "module_xml.h"
+#include "problem_z2d_31_xml.h"
 #include "util/global.h"
+#include "util/keyed_settings.h"
 #include "util/log.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <vector>
 
 namespace
 {
@@ -40,14 +44,25 @@ FieldInfo::FieldInfo(const QString& fieldId, const QString& dataDir) : m_fieldId
     }
     VOSMEK_ASSERT(m_plugin);
 
-    const QMap<AnalysisType, QString> offered = analyses();
-    if (!offered.isEmpty())
-        setAnalysisType(offered.firstKey());
+    try {
+        setStringKeys();
+        setDefaultValues();
+        clear();
+        // A module without any analysis leaves the field undefined until one is set.
+        const QMap<AnalysisType, QString> offered = analyses();
+        if (!offered.isEmpty())
+            setAnalysisType(offered.firstKey());
+    } catch (...) {
+        delete m_plugin;
+        throw;
+    }
+    m_numberId = numberIdNext++;
 }
 
 FieldInfo::~FieldInfo()
 {
     delete m_plugin;
+    numberIdNext--;
 }
 
 void FieldInfo::setAnalysisType(AnalysisType analysisType)
@@ -55,9 +70,27 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
     m_analysisType = analysisType;
     const std::string key = analysisTypeToStringKey(analysisType).toStdString();
     for (const XMLModule::analysis& analysis :
-         m_plugin->module()->general_field().analyses().analysis())
-        if (analysis.type() == key)
-            m_numberOfSolutions = static_cast<int>(analysis.solutions());
+         m_plugin->module()->general_field().analyses().analysis()) {
+        if (analysis.type() != key)
+            continue;
+        m_numberOfSolutions = static_cast<int>(analysis.solutions());
+        // The module's own defaults of this analysis; the current values stay.
+        if (analysis.field_config().present())
+            for (const XMLModule::field_item& item : analysis.field_config()->field_item()) {
+                const Type type = stringKeyToType(text(item.field_key()));
+                if (!m_settingDefault.contains(type))
+                    continue;
+                bool known = false;
+                const QVariant value = KeyedSettings::fromText(m_settingDefault[type],
+                                                               text(item.field_value()), &known);
+                if (known)
+                    m_settingDefault[type] = value;
+                else
+                    qDebug() << "Key not found" << text(item.field_key())
+                             << text(item.field_value());
+            }
+        m_availableLinearityTypes = availableLinearityTypes(analysisType);
+    }
 }
 
 void FieldInfo::setLinearityType(LinearityType linearityType)
@@ -188,4 +221,454 @@ Module::DialogUI FieldInfo::dialogUI(const char* type) const
         if (gui.type() == type)
             return Module::DialogUI(this, gui);
     throw Vosmek::Exceptions::Exception("Failed assertion: %s in %s (%d)", "0", __FILE__, __LINE__);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+namespace
+{
+
+struct SettingEntry {
+    FieldInfo::Type type;
+    const char* key;
+    QVariant defaultValue;
+};
+
+// Every setting: its number, its key in files and its built-in default, whose type is the
+// setting's type.
+const std::vector<SettingEntry>& settingTable()
+{
+    static const std::vector<SettingEntry> table = {
+        {FieldInfo::NonlinearResidualNorm, "NonlinearResidualNorm", 0.0},
+        {FieldInfo::NonlinearRelativeChangeOfSolutions, "NonlinearRelativeChangeOfSolutions", 0.1},
+        {FieldInfo::NonlinearDampingType, "NonlinearDampingType", 0},
+        {FieldInfo::NonlinearDampingCoeff, "NonlinearDampingCoeff", 0.8},
+        {FieldInfo::NewtonReuseJacobian, "NewtonReuseJacobian", true},
+        {FieldInfo::NewtonJacobianReuseRatio, "NewtonJacobianReuseRatio", 0.8},
+        {FieldInfo::NonlinearDampingFactorDecreaseRatio, "NonlinearDampingFactorDecreaseRatio",
+         1.2},
+        {FieldInfo::NewtonMaxStepsReuseJacobian, "NewtonMaxStepsReuseJacobian", 20},
+        {FieldInfo::NonlinearStepsToIncreaseDampingFactor, "NonlinearStepsToIncreaseDampingFactor",
+         1},
+        {FieldInfo::PicardAndersonAcceleration, "PicardAndersonAcceleration", false},
+        {FieldInfo::PicardAndersonBeta, "PicardAndersonBeta", 0.2},
+        {FieldInfo::PicardAndersonNumberOfLastVectors, "PicardAndersonNumberOfLastVectors", 3},
+        {FieldInfo::SpaceNumberOfRefinements, "SpaceNumberOfRefinements", 1},
+        {FieldInfo::SpacePolynomialOrder, "SpacePolynomialOrder", 2},
+        {FieldInfo::AdaptivitySteps, "AdaptivitySteps", 10},
+        {FieldInfo::AdaptivityTolerance, "AdaptivityTolerance", 1.0},
+        {FieldInfo::AdaptivityTransientBackSteps, "AdaptivityTransientBackSteps", 3},
+        {FieldInfo::AdaptivityTransientRedoneEach, "AdaptivityTransientRedoneEach", 5},
+        {FieldInfo::AdaptivityStoppingCriterion, "AdaptivityStoppingCriterion", 1},
+        {FieldInfo::AdaptivityThreshold, "AdaptivityThreshold", 0.6},
+        {FieldInfo::AdaptivityErrorCalculator, "AdaptivityErrorCalculator", QString("h1")},
+        {FieldInfo::AdaptivityUseAniso, "AdaptivityUseAniso", true},
+        {FieldInfo::AdaptivityFinerReference, "AdaptivityFinerReference", false},
+        {FieldInfo::AdaptivityOrderIncrease, "AdaptivityOrderIncrease", 1},
+        {FieldInfo::AdaptivitySpaceRefinement, "AdaptivitySpaceRefinement", true},
+        {FieldInfo::TransientTimeSkip, "TransientTimeSkip", 0.0},
+        {FieldInfo::TransientInitialCondition, "TransientInitialCondition", 0.0},
+        {FieldInfo::LinearSolverIterMethod, "LinearSolverIterMethod", 2},
+        {FieldInfo::LinearSolverIterPreconditioner, "LinearSolverIterPreconditioner", 2},
+        {FieldInfo::LinearSolverIterToleranceAbsolute, "LinearSolverIterToleranceAbsolute", 1e-16},
+        {FieldInfo::LinearSolverIterIters, "LinearSolverIterIters", 1000},
+        {FieldInfo::TimeUnit, "TimeUnit", QString("s")},
+    };
+    return table;
+}
+
+} // namespace
+
+int FieldInfo::numberIdNext = 0;
+
+void FieldInfo::setStringKeys()
+{
+    for (const SettingEntry& entry : settingTable())
+        m_settingKey[entry.type] = entry.key;
+}
+
+void FieldInfo::setDefaultValues()
+{
+    m_settingDefault.clear();
+    for (const SettingEntry& entry : settingTable())
+        m_settingDefault[entry.type] = entry.defaultValue;
+}
+
+void FieldInfo::clear()
+{
+    m_initialMesh.reset();
+    setDefaultValues();
+    m_setting = m_settingDefault;
+    m_edgesRefinement.clear();
+    m_labelsRefinement.clear();
+    m_labelsPolynomialOrder.clear();
+    m_analysisType = AnalysisType_Undefined;
+    m_linearityType = LinearityType_Linear;
+    m_adaptivityType = AdaptivityType_None;
+    m_matrixSolver = Vosmek::SolverMUMPS;
+}
+
+void FieldInfo::setAdaptivityType(AdaptivityType adaptivityType)
+{
+    m_adaptivityType = adaptivityType;
+    emit changed();
+}
+
+void FieldInfo::setMatrixSolver(Vosmek::MatrixSolverType matrixSolver)
+{
+    m_matrixSolver = matrixSolver;
+    emit changed();
+}
+
+void FieldInfo::setValue(Type type, int value, bool notify)
+{
+    m_setting[type] = value;
+    if (notify)
+        emit changed();
+}
+
+void FieldInfo::setValue(Type type, double value, bool notify)
+{
+    storeAndNotify(type, value, notify);
+}
+
+void FieldInfo::setValue(Type type, bool value, bool notify)
+{
+    storeAndNotify(type, value, notify);
+}
+
+void FieldInfo::setValue(Type type, const QString& value, bool notify)
+{
+    storeAndNotify(type, value, notify);
+}
+
+void FieldInfo::setValue(Type type, const QStringList& value, bool notify)
+{
+    storeAndNotify(type, value, notify);
+}
+
+void FieldInfo::setValue(Type type, const std::string& value, bool notify)
+{
+    storeAndNotify(type, QString::fromStdString(value), notify);
+}
+
+void FieldInfo::storeAndNotify(Type type, const QVariant& value, bool notify)
+{
+    m_setting[type] = value;
+    emit changed();
+    if (notify)
+        emit changed();
+}
+
+void FieldInfo::load(const XMLProblem::field_config* config)
+{
+    m_setting = m_settingDefault;
+    for (const XMLProblem::field_item& item : config->field_item()) {
+        const Type type = stringKeyToType(text(item.field_key()));
+        if (!m_settingDefault.contains(type))
+            continue;
+        bool known = false;
+        const QVariant value =
+            KeyedSettings::fromText(m_settingDefault[type], text(item.field_value()), &known);
+        if (known)
+            m_setting[type] = value;
+    }
+}
+
+void FieldInfo::save(XMLProblem::field_config* config) const
+{
+    for (auto it = m_setting.cbegin(); it != m_setting.cend(); ++it)
+        config->field_item().push_back(XMLProblem::field_item(
+            typeToStringKey(it.key()).toStdString(),
+            KeyedSettings::toText(m_settingDefault.value(it.key()), it.value()).toStdString()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module queries
+
+namespace
+{
+
+template <typename Optional> QString textOrEmpty(const Optional& value)
+{
+    return value.present() ? QString::fromStdString(value.get()) : QString();
+}
+
+// The text of an expression for the coordinate type; a missing attribute gives the empty text.
+QString chosenExpression(const XMLModule::expression& expression, CoordinateType coordinateType)
+{
+    return coordinateType == CoordinateType_Axisymmetric ? textOrEmpty(expression.axi())
+                                                         : textOrEmpty(expression.planar());
+}
+
+bool isEggShell(const XMLModule::volumeintegral& integral)
+{
+    return integral.eggshell().present() && integral.eggshell().get() == 1;
+}
+
+bool isEggShell(const XMLModule::surfaceintegral&)
+{
+    return false;
+}
+
+// The integrals that have an expression for the analysis, from the last matching one.
+template <typename Elements>
+QList<Module::Integral> integralsOf(const Elements& elements, const QString& analysisKey,
+                                    CoordinateType coordinateType, PluginInterface* plugin)
+{
+    const std::string key = analysisKey.toStdString();
+    QList<Module::Integral> result;
+    for (const auto& element : elements) {
+        QString expression;
+        for (const XMLModule::expression& candidate : element.expression())
+            if (candidate.analysistype() == key)
+                expression = chosenExpression(candidate, coordinateType).trimmed();
+        if (expression.isEmpty())
+            continue;
+        Module::Integral integral;
+        integral.id = QString::fromStdString(element.id());
+        integral.name = plugin->localeName(QString::fromStdString(element.name()));
+        integral.shortname = QString::fromStdString(element.shortname());
+        integral.shortnameHtml = element.shortname_html().present()
+                                     ? QString::fromStdString(element.shortname_html().get())
+                                     : integral.shortname;
+        integral.unit = QString::fromStdString(element.unit());
+        integral.unitHtml = element.unit_html().present()
+                                ? QString::fromStdString(element.unit_html().get())
+                                : integral.unit;
+        integral.expression = expression;
+        integral.isEggShell = isEggShell(element);
+        result.append(integral);
+    }
+    return result;
+}
+
+// The id of the view's first default for the analysis; a null text when it has none.
+template <typename View> QString defaultViewId(const View& view, const QString& analysisKey)
+{
+    for (const XMLModule::default_& entry : view.default_())
+        if (QString::fromStdString(entry.analysistype()) == analysisKey)
+            return QString::fromStdString(entry.id());
+    return QString();
+}
+
+[[noreturn]] void failedCheck(const char* file, int line)
+{
+    throw Vosmek::Exceptions::Exception("Failed assertion: %s in %s (%d)", "0", file, line);
+}
+
+} // namespace
+
+QString FieldInfo::name() const
+{
+    return m_plugin->localeName(text(m_plugin->module()->general_field().name()));
+}
+
+QString FieldInfo::description() const
+{
+    return m_plugin->localeName(text(m_plugin->module()->general_field().description()));
+}
+
+bool FieldInfo::hasDeformableShape() const
+{
+    const auto& shape = m_plugin->module()->general_field().deformed_shape();
+    return shape.present() && shape.get() != 0;
+}
+
+QString FieldInfo::equation() const
+{
+    const std::string key = analysisTypeToStringKey(m_analysisType).toStdString();
+    for (const XMLModule::weakform_volume& weakform :
+         m_plugin->module()->volume().weakforms_volume().weakform_volume())
+        if (weakform.analysistype() == key)
+            return text(weakform.equation());
+    failedCheck(__FILE__, __LINE__);
+}
+
+QMap<QString, double> FieldInfo::constants() const
+{
+    QMap<QString, double> result;
+    for (const XMLModule::constant& constant : m_plugin->module()->constants().constant())
+        result[text(constant.id())] = constant.value();
+    return result;
+}
+
+QMap<int, Module::Space> FieldInfo::spaces() const
+{
+    const std::string key = analysisTypeToStringKey(m_analysisType).toStdString();
+    QMap<int, Module::Space> result;
+    for (const XMLModule::space& space : m_plugin->module()->spaces().space())
+        if (space.analysistype() == key)
+            for (const XMLModule::space_config& config : space.space_config())
+                result[config.i()] = Module::Space(
+                    config.i(), spaceTypeFromStringKey(text(config.type())), config.orderadjust());
+    return result;
+}
+
+bool FieldInfo::materialTypeVariableContains(const QString& id) const
+{
+    for (const Module::MaterialTypeVariable& variable : materialTypeVariables())
+        if (variable.id() == id)
+            return true;
+    return false;
+}
+
+Module::MaterialTypeVariable FieldInfo::materialTypeVariable(const QString& id) const
+{
+    for (const Module::MaterialTypeVariable& variable : materialTypeVariables())
+        if (variable.id() == id)
+            return variable;
+    failedCheck(__FILE__, __LINE__);
+}
+
+bool FieldInfo::functionUsedInAnalysis(const QString& id) const
+{
+    const std::string key = analysisTypeToStringKey(m_analysisType).toStdString();
+    for (const XMLModule::weakform_volume& weakform :
+         m_plugin->module()->volume().weakforms_volume().weakform_volume())
+        if (weakform.analysistype() == key)
+            for (const XMLModule::function_use& use : weakform.function_use())
+                if (text(use.id()) == id)
+                    return true;
+    return false;
+}
+
+bool FieldInfo::boundaryTypeContains(const QString& id) const
+{
+    for (const Module::BoundaryType& type : boundaryTypes())
+        if (type.id() == id)
+            return true;
+    return false;
+}
+
+Module::BoundaryType FieldInfo::boundaryType(const QString& id) const
+{
+    for (const Module::BoundaryType& type : boundaryTypes())
+        if (type.id() == id)
+            return type;
+    throw ZarvoModuleException(
+        QCoreApplication::translate(
+            "FieldInfo", "Boundary type %1 not found. Probably using corrupted z2d file or "
+                         "wrong version.")
+            .arg(id));
+}
+
+Module::BoundaryType FieldInfo::boundaryTypeDefault() const
+{
+    const auto& weakforms = m_plugin->module()->surface().weakforms_surface().weakform_surface();
+    if (weakforms.empty())
+        failedCheck(__FILE__, __LINE__);
+    return boundaryType(textOrEmpty(weakforms.front().default_()));
+}
+
+QList<Module::LocalVariable> FieldInfo::localPointVariables() const
+{
+    const std::string key = analysisTypeToStringKey(m_analysisType).toStdString();
+    const CoordinateType coordinateType = problemCoordinateType();
+    QList<Module::LocalVariable> result;
+    for (const XMLModule::localvariable& variable :
+         m_plugin->module()->postprocessor().localvariables().localvariable())
+        for (const XMLModule::expression& expression : variable.expression())
+            if (expression.analysistype() == key)
+                result.append(
+                    Module::LocalVariable(this, variable, coordinateType, m_analysisType));
+    return result;
+}
+
+QList<Module::LocalVariable> FieldInfo::viewVectorVariables() const
+{
+    QList<Module::LocalVariable> result;
+    for (const Module::LocalVariable& variable : localPointVariables())
+        if (!variable.isScalar())
+            result.append(variable);
+    return result;
+}
+
+Module::LocalVariable FieldInfo::localVariable(const QString& id) const
+{
+    for (const Module::LocalVariable& variable : localPointVariables())
+        if (variable.id() == id)
+            return variable;
+    qDebug() << "Warning: unable to return local variable: " << id;
+    return Module::LocalVariable();
+}
+
+Module::LocalVariable FieldInfo::defaultViewScalarVariable() const
+{
+    const QString id = defaultViewId(m_plugin->module()->postprocessor().view().scalar_view(),
+                                     analysisTypeToStringKey(m_analysisType));
+    if (id.isNull())
+        failedCheck(__FILE__, __LINE__);
+    return localVariable(id);
+}
+
+Module::LocalVariable FieldInfo::defaultViewVectorVariable() const
+{
+    const QString id = defaultViewId(m_plugin->module()->postprocessor().view().vector_view(),
+                                     analysisTypeToStringKey(m_analysisType));
+    if (id.isNull())
+        failedCheck(__FILE__, __LINE__);
+    return localVariable(id);
+}
+
+QList<Module::Integral> FieldInfo::surfaceIntegrals() const
+{
+    return integralsOf(m_plugin->module()->postprocessor().surfaceintegrals().surfaceintegral(),
+                       analysisTypeToStringKey(m_analysisType), problemCoordinateType(), m_plugin);
+}
+
+QList<Module::Integral> FieldInfo::volumeIntegrals() const
+{
+    return integralsOf(m_plugin->module()->postprocessor().volumeintegrals().volumeintegral(),
+                       analysisTypeToStringKey(m_analysisType), problemCoordinateType(), m_plugin);
+}
+
+Module::Integral FieldInfo::surfaceIntegral(const QString& id) const
+{
+    for (const Module::Integral& integral : surfaceIntegrals())
+        if (integral.id == id)
+            return integral;
+    qDebug() << "surfaceIntegral: " << id;
+    failedCheck(__FILE__, __LINE__);
+}
+
+Module::Integral FieldInfo::volumeIntegral(const QString& id) const
+{
+    for (const Module::Integral& integral : volumeIntegrals())
+        if (integral.id == id)
+            return integral;
+    qDebug() << "volumeIntegral: " << id;
+    failedCheck(__FILE__, __LINE__);
+}
+
+QList<Module::ErrorCalculator> FieldInfo::errorCalculators() const
+{
+    const std::string key = analysisTypeToStringKey(m_analysisType).toStdString();
+    const CoordinateType coordinateType = problemCoordinateType();
+    QList<Module::ErrorCalculator> result;
+    for (const XMLModule::calculator& calculator :
+         m_plugin->module()->error_calculator().calculator())
+        for (const XMLModule::expression& expression : calculator.expression())
+            if (expression.analysistype() == key)
+                result.append(Module::ErrorCalculator(
+                    text(calculator.id()), text(calculator.name()),
+                    chosenExpression(expression, coordinateType).trimmed()));
+    return result;
+}
+
+Module::Force FieldInfo::force() const
+{
+    const std::string key = analysisTypeToStringKey(m_analysisType).toStdString();
+    const bool axisymmetric = problemCoordinateType() == CoordinateType_Axisymmetric;
+    for (const XMLModule::expression& expression :
+         m_plugin->module()->postprocessor().force().expression())
+        if (expression.analysistype() == key) {
+            Module::Force force;
+            force.compX = textOrEmpty(axisymmetric ? expression.axi_r() : expression.planar_x());
+            force.compY = textOrEmpty(axisymmetric ? expression.axi_z() : expression.planar_y());
+            force.compZ = textOrEmpty(axisymmetric ? expression.axi_phi() : expression.planar_z());
+            return force;
+        }
+    failedCheck(__FILE__, __LINE__);
 }

@@ -1,0 +1,204 @@
+#include "vosmek2d/coupling.h"
+
+#include "common/exceptions.h"
+#include "module_xml.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "util/util.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/form_templates.h"
+#include "vosmek2d/module_document.h"
+#include "vosmek2d/plugin_interface.h"
+
+#include <QDir>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// The option of the first weak form that matches the analyses, the coupling type and the
+// linearity; forms whose analyses and type match but that lack the linearity are passed over.
+const XMLModule::linearity_option&
+matchingOption(const XMLModule::volume* volume, AnalysisType sourceAnalysis,
+               AnalysisType targetAnalysis, CouplingType couplingType, LinearityType linearityType)
+{
+    const XMLModule::linearity_option* option = FormTemplates::couplingOption(
+        *volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
+    if (!option)
+        VOSMEK_ASSERT(0);
+    return *option;
+}
+
+} // namespace
+
+CouplingInfo::CouplingInfo(FieldInfo* sourceField, FieldInfo* targetField,
+                           CouplingType couplingType, const QString& dataDir)
+    : m_sourceField(sourceField), m_targetField(targetField), m_couplingType(couplingType),
+      m_dataDir(dataDir)
+{
+    reload();
+}
+
+CouplingInfo::~CouplingInfo()
+{
+    delete m_plugin;
+}
+
+CouplingType CouplingInfo::couplingType() const
+{
+    if (m_couplingType != CouplingType_Hard)
+        return m_couplingType;
+    // Said once per choice of hard, not at every question the solver asks.
+    if (!m_hardFallbackReported.exchange(true))
+        if (Log* log = Zarvo2D::log())
+            log->printDebug(tr("Solver"),
+                            tr("Hard coupling is not available yet, switching to weak coupling"));
+    return CouplingType_Weak;
+}
+
+void CouplingInfo::setCouplingType(CouplingType couplingType)
+{
+    m_couplingType = couplingType;
+    m_hardFallbackReported = false;
+    reload();
+}
+
+void CouplingInfo::reload()
+{
+    m_couplingId = QString("%1-%2").arg(m_sourceField->fieldId(), m_targetField->fieldId());
+    delete m_plugin;
+    m_plugin = nullptr;
+    try {
+        m_plugin = Zarvo2D::loadPlugin(m_couplingId, m_dataDir);
+    } catch (const ZarvoPluginException&) {
+        if (Log* log = Zarvo2D::log())
+            log->printError(tr("Solver"), tr("Cannot load plugin"));
+        throw;
+    }
+    VOSMEK_ASSERT(m_plugin);
+}
+
+PluginInterface* CouplingInfo::plugin() const
+{
+    VOSMEK_ASSERT(m_plugin);
+    return m_plugin;
+}
+
+QString CouplingInfo::name() const
+{
+    return text(plugin()->coupling()->general_coupling().name());
+}
+
+QString CouplingInfo::description() const
+{
+    return text(plugin()->coupling()->general_coupling().description());
+}
+
+LinearityType CouplingInfo::linearityType() const
+{
+    if (couplingType() == CouplingType_Hard)
+        VOSMEK_ASSERT(sourceField()->linearityType() == targetField()->linearityType());
+    return m_targetField->linearityType();
+}
+
+QMap<QString, double> CouplingInfo::constants() const
+{
+    QMap<QString, double> result;
+    for (const XMLModule::constant& constant : plugin()->coupling()->constants().constant())
+        result[text(constant.id())] = constant.value();
+    return result;
+}
+
+QList<FormInfo> CouplingInfo::wfMatrixVolumeSeparated(const XMLModule::volume* volume,
+                                                      AnalysisType sourceAnalysis,
+                                                      AnalysisType targetAnalysis,
+                                                      CouplingType couplingType,
+                                                      LinearityType linearityType)
+{
+    const XMLModule::linearity_option& option =
+        matchingOption(volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
+    // Matrix uses are named by their id alone: no variant, coefficient 1.
+    QList<FormInfo> uses;
+    for (const XMLModule::matrix_form& form : option.matrix_form())
+        uses.append(FormInfo(text(form.id()), 0, 0));
+    return expandFormTemplates(uses, FormTemplates::matrixDefinitions(volume->matrix_form()));
+}
+
+QList<FormInfo> CouplingInfo::wfVectorVolumeSeparated(const XMLModule::volume* volume,
+                                                      AnalysisType sourceAnalysis,
+                                                      AnalysisType targetAnalysis,
+                                                      CouplingType couplingType,
+                                                      LinearityType linearityType)
+{
+    const XMLModule::linearity_option& option =
+        matchingOption(volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
+    return expandFormTemplates(FormTemplates::vectorUses(option.vector_form()),
+                               FormTemplates::vectorDefinitions(volume->vector_form()));
+}
+
+CouplingList::CouplingList(const QString& dataDir)
+{
+    const QString root = dataDir.isEmpty() ? datadir() : dataDir;
+    const QString folder = root + QString("%1resources%1couplings").arg(QDir::separator());
+    const QStringList entries =
+        QDir(folder).entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& entry : entries) {
+        const std::unique_ptr<XMLModule::module> mod =
+            readModuleDocument(compatibleFilename(folder + "/" + entry), /* validate = */ true);
+        VOSMEK_ASSERT(mod->coupling().present());
+        const XMLModule::coupling& coupling = mod->coupling().get();
+        const QString source = text(coupling.general_coupling().modules().source().id());
+        const QString target = text(coupling.general_coupling().modules().target().id());
+        for (const XMLModule::weakform_volume& form :
+             coupling.volume().weakforms_volume().weakform_volume()) {
+            Item item;
+            item.sourceField = source;
+            item.targetField = target;
+            item.sourceAnalysisType = analysisTypeFromStringKey(
+                form.sourceanalysis().present() ? text(form.sourceanalysis().get()) : QString());
+            item.targetAnalysisType = analysisTypeFromStringKey(text(form.analysistype()));
+            item.couplingType = couplingTypeFromStringKey(
+                form.couplingtype().present() ? text(form.couplingtype().get()) : QString());
+            m_list.append(item);
+        }
+    }
+}
+
+QList<QString> CouplingList::availableCouplings() const
+{
+    QList<QString> result;
+    for (const Item& item : m_list) {
+        const QString id = QString("%1-%2").arg(item.sourceField, item.targetField);
+        if (!result.contains(id))
+            result.append(id);
+    }
+    return result;
+}
+
+bool CouplingList::isCouplingAvailable(const FieldInfo* sourceField,
+                                       const FieldInfo* targetField) const
+{
+    for (const Item& item : m_list)
+        if (item.sourceAnalysisType == sourceField->analysisType() &&
+            item.targetAnalysisType == targetField->analysisType() &&
+            item.sourceField == sourceField->fieldId() &&
+            item.targetField == targetField->fieldId())
+            return true;
+    return false;
+}
+
+CouplingList* couplingList()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<CouplingList> list;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!list)
+        list = std::make_unique<CouplingList>();
+    return list.get();
+}
