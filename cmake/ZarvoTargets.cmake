@@ -16,7 +16,8 @@ function(zarvo_glob_sources out)
 endfunction()
 
 # One test program per *.cpp in the given folder, named <prefix>_<file>, linked with gtest_main
-# and the given libraries. Tests run with the folder's data/ subfolder as ZARVO_TEST_DATA.
+# and the given libraries. Tests read resources from the data folder like the programs (see
+# zarvo_add_data); their own fixtures stay in the folder's data/ subfolder, ZARVO_TEST_DATA.
 function(zarvo_add_tests prefix dir)
     if(NOT ZARVO_BUILD_TESTS)
         return()
@@ -28,6 +29,7 @@ function(zarvo_add_tests prefix dir)
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
         target_compile_definitions(${target} PRIVATE ZARVO_TEST_DATA="${dir}/data")
+        add_dependencies(${target} zarvo2d_data)
         zarvo_warnings(${target})
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
@@ -65,4 +67,83 @@ function(zarvo_automoc_tests prefix dir)
         get_filename_component(name ${src} NAME_WE)
         set_target_properties(${prefix}_${name} PROPERTIES AUTOMOC ON)
     endforeach()
+endfunction()
+
+# --- Data folder -----------------------------------------------------------------------------
+# The build tree is laid out like an installation: programs and shared libraries in bin/, every
+# data file in share/zarvo2d/ (ZARVO_DATA_DIR), plug-ins in share/zarvo2d/libs/. A program finds
+# the data folder as <program folder>/../share/zarvo2d in both trees, so tests and programs read
+# the same files wherever the tree lies. The install() rules below mirror this layout.
+set(ZARVO_DATA_DIR ${CMAKE_BINARY_DIR}/share/zarvo2d)
+set(ZARVO_INSTALL_BINDIR bin)
+set(ZARVO_INSTALL_DATADIR share/zarvo2d)
+# Every copy into the data folder belongs to this target; tests and programs depend on it.
+add_custom_target(zarvo2d_data ALL)
+
+# zarvo_add_data(<file>... DESTINATION <subfolder>)
+#
+# Copies the files into <data folder>/<subfolder> of the build tree (again whenever a source file
+# changes) and installs them into the same place under the prefix. Relative file names are read
+# from the calling folder; <subfolder> may be nested ("resources/xsd") or "." for the top.
+#   zarvo_add_data(${CMAKE_CURRENT_SOURCE_DIR}/resources/xsd/mesh.xsd DESTINATION resources/xsd)
+function(zarvo_add_data)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "DESTINATION" "")
+    if(NOT arg_DESTINATION OR NOT arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "zarvo_add_data(<file>... DESTINATION <subfolder>): files and "
+                            "DESTINATION are both required")
+    endif()
+    set(target_dir ${ZARVO_DATA_DIR}/${arg_DESTINATION})
+    set(outputs)
+    foreach(file ${arg_UNPARSED_ARGUMENTS})
+        get_filename_component(source ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        get_filename_component(name ${source} NAME)
+        add_custom_command(
+            OUTPUT ${target_dir}/${name}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${target_dir}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${target_dir}/${name}
+            DEPENDS ${source}
+            COMMENT "Copying ${name} into the data folder (${arg_DESTINATION})"
+            VERBATIM)
+        list(APPEND outputs ${target_dir}/${name})
+        install(FILES ${source} DESTINATION ${ZARVO_INSTALL_DATADIR}/${arg_DESTINATION})
+    endforeach()
+    # One target per call; the commands must belong to a target of the calling folder.
+    string(MAKE_C_IDENTIFIER "${arg_DESTINATION}" tag)
+    string(SHA1 hash "${CMAKE_CURRENT_SOURCE_DIR};${outputs}")
+    string(SUBSTRING ${hash} 0 8 hash)
+    set(copy_target zarvo2d_data_${tag}_${hash})
+    add_custom_target(${copy_target} DEPENDS ${outputs})
+    add_dependencies(zarvo2d_data ${copy_target})
+endfunction()
+
+# zarvo_add_plugin(<id> <source>...)
+#
+# Builds the plug-in <id> as the loadable module libzarvo2d_plugin_<id>.so into <data folder>/libs/
+# (where the application looks for plug-ins) and installs it there. The target is
+# zarvo2d_plugin_<id>; link it like any library:
+#   zarvo_add_plugin(heat heat.cpp heat.h)
+#   target_link_libraries(zarvo2d_plugin_heat PRIVATE zarvo2d_library)
+# Its module file goes into the data folder with zarvo_add_data(heat.xml DESTINATION
+# resources/modules).
+function(zarvo_add_plugin id)
+    if(NOT id MATCHES "^[a-z0-9_]+$")
+        message(FATAL_ERROR "zarvo_add_plugin: the plug-in id '${id}' is not of the form [a-z0-9_]+")
+    endif()
+    set(target zarvo2d_plugin_${id})
+    add_library(${target} MODULE ${ARGN})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${ZARVO_DATA_DIR}/libs
+        # The libraries it links live in bin/, two levels above share/zarvo2d/libs/.
+        INSTALL_RPATH "$ORIGIN/../../../${ZARVO_INSTALL_BINDIR}")
+    zarvo_warnings(${target})
+    install(TARGETS ${target} LIBRARY DESTINATION ${ZARVO_INSTALL_DATADIR}/libs)
+endfunction()
+
+# zarvo_install(<target>...)
+#
+# Installs programs and shared libraries into bin/ under the prefix, as they lie in the build tree;
+# their run path ($ORIGIN) finds the libraries beside them.
+function(zarvo_install)
+    install(TARGETS ${ARGN} RUNTIME DESTINATION ${ZARVO_INSTALL_BINDIR}
+                            LIBRARY DESTINATION ${ZARVO_INSTALL_BINDIR})
 endfunction()

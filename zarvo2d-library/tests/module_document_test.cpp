@@ -2,6 +2,7 @@
 #include "vosmek2d/module_document.h"
 
 #include "util/global.h"
+#include "util/xml_document.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ TEST_P(ModuleDocumentFailures, RaiseTheApplicationsException)
     QString text = QString::fromUtf8(source.readAll());
     ASSERT_TRUE(text.contains(c.from));
     text.replace(c.from, c.to);
-    text.replace("../../../resources/xsd/", ZARVO_TEST_DATA "/../../resources/xsd/");
+    text.replace("../../../resources/xsd/", XmlDocument::schemaDirectory() + "/");
 
     QTemporaryDir dir;
     QFile edited(dir.path() + "/toy.xml");

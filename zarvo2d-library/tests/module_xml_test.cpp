@@ -1,6 +1,7 @@
 // Module and coupling definition documents: the schema, and the tree the generated bindings read
 // from hand-written documents, with and without validation.
 #include "module_xml.h"
+#include "util/xml_document.h"
 
 #include <QFile>
 #include <QString>
@@ -18,7 +19,7 @@ namespace
 
 const QString dataDir = QStringLiteral(ZARVO_TEST_DATA "/module");
 const QString relativeSchema = QStringLiteral("../../../resources/xsd/module_xml.xsd");
-const QString absoluteSchema = QStringLiteral(ZARVO_TEST_DATA "/../../resources/xsd/module_xml.xsd");
+const QString absoluteSchema = XmlDocument::schemaDirectory() + "/module_xml.xsd";
 
 const xml_schema::flags validate = 0;
 const xml_schema::flags dontValidate = xml_schema::flags::dont_validate;

@@ -25,7 +25,7 @@
 namespace
 {
 
-const QString schemaDir = QDir(ZARVO_TEST_DATA "/../../resources/xsd").absolutePath();
+const QString schemaDir = XmlDocument::schemaDirectory();
 
 class XmlDocuments : public ::testing::Test
 {

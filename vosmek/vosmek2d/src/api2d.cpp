@@ -2,6 +2,8 @@
 
 #include "common/exceptions.h"
 
+#include <dlfcn.h>
+#include <filesystem>
 #include <sstream>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -46,14 +48,31 @@ std::string with_trailing_separator(const std::string& directory)
     return path.str();
 }
 
+// The data folder of the installation this library belongs to: the library lies in <prefix>/bin
+// and the data in <prefix>/share/zarvo2d, in the build tree as in an installed one. Empty when
+// the library's own file cannot be found.
+std::filesystem::path data_directory()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&data_directory), &info) == 0 ||
+        info.dli_fname == nullptr)
+        return {};
+    std::error_code error;
+    std::filesystem::path library = std::filesystem::canonical(info.dli_fname, error);
+    if (error)
+        library = info.dli_fname;
+    return (library.parent_path().parent_path() / "share" / "zarvo2d").lexically_normal();
+}
+
 } // namespace
 
 Api2D::Api2D()
 {
     XmlPlatformScope xml_platform;
-    text_parameters[XmlSchemasDirectory].default_value = VOSMEK_XSD_DIR;
+    const std::filesystem::path resources = data_directory() / "resources";
+    text_parameters[XmlSchemasDirectory].default_value = (resources / "xsd").string();
     text_parameters[PrecalculatedFormsDirectory].default_value =
-        with_trailing_separator(VOSMEK_PRECALCULATED_FORMS_DIR);
+        with_trailing_separator((resources / "precalculated").string());
 }
 
 std::string Api2D::get_text_param_value(int param) const

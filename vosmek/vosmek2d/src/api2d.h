@@ -8,9 +8,11 @@ namespace Vosmek::Vosmek2D
 
 /// Identifiers of the text parameters of the 2-D parameter table.
 enum Api2DParameter {
-    /// Folder of the XML schemas; readers append "/mesh_v2d_xml.xsd" and the like.
+    /// Folder of the XML schemas; readers append "/mesh_v2d_xml.xsd" and the like. By default
+    /// resources/xsd of the data folder beside the engine library (<prefix>/share/zarvo2d).
     XmlSchemasDirectory = 0,
-    /// Folder of precalculated forms, ending in a separator.
+    /// Folder of precalculated forms, ending in a separator. By default
+    /// resources/precalculated/ of the same data folder; nothing reads it yet.
     PrecalculatedFormsDirectory = 1
 };
 

@@ -12,17 +12,26 @@ using Vosmek::Vosmek2D::Api2DTable;
 namespace
 {
 
-TEST(Api2D, DefaultsPointAtTheEngineFolders)
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The defaults lie in the data folder beside the engine library (bin/../share/zarvo2d), never in
+// the source tree, so that a moved or installed tree finds its own files.
+TEST(Api2D, DefaultsPointIntoTheDataFolder)
 {
     Api2D api;
     std::string schemas = api.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory);
-    for (const char* schema : {"/mesh_v2d_xml.xsd", "/subdomains_v2d_xml.xsd"})
+    EXPECT_TRUE(ends_with(schemas, "/share/zarvo2d/resources/xsd")) << schemas;
+    EXPECT_EQ(schemas.find("/../"), std::string::npos) << schemas;
+    for (const char* schema :
+         {"/mesh_v2d_xml.xsd", "/subdomains_v2d_xml.xsd", "/solution_v2d_xml.xsd"})
         EXPECT_TRUE(std::ifstream(schemas + schema).good()) << schemas + schema;
 
     std::string forms = api.get_text_param_value(Vosmek::Vosmek2D::PrecalculatedFormsDirectory);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_EQ(forms.back(), '/');
-    EXPECT_NE(forms.substr(0, forms.size() - 1).back(), '/');
+    EXPECT_TRUE(ends_with(forms, "/share/zarvo2d/resources/precalculated/")) << forms;
 
     EXPECT_EQ(Api2DTable.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory), schemas);
 }

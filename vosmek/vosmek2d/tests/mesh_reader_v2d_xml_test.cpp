@@ -1,5 +1,6 @@
 // Loading one mesh from an XML mesh document: nodes, elements, markers, boundary flags, curves
 // and refinements; the failures with their texts; and a bounded fuzz run over damaged files.
+#include "api2d.h"
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "mesh/mesh_reader_v2d_xml.h"
@@ -350,9 +351,8 @@ TEST(MeshReaderV2DXML, ArcsBendTheirEdges)
 
 TEST(MeshReaderV2DXML, ValidationUsesTheDocumentsSchemaHint)
 {
-    const std::string data = ZARVO_TEST_DATA;
     const std::string schema =
-        data.substr(0, data.rfind("/tests/data")) + "/xml_schemas/mesh_v2d_xml.xsd";
+        Api2DTable.get_text_param_value(XmlSchemasDirectory) + "/mesh_v2d_xml.xsd";
     std::string text = unit_triangle;
     text.replace(text.find("xmlns:mesh=\"XMLMesh\""), 20,
                  "xmlns:mesh=\"XMLMesh\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "

@@ -2,6 +2,7 @@
 // against its space and against its own counts, the XML form against its schema, and a bounded
 // fuzz run over damaged BSON files.
 
+#include "api2d.h"
 #include "bson_builder.h"
 #include "bson_document_view.h"
 #include "bson_file.h"
@@ -280,9 +281,8 @@ TEST(SolutionFiles, XmlOfTwoTrianglesValidates)
     // Not pretty printed: no line break after the declaration.
     EXPECT_EQ(text.find('\n', text.find("?>")), std::string::npos);
 
-    const std::string data = ZARVO_TEST_DATA;
     const std::string schema =
-        data.substr(0, data.rfind("/tests/data")) + "/xml_schemas/solution_v2d_xml.xsd";
+        Api2DTable.get_text_param_value(XmlSchemasDirectory) + "/solution_v2d_xml.xsd";
     xml_schema::properties properties;
     properties.schema_location("XMLSolution", schema);
     std::istringstream in(text);

@@ -1,5 +1,6 @@
 // The generated XML bindings of the mesh, subdomains and solution documents: parsing,
 // polymorphic elements, the runtime's errors, serialization and validation against the schemas.
+#include "api2d.h"
 #include "mesh_v2d_xml.h"
 #include "solution_v2d_xml.h"
 #include "subdomains_v2d_xml.h"
@@ -13,11 +14,9 @@
 namespace
 {
 
-// The schemas live beside the tests folder: <engine>/tests/data -> <engine>/xml_schemas.
-const std::string schema_dir = [] {
-    const std::string data = ZARVO_TEST_DATA;
-    return data.substr(0, data.rfind("/tests/data")) + "/xml_schemas";
-}();
+// The schemas as the readers find them: in the data folder.
+const std::string schema_dir =
+    Vosmek::Vosmek2D::Api2DTable.get_text_param_value(Vosmek::Vosmek2D::XmlSchemasDirectory);
 
 std::unique_ptr<XMLMesh::mesh> parse_mesh(const std::string& text, bool validate = false)
 {
