@@ -1,7 +1,7 @@
 #include "common/api.h"
 
 #include "common/exceptions.h"
-#include "common/solvers/iterative_backend_hooks.h"
+#include "common/solvers/petsc_platform.h"
 
 namespace Vosmek
 {
@@ -21,31 +21,24 @@ bool iterative_backend_selected(const Api& api)
 
 void start_iterative_backend(const Api&)
 {
-    if (auto& start = Solvers::iterative_backend_hooks().start)
-        start();
+    Solvers::PetscPlatform::start();
 }
 
 void stop_iterative_backend(const Api&)
 {
-    if (auto& stop = Solvers::iterative_backend_hooks().stop)
-        stop();
+    Solvers::PetscPlatform::stop();
 }
 
 void thread_count_changed(const Api& api)
 {
-    if (!iterative_backend_selected(api))
-        return;
-    if (auto& set_thread_count = Solvers::iterative_backend_hooks().set_thread_count)
-        set_thread_count(api.get_integral_param_value(ThreadCount));
+    if (iterative_backend_selected(api))
+        Solvers::PetscPlatform::report(api.get_integral_param_value(ThreadCount));
 }
 
 } // namespace
 
 Api::Api()
 {
-    // The hooks must outlive every table, the global one included: construct them first.
-    Solvers::iterative_backend_hooks();
-
     parameters[ThreadCount].default_value = 2;
     parameters[LinearSolverType].default_value = 0;
     parameters[DirectLinearSolverType].default_value = 0;

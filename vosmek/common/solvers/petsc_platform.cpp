@@ -3,7 +3,6 @@
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "common/mixins.h"
-#include "common/solvers/iterative_backend_hooks.h"
 #include "common/solvers/mpi_session.h"
 
 #include <cstdlib>
@@ -27,7 +26,6 @@ struct PlatformState {
     std::set<std::string> noted_substitutes;
     bool running = false;
     bool exit_handler_registered = false;
-    int thread_count = 0;
 };
 
 PlatformState& state()
@@ -105,19 +103,6 @@ void print_report(int thread_count)
     Loggable::Static::info("MPI processes:1");
 }
 
-/// Fills the parameter table's slots when the engine library is loaded.
-struct HookInstaller {
-    HookInstaller()
-    {
-        IterativeBackendHooks& hooks = iterative_backend_hooks();
-        hooks.start = &PetscPlatform::start;
-        hooks.stop = &PetscPlatform::stop;
-        hooks.set_thread_count = &PetscPlatform::set_thread_count;
-    }
-};
-
-const HookInstaller hook_installer;
-
 } // namespace
 
 PetscPlatform::Client::Client()
@@ -143,8 +128,7 @@ void PetscPlatform::start()
         finalize_locked(platform);
     }
     initialize_locked(platform);
-    platform.thread_count = VosmekCommonApi.get_integral_param_value(ThreadCount);
-    print_report(platform.thread_count);
+    print_report(thread_count());
 }
 
 void PetscPlatform::stop()
@@ -154,11 +138,10 @@ void PetscPlatform::stop()
     finalize_locked(platform);
 }
 
-void PetscPlatform::set_thread_count(int thread_count)
+void PetscPlatform::report(int thread_count)
 {
     PlatformState& platform = state();
     std::lock_guard<std::mutex> lock(platform.mutex);
-    platform.thread_count = thread_count;
     print_report(thread_count);
 }
 
@@ -169,7 +152,6 @@ void PetscPlatform::ensure_started()
     if (platform.running)
         return;
     initialize_locked(platform);
-    platform.thread_count = VosmekCommonApi.get_integral_param_value(ThreadCount);
 }
 
 bool PetscPlatform::running()
@@ -181,9 +163,7 @@ bool PetscPlatform::running()
 
 int PetscPlatform::thread_count()
 {
-    PlatformState& platform = state();
-    std::lock_guard<std::mutex> lock(platform.mutex);
-    return platform.thread_count;
+    return VosmekCommonApi.get_integral_param_value(ThreadCount);
 }
 
 void PetscPlatform::check(int error_code, const char* what)

@@ -7,7 +7,7 @@ namespace Vosmek::Solvers
 
 /// The PETSc library under the iterative linear-solver back end (the iterative and the AMG
 /// solver types). The common parameter table starts it when LinearSolverType enters one of
-/// those types, stops it when the type leaves them and passes every new ThreadCount to it; the
+/// those types, stops it when the type leaves them and has it report every new ThreadCount; the
 /// back end's objects also start it quietly when they are used without that selection. It
 /// runs on one process (PETSC_COMM_SELF) in the MPI session shared with MUMPS, and is stopped
 /// at process exit.
@@ -37,20 +37,21 @@ public:
     };
 
     /// Initialises the library (when it runs already: reports it, stops and initialises it
-    /// again), sets its thread count from ThreadCount, and prints the version line and the
-    /// platform report on standard output.
+    /// again), and prints the version line and the platform report (with thread_count()) on
+    /// standard output.
     /// @throws Exceptions::Exception when MPI or PETSc cannot be initialized.
     static void start();
     /// Releases every client's PETSc objects and finalizes the library; nothing when it is not
     /// running.
     static void stop();
-    /// Takes a new thread count and prints the version line and the platform report.
-    static void set_thread_count(int thread_count);
+    /// Prints the version line and the platform report for a new thread count.
+    static void report(int thread_count);
     /// Starts the library without messages unless it runs.
     /// @throws Exceptions::Exception when MPI or PETSc cannot be initialized.
     static void ensure_started();
     static bool running();
-    /// The thread count last given to the library.
+    /// The engine's thread count: ThreadCount of the common parameter table, the one place
+    /// that every consumer reads it from.
     static int thread_count();
 
     /// Throws when a PETSc call failed.

@@ -1,6 +1,6 @@
 #include "common/api.h"
 #include "common/exceptions.h"
-#include "common/solvers/iterative_backend_hooks.h"
+#include "common/solvers/petsc_platform.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -8,27 +8,37 @@
 
 using Vosmek::Api;
 using Vosmek::Exceptions::Exception;
-using Vosmek::Solvers::iterative_backend_hooks;
+using Vosmek::Solvers::PetscPlatform;
 
 namespace
 {
 
-// Records what the table asks of the iterative back end.
+// The table starts and stops the iterative back end (PETSc) as the solver type enters and leaves
+// the iterative types, and has it report a new thread count while one of them is selected.
 class ApiNotifications : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        auto& hooks = iterative_backend_hooks();
-        hooks.start = [this] { events.push_back("start"); };
-        hooks.stop = [this] { events.push_back("stop"); };
-        hooks.set_thread_count = [this](int n) {
-            events.push_back("threads " + std::to_string(n));
-        };
+        PetscPlatform::stop();
+        ::testing::internal::CaptureStdout();
     }
-    void TearDown() override { iterative_backend_hooks() = {}; }
-
-    std::vector<std::string> events;
+    void TearDown() override
+    {
+        ::testing::internal::GetCapturedStdout();
+        PetscPlatform::stop();
+    }
+    /// What the back end printed since the last call.
+    static std::string printed()
+    {
+        std::string text = ::testing::internal::GetCapturedStdout();
+        ::testing::internal::CaptureStdout();
+        return text;
+    }
+    static bool reported(const std::string& text, int threads)
+    {
+        return text.find("OpenMP threads:" + std::to_string(threads)) != std::string::npos;
+    }
 };
 
 TEST_F(ApiNotifications, DefaultsThenUserValues)
@@ -44,7 +54,8 @@ TEST_F(ApiNotifications, DefaultsThenUserValues)
         EXPECT_EQ(api.get_integral_param_value(id), value) << "parameter " << id;
     api.set_integral_param_value(Vosmek::InitialMeshCheck, 0);
     EXPECT_EQ(api.get_integral_param_value(Vosmek::InitialMeshCheck), 0);
-    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(PetscPlatform::running());
+    EXPECT_EQ(printed(), "");
 }
 
 TEST_F(ApiNotifications, EntryOnlyFromDefaultExitOnlyToOtherSolver)
@@ -52,13 +63,14 @@ TEST_F(ApiNotifications, EntryOnlyFromDefaultExitOnlyToOtherSolver)
     {
         Api api;
         api.set_integral_param_value(Vosmek::LinearSolverType, 1);
-        EXPECT_EQ(events, (std::vector<std::string>{"start"}));
-        events.clear();
+        EXPECT_TRUE(PetscPlatform::running());
+        EXPECT_TRUE(reported(printed(), 2));
         api.set_integral_param_value(Vosmek::LinearSolverType, 4);
-        EXPECT_EQ(events, (std::vector<std::string>{"stop"}));
-        events.clear();
+        EXPECT_FALSE(PetscPlatform::running());
+        PetscPlatform::ensure_started();
     }
-    EXPECT_TRUE(events.empty()); // destroyed at 4: nothing to leave
+    // Destroyed at 4: nothing to leave, so the back end keeps running.
+    EXPECT_TRUE(PetscPlatform::running());
 }
 
 TEST_F(ApiNotifications, ThreadCountReachesBackendOnlyWhileSelected)
@@ -66,17 +78,18 @@ TEST_F(ApiNotifications, ThreadCountReachesBackendOnlyWhileSelected)
     {
         Api api;
         api.set_integral_param_value(Vosmek::ThreadCount, 8);
-        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(printed(), "");
         EXPECT_EQ(api.get_integral_param_value(Vosmek::ThreadCount), 8);
 
         api.set_integral_param_value(Vosmek::LinearSolverType, 2);
+        EXPECT_TRUE(reported(printed(), 8));
         api.set_integral_param_value(Vosmek::ThreadCount, 3);
+        EXPECT_TRUE(reported(printed(), 3));
         // Setting the same value again leaves and re-enters it.
         api.set_integral_param_value(Vosmek::LinearSolverType, 2);
-        EXPECT_EQ(events, (std::vector<std::string>{"start", "threads 3", "stop", "start"}));
-        events.clear();
+        EXPECT_TRUE(PetscPlatform::running());
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"stop"})); // destruction leaves the value
+    EXPECT_FALSE(PetscPlatform::running()); // destruction leaves the value
 }
 
 TEST_F(ApiNotifications, CopyNotifiesForItself)
@@ -85,21 +98,22 @@ TEST_F(ApiNotifications, CopyNotifiesForItself)
     original.set_integral_param_value(Vosmek::LinearSolverType, 1);
     Api copy(original);
     copy.set_integral_param_value(Vosmek::LinearSolverType, 0);
-    events.clear();
+    printed();
     // The copy's change notification reads the copy (solver 0), not the original (solver 1).
     copy.set_integral_param_value(Vosmek::ThreadCount, 5);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(printed(), "");
     original.set_integral_param_value(Vosmek::ThreadCount, 6);
-    EXPECT_EQ(events, (std::vector<std::string>{"threads 6"}));
+    EXPECT_TRUE(reported(printed(), 6));
 }
 
-TEST_F(ApiNotifications, WithoutHooksNothingHappens)
+// Every consumer reads the count from the one global table.
+TEST(Api, BackendThreadCountIsTheTablesCount)
 {
-    iterative_backend_hooks() = {};
-    Api api;
-    EXPECT_NO_THROW(api.set_integral_param_value(Vosmek::LinearSolverType, 1));
-    EXPECT_NO_THROW(api.set_integral_param_value(Vosmek::ThreadCount, 4));
-    EXPECT_NO_THROW(api.set_integral_param_value(Vosmek::LinearSolverType, 0));
+    const int saved = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, 7);
+    EXPECT_EQ(PetscPlatform::thread_count(), 7);
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, saved);
+    EXPECT_EQ(PetscPlatform::thread_count(), saved);
 }
 
 TEST(Api, UnknownParameterFailsOnGetAndSet)

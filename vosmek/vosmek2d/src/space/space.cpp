@@ -7,6 +7,7 @@
 #include "shapeset/shapeset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <new>
@@ -132,9 +133,11 @@ void boundary_point(Element* e, int edge, double t01, double& x, double& y, doub
     CurvMap::nurbs_edge(e, nullptr, edge, 2 * t01 - 1, x, y, n_x, n_y, t_x, t_y);
 }
 
-} // namespace
+/// The process-wide sequence counter of spaces (of every scalar type), taken from any thread like
+/// the meshes' counter.
+std::atomic<int> space_sequence_counter{0};
 
-template <typename Scalar> int Space<Scalar>::space_seq_counter = 0;
+} // namespace
 
 // --- construction -----------------------------------------------------------------------------
 
@@ -182,7 +185,7 @@ template <typename Scalar> Space<Scalar>::~Space()
 
 template <typename Scalar> void Space<Scalar>::take_new_seq()
 {
-    seq = space_seq_counter++;
+    seq = space_sequence_counter.fetch_add(1);
 }
 
 template <typename Scalar> void Space<Scalar>::free_tables()

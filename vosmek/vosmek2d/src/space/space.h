@@ -369,8 +369,6 @@ private:
     void common_init();
     void copy_changed_flags_from(const Space& other);
 
-    static int space_seq_counter;
-
     friend class ReferenceSpaceCreator;
 };
 
