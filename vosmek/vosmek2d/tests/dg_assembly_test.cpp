@@ -9,7 +9,7 @@
 #include "common/exceptions.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "discrete_problem/discrete_problem.h"
-#include "function/exact_solution_scalar.h"
+#include "formula_solution.h"
 #include "function/solution.h"
 #include "solver/ogprojection.h"
 #include "space/space_h1.h"
@@ -369,22 +369,15 @@ TEST(DGAssembly, NoDiscontinuousSpaceNoInnerEdgeTerms)
 }
 
 /// A step of height 1 across x = 0.5 on a linear function.
-class Step : public ExactSolutionScalar<double>
+MeshFunctionSharedPtr<double> step_function(MeshSharedPtr mesh)
 {
-public:
-    explicit Step(MeshSharedPtr mesh) : ExactSolutionScalar<double>(std::move(mesh)) {}
-    double value(double x, double y) const override { return x + 2 * y + (x > 0.5 ? 1.0 : 0.0); }
-    void derivatives(double, double, double& dx, double& dy) const override
-    {
-        dx = 1;
-        dy = 2;
-    }
-    Ord ord(double, double) const override { return Ord(1); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<Step>(this->mesh);
-    }
-};
+    return std::make_shared<Testing::GradientFormula<1>>(
+        std::move(mesh), [](double x, double y, double& value, double& dx, double& dy) {
+            value = x + 2 * y + (x > 0.5 ? 1.0 : 0.0);
+            dx = 1;
+            dy = 2;
+        });
+}
 
 /// The integral of the product of the jumps of u and v.
 class JumpNorm : public NormFormDG<double>
@@ -426,7 +419,7 @@ TEST(DGErrorTerms, JumpsAcrossInnerEdgesOfCoarseAndFineMeshes)
     auto project = [](MeshSharedPtr mesh) {
         auto space = std::make_shared<L2Space<double>>(mesh, 1);
         auto solution = std::make_shared<Solution<double>>(mesh);
-        OGProjection<double>::project_global(space, std::make_shared<Step>(mesh), solution);
+        OGProjection<double>::project_global(space, step_function(mesh), solution);
         return std::static_pointer_cast<MeshFunction<double>>(solution);
     };
     MeshFunctionSharedPtr<double> coarse = project(coarse_mesh);

@@ -6,7 +6,7 @@
 #include "boundary_conditions/essential_bcs.h"
 #include "common/exceptions.h"
 #include "common/solvers/linear_matrix_solver.h"
-#include "function/exact_solution_scalar.h"
+#include "formula_solution.h"
 #include "function/solution.h"
 #include "solver/linear_solver.h"
 #include "solver/newton_solver.h"
@@ -150,22 +150,15 @@ double point_error(const std::shared_ptr<H1Space<double>>& space, const double* 
 }
 
 /// The exact solution as a function on the mesh.
-class ExactFunction : public ExactSolutionScalar<double>
+MeshFunctionSharedPtr<double> exact_function(MeshSharedPtr mesh)
 {
-public:
-    using ExactSolutionScalar<double>::ExactSolutionScalar;
-    double value(double x, double y) const override { return exact(x, y); }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        dx = amplitude * pi * std::cos(pi * x) * std::sin(pi * y);
-        dy = amplitude * pi * std::sin(pi * x) * std::cos(pi * y);
-    }
-    Ord ord(double, double) const override { return Ord(source_order); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<ExactFunction>(this->mesh);
-    }
-};
+    return std::make_shared<Testing::GradientFormula<source_order>>(
+        std::move(mesh), [](double x, double y, double& value, double& dx, double& dy) {
+            value = exact(x, y);
+            dx = amplitude * pi * std::cos(pi * x) * std::sin(pi * y);
+            dy = amplitude * pi * std::sin(pi * x) * std::cos(pi * y);
+        });
+}
 
 /// A Newton solver that keeps a copy of every iterate.
 class RecordingNewton : public NewtonSolver<double>
@@ -237,7 +230,7 @@ TEST(NewtonSolver, ManufacturedProblemConvergesQuadratically)
 
     // Started from the projection of the exact solution, Newton is already close.
     const std::vector<double> first_solution(solution, solution + problem.space->get_num_dofs());
-    solver.solve(MeshFunctionSharedPtr<double>(std::make_shared<ExactFunction>(problem.mesh)));
+    solver.solve(exact_function(problem.mesh));
     EXPECT_LT(solver.get_num_iters(), 6);
     EXPECT_LT(distance(first_solution, solver.get_sln_vector()), 1e-8);
 }

@@ -1,8 +1,8 @@
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "exception_message.h"
+#include "formula_solution.h"
 #include "function/constant_solution.h"
-#include "function/exact_solution_scalar.h"
 #include "function/solution.h"
 #include "mesh_builder.h"
 #include "space/space_l2.h"
@@ -34,35 +34,16 @@ using ScalarLinearizer = LinearizerMultidimensional<ScalarLinearizerDataDimensio
 using VectorLinearizer = LinearizerMultidimensional<VectorLinearizerDataDimensions>;
 using Formula = std::function<double(double, double)>;
 
-/// A scalar formula of the physical coordinates, with the derivatives a test gives (else 0).
-class FormulaSolution : public ExactSolutionScalar<double>
-{
-public:
-    FormulaSolution(MeshSharedPtr mesh, Formula f, Formula dx = nullptr, Formula dy = nullptr)
-        : ExactSolutionScalar<double>(std::move(mesh)), f(std::move(f)), fdx(std::move(dx)),
-          fdy(std::move(dy))
-    {
-    }
-    double value(double x, double y) const override { return f(x, y); }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        dx = fdx ? fdx(x, y) : 0.0;
-        dy = fdy ? fdy(x, y) : 0.0;
-    }
-    Ord ord(double, double) const override { return Ord(10); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<FormulaSolution>(mesh, f, fdx, fdy);
-    }
-
-private:
-    Formula f, fdx, fdy;
-};
-
 MeshFunctionSharedPtr<double> formula(const MeshSharedPtr& mesh, Formula f, Formula dx = nullptr,
                                       Formula dy = nullptr)
 {
-    return std::make_shared<FormulaSolution>(mesh, std::move(f), std::move(dx), std::move(dy));
+    // A formula of the physical coordinates with the derivatives a test gives (else 0).
+    return std::make_shared<Testing::GradientFormula<10>>(
+        mesh, [f, dx, dy](double x, double y, double& value, double& ddx, double& ddy) {
+            value = f(x, y);
+            ddx = dx ? dx(x, y) : 0.0;
+            ddy = dy ? dy(x, y) : 0.0;
+        });
 }
 
 LinearizationCriterion fixed(int level)

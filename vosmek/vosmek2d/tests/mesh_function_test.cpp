@@ -1,7 +1,7 @@
 // The mesh-function base: element selection, the reference map following the function, the
 // state check and the approximate extremes over the edge midpoints.
 
-#include "function/exact_solution_scalar.h"
+#include "formula_solution.h"
 #include "function/solution.h"
 #include "mesh_builder.h"
 #include "views/linearizer_point_set.h"
@@ -10,29 +10,21 @@
 #include <memory>
 
 using namespace Vosmek::Vosmek2D;
-using Vosmek::Ord;
 using Vosmek::Vosmek2D::Testing::build_mesh;
 
 namespace
 {
 
 /// a + b x y.
-class Bilinear : public ExactSolutionScalar<double>
+Testing::GradientFormula<2> bilinear(MeshSharedPtr mesh, double a, double b)
 {
-public:
-    Bilinear(MeshSharedPtr mesh, double a, double b)
-        : ExactSolutionScalar<double>(std::move(mesh)), a(a), b(b)
-    {
-    }
-    double value(double x, double y) const override { return a + b * x * y; }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        dx = b * y;
-        dy = b * x;
-    }
-    Ord ord(double, double) const override { return Ord(2); }
-    double a, b;
-};
+    return Testing::GradientFormula<2>(
+        std::move(mesh), [a, b](double x, double y, double& value, double& dx, double& dy) {
+            value = a + b * x * y;
+            dx = b * y;
+            dy = b * x;
+        });
+}
 
 MeshSharedPtr unit_square()
 {
@@ -55,7 +47,7 @@ TEST_P(ApproximateExtremes, OverEdgeMidpoints)
 {
     const ExtremeCase c = GetParam();
     const MeshSharedPtr mesh = unit_square();
-    Bilinear f(mesh, c.a, c.b);
+    auto f = bilinear(mesh, c.a, c.b);
     f.set_quad_2d(&g_quad_2d_std);
     EXPECT_NEAR(f.get_approx_max_value(c.item), c.max, 1e-14);
     EXPECT_NEAR(f.get_approx_min_value(c.item), c.min, 1e-14);
@@ -71,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ApproximateExtremes,
 TEST(MeshFunction, ElementSelection)
 {
     const MeshSharedPtr mesh = unit_square();
-    Bilinear f(mesh, 0, 1);
+    auto f = bilinear(mesh, 0, 1);
     // Without an element, null changes nothing.
     EXPECT_NO_THROW(f.set_active_element(nullptr));
     EXPECT_EQ(f.get_active_element(), nullptr);
@@ -104,7 +96,7 @@ TEST(MeshFunction, StateCheck)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("nullptr"), std::string::npos);
     EXPECT_THROW(without_mesh.get_approx_max_value(), Vosmek::Exceptions::Exception);
 
-    Bilinear f(unit_square(), 0, 1);
+    auto f = bilinear(unit_square(), 0, 1);
     EXPECT_TRUE(f.isOkay());
 }
 

@@ -4,17 +4,17 @@
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "boundary_conditions/essential_bcs.h"
 #include "common/exceptions.h"
-#include "function/exact_solution_scalar.h"
+#include "formula_solution.h"
 #include "function/solution.h"
-#include "weakform/default_norm_form_vol.h"
-#include "weakform/matrix_default_norm_form_vol.h"
 #include "solver/ogprojection.h"
-#include "weakform/vector_default_norm_form_vol.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
 #include "space/space_hdiv.h"
 #include "space/space_l2.h"
+#include "weakform/default_norm_form_vol.h"
 #include "weakform/func.h"
+#include "weakform/matrix_default_norm_form_vol.h"
+#include "weakform/vector_default_norm_form_vol.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -44,22 +44,15 @@ std::vector<double> coefficients(int count, unsigned int seed)
 }
 
 /// sin(x) e^y, not in any polynomial space.
-class SmoothFunction : public ExactSolutionScalar<double>
+MeshFunctionSharedPtr<double> smooth_function(MeshSharedPtr mesh)
 {
-public:
-    using ExactSolutionScalar<double>::ExactSolutionScalar;
-    double value(double x, double y) const override { return std::sin(x) * std::exp(y); }
-    void derivatives(double x, double y, double& dx, double& dy) const override
-    {
-        dx = std::cos(x) * std::exp(y);
-        dy = std::sin(x) * std::exp(y);
-    }
-    Vosmek::Ord ord(double, double) const override { return Vosmek::Ord(10); }
-    std::unique_ptr<MeshFunction<double>> clone() const override
-    {
-        return std::make_unique<SmoothFunction>(this->mesh);
-    }
-};
+    return std::make_shared<Testing::GradientFormula<10>>(
+        std::move(mesh), [](double x, double y, double& value, double& dx, double& dy) {
+            value = std::sin(x) * std::exp(y);
+            dx = std::cos(x) * std::exp(y);
+            dy = value;
+        });
+}
 
 struct SpaceCase {
     std::string name;
@@ -138,7 +131,7 @@ TEST(OGProjection, UnsetNormIsChosenBySpaceType)
 
     // A function outside the space: on H1 the unset norm gives the H1 projection, which
     // differs from the L2 one; on L2 it gives the L2 projection.
-    auto smooth = std::make_shared<SmoothFunction>(mesh);
+    auto smooth = smooth_function(mesh);
     for (auto [space, expected_norm, other_norm] :
          {std::tuple{h1(mesh, nullptr), NormH1, NormL2},
           std::tuple{l2(mesh, nullptr), NormL2, NormH1}}) {
@@ -189,7 +182,7 @@ TEST(OGProjection, RefusesBadArgumentsBeforeWriting)
 {
     MeshSharedPtr mesh = square_mesh(2, false);
     SpaceSharedPtr<double> space = h1(mesh, nullptr);
-    auto smooth = std::make_shared<SmoothFunction>(mesh);
+    auto smooth = smooth_function(mesh);
     std::vector<double> target(2 * space->get_num_dofs(), 42.0);
 
     try {
