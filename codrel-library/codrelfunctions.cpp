@@ -1,9 +1,8 @@
 #include "codrelfunctions.h"
 
 #include "pythonengine.h"
-#include "util/util.h"
-
 #include "pythoninclude.h"
+#include "util/util.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,7 +40,8 @@ bool textArgument(PyObject* object, QString* text)
         *text = QString::fromUtf8(PyByteArray_AS_STRING(object), int(PyByteArray_GET_SIZE(object)));
         return true;
     }
-    PyErr_Format(PyExc_TypeError, "expected str, bytes or bytearray, not %s", Py_TYPE(object)->tp_name);
+    PyErr_Format(PyExc_TypeError, "expected str, bytes or bytearray, not %s",
+                 Py_TYPE(object)->tp_name);
     return false;
 }
 
@@ -210,7 +210,8 @@ std::string codrelTempname(const std::string& extension)
     const QString folder = tempProblemDir() + "/temp/";
     QDir().mkpath(folder);
 
-    QString name = QDir(folder).absoluteFilePath(QUuid::createUuid().toString().remove("{").remove("}"));
+    QString name =
+        QDir(folder).absoluteFilePath(QUuid::createUuid().toString().remove("{").remove("}"));
     const QString ext = fromUtf8(extension);
     if (!ext.trimmed().isEmpty())
         name += "." + ext;

@@ -80,66 +80,46 @@ void PythonBrowserView::executed()
     m_functions = createGroup(tr("Functions"), "browser-function", m_functionsExpanded);
     m_classes = createGroup(tr("Classes"), "browser-class", m_classesExpanded);
 
-    for (const PythonVariable& variable : m_engine->variableList())
-    {
+    for (const PythonVariable& variable : m_engine->variableList()) {
         QTreeWidgetItem* group = m_other;
         QString value;
         QString iconName = "history-command";
 
         const QString& type = variable.type;
-        if (type == "bool")
-        {
+        if (type == "bool") {
             group = m_variables;
             value = variable.value.toString();
             iconName = "browser-variable-bool";
-        }
-        else if (type == "int")
-        {
+        } else if (type == "int") {
             group = m_variables;
             // Integers beyond 64 bits arrive as their decimal text.
             value = variable.value.toString();
             iconName = "browser-variable-int";
-        }
-        else if (type == "float")
-        {
+        } else if (type == "float") {
             group = m_variables;
             value = QString::number(variable.value.toDouble(), 'g', 6);
             iconName = "browser-variable-float";
-        }
-        else if (type == "str")
-        {
+        } else if (type == "str") {
             group = m_variables;
             value = variable.value.toString();
             iconName = "browser-variable-string";
-        }
-        else if (type == "list" || type == "dict" || type == "tuple")
-        {
+        } else if (type == "list" || type == "dict" || type == "tuple") {
             group = m_variables;
             value = variable.value.toString();
             iconName = "browser-variable-" + type;
-        }
-        else if (type == "instance")
-        {
+        } else if (type == "instance") {
             group = m_variables;
             iconName = "browser-variable-class";
-        }
-        else if (type == "numpy.ndarray")
-        {
+        } else if (type == "numpy.ndarray") {
             group = m_variables;
             iconName = "browser-variable-array";
-        }
-        else if (type == "function")
-        {
+        } else if (type == "function") {
             group = m_functions;
             iconName = "browser-variable-float";
-        }
-        else if (type == "classobj" || type == "type")
-        {
+        } else if (type == "classobj" || type == "type") {
             // "type" is the type of every class in Python 3.
             group = m_classes;
-        }
-        else if (type == "module")
-        {
+        } else if (type == "module") {
             value = variable.value.toString();
         }
 
@@ -173,8 +153,7 @@ void PythonBrowserView::doContextMenu(const QPoint& point)
     m_actDelete->setEnabled(false);
 
     const QTreeWidgetItem* item = m_tree->itemAt(point);
-    if (item && isVariableType(item->text(1)))
-    {
+    if (item && isVariableType(item->text(1))) {
         m_actCopyName->setEnabled(true);
         m_actCopyValue->setEnabled(true);
         m_actDelete->setEnabled(true);

@@ -62,13 +62,15 @@ void PythonCompleterDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 
     painter->save();
     const int side = opt.rect.height() - markerShrink;
-    painter->fillRect(QRect(opt.rect.topLeft() + QPoint(markerInset, markerInset), QSize(side, side)),
-                      markerColor(entry));
+    painter->fillRect(
+        QRect(opt.rect.topLeft() + QPoint(markerInset, markerInset), QSize(side, side)),
+        markerColor(entry));
 
-    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled)  ? QPalette::Disabled
                                        : !(opt.state & QStyle::State_Active) ? QPalette::Inactive
-                                                                              : QPalette::Active;
-    painter->setPen(isFunction(entry) ? functionTextColor : opt.palette.color(group, QPalette::Text));
+                                                                             : QPalette::Active;
+    painter->setPen(isFunction(entry) ? functionTextColor
+                                      : opt.palette.color(group, QPalette::Text));
     painter->drawText(opt.rect.adjusted(textIndent, 0, textIndent, 0), int(opt.displayAlignment),
                       entry);
     painter->restore();

@@ -1,9 +1,8 @@
 #include "pythonengine.h"
 
 #include "codrelfunctions.h"
-#include "util/util.h"
-
 #include "pythoninclude.h"
+#include "util/util.h"
 
 #include <QDebug>
 #include <QFile>
@@ -315,9 +314,9 @@ bool PythonEngine::runScript(const QString& script, const QString& fileName)
                 PyErr_Clear();
         }
 
-        PyObject* code = Py_CompileStringFlags(pythonSource(script).constData(),
-                                               QFile::encodeName(fileName).constData(),
-                                               Py_file_input, nullptr);
+        PyObject* code =
+            Py_CompileStringFlags(pythonSource(script).constData(),
+                                  QFile::encodeName(fileName).constData(), Py_file_input, nullptr);
 
         if (m_useProfiler) {
             setProfilerFileName(fileName);
@@ -359,7 +358,8 @@ bool PythonEngine::runExpression(const QString& expression, double* value, const
     auto section = enterSection(s_expressionSection);
     InterpreterLock lock;
 
-    PyObject* result = PyRun_String(pythonSource(text).constData(), Py_single_input, dict(), dict());
+    PyObject* result =
+        PyRun_String(pythonSource(text).constData(), Py_single_input, dict(), dict());
     if (!result) {
         fetchError();
         return false;
@@ -597,12 +597,24 @@ QString PythonEngine::escapedPythonString(const QString& text) const
     QString literal = "\"";
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': literal += "\\\\"; break;
-        case '"': literal += "\\\""; break;
-        case '\'': literal += "\\'"; break;
-        case '\n': literal += "\\n"; break;
-        case '\r': literal += "\\r"; break;
-        case '\t': literal += "\\t"; break;
+        case '\\':
+            literal += "\\\\";
+            break;
+        case '"':
+            literal += "\\\"";
+            break;
+        case '\'':
+            literal += "\\'";
+            break;
+        case '\n':
+            literal += "\\n";
+            break;
+        case '\r':
+            literal += "\\r";
+            break;
+        case '\t':
+            literal += "\\t";
+            break;
         default:
             if (c.unicode() < 0x20)
                 literal += QString("\\x%1").arg(int(c.unicode()), 2, 16, QChar('0'));
@@ -624,7 +636,8 @@ QStringList PythonEngine::codeCompletion(const QString& command)
     auto section = enterSection(s_completionSection);
     InterpreterLock lock;
 
-    PyObject* result = PyRun_String(pythonSource(command).constData(), Py_single_input, dict(), dict());
+    PyObject* result =
+        PyRun_String(pythonSource(command).constData(), Py_single_input, dict(), dict());
     if (result) {
         if (PyObject* entries = PyDict_GetItemString(dict(), "result_jedi_codrel"))
             list = stringList(entries, true);
@@ -651,12 +664,13 @@ QStringList PythonEngine::codeCompletionScript(const QString& code, int row, int
         runPythonHeader();
     }
     const QString existingFile = QFile::exists(fileName) ? fileName : QString();
-    return codeCompletion(QString("result_jedi_codrel = python_engine_get_completion_script(%1, %2, "
-                                  "%3, %4)")
-                              .arg(escapedPythonString(code))
-                              .arg(row)
-                              .arg(column)
-                              .arg(escapedPythonString(existingFile)));
+    return codeCompletion(
+        QString("result_jedi_codrel = python_engine_get_completion_script(%1, %2, "
+                "%3, %4)")
+            .arg(escapedPythonString(code))
+            .arg(row)
+            .arg(column)
+            .arg(escapedPythonString(existingFile)));
 }
 
 QStringList PythonEngine::codeCompletionInterpreter(const QString& code)
@@ -681,11 +695,11 @@ QStringList PythonEngine::codePyFlakes(const QString& fileName)
     auto section = enterSection(s_checkSection);
     InterpreterLock lock;
 
-    PyObject* result = PyRun_String(
-        pythonSource("result_pyflakes_codrel = python_engine_pyflakes_check(" +
-                     escapedPythonString(shortName) + ")")
-            .constData(),
-        Py_single_input, dict(), dict());
+    PyObject* result =
+        PyRun_String(pythonSource("result_pyflakes_codrel = python_engine_pyflakes_check(" +
+                                  escapedPythonString(shortName) + ")")
+                         .constData(),
+                     Py_single_input, dict(), dict());
     const bool checked = result != nullptr;
     Py_XDECREF(result);
     if (!checked)

@@ -37,8 +37,7 @@ private:
 
 /// One entry of the interpreter's dictionary: its key, the name of its value's type and a display
 /// value (text, number or "N items"; invalid for functions, classes, instances and the like).
-struct PythonVariable
-{
+struct PythonVariable {
     QString name;
     QString type;
     QVariant value;
@@ -181,6 +180,7 @@ void createPythonEngine(PythonEngine* engine = nullptr);
 /// The process's engine, null before createPythonEngine().
 PythonEngine* currentPythonEngine();
 
-/// A wish of the embedding program to skip view updates while scripts run; the engine only keeps it.
+/// A wish of the embedding program to skip view updates while scripts run; the engine only keeps
+/// it.
 void setSilentMode(bool mode);
 bool silentMode();

@@ -1,7 +1,6 @@
 #include "pythonengineprofiler.h"
 
 #include "pythonengine.h"
-
 #include "pythoninclude.h"
 
 namespace
@@ -70,7 +69,8 @@ void PythonEngineProfiler::finishProfiler()
         const int key = m_profilerLines[i - 1];
 
         const int hits = ++m_profilerAccumulatedLines[key];
-        const int time = (m_profilerAccumulatedTimes[key] += m_profilerTimes[i] - m_profilerTimes[i - 1]);
+        const int time =
+            (m_profilerAccumulatedTimes[key] += m_profilerTimes[i] - m_profilerTimes[i - 1]);
 
         if (time > m_profilerMaxAccumulatedTime) {
             m_profilerMaxAccumulatedLine = key;

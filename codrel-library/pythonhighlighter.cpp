@@ -13,10 +13,10 @@ constexpr int insideTripleString = 1;
 constexpr int outsideTripleString = 0;
 
 const char* const keywords[] = {
-    "and",    "assert", "break",  "class", "continue", "def",  "del",   "elif",
-    "else",   "except", "exec",   "finally", "for",    "from", "global", "if",
-    "import", "in",     "is",     "lambda", "not",     "or",   "pass",  "print",
-    "raise",  "return", "try",    "while", "yield",    "None", "True",  "False"};
+    "and",    "assert", "break", "class",   "continue", "def",  "del",    "elif",
+    "else",   "except", "exec",  "finally", "for",      "from", "global", "if",
+    "import", "in",     "is",    "lambda",  "not",      "or",   "pass",   "print",
+    "raise",  "return", "try",   "while",   "yield",    "None", "True",   "False"};
 
 QTextCharFormat colourFormat(const QColor& colour, bool bold = false)
 {
@@ -30,9 +30,7 @@ QTextCharFormat colourFormat(const QColor& colour, bool bold = false)
 } // namespace
 
 PythonHighlighter::PythonHighlighter(QTextDocument* parent)
-    : QSyntaxHighlighter(parent),
-      m_tripleStartExpression("\"\"\""),
-      m_tripleEndExpression("\"\"\"")
+    : QSyntaxHighlighter(parent), m_tripleStartExpression("\"\"\""), m_tripleEndExpression("\"\"\"")
 {
     m_keywordFormat = colourFormat(Qt::darkBlue, true);
     m_qtClassFormat = colourFormat(Qt::darkMagenta, true);
@@ -73,11 +71,9 @@ void PythonHighlighter::addRule(const QString& pattern, const QTextCharFormat& f
 
 void PythonHighlighter::highlightBlock(const QString& text)
 {
-    for (HighlightRule& rule : m_rules)
-    {
+    for (HighlightRule& rule : m_rules) {
         int index = rule.pattern.indexIn(text);
-        while (index >= 0)
-        {
+        while (index >= 0) {
             const int length = rule.pattern.matchedLength();
             setFormat(index, length, rule.format);
             // An empty match must not stall the search.
@@ -95,23 +91,18 @@ void PythonHighlighter::highlightMultilineStrings(const QString& text)
 
     int start = 0;
     int openingLength = 0;
-    if (previousBlockState() != insideTripleString)
-    {
+    if (previousBlockState() != insideTripleString) {
         start = m_tripleStartExpression.indexIn(text);
         openingLength = 3;
     }
 
-    while (start >= 0)
-    {
+    while (start >= 0) {
         const int end = m_tripleEndExpression.indexIn(text, start + openingLength);
         int length;
-        if (end == -1)
-        {
+        if (end == -1) {
             setCurrentBlockState(insideTripleString);
             length = text.length() - start;
-        }
-        else
-        {
+        } else {
             length = end - start + m_tripleEndExpression.matchedLength();
         }
         setFormat(start, length, m_tripleQuotationFormat);
@@ -126,11 +117,9 @@ void PythonHighlighter::highlightMultilineStrings(const QString& text)
 void PythonHighlighter::recordParentheses(const QString& text)
 {
     auto* data = new TextBlockData();
-    for (const QChar bracket : {QChar('('), QChar(')')})
-    {
+    for (const QChar bracket : {QChar('('), QChar(')')}) {
         for (int position = text.indexOf(bracket); position != -1;
-             position = text.indexOf(bracket, position + 1))
-        {
+             position = text.indexOf(bracket, position + 1)) {
             auto* info = new ParenthesisInfo();
             info->character = bracket.toLatin1();
             info->position = position;

@@ -23,8 +23,7 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
-    struct HighlightRule
-    {
+    struct HighlightRule {
         QRegExp pattern;
         QTextCharFormat format;
     };

@@ -143,15 +143,13 @@ void PythonScriptingConsole::executeLine(const QString& str, bool storeOnly)
     if (text.endsWith(' '))
         text.chop(1);
 
-    if (!text.isEmpty())
-    {
+    if (!text.isEmpty()) {
         s_history.append(text);
         s_historyPosition = s_history.length();
         m_code.append(text + "\n");
         emit historyChanged(text);
 
-        if (!storeOnly)
-        {
+        if (!storeOnly) {
             executeCode(m_code);
             m_code.clear();
         }
@@ -168,12 +166,10 @@ void PythonScriptingConsole::executeCode(const QString& code)
     const bool successfulRun = m_engine->runExpressionConsole(code);
     disconnectStdOut();
 
-    if (!successfulRun)
-    {
+    if (!successfulRun) {
         const ErrorResult result = m_engine->parseError();
         consoleMessage(result.error(), Qt::red);
-        if (QSettings().value("PythonEditorWidget/PrintStacktrace", true).toBool())
-        {
+        if (QSettings().value("PythonEditorWidget/PrintStacktrace", true).toBool()) {
             consoleMessage("\nStacktrace:\n", Qt::red);
             consoleMessage(result.traceback(), Qt::red);
         }
@@ -188,8 +184,8 @@ void PythonScriptingConsole::executeCode(const QString& code)
 
 void PythonScriptingConsole::connectStdOut(const QString& currentPath)
 {
-    m_currentPath = (!currentPath.isEmpty() && QFileInfo(currentPath).isDir()) ? currentPath
-                                                                               : QString();
+    m_currentPath =
+        (!currentPath.isEmpty() && QFileInfo(currentPath).isDir()) ? currentPath : QString();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
@@ -216,8 +212,7 @@ void PythonScriptingConsole::consoleMessage(const QString& message, const QColor
 {
     const QString open = QString("<span style=\"color: %1;\">").arg(color.name());
     QString html = open;
-    for (const QChar character : message)
-    {
+    for (const QChar character : message) {
         html += QString(character).toHtmlEscaped();
         if (character == '\n')
             html += "</span><br/>" + open;
@@ -259,8 +254,7 @@ void PythonScriptingConsole::stdClear()
 void PythonScriptingConsole::stdImage(const QString& fileName, int width, int height)
 {
     QString path = fileName;
-    if (!QFileInfo::exists(path))
-    {
+    if (!QFileInfo::exists(path)) {
         path = m_currentPath + QDir::separator() + fileName;
         if (!QFileInfo::exists(path))
             return;
@@ -308,19 +302,15 @@ bool PythonScriptingConsole::verifySelectionBeforeDeletion()
     QTextCursor cursor = textCursor();
     const int start = commandPromptPosition();
 
-    if (cursor.hasSelection())
-    {
+    if (cursor.hasSelection()) {
         if (cursor.selectionStart() >= start)
             return true;
-        if (cursor.selectionEnd() >= start)
-        {
+        if (cursor.selectionEnd() >= start) {
             cursor.setPosition(start);
             setTextCursor(cursor);
             return true;
         }
-    }
-    else if (cursor.position() >= start)
-    {
+    } else if (cursor.position() >= start) {
         return true;
     }
 
@@ -343,22 +333,20 @@ void PythonScriptingConsole::insertFromMimeData(const QMimeData* source)
 void PythonScriptingConsole::keyPressEvent(QKeyEvent* event)
 {
     QAbstractItemView* popup = m_completer->popup();
-    if (popup->isVisible())
-    {
-        switch (event->key())
-        {
-            case Qt::Key_Escape:
-            case Qt::Key_Backtab:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                // The completer takes these.
-                event->ignore();
-                return;
-            case Qt::Key_Tab:
-                handleTabCompletion(true);
-                break;
-            default:
-                break;
+    if (popup->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The completer takes these.
+            event->ignore();
+            return;
+        case Qt::Key_Tab:
+            handleTabCompletion(true);
+            break;
+        default:
+            break;
         }
     }
 
@@ -366,99 +354,83 @@ void PythonScriptingConsole::keyPressEvent(QKeyEvent* event)
     const int start = commandPromptPosition();
     bool normalHandling = false;
 
-    switch (event->key())
-    {
-        case Qt::Key_Tab:
-            handleTabCompletion(true);
-            event->accept();
-            return;
-        case Qt::Key_Period:
-            QTextEdit::keyPressEvent(event);
-            handleTabCompletion(false);
-            event->accept();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            executeLine(false);
-            break;
-        case Qt::Key_Backspace:
-            if (cursor.hasSelection())
-                cut();
-            else if (cursor.position() <= start)
-                QApplication::beep();
-            else
-                normalHandling = true;
-            break;
-        case Qt::Key_Delete:
-            if (cursor.hasSelection())
-            {
-                cut();
-            }
-            else
-            {
-                if (cursor.position() < start)
-                    moveCursorToEnd();
-                normalHandling = true;
-            }
-            break;
-        case Qt::Key_Home:
-            cursor.setPosition(start, (event->modifiers() & Qt::ShiftModifier)
-                                          ? QTextCursor::KeepAnchor
-                                          : QTextCursor::MoveAnchor);
-            setTextCursor(cursor);
-            break;
-        case Qt::Key_Left:
-            if (cursor.position() <= start)
-                QApplication::beep();
-            else
-                normalHandling = true;
-            break;
-        case Qt::Key_Up:
-            if (s_historyPosition > 0)
-            {
-                --s_historyPosition;
-                changeHistory();
-            }
-            break;
-        case Qt::Key_Down:
-            if (s_historyPosition == s_history.length() - 1)
-            {
-                clearCommandLine();
-                s_historyPosition = s_history.length();
-            }
-            else if (s_historyPosition + 1 < s_history.length())
-            {
-                ++s_historyPosition;
-                changeHistory();
-            }
-            break;
-        default:
-            if (event->key() >= 32 && event->key() <= 247)
-            {
-                if (cursor.hasSelection() && !verifySelectionBeforeDeletion())
-                {
-                    normalHandling = event->matches(QKeySequence::Copy);
+    switch (event->key()) {
+    case Qt::Key_Tab:
+        handleTabCompletion(true);
+        event->accept();
+        return;
+    case Qt::Key_Period:
+        QTextEdit::keyPressEvent(event);
+        handleTabCompletion(false);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        executeLine(false);
+        break;
+    case Qt::Key_Backspace:
+        if (cursor.hasSelection())
+            cut();
+        else if (cursor.position() <= start)
+            QApplication::beep();
+        else
+            normalHandling = true;
+        break;
+    case Qt::Key_Delete:
+        if (cursor.hasSelection()) {
+            cut();
+        } else {
+            if (cursor.position() < start)
+                moveCursorToEnd();
+            normalHandling = true;
+        }
+        break;
+    case Qt::Key_Home:
+        cursor.setPosition(start, (event->modifiers() & Qt::ShiftModifier)
+                                      ? QTextCursor::KeepAnchor
+                                      : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+        break;
+    case Qt::Key_Left:
+        if (cursor.position() <= start)
+            QApplication::beep();
+        else
+            normalHandling = true;
+        break;
+    case Qt::Key_Up:
+        if (s_historyPosition > 0) {
+            --s_historyPosition;
+            changeHistory();
+        }
+        break;
+    case Qt::Key_Down:
+        if (s_historyPosition == s_history.length() - 1) {
+            clearCommandLine();
+            s_historyPosition = s_history.length();
+        } else if (s_historyPosition + 1 < s_history.length()) {
+            ++s_historyPosition;
+            changeHistory();
+        }
+        break;
+    default:
+        if (event->key() >= 32 && event->key() <= 247) {
+            if (cursor.hasSelection() && !verifySelectionBeforeDeletion()) {
+                normalHandling = event->matches(QKeySequence::Copy);
+            } else {
+                if (textCursor().position() < start) {
+                    QTextCursor moved = textCursor();
+                    moved.setPosition(start);
+                    setTextCursor(moved);
                 }
-                else
-                {
-                    if (textCursor().position() < start)
-                    {
-                        QTextCursor moved = textCursor();
-                        moved.setPosition(start);
-                        setTextCursor(moved);
-                    }
-                    normalHandling = true;
-                }
-            }
-            else
-            {
                 normalHandling = true;
             }
-            break;
+        } else {
+            normalHandling = true;
+        }
+        break;
     }
 
-    if (normalHandling)
-    {
+    if (normalHandling) {
         QTextEdit::keyPressEvent(event);
         const bool controlSpace =
             event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier);
@@ -479,10 +451,8 @@ void PythonScriptingConsole::handleTabCompletion(bool tab)
     const QString command = commandLineText();
 
     QStringList list = m_engine->codeCompletionInterpreter(command.toLower());
-    if (!command.contains('.'))
-    {
-        for (const PythonVariable& variable : m_engine->variableList())
-        {
+    if (!command.contains('.')) {
+        for (const PythonVariable& variable : m_engine->variableList()) {
             if (isVariableType(variable.type))
                 list.append(QString("%1 (global, variable)").arg(variable.name));
             else if (variable.type == "function")
@@ -498,21 +468,18 @@ void PythonScriptingConsole::handleTabCompletion(bool tab)
     // offered twice would never count as the single match that Tab inserts.
     list.sort(Qt::CaseSensitive);
     list.removeDuplicates();
-    if (list.isEmpty())
-    {
+    if (list.isEmpty()) {
         m_completer->popup()->hide();
         return;
     }
 
     // The word being completed: after the last separator, and after the last dot.
     QString prefix = command.trimmed();
-    for (int code = 33; code <= 126; ++code)
-    {
+    for (int code = 33; code <= 126; ++code) {
         const QChar character(code);
         if (character.isDigit() || character.isLetter() || character == '.')
             continue;
-        if (prefix.contains(character))
-        {
+        if (prefix.contains(character)) {
             prefix = prefix.mid(prefix.lastIndexOf(character) + 1);
             break;
         }
@@ -525,8 +492,7 @@ void PythonScriptingConsole::handleTabCompletion(bool tab)
     m_completer->setModel(new QStringListModel(list, m_completer));
     m_completer->setCompletionPrefix(prefix.trimmed());
 
-    if (tab && m_completer->completionCount() == 1)
-    {
+    if (tab && m_completer->completionCount() == 1) {
         insertCompletion(m_completer->currentCompletion());
         m_completer->popup()->hide();
         return;

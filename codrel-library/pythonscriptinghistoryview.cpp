@@ -28,8 +28,7 @@ PythonScriptingHistoryView::PythonScriptingHistoryView(PythonScriptingConsole* c
 void PythonScriptingHistoryView::historyChanged(const QString&)
 {
     m_tree->clear();
-    for (const QString& command : PythonScriptingConsole::history())
-    {
+    for (const QString& command : PythonScriptingConsole::history()) {
         auto* item = new QTreeWidgetItem(m_tree);
         item->setText(0, command);
         item->setIcon(0, icon("history-command"));

@@ -99,9 +99,10 @@ TEST(Codrel, DatadirAndVersion)
 
 TEST(Codrel, ModuleHoldsBothHalves)
 {
-    EXPECT_EQ(textOf("sorted(n for n in dir(codrel) if not n.startswith('_') or n == '__stdout__')"),
-              "['__stdout__', 'clear', 'datadir', 'html', 'image', 'input', 'message', 'quit', "
-              "'tempname', 'version']");
+    EXPECT_EQ(
+        textOf("sorted(n for n in dir(codrel) if not n.startswith('_') or n == '__stdout__')"),
+        "['__stdout__', 'clear', 'datadir', 'html', 'image', 'input', 'message', 'quit', "
+        "'tempname', 'version']");
     EXPECT_EQ(textOf("codrel.tempname.__doc__"), "tempname(extension = \"\")");
     EXPECT_EQ(textOf("codrel.__builtins__ is __import__('builtins')"), "True");
 }

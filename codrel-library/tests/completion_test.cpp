@@ -44,15 +44,14 @@ TEST(Completion, CommandResultSkipsDunderEntriesAndIsCleanedUp)
 
 TEST(Completion, ScriptTextReachesTheSupportFunctionUnchanged)
 {
-    ASSERT_TRUE(engine().runScript(
-        "def python_engine_get_completion_script(code, row, column, filename):\n"
-        "    global received\n"
-        "    received = (code, row, column, filename)\n"
-        "    return ['echo']\n"));
+    ASSERT_TRUE(
+        engine().runScript("def python_engine_get_completion_script(code, row, column, filename):\n"
+                           "    global received\n"
+                           "    received = (code, row, column, filename)\n"
+                           "    return ['echo']\n"));
 
     const QString code = "s = \"\"\"a\\b\nc'd\"\"\"\r\n\tx\x01";
-    EXPECT_EQ(engine().codeCompletionScript(code, 3, 7, "/no/such/file.py"),
-              QStringList{"echo"});
+    EXPECT_EQ(engine().codeCompletionScript(code, 3, 7, "/no/such/file.py"), QStringList{"echo"});
     ASSERT_TRUE(engine().runScript("ok = received == (" +
                                    QString("'s = \"\"\"a\\\\b\\nc\\'d\"\"\"\\r\\n\\tx\\x01'") +
                                    ", 3, 7, '')"));
@@ -70,7 +69,8 @@ TEST(Completion, InterpreterCompletionKnowsTheSessionsNames)
 {
     ASSERT_TRUE(engine().runScript("completion_sample_value = 1\n"));
     const QStringList list = engine().codeCompletionInterpreter("completion_sample_v");
-    EXPECT_TRUE(list.contains("completion_sample_value (global, variable)")) << list.join("|").toStdString();
+    EXPECT_TRUE(list.contains("completion_sample_value (global, variable)"))
+        << list.join("|").toStdString();
 }
 
 TEST(PyFlakes, ReportsFindingsOfAFile)
@@ -101,7 +101,8 @@ TEST(PyFlakes, FailingCheckLeavesNoErrorForTheNextEvaluation)
     double value = 0;
     EXPECT_TRUE(engine().runExpression("2 + 2", &value));
     EXPECT_EQ(value, 4.0);
-    ASSERT_TRUE(engine().runScript("python_engine_pyflakes_check = saved_check\ndel saved_check\n"));
+    ASSERT_TRUE(
+        engine().runScript("python_engine_pyflakes_check = saved_check\ndel saved_check\n"));
 }
 
 TEST(Variables, TypesAndDisplayValues)
@@ -120,17 +121,19 @@ TEST(Variables, TypesAndDisplayValues)
                                    "v_builtin = len\n"));
     const QMap<QString, PythonVariable> variables = variablesByName();
 
-    struct Expected
-    {
+    struct Expected {
         const char* name;
         const char* type;
         QVariant value;
     };
-    const Expected expected[] = {
-        {"v_list", "list", QString("3 items")},  {"v_dict", "dict", QString("1 items")},
-        {"v_bool", "bool", QString("False")},    {"v_int", "int", qlonglong(12)},
-        {"v_float", "float", 2.5},               {"v_str", "str", QString::fromUtf8("žluť")},
-        {"v_alias", "module", QString("posixpath")}, {"v_function", "function", QVariant()}};
+    const Expected expected[] = {{"v_list", "list", QString("3 items")},
+                                 {"v_dict", "dict", QString("1 items")},
+                                 {"v_bool", "bool", QString("False")},
+                                 {"v_int", "int", qlonglong(12)},
+                                 {"v_float", "float", 2.5},
+                                 {"v_str", "str", QString::fromUtf8("žluť")},
+                                 {"v_alias", "module", QString("posixpath")},
+                                 {"v_function", "function", QVariant()}};
     for (const Expected& e : expected) {
         ASSERT_TRUE(variables.contains(e.name)) << e.name;
         EXPECT_EQ(variables[e.name].type, e.type) << e.name;
@@ -148,8 +151,7 @@ TEST(Variables, TypesAndDisplayValues)
     EXPECT_FALSE(isVariableType("function"));
 }
 
-struct MarkerCase
-{
+struct MarkerCase {
     const char* entry;
     QColor marker;
     bool function;
@@ -192,13 +194,13 @@ TEST_P(CompleterEntry, IsPaintedInItsColours)
     EXPECT_EQ(textColour, !GetParam().function);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, CompleterEntry,
-    ::testing::Values(MarkerCase{"name (global, variable)", Qt::darkGreen, false},
-                      MarkerCase{"name (global, module)", Qt::red, false},
-                      MarkerCase{"len (builtin, function)", Qt::red, true},
-                      MarkerCase{"while (keyword, keyword)", Qt::blue, false},
-                      MarkerCase{"plain", Qt::red, false}));
+INSTANTIATE_TEST_SUITE_P(Entries, CompleterEntry,
+                         ::testing::Values(MarkerCase{"name (global, variable)", Qt::darkGreen,
+                                                      false},
+                                           MarkerCase{"name (global, module)", Qt::red, false},
+                                           MarkerCase{"len (builtin, function)", Qt::red, true},
+                                           MarkerCase{"while (keyword, keyword)", Qt::blue, false},
+                                           MarkerCase{"plain", Qt::red, false}));
 
 TEST(Completer, IsACaseSensitivePopupOverItsOwnList)
 {

@@ -89,8 +89,7 @@ TEST_F(VariableBrowser, EmptyDictionaryShowsTheFourGroups)
 
     QTreeWidget* tree = browser->tree();
     ASSERT_EQ(tree->topLevelItemCount(), 4);
-    for (const char* title : {"Variables", "Functions", "Classes", "Other"})
-    {
+    for (const char* title : {"Variables", "Functions", "Classes", "Other"}) {
         ASSERT_NE(group(title), nullptr) << title;
         EXPECT_EQ(group(title)->childCount(), 0) << title;
     }

@@ -38,8 +38,7 @@ void writeFile(const QString& fileName, const QByteArray& content)
 
 const QString missingError = "\n<unknown exception type>\n<unknown exception data>";
 
-struct ExpressionCase
-{
+struct ExpressionCase {
     const char* expression;
     const char* command;
     double value;
@@ -56,14 +55,15 @@ TEST_P(ExpressionValue, StoresTheNumberOfTheExpression)
     EXPECT_EQ(value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Expressions, ExpressionValue,
-    ::testing::Values(ExpressionCase{"2 * 3", "", 6.0}, ExpressionCase{"True", "", 1.0},
-                      ExpressionCase{"7 / 2", "", 3.5},
-                      // round-off of a zero is exactly zero
-                      ExpressionCase{"1e-12", "", 0.0}, ExpressionCase{"-3e-11", "", 0.0},
-                      ExpressionCase{"x", "x = 5", 5.0},
-                      ExpressionCase{"y * 2", "y = 4; z = 1", 8.0}));
+INSTANTIATE_TEST_SUITE_P(Expressions, ExpressionValue,
+                         ::testing::Values(ExpressionCase{"2 * 3", "", 6.0},
+                                           ExpressionCase{"True", "", 1.0},
+                                           ExpressionCase{"7 / 2", "", 3.5},
+                                           // round-off of a zero is exactly zero
+                                           ExpressionCase{"1e-12", "", 0.0},
+                                           ExpressionCase{"-3e-11", "", 0.0},
+                                           ExpressionCase{"x", "x = 5", 5.0},
+                                           ExpressionCase{"y * 2", "y = 4; z = 1", 8.0}));
 
 TEST(PythonEngine, ExpressionOfAnotherTypeFailsWithoutAnError)
 {
@@ -158,8 +158,7 @@ TEST(PythonEngine, TracebackListsTheCallsOutermostFirst)
     EXPECT_EQ(error.line(), 4);
     EXPECT_EQ(error.traceback(), "File 'calls.py', line 4, in <module>\n"
                                  "File 'calls.py', line 2, in fail");
-    EXPECT_EQ(error.error(),
-              "Line 4: <class 'ZeroDivisionError'>\ndivision by zero");
+    EXPECT_EQ(error.error(), "Line 4: <class 'ZeroDivisionError'>\ndivision by zero");
 
     // The error is consumed.
     const ErrorResult again = engine().parseError();
@@ -203,8 +202,12 @@ TEST(PythonEngine, UserModulesAreReadAgainAtEveryRunUnlessTheSettingSaysNo)
     ASSERT_TRUE(folder.isValid());
     const QString module = folder.path() + "/codrel_user_module.py";
     const QString script = "import sys\n"
-                           "if " + QString("'%1'").arg(folder.path()) + " not in sys.path:\n"
-                           "    sys.path.insert(0, '" + folder.path() + "')\n"
+                           "if " +
+                           QString("'%1'").arg(folder.path()) +
+                           " not in sys.path:\n"
+                           "    sys.path.insert(0, '" +
+                           folder.path() +
+                           "')\n"
                            "import codrel_user_module\n"
                            "import codrel_user_module as alias_module\n"
                            "seen = codrel_user_module.value\n";

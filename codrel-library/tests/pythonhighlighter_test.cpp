@@ -27,11 +27,10 @@ QColor colourAt(const QTextBlock& block, int position)
 {
     const QTextCharFormat format = formatAt(block, position);
     return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
-                                                             : QColor();
+                                                            : QColor();
 }
 
-struct Highlighted
-{
+struct Highlighted {
     explicit Highlighted(const QString& text) : highlighter(&document)
     {
         // As in an editor: a document with a layout reports its changes to the highlighter.
@@ -44,8 +43,7 @@ struct Highlighted
     PythonHighlighter highlighter;
 };
 
-struct ColourCase
-{
+struct ColourCase {
     const char* line;
     // The first character of `probe` in `line` (from `from` on) must have `colour`.
     const char* probe;
@@ -80,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"Def f: RETURN with as x", "Def", QColor(Qt::darkBlue)},
         ColourCase{"Def f: RETURN with as x", "RETURN", QColor(Qt::darkBlue)},
         ColourCase{"Def f: RETURN with as x", "with", plain},
-        ColourCase{"Def f: RETURN with as x", "as", plain},
-        ColourCase{"ifx = 1", "ifx", plain},
+        ColourCase{"Def f: RETURN with as x", "as", plain}, ColourCase{"ifx = 1", "ifx", plain},
         // Qt classes, calls, operators and numbers.
         ColourCase{"w = QWidget(size) + 0x1Fl - 2.5e-3", "QWidget", QColor(Qt::darkMagenta)},
         ColourCase{"w = QWidget(size) + 0x1Fl - 2.5e-3", "size", plain},
@@ -121,8 +118,7 @@ TEST(PythonHighlighter, TripleQuotedStringOverSeveralLines)
         EXPECT_EQ(colourAt(first, i), QColor(Qt::red)) << i;
     EXPECT_EQ(first.userState(), 1);
 
-    for (int number : {1, 2})
-    {
+    for (int number : {1, 2}) {
         const QTextBlock middle = h.line(number);
         for (int i = 0; i < middle.text().length(); ++i)
             EXPECT_EQ(colourAt(middle, i), QColor(Qt::red)) << number << ":" << i;

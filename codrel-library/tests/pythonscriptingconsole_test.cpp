@@ -36,7 +36,10 @@ public:
 
     QString lastLine() const { return document()->lastBlock().text(); }
     QString commandLine() const { return lastLine().mid(promptLength()); }
-    int promptLength() const { return commandPromptPosition() - document()->lastBlock().position(); }
+    int promptLength() const
+    {
+        return commandPromptPosition() - document()->lastBlock().position();
+    }
 
     void type(const QString& text) { QTest::keyClicks(this, text); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -71,7 +74,8 @@ protected:
 
 TEST_F(ScriptingConsole, StartsWithTheVersionAndAPrompt)
 {
-    EXPECT_TRUE(console->toPlainText().contains(" on linux")) << console->toPlainText().toStdString();
+    EXPECT_TRUE(console->toPlainText().contains(" on linux"))
+        << console->toPlainText().toStdString();
     EXPECT_EQ(console->lastLine(), ">>> ");
     EXPECT_EQ(console->promptLength(), 4);
     EXPECT_EQ(console->textCursor().position(), console->commandPromptPosition());
@@ -263,8 +267,7 @@ TEST_F(ScriptingConsole, TabCompletesTheWordAfterTheLastSeparator)
     EXPECT_EQ(console->commandLine(), "completion_target_value");
 }
 
-struct ImageCase
-{
+struct ImageCase {
     int width;
     int height;
     double expectedWidth;

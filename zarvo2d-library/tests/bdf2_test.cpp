@@ -2,9 +2,8 @@
 // classical constant-step coefficients, the reuse flag, the right-hand-side sum over previous
 // levels, the refused orders and the built-in convergence study.
 
-#include "vosmek2d/bdf2.h"
-
 #include "common/exceptions.h"
+#include "vosmek2d/bdf2.h"
 #include "weakform/func.h"
 
 #include <QList>
@@ -120,19 +119,19 @@ TEST(BDF2Table, ReportsWhenTheCoefficientsAreUnchanged)
         bool unchanged;
     };
     const std::vector<Call> calls = {
-        {1, {0.1}, false},                        // first call: no previous order
-        {1, {0.1, 0.1}, true},                    // same order, same step
-        {2, {0.1, 0.1, 0.1}, false},              // order raised
-        {2, {0.1, 0.1, 0.1, 0.1}, true},          // constant steps from here on
-        {2, {0.1, 0.1, 0.1, 0.1, 0.1}, true},     //
+        {1, {0.1}, false},                          // first call: no previous order
+        {1, {0.1, 0.1}, true},                      // same order, same step
+        {2, {0.1, 0.1, 0.1}, false},                // order raised
+        {2, {0.1, 0.1, 0.1, 0.1}, true},            // constant steps from here on
+        {2, {0.1, 0.1, 0.1, 0.1, 0.1}, true},       //
         {2, {0.1, 0.1, 0.1, 0.1, 0.1, 0.2}, false}, // the step grew
         // The last two steps equal the previous latest step, but the previous coefficients came
         // from the ratio 2 and these from the ratio 1: a matrix with the old alpha0 is wrong.
         {2, {0.1, 0.1, 0.1, 0.1, 0.1, 0.2, 0.2}, false},
         {2, {0.1, 0.1, 0.1, 0.1, 0.1, 0.2, 0.2, 0.2}, true},
         {2, {0.1, 0.1, 0.1, 0.1, 0.1, 0.2, 0.2, 0.2, 0.4, 0.2}, false}, // ratio 1/2 now
-        {1, {0.2}, false},                        // order lowered
-        {1, {0.2}, true},                         // a one-step history is compared too
+        {1, {0.2}, false},                                              // order lowered
+        {1, {0.2}, true}, // a one-step history is compared too
         {1, {0.3}, false},
     };
     Table table;
@@ -201,8 +200,8 @@ TEST_F(PreviousLevels, SumsTheLevelsOfOneComponentAtOnePoint)
               7);
 
     table.setOrderAndPreviousSteps(3, {0.2, 0.3, 0.1});
-    const double third = -table.coefficient(1) * 50.0 - table.coefficient(2) * 70.0 -
-                         table.coefficient(3) * 90.0;
+    const double third =
+        -table.coefficient(1) * 50.0 - table.coefficient(2) * 70.0 - table.coefficient(3) * 90.0;
     EXPECT_NEAR(table.vectorFormCoefficient(valuePtrs.data(), 0, numberOfSolutions, offset, point),
                 third, 1e-12);
     EXPECT_EQ(table.vectorFormCoefficient(orderPtrs.data(), 0, numberOfSolutions, offset, point)
@@ -235,14 +234,10 @@ TEST(BDF2Table, RefusesTooFewStepsAndUnknownOrders)
     for (int i = 0; i < 30; i++)
         longHistory.append(0.1 + 0.01 * i);
     const std::vector<Refusal> refusals = {
-        {2, {0.1}, "numSteps >= m_n"},
-        {3, {0.1, 0.1}, "numSteps >= m_n"},
-        {1, {}, "numSteps >= m_n"},
-        {4, {0.1, 0.1, 0.1, 0.1}, "Failed assertion: 0 in"},
-        {0, {0.1}, "Failed assertion: 0 in"},
-        {0, {}, "Failed assertion: 0 in"},
-        {-2, {}, "Failed assertion: 0 in"},
-        {25, longHistory, "Failed assertion: 0 in"},
+        {2, {0.1}, "numSteps >= m_n"},        {3, {0.1, 0.1}, "numSteps >= m_n"},
+        {1, {}, "numSteps >= m_n"},           {4, {0.1, 0.1, 0.1, 0.1}, "Failed assertion: 0 in"},
+        {0, {0.1}, "Failed assertion: 0 in"}, {0, {}, "Failed assertion: 0 in"},
+        {-2, {}, "Failed assertion: 0 in"},   {25, longHistory, "Failed assertion: 0 in"},
     };
     for (const Refusal& r : refusals) {
         Table table;
@@ -304,7 +299,13 @@ void checkStudy(bool alternate)
     }
 }
 
-TEST(BDF2Study, ConvergesWithTheOrderOnConstantSteps) { checkStudy(false); }
-TEST(BDF2Study, ConvergesWithTheOrderOnAlternatingSteps) { checkStudy(true); }
+TEST(BDF2Study, ConvergesWithTheOrderOnConstantSteps)
+{
+    checkStudy(false);
+}
+TEST(BDF2Study, ConvergesWithTheOrderOnAlternatingSteps)
+{
+    checkStudy(true);
+}
 
 } // namespace

@@ -1,14 +1,12 @@
 // Form lists: uses of forms expanded with their definitions, read from a hand-written module
 // and coupling document or given directly.
-#include "vosmek2d/form_templates.h"
-
 #include "common/exceptions.h"
 #include "util/enums.h"
 #include "util/global.h"
-
-#include <gtest/gtest.h>
+#include "vosmek2d/form_templates.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using Vosmek::Vosmek2D::NONSYM;
@@ -60,8 +58,7 @@ QString messageOf(const std::function<void()>& call)
 }
 
 // One use of one definition whose planar expression is given: what the expansion writes.
-struct ExpansionCase
-{
+struct ExpansionCase {
     const char* name;
     double coefficient;
     WeakFormVariant variant;
@@ -69,7 +66,10 @@ struct ExpansionCase
     const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const ExpansionCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ExpansionCase& c)
+{
+    return os << c.name;
+}
 
 class ExpansionOfOneUse : public ::testing::TestWithParam<ExpansionCase>
 {
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "uptval*vval+uptdx*vdx+uptdy*vdy+uptdr*vdr+uptdz*vdz"},
         ExpansionCase{"residual_inside_longer_names", 1.0, WeakFormVariant_Residual,
                       "value_uvalx+Uval", "value_upvalx+Uval"},
-        ExpansionCase{"residual_without_trial_symbols", 1.0, WeakFormVariant_Residual,
-                      "f*vval", "f*vval"},
+        ExpansionCase{"residual_without_trial_symbols", 1.0, WeakFormVariant_Residual, "f*vval",
+                      "f*vval"},
         ExpansionCase{"coefficient_then_variant", 2.0, WeakFormVariant_Residual, "uval",
                       "2*(upval)"}));
 
@@ -122,7 +122,9 @@ TEST(FormExpansion, Failures)
     const FormInfo b = definition("b", "y");
     // duplicate definitions fail even when no use names them; second definitions are not checked
     EXPECT_EQ(messageOf([&] { expandFormTemplates({}, {a, b, a}); }), "Duplicities in forms");
-    EXPECT_EQ(messageOf([&] { expandFormTemplates({use("a"), use("a")}, {a}); }),
+    EXPECT_EQ(messageOf([&] {
+                  expandFormTemplates({use("a"), use("a")}, {a});
+              }),
               "Duplicities in forms");
     EXPECT_NO_THROW(expandFormTemplates({use("b")}, {b}, {a, a}));
     EXPECT_EQ(messageOf([&] { expandFormTemplates({use("c")}, {a, b}); }), "Form c not found");
@@ -137,9 +139,9 @@ TEST(FormExpansion, Failures)
 TEST(FormExpansion, UsesKeepTheirOrderAndPreferTheFirstList)
 {
     FormInfo shadowed = definition("a", "second list");
-    const QList<FormInfo> result = expandFormTemplates(
-        {use("b"), use("a")}, {definition("a", "first list")},
-        {shadowed, definition("b", "only in the second list")});
+    const QList<FormInfo> result =
+        expandFormTemplates({use("b"), use("a")}, {definition("a", "first list")},
+                            {shadowed, definition("b", "only in the second list")});
     ASSERT_EQ(result.size(), 2);
     EXPECT_EQ(result[0].exprPlanar, "only in the second list");
     EXPECT_EQ(result[1].exprPlanar, "first list");
@@ -181,10 +183,10 @@ TEST_F(FormListsTest, VolumeFormsOfAnAnalysisAndLinearity)
     EXPECT_EQ(vector[1].condition, "abs(f) > 0");
 
     // the same residual use in the matrix list has no second list to fall back on
-    EXPECT_EQ(FormTemplates::volumeMatrixForms(field, AnalysisType_SteadyState,
-                                               LinearityType_Newton)
-                  .size(),
-              1);
+    EXPECT_EQ(
+        FormTemplates::volumeMatrixForms(field, AnalysisType_SteadyState, LinearityType_Newton)
+            .size(),
+        1);
     EXPECT_EQ(messageOf([&] {
                   FormTemplates::volumeMatrixForms(field, AnalysisType_Transient,
                                                    LinearityType_Linear);
@@ -206,8 +208,8 @@ TEST_F(FormListsTest, BoundaryForms)
     EXPECT_EQ(essential[0].i, 1);
     EXPECT_EQ(essential[0].j, 0);
     EXPECT_EQ(essential[0].exprPlanar, "u_0");
-    EXPECT_TRUE(FormTemplates::boundaryMatrixForms(surface, kinds[0], LinearityType_Linear)
-                    .isEmpty());
+    EXPECT_TRUE(
+        FormTemplates::boundaryMatrixForms(surface, kinds[0], LinearityType_Linear).isEmpty());
 
     const QList<FormInfo> flux =
         FormTemplates::boundaryVectorForms(surface, kinds[1], LinearityType_Linear);

@@ -1,14 +1,11 @@
 // Reading a module definition document with the application's error texts.
-#include "vosmek2d/module_document.h"
-
 #include "util/global.h"
 #include "util/xml_document.h"
+#include "vosmek2d/module_document.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -17,8 +14,7 @@ namespace
 
 const QString dataDir = QStringLiteral(ZARVO_TEST_DATA "/module");
 
-struct FailureCase
-{
+struct FailureCase {
     const char* name;
     const char* from; // text of toy.xml replaced ...
     const char* to;   // ... by this one
@@ -26,7 +22,10 @@ struct FailureCase
     const char* message;
 };
 
-std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const FailureCase& c)
+{
+    return os << c.name;
+}
 
 class ModuleDocumentFailures : public ::testing::TestWithParam<FailureCase>
 {
@@ -62,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing_element", "module:postprocessor>", "module:postprocessing>", false,
                     "expected element not encountered: postprocessor"},
         FailureCase{"missing_attribute", "name=\"Transient\" solutions=\"9000000000\"",
-                    "name=\"Transient\"", false,
-                    "expected attribute not encountered: solutions"},
+                    "name=\"Transient\"", false, "expected attribute not encountered: solutions"},
         FailureCase{"wrong_root", "module:module", "module:modul", false,
                     "unexpected element encountered: modul instead of module"},
         FailureCase{"not_well_formed", "</module:field>", "</module:feld>", false,

@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -191,13 +189,15 @@ TEST(ModuleDocument, MaterialsBoundariesAndForms)
     EXPECT_EQ(residual.coefficient().get(), "-1");
     // a reference names its template by id only
     const XMLModule::matrix_form& reference = steady.linearity_option()[1].matrix_form()[0];
-    EXPECT_FALSE(reference.i().present() || reference.j().present() || reference.planar().present() ||
-                 reference.axi().present() || reference.symmetric().present());
+    EXPECT_FALSE(reference.i().present() || reference.j().present() ||
+                 reference.planar().present() || reference.axi().present() ||
+                 reference.symmetric().present());
 
     const XMLModule::surface& surface = doc->field().get().surface();
     EXPECT_EQ(surface.essential_form()[0].i().get(), 1);
     EXPECT_FALSE(surface.weakforms_surface().group().present());
-    const XMLModule::weakform_surface& boundaries = surface.weakforms_surface().weakform_surface()[0];
+    const XMLModule::weakform_surface& boundaries =
+        surface.weakforms_surface().weakform_surface()[0];
     EXPECT_EQ(boundaries.default_().get(), "toy_value");
     ASSERT_EQ(boundaries.boundary().size(), 2u);
     EXPECT_EQ(boundaries.boundary()[0].quantity()[0].dependence().get(), "time-space");
@@ -256,8 +256,7 @@ TEST(ModuleDocument, CouplingDocument)
 // what a read without validation and a validating read do with it.
 enum class Outcome { Reads, Parsing, ExpectedElement, ExpectedAttribute, UnexpectedElement };
 
-struct EditCase
-{
+struct EditCase {
     const char* name;
     const char* from;
     const char* to;
@@ -266,7 +265,10 @@ struct EditCase
     const char* missing; // the name an expected-element or -attribute failure reports
 };
 
-std::ostream& operator<<(std::ostream& os, const EditCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const EditCase& c)
+{
+    return os << c.name;
+}
 
 class ModuleDocumentEdits : public ::testing::TestWithParam<EditCase>
 {
@@ -329,9 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Outcome::ExpectedElement, Outcome::Parsing, "postprocessor"},
         EditCase{"unqualified_general_field", "module:general_field", "general_field",
                  Outcome::ExpectedElement, Outcome::Parsing, "general_field"},
-        EditCase{"weakform_volume_without_equation",
-                 "equation=\"-\\div(\\lambda \\grad u) = f\"", "", Outcome::ExpectedAttribute,
-                 Outcome::Parsing, "equation"},
+        EditCase{"weakform_volume_without_equation", "equation=\"-\\div(\\lambda \\grad u) = f\"",
+                 "", Outcome::ExpectedAttribute, Outcome::Parsing, "equation"},
         EditCase{"analysis_without_solutions", "name=\"Transient\" solutions=\"9000000000\"",
                  "name=\"Transient\"", Outcome::ExpectedAttribute, Outcome::Parsing, "solutions"},
         EditCase{"attribute_in_a_namespace_is_absent", "<module:constant id=\"EPS0\"",
@@ -349,16 +350,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ModuleDocument, RootOutsideTheNamespaceIsUnexpected)
 {
-    struct Root
-    {
+    struct Root {
         const char* open;
         const char* close;
         const char* namespace_;
     };
-    for (const Root& root : {Root{"<module:module xmlns:module=\"XMLModule\"",
-                                  "</module:module>", ""},
-                             Root{"<module:module xmlns:module=\"XMLOther\" xmlns:m=\"XMLModule\"",
-                                  "</module:module>", "XMLOther"}}) {
+    for (const Root& root :
+         {Root{"<module:module xmlns:module=\"XMLModule\"", "</module:module>", ""},
+          Root{"<module:module xmlns:module=\"XMLOther\" xmlns:m=\"XMLModule\"", "</module:module>",
+               "XMLOther"}}) {
         EditedDocument doc("toy.xml");
         doc.replace("<module:module xmlns:module=\"XMLModule\"", root.open);
         if (root.namespace_[0] == '\0')
@@ -414,8 +414,7 @@ TEST(ModuleDocument, RootWithBothFieldAndCouplingHoldsBoth)
                                  .section("<module:coupling>", 1)
                                  .section("</module:coupling>", 0, 0);
     const EditedDocument doc("toy.xml", "</module:field>",
-                             "</module:field><module:coupling>" + coupling +
-                                 "</module:coupling>");
+                             "</module:field><module:coupling>" + coupling + "</module:coupling>");
     const auto tree = parse(doc.path(), dontValidate);
     EXPECT_TRUE(tree->field().present());
     ASSERT_TRUE(tree->coupling().present());

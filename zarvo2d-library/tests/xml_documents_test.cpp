@@ -3,18 +3,16 @@
 // family, the lenient reading rules, the failures and their printed forms, and number texts.
 // Every document here is written by hand for these tests.
 
-#include "util/xml_document.h"
-
 #include "form_xml.h"
 #include "material_xml.h"
 #include "problem_z2d_31_xml.h"
 #include "structure_xml.h"
 #include "test_xml.h"
+#include "util/xml_document.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -71,8 +69,8 @@ TEST_F(XmlDocuments, RuntimeRecordRoundTrip)
     for (int step = 0; step < 2; step++) {
         files f;
         for (int i = 0; i < 2; i++)
-            f.file().push_back(file(i, "mesh" + std::to_string(i) + ".msh", "space.spc",
-                                    "solution.sln"));
+            f.file().push_back(
+                file(i, "mesh" + std::to_string(i) + ".msh", "space.spc", "solution.sln"));
         newton_residuals residuals;
         residuals.residual().push_back(residual(1.2345678e-9f));
         newton_damping_coefficients damping;
@@ -84,9 +82,9 @@ TEST_F(XmlDocuments, RuntimeRecordRoundTrip)
         data.jacobian_calculations(3);
         record.element_data().push_back(data);
     }
-    ASSERT_TRUE(XmlDocument::write(
-        &structure_, path("runtime.xml"), record,
-        map<structure>("structure", "XMLStructure", "structure_xml.xsd")));
+    ASSERT_TRUE(
+        XmlDocument::write(&structure_, path("runtime.xml"), record,
+                           map<structure>("structure", "XMLStructure", "structure_xml.xsd")));
 
     const std::string text = readText("runtime.xml");
     EXPECT_TRUE(contains(text, "<?xml version=\"1.0\" encoding=\"UTF-8\""));
@@ -98,8 +96,7 @@ TEST_F(XmlDocuments, RuntimeRecordRoundTrip)
     for (const char* attribute :
          {"field_id=\"heat\"", "time_step=\"1\"", "adaptivity_step=\"0\"",
           "solution_type=\"reference\"", "time_step_length=\"0.1\"",
-          "adaptivity_error=\"0.333333333333333\"", "dofs=\"120\"",
-          "jacobian_calculations=\"3\""})
+          "adaptivity_error=\"0.333333333333333\"", "dofs=\"120\"", "jacobian_calculations=\"3\""})
         EXPECT_TRUE(contains(text, attribute)) << attribute;
     EXPECT_TRUE(contains(text, "<residual value=\"1.23457e-09\"/>"));
     EXPECT_TRUE(contains(text, "<file array_id=\"1\" mesh_filename=\"mesh1.msh\""));
@@ -114,9 +111,9 @@ TEST_F(XmlDocuments, RuntimeRecordRoundTrip)
     EXPECT_DOUBLE_EQ(*second.adaptivity_error(), 0.333333333333333);
 
     // An empty store writes an empty root, read back as an empty list.
-    ASSERT_TRUE(XmlDocument::write(&structure_, path("empty.xml"), structure(),
-                                   map<structure>("structure", "XMLStructure",
-                                                  "structure_xml.xsd")));
+    ASSERT_TRUE(
+        XmlDocument::write(&structure_, path("empty.xml"), structure(),
+                           map<structure>("structure", "XMLStructure", "structure_xml.xsd")));
     EXPECT_TRUE(XmlDocument::read(&structure_, path("empty.xml"))->element_data().empty());
 }
 
@@ -186,8 +183,8 @@ TEST_F(XmlDocuments, ProblemRoundTrip)
     labels ls;
     ls.label().push_back(label(0, 0.5f, 0.1f, 0.0f));
 
-    field f(refinement_edges(), refinement_labels(), polynomial_orders(), boundaries(),
-            materials(), field_config(), "heat", "steadystate", "disabled", "linear");
+    field f(refinement_edges(), refinement_labels(), polynomial_orders(), boundaries(), materials(),
+            field_config(), "heat", "steadystate", "disabled", "linear");
     f.refinement_edges().refinement_edge().push_back(refinement_edge(0, 2));
     f.polynomial_orders().polynomial_order().push_back(polynomial_order(0, 3));
     boundary b(boundary_edges(), boundary_types(), "heat_temperature", 1, "T = 0");
@@ -208,9 +205,9 @@ TEST_F(XmlDocuments, ProblemRoundTrip)
     c.item().push_back(item("View_ShowGrid", "1"));
     document doc(geometry(ns, es, ls), p, c, 3.1f);
 
-    ASSERT_TRUE(XmlDocument::write(
-        &document_, path("p.z2d"), doc,
-        map<document>("problem", "XMLProblem", "problem_z2d_31_xml.xsd")));
+    ASSERT_TRUE(
+        XmlDocument::write(&document_, path("p.z2d"), doc,
+                           map<document>("problem", "XMLProblem", "problem_z2d_31_xml.xsd")));
     const std::string text = readText("p.z2d");
     EXPECT_TRUE(contains(text, "<problem:document xmlns:problem=\"XMLProblem\" ")) << text;
     EXPECT_TRUE(contains(text, "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""));
@@ -260,7 +257,8 @@ TEST_F(XmlDocuments, FormAndTestResultRoundTrips)
     EXPECT_EQ(form->config().item()[1].key(), "");
 
     XMLTest::tests tests;
-    tests.item().push_back(XMLTest::item("testSolve", "test_heat", "HeatPlanar", 1234.5678f, 1, ""));
+    tests.item().push_back(
+        XMLTest::item("testSolve", "test_heat", "HeatPlanar", 1234.5678f, 1, ""));
     tests.item().push_back(
         XMLTest::item("testFail", "test_heat", "HeatPlanar", 0.5f, 0, "AssertionError: 1 != 2"));
     XMLTest::test run(tests);
@@ -293,11 +291,26 @@ struct Failure {
     std::string printed;
 };
 
-void readProblem(const QString& f) { XmlDocument::read(&XMLProblem::document_, f); }
-void readMaterial(const QString& f) { XmlDocument::read(&XMLMaterial::material_, f); }
-void readStructure(const QString& f) { XmlDocument::read(&XMLStructure::structure_, f); }
-void readForm(const QString& f) { XmlDocument::read(&XMLForm::form_, f); }
-void readTest(const QString& f) { XmlDocument::read(&XMLTest::test_, f); }
+void readProblem(const QString& f)
+{
+    XmlDocument::read(&XMLProblem::document_, f);
+}
+void readMaterial(const QString& f)
+{
+    XmlDocument::read(&XMLMaterial::material_, f);
+}
+void readStructure(const QString& f)
+{
+    XmlDocument::read(&XMLStructure::structure_, f);
+}
+void readForm(const QString& f)
+{
+    XmlDocument::read(&XMLForm::form_, f);
+}
+void readTest(const QString& f)
+{
+    XmlDocument::read(&XMLTest::test_, f);
+}
 
 const std::string geometryText = "<geometry><nodes/><edges/><labels/></geometry>";
 const std::string problemText =
@@ -496,12 +509,11 @@ TEST_F(XmlDocuments, NumberTextsBothWays)
 
     // Reading: surrounding blanks dropped, the special values recognised, and a floating-point
     // text that is not a number reads as 0.
-    writeText("read.xml",
-              "<s:structure xmlns:s=\"XMLStructure\"><element_data field_id=\"f\" "
-              "time_step=\" 7 \" adaptivity_step=\"0\" solution_type=\"normal\" "
-              "time_step_length=\" INF \" adaptivity_error=\"abc\"><files/>"
-              "<newton_residuals><residual value=\"NaN\"/></newton_residuals>"
-              "<newton_damping_coefficients/></element_data></s:structure>");
+    writeText("read.xml", "<s:structure xmlns:s=\"XMLStructure\"><element_data field_id=\"f\" "
+                          "time_step=\" 7 \" adaptivity_step=\"0\" solution_type=\"normal\" "
+                          "time_step_length=\" INF \" adaptivity_error=\"abc\"><files/>"
+                          "<newton_residuals><residual value=\"NaN\"/></newton_residuals>"
+                          "<newton_damping_coefficients/></element_data></s:structure>");
     std::unique_ptr<XMLStructure::structure> back =
         XmlDocument::read(&XMLStructure::structure_, path("read.xml"));
     const XMLStructure::element_data& data = back->element_data()[0];
@@ -522,15 +534,15 @@ TEST_F(XmlDocuments, FailedWriteKeepsTheEarlierFile)
     ASSERT_TRUE(XmlDocument::write(&XMLForm::form_, path("keep.frm"), XMLForm::form(cfg), m));
     const std::string before = readText("keep.frm");
 
-    EXPECT_FALSE(XmlDocument::write(&XMLForm::form_, path("missing/folder/x.frm"),
-                                    XMLForm::form(cfg), m));
+    EXPECT_FALSE(
+        XmlDocument::write(&XMLForm::form_, path("missing/folder/x.frm"), XMLForm::form(cfg), m));
 
     // A read-only folder: the new text cannot replace the file.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool written =
         XmlDocument::write(&XMLForm::form_, path("keep.frm"), XMLForm::form(XMLForm::config()), m);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!written)
         EXPECT_EQ(readText("keep.frm"), before);
     else

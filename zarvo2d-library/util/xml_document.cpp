@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <xercesc/util/PlatformUtils.hpp>
-
 #include <mutex>
 #include <sstream>
+#include <xercesc/util/PlatformUtils.hpp>
 
 namespace XmlDocument
 {

@@ -12,17 +12,16 @@
 #ifndef XSD_CXX_TREE_USE_CHAR
 #define XSD_CXX_TREE_USE_CHAR
 #endif
-#include <xsd/cxx/config.hxx>
-#include <xsd/cxx/xml/char-utf8.hxx>
-#include <xsd/cxx/tree/exceptions.hxx>
-#include <xsd/cxx/tree/elements.hxx>
-#include <xsd/cxx/xml/dom/auto-ptr.hxx>
-#include <xsd/cxx/xml/dom/serialization-header.hxx>
-
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <xsd/cxx/config.hxx>
+#include <xsd/cxx/tree/elements.hxx>
+#include <xsd/cxx/tree/exceptions.hxx>
+#include <xsd/cxx/xml/char-utf8.hxx>
+#include <xsd/cxx/xml/dom/auto-ptr.hxx>
+#include <xsd/cxx/xml/dom/serialization-header.hxx>
 
 /// What every reader and writer of the system's own XML documents (problem, material, run-time
 /// record, custom form, test result) passes to the generated entry points `<root>_`.
@@ -95,9 +94,8 @@ bool write(void (*writer)(std::ostream&, const Root&, const NamespaceMap&, const
            const QString& fileName, const Root& root, const NamespaceMap& map)
 {
     initialisePlatform();
-    const std::string text = Detail::serialize([&](std::ostream& out) {
-        writer(out, root, map, "UTF-8", Flags::dont_initialize);
-    });
+    const std::string text = Detail::serialize(
+        [&](std::ostream& out) { writer(out, root, map, "UTF-8", Flags::dont_initialize); });
     return Detail::replaceFile(fileName, text);
 }
 

@@ -16,14 +16,17 @@ namespace
 constexpr int orderNotSet = -100;
 
 // The value of an external function at an integration point; an order has one value for all.
-double pointValue(const Func<double>* f, int point) { return f->val[point]; }
-Ord pointValue(const Func<Ord>* f, int) { return f->val; }
+double pointValue(const Func<double>* f, int point)
+{
+    return f->val[point];
+}
+Ord pointValue(const Func<Ord>* f, int)
+{
+    return f->val;
+}
 } // namespace
 
-BDF2Table::BDF2Table()
-    : m_n(orderNotSet), m_gamma{}, m_actualTimeStep(0.0), m_alpha{}
-{
-}
+BDF2Table::BDF2Table() : m_n(orderNotSet), m_gamma{}, m_actualTimeStep(0.0), m_alpha{} {}
 
 bool BDF2Table::setOrderAndPreviousSteps(int order, QList<double> previousSteps)
 {
@@ -140,7 +143,7 @@ void BDF2Table::test(bool alternate)
             }
 
             std::cout << "actTime " << actTime << ", step " << M << std::endl;
-            VOSMEK_ASSERT(fabs(actTime-1.) < 0.000000001);
+            VOSMEK_ASSERT(fabs(actTime - 1.) < 0.000000001);
 
             const double error = std::fabs(values.last() - 1.0);
             errors[c - 1][s] = error;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
-
 #include "common/ord.h"
+
+#include <QList>
 
 namespace Vosmek::Vosmek2D
 {

@@ -8,8 +8,7 @@
 /// One weak form of a module or coupling on its way from the definition file to a plug-in's form
 /// factory: a definition (template) expanded for one use. Block indices count the field's
 /// equations and solution components from 1.
-struct FormInfo
-{
+struct FormInfo {
     FormInfo() = default;
     FormInfo(const QString& id, int i, int j,
              Vosmek::Vosmek2D::SymFlag symPlanar = Vosmek::Vosmek2D::NONSYM,

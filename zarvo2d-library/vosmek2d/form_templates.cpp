@@ -116,10 +116,11 @@ const XMLModule::linearity_option& requireBoundaryOption(const XMLModule::bounda
     return *option;
 }
 
-const XMLModule::linearity_option&
-requireCouplingOption(const XMLModule::volume& volume, AnalysisType sourceAnalysis,
-                      AnalysisType targetAnalysis, CouplingType couplingType,
-                      LinearityType linearityType)
+const XMLModule::linearity_option& requireCouplingOption(const XMLModule::volume& volume,
+                                                         AnalysisType sourceAnalysis,
+                                                         AnalysisType targetAnalysis,
+                                                         CouplingType couplingType,
+                                                         LinearityType linearityType)
 {
     const XMLModule::linearity_option* option = FormTemplates::couplingOption(
         volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
@@ -241,11 +242,9 @@ const XMLModule::linearity_option* boundaryOption(const XMLModule::boundary& bou
     return firstOption(boundary.linearity_option(), linearityType);
 }
 
-const XMLModule::linearity_option* couplingOption(const XMLModule::volume& volume,
-                                                  AnalysisType sourceAnalysis,
-                                                  AnalysisType targetAnalysis,
-                                                  CouplingType couplingType,
-                                                  LinearityType linearityType)
+const XMLModule::linearity_option*
+couplingOption(const XMLModule::volume& volume, AnalysisType sourceAnalysis,
+               AnalysisType targetAnalysis, CouplingType couplingType, LinearityType linearityType)
 {
     const std::string source = analysisKey(sourceAnalysis).toStdString();
     const std::string target = analysisKey(targetAnalysis).toStdString();
@@ -313,8 +312,8 @@ QList<FormInfo> couplingMatrixForms(const XMLModule::volume& volume, AnalysisTyp
                                     AnalysisType targetAnalysis, CouplingType couplingType,
                                     LinearityType linearityType)
 {
-    const XMLModule::linearity_option& option = requireCouplingOption(
-        volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
+    const XMLModule::linearity_option& option =
+        requireCouplingOption(volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
     return expandFormTemplates(matrixUses(option.matrix_form()),
                                matrixDefinitions(volume.matrix_form()));
 }
@@ -323,8 +322,8 @@ QList<FormInfo> couplingVectorForms(const XMLModule::volume& volume, AnalysisTyp
                                     AnalysisType targetAnalysis, CouplingType couplingType,
                                     LinearityType linearityType)
 {
-    const XMLModule::linearity_option& option = requireCouplingOption(
-        volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
+    const XMLModule::linearity_option& option =
+        requireCouplingOption(volume, sourceAnalysis, targetAnalysis, couplingType, linearityType);
     return expandFormTemplates(vectorUses(option.vector_form()),
                                vectorDefinitions(volume.vector_form()),
                                matrixDefinitions(volume.matrix_form()));

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "module_xml.h"
 #include "util/enums.h"
 #include "vosmek2d/form_info.h"
-
-#include "module_xml.h"
 
 #include <QList>
 
@@ -35,11 +34,9 @@ const XMLModule::linearity_option* volumeOption(const XMLModule::volume& volume,
                                                 LinearityType linearityType);
 const XMLModule::linearity_option* boundaryOption(const XMLModule::boundary& boundary,
                                                   LinearityType linearityType);
-const XMLModule::linearity_option* couplingOption(const XMLModule::volume& volume,
-                                                  AnalysisType sourceAnalysis,
-                                                  AnalysisType targetAnalysis,
-                                                  CouplingType couplingType,
-                                                  LinearityType linearityType);
+const XMLModule::linearity_option*
+couplingOption(const XMLModule::volume& volume, AnalysisType sourceAnalysis,
+               AnalysisType targetAnalysis, CouplingType couplingType, LinearityType linearityType);
 /// @}
 
 /// @name Whole form lists

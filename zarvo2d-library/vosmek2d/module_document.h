@@ -3,7 +3,6 @@
 #include "module_xml.h"
 
 #include <QString>
-
 #include <memory>
 
 /// Reads a module or coupling definition document into its tree, owned by the caller.

@@ -2,9 +2,11 @@
 
 #include "common/exceptions.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 void check(bool appended, const char* key)
 {

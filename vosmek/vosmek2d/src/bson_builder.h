@@ -1,16 +1,17 @@
 #pragma once
 
 #include <bson/bson.h>
-
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// Appends to BSON documents being built, failing loudly where the library refuses (a document
 /// beyond the format's size limit). The engine's files give array entries fixed names ("c",
 /// "vertex", ...) instead of running indices; the readers take entries in order.
-class BsonBuilder {
+class BsonBuilder
+{
 public:
     /// @throws Exceptions::Exception when the document cannot grow
     static void append_int(bson_t* doc, const char* key, int value);

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <bson/bson.h>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// A BSON document that is not well formed, or that lacks a value a reader needs. Readers turn
 /// it into their own load failure.
-class BsonFormatError : public std::runtime_error {
+class BsonFormatError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -23,7 +24,8 @@ public:
 /// Numbers convert between the BSON integer and double types; a 32-bit integer read from a
 /// 64-bit integer or a double must fit (a double is truncated towards zero). A missing key or a
 /// value of another type is a BsonFormatError naming the key, never a silent 0.
-class BsonDocumentView {
+class BsonDocumentView
+{
 public:
     /// A view of a document that outlives it. @param document not null
     explicit BsonDocumentView(const bson_t* document);

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -41,7 +43,10 @@ BsonFile::BsonFile(const char* filename)
     check(name.c_str());
 }
 
-BsonFile::BsonFile(std::vector<uint8_t> data) : bytes(std::move(data)) { check("(memory)"); }
+BsonFile::BsonFile(std::vector<uint8_t> data) : bytes(std::move(data))
+{
+    check("(memory)");
+}
 
 void BsonFile::check(const char* name)
 {

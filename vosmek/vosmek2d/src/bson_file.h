@@ -3,17 +3,18 @@
 #include "bson_document_view.h"
 
 #include <bson/bson.h>
-
 #include <cstdint>
 #include <vector>
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
 /// A BSON document read whole from a file. The bytes are checked for structure before anything
 /// is read from them: the length prefix must match the file size, and every element, embedded
 /// document and array must lie inside its parent. Files may come from archives made elsewhere,
 /// so nothing in them is trusted.
-class BsonFile {
+class BsonFile
+{
 public:
     /// Reads and checks the file.
     /// @throws BsonFormatError when the file cannot be opened or read, or holds no well-formed

@@ -7,9 +7,8 @@
 #include "mesh_builder.h"
 #include "neighbor_search/neighbor_search.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
@@ -63,11 +62,10 @@ void expect_matching_pieces(const Search& s)
 {
     for (int k = 0; k < s.n_neighbors; k++) {
         SCOPED_TRACE(k);
-        const auto c = piece(s.get_central_element(), s.get_active_edge(),
-                             s.central_transformations[k]);
+        const auto c =
+            piece(s.get_central_element(), s.get_active_edge(), s.central_transformations[k]);
         const auto& info = s.neighbor_edges[k];
-        const auto n = piece(s.neighbors[k], info.local_num_of_edge,
-                             s.neighbor_transformations[k]);
+        const auto n = piece(s.neighbors[k], info.local_num_of_edge, s.neighbor_transformations[k]);
         const int first = info.orientation == 0 ? 0 : 1;
         EXPECT_DOUBLE_EQ(c[0][0], n[first][0]);
         EXPECT_DOUBLE_EQ(c[0][1], n[first][1]);

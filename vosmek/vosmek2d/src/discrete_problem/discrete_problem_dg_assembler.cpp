@@ -131,8 +131,7 @@ bool DiscreteProblemDGAssembler<Scalar>::init_edge_neighbor_searches(int edge)
         neighbor_searches[i] = search;
         search->set_starting_transformation(state->sub_idx[i]);
         if (search->activate_edge_multimesh(edge)) {
-            const bool discontinuous =
-                i >= spaces_size || spaces[i]->get_type() == VOSMEK_L2_SPACE;
+            const bool discontinuous = i >= spaces_size || spaces[i]->get_type() == VOSMEK_L2_SPACE;
             dg_work = dg_work || discontinuous;
         }
     }
@@ -278,8 +277,8 @@ void DiscreteProblemDGAssembler<Scalar>::assemble_segment(bool done, int segment
                     values[k][p].reset(new DiscontinuousFunc<double>(fn, true, reverse));
                 } else {
                     pss[k]->set_active_shape(list.idx(p));
-                    Func<double>* fn = init_fn(pss[k].get(), refmaps[k].get(),
-                                               search->get_central_edge_points());
+                    Func<double>* fn =
+                        init_fn(pss[k].get(), refmaps[k].get(), search->get_central_edge_points());
                     values[k][p].reset(new DiscontinuousFunc<double>(fn, false, reverse));
                 }
             }
@@ -339,8 +338,8 @@ void DiscreteProblemDGAssembler<Scalar>::assemble_segment(bool done, int segment
                     std::unique_ptr<Func<double>> v(
                         init_fn(pss[i].get(), refmaps[i].get(),
                                 neighbor_searches[i]->get_central_edge_points()));
-                    const Scalar value = form->value(np, weights[i].get(), u_ext, v.get(),
-                                                     interfaces[i], ext);
+                    const Scalar value =
+                        form->value(np, weights[i].get(), u_ext, v.get(), interfaces[i], ext);
                     current_rhs->add(list.dof[p],
                                      value * edge_factor * form->scaling_factor * list.coef[p]);
                 }

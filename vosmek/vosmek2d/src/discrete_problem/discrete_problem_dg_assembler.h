@@ -46,7 +46,8 @@ public:
 
     /// @param meshes the problem's mesh list: mesh i carries element i of every state
     DiscreteProblemDGAssembler(DiscreteProblemThreadAssembler<Scalar>* thread_assembler,
-                               const SpaceList& spaces, const Vosmek::vector<MeshSharedPtr>& meshes);
+                               const SpaceList& spaces,
+                               const Vosmek::vector<MeshSharedPtr>& meshes);
     DiscreteProblemDGAssembler(const DiscreteProblemDGAssembler&) = delete;
     DiscreteProblemDGAssembler& operator=(const DiscreteProblemDGAssembler&) = delete;
     ~DiscreteProblemDGAssembler();

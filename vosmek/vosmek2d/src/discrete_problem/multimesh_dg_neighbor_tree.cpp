@@ -41,8 +41,7 @@ template <typename Scalar> void sort_along_edge(NeighborSearch<Scalar>* search)
     std::vector<double> start(n);
     for (int s = 0; s < n; s++)
         start[s] = piece_start(search->central_transformations[s], edge, nvert);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return start[a] < start[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return start[a] < start[b]; });
 
     const auto neighbors = search->neighbors;
     const auto edges = search->neighbor_edges;
@@ -66,7 +65,8 @@ void MultimeshDGNeighborTree<Scalar>::build_segments(const std::vector<Search*>&
     // A search shared by several meshes is split once.
     std::vector<Search*> distinct;
     for (Search* search : searches)
-        if (search != nullptr && std::find(distinct.begin(), distinct.end(), search) == distinct.end())
+        if (search != nullptr &&
+            std::find(distinct.begin(), distinct.end(), search) == distinct.end())
             distinct.push_back(search);
 
     auto root = std::make_unique<NeighborTreeNode>(nullptr, 0);
@@ -200,10 +200,8 @@ int MultimeshDGNeighborTree<Scalar>::update_ns_subtree(Search* search, NeighborT
 }
 
 template <typename Scalar>
-unsigned int
-MultimeshDGNeighborTree<Scalar>::neighbor_son(unsigned int t,
-                                              const typename Search::NeighborEdgeInfo& info,
-                                              int active_edge, bool quad)
+unsigned int MultimeshDGNeighborTree<Scalar>::neighbor_son(
+    unsigned int t, const typename Search::NeighborEdgeInfo& info, int active_edge, bool quad)
 {
     const unsigned int nvert = quad ? 4 : 3;
     const unsigned int e = static_cast<unsigned int>(info.local_num_of_edge);

@@ -2,9 +2,11 @@
 // Do not edit by hand.
 #include "quadrature/dunavant_tables.h"
 
-namespace Vosmek::Vosmek2D {
+namespace Vosmek::Vosmek2D
+{
 
-namespace {
+namespace
+{
 
 // Degree 1, 1 point.
 const double3 tri_rule_1[1] = {
@@ -717,8 +719,8 @@ const double3 tri_rule_20[79] = {
 } // namespace
 
 const double3* const dunavant_tables[21] = {
-    tri_rule_1, tri_rule_1, tri_rule_2, tri_rule_3, tri_rule_4, tri_rule_5, tri_rule_6,
-    tri_rule_7, tri_rule_8, tri_rule_9, tri_rule_10, tri_rule_11, tri_rule_12, tri_rule_13,
+    tri_rule_1,  tri_rule_1,  tri_rule_2,  tri_rule_3,  tri_rule_4,  tri_rule_5,  tri_rule_6,
+    tri_rule_7,  tri_rule_8,  tri_rule_9,  tri_rule_10, tri_rule_11, tri_rule_12, tri_rule_13,
     tri_rule_14, tri_rule_15, tri_rule_16, tri_rule_17, tri_rule_18, tri_rule_19, tri_rule_20,
 };
 
