@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build and run
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git clang-format
     qtbase5-dev libqt5opengl5-dev libqt5svg5-dev libqt5webkit5-dev libqt5xmlpatterns5-dev
     qtxmlpatterns5-dev-tools qttools5-dev qttools5-dev-tools
     libxerces-c-dev xsdcxx libsuitesparse-dev libmumps-seq-dev libmumps-dev libopenmpi-dev
