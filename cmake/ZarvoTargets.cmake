@@ -1,8 +1,12 @@
 # Helpers shared by every target of the project.
 
-# Warnings for our own code only (generated bindings and third-party headers stay quiet).
+# Warnings for our own code only (generated bindings and third-party headers stay quiet); errors
+# with ZARVO_WERROR (CI's Release build).
 function(zarvo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(ZARVO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # Every *.cpp under the given folders (recursively) becomes a source of the target.
