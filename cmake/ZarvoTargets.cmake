@@ -127,6 +127,7 @@ endfunction()
 # zarvo2d_plugin_<id>; link it like any library:
 #   zarvo_add_plugin(heat heat.cpp heat.h)
 #   target_link_libraries(zarvo2d_plugin_heat PRIVATE zarvo2d_library)
+#   zarvo_automoc(zarvo2d_plugin_heat)     # for Q_PLUGIN_METADATA
 # Its module file goes into the data folder with zarvo_add_data(heat.xml DESTINATION
 # resources/modules).
 function(zarvo_add_plugin id)
