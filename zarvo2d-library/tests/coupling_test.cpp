@@ -6,6 +6,7 @@
 #include "module_xml.h"
 #include "plugin_data_folder.h"
 #include "util/log.h"
+#include "util/xml_document.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module_document.h"
@@ -19,7 +20,7 @@ namespace
 {
 
 const QString couplingData = QStringLiteral(ZARVO_TEST_DATA "/coupling");
-const QString schema = QStringLiteral(ZARVO_TEST_DATA "/../../resources/xsd/module_xml.xsd");
+const QString schema = XmlDocument::schemaDirectory() + "/module_xml.xsd";
 
 QByteArray definition(const QString& id)
 {

@@ -5,6 +5,7 @@
 #include "util/global.h"
 #include "util/problem_document.h"
 #include "util/runtime_record.h"
+#include "util/xml_document.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
 
@@ -19,7 +20,7 @@
 namespace
 {
 
-const QString schemaDir = QStringLiteral(ZARVO_TEST_DATA "/../../resources/xsd");
+const QString schemaDir = XmlDocument::schemaDirectory();
 
 QByteArray readAll(const QString& fileName)
 {

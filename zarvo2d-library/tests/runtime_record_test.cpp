@@ -1,6 +1,7 @@
 // The run-time record of the solution store: entries written and read back, the file accepted by
 // its schema and rewritten byte for byte, names from the file kept inside the cache directory.
 #include "util/runtime_record.h"
+#include "util/xml_document.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,7 +11,7 @@
 namespace
 {
 
-const QString schemaDir = QStringLiteral(ZARVO_TEST_DATA "/../../resources/xsd");
+const QString schemaDir = XmlDocument::schemaDirectory();
 
 QByteArray readAll(const QString& fileName)
 {
