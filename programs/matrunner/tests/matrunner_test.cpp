@@ -50,9 +50,10 @@ public:
     }
     ~ExchangeFolder()
     {
-        for (const char* file : {"solver_matrix", "solver_rhs", "solver_sln", "out", "err"})
+        for (const char* file : {"solver_matrix", "solver_rhs", "solver_sln", "out", "err"}) {
             unlink(path(file).c_str());
-        rmdir(path("solver_sln").c_str());
+            rmdir(path(file).c_str());
+        }
         rmdir(folder.c_str());
     }
     std::string path(const std::string& file) const { return folder + "/" + file; }
@@ -230,6 +231,51 @@ void make_singular(const ExchangeFolder& folder)
     matrix.export_to_file(folder.path("solver_matrix"), "matrix", FormatBson);
 }
 
+void empty_matrix(const ExchangeFolder& folder)
+{
+    std::ofstream(folder.path("solver_matrix"), std::ios::binary).flush();
+}
+
+void folder_as_matrix(const ExchangeFolder& folder)
+{
+    unlink(folder.path("solver_matrix").c_str());
+    mkdir(folder.path("solver_matrix").c_str(), 0700);
+}
+
+/// Size 3, 4 entries, column offsets 0, 2, 5: the second column runs past the entries.
+void offsets_past_the_entries(const ExchangeFolder& folder)
+{
+    CSCMatrix<double> matrix;
+    matrix.begin_pattern(3);
+    for (int i = 0; i < 3; i++)
+        matrix.pattern_add(i, i);
+    matrix.pattern_add(1, 0);
+    matrix.alloc();
+    matrix.get_Ap()[1] = 2;
+    matrix.get_Ap()[2] = 5;
+    matrix.export_to_file(folder.path("solver_matrix"), "matrix", FormatBson);
+}
+
+/// The third row is the sum of the first two; round-off leaves the last pivot tiny, not zero.
+void exactly_singular(const ExchangeFolder& folder)
+{
+    const double rows[3][3] = {{1, 2, 3}, {4, 5, 6}, {5, 7, 9}};
+    CSCMatrix<double> matrix;
+    matrix.begin_pattern(3);
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            matrix.pattern_add(i, j);
+    matrix.alloc();
+    SimpleVector<double> rhs(3);
+    for (int i = 0; i < 3; i++) {
+        for (int j = 0; j < 3; j++)
+            matrix.add(i, j, rows[i][j]);
+        rhs.set(i, 1.0);
+    }
+    matrix.export_to_file(folder.path("solver_matrix"), "matrix", FormatBson);
+    rhs.export_to_file(folder.path("solver_rhs"), "rhs", FormatBson);
+}
+
 void block_solution(const ExchangeFolder& folder)
 {
     // A folder where the solution file should be.
@@ -245,6 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"RhsOfAnotherSize", shorten_rhs, "mumps", ""},
         Failure{"SingularMumps", make_singular, "mumps", "Linear solver failed because: "},
         Failure{"SingularUmfpack", make_singular, "umfpack", "Linear solver failed because: "},
+        Failure{"EmptyMatrix", empty_matrix, "umfpack", "Cannot read the file "},
+        Failure{"FolderAsMatrix", folder_as_matrix, "mumps", "Cannot read the file "},
+        Failure{"OffsetsPastTheEntries", offsets_past_the_entries, "umfpack", "The file "},
+        Failure{"NumericallySingularMumps", exactly_singular, "mumps",
+                "Linear solver failed because: Numerically singular matrix."},
+        Failure{"NumericallySingularUmfpack", exactly_singular, "umfpack",
+                "Linear solver failed because: UMFPACK numeric factorization: numerically "
+                "singular matrix"},
         Failure{"UnwritableSolution", block_solution, "umfpack", "Cannot write the file "},
         Failure{"CapitalisedBackEnd", nothing, "UMFPACK", "error: Unknown solver \"UMFPACK\""},
         Failure{"AbbreviatedBackEnd", nothing, "umf", "error: Unknown solver \"umf\""}),

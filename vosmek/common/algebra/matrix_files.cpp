@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <matio.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace Vosmek::Algebra::MatrixFiles
 {
@@ -177,17 +177,37 @@ void write_vector_bson(const double* v, unsigned int size, const std::string& fi
     write_bson(doc, filename);
 }
 
+/// The bytes of a whole regular file.
+/// @throws IOException (read) when the file cannot be opened or read, or is no regular file (a
+///         folder, a device).
+std::vector<char> read_whole_file(const std::string& filename)
+{
+    FilePtr f(std::fopen(filename.c_str(), "rb"));
+    struct stat status {
+    };
+    if (!f || fstat(fileno(f.get()), &status) != 0 || !S_ISREG(status.st_mode))
+        throw IOException(IOException::DirectionRead, filename.c_str());
+    std::vector<char> data;
+    char block[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f.get())) > 0)
+        data.insert(data.end(), block, block + got);
+    if (std::ferror(f.get()))
+        throw IOException(IOException::DirectionRead, filename.c_str());
+    return data;
+}
+
 /// A whole file read into memory and checked to be one well-formed BSON document.
 class BsonFile
 {
 public:
-    explicit BsonFile(const std::string& filename) : filename(filename)
+    /// @throws IOException (read) when the file cannot be read or is empty.
+    /// @throws Exception when it is not one BSON document.
+    explicit BsonFile(const std::string& filename)
+        : filename(filename), data(read_whole_file(filename))
     {
-        std::ifstream in(filename, std::ios::binary);
-        if (!in)
-            throw IOException(IOException::DirectionRead, filename.c_str());
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
+        // An empty file holds no document at all (and libbson must not see a null buffer).
+        if (data.empty())
             throw IOException(IOException::DirectionRead, filename.c_str());
         size_t offset = 0;
         if (!bson_init_static(&doc, reinterpret_cast<const uint8_t*>(data.data()), data.size()) ||
@@ -296,16 +316,18 @@ void check_structure(const ColumnsData& m, const std::string& filename)
         fail("the matrix arrays have inconsistent lengths");
     if (m.Ap[0] != 0 || m.Ap[m.size] != nnz)
         fail("the column offsets do not run from 0 to the number of entries");
-    for (unsigned int col = 0; col < m.size; col++) {
+    // All offsets first: offsets that rise past the entry count and fall back later would
+    // otherwise lead the row check outside the row indices.
+    for (unsigned int col = 0; col < m.size; col++)
         if (m.Ap[col] > m.Ap[col + 1])
             fail("the column offsets are not ascending");
+    for (unsigned int col = 0; col < m.size; col++)
         for (int k = m.Ap[col]; k < m.Ap[col + 1]; k++) {
             if (m.Ai[k] < 0 || m.Ai[k] >= static_cast<int>(m.size))
                 fail("a row index lies outside the matrix");
             if (k > m.Ap[col] && m.Ai[k] <= m.Ai[k - 1])
                 fail("the row indices of a column are not strictly ascending");
         }
-    }
 }
 
 ColumnsData read_matrix_bson(const std::string& filename)
@@ -387,6 +409,54 @@ MatVarPtr read_mat_variable(const std::string& filename, const std::string& var_
     throw Exception("The variable %s of %s is not %s.", var_name.c_str(), filename.c_str(), what);
 }
 
+template <typename T>
+void convert_values(const void* data, std::size_t n, std::vector<double>& values)
+{
+    const auto* typed = static_cast<const T*>(data);
+    values.assign(typed, typed + n);
+}
+
+/// The first n values of a sparse variable as doubles. matio keeps the values of a sparse
+/// matrix in the numeric type of the file (a double, a single, an integer of any width).
+/// @return false for data of any other type
+bool sparse_values(matio_types type, const void* data, std::size_t n, std::vector<double>& values)
+{
+    switch (type) {
+    case MAT_T_DOUBLE:
+        convert_values<double>(data, n, values);
+        return true;
+    case MAT_T_SINGLE:
+        convert_values<float>(data, n, values);
+        return true;
+    case MAT_T_INT8:
+        convert_values<mat_int8_t>(data, n, values);
+        return true;
+    case MAT_T_UINT8:
+        convert_values<mat_uint8_t>(data, n, values);
+        return true;
+    case MAT_T_INT16:
+        convert_values<mat_int16_t>(data, n, values);
+        return true;
+    case MAT_T_UINT16:
+        convert_values<mat_uint16_t>(data, n, values);
+        return true;
+    case MAT_T_INT32:
+        convert_values<mat_int32_t>(data, n, values);
+        return true;
+    case MAT_T_UINT32:
+        convert_values<mat_uint32_t>(data, n, values);
+        return true;
+    case MAT_T_INT64:
+        convert_values<mat_int64_t>(data, n, values);
+        return true;
+    case MAT_T_UINT64:
+        convert_values<mat_uint64_t>(data, n, values);
+        return true;
+    default:
+        return false;
+    }
+}
+
 ColumnsData read_matrix_mat(const std::string& filename, const std::string& var_name)
 {
     MatVarPtr var = read_mat_variable(filename, var_name);
@@ -408,8 +478,8 @@ ColumnsData read_matrix_mat(const std::string& filename, const std::string& var_
         fail_mat_variable(filename, var_name, "a sparse matrix with as many entries as announced");
     m.Ap.assign(sparse->jc, sparse->jc + m.size + 1);
     m.Ai.assign(sparse->ir, sparse->ir + nnz);
-    const auto* data = static_cast<const double*>(sparse->data);
-    m.Ax.assign(data, data + nnz);
+    if (!sparse_values(var->data_type, sparse->data, nnz, m.Ax))
+        fail_mat_variable(filename, var_name, "a sparse matrix of numbers");
     check_structure(m, filename);
     return m;
 }

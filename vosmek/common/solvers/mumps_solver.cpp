@@ -7,6 +7,7 @@
 #include "common/solvers/mpi_session.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vosmek::Solvers
 {
@@ -40,6 +41,25 @@ int& icntl(DMUMPS_STRUC_C& param, int k)
 int infog(const DMUMPS_STRUC_C& param, int k)
 {
     return param.infog[k - 1];
+}
+
+double rinfog(const DMUMPS_STRUC_C& param, int k)
+{
+    return param.rinfog[k - 1];
+}
+
+// ICNTL(11): the error analysis after each solve, condition numbers included.
+constexpr int full_error_analysis = 1;
+
+/// Whether the error analysis of the last solve says the solution carries no correct digit:
+/// a condition number (RINFOG(10) and RINFOG(11), each belonging to one of the two backward
+/// errors) at or above 1 / epsilon, as for a singular matrix whose zero pivot round-off made
+/// tiny but not zero.
+bool numerically_singular(const DMUMPS_STRUC_C& param)
+{
+    const double limit = 1.0 / std::numeric_limits<double>::epsilon();
+    const double cond1 = rinfog(param, 10), cond2 = rinfog(param, 11);
+    return !(cond1 < limit) || !(cond2 < limit);
 }
 
 } // namespace
@@ -109,6 +129,7 @@ template <typename Scalar> void MumpsSolver<Scalar>::initialize_instance()
     icntl(param, 18) = 0;
     icntl(param, 20) = 0;
     icntl(param, 21) = 0;
+    icntl(param, 11) = full_error_analysis;
     set_matrix();
 }
 
@@ -230,6 +251,16 @@ template <typename Scalar> void MumpsSolver<Scalar>::solve()
                 analysed = true;
                 analysed_size = static_cast<int>(n);
                 analysed_nnz = static_cast<long long>(m->get_nnz());
+            }
+            if (numerically_singular(param)) {
+                // Factors no scheme should reuse; a failed solve leaves no solution.
+                factorized = false;
+                delete[] rhs_buffer;
+                rhs_buffer = nullptr;
+                param.rhs = nullptr;
+                delete[] this->sln;
+                this->sln = nullptr;
+                throw Exceptions::LinearMatrixSolverException("Numerically singular matrix.");
             }
             factorized = true;
             delete[] this->sln;

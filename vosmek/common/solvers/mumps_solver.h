@@ -41,7 +41,9 @@ public:
     /// @throws Exceptions::LengthException when the right-hand side does not match the matrix.
     /// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: ..." with
     ///         MUMPS' status ("Numerically singular matrix.", "Matrix is singular in
-    ///         structure.", "MUMPS memory overflow - potentially singular matrix", ...).
+    ///         structure.", "MUMPS memory overflow - potentially singular matrix", ...); also
+    ///         "Numerically singular matrix." when MUMPS' error analysis of the solve gives a
+    ///         condition number of 1 / epsilon or more (the factors are then not reused).
     void solve() override;
     int get_matrix_size() override;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <umfpack.h>
 
 namespace Vosmek::Solvers
@@ -143,6 +144,20 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::factorize()
         numeric = nullptr;
         throw Exceptions::LinearMatrixSolverException(
             "%s", status_text("UMFPACK numeric factorization", status).c_str());
+    }
+    // A zero pivot that round-off made tiny instead of zero leaves no warning, and a solution of
+    // such factors carries no correct digit. The factors of an n x n matrix are exact for a
+    // matrix within n * epsilon of it (relative to the pivots' size), so a ratio of the smallest
+    // to the largest pivot (UMFPACK's reciprocal condition number estimate) below that cannot be
+    // told from zero. A NaN says that the matrix holds no numbers.
+    const double rcond = info[UMFPACK_RCOND];
+    if (!(rcond > n * std::numeric_limits<double>::epsilon())) {
+        umfpack_di_free_numeric(&numeric);
+        numeric = nullptr;
+        throw Exceptions::LinearMatrixSolverException(
+            "UMFPACK numeric factorization: numerically singular matrix (reciprocal condition "
+            "number %g)",
+            rcond);
     }
     umfpack_di_report_info(control, info);
 }

@@ -30,8 +30,11 @@ public:
     using DirectSolver<Scalar>::solve;
     /// Factorizes as the reuse scheme allows and solves A x = b into the solution.
     /// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: <step>:
-    ///         <UMFPACK status>" when a step fails (a singular matrix included); a failed step
-    ///         leaves no factorization of its own behind.
+    ///         <UMFPACK status>" when a step fails (a singular matrix included), and
+    ///         "... UMFPACK numeric factorization: numerically singular matrix (reciprocal
+    ///         condition number <r>)" when UMFPACK's estimate (smallest over largest pivot) is
+    ///         at most n times the machine precision; a failed step leaves no factorization of
+    ///         its own behind.
     /// @throws Exceptions::LengthException when the right-hand side does not match the matrix.
     void solve() override;
     int get_matrix_size() override;

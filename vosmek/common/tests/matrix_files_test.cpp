@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <matio.h>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -333,6 +334,14 @@ TEST_F(BsonFiles, MalformedFilesFailAndKeepTheContents)
                              .array("Ai", Bson().int32("i", 1).int32("i", 1).int32("i", 0))
                              .array("Ax", Bson().dbl("x", 1).dbl("x", 1).dbl("x", 1))
                              .document()},
+        {"offsets past the entries",
+         Bson()
+             .int32("size", 3)
+             .int32("nnz", 4)
+             .array("Ap", Bson().int32("p", 0).int32("p", 2).int32("p", 5))
+             .array("Ai", Bson().int32("i", 0).int32("i", 1).int32("i", 0).int32("i", 1))
+             .array("Ax", Bson().dbl("x", 1).dbl("x", 1).dbl("x", 1).dbl("x", 1))
+             .document()},
         {"text values", Bson()
                             .int32("size", 1)
                             .int32("nnz", 1)
@@ -378,6 +387,45 @@ TYPED_TEST(MatrixRoundTrip, BsonAndMatFilesGiveBackTheSameBits)
         empty.export_to_file(name, "A", format);
         back.import_from_file(name, "A", format);
         expect_identical(empty, back);
+    }
+}
+
+/// Writes [1 0; 2 3] as a sparse MAT variable whose values have the type of T.
+template <typename T> void write_mat_sparse(const std::string& name, matio_types type)
+{
+    mat_uint32_t ir[] = {0, 1, 1}, jc[] = {0, 2, 3};
+    T values[] = {1, 2, 3};
+    mat_sparse_t sparse{};
+    sparse.nzmax = sparse.nir = sparse.ndata = 3;
+    sparse.ir = ir;
+    sparse.jc = jc;
+    sparse.njc = 3;
+    sparse.data = values;
+    size_t dims[2] = {2, 2};
+    mat_t* mat = Mat_CreateVer(name.c_str(), nullptr, MAT_FT_MAT5);
+    ASSERT_NE(mat, nullptr);
+    matvar_t* var = Mat_VarCreate("A", MAT_C_SPARSE, type, 2, dims, &sparse, MAT_F_DONT_COPY_DATA);
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE), 0);
+    Mat_VarFree(var);
+    Mat_Close(mat);
+}
+
+using MatFiles = FileTest;
+
+TEST_F(MatFiles, SparseValuesOfOtherNumericTypesAreConverted)
+{
+    write_mat_sparse<mat_int32_t>(file("int32.mat"), MAT_T_INT32);
+    write_mat_sparse<float>(file("single.mat"), MAT_T_SINGLE);
+    write_mat_sparse<mat_uint8_t>(file("uint8.mat"), MAT_T_UINT8);
+    for (const char* name : {"int32.mat", "single.mat", "uint8.mat"}) {
+        CSCMatrix<double> m;
+        m.import_from_file(file(name), "A", FormatMatlabMat);
+        ASSERT_EQ(m.get_size(), 2u) << name;
+        EXPECT_EQ(m.get(0, 0), 1.0) << name;
+        EXPECT_EQ(m.get(1, 0), 2.0) << name;
+        EXPECT_EQ(m.get(0, 1), 0.0) << name;
+        EXPECT_EQ(m.get(1, 1), 3.0) << name;
     }
 }
 
@@ -455,6 +503,35 @@ TEST_F(FileFailures, MissingAndUnwritableFiles)
                 EXPECT_EQ(e.get_filename(), unwritable);
             }
         }
+    }
+}
+
+TEST_F(FileFailures, EmptyFilesAndFoldersCannotBeRead)
+{
+    write_file(file("empty"), "");
+    fs::create_directory(file("folder"));
+    for (const std::string& name : {file("empty"), file("folder")}) {
+        auto m = example<CSCMatrix<double>>();
+        SimpleVector<double> v(2);
+        const std::pair<const char*, std::function<void()>> cases[] = {
+            {"BSON matrix", [&] { m->import_from_file(name, "A", FormatBson); }},
+            {"MAT matrix", [&] { m->import_from_file(name, "A", FormatMatlabMat); }},
+            {"BSON vector", [&] { v.import_from_file(name, "b", FormatBson); }},
+            {"MAT vector", [&] { v.import_from_file(name, "b", FormatMatlabMat); }},
+        };
+        for (const auto& [what, action] : cases) {
+            try {
+                action();
+                ADD_FAILURE() << what << " read from " << name;
+            } catch (const IOException& e) {
+                EXPECT_EQ(e.get_direction(), IOException::DirectionRead) << what;
+                EXPECT_EQ(e.get_filename(), name) << what;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << what << " from " << name << " failed otherwise: " << e.what();
+            }
+        }
+        EXPECT_EQ(m->get(1, 0), 2.0);
+        EXPECT_EQ(v.get_size(), 2u);
     }
 }
 

@@ -290,6 +290,27 @@ TEST(MumpsSolver, SingularMatricesFailWithMumpsReason)
     EXPECT_EQ(failure_of(numerical_solver),
               "Linear solver failed because: Numerically singular matrix.");
     EXPECT_EQ(numerical_solver.get_sln_vector(), nullptr);
+
+    // The third row is the sum of the first two: round-off leaves a tiny pivot, not a zero one,
+    // and only the error analysis of the solve tells.
+    MumpsMatrix<double> rounded;
+    set_entries(rounded, 3,
+                {{{0, 0}, 1.0},
+                 {{0, 1}, 2.0},
+                 {{0, 2}, 3.0},
+                 {{1, 0}, 4.0},
+                 {{1, 1}, 5.0},
+                 {{1, 2}, 6.0},
+                 {{2, 0}, 5.0},
+                 {{2, 1}, 7.0},
+                 {{2, 2}, 9.0}});
+    MumpsSolver<double> rounded_solver(&rounded, &rhs);
+    for (const ReuseScheme scheme : {ReuseNothing, ReuseFactorization}) {
+        rounded_solver.set_reuse_scheme(scheme);
+        EXPECT_EQ(failure_of(rounded_solver),
+                  "Linear solver failed because: Numerically singular matrix.");
+        EXPECT_EQ(rounded_solver.get_sln_vector(), nullptr);
+    }
 }
 
 TEST(MumpsSolver, ARightHandSideOfAnotherSizeFails)

@@ -198,6 +198,60 @@ TEST(UMFPackSolver, ASingularMatrixFailsAndLeavesNoFactorization)
     EXPECT_EQ(numeric_calls, 1);
 }
 
+/// A dense 2 x 2 or 3 x 3 matrix in compressed columns.
+template <int n> void set_dense(CSCMatrix<double>& matrix, const double (&rows)[n][n])
+{
+    matrix.begin_pattern(n);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            matrix.pattern_add(i, j);
+    matrix.alloc();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            matrix.add(i, j, rows[i][j]);
+}
+
+TEST(UMFPackSolver, NumericallySingularMatricesFailButIllConditionedOnesSolve)
+{
+    // The third row is the sum of the first two; round-off leaves a tiny pivot, not a zero one.
+    CSCMatrix<double> singular;
+    set_dense<3>(singular, {{1, 2, 3}, {4, 5, 6}, {5, 7, 9}});
+    SimpleVector<double> rhs(3);
+    rhs.set(0, 1.0);
+    UMFPackLinearMatrixSolver<double> solver(&singular, &rhs);
+    EXPECT_EQ(failure_of(solver).rfind("Linear solver failed because: UMFPACK numeric "
+                                       "factorization: numerically singular matrix (reciprocal "
+                                       "condition number ",
+                                       0),
+              0u);
+    EXPECT_EQ(solver.get_sln_vector(), nullptr);
+
+    // The grid Laplacian without boundary conditions: every row sums to zero.
+    CSCMatrix<double> neumann;
+    neumann.begin_pattern(grid * grid);
+    GridLaplacian::announce_pattern(neumann, grid);
+    neumann.alloc();
+    for (unsigned int col = 0; col < neumann.get_size(); col++)
+        for (int k = neumann.get_Ap()[col]; k < neumann.get_Ap()[col + 1]; k++)
+            neumann.get_Ax()[k] = neumann.get_Ai()[k] == static_cast<int>(col) ? 1.0 : -1.0;
+    for (unsigned int col = 0; col < neumann.get_size(); col++)
+        neumann.add(col, col, neumann.get_Ap()[col + 1] - neumann.get_Ap()[col] - 2.0);
+    SimpleVector<double> neumann_rhs(grid * grid);
+    UMFPackLinearMatrixSolver<double> neumann_solver(&neumann, &neumann_rhs);
+    EXPECT_NE(failure_of(neumann_solver).find("numerically singular matrix"), std::string::npos);
+
+    // Condition number about 4e10: six correct digits are left.
+    CSCMatrix<double> ill;
+    set_dense<2>(ill, {{1, 1}, {1, 1 + 1e-10}});
+    SimpleVector<double> ill_rhs(2);
+    ill_rhs.set(0, 2.0);
+    ill_rhs.set(1, 2.0 + 1e-10);
+    UMFPackLinearMatrixSolver<double> ill_solver(&ill, &ill_rhs);
+    ill_solver.solve();
+    EXPECT_NEAR(ill_solver.get_sln_vector()[0], 1.0, 1e-5);
+    EXPECT_NEAR(ill_solver.get_sln_vector()[1], 1.0, 1e-5);
+}
+
 TEST(UMFPackSolver, StatusTexts)
 {
     const std::pair<int, const char*> cases[] = {
