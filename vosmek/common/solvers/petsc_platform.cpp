@@ -7,8 +7,13 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <petscmat.h>
 #include <petscsys.h>
 #include <set>
+
+// The constructor of the Schur complement matrix type. PETSc's solver package registers it once
+// per process, not once per initialization; its declaration is not in PETSc's public headers.
+extern "C" PetscErrorCode MatCreate_SchurComplement(Mat);
 
 namespace Vosmek::Solvers
 {
@@ -63,6 +68,13 @@ void initialize_locked(PlatformState& platform)
         throw Exceptions::Exception("PETSc could not be initialized.");
     // Failures come back as codes with their message kept for the exception; PETSc prints none.
     PetscPushErrorHandler(&remember_error, nullptr);
+    // After a restart the matrix types of the solver package are gone while the package thinks
+    // them registered, and the field-split preconditioner of saddle-point systems fails with
+    // "Unknown Mat type given: schurcomplement". A second registration replaces the first.
+    if (MatRegister(MATSCHURCOMPLEMENT, &MatCreate_SchurComplement) != 0) {
+        PetscFinalize();
+        throw Exceptions::Exception("PETSc could not be initialized.");
+    }
     platform.running = true;
     if (!platform.exit_handler_registered) {
         // Registered after MPI's own exit handler, so it runs before MPI is finalized.

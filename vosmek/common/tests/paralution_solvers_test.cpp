@@ -409,12 +409,21 @@ TEST_F(IterativeBackEnd, SaddlePointSystem)
     solver.set_solver_type(GMRES);
     solver.set_precond(new ParalutionPrecond<double>(Preconditioners::SaddlePoint));
     solver.set_tolerance(1e-11, RelativeTolerance);
+    auto max_error = [&] {
+        double error = 0;
+        for (int i = 0; i < size; i++)
+            error = std::max(error, std::abs(solver.get_sln_vector()[i] - exact(i)));
+        return error;
+    };
     solver.solve();
-    double error = 0;
-    for (int i = 0; i < size; i++)
-        error = std::max(error, std::abs(solver.get_sln_vector()[i] - exact(i)));
-    EXPECT_LT(error, 1e-7);
+    EXPECT_LT(max_error(), 1e-7);
     EXPECT_LT(solver.get_iteration_count(), 1000);
+
+    // Again after a restart of the library (back ends switched to and fro), which must know the
+    // Schur complement matrices of the preconditioner as before.
+    PetscPlatform::stop();
+    solver.solve();
+    EXPECT_LT(max_error(), 1e-7);
 }
 
 TEST_F(IterativeBackEnd, PrintsItsObjectsWhenAsked)
