@@ -50,6 +50,8 @@ double rinfog(const DMUMPS_STRUC_C& param, int k)
 
 // ICNTL(11): the error analysis after each solve, condition numbers included.
 constexpr int full_error_analysis = 1;
+// The warning bit of INFOG(1) for a solution whose max-norm is close to zero.
+constexpr int solution_close_to_zero = 2;
 
 /// Whether the error analysis of the last solve says the solution carries no correct digit:
 /// a condition number (RINFOG(10) and RINFOG(11), each belonging to one of the two backward
@@ -59,7 +61,8 @@ bool numerically_singular(const DMUMPS_STRUC_C& param)
 {
     const double limit = 1.0 / std::numeric_limits<double>::epsilon();
     const double cond1 = rinfog(param, 10), cond2 = rinfog(param, 11);
-    return !(cond1 < limit) || !(cond2 < limit);
+    // A zero solution leaves nothing to estimate: no number, no verdict.
+    return cond1 >= limit || cond2 >= limit;
 }
 
 } // namespace
@@ -188,7 +191,12 @@ template <typename Scalar>
 typename MumpsSolver<Scalar>::Status MumpsSolver<Scalar>::check_status() const
 {
     using Exceptions::LinearMatrixSolverException;
-    switch (infog(param, 1)) {
+    int status = infog(param, 1);
+    // Warnings add up bit by bit; the error analysis warns of a solution close to zero (+2),
+    // which a zero right-hand side gives.
+    if (status > 0)
+        status &= ~solution_close_to_zero;
+    switch (status) {
     case 0:
         return Status::Success;
     case -8:

@@ -125,6 +125,16 @@ TEST(MumpsSolver, SolvesANonSymmetricSystem)
     EXPECT_EQ(solver.get_matrix_size(), size);
     EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12);
     EXPECT_EQ(solver.get_residual_norm(), 0.0);
+
+    // A zero right-hand side (a converged Newton step) leaves the error analysis nothing to
+    // estimate and is no singular system.
+    system.rhs.zero();
+    for (const ReuseScheme scheme : {ReuseFactorization, ReuseNothing}) {
+        solver.set_reuse_scheme(scheme);
+        solver.solve();
+        for (int i = 0; i < size; i++)
+            EXPECT_EQ(solver.get_sln_vector()[i], 0.0) << i;
+    }
 }
 
 struct ReuseCase {
@@ -228,6 +238,8 @@ TEST(MumpsSolver, WorkingSpaceGivesUpAfterTheFactor128)
     EXPECT_EQ(failure_of(solver), "Linear solver failed because: MUMPS memory overflow - "
                                   "potentially singular matrix");
     EXPECT_EQ(relaxations, (std::vector<int>{100, 200, 400, 800, 1600, 3200, 6400, 12800}));
+    // The failures not used up would meet the next case of this process.
+    faked_memory_failures = 0;
 }
 
 TEST(MumpsSolver, ARetryAfterTooLittleSpaceRedoesTheReusedWork)
