@@ -10,6 +10,7 @@
 #include "util/util.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/solutionstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,7 @@ Zarvo2D::Zarvo2D()
     removeStaleCacheDirectories();
     m_problem = new Problem();
     initLists();
+    m_solutionStore = new SolutionStore();
     m_config = new Config();
     m_config->load();
     m_log = new Log();
@@ -92,11 +94,18 @@ Problem* Zarvo2D::problem()
     return s_singleton ? s_singleton->m_problem : nullptr;
 }
 
+SolutionStore* Zarvo2D::solutionStore()
+{
+    return s_singleton ? s_singleton->m_solutionStore : nullptr;
+}
+
 void Zarvo2D::clear()
 {
     if (!s_singleton)
         return;
 
+    // The store's keys point at the problem's fields: it goes first.
+    deleteAndForget(s_singleton->m_solutionStore);
     deleteAndForget(s_singleton->m_problem);
     // The configuration's destructor saves it.
     deleteAndForget(s_singleton->m_config);

@@ -9,6 +9,7 @@ class MemoryMonitor;
 class PluginInterface;
 class Problem;
 class PythonEngine;
+class SolutionStore;
 
 /// The application's exception: one (translated) message text, given at construction. It is
 /// deliberately not a std::exception: handlers name it, and a handler of standard exceptions
@@ -56,7 +57,7 @@ public:
 
 /// The objects that exist once per process, handed out through static accessors to the whole
 /// library and to the plug-ins: the configuration, the log, the memory monitor, the Python engine
-/// and the problem.
+/// the problem and the solution store.
 ///
 /// The parts live for the life of the process: nothing deletes them but clear(), which must not
 /// run while other threads use them. Replacing the instance (createSingleton() again) frees the
@@ -75,6 +76,7 @@ public:
     static MemoryMonitor* memoryMonitor();
     static PythonEngine* pythonEngine();
     static Problem* problem();
+    static SolutionStore* solutionStore();
 
     /// Deletes the parts and removes this process's cache and temporary directories. Nothing may
     /// use the parts afterwards.
@@ -106,12 +108,13 @@ public:
 
 private:
     /// Removes the stale cache directories, then creates the problem, fills the enumeration
-    /// tables, creates the configuration (loaded from the settings), the log, the memory monitor
-    /// and the Python engine (unless the process has one already).
+    /// tables, creates the solution store, the configuration (loaded from the settings), the log,
+    /// the memory monitor and the Python engine (unless the process has one already).
     Zarvo2D();
 
     Config* m_config = nullptr;
     Problem* m_problem = nullptr;
+    SolutionStore* m_solutionStore = nullptr;
     Log* m_log = nullptr;
     MemoryMonitor* m_memoryMonitor = nullptr;
     PythonEngine* m_pythonEngine = nullptr;
