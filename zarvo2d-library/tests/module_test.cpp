@@ -3,14 +3,18 @@
 #include "app_environment.h"
 #include "common/exceptions.h"
 #include "debug_capture.h"
+#include "mesh/mesh_reader_v2d_xml.h"
 #include "module_xml.h"
 #include "plugin_data_folder.h"
+#include "util/log.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -250,11 +254,55 @@ TEST_F(FieldModuleTest, LocalVariablesTakeTheExpressionsOfAnalysisAndCoordinates
     EXPECT_TRUE(none.expression().compY.isEmpty());
 }
 
+TEST(MeshFiles, OneMeshPerFieldOfTheProblem)
+{
+    PluginDataFolder data;
+    data.addPluginCopy("poisson_b");
+    Problem* problem = Zarvo2D::problem();
+    problem->addField(new FieldInfo("poisson", data.path()));
+    problem->addField(new FieldInfo("poisson_b", data.path()));
+
+    QTemporaryDir dir;
+    QFile square(dir.path() + "/square.xml");
+    ASSERT_TRUE(square.open(QIODevice::WriteOnly));
+    square.write(R"(<?xml version="1.0"?><mesh:mesh xmlns:mesh="XMLMesh"><vertices>
+        <v x="0" y="0" i="0"/><v x="1" y="0" i="1"/><v x="1" y="1" i="2"/><v x="0" y="1" i="3"/>
+        </vertices><elements><mesh:t v1="0" v2="1" v3="2" m="0"/><mesh:t v1="0" v2="2" v3="3" m="0"/>
+        </elements><edges><ed v1="0" v2="1" m="0"/><ed v1="1" v2="2" m="1"/>
+        <ed v1="2" v2="3" m="2"/><ed v1="3" v2="0" m="3"/></edges></mesh:mesh>)");
+    square.close();
+    auto first = std::make_shared<Vosmek::Vosmek2D::Mesh>();
+    Vosmek::Vosmek2D::MeshReaderV2DXML reader;
+    reader.set_validation(false);
+    reader.load(square.fileName().toStdString().c_str(), first);
+    auto second = std::make_shared<Vosmek::Vosmek2D::Mesh>();
+    second->copy(first);
+    second->refine_all_elements(/* refinement = */ 0, /* mark_as_initial = */ true);
+
+    Module::writeMeshToFileBSON(dir.path() + "/meshes.bson", {first, second});
+    const auto meshes = Module::readMeshFromFileBSON(dir.path() + "/meshes.bson");
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[0]->get_num_active_elements(), 2);
+    EXPECT_EQ(meshes[1]->get_num_active_elements(), 8);
+
+    DebugCapture debug;
+    EXPECT_THROW(Module::readMeshFromFileXML(dir.path() + "/none.xml"),
+                 Vosmek::Exceptions::MeshLoadFailureException);
+    EXPECT_FALSE(DebugCapture::lines().isEmpty());
+
+    problem->clearFieldsAndConfig();
+}
+
 TEST(FieldInfoConstruction, FailuresOfThePlugin)
 {
     PluginDataFolder data;
     EXPECT_THROW(FieldInfo("", data.path()), Vosmek::Exceptions::Exception);
+
+    QSignalSpy errors(Zarvo2D::log(), &Log::errorMsg);
     EXPECT_THROW(FieldInfo("absent", data.path()), ZarvoPluginException);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toString(), "Solver");
+    EXPECT_EQ(errors.at(0).at(1).toString(), "Cannot load plugin");
 }
 
 } // namespace

@@ -32,6 +32,13 @@ public:
     {
         EXPECT_TRUE(QFile::copy(source, modulesFolder() + "/" + id + ".xml"));
     }
+    /// The test plug-in once more under another id, with a copy of its module file.
+    void addPluginCopy(const QString& id) const
+    {
+        addModule(id, QStringLiteral(ZARVO_TEST_DATA "/plugin/poisson.xml"));
+        EXPECT_TRUE(
+            QFile::copy(ZARVO_TEST_PLUGIN, librariesFolder() + "/libzarvo2d_plugin_" + id + ".so"));
+    }
     /// Writes a text into the module folder as <id>.xml.
     void writeModule(const QString& id, const QByteArray& text) const
     {
