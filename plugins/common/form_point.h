@@ -1,0 +1,52 @@
+#pragma once
+
+#include "weakform/func.h"
+#include "weakform/geom.h"
+
+namespace Kit
+{
+
+/// What one integrand sees at one integration point k, on values (Real = double) or on orders
+/// (Real = Vosmek::Ord; indexing an order gives the order itself, so the accessors serve both).
+///
+/// trial is the trial function of a bilinear form, or for a residual the previous iterate that
+/// takes its place; iterate is the previous iterate of the form's own component j (Newton
+/// Jacobians). Either may be null where the form does not read it. The coefficient functions of
+/// the target field start at ext[quantities]. The numbers below the pointers are read by the form
+/// once per call (the field's frequency, the area of the form's material, the current-level
+/// coefficient of the time scheme, the boundary's values); history is the time scheme's value of
+/// the previous levels at this point. Nothing is owned.
+template <typename Real> struct FormPoint {
+    using Function = Vosmek::Vosmek2D::Func<Real>;
+
+    int k = 0;
+    const Function* trial = nullptr;
+    const Function* test = nullptr;
+    const Function* iterate = nullptr;
+    const Vosmek::Vosmek2D::Geom<Real>* geometry = nullptr;
+    Function* const* ext = nullptr;
+    int quantities = 0;
+
+    double frequency = 0.0;
+    double volume = 0.0;
+    double alpha0 = 0.0;
+    double boundaryReal = 0.0;
+    double boundaryImag = 0.0;
+    Real history = Real(0);
+
+    Real u() const { return trial->val[k]; }
+    Real u_x() const { return trial->dx[k]; }
+    Real u_y() const { return trial->dy[k]; }
+    Real v() const { return test->val[k]; }
+    Real v_x() const { return test->dx[k]; }
+    Real v_y() const { return test->dy[k]; }
+    Real U() const { return iterate->val[k]; }
+    Real U_x() const { return iterate->dx[k]; }
+    Real U_y() const { return iterate->dy[k]; }
+    Real x() const { return geometry->x[k]; }
+    Real y() const { return geometry->y[k]; }
+    /// The value of the coefficient function in the given slot of the target field.
+    Real slot(int s) const { return ext[quantities + s]->val[k]; }
+};
+
+} // namespace Kit

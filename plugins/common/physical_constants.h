@@ -1,0 +1,26 @@
+#pragma once
+
+namespace Kit
+{
+
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 6.283185307179586;
+
+/// The vacuum permeability, one value for every plug-in: 4 pi 1e-7 H/m, formed as value * 4 *
+/// pi * 1e-7 from left to right where a relative permeability multiplies it.
+constexpr double mu0 = 4.0 * pi * 1e-7;
+
+/// mu_r * mu0 formed as mu_r * 4 * pi * 1e-7 from left to right, the product every reluctivity
+/// divides by.
+constexpr double permeability(double relative)
+{
+    return relative * 4.0 * pi * 1e-7;
+}
+
+/// Degrees to radians as degrees / 180 * pi.
+constexpr double radians(double degrees)
+{
+    return degrees / 180.0 * pi;
+}
+
+} // namespace Kit
