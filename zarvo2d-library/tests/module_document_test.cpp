@@ -19,8 +19,18 @@ struct FailureCase {
     const char* from; // text of toy.xml replaced ...
     const char* to;   // ... by this one
     bool validate;
-    const char* message;
+    const char* message; // "<file>" stands for the edited document's path
 };
+
+// 300 levels of elements below a field: past the readers' nesting bound.
+const std::string deeplyNested = [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "<x>";
+    for (int i = 0; i < 300; ++i)
+        text += "</x>";
+    return text + "</module:field>";
+}();
 
 std::ostream& operator<<(std::ostream& os, const FailureCase& c)
 {
@@ -51,7 +61,7 @@ TEST_P(ModuleDocumentFailures, RaiseTheApplicationsException)
         readModuleDocument(edited.fileName(), c.validate);
         FAIL() << "the document was read";
     } catch (const ZarvoException& e) {
-        EXPECT_EQ(e.toString().toStdString(), c.message);
+        EXPECT_EQ(e.toString(), QString(c.message).replace("<file>", edited.fileName()));
     }
 }
 
@@ -67,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"not_well_formed", "</module:field>", "</module:feld>", false,
                     "instance document parsing failed"},
         FailureCase{"breaks_its_schema", "solutions=\"1\"", "solutions=\"one\"", true,
-                    "instance document parsing failed"}));
+                    "instance document parsing failed"},
+        FailureCase{"unknown_xml_version", "<?xml version=\"1.0\"", "<?xml version=\"1.2\"", false,
+                    "The XML document <file> cannot be read: XXX"},
+        FailureCase{"nested_too_deep", "</module:field>", deeplyNested.c_str(), false,
+                    "The XML document <file> nests elements deeper than 256 levels."}));
 
 TEST(ModuleDocumentReader, ReadsWithAndWithoutValidation)
 {

@@ -8,6 +8,7 @@
 #include "problem_z2d_31_xml.h"
 #include "structure_xml.h"
 #include "test_xml.h"
+#include "util/global.h"
 #include "util/xml_document.h"
 
 #include <QDir>
@@ -433,6 +434,33 @@ INSTANTIATE_TEST_SUITE_P(Documents, XmlDocumentFailures, ::testing::ValuesIn(fai
                          [](const ::testing::TestParamInfo<Failure>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(XmlDocuments, UnreadableAndUnboundedDocumentsRaiseTheApplicationsException)
+{
+    std::string deep = "<t:test xmlns:t=\"XMLTest\"><tests>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "<x>";
+    const std::pair<const char*, std::string> cases[] = {
+        {"unknown XML version",
+         "<?xml version=\"1.2\"?><t:test xmlns:t=\"XMLTest\"><tests/></t:test>"},
+        {"nested too deep", deep},
+    };
+    for (const auto& [name, text] : cases) {
+        const QString file = writeText("doc.res", text);
+        try {
+            readTest(file);
+            ADD_FAILURE() << name << ": read";
+        } catch (const ZarvoException& e) {
+            EXPECT_TRUE(e.toString().startsWith("The XML document " + file + " "))
+                << name << ": " << e.toString().toStdString();
+        } catch (...) {
+            ADD_FAILURE() << name << ": another exception";
+        }
+    }
+    for (const QString& file : {path("missing.res"), dir.path()}) {
+        EXPECT_THROW(readTest(file), ZarvoException) << file.toStdString();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Lenient reading without validation

@@ -1,13 +1,19 @@
 #include "util/xml_document.h"
 
+#include "common/exceptions.h"
+#include "util/global.h"
 #include "util/util.h"
+#include "xml_limits.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <fstream>
 #include <mutex>
 #include <sstream>
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 namespace XmlDocument
 {
@@ -43,6 +49,47 @@ QString printedForm(const xsd::cxx::tree::exception<char>& e)
     std::ostringstream out;
     out << e;
     return QString::fromStdString(out.str());
+}
+
+namespace
+{
+
+QString libraryText(const XMLCh* message)
+{
+    return message != nullptr ? QString::fromUtf16(reinterpret_cast<const char16_t*>(message))
+                              : QString();
+}
+
+ZarvoException libraryFailure(const std::string& name, const QString& message)
+{
+    return ZarvoException(QString("The XML document %1 cannot be read: %2")
+                              .arg(QString::fromStdString(name), message));
+}
+
+} // namespace
+
+void parseChecked(const QString& fileName,
+                  const std::function<void(std::istream& text, const std::string& name)>& parse)
+{
+    initialisePlatform();
+    const std::string name = Detail::compatibleName(fileName);
+    std::istringstream text;
+    try {
+        std::ifstream in(name, std::ios::binary);
+        if (!in)
+            throw ZarvoException(
+                QString("The XML document %1 cannot be opened.").arg(QString::fromStdString(name)));
+        text.str(Vosmek::Vosmek2D::XmlLimits::read_document(in, name));
+    } catch (const Vosmek::Exceptions::Exception& e) {
+        throw ZarvoException(QString::fromStdString(e.message()));
+    }
+    try {
+        parse(text, name);
+    } catch (const xercesc::DOMException& e) {
+        throw libraryFailure(name, libraryText(e.getMessage()));
+    } catch (const xercesc::XMLException& e) {
+        throw libraryFailure(name, libraryText(e.getMessage()));
+    }
 }
 
 namespace Detail

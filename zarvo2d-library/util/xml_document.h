@@ -13,6 +13,7 @@
 #define XSD_CXX_TREE_USE_CHAR
 #endif
 #include <functional>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -47,13 +48,16 @@ QString schemaLocation(const QString& schemaFile);
 NamespaceMap namespaceMap(const std::string& prefix, const std::string& uri,
                           const QString& schemaLocation);
 
-/// Reads a document through its family's reading entry point, without validation.
-/// @param reader the entry point that reads a file, e.g. XMLStructure::structure_
+/// Reads a document through its family's reading entry point, without validation. The text is
+/// read whole and checked first: at most 256 MiB, elements nested at most 256 levels deep.
+/// @param reader the entry point that reads a stream, e.g. XMLStructure::structure_
 /// @return the root object, owned by the caller
 /// @throws the bindings' failures (xsd::cxx::tree::exception<char> kinds): parsing,
 ///         unexpected_element, expected_element, expected_attribute
+/// @throws ZarvoException when the file cannot be read, exceeds the bounds above, or the XML
+///         library itself fails on it (an XML declaration of an unknown version)
 template <typename Root, typename Properties>
-std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(const std::string&, Flags,
+std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const std::string&, Flags,
                                                            const Properties&),
                            const QString& fileName);
 
@@ -79,13 +83,25 @@ bool replaceFile(const QString& fileName, const std::string& content);
 std::string serialize(const std::function<void(std::ostream&)>& writeTo);
 } // namespace Detail
 
+/// Reads the file's text, checks it as read() does and gives it to parse with the document's
+/// name for the XML library's diagnostics and relative schema locations. Failures of the XML
+/// library itself (DOM and platform exceptions) become the application's exception; the
+/// bindings' failures pass.
+/// @throws ZarvoException when the file cannot be read, exceeds the bounds, or the XML library
+///         fails
+void parseChecked(const QString& fileName,
+                  const std::function<void(std::istream& text, const std::string& name)>& parse);
+
 template <typename Root, typename Properties>
-std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(const std::string&, Flags,
+std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const std::string&, Flags,
                                                            const Properties&),
                            const QString& fileName)
 {
-    initialisePlatform();
-    return reader(Detail::compatibleName(fileName), Detail::readFlags(), Properties());
+    std::unique_ptr<Root> root;
+    parseChecked(fileName, [&](std::istream& text, const std::string& name) {
+        root = reader(text, name, Detail::readFlags(), Properties());
+    });
+    return root;
 }
 
 template <typename Root>

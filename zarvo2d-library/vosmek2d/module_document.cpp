@@ -31,7 +31,11 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
         flags = flags | xml_schema::flags::dont_validate;
 
     try {
-        return XMLModule::module_(fileName.toStdString(), flags);
+        std::unique_ptr<XMLModule::module> document;
+        XmlDocument::parseChecked(fileName, [&](std::istream& text, const std::string& name) {
+            document = XMLModule::module_(text, name, flags);
+        });
+        return document;
     } catch (const xml_schema::expected_element& e) {
         throw reported(QString("%1: %2").arg(e.what(), text(e.name())));
     } catch (const xml_schema::expected_attribute& e) {
@@ -55,5 +59,9 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
     } catch (const xml_schema::exception& e) {
         qDebug().noquote() << QString("Unknow parser exception: %1").arg(e.what());
         throw ZarvoException(e.what());
+    } catch (const ZarvoException& e) {
+        // The file could not be read or checked, or the XML library failed on it.
+        qDebug().noquote() << e.toString();
+        throw;
     }
 }

@@ -12,7 +12,9 @@
 /// application's exception: a missing element or attribute as "<short text>: <name>", an
 /// unexpected element as "<short text>: <found> instead of <expected>", an unexpected enumerator
 /// as "<short text>: <enumerator>", anything else as the short text alone (a failed parse writes
-/// one debug line per diagnostic: file, position line:column, message).
+/// one debug line per diagnostic: file, position line:column, message). A file that cannot be
+/// read, that exceeds the bounds of XmlDocument::read or on which the XML library itself fails is
+/// refused with a text that names the file.
 /// @param fileName the document's path
 /// @param validate check the document against the schema that it names itself
 /// @throws ZarvoException as above; nothing of a failed document is kept

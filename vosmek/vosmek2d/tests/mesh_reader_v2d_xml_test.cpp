@@ -41,14 +41,14 @@ const char* square_edges = R"(<ed v1="0" v2="1" m="bottom"/><ed v1="1" v2="2" m=
 
 MeshSharedPtr load_text(const std::string& text, MeshSharedPtr mesh = nullptr, bool verbose = false)
 {
-    const std::string path = temp_path("mesh.xml");
+    const TempFile path_file("mesh.xml");
+    const std::string& path = path_file.path;
     write_file(path, text);
     if (!mesh)
         mesh = std::make_shared<Mesh>();
     MeshReaderV2DXML reader;
     reader.set_verbose_output(verbose);
     reader.load(path.c_str(), mesh);
-    std::remove(path.c_str());
     return mesh;
 }
 
@@ -148,11 +148,13 @@ TEST(MeshReaderV2DXML, UnmarkedBoundaryEdgesWarnOnlyWhenVerbose)
         R"(<vertices><v x="0" y="0" i="0"/><v x="1" y="0" i="1"/><v x="0" y="1" i="2"/></vertices>)",
         R"(<mesh:t v1="0" v2="1" v3="2" m="a"/>)",
         R"(<ed v1="0" v2="1" m="1"/><ed v1="1" v2="2" m="2"/>)");
-    const std::string log = temp_path("warnings.log");
+    const TempFile log_file("warnings.log");
+    const std::string& log = log_file.path;
     for (bool verbose : {false, true}) {
         warnings = 0;
         auto mesh = std::make_shared<Mesh>();
-        const std::string path = temp_path("unmarked.xml");
+        const TempFile path_file("unmarked.xml");
+        const std::string& path = path_file.path;
         write_file(path, text);
         MeshReaderV2DXML reader;
         reader.set_log_file_name(log.c_str());
@@ -163,7 +165,6 @@ TEST(MeshReaderV2DXML, UnmarkedBoundaryEdgesWarnOnlyWhenVerbose)
         EXPECT_EQ(mesh->peek_edge_node(0, 2)->marker, 0);
         EXPECT_TRUE(mesh->peek_edge_node(0, 2)->bnd);
     }
-    std::remove(log.c_str());
 }
 
 const Nurbs* nurbs_of_edge(const Mesh& mesh, int a, int b)
@@ -277,6 +278,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "initial_single_check()."}),
     [](const ::testing::TestParamInfo<BadDocument>& info) { return info.param.label; });
 
+TEST(MeshReaderV2DXML, DocumentsNestedTooDeepAreRefusedBeforeParsing)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<x>";
+    for (const std::string& text :
+         {mesh_document("<vertices>" + deep, "", ""), "<a>" + deep, deep + "</mesh:mesh>"}) {
+        const std::string message = load_error(text);
+        EXPECT_EQ(message.rfind("Mesh loading failed: The XML document ", 0), 0u) << message;
+        EXPECT_NE(message.find("mesh.xml nests elements deeper than 256 levels."),
+                  std::string::npos)
+            << message;
+    }
+}
+
 TEST(MeshReaderV2DXML, AFileTheRuntimeRejectsLeavesTheMeshUntouched)
 {
     MeshSharedPtr mesh = load_text(unit_triangle);
@@ -358,7 +374,8 @@ TEST(MeshReaderV2DXML, ValidationUsesTheDocumentsSchemaHint)
                  "xmlns:mesh=\"XMLMesh\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                  "xsi:schemaLocation=\"XMLMesh " +
                      schema + "\"");
-    const std::string path = temp_path("validated.xml");
+    const TempFile path_file("validated.xml");
+    const std::string& path = path_file.path;
     MeshReaderV2DXML reader;
     reader.set_validation(true);
     auto mesh = std::make_shared<Mesh>();
@@ -369,7 +386,6 @@ TEST(MeshReaderV2DXML, ValidationUsesTheDocumentsSchemaHint)
     write_file(path, invalid);
     EXPECT_THROW(reader.load(path.c_str(), mesh), MeshLoadFailureException);
     reader.set_validation(false);
-    std::remove(path.c_str());
 }
 
 // Damaged documents: each loads or fails with an engine exception; nothing else escapes and
@@ -386,7 +402,8 @@ TEST(MeshReaderV2DXMLFuzz, DamagedDocumentsFailCleanly)
            <ref element_id="1" refinement_type="3"/></refinements>)");
     ASSERT_NO_THROW(load_text(sample));
     Mutator mutator(7u);
-    const std::string path = temp_path("fuzz.xml");
+    const TempFile path_file("fuzz.xml");
+    const std::string& path = path_file.path;
     int failed = 0, loaded = 0;
     for (int round = 0; round < 300; ++round) {
         write_file(path, mutator.mutate(sample, "<>/=\" 0123456789-.aemtvx"));
@@ -401,7 +418,6 @@ TEST(MeshReaderV2DXMLFuzz, DamagedDocumentsFailCleanly)
     // Both outcomes occur: the damage reaches the mesh building, not only the parser.
     EXPECT_GT(failed, 0);
     EXPECT_GT(loaded, 0);
-    std::remove(path.c_str());
 }
 
 } // namespace

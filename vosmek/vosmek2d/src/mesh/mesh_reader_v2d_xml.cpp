@@ -7,10 +7,12 @@
 #include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
 #include "mesh/subdomains_layout.h"
+#include "xml_limits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <utility>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -141,14 +143,18 @@ template <class Step> void with_xml_failures_as_load_failures(Step step)
     }
 }
 
-// Opens a document file for parsing; the file name is the document's base for diagnostics and
-// relative schema locations.
-std::ifstream open_document(const char* filename)
+// Reads a document file whole and checks it against the bounds of the XML readers; the file
+// name stays the document's base for diagnostics and relative schema locations.
+std::istringstream open_document(const char* filename)
 {
     std::ifstream in(filename, std::ios::binary);
     if (!in)
         throw MeshLoadFailureException("The file '%s' cannot be opened for reading.", filename);
-    return in;
+    try {
+        return std::istringstream(XmlLimits::read_document(in, filename));
+    } catch (const Exceptions::Exception& e) {
+        throw MeshLoadFailureException("%s", e.what());
+    }
 }
 
 // The numbering of a mesh document: elements, edges and curves name vertices by their numbers.
@@ -333,7 +339,7 @@ void MeshReaderV2DXML::load(const char* filename, MeshSharedPtr mesh)
     if (filename == nullptr)
         throw Exceptions::NullException(0);
     with_xml_failures_as_load_failures([&] {
-        std::ifstream in = open_document(filename);
+        std::istringstream in = open_document(filename);
         std::unique_ptr<XMLMesh::mesh> document =
             XMLMesh::mesh_(in, filename, parse_flags(validate), xml_schema::properties());
         this->load_from_document(document, mesh);
@@ -415,7 +421,7 @@ void MeshReaderV2DXML::load(const char* filename, std::vector<MeshSharedPtr> mes
         if (!meshes[s])
             throw Exceptions::NullException(1, static_cast<int>(s));
     with_xml_failures_as_load_failures([&] {
-        std::ifstream in = open_document(filename);
+        std::istringstream in = open_document(filename);
         std::unique_ptr<XMLSubdomains::domain> document =
             XMLSubdomains::domain_(in, filename, parse_flags(validate), xml_schema::properties());
         load_subdomains(*document, meshes);
