@@ -20,6 +20,14 @@ QRegExp makeRegExp(const QString& pattern)
     return QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp);
 }
 
+// A token pattern matches only where it is tried: anchored by a caret that QRegExp::CaretAtOffset
+// puts at the offset of the search. A pattern free to match further on would search the rest of
+// the expression at every position, which takes time quadratic in the expression's length.
+QRegExp makeTokenRegExp(const QString& pattern)
+{
+    return makeRegExp("^(?:" + pattern + ")");
+}
+
 bool isOperandChar(QChar c)
 {
     return c.isLetterOrNumber() || c == '_' || c == '.';
@@ -77,10 +85,10 @@ void LexicalAnalyser::setPatterns()
     for (const char* op : operators)
         escaped.append(QRegExp::escape(QString::fromLatin1(op)));
 
-    m_patterns.append(TokenPattern(makeRegExp(escaped.join("|")), TokenType_Operator));
-    m_patterns.append(TokenPattern(makeRegExp(number_pattern), TokenType_Number));
-    m_patterns.append(TokenPattern(makeRegExp(function_pattern), TokenType_Function));
-    m_patterns.append(TokenPattern(makeRegExp(variable_pattern), TokenType_Variable));
+    m_patterns.append(TokenPattern(makeTokenRegExp(escaped.join("|")), TokenType_Operator));
+    m_patterns.append(TokenPattern(makeTokenRegExp(number_pattern), TokenType_Number));
+    m_patterns.append(TokenPattern(makeTokenRegExp(function_pattern), TokenType_Function));
+    m_patterns.append(TokenPattern(makeTokenRegExp(variable_pattern), TokenType_Variable));
 }
 
 void LexicalAnalyser::setExpression(const QString& expression)
@@ -92,7 +100,7 @@ void LexicalAnalyser::setExpression(const QString& expression)
         // One sweep may take an operator, a number, a function name and a variable name in this
         // order: that is what makes "2--3" read as 2, -, -3 but "x-1" as x, -, 1.
         for (TokenPattern& pattern : m_patterns) {
-            if (pattern.expression.indexIn(e, pos) == pos) {
+            if (pattern.expression.indexIn(e, pos, QRegExp::CaretAtOffset) == pos) {
                 const QString text = pattern.expression.cap(0);
                 m_tokens.append(Token(pattern.type, text, pos));
                 pos += text.length();

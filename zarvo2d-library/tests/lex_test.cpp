@@ -118,6 +118,28 @@ TEST(LexicalAnalyser, TokensAccumulateOverExpressions)
     EXPECT_EQ(lex.tokens().last().position, 0);
 }
 
+TEST(LexicalAnalyser, LongExpressionsTokenizeWhole)
+{
+    // 22 kB without a single call: a search for a function name from every position would run
+    // over the whole rest of the expression each time.
+    const int repeats = 2000;
+    const QString term = "a1+2.5*b_c-";
+    QString expression;
+    for (int i = 0; i < repeats; ++i)
+        expression += term;
+    expression += "7";
+    LexicalAnalyser lex;
+    lex.setExpression(expression);
+    const QList<Token> tokens = lex.tokens();
+    ASSERT_EQ(tokens.count(), 6 * repeats + 1);
+    const int last = 6 * (repeats - 1);
+    EXPECT_EQ(tokens[last].text, "a1");
+    EXPECT_EQ(tokens[last].position, term.length() * (repeats - 1));
+    EXPECT_EQ(tokens[last + 2].type, num);
+    EXPECT_EQ(tokens[last + 4].text, "b_c");
+    EXPECT_EQ(tokens.last().position, term.length() * repeats);
+}
+
 struct ErrorCase {
     const char* expression;
     int position;
