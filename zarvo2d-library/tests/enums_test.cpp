@@ -5,23 +5,46 @@
 #include "util/global.h"
 
 #include <QStringList>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-// Defined first so that a run of the whole program sees the tables before anything fills them.
+// Why the tables are not as a process finds them before initLists, or nothing.
+std::string filledBeforeInit()
+{
+    if (!adaptivityTypeStringKeys().isEmpty())
+        return "adaptivity keys";
+    if (!matrixSolverTypeStringKeys().isEmpty())
+        return "matrix solver keys";
+    if (coordinateTypeFromStringKey("axisymmetric") != CoordinateType_Planar)
+        return "coordinate key";
+    if (linearityTypeFromStringKey("newton") != 0)
+        return "linearity key";
+    if (analysisTypeToStringKey(AnalysisType_Transient) != QString())
+        return "analysis key";
+    if (paletteTypeToStringKey(Palette_Jet) != QString())
+        return "palette key";
+    return {};
+}
+
+// The tables belong to the process and other cases fill them, so the check runs in a new
+// process of this program that runs this case alone.
 TEST(EnumTablesBeforeInit, AreEmpty)
 {
-    EXPECT_TRUE(adaptivityTypeStringKeys().isEmpty());
-    EXPECT_TRUE(matrixSolverTypeStringKeys().isEmpty());
-    EXPECT_EQ(coordinateTypeFromStringKey("axisymmetric"), CoordinateType_Planar);
-    EXPECT_EQ(linearityTypeFromStringKey("newton"), 0);
-    EXPECT_EQ(analysisTypeToStringKey(AnalysisType_Transient), QString());
-    EXPECT_EQ(paletteTypeToStringKey(Palette_Jet), QString());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string filled = filledBeforeInit();
+            std::cerr << filled;
+            std::exit(filled.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 // One enumeration: its key list in value order and the values those keys stand for.
