@@ -1,3 +1,4 @@
+#include "../../vosmek2d/tests/temp_file.h"
 #include "common/mixins.h"
 
 #include <cctype>
@@ -20,13 +21,7 @@ using Vosmek::Exceptions::Exception;
 namespace
 {
 
-std::string temp_file(const std::string& name)
-{
-    std::string path =
-        ::testing::TempDir() + "vosmek_mixins_" + std::to_string(getpid()) + "_" + name + ".log";
-    std::remove(path.c_str());
-    return path;
-}
+using Vosmek::Vosmek2D::Testing::TempFile;
 
 std::vector<std::string> read_lines(const std::string& path)
 {
@@ -50,7 +45,8 @@ void record_callback(const char* text)
 
 TEST(Loggable, VerboseOffPrintsNothingAndTouchesNoFile)
 {
-    std::string path = temp_file("quiet");
+    const TempFile file("mixins_quiet.log");
+    const std::string& path = file.path;
     Loggable quiet;
     quiet.set_log_file_name(path.c_str());
     ::testing::internal::CaptureStdout();
@@ -76,7 +72,8 @@ TEST(Loggable, VerboseOutputGoesToConsoleWithOneEndOfLine)
 
 TEST(Loggable, SharedFileGetsSeparatorOncePerProcess)
 {
-    std::string path = temp_file("shared");
+    const TempFile file("mixins_shared.log");
+    const std::string& path = file.path;
     Loggable first(true, &record_callback), second(true);
     first.set_log_file_name(path.c_str());
     second.set_log_file_name(path.c_str());
@@ -112,10 +109,12 @@ TEST(Loggable, SharedFileGetsSeparatorOncePerProcess)
 
 TEST(Loggable, ObjectsWithoutFileUseTheProcessWideOne)
 {
-    std::string path = temp_file("static");
+    const TempFile file("mixins_static.log");
+    const std::string& path = file.path;
     Loggable::set_static_log_file_name(path.c_str());
     Loggable own(true), shared(true);
-    std::string own_path = temp_file("own");
+    const TempFile own_file("mixins_own.log");
+    const std::string& own_path = own_file.path;
     own.set_log_file_name(own_path.c_str());
     ::testing::internal::CaptureStdout();
     shared.info("to the process file");

@@ -6,6 +6,7 @@
 #include "common/exceptions.h"
 #include "mesh/bson_single_mesh_document.h"
 #include "mesh/bson_subdomain_document.h"
+#include "temp_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,10 +26,7 @@ using namespace Vosmek::Vosmek2D;
 namespace
 {
 
-std::string temp_path(const std::string& name)
-{
-    return testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
-}
+using Testing::TempFile;
 
 std::vector<uint8_t> file_bytes(const std::string& path)
 {
@@ -61,7 +59,8 @@ bool same_bits(double a, double b)
 
 TEST(BsonSubdomainDocument, RoundTripKeepsEveryRecordExactly)
 {
-    const std::string path = temp_path("domain.bson");
+    const TempFile path_file("domain.bson");
+    const std::string& path = path_file.path;
     const BsonSubdomainDocument written = sample_domain();
     written.write(path.c_str());
 
@@ -97,12 +96,12 @@ TEST(BsonSubdomainDocument, RoundTripKeepsEveryRecordExactly)
     ASSERT_TRUE(bson_iter_recurse(&it, &child));
     ASSERT_TRUE(bson_iter_next(&child));
     EXPECT_STREQ(bson_iter_key(&child), "vertex");
-    std::remove(path.c_str());
 }
 
 TEST(BsonSubdomainDocument, PositionsOutsideTheVerticesAreRejected)
 {
-    const std::string path = temp_path("bad_positions.bson");
+    const TempFile path_file("bad_positions.bson");
+    const std::string& path = path_file.path;
     for (auto corrupt : std::vector<std::function<void(BsonSubdomainDocument&)>>{
              [](BsonSubdomainDocument& d) { d.elements[0].v2 = 4; },
              [](BsonSubdomainDocument& d) { d.elements[1].v4 = -2; },
@@ -115,7 +114,6 @@ TEST(BsonSubdomainDocument, PositionsOutsideTheVerticesAreRejected)
         BsonSubdomainDocument read;
         EXPECT_THROW(read.read(file.view()), BsonFormatError);
     }
-    std::remove(path.c_str());
 }
 
 // A single-mesh document of two triangles over the unit square, built key by key so that each
@@ -335,7 +333,8 @@ template <class Read> void fuzz(const std::vector<uint8_t>& sample, Read read, i
 
 TEST(BsonMeshDocumentsFuzz, CorruptedBytesGiveFormatErrors)
 {
-    const std::string path = temp_path("fuzz.bson");
+    const TempFile path_file("fuzz.bson");
+    const std::string& path = path_file.path;
     sample_domain().write(path.c_str());
     fuzz(
         file_bytes(path),
@@ -351,7 +350,6 @@ TEST(BsonMeshDocumentsFuzz, CorruptedBytesGiveFormatErrors)
             d.read(f.view());
         },
         400);
-    std::remove(path.c_str());
 }
 
 } // namespace

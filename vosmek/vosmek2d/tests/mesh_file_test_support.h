@@ -1,9 +1,10 @@
 #pragma once
-// Shared by the mesh file tests: temporary files, loading meshes from document texts, comparing
+// Shared by the mesh file tests: loading meshes from document texts, comparing
 // two meshes record by record (coordinates bit for bit), and mutating samples for fuzz runs.
 
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
+#include "temp_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,10 +22,7 @@ namespace MeshFileTestSupport
 
 using namespace Vosmek::Vosmek2D;
 
-inline std::string temp_path(const std::string& name)
-{
-    return testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
-}
+using Vosmek::Vosmek2D::Testing::TempFile;
 
 inline void write_file(const std::string& path, const std::string& text)
 {

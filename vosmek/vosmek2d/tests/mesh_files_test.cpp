@@ -92,12 +92,12 @@ std::vector<MeshSharedPtr> fresh_meshes(int n)
 
 std::vector<MeshSharedPtr> load_domain_text(const std::string& text, int meshes = 2)
 {
-    const std::string path = temp_path("domain.xml");
+    const TempFile path_file("domain.xml");
+    const std::string& path = path_file.path;
     write_file(path, text);
     std::vector<MeshSharedPtr> result = fresh_meshes(meshes);
     MeshReaderV2DXML reader;
     reader.load(path.c_str(), result);
-    std::remove(path.c_str());
     return result;
 }
 
@@ -302,25 +302,25 @@ TEST(SubdomainsLoader, ArcsOutsideASubdomainAreLeftOut)
 std::vector<MeshSharedPtr> save_and_reload_xml(const std::vector<MeshSharedPtr>& meshes,
                                                bool validate = false)
 {
-    const std::string path = temp_path("saved.xml");
+    const TempFile path_file("saved.xml");
+    const std::string& path = path_file.path;
     MeshReaderV2DXML writer;
     writer.save(path.c_str(), meshes);
     std::vector<MeshSharedPtr> reloaded = fresh_meshes(static_cast<int>(meshes.size()));
     MeshReaderV2DXML reader;
     reader.set_validation(validate);
     reader.load(path.c_str(), reloaded);
-    std::remove(path.c_str());
     return reloaded;
 }
 
 std::vector<MeshSharedPtr> save_and_reload_bson(const std::vector<MeshSharedPtr>& meshes)
 {
-    const std::string path = temp_path("saved.bson");
+    const TempFile path_file("saved.bson");
+    const std::string& path = path_file.path;
     MeshReaderV2DBSON writer;
     writer.save(path.c_str(), meshes);
     std::vector<MeshSharedPtr> reloaded = fresh_meshes(static_cast<int>(meshes.size()));
     MeshReaderV2DBSON().load(path.c_str(), reloaded);
-    std::remove(path.c_str());
     return reloaded;
 }
 
@@ -363,10 +363,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, FieldMeshRoundTrip,
 
 std::unique_ptr<XMLSubdomains::domain> saved_document(const std::vector<MeshSharedPtr>& meshes)
 {
-    const std::string path = temp_path("written.xml");
+    const TempFile path_file("written.xml");
+    const std::string& path = path_file.path;
     MeshReaderV2DXML().save(path.c_str(), meshes);
     auto document = XMLSubdomains::domain_(path, xml_schema::flags::dont_validate);
-    std::remove(path.c_str());
     return document;
 }
 
@@ -448,7 +448,8 @@ TEST(XmlMeshWriter, NurbsCurvesKeepTheirKnots)
 
     // The BSON form has no NURBS.
     try {
-        MeshReaderV2DBSON().save(temp_path("nurbs.bson").c_str(), meshes);
+        const TempFile file("nurbs.bson");
+        MeshReaderV2DBSON().save(file.path.c_str(), meshes);
         FAIL();
     } catch (const Vosmek::Exceptions::Exception& e) {
         EXPECT_EQ(e.message(), "BSON mesh loader can not operate with general NURBS so far.");
@@ -463,7 +464,8 @@ TEST(MeshWriters, UnwritableFilesAreReported)
     EXPECT_THROW(MeshReaderV2DBSON().save("/nonexistent/dir/m.bson", meshes),
                  Vosmek::Exceptions::IOException);
     meshes.push_back(nullptr);
-    EXPECT_THROW(MeshReaderV2DXML().save(temp_path("x.xml").c_str(), meshes),
+    const TempFile file("x.xml");
+    EXPECT_THROW(MeshReaderV2DXML().save(file.path.c_str(), meshes),
                  Vosmek::Exceptions::NullException);
 }
 
@@ -481,7 +483,8 @@ TEST(BsonMeshFiles, MeshesUsingEveryElementAreCopiesOfTheDomain)
 TEST(BsonMeshFiles, WrongNumbersInSubdomainsFail)
 {
     const auto meshes = field_meshes();
-    const std::string path = temp_path("edit.bson");
+    const TempFile path_file("edit.bson");
+    const std::string& path = path_file.path;
     MeshReaderV2DBSON().save(path.c_str(), meshes);
 
     BsonSubdomainDocument doc;
@@ -525,7 +528,6 @@ TEST(BsonMeshFiles, WrongNumbersInSubdomainsFail)
               "holds 10 vertices.");
     EXPECT_EQ(failure([](auto& d) { std::swap(d.edges[0].v2, d.edges[2].v2); }),
               "Mesh loading failed: Boundary data #0: edge 0-2 does not exist.");
-    std::remove(path.c_str());
 }
 
 // The single-mesh BSON document: two triangles over the unit square, an arc on the bottom
@@ -569,7 +571,8 @@ std::vector<uint8_t> single_mesh_bytes(int element_count = 2)
 
 TEST(BsonMeshFiles, LoadsTheSingleMeshDocument)
 {
-    const std::string path = temp_path("single.bson");
+    const TempFile path_file("single.bson");
+    const std::string& path = path_file.path;
     const auto bytes = single_mesh_bytes();
     write_file(path, std::string(bytes.begin(), bytes.end()));
     auto mesh = std::make_shared<Mesh>();
@@ -604,15 +607,16 @@ TEST(BsonMeshFiles, LoadsTheSingleMeshDocument)
     EXPECT_EQ(mesh->nbase, 2);
     EXPECT_THROW(MeshReaderV2DBSON().load(path.c_str(), MeshSharedPtr()),
                  Vosmek::Exceptions::NullException);
-    std::remove(path.c_str());
 }
 
 // Damaged subdomain files of both formats: each loads or fails with an engine exception.
 TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
 {
     const auto meshes = field_meshes();
-    const std::string xml_path = temp_path("fuzz_domain.xml");
-    const std::string bson_path = temp_path("fuzz_domain.bson");
+    const TempFile xml_path_file("fuzz_domain.xml");
+    const std::string& xml_path = xml_path_file.path;
+    const TempFile bson_path_file("fuzz_domain.bson");
+    const std::string& bson_path = bson_path_file.path;
     MeshReaderV2DXML().save(xml_path.c_str(), meshes);
     MeshReaderV2DBSON().save(bson_path.c_str(), meshes);
     const std::string xml_sample = read_file(xml_path);
@@ -641,8 +645,6 @@ TEST(SubdomainFilesFuzz, DamagedFilesFailCleanly)
     }
     EXPECT_GT(failed, 0);
     EXPECT_GT(loaded, 0);
-    std::remove(xml_path.c_str());
-    std::remove(bson_path.c_str());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ using namespace Vosmek::Vosmek2D;
 using MeshFileTestSupport::Mutator;
 using MeshFileTestSupport::read_file;
 using MeshFileTestSupport::same_bits;
-using MeshFileTestSupport::temp_path;
+using MeshFileTestSupport::TempFile;
 using MeshFileTestSupport::write_file;
 using Vosmek::Exceptions::SolutionLoadFailureException;
 using Vosmek::Vosmek2D::Testing::build_mesh;
@@ -75,7 +75,8 @@ TEST(SolutionFiles, BsonRoundTripIsBitIdentical)
     const MeshSharedPtr mesh = sample_mesh();
     auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 3);
     auto saved = random_solution(space, 5u);
-    const std::string path = temp_path("solution.bson");
+    const TempFile path_file("solution.bson");
+    const std::string& path = path_file.path;
     saved->save_bson(path.c_str());
 
     Solution<double> loaded;
@@ -96,11 +97,10 @@ TEST(SolutionFiles, BsonRoundTripIsBitIdentical)
         EXPECT_EQ(loaded.get_pt_value(x, y)->val[0], saved->get_pt_value(x, y)->val[0]);
 
     // Saving the loaded solution gives the same bytes.
-    const std::string again = temp_path("solution_again.bson");
+    const TempFile again_file("solution_again.bson");
+    const std::string& again = again_file.path;
     loaded.save_bson(again.c_str());
     EXPECT_EQ(read_file(again), read_file(path));
-    std::remove(path.c_str());
-    std::remove(again.c_str());
 }
 
 TEST(SolutionFiles, VectorSolutionsKeepBothComponents)
@@ -108,7 +108,8 @@ TEST(SolutionFiles, VectorSolutionsKeepBothComponents)
     const MeshSharedPtr mesh = sample_mesh();
     auto space = std::make_shared<HcurlSpace<double>>(mesh, nullptr, 2);
     auto saved = random_solution(space, 9u);
-    const std::string path = temp_path("hcurl.bson");
+    const TempFile path_file("hcurl.bson");
+    const std::string& path = path_file.path;
     saved->save_bson(path.c_str());
     Solution<double> loaded;
     loaded.load_bson(path.c_str(), space);
@@ -116,14 +117,14 @@ TEST(SolutionFiles, VectorSolutionsKeepBothComponents)
     const auto b = saved->get_pt_value(0.6, 0.3);
     EXPECT_EQ(a->val0[0], b->val0[0]);
     EXPECT_EQ(a->val1[0], b->val1[0]);
-    std::remove(path.c_str());
 }
 
 TEST(SolutionFiles, TheFileMustFitTheSpace)
 {
     const MeshSharedPtr mesh = sample_mesh();
     auto h1 = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
-    const std::string path = temp_path("h1.bson");
+    const TempFile path_file("h1.bson");
+    const std::string& path = path_file.path;
     random_solution(h1, 3u)->save_bson(path.c_str());
 
     EXPECT_EQ(load_error(path, std::make_shared<L2Space<double>>(mesh, 2)),
@@ -138,7 +139,6 @@ TEST(SolutionFiles, TheFileMustFitTheSpace)
     bytes.replace(at, 2, "zz");
     write_file(path, bytes);
     EXPECT_EQ(load_error(path, std::make_shared<L2Space<double>>(mesh, 2)), "no error");
-    std::remove(path.c_str());
 }
 
 // A computed-solution document with every part given, so that each case can change one.
@@ -206,11 +206,11 @@ TEST_P(SolutionFileErrors, FailWithTheirTexts)
     const MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
     SolutionDocument d = two_triangles();
     GetParam().damage(d);
-    const std::string path = temp_path("damaged.bson");
+    const TempFile path_file("damaged.bson");
+    const std::string& path = path_file.path;
     write_file(path, d.bytes());
     EXPECT_EQ(load_error(path, std::make_shared<H1Space<double>>(mesh, nullptr, 1)),
               GetParam().message);
-    std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +274,8 @@ TEST(SolutionFiles, XmlOfTwoTrianglesValidates)
 {
     const MeshSharedPtr mesh = build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
     auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 1);
-    const std::string path = temp_path("solution.xml");
+    const TempFile path_file("solution.xml");
+    const std::string& path = path_file.path;
     random_solution(space, 2u)->save(path.c_str());
     const std::string text = read_file(path);
     EXPECT_EQ(text.rfind("<?xml", 0), 0u);
@@ -301,7 +302,6 @@ TEST(SolutionFiles, XmlOfTwoTrianglesValidates)
     ASSERT_EQ(document->component()[0].elem_coeffs().size(), 2u);
     EXPECT_EQ(document->component()[0].elem_coeffs()[0].c(), 0);
     EXPECT_EQ(document->component()[0].elem_coeffs()[1].c(), 3);
-    std::remove(path.c_str());
 }
 
 // Damaged solution files: each loads or fails with an engine exception; nothing reads outside
@@ -310,7 +310,8 @@ TEST(SolutionFilesFuzz, DamagedFilesFailCleanly)
 {
     const MeshSharedPtr mesh = sample_mesh();
     auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
-    const std::string path = temp_path("fuzz_solution.bson");
+    const TempFile path_file("fuzz_solution.bson");
+    const std::string& path = path_file.path;
     random_solution(space, 4u)->save_bson(path.c_str());
     const std::string sample = read_file(path);
     Mutator mutator(13u);
@@ -330,7 +331,6 @@ TEST(SolutionFilesFuzz, DamagedFilesFailCleanly)
     }
     EXPECT_GT(failed, 0);
     EXPECT_GT(loaded, 0);
-    std::remove(path.c_str());
 }
 
 // A constant file becomes a computed solution on the given space: the constant's projection,
@@ -338,7 +338,8 @@ TEST(SolutionFilesFuzz, DamagedFilesFailCleanly)
 TEST(SolutionFiles, ConstantFileLoadsAsItsProjectionOntoTheSpace)
 {
     const MeshSharedPtr mesh = sample_mesh();
-    const std::string path = temp_path("constant.bson");
+    const TempFile path_file("constant.bson");
+    const std::string& path = path_file.path;
     const double points[][2] = {{0.2, 0.1}, {0.5, 0.5}, {0.9, 0.8}, {1.5, 0.5}, {1.9, 0.1}};
 
     ConstantSolution<double>(mesh, 3.0).save_bson(path.c_str());
@@ -366,7 +367,6 @@ TEST(SolutionFiles, ConstantFileLoadsAsItsProjectionOntoTheSpace)
     EXPECT_EQ(refused.get_type(), UNDEFINED);
     EXPECT_THROW(refused.get_pt_value(0.5, 0.5), Vosmek::Exceptions::Exception);
     EXPECT_THROW(refused.set_active_element(mesh->get_element(0)), Vosmek::Exceptions::Exception);
-    std::remove(path.c_str());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // In a program of its own: the warning is given once per process.
 
+#include "temp_file.h"
 #include "weakform/weakform.h"
 
 #include <cstdio>
@@ -14,8 +15,8 @@ using Vosmek::Vosmek2D::WeakForm;
 
 TEST(WeakFormDefaultClone, WarnsOncePerProcessWhateverTheThreads)
 {
-    const std::string log = "weakform_clone_warning_test.log";
-    std::remove(log.c_str());
+    const Vosmek::Vosmek2D::Testing::TempFile log_file("weakform_clone_warning_test.log");
+    const std::string& log = log_file.path;
     Vosmek::Mixins::Loggable::set_static_log_file_name(log.c_str());
     WeakForm<double> wf(2);
     wf.set_verbose_output(true);
@@ -39,5 +40,4 @@ TEST(WeakFormDefaultClone, WarnsOncePerProcessWhateverTheThreads)
         warnings += line.find("Using default WeakForm<Scalar>::clone") != std::string::npos;
     EXPECT_EQ(warnings, 1);
     Vosmek::Mixins::Loggable::set_static_log_file_name(nullptr);
-    std::remove(log.c_str());
 }

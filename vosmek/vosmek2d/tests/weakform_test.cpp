@@ -3,6 +3,7 @@
 #include "function/constant_solution.h"
 #include "function/uext_function.h"
 #include "space/space_h1.h"
+#include "temp_file.h"
 #include "weakform/weakform.h"
 
 #include <cstdio>
@@ -119,8 +120,8 @@ int count_lines_with(const std::string& file, const std::string& text)
 
 TEST(WeakForm, ManyVolumeFormsAreAcceptedWithOneWarning)
 {
-    const std::string log = "weakform_test_many_forms.log";
-    std::remove(log.c_str());
+    const Vosmek::Vosmek2D::Testing::TempFile log_file("weakform_test_many_forms.log");
+    const std::string& log = log_file.path;
     WeakForm<double> wf;
     wf.set_verbose_output(true);
     wf.set_log_file_name(log.c_str());
@@ -131,7 +132,6 @@ TEST(WeakForm, ManyVolumeFormsAreAcceptedWithOneWarning)
     wf.add_matrix_form(new MassForm(0, 0));
     EXPECT_EQ(count_lines_with(log, warning), 1);
     EXPECT_EQ(wf.get_mfvol().size(), 102u);
-    std::remove(log.c_str());
 }
 
 TEST(WeakForm, BlocksFollowTheMatrixForms)
