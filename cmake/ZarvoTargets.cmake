@@ -22,6 +22,8 @@ endfunction()
 # One test program per *.cpp in the given folder, named <prefix>_<file>, linked with gtest_main
 # and the given libraries. Tests read resources from the data folder like the programs (see
 # zarvo_add_data); their own fixtures stay in the folder's data/ subfolder, ZARVO_TEST_DATA.
+# Each program is one test that runs all its cases in one process, in a new order every run:
+# a case may rely neither on a process of its own nor on the cases before it.
 function(zarvo_add_tests prefix dir)
     if(NOT ZARVO_BUILD_TESTS)
         return()
@@ -35,9 +37,9 @@ function(zarvo_add_tests prefix dir)
         target_compile_definitions(${target} PRIVATE ZARVO_TEST_DATA="${dir}/data")
         add_dependencies(${target} zarvo2d_data)
         zarvo_warnings(${target})
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        add_test(NAME ${target} COMMAND ${target} --gtest_shuffle
+                 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+        set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
 endfunction()
 
@@ -59,7 +61,7 @@ function(zarvo_add_screenshot_test name program)
     if(XVFB_RUN)
         add_test(NAME ${name}
                  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                         env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${program}>
+                         env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${program}> --gtest_shuffle
                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     endif()
 endfunction()
