@@ -1,6 +1,7 @@
 #include "util/runtime_record.h"
 
 #include "structure_xml.h"
+#include "util/global.h"
 #include "util/xml_document.h"
 
 #include <QDir>
@@ -109,6 +110,10 @@ bool read(const QString& fileName, QList<Entry>* entries)
         return true;
     } catch (const xsd::cxx::tree::exception<char>& e) {
         std::cerr << e << std::endl;
+        return false;
+    } catch (const ZarvoException& e) {
+        // The file could not be read, or exceeds the readers' bounds.
+        std::cerr << e.toString().toStdString() << std::endl;
         return false;
     }
 }

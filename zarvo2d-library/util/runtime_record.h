@@ -54,8 +54,8 @@ bool write(const QString& fileName, const QList<Entry>& entries);
 /// files are reduced to plain file names in the cache directory (no folders, no "." or ".."). A
 /// missing optional number reads as 0; residuals and damping coefficients stay empty; a solution
 /// type that is not "reference" is normal.
-/// @return false after writing the bindings' printed form to the standard error stream; nothing
-/// is added to entries then
+/// @return false after writing the bindings' printed form (or why the file cannot be read) to
+/// the standard error stream; nothing is added to entries then
 bool read(const QString& fileName, QList<Entry>* entries);
 
 } // namespace RunTimeRecord
