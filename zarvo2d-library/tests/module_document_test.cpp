@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"breaks_its_schema", "solutions=\"1\"", "solutions=\"one\"", true,
                     "instance document parsing failed"},
         FailureCase{"unknown_xml_version", "<?xml version=\"1.0\"", "<?xml version=\"1.2\"", false,
-                    "The XML document <file> cannot be read: XXX"},
+                    "The XML document <file> cannot be read: implementation does not support the "
+                    "requested type of object or operation"},
         FailureCase{"nested_too_deep", "</module:field>", deeplyNested.c_str(), false,
                     "The XML document <file> nests elements deeper than 256 levels."}));
 
