@@ -1,7 +1,7 @@
 #include "util/global.h"
 
+#include "codrel/pythonengine_zarvo.h"
 #include "common/exceptions.h"
-#include "pythonengine.h"
 #include "util/conf.h"
 #include "util/enums.h"
 #include "util/log.h"
@@ -52,7 +52,7 @@ Zarvo2D::Zarvo2D()
     m_memoryMonitor = new MemoryMonitor();
     // One interpreter per process: a replaced instance leaves its engine with the process.
     if (!currentPythonEngine()) {
-        m_pythonEngine = new PythonEngine();
+        m_pythonEngine = new PythonEngineZarvo();
         createPythonEngine(m_pythonEngine);
     }
 }

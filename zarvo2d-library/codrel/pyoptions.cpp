@@ -1,0 +1,85 @@
+#include "codrel/pyoptions.h"
+
+#include "util/conf.h"
+#include "util/enums.h"
+#include "util/global.h"
+#include "util/util.h"
+
+#include <QCoreApplication>
+#include <omp.h>
+#include <stdexcept>
+
+namespace
+{
+
+// The cache must hold the solution being computed and the one before it.
+constexpr int minimumCacheSize = 2;
+constexpr int maximumCacheSize = 50;
+
+Config* config()
+{
+    return Zarvo2D::configComputer();
+}
+
+std::string translated(const char* text)
+{
+    return QCoreApplication::translate("PyOptions", text).toStdString();
+}
+
+} // namespace
+
+int PyOptions::getNumberOfThreads() const
+{
+    return config()->value(Config::Config_NumberOfThreads).toInt();
+}
+
+void PyOptions::setNumberOfThreads(int threads)
+{
+    const int maximum = omp_get_max_threads();
+    if (threads < 1 || threads > maximum)
+        throw std::out_of_range(
+            QCoreApplication::translate("PyOptions", "Number of threads is out of range (1 - %1).")
+                .arg(maximum)
+                .toStdString());
+    config()->setValue(Config::Config_NumberOfThreads, threads);
+}
+
+int PyOptions::getCacheSize() const
+{
+    return config()->value(Config::Config_CacheSize).toInt();
+}
+
+void PyOptions::setCacheSize(int size)
+{
+    if (size < minimumCacheSize || size > maximumCacheSize)
+        throw std::out_of_range(translated("Cache size is out of range (2 - 50)."));
+    config()->setValue(Config::Config_CacheSize, size);
+}
+
+bool PyOptions::getSaveMatrixRHS() const
+{
+    return config()->value(Config::Config_LinearSystemSave).toBool();
+}
+
+void PyOptions::setSaveMatrixRHS(bool save)
+{
+    config()->setValue(Config::Config_LinearSystemSave, save);
+}
+
+std::string PyOptions::getDumpFormat() const
+{
+    const auto format = static_cast<Vosmek::Algebra::MatrixExportFormat>(
+        config()->value(Config::Config_LinearSystemFormat).toInt());
+    return dumpFormatToStringKey(format).toStdString();
+}
+
+void PyOptions::setDumpFormat(const std::string& format)
+{
+    const QString key = QString::fromStdString(format);
+    if (!dumpFormatStringKeys().contains(key))
+        throw std::invalid_argument(
+            QCoreApplication::translate("PyOptions", "Invalid argument. Valid keys: %1")
+                .arg(stringListToString(dumpFormatStringKeys()))
+                .toStdString());
+    config()->setValue(Config::Config_LinearSystemFormat, int(dumpFormatFromStringKey(key)));
+}

@@ -1,0 +1,281 @@
+#include "codrel/pyproblem.h"
+
+#include "util/enums.h"
+#include "util/global.h"
+#include "util/util.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+#include "vosmek2d/solutionstore.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+namespace
+{
+
+// The highest order of the time discretisation (BDF3).
+constexpr int maximumTimeMethodOrder = 3;
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("PyProblem", text);
+}
+
+Problem* problem()
+{
+    return Zarvo2D::problem();
+}
+
+ProblemConfig* config()
+{
+    return Zarvo2D::problem()->config();
+}
+
+// The key as text when it is one of keys; std::invalid_argument naming them otherwise.
+QString checkedKey(const std::string& key, const QStringList& keys)
+{
+    const QString text = QString::fromStdString(key);
+    if (!keys.contains(text))
+        throw std::invalid_argument(translate("Invalid argument. Valid keys: %1")
+                                        .arg(stringListToString(keys))
+                                        .toStdString());
+    return text;
+}
+
+bool isSolved()
+{
+    return !Zarvo2D::solutionStore()->isEmpty();
+}
+
+// Every field has its initial mesh (and there is a field).
+bool isMeshed()
+{
+    const QMap<QString, FieldInfo*> fields = problem()->fieldInfos();
+    if (fields.isEmpty())
+        return false;
+    for (const FieldInfo* field : fields)
+        if (!field->initialMesh())
+            return false;
+    return true;
+}
+
+bool isTransient()
+{
+    for (const FieldInfo* field : problem()->fieldInfos())
+        if (field->analysisType() == AnalysisType_Transient)
+            return true;
+    return false;
+}
+
+void requireSolved()
+{
+    if (!isSolved())
+        throw std::logic_error(translate("Problem is not solved.").toStdString());
+}
+
+// The source field, then the target field, must be fields of the problem.
+void checkExistingFields(const QString& sourceField, const QString& targetField)
+{
+    if (problem()->fieldInfos().isEmpty())
+        throw std::logic_error(translate("No fields are defined.").toStdString());
+    if (!problem()->hasField(sourceField))
+        throw std::logic_error(
+            translate("Source field '%1' is not defined.").arg(sourceField).toStdString());
+    if (!problem()->hasField(targetField))
+        throw std::logic_error(
+            translate("Target field '%1' is not defined.").arg(targetField).toStdString());
+}
+
+// TODO(#28): look the pair up in Problem::couplingInfos once the problem keeps its couplings;
+// until then no pair of fields is coupled.
+[[noreturn]] void missingCoupling(const QString& sourceField, const QString& targetField)
+{
+    throw std::logic_error(translate("Coupling '%1' + '%2' doesn't exists.")
+                               .arg(sourceField, targetField)
+                               .toStdString());
+}
+
+} // namespace
+
+PyProblem::PyProblem(bool clearProblem)
+{
+    if (clearProblem)
+        clear();
+}
+
+void PyProblem::clear()
+{
+    // TODO(#23): Scene::clear, which also empties the geometry, markers and undo stack.
+    // The stored solutions name the fields: they go first.
+    Zarvo2D::solutionStore()->clearAll();
+    problem()->clearFieldsAndConfig();
+}
+
+void PyProblem::clearSolution()
+{
+    requireSolved();
+    // TODO(#28): Problem::clearSolution, which also resets the time-step history.
+    Zarvo2D::solutionStore()->clearAll();
+}
+
+void PyProblem::refresh()
+{
+    // TODO(#37): emit Scene::invalidated and refresh the post-processor once they exist.
+}
+
+std::string PyProblem::getCoordinateType() const
+{
+    return coordinateTypeToStringKey(config()->coordinateType()).toStdString();
+}
+
+void PyProblem::setCoordinateType(const std::string& coordinateType)
+{
+    const QString key = checkedKey(coordinateType, coordinateTypeStringKeys());
+    config()->setCoordinateType(coordinateTypeFromStringKey(key));
+}
+
+std::string PyProblem::getMeshType() const
+{
+    return meshTypeToStringKey(config()->meshType()).toStdString();
+}
+
+void PyProblem::setMeshType(const std::string& meshType)
+{
+    const QString key = checkedKey(meshType, meshTypeStringKeys());
+    config()->setMeshType(meshTypeFromStringKey(key));
+}
+
+double PyProblem::getFrequency() const
+{
+    return config()->value(ProblemConfig::Frequency).toDouble();
+}
+
+void PyProblem::setFrequency(double frequency)
+{
+    if (!(frequency > 0.0))
+        throw std::out_of_range(translate("The frequency must be positive.").toStdString());
+    config()->setValue(ProblemConfig::Frequency, frequency);
+}
+
+std::string PyProblem::getTimeStepMethod() const
+{
+    const auto method =
+        static_cast<TimeStepMethod>(config()->value(ProblemConfig::TimeMethod).toInt());
+    return timeStepMethodToStringKey(method).toStdString();
+}
+
+void PyProblem::setTimeStepMethod(const std::string& timeStepMethod)
+{
+    const QString key = checkedKey(timeStepMethod, timeStepMethodStringKeys());
+    config()->setValue(ProblemConfig::TimeMethod, int(timeStepMethodFromStringKey(key)));
+}
+
+int PyProblem::getTimeMethodOrder() const
+{
+    return config()->value(ProblemConfig::TimeOrder).toInt();
+}
+
+void PyProblem::setTimeMethodOrder(int order)
+{
+    if (order < 1 || order > maximumTimeMethodOrder)
+        throw std::out_of_range(
+            translate("Number of time method order must be greater than 1.").toStdString());
+    config()->setValue(ProblemConfig::TimeOrder, order);
+}
+
+double PyProblem::getTimeMethodTolerance() const
+{
+    return config()->value(ProblemConfig::TimeMethodTolerance).toDouble();
+}
+
+void PyProblem::setTimeMethodTolerance(double tolerance)
+{
+    if (!(tolerance > 0.0))
+        throw std::out_of_range(
+            translate("The time method tolerance must be positive.").toStdString());
+    config()->setValue(ProblemConfig::TimeMethodTolerance, tolerance);
+}
+
+double PyProblem::getTimeInitialTimeStep() const
+{
+    return config()->value(ProblemConfig::TimeInitialStepSize).toDouble();
+}
+
+void PyProblem::setTimeInitialTimeStep(double timeStep)
+{
+    if (!(timeStep > 0.0))
+        throw std::out_of_range(translate("Initial time step must be positive.").toStdString());
+    config()->setValue(ProblemConfig::TimeInitialStepSize, timeStep);
+}
+
+int PyProblem::getTimeSteps() const
+{
+    return config()->value(ProblemConfig::TimeSteps).toInt();
+}
+
+void PyProblem::setTimeSteps(int timeSteps)
+{
+    if (timeSteps < 1)
+        throw std::out_of_range(
+            translate("Number of time steps must be greater than 1.").toStdString());
+    config()->setValue(ProblemConfig::TimeSteps, timeSteps);
+}
+
+double PyProblem::getTimeTotal() const
+{
+    return config()->value(ProblemConfig::TimeTotal).toDouble();
+}
+
+void PyProblem::setTimeTotal(double timeTotal)
+{
+    if (!(timeTotal >= 0.0))
+        throw std::out_of_range(translate("The total time must be positive.").toStdString());
+    config()->setValue(ProblemConfig::TimeTotal, timeTotal);
+}
+
+std::string PyProblem::getCouplingType(const std::string& sourceField,
+                                       const std::string& targetField)
+{
+    const QString source = QString::fromStdString(sourceField);
+    const QString target = QString::fromStdString(targetField);
+    checkExistingFields(source, target);
+    missingCoupling(source, target);
+}
+
+void PyProblem::setCouplingType(const std::string& sourceField, const std::string& targetField,
+                                const std::string& type)
+{
+    const QString source = QString::fromStdString(sourceField);
+    const QString target = QString::fromStdString(targetField);
+    checkExistingFields(source, target);
+    missingCoupling(source, target);
+}
+
+void PyProblem::mesh()
+{
+    // TODO(#29): run the problem's mesh step (Problem::mesh(true)) on this thread.
+    if (!isMeshed())
+        throw std::logic_error(translate("Problem is not meshed.").toStdString());
+}
+
+void PyProblem::solve()
+{
+    // TODO(#29): run the problem's solve step (Problem::solve(false)) on this thread.
+    requireSolved();
+}
+
+double PyProblem::elapsedTime() const
+{
+    requireSolved();
+    // TODO(#29): Problem::timeElapsed, the duration of the last solve.
+    return 0.0;
+}
+
+void PyProblem::timeStepsLength(std::vector<double>& lengths) const
+{
+    if (!isTransient())
+        throw std::logic_error(translate("Problem is not transient.").toStdString());
+    requireSolved();
+    // TODO(#28): append Problem::timeStepLengths once the problem keeps the time-step history.
+}

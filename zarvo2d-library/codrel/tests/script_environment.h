@@ -1,0 +1,110 @@
+#pragma once
+
+// The application's objects for a scripting test program: a widget application with private
+// settings and cache folders, the application's Python engine (with a start-up script that the
+// tests set) and the Zarvo2D singleton, made before the first test and kept to the end. The
+// program runs from a data folder of its own that holds the test plug-in as module "poisson".
+//
+// py() evaluates Python in the engine's dictionary, where the module is bound as zarvo2d.
+
+#include "codrel/pythonengine_zarvo.h"
+#include "pythoninclude.h"
+#include "util/global.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class ScriptTestEngine : public PythonEngineZarvo
+{
+public:
+    QString startup;
+
+protected:
+    QString startupScript() const override { return startup; }
+};
+
+class ScriptEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "zarvo2d_scripting_test";
+        static char* argv[] = {name, nullptr};
+        m_application = std::make_unique<QApplication>(argc, argv);
+        QCoreApplication::setOrganizationName("zarvo2d-tests");
+        QStandardPaths::setTestModeEnabled(true);
+
+        ASSERT_TRUE(m_settings.isValid());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+
+        s_engine = new ScriptTestEngine();
+        createPythonEngine(s_engine);
+        Zarvo2D::createSingleton();
+    }
+
+    void TearDown() override
+    {
+        Zarvo2D::clear();
+        m_application.reset();
+    }
+
+    static ScriptTestEngine* engine() { return s_engine; }
+
+private:
+    // The engine lives to the end of the process, like the application's.
+    inline static ScriptTestEngine* s_engine = nullptr;
+    QTemporaryDir m_settings;
+    std::unique_ptr<QApplication> m_application;
+};
+
+inline const ::testing::Environment* const scriptEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ScriptEnvironment);
+
+/// Runs the statements, then evaluates the expression (when given) in the engine's dictionary.
+/// @return repr() of the value ("None" without an expression), or "<exception type>: <text>"
+inline std::string py(const std::string& statements, const std::string& expression = "")
+{
+    PyGILState_STATE state = PyGILState_Ensure();
+    PyObject* dict = ScriptEnvironment::engine()->dict();
+    std::string answer = "None";
+
+    PyObject* result = PyRun_String(statements.c_str(), Py_file_input, dict, dict);
+    if (result && !expression.empty()) {
+        Py_DECREF(result);
+        result = PyRun_String(expression.c_str(), Py_eval_input, dict, dict);
+        if (result) {
+            PyObject* repr = PyObject_Repr(result);
+            answer = PyUnicode_AsUTF8(repr);
+            Py_DECREF(repr);
+        }
+    }
+    if (result) {
+        Py_DECREF(result);
+    } else {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyErr_NormalizeException(&type, &value, &traceback);
+        PyObject* text = value ? PyObject_Str(value) : nullptr;
+        answer = std::string(reinterpret_cast<PyTypeObject*>(type)->tp_name) + ": " +
+                 (text ? PyUnicode_AsUTF8(text) : "");
+        Py_XDECREF(text);
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+    }
+    PyGILState_Release(state);
+    return answer;
+}
+
+/// The value of one expression, as py() gives it.
+inline std::string pyValue(const std::string& expression)
+{
+    return py("", expression);
+}

@@ -1,0 +1,78 @@
+#include "codrel/zarvo2d_functions.h"
+
+#include "util/global.h"
+#include "util/memory_monitor.h"
+
+#include <QCoreApplication>
+#include <ios>
+#include <new>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace
+{
+
+std::logic_error notAvailable()
+{
+    // TODO(#32): read and write through the scene once it reads and writes problem files.
+    return std::logic_error(
+        QCoreApplication::translate("Zarvo2D", "Problem files cannot be read or written yet.")
+            .toStdString());
+}
+
+} // namespace
+
+void openFile(const std::string& file, bool withSolution)
+{
+    throw notAvailable();
+}
+
+void saveFile(const std::string& file, bool withSolution)
+{
+    throw notAvailable();
+}
+
+int appTime()
+{
+    MemoryMonitor* monitor = Zarvo2D::memoryMonitor();
+    return monitor ? monitor->appTime() : 0;
+}
+
+void memoryUsage(std::vector<int>& time, std::vector<int>& usage)
+{
+    MemoryMonitor* monitor = Zarvo2D::memoryMonitor();
+    if (!monitor)
+        return;
+    for (int sample : monitor->memoryTime())
+        time.push_back(sample);
+    for (int sample : monitor->memoryUsage())
+        usage.push_back(sample);
+}
+
+void throwNativeException(const std::string& kind)
+{
+    const std::string text = "native " + kind;
+    if (kind == "bad_alloc")
+        throw std::bad_alloc();
+    if (kind == "bad_cast")
+        throw std::bad_cast();
+    if (kind == "domain_error")
+        throw std::domain_error(text);
+    if (kind == "invalid_argument")
+        throw std::invalid_argument(text);
+    if (kind == "ios_base_failure")
+        throw std::ios_base::failure(text);
+    if (kind == "out_of_range")
+        throw std::out_of_range(text);
+    if (kind == "overflow_error")
+        throw std::overflow_error(text);
+    if (kind == "range_error")
+        throw std::range_error(text);
+    if (kind == "underflow_error")
+        throw std::underflow_error(text);
+    if (kind == "logic_error")
+        throw std::logic_error(text);
+    if (kind == "runtime_error")
+        throw std::runtime_error(text);
+    throw kind.size();
+}
