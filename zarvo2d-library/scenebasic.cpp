@@ -11,6 +11,43 @@ QVariant SceneBasic::variant()
     return QVariant::fromValue(this);
 }
 
+namespace
+{
+
+SceneDialogs::ObjectRunner& objectRunner()
+{
+    static SceneDialogs::ObjectRunner runner;
+    return runner;
+}
+
+SceneDialogs::MarkerRunner& markerRunner()
+{
+    static SceneDialogs::MarkerRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void SceneDialogs::setObjectRunner(ObjectRunner runner)
+{
+    objectRunner() = std::move(runner);
+}
+
+void SceneDialogs::setMarkerRunner(MarkerRunner runner)
+{
+    markerRunner() = std::move(runner);
+}
+
+int SceneDialogs::runObject(SceneBasic* object, QWidget* parent, bool isNew)
+{
+    return objectRunner() ? objectRunner()(object, parent, isNew) : QDialog::Rejected;
+}
+
+int SceneDialogs::runMarker(Marker* marker, QWidget* parent)
+{
+    return markerRunner() ? markerRunner()(marker, parent) : QDialog::Rejected;
+}
+
 SceneBasicDialog::SceneBasicDialog(QWidget* parent, bool isNew)
     : QDialog(parent), m_isNew(isNew), layout(new QVBoxLayout())
 {

@@ -11,6 +11,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QDialogButtonBox;
 class QLayout;
@@ -45,6 +46,22 @@ private:
 };
 
 Q_DECLARE_METATYPE(SceneBasic*)
+
+/// Where the scene's objects and markers run their editing dialogs. The runners open the dialog
+/// modally and return its result (QDialog::Accepted or QDialog::Rejected); without a runner a
+/// dialog counts as rejected. Tests install runners that answer at once, so nothing blocks.
+class SceneDialogs
+{
+public:
+    using ObjectRunner = std::function<int(SceneBasic* object, QWidget* parent, bool isNew)>;
+    using MarkerRunner = std::function<int(Marker* marker, QWidget* parent)>;
+
+    static void setObjectRunner(ObjectRunner runner);
+    static void setMarkerRunner(MarkerRunner runner);
+
+    static int runObject(SceneBasic* object, QWidget* parent, bool isNew);
+    static int runMarker(Marker* marker, QWidget* parent);
+};
 
 /// A scene object with one marker per field of the problem (M is SceneBoundary for edges,
 /// SceneMaterial for labels). After every scene operation there is an entry for each field,
@@ -155,11 +172,21 @@ public:
     /// Appends the object; no duplicate check. Always true.
     virtual bool add(T* item)
     {
+        m_removed.removeAll(item);
         m_data.append(item);
         return true;
     }
-    /// Takes the first occurrence out of the list without deleting it; false when not listed.
-    virtual bool remove(T* item) { return m_data.removeOne(item); }
+    /// Takes the first occurrence out of the list; false when not listed. The object is not
+    /// deleted: the list keeps it until clear(), so that pointers held by undo commands, cached
+    /// check results or views never dangle while the document lives.
+    virtual bool remove(T* item)
+    {
+        if (!m_data.removeOne(item))
+            return false;
+        if (!m_data.contains(item) && !m_removed.contains(item))
+            m_removed.append(item);
+        return true;
+    }
 
     QList<T*> items() const { return m_data; }
     T* at(int index) const { return m_data.at(index); }
@@ -167,11 +194,13 @@ public:
     int length() const { return m_data.count(); }
     bool isEmpty() const { return m_data.isEmpty(); }
 
-    /// Deletes every object and empties the list.
+    /// Deletes every object, those taken out by remove() included, and empties the list.
     void clear()
     {
         qDeleteAll(m_data);
         m_data.clear();
+        qDeleteAll(m_removed);
+        m_removed.clear();
     }
 
     void setSelected(bool selected = true)
@@ -187,6 +216,8 @@ public:
 
 protected:
     QList<T*> m_data;
+    // Objects taken out by remove(), deleted by clear().
+    QList<T*> m_removed;
 };
 
 /// The list of edges (M = SceneBoundary) or labels (M = SceneMaterial), with the operations

@@ -44,12 +44,18 @@ template <typename M> void dropVanishedFields(MarkerContainer<M>& container)
 {
     const QList<FieldInfo*> current = Zarvo2D::problem()->fieldInfos().values();
     QMap<const FieldInfo*, M*>& registry = noneRegistry<M>();
-    for (const FieldInfo* field : registry.keys()) {
-        if (current.contains(const_cast<FieldInfo*>(field)))
-            continue;
-        delete registry.take(field);
-        container.removeFieldMarkers(field);
+    for (const FieldInfo* field : registry.keys())
+        if (!current.contains(const_cast<FieldInfo*>(field)))
+            delete registry.take(field);
+    // Each list is cleaned on its own: another list may have emptied the registry already.
+    QList<const FieldInfo*> vanished;
+    for (const M* marker : container.items()) {
+        const FieldInfo* field = marker->fieldInfo();
+        if (field && !current.contains(const_cast<FieldInfo*>(field)) && !vanished.contains(field))
+            vanished.append(field);
     }
+    for (const FieldInfo* field : vanished)
+        container.removeFieldMarkers(field);
 }
 
 } // namespace

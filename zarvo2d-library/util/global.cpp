@@ -2,6 +2,8 @@
 
 #include "codrel/pythonengine_zarvo.h"
 #include "common/exceptions.h"
+#include "pythonengine.h"
+#include "scene.h"
 #include "util/conf.h"
 #include "util/enums.h"
 #include "util/log.h"
@@ -44,6 +46,8 @@ Zarvo2D::Zarvo2D()
 {
     removeStaleCacheDirectories();
     m_problem = new Problem();
+    m_scene = new Scene();
+    QObject::connect(m_problem, &Problem::fieldsChanged, m_scene, &Scene::doFieldsChanged);
     initLists();
     m_solutionStore = new SolutionStore();
     m_config = new Config();
@@ -94,6 +98,11 @@ Problem* Zarvo2D::problem()
     return s_singleton ? s_singleton->m_problem : nullptr;
 }
 
+Scene* Zarvo2D::scene()
+{
+    return s_singleton ? s_singleton->m_scene : nullptr;
+}
+
 SolutionStore* Zarvo2D::solutionStore()
 {
     return s_singleton ? s_singleton->m_solutionStore : nullptr;
@@ -106,6 +115,8 @@ void Zarvo2D::clear()
 
     // The store's keys point at the problem's fields: it goes first.
     deleteAndForget(s_singleton->m_solutionStore);
+    // The scene's items point at the problem's fields.
+    deleteAndForget(s_singleton->m_scene);
     deleteAndForget(s_singleton->m_problem);
     // The configuration's destructor saves it.
     deleteAndForget(s_singleton->m_config);

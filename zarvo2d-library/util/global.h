@@ -9,6 +9,7 @@ class MemoryMonitor;
 class PluginInterface;
 class Problem;
 class PythonEngine;
+class Scene;
 class SolutionStore;
 
 /// The application's exception: one (translated) message text, given at construction. It is
@@ -76,6 +77,8 @@ public:
     static MemoryMonitor* memoryMonitor();
     static PythonEngine* pythonEngine();
     static Problem* problem();
+    /// The geometry document; made right after the problem.
+    static Scene* scene();
     static SolutionStore* solutionStore();
 
     /// Deletes the parts and removes this process's cache and temporary directories. Nothing may
@@ -107,14 +110,15 @@ public:
     static void removeStaleCacheDirectories();
 
 private:
-    /// Removes the stale cache directories, then creates the problem, fills the enumeration
-    /// tables, creates the solution store, the configuration (loaded from the settings), the log,
-    /// the memory monitor and the application's Python engine (unless the process has one
+    /// Removes the stale cache directories, then creates the problem and the scene, fills the
+    /// enumeration tables, creates the solution store, the configuration (loaded from the
+    /// settings), the log, the memory monitor and the application's Python engine (unless the process has one
     /// already).
     Zarvo2D();
 
     Config* m_config = nullptr;
     Problem* m_problem = nullptr;
+    Scene* m_scene = nullptr;
     SolutionStore* m_solutionStore = nullptr;
     Log* m_log = nullptr;
     MemoryMonitor* m_memoryMonitor = nullptr;

@@ -42,6 +42,18 @@ struct Point {
     bool operator!=(const Point& p) const { return !(*this == p); }
 };
 
+/// An axis-parallel rectangle: start holds the least x and y, end the greatest.
+struct RectPoint {
+    Point start;
+    Point end;
+
+    RectPoint() = default;
+    RectPoint(const Point& start, const Point& end) : start(start), end(end) {}
+
+    double width() const { return end.x - start.x; }
+    double height() const { return end.y - start.y; }
+};
+
 /// Centre of the circular arc that runs counter-clockwise from start to end and spans angle
 /// degrees. Up to 180 degrees the centre lies on the left of the direction start -> end (180
 /// degrees gives the chord's midpoint), for larger angles on its right.

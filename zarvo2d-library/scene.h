@@ -1,0 +1,150 @@
+#pragma once
+
+#include "sceneedge.h"
+#include "scenelabel.h"
+#include "scenemarker.h"
+#include "scenenode.h"
+#include "util/point.h"
+
+#include <QList>
+#include <QMap>
+#include <QMultiMap>
+#include <QObject>
+#include <QString>
+
+class LoopsInfo;
+class QUndoStack;
+
+enum SceneGeometryMode {
+    SceneGeometryMode_Nodes = 0,
+    SceneGeometryMode_Edges = 1,
+    SceneGeometryMode_Labels = 2
+};
+
+/// The geometry document: every node, edge and label, the boundaries and materials assigned to
+/// them per field, the undo stack of all geometry edits, and the loops derived from the geometry.
+/// The Zarvo2D singleton owns the one scene of the process.
+///
+/// Every change is announced by invalidated(); the scene itself then evaluates positions and
+/// angles again and rebuilds its check tables. The add operations of items and markers emit it
+/// only when no script runs and invalidation is not stopped ("guarded"). No two nodes and no two
+/// labels share a position (Point::operator==), and no two edges join the same nodes with the
+/// same arc.
+///
+/// Items that leave the scene stay alive until clear(), so that nothing that still points at them
+/// (commands, views, cached tables) dangles; the tables drop them at their next rebuild.
+///
+/// Not thread-safe: the GUI thread or a running script's thread edits it, never both.
+class Scene : public QObject
+{
+    Q_OBJECT
+
+public:
+    Scene();
+    ~Scene() override;
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    SceneNodeContainer* nodes;
+    SceneEdgeContainer* edges;
+    SceneLabelContainer* labels;
+    SceneBoundaryContainer* boundaries;
+    SceneMaterialContainer* materials;
+
+    /// @name Items; the add operations take ownership
+    /// Each clears the problem's solution first. A duplicate is deleted and the stored item
+    /// returned (compare the result with the argument to learn which happened).
+    SceneNode* addNode(SceneNode* node);
+    SceneEdge* addEdge(SceneEdge* edge);
+    SceneLabel* addLabel(SceneLabel* label);
+
+    SceneNode* getNode(const Point& point) const;
+    /// The first edge from start to end, else the first from end to start; or null.
+    SceneEdge* getEdge(const Point& pointStart, const Point& pointEnd) const;
+    /// The edge from start to end (this direction only) with the angle within 1e-10 and the
+    /// same segments and flag; or null.
+    SceneEdge* getEdge(const Point& pointStart, const Point& pointEnd, double angle, int segments,
+                       bool isCurvilinear) const;
+    SceneLabel* getLabel(const Point& point) const;
+
+    /// @name Markers; the add operations take ownership
+    void addBoundary(SceneBoundary* boundary);
+    /// Edges carrying the boundary fall back to their field's "none" boundary; the boundary is
+    /// deleted.
+    void removeBoundary(SceneBoundary* boundary);
+    /// The first boundary of the field with exactly that name; null when there is none.
+    SceneBoundary* getBoundary(const FieldInfo* field, const QString& name) const;
+    void addMaterial(SceneMaterial* material);
+    void removeMaterial(SceneMaterial* material);
+    SceneMaterial* getMaterial(const FieldInfo* field, const QString& name) const;
+    /// The selected edges carry the boundary for its field from now on; then nothing is selected.
+    void setBoundary(SceneBoundary* boundary);
+    void setMaterial(SceneMaterial* material);
+
+    /// @name Selection and highlighting
+    void selectNone();
+    void selectAll(SceneGeometryMode mode);
+    void highlightNone();
+    int selectedCount() const;
+    int highlightedCount() const;
+
+    /// The box around all nodes, edges and labels; (-0.5, -0.5)-(0.5, 0.5) for an empty scene.
+    RectPoint boundingBox() const;
+
+    QUndoStack* undoStack() const { return m_undoStack; }
+    LoopsInfo* loopsInfo() const { return m_loopsInfo; }
+
+    /// @name Tables of the last check (rebuilt on invalidation, outside scripts)
+    QList<SceneEdge*> crossings() const { return m_crossings; }
+    QMultiMap<SceneEdge*, SceneNode*> lyingEdgeNodes() const { return m_lyingEdgeNodes; }
+    QMap<SceneNode*, int> numberOfConnectedNodeEdges() const
+    {
+        return m_numberOfConnectedNodeEdges;
+    }
+
+    /// Merges a node into another node at the same place (within 1e-10): the edges ending in it
+    /// move to the other node and the node leaves the scene.
+    void checkNodeConnect(SceneNode* node);
+
+    /// Emits invalidated(), always.
+    void invalidate();
+    /// While set, the guarded operations emit nothing; whoever sets it clears it.
+    void stopInvalidating(bool stop) { m_stopInvalidating = stop; }
+
+    /// Empties the document: undo stack, the problem's fields and configuration, items, markers
+    /// and loops; then the field-less "none" markers are added and cleared(),
+    /// fileNameChanged("unnamed") and invalidated() are emitted, in this order.
+    void clear();
+
+signals:
+    void invalidated();
+    void cleared();
+    void defaultValues();
+    void fileNameChanged(const QString& fileName);
+
+public slots:
+    /// Brings the markers of edges, labels and the marker lists in line with the problem's
+    /// fields. Emits nothing.
+    void doFieldsChanged();
+
+private slots:
+    void doInvalidated();
+
+private:
+    QUndoStack* m_undoStack;
+    LoopsInfo* m_loopsInfo = nullptr;
+    QMultiMap<SceneEdge*, SceneNode*> m_lyingEdgeNodes;
+    QMap<SceneNode*, int> m_numberOfConnectedNodeEdges;
+    QList<SceneEdge*> m_crossings;
+    bool m_stopInvalidating = false;
+
+    /// Emits invalidated() unless a script runs or invalidation is stopped.
+    void invalidateGuarded();
+    static bool isScriptRunning();
+    static void clearSolution();
+
+    void findLyingEdgeNodes();
+    void findNumberOfConnectedNodeEdges();
+    void findCrossings();
+};
