@@ -1,6 +1,7 @@
 #include "scene.h"
 
 #include "loopsinfo.h"
+#include "codrel/pythonengine_zarvo.h"
 #include "pythonengine.h"
 #include "util/global.h"
 #include "vosmek2d/problem.h"
@@ -324,7 +325,8 @@ void Scene::doInvalidated()
     for (SceneLabel* label : labels->items())
         label->setPointValue(label->pointValue());
 
-    if (currentPythonEngine() && !isScriptRunning()) {
+    // Only the application's engine answers for scripts; without it nothing is checked.
+    if (currentPythonEngineZarvo() && !isScriptRunning()) {
         findLyingEdgeNodes();
         findNumberOfConnectedNodeEdges();
         findCrossings();
