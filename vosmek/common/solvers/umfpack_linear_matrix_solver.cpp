@@ -4,6 +4,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/solvers/blas_threads.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,6 +168,7 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::solve()
     if (rhs_vector->get_size() != m->get_size())
         throw Exceptions::LengthException(2, rhs_vector->get_size(), m->get_size());
     this->tick();
+    const SingleThreadedBlas single_threaded_blas;
     factorize();
 
     delete[] this->sln;

@@ -1,6 +1,7 @@
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
+#include "common/solvers/blas_threads.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "grid_laplacian.h"
 
@@ -22,6 +23,8 @@ int symbolic_calls = 0;
 int numeric_calls = 0;
 /// When not 0, the numeric factorization returns this status without running.
 int forced_numeric_status = 0;
+/// The BLAS's thread count during the last numeric factorization.
+int blas_threads_in_numeric = -1;
 
 template <typename Function> Function next_definition(const char* name)
 {
@@ -47,6 +50,7 @@ extern "C" int umfpack_di_numeric(const int Ap[], const int Ai[], const double A
         int (*)(const int*, const int*, const double*, void*, void**, const double*, double*);
     static const auto real = next_definition<Numeric_fn>("umfpack_di_numeric");
     numeric_calls++;
+    blas_threads_in_numeric = SingleThreadedBlas::blas_thread_count();
     if (forced_numeric_status != 0) {
         *Numeric = nullptr;
         return forced_numeric_status;
@@ -134,6 +138,29 @@ TEST(UMFPackSolver, SolvesTheGridLaplacian)
     system.solver.solve(/* initial_guess = */ nullptr);
     EXPECT_LT(system.max_error(x), 1e-10);
     EXPECT_EQ(system.solver.get_residual_norm(), 0.0);
+}
+
+TEST(UMFPackSolver, FactorizesOnOneBlasThreadAndRestoresTheCount)
+{
+    using SetThreads = void (*)(int);
+    const auto set_threads =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (set_threads == nullptr || SingleThreadedBlas::blas_thread_count() == 0)
+        GTEST_SKIP() << "the BLAS of this process is not OpenBLAS";
+    const int before = SingleThreadedBlas::blas_thread_count();
+    set_threads(3);
+    LaplacianSystem system;
+    system.solver.solve();
+    EXPECT_EQ(blas_threads_in_numeric, 1);
+    EXPECT_EQ(SingleThreadedBlas::blas_thread_count(), 3);
+    {
+        // Nested guards: the inner one leaves the count to the outer one.
+        const SingleThreadedBlas outer;
+        system.solver.solve();
+        EXPECT_EQ(SingleThreadedBlas::blas_thread_count(), 1);
+    }
+    EXPECT_EQ(SingleThreadedBlas::blas_thread_count(), 3);
+    set_threads(before);
 }
 
 TEST(UMFPackSolver, ReusingTheFactorizationFactorizesOnceOverTwoSolves)
