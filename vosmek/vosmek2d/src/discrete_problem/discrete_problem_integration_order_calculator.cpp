@@ -4,6 +4,7 @@
 #include "discrete_problem/discrete_problem_selective_assembler.h"
 #include "function/mesh_function.h"
 #include "function/uext_function.h"
+#include "mesh/element.h"
 #include "mesh/refmap.h"
 #include "quadrature/limit_order.h"
 #include "shapeset/shapeset.h"
@@ -49,6 +50,80 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::calculate_order(const Spa
     if (wf->global_integration_order_set)
         return wf->global_integration_order;
 
+    build_order_key(spaces, refmaps, wf);
+    const auto known = known_orders.find(order_key);
+    if (known != known_orders.end())
+        return known->second;
+    const int order = evaluate_order(spaces, refmaps, wf);
+    known_orders.emplace(order_key, order);
+    return order;
+}
+
+template <typename Scalar>
+std::size_t DiscreteProblemIntegrationOrderCalculator<Scalar>::KeyHash::operator()(
+    const std::vector<int>& key) const
+{
+    std::size_t hash = key.size();
+    for (int value : key)
+        hash = hash * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned int>(value));
+    return hash;
+}
+
+template <typename Scalar>
+void DiscreteProblemIntegrationOrderCalculator<Scalar>::build_order_key(const SpaceList& spaces,
+                                                                        RefMap** refmaps,
+                                                                        WeakForm<Scalar>* wf)
+{
+    const Traverse::State* state = current_state;
+    std::vector<int>& key = order_key;
+    key.clear();
+    key.push_back(state_mode());
+    key.push_back(state->rep->marker);
+    for (unsigned int k = 0; k < spaces.size(); k++) {
+        const Element* e = state->e[k];
+        if (e == nullptr) {
+            key.push_back(-1);
+            continue;
+        }
+        key.push_back(e->get_mode());
+        key.push_back(function_order(spaces, k));
+        key.push_back(refmaps[k]->get_inv_ref_order());
+    }
+
+    // The functions whose orders the forms (and the user functions) read.
+    const bool surface = state->isBnd && (!wf->get_mfsurf().empty() || !wf->get_vfsurf().empty());
+    const int edges = static_cast<int>(state->rep->nvert);
+    auto add_function = [&](const MeshFunction<Scalar>* function) {
+        if (function == nullptr || function->get_active_element() == nullptr) {
+            key.push_back(-1);
+            return;
+        }
+        const int components = function->get_num_components() > 1 ? 1 : 0;
+        key.push_back(function->get_fn_order() + components);
+        if (surface)
+            for (int edge = 0; edge < edges; edge++)
+                if (state->bnd[edge])
+                    key.push_back(function->get_edge_fn_order(edge) + components);
+    };
+    if (u_ext != nullptr)
+        for (int i = 0; i < selective_assembler->get_space_count(); i++)
+            add_function(u_ext[i]);
+    for (const auto& function : wf->get_ext())
+        add_function(function.get());
+    for (const Form<Scalar>* form : wf->get_forms())
+        for (const auto& function : form->ext)
+            add_function(function.get());
+
+    if (surface)
+        for (int edge = 0; edge < edges; edge++)
+            key.push_back(state->bnd[edge] ? state->rep->en[edge]->marker : -1);
+}
+
+template <typename Scalar>
+int DiscreteProblemIntegrationOrderCalculator<Scalar>::evaluate_order(const SpaceList& spaces,
+                                                                      RefMap** refmaps,
+                                                                      WeakForm<Scalar>* wf)
+{
     Traverse::State* state = current_state;
     // Element orders first: a negative edge index means the element interior.
     state->isurf = -1;

@@ -6,6 +6,8 @@
 #include "mesh/traverse.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace Vosmek::Vosmek2D
 {
@@ -43,7 +45,14 @@ public:
     int calculate_order(const SpaceList& spaces, RefMap** refmaps, WeakForm<Scalar>* wf);
 
     /// The previous iterates, one per space (not owned); null for linear assembly.
-    void set_u_ext(MeshFunction<Scalar>** u_ext) { this->u_ext = u_ext; }
+    void set_u_ext(MeshFunction<Scalar>** u_ext)
+    {
+        this->u_ext = u_ext;
+        forget_orders();
+    }
+    /// Drops the orders found so far; to be called whenever the forms, the spaces or the
+    /// functions that the forms read change (every assembly).
+    void forget_orders() { known_orders.clear(); }
     void set_current_state(Traverse::State* state) { current_state = state; }
 
 private:
@@ -76,6 +85,20 @@ private:
     int mesh_function_order(const MeshFunction<Scalar>* function) const;
     /// The element mode of the current state (its representative element).
     int state_mode() const;
+    /// Writes into `order_key` everything the order of the current state depends on: the
+    /// element kinds and markers, the orders of the spaces' functions and of the functions the
+    /// forms read, the inverse-map orders and, with surface forms, the boundary edges.
+    void build_order_key(const SpaceList& spaces, RefMap** refmaps, WeakForm<Scalar>* wf);
+    /// The order from the forms' `ord`, as calculate_order returns it.
+    int evaluate_order(const SpaceList& spaces, RefMap** refmaps, WeakForm<Scalar>* wf);
+
+    struct KeyHash {
+        std::size_t operator()(const std::vector<int>& key) const;
+    };
+    /// The orders of the states seen in this assembly by their keys: a form's order depends only
+    /// on what the key holds, and most elements of a mesh share a few keys.
+    std::unordered_map<std::vector<int>, int, KeyHash> known_orders;
+    std::vector<int> order_key;
     /// Adds the inverse-map order of space i's reference map and limits the sum.
     static int finish_order(int form_order, RefMap* rm);
 

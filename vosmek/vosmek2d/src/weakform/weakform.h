@@ -88,7 +88,7 @@ public:
     unsigned int get_neq() const { return neq; }
     bool is_matrix_free() const { return is_matfree; }
     /// @return a copy of the list of all forms, in the order they were added.
-    Vosmek::vector<Form<Scalar>*> get_forms() const { return forms; }
+    const Vosmek::vector<Form<Scalar>*>& get_forms() const { return forms; }
     /// @return whether the weak form holds inner-edge forms.
     bool is_DG() const { return !mfDG.empty() || !vfDG.empty(); }
 
