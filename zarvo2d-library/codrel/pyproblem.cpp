@@ -1,5 +1,6 @@
 #include "codrel/pyproblem.h"
 
+#include "scene.h"
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/util.h"
@@ -106,10 +107,9 @@ PyProblem::PyProblem(bool clearProblem)
 
 void PyProblem::clear()
 {
-    // TODO(#23): Scene::clear, which also empties the geometry, markers and undo stack.
     // The stored solutions name the fields: they go first.
     Zarvo2D::solutionStore()->clearAll();
-    problem()->clearFieldsAndConfig();
+    Zarvo2D::scene()->clear();
 }
 
 void PyProblem::clearSolution()
@@ -117,11 +117,14 @@ void PyProblem::clearSolution()
     requireSolved();
     // TODO(#28): Problem::clearSolution, which also resets the time-step history.
     Zarvo2D::solutionStore()->clearAll();
+    // TODO(#38): show the geometry view unless the engine runs silent.
+    Zarvo2D::scene()->invalidate();
 }
 
 void PyProblem::refresh()
 {
-    // TODO(#37): emit Scene::invalidated and refresh the post-processor once they exist.
+    Zarvo2D::scene()->invalidate();
+    // TODO(#37): refresh the post-processor registered with the engine.
 }
 
 std::string PyProblem::getCoordinateType() const
@@ -254,6 +257,7 @@ void PyProblem::setCouplingType(const std::string& sourceField, const std::strin
 
 void PyProblem::mesh()
 {
+    Zarvo2D::scene()->invalidate();
     // TODO(#29): run the problem's mesh step (Problem::mesh(true)) on this thread.
     if (!isMeshed())
         throw std::logic_error(translate("Problem is not meshed.").toStdString());
@@ -261,6 +265,7 @@ void PyProblem::mesh()
 
 void PyProblem::solve()
 {
+    Zarvo2D::scene()->invalidate();
     // TODO(#29): run the problem's solve step (Problem::solve(false)) on this thread.
     requireSolved();
 }

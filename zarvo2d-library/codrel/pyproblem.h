@@ -14,12 +14,14 @@ public:
     /// @param clearProblem empties the document as for a new problem
     explicit PyProblem(bool clearProblem);
 
-    /// Empties the document as for a new problem: fields, couplings and configuration.
+    /// Empties the document as for a new problem (Scene::clear): geometry, markers, fields,
+    /// couplings and configuration.
     void clear();
-    /// Discards the stored solutions.
+    /// Discards the stored solutions and announces the change (Scene::invalidated).
     /// @throws std::logic_error "Problem is not solved."
     void clearSolution();
-    /// Redraws what shows the problem.
+    /// Announces a change of the document (Scene::invalidated), so that everything that shows it
+    /// is drawn anew.
     void refresh();
 
     /// @name Settings

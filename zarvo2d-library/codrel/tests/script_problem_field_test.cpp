@@ -2,10 +2,14 @@
 // ranges and messages, the coupling checks, the time callback, the field objects' binding to the
 // problem's fields and the three parameter dictionaries. The field is the test plug-in "poisson"
 // over a module with steady-state, transient and harmonic analyses.
+#include "scene.h"
+#include "scenenode.h"
 #include "script_environment.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+
+#include <QSignalSpy>
 
 namespace
 {
@@ -81,9 +85,18 @@ TEST_F(ScriptProblem, ConstructionClearsOnlyWhenAsked)
     EXPECT_EQ(pyValue("zarvo2d.problem().frequency, len(zarvo2d.__fields__)"), "(123.0, 1)");
     EXPECT_TRUE(Zarvo2D::problem()->hasField("poisson"));
 
+    Zarvo2D::scene()->addNode(new SceneNode(Point(0.5, 0.25)));
     py("zarvo2d.__Problem__(clear = True)");
     EXPECT_EQ(pyValue("zarvo2d.problem().frequency, len(zarvo2d.__fields__)"), "(50.0, 0)");
     EXPECT_FALSE(Zarvo2D::problem()->hasField("poisson"));
+    EXPECT_TRUE(Zarvo2D::scene()->nodes->isEmpty());
+}
+
+TEST_F(ScriptProblem, RefreshAnnouncesTheChange)
+{
+    QSignalSpy invalidated(Zarvo2D::scene(), &Scene::invalidated);
+    py("zarvo2d.problem().refresh()");
+    EXPECT_EQ(invalidated.count(), 1);
 }
 
 TEST_F(ScriptProblem, TimeCallbackIsKeptUntilTheProblemIsCleared)
