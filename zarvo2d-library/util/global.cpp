@@ -10,6 +10,8 @@
 #include "util/memory_monitor.h"
 #include "util/system_utils.h"
 #include "util/util.h"
+#include "vosmek2d/block.h"
+#include "vosmek2d/field.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
@@ -34,6 +36,30 @@ namespace
 std::shared_ptr<Zarvo2D> s_singletonHolder;
 Zarvo2D* s_singleton = nullptr;
 
+// What the solution store reads of the problem: time steps, initial meshes and the conditions
+// of the block that solves a field.
+SolutionStore::ProblemLinks problemLinks(Problem* problem)
+{
+    SolutionStore::ProblemLinks links;
+    links.timeStepToTotalTime = [problem](int timeStep) {
+        return problem->timeStepToTotalTime(timeStep);
+    };
+    links.defineActualTimeStepLength = [problem](double length) {
+        problem->defineActualTimeStepLength(length);
+    };
+    links.initialMesh = [](FieldInfo* fieldInfo) { return fieldInfo->initialMesh(); };
+    links.essentialConditions = [problem](FieldInfo* fieldInfo,
+                                          int component) -> Vosmek::Vosmek2D::EssentialBCs* {
+        const Block* block = problem->blockOfField(fieldInfo);
+        if (!block || component < 0 || component >= fieldInfo->numberOfSolutions())
+            return nullptr;
+        const std::size_t index = block->offset(block->field(fieldInfo)) + component;
+        const auto bcs = block->bcs();
+        return index < bcs.size() ? bcs[index] : nullptr;
+    };
+    return links;
+}
+
 template <typename T> void deleteAndForget(T*& part)
 {
     delete part;
@@ -50,6 +76,7 @@ Zarvo2D::Zarvo2D()
     QObject::connect(m_problem, &Problem::fieldsChanged, m_scene, &Scene::doFieldsChanged);
     initLists();
     m_solutionStore = new SolutionStore();
+    m_solutionStore->setProblemLinks(problemLinks(m_problem));
     m_config = new Config();
     m_config->load();
     m_log = new Log();

@@ -6,6 +6,8 @@
 #include "util/global.h"
 #include "util/keyed_settings.h"
 #include "util/log.h"
+#include "vosmek2d/form_zarvo.h"
+#include "vosmek2d/marker.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -61,6 +63,7 @@ FieldInfo::FieldInfo(const QString& fieldId, const QString& dataDir) : m_fieldId
 
 FieldInfo::~FieldInfo()
 {
+    deleteValuePointerTable();
     delete m_plugin;
     numberIdNext--;
 }
@@ -671,4 +674,114 @@ Module::Force FieldInfo::force() const
             return force;
         }
     failedCheck(__FILE__, __LINE__);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables of a solve and mesh refinement
+
+void FieldInfo::createValuePointerTable()
+{
+    deleteValuePointerTable();
+
+    const Problem* problem = Zarvo2D::problem();
+    const QList<Marker*> materials = problem->labelMaterials(this);
+    const int num = materials.count();
+    m_labelCount = num;
+    m_vosmekMarkerToZarvoLabelConversion = std::make_unique<int[]>(num + 1);
+    m_labelAreas = std::make_unique<double[]>(num + 1);
+    for (int i = 0; i <= num; i++) {
+        m_vosmekMarkerToZarvoLabelConversion[i] = LABEL_OUTSIDE_FIELD;
+        m_labelAreas[i] = LABEL_OUTSIDE_FIELD;
+    }
+
+    for (int labelNum = 0; labelNum < num; labelNum++) {
+        if (!materials[labelNum] || materials[labelNum]->isNone())
+            continue;
+        VOSMEK_ASSERT(m_initialMesh);
+        const auto intValid = m_initialMesh->get_element_markers_conversion().get_internal_marker(
+            QString::number(labelNum).toStdString());
+        VOSMEK_ASSERT(intValid.valid);
+        VOSMEK_ASSERT(intValid.marker <= num);
+        VOSMEK_ASSERT(m_vosmekMarkerToZarvoLabelConversion[intValid.marker] == LABEL_OUTSIDE_FIELD);
+        m_vosmekMarkerToZarvoLabelConversion[intValid.marker] = labelNum;
+        m_labelAreas[labelNum] = m_initialMesh->get_marker_area(intValid.marker);
+    }
+
+    for (int labelNum = 0; labelNum < num; labelNum++) {
+        Marker* material = materials[labelNum];
+        if (!material || material->isNone())
+            continue;
+        for (const Module::MaterialTypeVariable& variable : materialTypeVariables()) {
+            if (!m_valuePointersTable.contains(variable.id())) {
+                QList<QWeakPointer<Value>> empty;
+                for (int i = 0; i < num; i++)
+                    empty.append(QWeakPointer<Value>());
+                m_valuePointersTable.insert(variable.id(), empty);
+            }
+            VOSMEK_ASSERT(m_valuePointersTable[variable.id()][labelNum] == nullptr);
+            m_valuePointersTable[variable.id()][labelNum] = material->value(variable.id());
+        }
+    }
+
+    m_frequency = problem->config()->value(ProblemConfig::Frequency).toDouble();
+}
+
+void FieldInfo::deleteValuePointerTable()
+{
+    m_vosmekMarkerToZarvoLabelConversion.reset();
+    m_labelAreas.reset();
+    m_labelCount = 0;
+    m_valuePointersTable.clear();
+}
+
+QList<QWeakPointer<Value>> FieldInfo::valuePointerTable(const QString& quantityId) const
+{
+    VOSMEK_ASSERT(!m_valuePointersTable.isEmpty());
+    return m_valuePointersTable.value(quantityId);
+}
+
+int FieldInfo::vosmekMarkerToZarvoLabel(int internalMarker) const
+{
+    VOSMEK_ASSERT(m_vosmekMarkerToZarvoLabelConversion);
+    if (internalMarker < 0 || internalMarker > m_labelCount)
+        throw Vosmek::Exceptions::ValueException("marker", internalMarker, 0, m_labelCount);
+    return m_vosmekMarkerToZarvoLabelConversion[internalMarker];
+}
+
+double FieldInfo::labelArea(int labelIndex) const
+{
+    VOSMEK_ASSERT(m_labelAreas);
+    if (labelIndex < 0 || labelIndex >= m_labelCount)
+        throw Vosmek::Exceptions::ValueException("label", labelIndex, 0, m_labelCount - 1);
+    return m_labelAreas[labelIndex];
+}
+
+int FieldInfo::labelPolynomialOrder(SceneLabel* label) const
+{
+    if (m_labelsPolynomialOrder.contains(label))
+        return m_labelsPolynomialOrder.value(label);
+    return value(SpacePolynomialOrder).toInt();
+}
+
+void FieldInfo::refineMesh(Vosmek::Vosmek2D::MeshSharedPtr mesh) const
+{
+    const Problem* problem = Zarvo2D::problem();
+
+    const QList<SceneEdge*> edges = problem->sceneEdges();
+    for (int i = 0; i < edges.count(); i++)
+        if (edgeRefinement(edges[i]) > 0)
+            mesh->refine_towards_boundary(QString::number(i).toStdString(),
+                                          edgeRefinement(edges[i]), true, false);
+
+    const QList<SceneLabel*> labels = problem->sceneLabels();
+    const QList<Marker*> materials = problem->labelMaterials(this);
+    const int fieldWide = value(SpaceNumberOfRefinements).toInt();
+    for (int i = 0; i < labels.count() && i < materials.count(); i++) {
+        if (!materials[i] || materials[i]->isNone())
+            continue;
+        const int own = labelRefinement(labels[i]);
+        const int count = own < 1 ? fieldWide : own;
+        if (count >= 1)
+            mesh->refine_in_area(QString::number(i).toStdString(), count, 0, false);
+    }
 }

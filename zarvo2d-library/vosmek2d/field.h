@@ -3,6 +3,7 @@
 #include "common/solvers/matrix_solver_type.h"
 #include "mesh/mesh.h"
 #include "util/enums.h"
+#include "value.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/module_records.h"
 
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QWeakPointer>
+#include <memory>
 #include <string>
 
 class PluginInterface;
@@ -164,6 +167,48 @@ public:
     void removeLabelPolynomialOrder(SceneLabel* label) { m_labelsPolynomialOrder.remove(label); }
     /// @}
 
+    /// @name Tables of a solve
+    /// What the plug-ins' forms and coefficient functions read during assembly without touching
+    /// the scene, built from the scene and the initial mesh (whose element markers are the
+    /// labels' indices as text): per material quantity and label the label's value, per internal
+    /// element marker the label, per label the area of its elements, and the problem's frequency.
+    /// @{
+    /// Builds the tables anew.
+    /// @throws Vosmek::Exceptions::Exception (checks "intValid.valid", "intValid.marker <= num",
+    ///         a marker of two labels, a quantity of two entries) when the initial mesh does not
+    ///         carry the labels of the field's materials
+    void createValuePointerTable();
+    void deleteValuePointerTable();
+    /// One entry per label, null where the label has no material of the field; empty for an id
+    /// the table lacks.
+    /// @throws Vosmek::Exceptions::Exception (check "!m_valuePointersTable.isEmpty()")
+    QList<QWeakPointer<Value>> valuePointerTable(const QString& quantityId) const;
+    /// The label of an internal element marker, or LABEL_OUTSIDE_FIELD.
+    /// @throws Vosmek::Exceptions::Exception (check "m_vosmekMarkerToZarvoLabelConversion")
+    ///         before the tables are built; Vosmek::Exceptions::ValueException for a marker
+    ///         outside the table
+    int vosmekMarkerToZarvoLabel(int internalMarker) const;
+    /// The area of the label's elements; -10000 for a label without a material of the field.
+    /// @throws as vosmekMarkerToZarvoLabel ("m_labelAreas")
+    double labelArea(int labelIndex) const;
+    /// The problem's frequency when the tables were built (0 before).
+    double frequency() const { return m_frequency; }
+    /// @}
+
+    /// @name Mesh refinement
+    /// @{
+    /// The item's own count; 0 without one.
+    int edgeRefinement(SceneEdge* edge) const { return m_edgesRefinement.value(edge, 0); }
+    int labelRefinement(SceneLabel* label) const { return m_labelsRefinement.value(label, 0); }
+    /// The label's own order, else the setting "SpacePolynomialOrder".
+    int labelPolynomialOrder(SceneLabel* label) const;
+    /// Refines the field's copy of the initial mesh: towards every edge with a count, then every
+    /// label of the field's materials by its own count or else the field-wide count.
+    /// @throws Vosmek::Exceptions::Exception from the mesh for an edge that no boundary element
+    ///         carries; the mesh stays partly refined
+    void refineMesh(Vosmek::Vosmek2D::MeshSharedPtr mesh) const;
+    /// @}
+
     /// @name The settings in a problem file
     /// @{
     /// Settings back to the defaults (the module's for the current analysis included), then the
@@ -285,4 +330,11 @@ private:
     QMap<Type, QString> m_settingKey;
 
     int m_numberId = -1;
+
+    QMap<QString, QList<QWeakPointer<Value>>> m_valuePointersTable;
+    /// Both have one entry per label and one more; null until built.
+    std::unique_ptr<int[]> m_vosmekMarkerToZarvoLabelConversion;
+    std::unique_ptr<double[]> m_labelAreas;
+    int m_labelCount = 0;
+    double m_frequency = 0.0;
 };

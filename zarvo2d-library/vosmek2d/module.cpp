@@ -200,6 +200,30 @@ DialogEntry DialogUI::entry(const QString& id) const
 
 // ------------------------------------------------------------------------------------------------
 
+void volumeQuantityProperties(const XMLModule::field* module, QMap<QString, int>& quantityOrder,
+                              QMap<QString, bool>& quantityIsNonlinear,
+                              QMap<QString, int>& functionOrder)
+{
+    int counter = 0;
+    const XMLModule::volume& volume = module->volume();
+    for (const XMLModule::quantity& quantity : volume.quantity()) {
+        const QString id = text(quantity.id());
+        quantityOrder[id] = counter++;
+        quantityIsNonlinear[id] = false;
+        for (const XMLModule::weakform_volume& weakform :
+             volume.weakforms_volume().weakform_volume())
+            for (const XMLModule::quantity& used : weakform.quantity())
+                if (used.id() == quantity.id() &&
+                    (used.nonlinearity_planar().present() || used.nonlinearity_axi().present()))
+                    quantityIsNonlinear[id] = true;
+        // The slot of the derivative.
+        if (quantityIsNonlinear[id])
+            counter++;
+    }
+    for (const XMLModule::function& function : volume.function())
+        functionOrder[text(function.id())] = counter++;
+}
+
 QMap<QString, QString> availableModules(const QString& dataDir)
 {
     // One list per data directory, kept for the process.

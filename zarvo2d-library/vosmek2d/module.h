@@ -14,6 +14,7 @@ class FieldInfo;
 namespace XMLModule
 {
 class boundary;
+class field;
 class gui;
 class localvariable;
 class quantity;
@@ -239,6 +240,14 @@ public:
 private:
     QMap<QString, QList<DialogEntry>> m_groups;
 };
+
+/// Fixes the slot of every coefficient function of a field's module, for every analysis alike:
+/// the volume's quantities in document order, each followed by the slot of its derivative when
+/// any analysis gives it a nonlinearity, then the volume's special functions. Entries already in
+/// the maps are overwritten, others kept.
+void volumeQuantityProperties(const XMLModule::field* module, QMap<QString, int>& quantityOrder,
+                              QMap<QString, bool>& quantityIsNonlinear,
+                              QMap<QString, int>& functionOrder);
 
 /// The installed modules: module id (the file name of its definition without ".xml") to module
 /// name (untranslated), read from the definition files in resources/modules of the data

@@ -1,23 +1,50 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QTime>
+#include <functional>
 #include <string>
 
+class Block;
+class CouplingInfo;
 class FieldInfo;
+class Marker;
 class ProblemConfig;
+class ProblemSetting;
+class SceneEdge;
+class SceneLabel;
 
-/// The physics of the open document: its fields by field id and its configuration. The
-/// Zarvo2D singleton creates exactly one.
+/// The physics of the open document: its fields by field id, the couplings between them, the
+/// blocks of fields solved together, the configuration and view settings, and the history of the
+/// time steps of a transient solve. The Zarvo2D singleton creates exactly one.
 ///
-/// The problem owns the fields in its map: clearFieldsAndConfig() and the destructor delete them;
-/// removeField() only takes a field out.
+/// The problem owns the fields in its map (clearFieldsAndConfig() and the destructor delete
+/// them; removeField() only takes a field out), its couplings and its blocks.
+///
+/// Threads: the problem lives in the GUI thread; a solve on another thread calls clearSolution,
+/// createStructure and the time-step operations while the GUI only reads. No locks.
 class Problem : public QObject
 {
     Q_OBJECT
 
 public:
+    /// What the solve reads of the scene: for a field, the boundary of every edge and the
+    /// material of every label in the order of the scene's lists (null where an item has no
+    /// entry for the field), the field's markers in the scene's marker lists, and the edges and
+    /// labels themselves (the keys of the field's refinements). Unset links give an empty scene.
+    struct SceneLinks {
+        std::function<QList<Marker*>(const FieldInfo*)> edgeBoundaries;
+        std::function<QList<Marker*>(const FieldInfo*)> labelMaterials;
+        std::function<QList<Marker*>(const FieldInfo*)> boundaryMarkers;
+        std::function<QList<Marker*>(const FieldInfo*)> materialMarkers;
+        std::function<QList<SceneEdge*>()> edges;
+        std::function<QList<SceneLabel*>()> labels;
+    };
+
     Problem();
     ~Problem() override;
 
@@ -25,11 +52,29 @@ public:
     Problem& operator=(const Problem&) = delete;
 
     ProblemConfig* config() const { return m_config; }
+    ProblemSetting* setting() const { return m_setting; }
 
-    /// Enters the field under its id; a field of the same id is taken out first (not deleted).
-    /// Emits fieldsChanged().
+    /// @name Scene
+    /// @{
+    void setSceneLinks(const SceneLinks& links) { m_sceneLinks = links; }
+    QList<Marker*> edgeBoundaries(const FieldInfo* fieldInfo) const;
+    QList<Marker*> labelMaterials(const FieldInfo* fieldInfo) const;
+    QList<Marker*> boundaryMarkers(const FieldInfo* fieldInfo) const;
+    QList<Marker*> materialMarkers(const FieldInfo* fieldInfo) const;
+    QList<SceneEdge*> sceneEdges() const;
+    QList<SceneLabel*> sceneLabels() const;
+    /// @}
+
+    /// The data directory that couplings are loaded from; datadir() when empty.
+    void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }
+
+    /// @name Fields and couplings
+    /// @{
+    /// Clears the solution, takes a field of the same id out (not deleted), enters the field
+    /// under its id and synchronises the couplings. Emits fieldsChanged().
     void addField(FieldInfo* field);
-    /// Takes the field out of the problem (the caller deletes it). Emits fieldsChanged().
+    /// Clears the solution, takes the field out of the problem (the caller deletes it),
+    /// synchronises the couplings and tells the Python module. Emits fieldsChanged().
     void removeField(FieldInfo* field);
 
     /// A copy of the field map, ordered by id.
@@ -43,23 +88,140 @@ public:
     FieldInfo* fieldInfo(const char* fieldId) const { return fieldInfo(QString(fieldId)); }
     bool hasField(const QString& fieldId) const { return m_fieldInfos.contains(fieldId); }
 
+    /// A copy of the coupling map, ordered by (source, target).
+    QMap<QPair<FieldInfo*, FieldInfo*>, CouplingInfo*> couplingInfos() const
+    {
+        return m_couplingInfos;
+    }
+    /// The coupling of the pair, or null; the lookups add no entry.
+    CouplingInfo* couplingInfo(FieldInfo* sourceField, FieldInfo* targetField) const;
+    CouplingInfo* couplingInfo(const QString& sourceFieldId, const QString& targetFieldId) const;
+    bool hasCoupling(FieldInfo* sourceField, FieldInfo* targetField) const;
+    bool hasCoupling(const QString& sourceFieldId, const QString& targetFieldId) const;
+    /// Creates a weak coupling for every ordered pair of fields that the catalogue couples and
+    /// the map lacks; removes the couplings whose fields or catalogue entry are gone. Emits
+    /// couplingsChanged() when the map changed.
+    void synchronizeCouplings();
+    /// @}
+
+    /// @name Structure
+    /// @{
+    /// Rebuilds the blocks: fields joined by hard couplings share a block; the source of every
+    /// weak coupling is solved before its target, ties broken by field id. Every block gets its
+    /// weak form with the forms registered.
+    /// @throws Vosmek::Exceptions::Exception (check "0") when weak couplings form a cycle, and
+    ///         what registering the forms throws
+    void createStructure();
+    QList<Block*> blocks() const { return m_blocks; }
+    /// The first block holding the field, or null.
+    Block* blockOfField(const FieldInfo* fieldInfo) const;
+    /// @}
+
+    /// @name Queries
+    /// @{
+    /// At least one field, and every field has an initial mesh.
+    bool isMeshed() const;
+    /// The solution store holds a solution.
+    bool isSolved() const;
+    int numTransientFields() const;
+    bool isTransient() const { return numTransientFields() > 0; }
+    bool isHarmonic() const;
+    int numAdaptiveFields() const;
     /// Whether any field's linearity type is not linear.
     bool determineIsNonlinear() const;
-    /// The flag kept up to date as fields come, go and change their linearity. Read without a
-    /// lock by the assembly threads (through the values' table lookups).
+    /// The flag kept up to date as fields come, go and change their linearity, and stored by
+    /// createStructure(). Read without a lock by the assembly threads (through the values' table
+    /// lookups).
     bool isNonlinear() const { return m_isNonlinear; }
+    /// The only field's time unit; "s" for none or several fields.
+    QString timeUnit() const;
+
+    bool isSolving() const { return m_isSolving; }
+    bool isMeshing() const { return m_isMeshing; }
+    bool isAborted() const { return m_isAborted; }
+    bool isPostprocessingRunning() const { return m_isPostprocessingRunning; }
+    bool isPreparedForAction() const
+    {
+        return !m_isMeshing && !m_isSolving && !m_isPostprocessingRunning;
+    }
+    void setIsSolving(bool solving) { m_isSolving = solving; }
+    void setIsMeshing(bool meshing) { m_isMeshing = meshing; }
+    void setIsPostprocessingRunning(bool running) { m_isPostprocessingRunning = running; }
+    QTime timeElapsed() const { return m_timeElapsed; }
+    void setTimeElapsed(const QTime& time) { m_timeElapsed = time; }
+    /// @}
+
+    /// @name Time steps
+    /// Time steps count from 0 (the initial condition) to the number of lengths taken.
+    /// @{
+    QList<double> timeStepLengths() const { return m_timeStepLengths; }
+    QList<QPair<double, bool>> timeStepHistory() const { return m_timeHistory; }
+    /// Records the actual time and whether its step was refused.
+    void addTimeStepHistory(double time, bool refused) { m_timeHistory.append({time, refused}); }
+    double actualTime() const { return m_actualTime; }
+    void setActualTimePostprocessing(double time) { m_actualTime = time; }
+    int actualTimeStep() const { return m_timeStepLengths.count(); }
+    int numTimeLevels() const { return m_timeStepLengths.count() + 1; }
+    /// The sum of the first timeStep lengths.
+    /// @throws Vosmek::Exceptions::ValueException for a step outside 0 to actualTimeStep()
+    double timeStepToTotalTime(int timeStep) const;
+    /// 0 for step 0 and for -999; otherwise timeStepToTotalTime.
+    double timeStepToTime(int timeStep) const;
+    /// The step whose end lies within "TimeTotal" * 1e-9 of the time; 0 when none does.
+    int timeToTimeStep(double time) const;
+    /// The last length; before the first step the configuration's constant length.
+    double actualTimeStepLength() const;
+    void updateActualTimeDuringCalculation();
+    /// Appends the proposed length, shortened to the time left, unless the total time has been
+    /// reached (within "TimeTotal" * 1e-9). @return whether a step was appended.
+    bool defineActualTimeStepLength(double length);
+    /// Removes the last length and moves the actual time back.
+    /// @throws Vosmek::Exceptions::Exception (check "!m_timeStepLengths.isEmpty()")
+    void refuseLastTimeStepLength();
+    /// Whether the block's last stored solution plus its time skip lies beyond the actual time.
+    bool skipThisTimeStep(Block* block) const;
+    /// @}
+
+    /// Reads the run-time record of the cache directory (when there is one), rebuilds the blocks
+    /// with their conditions and emits solved().
+    void readSolutionsFromFile();
 
 public slots:
-    /// Deletes every field and brings the configuration back to a new document.
+    /// Forgets the time steps, the fields' initial meshes and every stored solution (the cache
+    /// directory is removed). Emits clearedSolution().
+    void clearSolution();
+    /// Deletes the blocks, couplings and fields and brings the configuration and the settings
+    /// back to a new document.
     void clearFieldsAndConfig();
+    /// Asks a running solve to stop between steps.
+    void doAbortSolve() { m_isAborted = true; }
 
 signals:
+    void timeStepChanged();
+    void meshed();
+    void solved();
     void fieldsChanged();
+    void couplingsChanged();
+    void clearedSolution();
 
 private:
     void updateIsNonlinear();
+    void deleteBlocks();
 
     ProblemConfig* m_config;
+    ProblemSetting* m_setting;
+    QList<Block*> m_blocks;
     QMap<QString, FieldInfo*> m_fieldInfos;
+    QMap<QPair<FieldInfo*, FieldInfo*>, CouplingInfo*> m_couplingInfos;
+    QTime m_timeElapsed = QTime(0, 0);
+    bool m_isSolving = false;
+    bool m_isMeshing = false;
+    bool m_isAborted = false;
+    bool m_isPostprocessingRunning = false;
     bool m_isNonlinear = false;
+    QList<double> m_timeStepLengths;
+    double m_actualTime = 0.0;
+    QList<QPair<double, bool>> m_timeHistory;
+    SceneLinks m_sceneLinks;
+    QString m_dataDir;
 };
