@@ -1,13 +1,16 @@
 #include "app_environment.h"
 #include "conduction_scene.h"
 #include "debug_capture.h"
+#include "function/constant_solution.h"
 #include "function/solution.h"
 #include "solver/linear_solver.h"
 #include "space/space_h1.h"
+#include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/solutionstore.h"
 #include "vosmek2d/weakform_zarvo.h"
 #include "weakform/func.h"
 
@@ -265,4 +268,46 @@ TEST(WeakFormZarvo, SolvesASteadyConductionBarExactly)
                 EXPECT_NEAR(solution->get_pt_value(x, y)->val[0], c.temperature(x), 1e-10);
             }
     }
+}
+
+// The previous time levels of a transient field follow the coefficient functions, the most
+// recent level first.
+TEST(WeakFormZarvo, PreviousTimeLevelsFollowTheCoefficientFunctions)
+{
+    ConductionScene scene(AnalysisType_Transient);
+    Problem* problem = scene.problem();
+    problem->config()->setValue(ProblemConfig::TimeTotal, 1.0);
+    scene.field->setInitialMesh(ConductionScene::barMesh());
+    problem->createStructure();
+    Block* block = problem->blocks().first();
+    WeakFormZarvo<double>* wf = block->weakForm();
+
+    // Solutions of the time steps 0 to 2, each a constant of its step's number.
+    SolutionStore* store = Zarvo2D::solutionStore();
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> stored;
+    for (int step = 0; step <= 2; step++) {
+        if (step > 0)
+            problem->defineActualTimeStepLength(0.1);
+        auto space = std::make_shared<Vosmek::Vosmek2D::H1Space<double>>(scene.field->initialMesh(),
+                                                                         nullptr, 1);
+        stored.push_back(std::make_shared<Vosmek::Vosmek2D::ConstantSolution<double>>(
+            scene.field->initialMesh(), double(step)));
+        store->addSolution(BlockSolutionID(block, step, 0, SolutionMode_Normal),
+                           MultiArray<double>({space}, {stored.back()}),
+                           SolutionStore::SolutionRunTimeDetails(0.1));
+    }
+    // Solving step 3: its length is entered before the weak form is prepared.
+    problem->defineActualTimeStepLength(0.1);
+    wf->bdf2Table()->setOrderAndPreviousSteps(2, problem->timeStepLengths());
+    wf->updateExtField();
+
+    const PositionInfo* info = wf->positionInfo(scene.field->numberId());
+    EXPECT_EQ(info->quantAndSpecOffset, 0);
+    EXPECT_EQ(info->numQuantAndSpec, 4);
+    EXPECT_EQ(info->previousSolutionsOffset, 4);
+    EXPECT_EQ(info->numPreviousSolutions, 2);
+    ASSERT_EQ(wf->get_ext().size(), 2u);
+    EXPECT_EQ(wf->get_ext()[0], stored[2]);
+    EXPECT_EQ(wf->get_ext()[1], stored[1]);
+    store->clearAll();
 }

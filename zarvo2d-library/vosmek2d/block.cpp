@@ -445,9 +445,16 @@ void Block::createBoundaryConditions()
 
 void Block::updateExactSolutionFunctions()
 {
-    for (auto it = m_exactSolutionFunctions.cbegin(); it != m_exactSolutionFunctions.cend(); ++it)
+    const double time = Zarvo2D::problem()->actualTime();
+    for (auto it = m_exactSolutionFunctions.cbegin(); it != m_exactSolutionFunctions.cend(); ++it) {
+        Marker* boundary = it.value();
+        // The Dirichlet data of a transient field is that of the step's time.
+        if (boundary->fieldInfo()->analysisType() == AnalysisType_Transient)
+            for (const QString& id : boundary->values().keys())
+                boundary->evaluate(id, time);
         if (auto* function = dynamic_cast<ExactSolutionScalarZarvo<double>*>(it.key().get()))
-            function->setMarkerTarget(it.value());
+            function->setMarkerTarget(boundary);
+    }
 }
 
 std::vector<Vosmek::Vosmek2D::NormType> Block::projNormTypes() const

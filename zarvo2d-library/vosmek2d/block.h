@@ -127,7 +127,8 @@ public:
     /// @throws std::out_of_range for an essential form whose row lies outside the block
     void createBoundaryConditions();
     /// Hands every Dirichlet-value function its boundary again, so that it reads the values the
-    /// boundary holds now (values of the current time step).
+    /// boundary holds now; the boundaries of transient fields are first evaluated at the
+    /// problem's actual time (the time of the step about to be solved).
     void updateExactSolutionFunctions();
     /// The norm of every component's projections: H1 for h1 spaces, L2 for l2 and const.
     /// @throws Vosmek::Exceptions::Exception (check "0") for any other space type

@@ -97,6 +97,8 @@ void Problem::removeField(FieldInfo* field)
         return;
 
     clearSolution();
+    if (m_sceneLinks.removeFieldMarkers)
+        m_sceneLinks.removeFieldMarkers(field);
     disconnect(field, nullptr, this, nullptr);
     m_fieldInfos.remove(field->fieldId());
     updateIsNonlinear();

@@ -35,7 +35,8 @@ public:
     /// What the solve reads of the scene: for a field, the boundary of every edge and the
     /// material of every label in the order of the scene's lists (null where an item has no
     /// entry for the field), the field's markers in the scene's marker lists, and the edges and
-    /// labels themselves (the keys of the field's refinements). Unset links give an empty scene.
+    /// labels themselves (the keys of the field's refinements); and the removal of a field's
+    /// entries and markers when the field leaves. Unset links give an empty scene.
     struct SceneLinks {
         std::function<QList<Marker*>(const FieldInfo*)> edgeBoundaries;
         std::function<QList<Marker*>(const FieldInfo*)> labelMaterials;
@@ -43,6 +44,7 @@ public:
         std::function<QList<Marker*>(const FieldInfo*)> materialMarkers;
         std::function<QList<SceneEdge*>()> edges;
         std::function<QList<SceneLabel*>()> labels;
+        std::function<void(const FieldInfo*)> removeFieldMarkers;
     };
 
     Problem();
@@ -73,8 +75,9 @@ public:
     /// Clears the solution, takes a field of the same id out (not deleted), enters the field
     /// under its id and synchronises the couplings. Emits fieldsChanged().
     void addField(FieldInfo* field);
-    /// Clears the solution, takes the field out of the problem (the caller deletes it),
-    /// synchronises the couplings and tells the Python module. Emits fieldsChanged().
+    /// Clears the solution, has the scene drop the field's entries and markers, takes the field
+    /// out of the problem (the caller deletes it), synchronises the couplings and tells the
+    /// Python module. Emits fieldsChanged().
     void removeField(FieldInfo* field);
 
     /// A copy of the field map, ordered by id.
