@@ -130,6 +130,8 @@ public:
         problem()->setSceneLinks(links);
     }
 
+    const PluginDataFolder& data() const { return m_data; }
+
     FieldInfo* field = nullptr;
     Marker* noneBoundary = nullptr;
     Marker* noneMaterial = nullptr;

@@ -5,6 +5,7 @@
 #include "function/solution.h"
 #include "solver/linear_solver.h"
 #include "space/space_h1.h"
+#include "util/xml_document.h"
 #include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/form_zarvo.h"
@@ -310,4 +311,57 @@ TEST(WeakFormZarvo, PreviousTimeLevelsFollowTheCoefficientFunctions)
     EXPECT_EQ(wf->get_ext()[0], stored[2]);
     EXPECT_EQ(wf->get_ext()[1], stored[1]);
     store->clearAll();
+}
+
+// A field "heat" (a copy of the test field plug-in) acts on the bar through a weak coupling
+// whose plug-in has no forms; heat has a material on label 0 only.
+TEST(WeakFormZarvo, CouplingFormsAreAskedOfTheCouplingPluginWhereTheSourceHasAMaterial)
+{
+    ConductionScene scene;
+    const PluginDataFolder& data = scene.data();
+    data.addPluginCopy("heat");
+    QFile source(ZARVO_TEST_DATA "/coupling/alpha-beta.xml");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile coupling(data.path() + "/resources/couplings/heat-conduction.xml");
+    ASSERT_TRUE(coupling.open(QIODevice::WriteOnly));
+    coupling.write(
+        source.readAll()
+            .replace("SCHEMA", XmlDocument::schemaDirectory().toUtf8() + "/module_xml.xsd")
+            .replace("alpha", "heat")
+            .replace("beta", "conduction"));
+    coupling.close();
+    ASSERT_TRUE(QFile::copy(ZARVO_TEST_COUPLING_PLUGIN,
+                            data.librariesFolder() + "/libzarvo2d_plugin_heat-conduction.so"));
+
+    auto* heat = new FieldInfo("heat", data.path());
+    scene.problem()->addField(heat);
+    ASSERT_TRUE(scene.problem()->hasCoupling("heat", "conduction"));
+    scene.field->setInitialMesh(ConductionScene::barMesh());
+    heat->setInitialMesh(ConductionScene::barMesh());
+    Material heatMaterial(heat, "heat source", {});
+    Material heatNone(heat, "none", {});
+    heatNone.setNone();
+
+    Problem::SceneLinks links;
+    links.edgeBoundaries = [&](const FieldInfo* f) {
+        return f == scene.field ? scene.edges : QList<Marker*>();
+    };
+    links.labelMaterials = [&](const FieldInfo* f) {
+        return f == scene.field ? scene.labels : QList<Marker*>{&heatMaterial, &heatNone};
+    };
+    scene.problem()->setSceneLinks(links);
+
+    DebugCapture capture;
+    scene.problem()->createStructure();
+    ASSERT_EQ(scene.problem()->blocks().count(), 2);
+    const Block* target = scene.problem()->blocks()[1];
+    EXPECT_EQ(target->fieldInfos(), QList<FieldInfo*>{scene.field});
+    EXPECT_EQ(target->sourceFieldInfosCoupling(), QList<FieldInfo*>{heat});
+    // The linear weak coupling has one bilinear and two linear forms, asked for on label 0
+    // only; the field's own forms are all there.
+    EXPECT_EQ(DebugCapture::lines().count("No such coupling form found"), 3);
+    EXPECT_EQ(target->weakForm()->get_mfvol().size(), 2u);
+    EXPECT_EQ(target->weakForm()->get_vfvol().size(), 2u);
+    // The source's tables were built with the block's.
+    EXPECT_NEAR(heat->labelArea(0), 1.0, 1e-12);
 }
