@@ -5,6 +5,7 @@
 #include "common/exceptions.h"
 #include "conduction_scene.h"
 #include "vosmek2d/block.h"
+#include "vosmek2d/problem_config.h"
 #include "vosmek2d/weakform_zarvo.h"
 
 #include <functional>
@@ -242,4 +243,29 @@ TEST(Block, EssentialConditionsCarryTheIndicesOfTheirEdges)
     const auto* last = dynamic_cast<const Vosmek::Vosmek2D::DefaultEssentialBCNonConst<double>*>(
         *(block->bcs()[0]->end() - 1));
     EXPECT_DOUBLE_EQ(last->value(0.5, 0.5, 0, 0, 0, 0), 7.0);
+}
+
+// The Dirichlet data of a transient field is that of the time of the step about to be solved.
+TEST(Block, TransientDirichletDataTakesTheStepsTime)
+{
+    ConductionScene scene(AnalysisType_Transient);
+    scene.edges[0] = scene.makeBoundary("ramp", "conduction_temperature",
+                                        {{"conduction_temperature", Value(QString("1 + 2*time"))}});
+    scene.linkScene();
+    scene.problem()->config()->setValue(ProblemConfig::TimeTotal, 1.0);
+    scene.field->setInitialMesh(ConductionScene::barMesh());
+    scene.problem()->createStructure();
+    Block* block = scene.problem()->blocks().first();
+    block->createBoundaryConditions();
+    const auto* ramp = dynamic_cast<const Vosmek::Vosmek2D::DefaultEssentialBCNonConst<double>*>(
+        *block->bcs()[0]->begin());
+    ASSERT_NE(ramp, nullptr);
+
+    for (double length : {0.25, 0.5}) {
+        scene.problem()->defineActualTimeStepLength(length);
+        block->updateExactSolutionFunctions();
+        SCOPED_TRACE(scene.problem()->actualTime());
+        EXPECT_DOUBLE_EQ(ramp->value(0.0, 0.5, 0, 0, 0, 0),
+                         1.0 + 2.0 * scene.problem()->actualTime());
+    }
 }
