@@ -197,14 +197,17 @@ TEST_F(ScriptField, ObjectsOfAGoneFieldRefuse)
     EXPECT_EQ(pyValue("zarvo2d.field('poisson') is not f, zarvo2d.field('poisson').solver"),
               "(True, 'linear')");
 
-    // A field taken out of the problem behind the module's back.
+    // A field taken out of the problem: the problem tells the module, which forgets the field's
+    // object and hands out a new one.
+    py("g = zarvo2d.field('poisson')");
     FieldInfo* field = Zarvo2D::problem()->fieldInfo("poisson");
     Zarvo2D::problem()->removeField(field);
     delete field;
-    EXPECT_EQ(pyValue("zarvo2d.field('poisson').analysis_type"),
+    EXPECT_EQ(pyValue("g.analysis_type"),
               "RuntimeError: Field 'poisson' is no longer part of the problem.");
-    py("zarvo2d.__remove_field__('poisson')");
-    EXPECT_EQ(pyValue("zarvo2d.field('poisson').number_of_refinements"), "1");
+    EXPECT_EQ(pyValue("zarvo2d.field('poisson') is not g, "
+                      "zarvo2d.field('poisson').number_of_refinements"),
+              "(True, 1)");
 }
 
 TEST_F(ScriptField, SettingsKeysAndRanges)
