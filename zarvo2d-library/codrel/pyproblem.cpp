@@ -4,10 +4,10 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/util.h"
+#include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
-#include "vosmek2d/solutionstore.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -44,34 +44,9 @@ QString checkedKey(const std::string& key, const QStringList& keys)
     return text;
 }
 
-bool isSolved()
-{
-    return !Zarvo2D::solutionStore()->isEmpty();
-}
-
-// Every field has its initial mesh (and there is a field).
-bool isMeshed()
-{
-    const QMap<QString, FieldInfo*> fields = problem()->fieldInfos();
-    if (fields.isEmpty())
-        return false;
-    for (const FieldInfo* field : fields)
-        if (!field->initialMesh())
-            return false;
-    return true;
-}
-
-bool isTransient()
-{
-    for (const FieldInfo* field : problem()->fieldInfos())
-        if (field->analysisType() == AnalysisType_Transient)
-            return true;
-    return false;
-}
-
 void requireSolved()
 {
-    if (!isSolved())
+    if (!problem()->isSolved())
         throw std::logic_error(translate("Problem is not solved.").toStdString());
 }
 
@@ -88,13 +63,16 @@ void checkExistingFields(const QString& sourceField, const QString& targetField)
             translate("Target field '%1' is not defined.").arg(targetField).toStdString());
 }
 
-// TODO(#28): look the pair up in Problem::couplingInfos once the problem keeps its couplings;
-// until then no pair of fields is coupled.
-[[noreturn]] void missingCoupling(const QString& sourceField, const QString& targetField)
+// The coupling of the pair, after the checks of both fields.
+CouplingInfo* existingCoupling(const QString& sourceField, const QString& targetField)
 {
-    throw std::logic_error(translate("Coupling '%1' + '%2' doesn't exists.")
-                               .arg(sourceField, targetField)
-                               .toStdString());
+    checkExistingFields(sourceField, targetField);
+    CouplingInfo* coupling = problem()->couplingInfo(sourceField, targetField);
+    if (!coupling)
+        throw std::logic_error(translate("Coupling '%1' + '%2' doesn't exists.")
+                                   .arg(sourceField, targetField)
+                                   .toStdString());
+    return coupling;
 }
 
 } // namespace
@@ -107,16 +85,14 @@ PyProblem::PyProblem(bool clearProblem)
 
 void PyProblem::clear()
 {
-    // The stored solutions name the fields: they go first.
-    Zarvo2D::solutionStore()->clearAll();
+    // The problem clears its solution before its fields go.
     Zarvo2D::scene()->clear();
 }
 
 void PyProblem::clearSolution()
 {
     requireSolved();
-    // TODO(#28): Problem::clearSolution, which also resets the time-step history.
-    Zarvo2D::solutionStore()->clearAll();
+    problem()->clearSolution();
     // TODO(#38): show the geometry view unless the engine runs silent.
     Zarvo2D::scene()->invalidate();
 }
@@ -240,26 +216,29 @@ void PyProblem::setTimeTotal(double timeTotal)
 std::string PyProblem::getCouplingType(const std::string& sourceField,
                                        const std::string& targetField)
 {
-    const QString source = QString::fromStdString(sourceField);
-    const QString target = QString::fromStdString(targetField);
-    checkExistingFields(source, target);
-    missingCoupling(source, target);
+    const CouplingInfo* coupling =
+        existingCoupling(QString::fromStdString(sourceField), QString::fromStdString(targetField));
+    return couplingTypeToStringKey(coupling->couplingType()).toStdString();
 }
 
 void PyProblem::setCouplingType(const std::string& sourceField, const std::string& targetField,
                                 const std::string& type)
 {
-    const QString source = QString::fromStdString(sourceField);
-    const QString target = QString::fromStdString(targetField);
-    checkExistingFields(source, target);
-    missingCoupling(source, target);
+    CouplingInfo* coupling =
+        existingCoupling(QString::fromStdString(sourceField), QString::fromStdString(targetField));
+    const QString key = QString::fromStdString(type);
+    if (!couplingTypeStringKeys().contains(key))
+        throw std::invalid_argument(translate("Invalid coupling type key. Valid keys: %1")
+                                        .arg(stringListToString(couplingTypeStringKeys()))
+                                        .toStdString());
+    coupling->setCouplingType(couplingTypeFromStringKey(key));
 }
 
 void PyProblem::mesh()
 {
     Zarvo2D::scene()->invalidate();
     // TODO(#29): run the problem's mesh step (Problem::mesh(true)) on this thread.
-    if (!isMeshed())
+    if (!problem()->isMeshed())
         throw std::logic_error(translate("Problem is not meshed.").toStdString());
 }
 
@@ -273,14 +252,15 @@ void PyProblem::solve()
 double PyProblem::elapsedTime() const
 {
     requireSolved();
-    // TODO(#29): Problem::timeElapsed, the duration of the last solve.
-    return 0.0;
+    const QTime time = problem()->timeElapsed();
+    return time.hour() * 3600.0 + time.minute() * 60.0 + time.second() + time.msec() * 0.001;
 }
 
 void PyProblem::timeStepsLength(std::vector<double>& lengths) const
 {
-    if (!isTransient())
+    if (!problem()->isTransient())
         throw std::logic_error(translate("Problem is not transient.").toStdString());
     requireSolved();
-    // TODO(#28): append Problem::timeStepLengths once the problem keeps the time-step history.
+    for (double length : problem()->timeStepLengths())
+        lengths.push_back(length);
 }

@@ -2,7 +2,10 @@
 
 #include "codrel/zarvo2d_functions.h"
 #include "pythoninclude.h"
+#include "util/global.h"
 #include "util/util.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_setting.h"
 
 #include <QDebug>
 #include <mutex>
@@ -47,6 +50,14 @@ std::unique_lock<std::recursive_mutex> enterHeaderSection()
     return lock;
 }
 
+// The problem's start-up script ("Problem_StartupScript").
+QString startupScript()
+{
+    const Problem* problem = Zarvo2D::problem();
+    return problem ? problem->setting()->value(ProblemSetting::Problem_StartupScript).toString()
+                   : QString();
+}
+
 // The general form with six significant digits, as the material dialogs' points are written.
 QString pointText(double x)
 {
@@ -88,13 +99,6 @@ void PythonEngineZarvo::addCustomExtensions()
     Py_DECREF(module);
 }
 
-QString PythonEngineZarvo::startupScript() const
-{
-    // TODO(#28): the problem's setting "Problem_StartupScript" once the problem holds its
-    // settings.
-    return QString();
-}
-
 void PythonEngineZarvo::runPythonHeader()
 {
     if (s_runningHeader)
@@ -120,7 +124,9 @@ void PythonEngineZarvo::runPythonHeader()
 
 void PythonEngineZarvo::abortScript()
 {
-    // TODO(#29): stop a running mesh or solve (Problem::doAbortSolve) once the problem has them.
+    Problem* problem = Zarvo2D::problem();
+    if (problem && (problem->isMeshing() || problem->isSolving()))
+        problem->doAbortSolve();
     PythonEngine::abortScript();
 }
 

@@ -74,9 +74,6 @@ protected:
     /// never run it at the same time. Its errors are not reported.
     void runPythonHeader() override;
 
-    /// The problem's start-up script ("Problem_StartupScript").
-    virtual QString startupScript() const;
-
 private:
     SceneViewPreprocessor* m_sceneViewPreprocessor = nullptr;
     SceneViewMesh* m_sceneViewMesh = nullptr;

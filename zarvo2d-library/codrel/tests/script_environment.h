@@ -1,9 +1,9 @@
 #pragma once
 
 // The application's objects for a scripting test program: a widget application with private
-// settings and cache folders, the application's Python engine (with a start-up script that the
-// tests set) and the Zarvo2D singleton, made before the first test and kept to the end. The
-// program runs from a data folder of its own that holds the test plug-in as module "poisson".
+// settings and cache folders, the application's Python engine and the Zarvo2D singleton, made
+// before the first test and kept to the end. The program runs from a data folder of its own that
+// holds the test plug-in as module "poisson".
 //
 // py() evaluates Python in the engine's dictionary, where the module is bound as zarvo2d.
 
@@ -18,15 +18,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-class ScriptTestEngine : public PythonEngineZarvo
-{
-public:
-    QString startup;
-
-protected:
-    QString startupScript() const override { return startup; }
-};
 
 class ScriptEnvironment : public ::testing::Environment
 {
@@ -44,7 +35,7 @@ public:
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
 
-        s_engine = new ScriptTestEngine();
+        s_engine = new PythonEngineZarvo();
         createPythonEngine(s_engine);
         Zarvo2D::createSingleton();
     }
@@ -55,11 +46,11 @@ public:
         m_application.reset();
     }
 
-    static ScriptTestEngine* engine() { return s_engine; }
+    static PythonEngineZarvo* engine() { return s_engine; }
 
 private:
     // The engine lives to the end of the process, like the application's.
-    inline static ScriptTestEngine* s_engine = nullptr;
+    inline static PythonEngineZarvo* s_engine = nullptr;
     QTemporaryDir m_settings;
     std::unique_ptr<QApplication> m_application;
 };

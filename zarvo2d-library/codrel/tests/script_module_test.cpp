@@ -3,6 +3,8 @@
 // application's engine around it (start-up script, material values, test scenarios).
 #include "script_environment.h"
 #include "util/conf.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_setting.h"
 
 #include <QVector>
 #include <omp.h>
@@ -199,13 +201,17 @@ TEST_F(Options, EveryInstanceShowsTheOneConfiguration)
 class StartupScript : public ::testing::Test
 {
 protected:
-    void TearDown() override { ScriptEnvironment::engine()->startup.clear(); }
-    ScriptTestEngine* engine = ScriptEnvironment::engine();
+    void TearDown() override { setStartup(""); }
+    void setStartup(const QString& script)
+    {
+        Zarvo2D::problem()->setting()->setValue(ProblemSetting::Problem_StartupScript, script);
+    }
+    PythonEngineZarvo* engine = ScriptEnvironment::engine();
 };
 
 TEST_F(StartupScript, DefinitionsReachEveryScriptAndExpression)
 {
-    engine->startup = "startup_value = 21";
+    setStartup("startup_value = 21");
     py("startup_value = 0");
     ASSERT_TRUE(engine->runScript("doubled = 2 * startup_value"));
     EXPECT_EQ(pyValue("doubled"), "42");
@@ -219,10 +225,10 @@ TEST_F(StartupScript, DefinitionsReachEveryScriptAndExpression)
 TEST_F(StartupScript, BlankOrFailingScriptsLeaveTheRunAlone)
 {
     for (const char* blank : {"", " \n\t "}) {
-        engine->startup = blank;
+        setStartup(blank);
         EXPECT_TRUE(engine->runScript("blank_ran = 1")) << blank;
     }
-    engine->startup = "raise ValueError('start-up')";
+    setStartup("raise ValueError('start-up')");
     EXPECT_TRUE(engine->runScript("after_failure = 1"));
     EXPECT_EQ(pyValue("after_failure"), "1");
 }
@@ -231,7 +237,7 @@ TEST_F(StartupScript, BlankOrFailingScriptsLeaveTheRunAlone)
 // run the start-up script again (nor wait for itself).
 TEST_F(StartupScript, RunsOncePerEvaluationWhenItCallsBackIntoTheEngine)
 {
-    engine->startup = "startup_runs += 1\nprint('from the start-up script')";
+    setStartup("startup_runs += 1\nprint('from the start-up script')");
     py("startup_runs = 0");
     int nested = 0;
     auto connection = QObject::connect(engine, &PythonEngine::pythonShowMessage, [&] {

@@ -125,6 +125,22 @@ TEST_F(ScriptProblem, CouplingChecksComeInOrder)
         << "the coupling before the type key";
 }
 
+TEST_F(ScriptProblem, CouplingTypes)
+{
+    const std::string problem = "zarvo2d.problem().";
+    py("zarvo2d.field('alpha')\nzarvo2d.field('beta')");
+    EXPECT_EQ(pyValue(problem + "get_coupling_type('alpha', 'beta')"), "'weak'");
+    EXPECT_EQ(pyValue(problem + "set_coupling_type('alpha', 'beta', 'Weak')"),
+              "ValueError: Invalid coupling type key. Valid keys: none, weak, hard");
+    EXPECT_EQ(pyValue(problem + "set_coupling_type(source_field = 'alpha', target_field = "
+                                "'beta', type = 'none')"),
+              "None");
+    EXPECT_EQ(pyValue(problem + "get_coupling_type('alpha', 'beta')"), "'none'");
+    // A hard coupling answers weak.
+    py(problem + "set_coupling_type('alpha', 'beta', 'hard')");
+    EXPECT_EQ(pyValue(problem + "get_coupling_type('alpha', 'beta')"), "'weak'");
+}
+
 TEST_F(ScriptProblem, SolutionQueriesOfAnUnsolvedProblem)
 {
     const std::string problem = "zarvo2d.problem().";
