@@ -48,7 +48,13 @@ std::string toStd(const QString& text)
 
 PyField::PyField(const std::string& fieldId) : m_fieldId(QString::fromStdString(fieldId))
 {
-    const QMap<QString, QString> modules = Module::availableModules();
+    QMap<QString, QString> modules;
+    try {
+        modules = Module::availableModules();
+    } catch (const ZarvoException& e) {
+        // A module file that cannot be read.
+        throw std::logic_error(e.toString().toStdString());
+    }
     if (!modules.contains(m_fieldId))
         throw std::invalid_argument(translate("Invalid field id. Valid keys: %1")
                                         .arg(stringListToString(modules.keys()))
@@ -64,6 +70,8 @@ PyField::PyField(const std::string& fieldId) : m_fieldId(QString::fromStdString(
     } catch (const ZarvoPluginException&) {
         throw std::invalid_argument(
             translate("Invalid field id. Plugin %1 cannot be loaded").arg(m_fieldId).toStdString());
+    } catch (const ZarvoException& e) {
+        throw std::logic_error(e.toString().toStdString());
     }
     problem->addField(field.release());
 }

@@ -231,7 +231,12 @@ void PyProblem::setCouplingType(const std::string& sourceField, const std::strin
         throw std::invalid_argument(translate("Invalid coupling type key. Valid keys: %1")
                                         .arg(stringListToString(couplingTypeStringKeys()))
                                         .toStdString());
-    coupling->setCouplingType(couplingTypeFromStringKey(key));
+    try {
+        coupling->setCouplingType(couplingTypeFromStringKey(key));
+    } catch (const ZarvoException& e) {
+        // The coupling's plug-in could not be loaded again.
+        throw std::logic_error(e.toString().toStdString());
+    }
 }
 
 void PyProblem::mesh()
