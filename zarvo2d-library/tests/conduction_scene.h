@@ -18,13 +18,18 @@
 
 #include <QFile>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ConductionScene
 {
 public:
-    explicit ConductionScene(AnalysisType analysisType = AnalysisType_SteadyState)
+    /// @param linked whether the problem reads this object's edges and labels (else it keeps
+    ///        reading the application's scene)
+    explicit ConductionScene(AnalysisType analysisType = AnalysisType_SteadyState,
+                             bool linked = true)
+        : m_previousLinks(problem()->sceneLinks())
     {
         m_data.addModule("conduction", QStringLiteral(ZARVO_TEST_DATA "/plugin/conduction.xml"));
         EXPECT_TRUE(QFile::copy(ZARVO_TEST_CONDUCTION_PLUGIN,
@@ -46,13 +51,14 @@ public:
             makeBoundary("insulated", "conduction_heat_flux", {{"conduction_heat_flux", 0.0}})};
         Marker* copper = makeMaterial("copper", {{"conduction_lambda", 2.0}});
         labels = {copper, copper};
-        linkScene();
+        if (linked)
+            linkScene();
     }
 
     ~ConductionScene()
     {
         problem()->clearFieldsAndConfig();
-        problem()->setSceneLinks({});
+        problem()->setSceneLinks(m_previousLinks);
         problem()->setDataDir(QString());
     }
 
@@ -71,20 +77,27 @@ public:
         return m_markers.back().get();
     }
 
-    /// The mesh of the bar with its markers; every element refined `refinements` times.
-    static Vosmek::Vosmek2D::MeshSharedPtr barMesh(int refinements = 0)
+    /// The user boundary marker of a mesh edge from its two vertices (lower first): the
+    /// vertices are (0, 0), (1, 0), (3, 0), (0, 1), (1, 1), (3, 1).
+    using EdgeMarker = std::function<std::string(int p1, int p2)>;
+
+    /// The mesh of the bar with its markers; every element refined `refinements` times. The
+    /// boundary markers are the four edges of this scene unless `edgeMarker` says otherwise.
+    static Vosmek::Vosmek2D::MeshSharedPtr barMesh(int refinements = 0,
+                                                   EdgeMarker edgeMarker = EdgeMarker())
     {
         using namespace Vosmek::Vosmek2D;
         const std::vector<std::array<double, 2>> vertices = {{0, 0}, {1, 0}, {3, 0},
                                                              {0, 1}, {1, 1}, {3, 1}};
         const std::vector<std::array<int, 4>> elements = {{0, 1, 4, 3}, {1, 2, 5, 4}};
-        auto edgeMarker = [](int p1, int p2) -> std::string {
-            if (p1 == 0 && p2 == 3)
-                return "0";
-            if (p1 == 2 && p2 == 5)
-                return "2";
-            return p2 <= 2 ? "1" : "3";
-        };
+        if (!edgeMarker)
+            edgeMarker = [](int p1, int p2) -> std::string {
+                if (p1 == 0 && p2 == 3)
+                    return "0";
+                if (p1 == 2 && p2 == 5)
+                    return "2";
+                return p2 <= 2 ? "1" : "3";
+            };
 
         auto mesh = std::make_shared<Mesh>();
         mesh->init(1024);
@@ -140,6 +153,7 @@ public:
     QList<Marker*> labels;
 
 private:
+    Problem::SceneLinks m_previousLinks;
     PluginDataFolder m_data;
     std::vector<std::unique_ptr<Marker>> m_markers;
 };

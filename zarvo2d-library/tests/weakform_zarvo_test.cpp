@@ -3,6 +3,10 @@
 #include "debug_capture.h"
 #include "function/constant_solution.h"
 #include "function/solution.h"
+#include "scene.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
+#include "scenenode.h"
 #include "solver/linear_solver.h"
 #include "space/space_h1.h"
 #include "util/xml_document.h"
@@ -16,6 +20,7 @@
 #include "weakform/func.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace
@@ -364,4 +369,87 @@ TEST(WeakFormZarvo, CouplingFormsAreAskedOfTheCouplingPluginWhereTheSourceHasAMa
     EXPECT_EQ(target->weakForm()->get_vfvol().size(), 2u);
     // The source's tables were built with the block's.
     EXPECT_NEAR(heat->labelArea(0), 1.0, 1e-12);
+}
+
+// The bar drawn in the application's scene: seven edges (the sixth, between the labels, lies
+// inside the mesh) and two labels. The left edge is at temperature 1, the right one at 4, the
+// top edges insulated and the bottom edges have no boundary: T = 1 + x.
+TEST(WeakFormZarvo, RegistersAndSolvesTheBarOfTheApplicationsScene)
+{
+    ConductionScene conduction(AnalysisType_SteadyState, /* linked = */ false);
+    FieldInfo* field = conduction.field;
+    Scene* scene = Zarvo2D::scene();
+
+    auto* left = new SceneBoundary(field, "left", "conduction_temperature",
+                                   {{"conduction_temperature", 1.0}});
+    auto* right = new SceneBoundary(field, "right", "conduction_temperature",
+                                    {{"conduction_temperature", 4.0}});
+    auto* insulated = new SceneBoundary(field, "insulated", "conduction_heat_flux",
+                                        {{"conduction_heat_flux", 0.0}});
+    auto* copper = new SceneMaterial(field, "copper", {{"conduction_lambda", 2.0}});
+    for (SceneBoundary* boundary : {left, right, insulated})
+        scene->addBoundary(boundary);
+    scene->addMaterial(copper);
+
+    auto node = [&](double x, double y) { return scene->addNode(new SceneNode(Point(x, y))); };
+    SceneNode* n[] = {node(0, 0), node(1, 0), node(3, 0), node(3, 1), node(1, 1), node(0, 1)};
+    const std::pair<int, int> ends[] = {{0, 5}, {0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {1, 4}};
+    SceneBoundary* boundaries[] = {left, nullptr, nullptr, right, insulated, insulated, nullptr};
+    for (int k = 0; k < 7; k++) {
+        SceneEdge* edge =
+            scene->addEdge(new SceneEdge(n[ends[k].first], n[ends[k].second], Value(0.0), 3, true));
+        if (boundaries[k])
+            edge->addMarker(boundaries[k]);
+    }
+    for (const Point& point : {Point(0.5, 0.5), Point(2.0, 0.5)})
+        scene->addLabel(new SceneLabel(point, 0.0))->addMarker(copper);
+
+    // The mesh as the generators write it: edge and label indices as markers.
+    field->setInitialMesh(ConductionScene::barMesh(1, [](int p1, int p2) -> std::string {
+        const std::map<std::pair<int, int>, std::string> markers = {{{0, 3}, "0"}, {{0, 1}, "1"},
+                                                                    {{1, 2}, "2"}, {{2, 5}, "3"},
+                                                                    {{4, 5}, "4"}, {{3, 4}, "5"}};
+        return markers.at({p1, p2});
+    }));
+    Problem* problem = Zarvo2D::problem();
+    problem->createStructure();
+    ASSERT_EQ(problem->blocks().count(), 1);
+    Block* block = problem->blocks().first();
+    WeakFormZarvo<double>* wf = block->weakForm();
+
+    ASSERT_EQ(wf->get_mfvol().size(), 2u);
+    EXPECT_EQ(areas(wf->get_mfvol()[0]), std::vector<std::string>{"0"});
+    EXPECT_EQ(areas(wf->get_mfvol()[1]), std::vector<std::string>{"1"});
+    EXPECT_NEAR(zarvoPart(wf->get_mfvol()[1])->markerVolume(), 2.0, 1e-12);
+    ASSERT_EQ(wf->get_vfsurf().size(), 2u);
+    EXPECT_EQ(areas(wf->get_vfsurf()[0]), std::vector<std::string>{"4"});
+    EXPECT_EQ(areas(wf->get_vfsurf()[1]), std::vector<std::string>{"5"});
+    EXPECT_EQ(wf->offsetInfo(nullptr, field).forms, 0);
+
+    block->createBoundaryConditions();
+    std::vector<std::string> markers;
+    for (const auto* condition : *block->bcs()[0])
+        markers.push_back(condition->markers.at(0));
+    EXPECT_EQ(markers, (std::vector<std::string>{"0", "3"}));
+
+    wf->updateExtField();
+    auto space = std::make_shared<Vosmek::Vosmek2D::H1Space<double>>(field->initialMesh(),
+                                                                     block->bcs()[0], 2);
+    Vosmek::Vosmek2D::LinearSolver<double> solver;
+    solver.set_verbose_output(false);
+    solver.set_space(space);
+    solver.set_weak_formulation(wf);
+    solver.solve();
+    auto solution = std::make_shared<Vosmek::Vosmek2D::Solution<double>>();
+    Vosmek::Vosmek2D::Solution<double>::vector_to_solution(solver.get_sln_vector(), space,
+                                                           solution);
+    for (double x : {0.0, 0.6, 1.0, 2.2, 3.0})
+        EXPECT_NEAR(solution->get_pt_value(x, 0.3)->val[0], 1.0 + x, 1e-10) << "x = " << x;
+
+    // Removing the field takes its markers out of the scene.
+    problem->removeField(field);
+    EXPECT_TRUE(scene->boundaries->filter("conduction").isEmpty());
+    EXPECT_FALSE(scene->edges->at(0)->hasMarker(field));
+    delete field;
+    scene->clear();
 }

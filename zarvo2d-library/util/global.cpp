@@ -4,6 +4,8 @@
 #include "common/exceptions.h"
 #include "pythonengine.h"
 #include "scene.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
 #include "util/conf.h"
 #include "util/enums.h"
 #include "util/log.h"
@@ -60,6 +62,58 @@ SolutionStore::ProblemLinks problemLinks(Problem* problem)
     return links;
 }
 
+// What the problem reads of the scene: the markers of every edge and label for a field, in the
+// order of the scene's lists. The scene is looked up at every call: it leaves before the problem.
+Problem::SceneLinks sceneLinks()
+{
+    Problem::SceneLinks links;
+    links.edgeBoundaries = [](const FieldInfo* field) {
+        QList<Marker*> result;
+        if (const Scene* scene = Zarvo2D::scene())
+            for (const SceneEdge* edge : scene->edges->items())
+                result.append(edge->hasMarker(field) ? edge->marker(field) : nullptr);
+        return result;
+    };
+    links.labelMaterials = [](const FieldInfo* field) {
+        QList<Marker*> result;
+        if (const Scene* scene = Zarvo2D::scene())
+            for (const SceneLabel* label : scene->labels->items())
+                result.append(label->hasMarker(field) ? label->marker(field) : nullptr);
+        return result;
+    };
+    links.boundaryMarkers = [](const FieldInfo* field) {
+        QList<Marker*> result;
+        if (const Scene* scene = Zarvo2D::scene())
+            for (SceneBoundary* boundary : scene->boundaries->filter(field).items())
+                result.append(boundary);
+        return result;
+    };
+    links.materialMarkers = [](const FieldInfo* field) {
+        QList<Marker*> result;
+        if (const Scene* scene = Zarvo2D::scene())
+            for (SceneMaterial* material : scene->materials->filter(field).items())
+                result.append(material);
+        return result;
+    };
+    links.edges = [] {
+        const Scene* scene = Zarvo2D::scene();
+        return scene ? scene->edges->items() : QList<SceneEdge*>();
+    };
+    links.labels = [] {
+        const Scene* scene = Zarvo2D::scene();
+        return scene ? scene->labels->items() : QList<SceneLabel*>();
+    };
+    links.removeFieldMarkers = [](const FieldInfo* field) {
+        if (Scene* scene = Zarvo2D::scene()) {
+            scene->edges->removeFieldMarkers(field);
+            scene->labels->removeFieldMarkers(field);
+            scene->boundaries->removeFieldMarkers(field);
+            scene->materials->removeFieldMarkers(field);
+        }
+    };
+    return links;
+}
+
 template <typename T> void deleteAndForget(T*& part)
 {
     delete part;
@@ -74,6 +128,7 @@ Zarvo2D::Zarvo2D()
     m_problem = new Problem();
     m_scene = new Scene();
     QObject::connect(m_problem, &Problem::fieldsChanged, m_scene, &Scene::doFieldsChanged);
+    m_problem->setSceneLinks(sceneLinks());
     initLists();
     m_solutionStore = new SolutionStore();
     m_solutionStore->setProblemLinks(problemLinks(m_problem));

@@ -59,6 +59,7 @@ public:
     /// @name Scene
     /// @{
     void setSceneLinks(const SceneLinks& links) { m_sceneLinks = links; }
+    const SceneLinks& sceneLinks() const { return m_sceneLinks; }
     QList<Marker*> edgeBoundaries(const FieldInfo* fieldInfo) const;
     QList<Marker*> labelMaterials(const FieldInfo* fieldInfo) const;
     QList<Marker*> boundaryMarkers(const FieldInfo* fieldInfo) const;
