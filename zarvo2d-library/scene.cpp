@@ -1,7 +1,7 @@
 #include "scene.h"
 
-#include "loopsinfo.h"
 #include "codrel/pythonengine_zarvo.h"
+#include "loopsinfo.h"
 #include "pythonengine.h"
 #include "util/global.h"
 #include "vosmek2d/problem.h"

@@ -112,8 +112,8 @@ public:
 private:
     /// Removes the stale cache directories, then creates the problem and the scene, fills the
     /// enumeration tables, creates the solution store, the configuration (loaded from the
-    /// settings), the log, the memory monitor and the application's Python engine (unless the process has one
-    /// already).
+    /// settings), the log, the memory monitor and the application's Python engine (unless the
+    /// process has one already).
     Zarvo2D();
 
     Config* m_config = nullptr;
