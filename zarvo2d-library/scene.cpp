@@ -1,12 +1,21 @@
 #include "scene.h"
 
 #include "codrel/pythonengine_zarvo.h"
+#include "common/exceptions.h"
 #include "loopsinfo.h"
 #include "pythonengine.h"
 #include "util/global.h"
+#include "util/gui_utils.h"
+#include "util/log.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
 #include "vosmek2d/solutionstore.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QUndoStack>
 #include <algorithm>
 #include <cmath>
@@ -24,9 +33,23 @@ bool isCounted(const RectPoint& box)
 
 } // namespace
 
+NewMarkerAction::NewMarkerAction(const QIcon& icon, QObject* parent, const QString& field,
+                                 const QString& dataDir)
+    : QAction(icon, QString(), parent), m_field(field)
+{
+    setText(Module::availableModules(dataDir).value(field));
+    connect(this, &QAction::triggered, this, &NewMarkerAction::doTriggered);
+}
+
+void NewMarkerAction::doTriggered()
+{
+    emit triggered(m_field);
+}
+
 Scene::Scene() : QObject()
 {
     setObjectName("Scene");
+    createActions();
     m_undoStack = new QUndoStack(this);
     connect(this, &Scene::invalidated, this, &Scene::doInvalidated);
 
@@ -45,6 +68,10 @@ Scene::Scene() : QObject()
 Scene::~Scene()
 {
     clear();
+    qDeleteAll(actionNewBoundaries);
+    actionNewBoundaries.clear();
+    qDeleteAll(actionNewMaterials);
+    actionNewMaterials.clear();
     boundaries->clear();
     materials->clear();
 
@@ -318,6 +345,9 @@ void Scene::doFieldsChanged()
 
 void Scene::doInvalidated()
 {
+    actionNewEdge->setEnabled(nodes->count() >= 2 && boundaries->count() >= 1);
+    actionNewLabel->setEnabled(materials->count() >= 1);
+
     for (SceneNode* node : nodes->items())
         node->setPointValue(node->pointValue());
     for (SceneEdge* edge : edges->items())
@@ -337,10 +367,19 @@ void Scene::findLyingEdgeNodes()
 {
     m_lyingEdgeNodes.clear();
     const QList<SceneNode*> allNodes = nodes->items();
-    for (SceneEdge* edge : edges->items())
-        for (SceneNode* node : allNodes)
+    for (SceneEdge* edge : edges->items()) {
+        // Only nodes near the edge's box can lie on it (1e-5 is the distance a straight edge
+        // accepts).
+        const RectPoint box = SceneEdgeContainer::boundingBox({edge});
+        for (SceneNode* node : allNodes) {
+            const Point p = node->point();
+            if (p.x < box.start.x - 1e-5 || p.x > box.end.x + 1e-5 || p.y < box.start.y - 1e-5 ||
+                p.y > box.end.y + 1e-5)
+                continue;
             if (edge->isLyingOnNode(node))
                 m_lyingEdgeNodes.insert(edge, node);
+        }
+    }
 }
 
 void Scene::findNumberOfConnectedNodeEdges()
@@ -364,8 +403,20 @@ void Scene::findCrossings()
 {
     m_crossings.clear();
     const QList<SceneEdge*> all = edges->items();
+    // Edges whose boxes keep apart cannot cross; the margin covers the routine's tolerances.
+    QVector<RectPoint> boxes;
+    for (SceneEdge* edge : all) {
+        RectPoint box = SceneEdgeContainer::boundingBox({edge});
+        const double margin = 1e-6 * (1.0 + std::max(box.width(), box.height()));
+        box.start = box.start - Point(margin, margin);
+        box.end = box.end + Point(margin, margin);
+        boxes.append(box);
+    }
     for (int i = 0; i < all.count(); ++i) {
         for (int j = i + 1; j < all.count(); ++j) {
+            if (boxes[i].end.x < boxes[j].start.x || boxes[j].end.x < boxes[i].start.x ||
+                boxes[i].end.y < boxes[j].start.y || boxes[j].end.y < boxes[i].start.y)
+                continue;
             // The intersection routine wants a straight edge first.
             const SceneEdge* first = all[i]->isStraight() ? all[i] : all[j];
             const SceneEdge* second = all[i]->isStraight() ? all[j] : all[i];
@@ -381,4 +432,498 @@ void Scene::findCrossings()
                 m_crossings.append(all[i]);
         }
     }
+}
+
+void Scene::createActions()
+{
+    actionNewNode = new QAction(icon("scene-node"), tr("New &node..."), this);
+    actionNewNode->setShortcut(QKeySequence(tr("Alt+N")));
+    connect(actionNewNode, &QAction::triggered, this, [this] { doNewNode(); });
+
+    actionNewEdge = new QAction(icon("scene-edge"), tr("New &edge..."), this);
+    actionNewEdge->setShortcut(QKeySequence(tr("Alt+E")));
+    connect(actionNewEdge, &QAction::triggered, this, &Scene::doNewEdge);
+
+    actionNewLabel = new QAction(icon("scene-label"), tr("New &label..."), this);
+    actionNewLabel->setShortcut(QKeySequence(tr("Alt+L")));
+    connect(actionNewLabel, &QAction::triggered, this, [this] { doNewLabel(); });
+
+    actionDeleteSelected = new QAction(icon("edit-delete"), tr("Delete selected objects"), this);
+    connect(actionDeleteSelected, &QAction::triggered, this, &Scene::doDeleteSelected);
+
+    actionNewBoundary =
+        new QAction(icon("scene-edgemarker"), tr("New &boundary condition..."), this);
+    actionNewBoundary->setShortcut(QKeySequence(tr("Alt+B")));
+    connect(actionNewBoundary, &QAction::triggered, this, [this] { doNewBoundary(); });
+
+    actionNewMaterial = new QAction(icon("scene-labelmarker"), tr("New &material..."), this);
+    actionNewMaterial->setShortcut(QKeySequence(tr("Alt+M")));
+    connect(actionNewMaterial, &QAction::triggered, this, [this] { doNewMaterial(); });
+
+    actionTransform = new QAction(icon("scene-transform"), tr("&Transform"), this);
+
+    createModuleActions();
+}
+
+void Scene::createModuleActions(const QString& dataDir)
+{
+    qDeleteAll(actionNewBoundaries);
+    actionNewBoundaries.clear();
+    qDeleteAll(actionNewMaterials);
+    actionNewMaterials.clear();
+
+    QMap<QString, QString> modules;
+    try {
+        modules = Module::availableModules(dataDir);
+    } catch (const ZarvoException& e) {
+        // A broken module file costs its actions, not the scene.
+        if (Log* log = Zarvo2D::log())
+            log->printWarning(tr("Geometry"), e.toString());
+    }
+
+    for (auto it = modules.cbegin(); it != modules.cend(); ++it) {
+        auto* boundary = new NewMarkerAction(icon("scene-edgemarker"), this, it.key(), dataDir);
+        connect(boundary, &NewMarkerAction::triggered, this,
+                qOverload<const QString&>(&Scene::doNewBoundary));
+        actionNewBoundaries.insert(it.key(), boundary);
+
+        auto* material = new NewMarkerAction(icon("scene-labelmarker"), this, it.key(), dataDir);
+        connect(material, &NewMarkerAction::triggered, this,
+                qOverload<const QString&>(&Scene::doNewMaterial));
+        actionNewMaterials.insert(it.key(), material);
+    }
+}
+
+void Scene::addBoundaryAndMaterialMenuItems(QMenu* menu, QWidget* parent)
+{
+    const QMap<QString, FieldInfo*> fields = Zarvo2D::problem()->fieldInfos();
+    if (fields.count() == 1) {
+        menu->addAction(actionNewBoundary);
+        menu->addAction(actionNewMaterial);
+    } else if (fields.count() > 1) {
+        auto* boundaryMenu = new QMenu(tr("New boundary condition"), parent);
+        auto* materialMenu = new QMenu(tr("New material"), parent);
+        for (const QString& id : fields.keys()) {
+            if (QAction* action = actionNewBoundaries.value(id))
+                boundaryMenu->addAction(action);
+            if (QAction* action = actionNewMaterials.value(id))
+                materialMenu->addAction(action);
+        }
+        menu->addMenu(boundaryMenu);
+        menu->addMenu(materialMenu);
+    }
+}
+
+void Scene::doNewNode(const Point& point)
+{
+    auto* node = new SceneNode(point);
+    if (node->showDialog(QApplication::activeWindow(), true) != QDialog::Accepted) {
+        delete node;
+        return;
+    }
+    if (addNode(node) == node)
+        m_undoStack->push(new SceneNodeCommandAdd(node->pointValue()));
+}
+
+void Scene::doNewEdge()
+{
+    // The edge dialog picks the real nodes; the first two are where it starts.
+    if (nodes->count() < 2)
+        return;
+    auto* edge = new SceneEdge(nodes->at(0), nodes->at(1), Value(0.0), 3, true);
+    if (edge->showDialog(QApplication::activeWindow(), true) != QDialog::Accepted) {
+        delete edge;
+        return;
+    }
+    if (addEdge(edge) == edge)
+        m_undoStack->push(edge->getAddCommand());
+}
+
+void Scene::doNewLabel(const Point& point)
+{
+    auto* label = new SceneLabel(point, 0.0);
+    if (label->showDialog(QApplication::activeWindow(), true) != QDialog::Accepted) {
+        delete label;
+        return;
+    }
+    if (addLabel(label) == label)
+        m_undoStack->push(label->getAddCommand());
+}
+
+void Scene::doDeleteSelected()
+{
+    deleteSelected();
+}
+
+void Scene::doNewBoundary()
+{
+    const QMap<QString, FieldInfo*> fields = Zarvo2D::problem()->fieldInfos();
+    if (!fields.isEmpty())
+        doNewBoundary(fields.firstKey());
+}
+
+void Scene::doNewBoundary(const QString& field)
+{
+    const FieldInfo* fieldInfo = Zarvo2D::problem()->fieldInfo(field);
+    if (!fieldInfo)
+        return;
+    auto* boundary =
+        new SceneBoundary(fieldInfo, tr("new boundary"), fieldInfo->boundaryTypeDefault().id());
+    if (SceneDialogs::runMarker(boundary, QApplication::activeWindow()) != QDialog::Accepted) {
+        delete boundary;
+        return;
+    }
+    boundaries->add(boundary);
+    invalidateGuarded();
+}
+
+void Scene::doNewMaterial()
+{
+    const QMap<QString, FieldInfo*> fields = Zarvo2D::problem()->fieldInfos();
+    if (!fields.isEmpty())
+        doNewMaterial(fields.firstKey());
+}
+
+void Scene::doNewMaterial(const QString& field)
+{
+    const FieldInfo* fieldInfo = Zarvo2D::problem()->fieldInfo(field);
+    if (!fieldInfo)
+        return;
+    auto* material = new SceneMaterial(fieldInfo, tr("new material"));
+    if (SceneDialogs::runMarker(material, QApplication::activeWindow()) != QDialog::Accepted) {
+        delete material;
+        return;
+    }
+    materials->add(material);
+    invalidateGuarded();
+}
+
+void Scene::deleteSelected()
+{
+    m_undoStack->beginMacro(tr("Delete selected"));
+
+    QList<PointValue> nodePoints;
+    for (SceneNode* node : nodes->selected().items())
+        nodePoints.append(node->pointValue());
+    if (!nodePoints.isEmpty())
+        m_undoStack->push(new SceneNodeCommandRemoveMulti(nodePoints));
+
+    // Collected only now: the edges of removed nodes are gone already.
+    QList<Point> pointStarts;
+    QList<Point> pointEnds;
+    QList<Value> angles;
+    QList<int> segments;
+    QList<bool> isCurvilinear;
+    QList<QMap<QString, QString>> edgeMarkers;
+    QList<QMap<QString, int>> edgeRefinements;
+    for (SceneEdge* edge : edges->selected().items()) {
+        pointStarts.append(edge->nodeStart()->point());
+        pointEnds.append(edge->nodeEnd()->point());
+        angles.append(edge->angleValue());
+        segments.append(edge->segments());
+        isCurvilinear.append(edge->isCurvilinear());
+        edgeMarkers.append(edge->markersKeys());
+        QMap<QString, int> refinements;
+        for (FieldInfo* field : Zarvo2D::problem()->fieldInfos())
+            if (field->edgesRefinement().contains(edge))
+                refinements.insert(field->fieldId(), field->edgesRefinement().value(edge));
+        edgeRefinements.append(refinements);
+    }
+    if (!pointStarts.isEmpty()) {
+        auto* command = new SceneEdgeCommandRemoveMulti(pointStarts, pointEnds, angles, segments,
+                                                        isCurvilinear, edgeMarkers);
+        command->setRefinements(edgeRefinements);
+        m_undoStack->push(command);
+    }
+
+    QList<PointValue> labelPoints;
+    QList<QMap<QString, QString>> labelMarkers;
+    QList<double> areas;
+    QList<LabelFieldSettings> labelSettings;
+    for (SceneLabel* label : labels->selected().items()) {
+        labelPoints.append(label->pointValue());
+        labelMarkers.append(label->markersKeys());
+        areas.append(label->area());
+        LabelFieldSettings settings;
+        for (FieldInfo* field : Zarvo2D::problem()->fieldInfos()) {
+            if (field->labelsRefinement().contains(label))
+                settings.refinements.insert(field->fieldId(),
+                                            field->labelsRefinement().value(label));
+            if (field->labelsPolynomialOrder().contains(label))
+                settings.orders.insert(field->fieldId(),
+                                       field->labelsPolynomialOrder().value(label));
+        }
+        labelSettings.append(settings);
+    }
+    if (!labelPoints.isEmpty()) {
+        auto* command = new SceneLabelCommandRemoveMulti(labelPoints, labelMarkers, areas);
+        command->setSettings(labelSettings);
+        m_undoStack->push(command);
+    }
+
+    m_undoStack->endMacro();
+    if (!isScriptRunning())
+        emit invalidated();
+}
+
+void Scene::transformTranslate(const Point& point, bool copy, bool withMarkers)
+{
+    transform(tr("Translation"), SceneTransformMode_Translate, point, 0.0, 0.0, copy, withMarkers);
+}
+
+void Scene::transformRotate(const Point& point, double angle, bool copy, bool withMarkers)
+{
+    transform(tr("Rotation"), SceneTransformMode_Rotate, point, angle, 0.0, copy, withMarkers);
+}
+
+void Scene::transformScale(const Point& point, double scaleFactor, bool copy, bool withMarkers)
+{
+    transform(tr("Scale"), SceneTransformMode_Scale, point, 0.0, scaleFactor, copy, withMarkers);
+}
+
+Point Scene::calculateNewPoint(SceneTransformMode mode, const Point& original, const Point& point,
+                               double angle, double scaleFactor)
+{
+    switch (mode) {
+    case SceneTransformMode_Translate:
+        return original + point;
+    case SceneTransformMode_Rotate: {
+        // Rotated with the exact sine and cosine of the angle: a quarter turn maps (1, 0) to
+        // (0, 1) up to round-off.
+        const double phi = angle / 180.0 * M_PI;
+        const Point d = original - point;
+        return Point(point.x + d.x * std::cos(phi) - d.y * std::sin(phi),
+                     point.y + d.x * std::sin(phi) + d.y * std::cos(phi));
+    }
+    case SceneTransformMode_Scale:
+        return point + (original - point) * scaleFactor;
+    }
+    return Point();
+}
+
+void Scene::transform(const QString& name, SceneTransformMode mode, const Point& point,
+                      double angle, double scaleFactor, bool copy, bool withMarkers)
+{
+    m_undoStack->beginMacro(name);
+    bool ok = moveSelectedNodes(mode, point, angle, scaleFactor, copy);
+    if (ok)
+        ok = moveSelectedEdges(mode, point, angle, scaleFactor, copy, withMarkers);
+    // Labels move whatever became of the nodes and edges.
+    moveSelectedLabels(mode, point, angle, scaleFactor, copy, withMarkers);
+    m_undoStack->endMacro();
+
+    if (!ok)
+        nodes->setSelected(false);
+    if (!isScriptRunning())
+        emit invalidated();
+}
+
+bool Scene::moveSelectedNodes(SceneTransformMode mode, const Point& point, double angle,
+                              double scaleFactor, bool copy)
+{
+    for (SceneEdge* edge : edges->selected().items()) {
+        edge->nodeStart()->setSelected(true);
+        edge->nodeEnd()->setSelected(true);
+    }
+
+    QList<PointValue> points;
+    QList<PointValue> newPoints;
+    QList<PointValue> present;
+    for (SceneNode* node : nodes->selected().items()) {
+        const Point newPoint = calculateNewPoint(mode, node->point(), point, angle, scaleFactor);
+        SceneNode* existing = getNode(newPoint);
+        if (existing && !existing->isSelected()) {
+            if (Log* log = Zarvo2D::log())
+                log->printWarning(
+                    tr("Geometry"),
+                    tr("Cannot perform transformation, existing point would be overwritten"));
+            return false;
+        }
+        points.append(node->pointValue());
+        if (copy && existing)
+            present.append(PointValue(newPoint));
+        else
+            newPoints.append(PointValue(newPoint));
+    }
+
+    if (copy) {
+        m_undoStack->push(new SceneNodeCommandAddMulti(newPoints));
+        nodes->setSelected(false);
+        for (const QList<PointValue>& list : {newPoints, present})
+            for (const PointValue& p : list)
+                if (SceneNode* node = getNode(p.point()))
+                    node->setSelected(true);
+    } else {
+        m_undoStack->push(new SceneNodeCommandMoveMulti(points, newPoints));
+    }
+    return true;
+}
+
+bool Scene::moveSelectedEdges(SceneTransformMode mode, const Point& point, double angle,
+                              double scaleFactor, bool copy, bool withMarkers)
+{
+    const QList<SceneEdge*> selected = edges->selected().items();
+    if (selected.isEmpty())
+        return true;
+    nodes->setSelected(false);
+    if (!copy)
+        return true;
+
+    QList<Point> pointStarts;
+    QList<Point> pointEnds;
+    QList<Value> angles;
+    QList<int> segments;
+    QList<bool> isCurvilinear;
+    QList<QMap<QString, QString>> markers;
+    QList<QPair<Point, Point>> selection;
+    for (SceneEdge* edge : selected) {
+        const Point newStart =
+            calculateNewPoint(mode, edge->nodeStart()->point(), point, angle, scaleFactor);
+        const Point newEnd =
+            calculateNewPoint(mode, edge->nodeEnd()->point(), point, angle, scaleFactor);
+        SceneNode* newNodeStart = getNode(newStart);
+        SceneNode* newNodeEnd = getNode(newEnd);
+        VOSMEK_ASSERT(newNodeStart && newNodeEnd);
+
+        SceneEdge* existing = getEdge(newStart, newEnd);
+        if (existing && !existing->isSelected()) {
+            if (Log* log = Zarvo2D::log())
+                log->printWarning(
+                    tr("Geometry"),
+                    tr("Cannot perform transformation, existing edge would be overwritten"));
+            return false;
+        }
+        if (!existing) {
+            pointStarts.append(newStart);
+            pointEnds.append(newEnd);
+            angles.append(edge->angleValue());
+            segments.append(edge->segments());
+            isCurvilinear.append(edge->isCurvilinear());
+            if (withMarkers)
+                markers.append(edge->markersKeys());
+        }
+        selection.append(qMakePair(newStart, newEnd));
+    }
+
+    edges->setSelected(false);
+    m_undoStack->push(new SceneEdgeCommandAddMulti(pointStarts, pointEnds, angles, segments,
+                                                   isCurvilinear, markers));
+    for (const QPair<Point, Point>& ends : selection)
+        if (SceneEdge* edge = getEdge(ends.first, ends.second))
+            edge->setSelected(true);
+    return true;
+}
+
+bool Scene::moveSelectedLabels(SceneTransformMode mode, const Point& point, double angle,
+                               double scaleFactor, bool copy, bool withMarkers)
+{
+    QList<PointValue> points;
+    QList<PointValue> newPoints;
+    QList<PointValue> present;
+    QList<QMap<QString, QString>> markers;
+    QList<double> areas;
+    for (SceneLabel* label : labels->selected().items()) {
+        const Point newPoint = calculateNewPoint(mode, label->point(), point, angle, scaleFactor);
+        SceneLabel* existing = getLabel(newPoint);
+        if (existing && !existing->isSelected()) {
+            if (Log* log = Zarvo2D::log())
+                log->printWarning(
+                    tr("Geometry"),
+                    tr("Cannot perform transformation, existing label would be overwritten"));
+            return false;
+        }
+        points.append(label->pointValue());
+        if (copy && existing) {
+            present.append(PointValue(newPoint));
+        } else {
+            newPoints.append(PointValue(newPoint));
+            areas.append(label->area());
+            if (copy && withMarkers)
+                markers.append(label->markersKeys());
+        }
+    }
+
+    if (copy) {
+        m_undoStack->push(new SceneLabelCommandAddMulti(newPoints, markers, areas));
+        labels->setSelected(false);
+        for (const QList<PointValue>& list : {newPoints, present})
+            for (const PointValue& p : list)
+                if (SceneLabel* label = getLabel(p.point()))
+                    label->setSelected(true);
+    } else {
+        m_undoStack->push(new SceneLabelCommandMoveMulti(points, newPoints));
+    }
+    return true;
+}
+
+void Scene::checkTwoNodesSameCoordinates() const
+{
+    const QList<SceneNode*> all = nodes->items();
+    for (int i = 0; i < all.count(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (all[i]->point() == all[j]->point())
+                throw ZarvoGeometryException(
+                    QObject::tr("Point %1 and %2 has the same coordinates.").arg(i).arg(j));
+}
+
+void Scene::checkGeometryResult()
+{
+    // Computed afresh: a script may have changed the geometry without invalidation.
+    findLyingEdgeNodes();
+    findNumberOfConnectedNodeEdges();
+    findCrossings();
+
+    checkTwoNodesSameCoordinates();
+
+    if (Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric) {
+        QStringList outside;
+        for (int i = 0; i < nodes->count(); ++i)
+            if (nodes->at(i)->point().x < -1e-10)
+                outside.append(QString::number(i));
+        if (!outside.isEmpty())
+            throw ZarvoGeometryException(
+                tr("There are nodes '%1' with negative radial component.").arg(outside.join(", ")));
+    }
+
+    for (SceneNode* node : nodes->items()) {
+        const int connections = node->connectedEdges().count();
+        if (connections == 0)
+            throw ZarvoGeometryException(
+                tr("There are nodes which are not connected to any edge (red highlighted). All "
+                   "nodes should be connected."));
+        if (connections == 1)
+            throw ZarvoGeometryException(
+                tr("There are nodes which are connected to one edge only (red highlighted). This "
+                   "is not allowed in Zarvo."));
+        if (node->hasLyingEdges())
+            throw ZarvoGeometryException(
+                tr("There are nodes which lie on the edge but they are not connected to the "
+                   "edge. Remove these nodes first."));
+    }
+
+    if (!m_crossings.isEmpty())
+        throw ZarvoGeometryException(tr(
+            "There are crossings in the geometry (red highlighted). Remove the crossings first."));
+}
+
+void Scene::checkGeometryAssignement() const
+{
+    if (edges->count() > 2) {
+        const QList<SceneEdge*> all = edges->items();
+        if (std::none_of(all.cbegin(), all.cend(),
+                         [](const SceneEdge* edge) { return edge->markersCount() > 0; }))
+            throw ZarvoGeometryException(tr("At least one boundary condition has to be assigned"));
+    }
+    if (labels->isEmpty())
+        throw ZarvoGeometryException(tr("At least one label has to be created"));
+    const QList<SceneLabel*> all = labels->items();
+    if (std::none_of(all.cbegin(), all.cend(),
+                     [](const SceneLabel* label) { return label->markersCount() > 0; }))
+        throw ZarvoGeometryException(tr("At least one material has to be assigned"));
+    if (boundaries->count() < 2)
+        throw ZarvoGeometryException(
+            tr("Invalid number of boundary conditions (%1 < 1)").arg(boundaries->count() - 1));
+    if (materials->count() < 2)
+        throw ZarvoGeometryException(
+            tr("Invalid number of materials (%1 < 1)").arg(materials->count() - 1));
 }

@@ -6,6 +6,7 @@
 #include "scenenode.h"
 #include "util/point.h"
 
+#include <QAction>
 #include <QList>
 #include <QMap>
 #include <QMultiMap>
@@ -13,12 +14,44 @@
 #include <QString>
 
 class LoopsInfo;
+class QMenu;
 class QUndoStack;
+class QWidget;
+
+enum SceneTransformMode {
+    SceneTransformMode_Translate = 0,
+    SceneTransformMode_Rotate = 1,
+    SceneTransformMode_Scale = 2
+};
 
 enum SceneGeometryMode {
     SceneGeometryMode_Nodes = 0,
     SceneGeometryMode_Edges = 1,
     SceneGeometryMode_Labels = 2
+};
+
+/// An action that creates a marker of one module's field: its text is the module's name, and
+/// triggering it emits triggered() with the module id.
+class NewMarkerAction : public QAction
+{
+    Q_OBJECT
+
+public:
+    /// @param field the module id; the text is its name among the installed modules (empty when
+    ///        the id is not installed)
+    NewMarkerAction(const QIcon& icon, QObject* parent, const QString& field,
+                    const QString& dataDir = QString());
+
+    QString field() const { return m_field; }
+
+signals:
+    void triggered(const QString& field);
+
+public slots:
+    void doTriggered();
+
+private:
+    QString m_field;
 };
 
 /// The geometry document: every node, edge and label, the boundaries and materials assigned to
@@ -51,6 +84,26 @@ public:
     SceneLabelContainer* labels;
     SceneBoundaryContainer* boundaries;
     SceneMaterialContainer* materials;
+
+    /// @name Actions of the editors (children of the scene)
+    QAction* actionNewNode;
+    QAction* actionNewEdge;  ///< enabled with two nodes and a boundary
+    QAction* actionNewLabel; ///< enabled with a material
+    QAction* actionDeleteSelected;
+    QAction* actionNewBoundary;
+    /// One action per installed module, by module id.
+    QMap<QString, QAction*> actionNewBoundaries;
+    QAction* actionNewMaterial;
+    QMap<QString, QAction*> actionNewMaterials;
+    QAction* actionTransform; ///< connected by the main window
+
+    /// Makes the per-module marker actions anew for the modules of a data directory (the
+    /// installation's when empty); the scene does so once when it is made.
+    void createModuleActions(const QString& dataDir = QString());
+    /// Puts the marker actions into a context menu: with one field the two plain actions, with
+    /// more the sub-menus "New boundary condition" and "New material" (made with the parent) of
+    /// the fields' actions in the order of the field ids, with none nothing.
+    void addBoundaryAndMaterialMenuItems(QMenu* menu, QWidget* parent);
 
     /// @name Items; the add operations take ownership
     /// Each clears the problem's solution first. A duplicate is deleted and the stored item
@@ -103,6 +156,29 @@ public:
         return m_numberOfConnectedNodeEdges;
     }
 
+    /// @name Transformations of the selection
+    /// Each is one undoable macro. With copy the selection stays and transformed copies are
+    /// added, carrying the boundaries and materials only with withMarkers. An object that would
+    /// land on an unselected object of its kind stops that kind's step with a warning in the log.
+    void transformTranslate(const Point& point, bool copy, bool withMarkers);
+    /// @param angle degrees, counter-clockwise about the point
+    void transformRotate(const Point& point, double angle, bool copy, bool withMarkers);
+    void transformScale(const Point& point, double scaleFactor, bool copy, bool withMarkers);
+
+    /// Deletes the selected nodes (with their edges), edges and labels as one undoable macro
+    /// "Delete selected".
+    void deleteSelected();
+
+    /// @name Checks before meshing and solving
+    /// Each throws ZarvoGeometryException with a message naming the first defect found.
+    /// @throws ZarvoGeometryException "Point %1 and %2 has the same coordinates."
+    void checkTwoNodesSameCoordinates() const;
+    /// Coincident nodes, nodes left of the axis, unconnected, end and lying nodes, crossings; the
+    /// check tables are computed afresh first.
+    void checkGeometryResult();
+    /// Labels, boundaries and materials present and assigned.
+    void checkGeometryAssignement() const;
+
     /// Merges a node into another node at the same place (within 1e-10): the edges ending in it
     /// move to the other node and the node leaves the scene.
     void checkNodeConnect(SceneNode* node);
@@ -124,6 +200,18 @@ signals:
     void fileNameChanged(const QString& fileName);
 
 public slots:
+    /// Each opens the new object's dialog and, when accepted and no equal object is there,
+    /// stores it with an undo command (markers without one).
+    void doNewNode(const Point& point = Point());
+    void doNewEdge();
+    void doNewLabel(const Point& point = Point());
+    void doDeleteSelected();
+    /// A new boundary of the problem's first field (by id).
+    void doNewBoundary();
+    void doNewBoundary(const QString& field);
+    void doNewMaterial();
+    void doNewMaterial(const QString& field);
+
     /// Brings the markers of edges, labels and the marker lists in line with the problem's
     /// fields. Emits nothing.
     void doFieldsChanged();
@@ -143,6 +231,19 @@ private:
     void invalidateGuarded();
     static bool isScriptRunning();
     static void clearSolution();
+
+    void createActions();
+
+    void transform(const QString& name, SceneTransformMode mode, const Point& point, double angle,
+                   double scaleFactor, bool copy, bool withMarkers);
+    bool moveSelectedNodes(SceneTransformMode mode, const Point& point, double angle,
+                           double scaleFactor, bool copy);
+    bool moveSelectedEdges(SceneTransformMode mode, const Point& point, double angle,
+                           double scaleFactor, bool copy, bool withMarkers);
+    bool moveSelectedLabels(SceneTransformMode mode, const Point& point, double angle,
+                            double scaleFactor, bool copy, bool withMarkers);
+    static Point calculateNewPoint(SceneTransformMode mode, const Point& original,
+                                   const Point& point, double angle, double scaleFactor);
 
     void findLyingEdgeNodes();
     void findNumberOfConnectedNodeEdges();

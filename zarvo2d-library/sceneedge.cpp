@@ -1,5 +1,6 @@
 #include "sceneedge.h"
 
+#include "common/exceptions.h"
 #include "scene.h"
 #include "scenenode.h"
 #include "util/global.h"
@@ -55,8 +56,10 @@ void removeEdge(const Point& pointStart, const Point& pointEnd, const Value& ang
 {
     Scene* scene = Zarvo2D::scene();
     if (SceneEdge* edge =
-            scene->getEdge(pointStart, pointEnd, angle.number(), segments, isCurvilinear))
+            scene->getEdge(pointStart, pointEnd, angle.number(), segments, isCurvilinear)) {
+        takeEdgeRefinements(edge);
         scene->edges->remove(edge);
+    }
     scene->invalidate();
 }
 
@@ -420,4 +423,72 @@ void SceneEdgeCommandEdit::redo()
 {
     editEdge(m_pointStart, m_pointEnd, m_angle, m_segments, m_isCurvilinear, m_pointStartNew,
              m_pointEndNew, m_angleNew, m_segmentsNew, m_isCurvilinearNew);
+}
+
+QMap<QString, int> takeEdgeRefinements(SceneEdge* edge)
+{
+    QMap<QString, int> refinements;
+    for (FieldInfo* field : Zarvo2D::problem()->fieldInfos()) {
+        const QMap<SceneEdge*, int> fieldRefinements = field->edgesRefinement();
+        if (fieldRefinements.contains(edge))
+            refinements.insert(field->fieldId(), fieldRefinements.value(edge));
+        field->removeEdgeRefinement(edge);
+    }
+    return refinements;
+}
+
+void setEdgeRefinements(SceneEdge* edge, const QMap<QString, int>& refinements)
+{
+    for (auto it = refinements.cbegin(); it != refinements.cend(); ++it)
+        if (FieldInfo* field = Zarvo2D::problem()->fieldInfo(it.key()))
+            field->setEdgeRefinement(edge, it.value());
+}
+
+SceneEdgeCommandAddOrRemoveMulti::SceneEdgeCommandAddOrRemoveMulti(
+    QList<Point> pointStarts, QList<Point> pointEnds, QList<Value> angles, QList<int> segments,
+    QList<bool> isCurvilinear, QList<QMap<QString, QString>> markers, QUndoCommand* parent)
+    : QUndoCommand(parent), m_pointStarts(std::move(pointStarts)),
+      m_pointEnds(std::move(pointEnds)), m_angles(std::move(angles)),
+      m_segments(std::move(segments)), m_isCurvilinear(std::move(isCurvilinear)),
+      m_markers(std::move(markers))
+{
+    VOSMEK_ASSERT(m_pointStarts.size() == m_pointEnds.size());
+    VOSMEK_ASSERT(m_pointStarts.size() == m_angles.size());
+}
+
+void SceneEdgeCommandAddOrRemoveMulti::addEdges()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (int i = 0; i < m_pointStarts.count(); ++i) {
+        SceneNode* nodeStart = scene->getNode(m_pointStarts[i]);
+        SceneNode* nodeEnd = scene->getNode(m_pointEnds[i]);
+        if (!(nodeStart && nodeEnd))
+            scene->stopInvalidating(false);
+        VOSMEK_ASSERT(nodeStart && nodeEnd);
+        auto* edge =
+            new SceneEdge(nodeStart, nodeEnd, m_angles[i], m_segments[i], m_isCurvilinear[i]);
+        if (!m_markers.isEmpty())
+            edge->addMarkersFromStrings(m_markers[i]);
+        edge = scene->addEdge(edge);
+        if (i < m_refinements.count())
+            setEdgeRefinements(edge, m_refinements[i]);
+    }
+    scene->stopInvalidating(false);
+    scene->invalidate();
+}
+
+void SceneEdgeCommandAddOrRemoveMulti::removeEdges()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (int i = 0; i < m_pointStarts.count(); ++i) {
+        if (SceneEdge* edge = scene->getEdge(m_pointStarts[i], m_pointEnds[i], m_angles[i].number(),
+                                             m_segments[i], m_isCurvilinear[i])) {
+            takeEdgeRefinements(edge);
+            scene->edges->remove(edge);
+        }
+    }
+    scene->stopInvalidating(false);
+    scene->invalidate();
 }

@@ -128,6 +128,12 @@ public:
     static RectPoint boundingBox(const QList<SceneEdge*>& edges);
 };
 
+/// Takes the edge's refinements out of the problem's fields (field id to number of refinements),
+/// so that no field keeps an entry for an edge that leaves the scene.
+QMap<QString, int> takeEdgeRefinements(SceneEdge* edge);
+/// Gives the edge the refinements of the fields named (ids of no field are skipped).
+void setEdgeRefinements(SceneEdge* edge, const QMap<QString, int>& refinements);
+
 /// Adds an edge between the positions (creating nodes where none stand) with the stored angle,
 /// segments, flag and boundaries by name (redo); removes the edge that has all these attributes
 /// (undo).
@@ -194,4 +200,54 @@ private:
     int m_segmentsNew;
     bool m_isCurvilinear;
     bool m_isCurvilinearNew;
+};
+
+/// Adds the edges described by the parallel lists (redo) or removes them (undo), or the other
+/// way round; nodes are not created. An empty markers list gives no markers; an empty
+/// refinements list no refinements.
+class SceneEdgeCommandAddOrRemoveMulti : public QUndoCommand
+{
+public:
+    /// @throws Vosmek::Exceptions::Exception (failed assertion) when the point or angle lists
+    ///         differ in length
+    SceneEdgeCommandAddOrRemoveMulti(QList<Point> pointStarts, QList<Point> pointEnds,
+                                     QList<Value> angles, QList<int> segments,
+                                     QList<bool> isCurvilinear,
+                                     QList<QMap<QString, QString>> markers,
+                                     QUndoCommand* parent = nullptr);
+
+    /// Field id to refinements per edge, restored with the edges.
+    void setRefinements(const QList<QMap<QString, int>>& refinements)
+    {
+        m_refinements = refinements;
+    }
+
+protected:
+    void addEdges();
+    void removeEdges();
+
+private:
+    QList<Point> m_pointStarts;
+    QList<Point> m_pointEnds;
+    QList<Value> m_angles;
+    QList<int> m_segments;
+    QList<bool> m_isCurvilinear;
+    QList<QMap<QString, QString>> m_markers;
+    QList<QMap<QString, int>> m_refinements;
+};
+
+class SceneEdgeCommandAddMulti : public SceneEdgeCommandAddOrRemoveMulti
+{
+public:
+    using SceneEdgeCommandAddOrRemoveMulti::SceneEdgeCommandAddOrRemoveMulti;
+    void undo() override { removeEdges(); }
+    void redo() override { addEdges(); }
+};
+
+class SceneEdgeCommandRemoveMulti : public SceneEdgeCommandAddOrRemoveMulti
+{
+public:
+    using SceneEdgeCommandAddOrRemoveMulti::SceneEdgeCommandAddOrRemoveMulti;
+    void undo() override { addEdges(); }
+    void redo() override { removeEdges(); }
 };

@@ -1,5 +1,6 @@
 #include "scenelabel.h"
 
+#include "common/exceptions.h"
 #include "loopsinfo.h"
 #include "scene.h"
 #include "util/global.h"
@@ -35,8 +36,10 @@ void addLabel(const PointValue& point, const QMap<QString, QString>& markers, do
 void removeLabel(const PointValue& point)
 {
     Scene* scene = Zarvo2D::scene();
-    if (SceneLabel* label = scene->getLabel(point.point()))
+    if (SceneLabel* label = scene->getLabel(point.point())) {
+        takeLabelSettings(label);
         scene->labels->remove(label);
+    }
     scene->invalidate();
 }
 
@@ -202,4 +205,104 @@ void SceneLabelCommandEdit::undo()
 void SceneLabelCommandEdit::redo()
 {
     moveLabel(m_point, m_pointNew);
+}
+
+LabelFieldSettings takeLabelSettings(SceneLabel* label)
+{
+    LabelFieldSettings settings;
+    for (FieldInfo* field : Zarvo2D::problem()->fieldInfos()) {
+        const QMap<SceneLabel*, int> refinements = field->labelsRefinement();
+        if (refinements.contains(label))
+            settings.refinements.insert(field->fieldId(), refinements.value(label));
+        const QMap<SceneLabel*, int> orders = field->labelsPolynomialOrder();
+        if (orders.contains(label))
+            settings.orders.insert(field->fieldId(), orders.value(label));
+        field->removeLabelRefinement(label);
+        field->removeLabelPolynomialOrder(label);
+    }
+    return settings;
+}
+
+void setLabelSettings(SceneLabel* label, const LabelFieldSettings& settings)
+{
+    const Problem* problem = Zarvo2D::problem();
+    for (auto it = settings.refinements.cbegin(); it != settings.refinements.cend(); ++it)
+        if (FieldInfo* field = problem->fieldInfo(it.key()))
+            field->setLabelRefinement(label, it.value());
+    for (auto it = settings.orders.cbegin(); it != settings.orders.cend(); ++it)
+        if (FieldInfo* field = problem->fieldInfo(it.key()))
+            field->setLabelPolynomialOrder(label, it.value());
+}
+
+SceneLabelCommandMoveMulti::SceneLabelCommandMoveMulti(QList<PointValue> moveFrom,
+                                                       QList<PointValue> moveTo,
+                                                       QUndoCommand* parent)
+    : QUndoCommand(parent), m_moveFrom(std::move(moveFrom)), m_moveTo(std::move(moveTo))
+{
+}
+
+namespace
+{
+
+void moveLabels(const QList<PointValue>& moveFrom, const QList<PointValue>& moveTo)
+{
+    VOSMEK_ASSERT(moveFrom.size() == moveTo.size());
+    Scene* scene = Zarvo2D::scene();
+    QList<SceneLabel*> labels;
+    for (const PointValue& point : moveFrom)
+        labels.append(scene->getLabel(point.point()));
+    for (int i = 0; i < labels.count(); ++i)
+        if (labels[i])
+            labels[i]->setPointValue(moveTo[i]);
+    scene->invalidate();
+}
+
+} // namespace
+
+void SceneLabelCommandMoveMulti::undo()
+{
+    moveLabels(m_moveTo, m_moveFrom);
+}
+
+void SceneLabelCommandMoveMulti::redo()
+{
+    moveLabels(m_moveFrom, m_moveTo);
+}
+
+SceneLabelCommandAddOrRemoveMulti::SceneLabelCommandAddOrRemoveMulti(
+    QList<PointValue> points, QList<QMap<QString, QString>> markers, QList<double> areas,
+    QUndoCommand* parent)
+    : QUndoCommand(parent), m_points(std::move(points)), m_markers(std::move(markers)),
+      m_areas(std::move(areas))
+{
+}
+
+void SceneLabelCommandAddOrRemoveMulti::addLabels()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (int i = 0; i < m_points.count(); ++i) {
+        auto* label = new SceneLabel(m_points[i], m_areas.value(i));
+        if (!m_markers.isEmpty())
+            label->addMarkersFromStrings(m_markers[i]);
+        label = scene->addLabel(label);
+        if (i < m_settings.count())
+            setLabelSettings(label, m_settings[i]);
+    }
+    scene->stopInvalidating(false);
+    scene->invalidate();
+}
+
+void SceneLabelCommandAddOrRemoveMulti::removeLabels()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (const PointValue& point : m_points) {
+        if (SceneLabel* label = scene->getLabel(point.point())) {
+            takeLabelSettings(label);
+            scene->labels->remove(label);
+        }
+    }
+    scene->stopInvalidating(false);
+    scene->invalidate();
 }

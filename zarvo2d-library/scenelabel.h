@@ -74,6 +74,17 @@ public:
     RectPoint boundingBox() const;
 };
 
+/// A label's settings in the problem's fields, by field id: refinements and polynomial orders.
+struct LabelFieldSettings {
+    QMap<QString, int> refinements;
+    QMap<QString, int> orders;
+};
+/// Takes the label's settings out of the problem's fields, so that no field keeps an entry for a
+/// label that leaves the scene.
+LabelFieldSettings takeLabelSettings(SceneLabel* label);
+/// Gives the label the settings of the fields named (ids of no field are skipped).
+void setLabelSettings(SceneLabel* label, const LabelFieldSettings& settings);
+
 /// Adds a label at the position with the materials by name and the area (redo); removes the
 /// label standing there (undo).
 class SceneLabelCommandAdd : public QUndoCommand
@@ -120,4 +131,58 @@ public:
 private:
     PointValue m_point;
     PointValue m_pointNew;
+};
+
+/// Moves the labels at the positions moveFrom to moveTo (redo) and back (undo); all labels are
+/// found before any moves.
+class SceneLabelCommandMoveMulti : public QUndoCommand
+{
+public:
+    SceneLabelCommandMoveMulti(QList<PointValue> moveFrom, QList<PointValue> moveTo,
+                               QUndoCommand* parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<PointValue> m_moveFrom;
+    QList<PointValue> m_moveTo;
+};
+
+/// Adds the labels described by the parallel lists or removes the labels at the positions. An
+/// empty markers list gives no markers, an empty settings list no field settings.
+class SceneLabelCommandAddOrRemoveMulti : public QUndoCommand
+{
+public:
+    SceneLabelCommandAddOrRemoveMulti(QList<PointValue> points,
+                                      QList<QMap<QString, QString>> markers, QList<double> areas,
+                                      QUndoCommand* parent = nullptr);
+
+    void setSettings(const QList<LabelFieldSettings>& settings) { m_settings = settings; }
+
+protected:
+    void addLabels();
+    void removeLabels();
+
+private:
+    QList<PointValue> m_points;
+    QList<QMap<QString, QString>> m_markers;
+    QList<double> m_areas;
+    QList<LabelFieldSettings> m_settings;
+};
+
+class SceneLabelCommandAddMulti : public SceneLabelCommandAddOrRemoveMulti
+{
+public:
+    using SceneLabelCommandAddOrRemoveMulti::SceneLabelCommandAddOrRemoveMulti;
+    void undo() override { removeLabels(); }
+    void redo() override { addLabels(); }
+};
+
+class SceneLabelCommandRemoveMulti : public SceneLabelCommandAddOrRemoveMulti
+{
+public:
+    using SceneLabelCommandAddOrRemoveMulti::SceneLabelCommandAddOrRemoveMulti;
+    void undo() override { addLabels(); }
+    void redo() override { removeLabels(); }
 };

@@ -1,5 +1,6 @@
 #include "scenenode.h"
 
+#include "common/exceptions.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "util/global.h"
@@ -209,4 +210,125 @@ void SceneNodeCommandEdit::redo()
         node->setPointValue(m_pointNew);
         scene->invalidate();
     }
+}
+
+SceneNodeCommandMoveMulti::SceneNodeCommandMoveMulti(QList<PointValue> moveFrom,
+                                                     QList<PointValue> moveTo, QUndoCommand* parent)
+    : QUndoCommand(parent), m_moveFrom(std::move(moveFrom)), m_moveTo(std::move(moveTo))
+{
+}
+
+namespace
+{
+
+void moveNodes(const QList<PointValue>& moveFrom, const QList<PointValue>& moveTo)
+{
+    Scene* scene = Zarvo2D::scene();
+    VOSMEK_ASSERT(moveFrom.size() == moveTo.size());
+    scene->stopInvalidating(true);
+    // Every node is found before any moves, so that nodes may take each other's places.
+    QList<SceneNode*> nodes;
+    for (const PointValue& point : moveFrom)
+        nodes.append(scene->getNode(point.point()));
+    for (int i = 0; i < nodes.count(); ++i)
+        if (nodes[i])
+            nodes[i]->setPointValue(PointValue(moveTo[i].point()));
+    scene->stopInvalidating(false);
+    scene->invalidate();
+}
+
+} // namespace
+
+void SceneNodeCommandMoveMulti::undo()
+{
+    moveNodes(m_moveTo, m_moveFrom);
+}
+
+void SceneNodeCommandMoveMulti::redo()
+{
+    moveNodes(m_moveFrom, m_moveTo);
+}
+
+SceneNodeCommandAddMulti::SceneNodeCommandAddMulti(QList<PointValue> points, QUndoCommand* parent)
+    : QUndoCommand(parent), m_points(std::move(points))
+{
+}
+
+void SceneNodeCommandAddMulti::undo()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (const PointValue& point : m_points)
+        if (SceneNode* node = scene->getNode(point.point()))
+            scene->nodes->remove(node);
+    scene->stopInvalidating(false);
+    scene->invalidate();
+}
+
+void SceneNodeCommandAddMulti::redo()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (const PointValue& point : m_points)
+        scene->addNode(new SceneNode(point));
+    scene->stopInvalidating(false);
+    scene->invalidate();
+}
+
+SceneNodeCommandRemoveMulti::SceneNodeCommandRemoveMulti(QList<PointValue> points,
+                                                         QUndoCommand* parent)
+    : QUndoCommand(parent), m_points(std::move(points))
+{
+}
+
+void SceneNodeCommandRemoveMulti::redo()
+{
+    m_edgePointStart.clear();
+    m_edgePointEnd.clear();
+    m_edgeMarkers.clear();
+    m_edgeAngle.clear();
+    m_edgeSegments.clear();
+    m_edgeIsCurvilinear.clear();
+    m_edgeRefinements.clear();
+
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (const PointValue& point : m_points) {
+        SceneNode* node = scene->getNode(point.point());
+        if (!node)
+            continue;
+        for (SceneEdge* edge : node->connectedEdges()) {
+            m_edgePointStart.append(edge->nodeStart()->point());
+            m_edgePointEnd.append(edge->nodeEnd()->point());
+            m_edgeMarkers.append(edge->markersKeys());
+            m_edgeAngle.append(edge->angleValue());
+            m_edgeSegments.append(edge->segments());
+            m_edgeIsCurvilinear.append(edge->isCurvilinear());
+            m_edgeRefinements.append(takeEdgeRefinements(edge));
+            scene->edges->remove(edge);
+        }
+        scene->nodes->remove(node);
+    }
+    scene->stopInvalidating(false);
+    scene->invalidate();
+}
+
+void SceneNodeCommandRemoveMulti::undo()
+{
+    Scene* scene = Zarvo2D::scene();
+    scene->stopInvalidating(true);
+    for (const PointValue& point : m_points)
+        scene->addNode(new SceneNode(point));
+    for (int i = 0; i < m_edgePointStart.count(); ++i) {
+        SceneNode* nodeStart = scene->getNode(m_edgePointStart[i]);
+        SceneNode* nodeEnd = scene->getNode(m_edgePointEnd[i]);
+        VOSMEK_ASSERT(nodeStart && nodeEnd);
+        auto* edge = new SceneEdge(nodeStart, nodeEnd, m_edgeAngle[i], m_edgeSegments[i],
+                                   m_edgeIsCurvilinear[i]);
+        edge->addMarkersFromStrings(m_edgeMarkers[i]);
+        edge = scene->addEdge(edge);
+        setEdgeRefinements(edge, m_edgeRefinements[i]);
+    }
+    scene->stopInvalidating(false);
+    scene->invalidate();
 }

@@ -103,3 +103,55 @@ private:
     PointValue m_point;
     PointValue m_pointNew;
 };
+
+/// Moves the nodes at the positions moveFrom to moveTo (redo) and back (undo). All nodes are
+/// found before any moves, so nodes may swap places; moved positions become plain numbers.
+class SceneNodeCommandMoveMulti : public QUndoCommand
+{
+public:
+    SceneNodeCommandMoveMulti(QList<PointValue> moveFrom, QList<PointValue> moveTo,
+                              QUndoCommand* parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<PointValue> m_moveFrom;
+    QList<PointValue> m_moveTo;
+};
+
+/// Adds nodes at the positions (redo) and removes the nodes standing there (undo).
+class SceneNodeCommandAddMulti : public QUndoCommand
+{
+public:
+    SceneNodeCommandAddMulti(QList<PointValue> points, QUndoCommand* parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<PointValue> m_points;
+};
+
+/// Removes the nodes at the positions together with every edge attached to them (redo), and
+/// brings nodes and edges back (undo) with everything the edges carried: angle, segments,
+/// curvilinear flag, boundaries by name and the fields' refinements.
+class SceneNodeCommandRemoveMulti : public QUndoCommand
+{
+public:
+    SceneNodeCommandRemoveMulti(QList<PointValue> points, QUndoCommand* parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<PointValue> m_points;
+    // The attached edges, recorded afresh by every redo.
+    QList<Point> m_edgePointStart;
+    QList<Point> m_edgePointEnd;
+    QList<QMap<QString, QString>> m_edgeMarkers;
+    QList<Value> m_edgeAngle;
+    QList<int> m_edgeSegments;
+    QList<bool> m_edgeIsCurvilinear;
+    QList<QMap<QString, int>> m_edgeRefinements;
+};

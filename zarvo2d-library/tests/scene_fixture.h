@@ -53,7 +53,9 @@ protected:
     }
     SceneEdge* edge(const Point& start, const Point& end, double angle = 0.0)
     {
-        return edge(node(start.x, start.y), node(end.x, end.y), angle);
+        SceneNode* nodeStart = node(start.x, start.y);
+        SceneNode* nodeEnd = node(end.x, end.y);
+        return edge(nodeStart, nodeEnd, angle);
     }
     SceneLabel* label(double x, double y, double area = 0.0)
     {

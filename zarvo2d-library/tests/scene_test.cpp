@@ -3,6 +3,8 @@
 #include "pythonengine.h"
 #include "scene_fixture.h"
 
+#include <QDialog>
+#include <QMenu>
 #include <QSignalSpy>
 #include <functional>
 
@@ -277,6 +279,113 @@ TEST_F(SceneTest, AnEdgeCommandMakesTheNodesItNeedsAndLeavesThem)
     scene->undoStack()->undo();
     EXPECT_EQ(scene->nodes->count(), 2);
     EXPECT_EQ(scene->edges->count(), 0);
+}
+
+QStringList menuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        texts << action->text();
+        if (QMenu* sub = action->menu())
+            for (QAction* inner : sub->actions())
+                texts << "  " + inner->text();
+    }
+    return texts;
+}
+
+TEST_F(SceneTest, MarkerMenusFollowTheNumberOfFields)
+{
+    QWidget parent;
+    QMenu none;
+    scene->addBoundaryAndMaterialMenuItems(&none, &parent);
+    EXPECT_TRUE(none.actions().isEmpty());
+
+    addField("poisson");
+    QMenu one;
+    scene->addBoundaryAndMaterialMenuItems(&one, &parent);
+    EXPECT_EQ(menuTexts(one), (QStringList{"New &boundary condition...", "New &material..."}));
+
+    addField("second");
+    scene->createModuleActions(data.path());
+    QMenu two;
+    scene->addBoundaryAndMaterialMenuItems(&two, &parent);
+    // The per-module actions bear the module's name, in the order of the field ids.
+    EXPECT_EQ(menuTexts(two),
+              (QStringList{"New boundary condition", "  Poisson equation", "  Poisson equation",
+                           "New material", "  Poisson equation", "  Poisson equation"}));
+    EXPECT_EQ(two.actions()[0]->menu()->actions()[1], scene->actionNewBoundaries.value("second"));
+
+    // A module's action creates a marker of that module's field.
+    SceneDialogs::setMarkerRunner([](Marker*, QWidget*) { return int(QDialog::Accepted); });
+    scene->actionNewMaterials.value("second")->trigger();
+    ASSERT_EQ(scene->materials->count(), 2);
+    EXPECT_EQ(scene->materials->at(1)->fieldId(), "second");
+    EXPECT_EQ(scene->materials->at(1)->name(), "new material");
+    scene->createModuleActions();
+}
+
+TEST_F(SceneTest, NewObjectsThroughTheirDialogs)
+{
+    int answer = QDialog::Accepted;
+    int dialogs = 0;
+    SceneDialogs::setObjectRunner([&](SceneBasic*, QWidget*, bool isNew) {
+        EXPECT_TRUE(isNew);
+        ++dialogs;
+        return answer;
+    });
+
+    scene->doNewNode(Point(1, 2));
+    EXPECT_EQ(scene->nodes->count(), 1);
+    EXPECT_EQ(scene->undoStack()->count(), 1);
+    // An accepted node where one stands already is dropped without a command.
+    scene->doNewNode(Point(1, 2));
+    EXPECT_EQ(scene->nodes->count(), 1);
+    EXPECT_EQ(scene->undoStack()->count(), 1);
+    scene->undoStack()->undo();
+    EXPECT_EQ(scene->nodes->count(), 0);
+
+    answer = QDialog::Rejected;
+    scene->doNewNode(Point(3, 3));
+    scene->doNewLabel(Point(3, 3));
+    EXPECT_EQ(scene->nodes->count(), 0);
+    EXPECT_EQ(scene->labels->count(), 0);
+
+    answer = QDialog::Accepted;
+    scene->doNewLabel(Point(3, 3));
+    EXPECT_EQ(scene->labels->count(), 1);
+    node(0, 0);
+    node(1, 0);
+    scene->doNewEdge();
+    ASSERT_EQ(scene->edges->count(), 1);
+    EXPECT_EQ(scene->edges->at(0)->segments(), 3);
+    EXPECT_TRUE(scene->edges->at(0)->isCurvilinear());
+    EXPECT_EQ(dialogs, 6);
+
+    // A cancelled marker dialog leaves no trace.
+    addField("poisson");
+    SceneDialogs::setMarkerRunner([](Marker*, QWidget*) { return int(QDialog::Rejected); });
+    QSignalSpy invalidated(scene, &Scene::invalidated);
+    scene->doNewBoundary();
+    EXPECT_EQ(scene->boundaries->count(), 1);
+    EXPECT_EQ(invalidated.count(), 0);
+    SceneDialogs::setMarkerRunner([](Marker* marker, QWidget*) {
+        EXPECT_EQ(static_cast<Boundary*>(marker)->type(), "poisson_potential");
+        return int(QDialog::Accepted);
+    });
+    scene->actionNewBoundary->trigger();
+    EXPECT_EQ(scene->boundaries->count(), 2);
+    EXPECT_EQ(invalidated.count(), 1);
+}
+
+TEST_F(SceneTest, NewEdgeNeedsTwoNodesAndNewLabelAMaterial)
+{
+    EXPECT_EQ(scene->actionNewNode->text(), "New &node...");
+    EXPECT_EQ(scene->actionNewNode->shortcut(), QKeySequence("Alt+N"));
+    node(0, 0);
+    EXPECT_FALSE(scene->actionNewEdge->isEnabled());
+    node(1, 0);
+    EXPECT_TRUE(scene->actionNewEdge->isEnabled());
+    EXPECT_TRUE(scene->actionNewLabel->isEnabled()); // the field-less "none" material
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Nodes, edges and labels of the scene: their geometry, look-ups, tolerances and markers.
+#include "loopsinfo.h"
 #include "scene_fixture.h"
 
 #include <cmath>
@@ -333,7 +334,7 @@ TEST_F(SceneTest, LabelQueries)
     EXPECT_EQ(a->area(), 0.25);
 
     scene->clear();
-    label(0.0, 2.0);
+    SceneLabel* top = label(0.0, 2.0);
     label(3.0, -1.0);
     const RectPoint box = scene->labels->boundingBox();
     EXPECT_EQ(box.start.x, 0.0);
@@ -341,7 +342,10 @@ TEST_F(SceneTest, LabelQueries)
     EXPECT_EQ(box.end.x, 3.0);
     EXPECT_EQ(box.end.y, 2.0);
 
-    // Without areas a point belongs to no label.
+    // Labels without edges are a geometry error: a point picks the nearest label.
+    EXPECT_TRUE(scene->loopsInfo()->isError());
+    EXPECT_EQ(SceneLabel::findClosestLabel(Point(0.1, 2.0)), top);
+    scene->clear();
     EXPECT_EQ(SceneLabel::findClosestLabel(Point(0.1, 2.0)), nullptr);
 }
 
