@@ -11,7 +11,6 @@
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
-#include "vosmek2d/solutionstore.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -94,8 +93,8 @@ bool Scene::isScriptRunning()
 void Scene::clearSolution()
 {
     // Every change of the geometry makes the computed solutions worthless.
-    if (SolutionStore* store = Zarvo2D::solutionStore())
-        store->clearAll();
+    if (Problem* problem = Zarvo2D::problem())
+        problem->clearSolution();
 }
 
 void Scene::invalidate()

@@ -128,6 +128,7 @@ Zarvo2D::Zarvo2D()
     m_problem = new Problem();
     m_scene = new Scene();
     QObject::connect(m_problem, &Problem::fieldsChanged, m_scene, &Scene::doFieldsChanged);
+    QObject::connect(m_scene, &Scene::invalidated, m_problem, &Problem::clearSolution);
     m_problem->setSceneLinks(sceneLinks());
     initLists();
     m_solutionStore = new SolutionStore();
