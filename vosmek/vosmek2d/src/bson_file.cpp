@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace Vosmek::Vosmek2D
 {
@@ -28,18 +29,22 @@ BsonFile::BsonFile(const char* filename)
     const std::string name = filename ? filename : "";
     FilePtr file(filename ? std::fopen(filename, "rb") : nullptr);
     if (!file)
-        throw BsonFormatError("The file '" + name + "' cannot be opened for reading.");
+        throw BsonReadError("The file '" + name + "' cannot be opened for reading.");
+    // A folder opens like a file, and its size is whatever the file system reports.
+    struct stat status;
+    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+        throw BsonReadError("The file '" + name + "' is not a regular file.");
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        throw BsonFormatError("The file '" + name + "' cannot be read.");
+        throw BsonReadError("The file '" + name + "' cannot be read.");
     const long size = std::ftell(file.get());
     if (size < 0)
-        throw BsonFormatError("The file '" + name + "' cannot be read.");
+        throw BsonReadError("The file '" + name + "' cannot be read.");
     if (size > max_size)
         throw BsonFormatError("The file '" + name + "' is too large for a BSON document.");
     std::rewind(file.get());
     bytes.resize(static_cast<size_t>(size));
     if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        throw BsonFormatError("The file '" + name + "' cannot be read.");
+        throw BsonReadError("The file '" + name + "' cannot be read.");
     check(name.c_str());
 }
 

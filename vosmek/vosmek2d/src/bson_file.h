@@ -9,6 +9,14 @@
 namespace Vosmek::Vosmek2D
 {
 
+/// The file itself could not be opened or read (a missing file, a folder, a read error), as
+/// opposed to a file that holds no well-formed document.
+class BsonReadError : public BsonFormatError
+{
+public:
+    using BsonFormatError::BsonFormatError;
+};
+
 /// A BSON document read whole from a file. The bytes are checked for structure before anything
 /// is read from them: the length prefix must match the file size, and every element, embedded
 /// document and array must lie inside its parent. Files may come from archives made elsewhere,
@@ -17,8 +25,8 @@ class BsonFile
 {
 public:
     /// Reads and checks the file.
-    /// @throws BsonFormatError when the file cannot be opened or read, or holds no well-formed
-    ///         document (the text names the file)
+    /// @throws BsonReadError when the file cannot be opened or read, or is no regular file;
+    ///         BsonFormatError when it holds no well-formed document (both texts name the file)
     explicit BsonFile(const char* filename);
     /// Checks bytes held in memory, as for a file.
     explicit BsonFile(std::vector<uint8_t> bytes);

@@ -14,13 +14,13 @@
 #include "space/space_l2.h"
 #include "space/space_l2_markerwise_const.h"
 #include "space_test_meshes.h"
+#include "temp_file.h"
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace Vosmek::Vosmek2D
 {
@@ -29,21 +29,7 @@ namespace
 
 using namespace SpaceTesting;
 
-class TempFile
-{
-public:
-    TempFile()
-        : path(std::string(::testing::TempDir()) + "space_" + std::to_string(::getpid()) + "_" +
-               std::to_string(counter++) + ".bson")
-    {
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    const char* c_str() const { return path.c_str(); }
-
-private:
-    static inline int counter = 0;
-    std::string path;
-};
+using Testing::TempFile;
 
 // A space file written by hand: the type and arrays of the given values.
 void write_space_file(const char* path, const std::string& type, int count,
@@ -82,9 +68,9 @@ TEST(SpaceFiles, RoundTripKeepsOrdersFlagsAndDofCount)
     space.edata[0].changed = false;
     space.edata[5].changed = false;
 
-    TempFile file;
-    space.save_bson(file.c_str());
-    SpaceSharedPtr<double> loaded = Space<double>::load_bson(file.c_str(), mesh, &bcs);
+    TempFile file("space.bson");
+    space.save_bson(file.path.c_str());
+    SpaceSharedPtr<double> loaded = Space<double>::load_bson(file.path.c_str(), mesh, &bcs);
     EXPECT_EQ(loaded->get_type(), VOSMEK_H1_SPACE);
     EXPECT_EQ(loaded->get_num_dofs(), space.get_num_dofs());
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
@@ -103,9 +89,9 @@ TEST(SpaceFiles, EveryKindLoadsAsItsType)
         std::make_shared<L2Space<double>>(mesh, 2),
         std::make_shared<L2MarkerWiseConstSpace<double>>(mesh)};
     for (const auto& space : spaces) {
-        TempFile file;
-        space->save_bson(file.c_str());
-        auto loaded = Space<double>::load_bson(file.c_str(), mesh);
+        TempFile file("space.bson");
+        space->save_bson(file.path.c_str());
+        auto loaded = Space<double>::load_bson(file.path.c_str(), mesh);
         EXPECT_EQ(loaded->get_type(), space->get_type());
         EXPECT_EQ(loaded->get_num_dofs(), space->get_num_dofs());
     }
@@ -170,13 +156,40 @@ TEST(SpaceFiles, CorruptOrForeignFilesFailCleanly)
          "Space loading failed: "},
     };
     for (const Row& row : rows) {
-        TempFile file;
-        row.write(file.c_str());
+        TempFile file("space.bson");
+        row.write(file.path.c_str());
         try {
-            Space<double>::load_bson(file.c_str(), mesh);
+            Space<double>::load_bson(file.path.c_str(), mesh);
             ADD_FAILURE() << row.name << ": loaded";
         } catch (const Exceptions::Exception& e) {
             EXPECT_EQ(e.message().rfind(row.message, 0), 0u) << row.name << ": " << e.message();
+        }
+    }
+}
+
+// Files that are no space file of ours fail with a text naming them; files that cannot be read
+// at all fail as read failures of that file.
+TEST(SpaceFiles, GarbageTruncatedAndUnreadableFilesNameTheFile)
+{
+    auto mesh = quad_2x2();
+    const std::string data = ZARVO_TEST_DATA;
+    for (const std::string& path : {data + "/space_garbage.bson", data + "/space_truncated.bson"}) {
+        try {
+            Space<double>::load_bson(path.c_str(), mesh);
+            ADD_FAILURE() << path << ": loaded";
+        } catch (const Exceptions::SpaceLoadFailureException& e) {
+            EXPECT_EQ(e.message().rfind("Space loading failed: The file '" + path + "' ", 0), 0u)
+                << e.message();
+        }
+    }
+    TempFile missing("space_missing.bson");
+    for (const std::string& path : {missing.path, ::testing::TempDir()}) {
+        try {
+            Space<double>::load_bson(path.c_str(), mesh);
+            ADD_FAILURE() << path << ": loaded";
+        } catch (const Exceptions::IOException& e) {
+            EXPECT_EQ(e.get_direction(), Exceptions::IOException::DirectionRead);
+            EXPECT_EQ(e.get_filename(), path);
         }
     }
 }
@@ -452,18 +465,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       auto mesh = unit_square();
                       H1Space<double> space(mesh, nullptr, 1);
-                      TempFile file;
-                      space.save_bson(file.c_str());
+                      TempFile file("space.bson");
+                      space.save_bson(file.path.c_str());
                       DefaultEssentialBCConst<double> bc("nowhere", 1.0);
                       EssentialBCs bcs(&bc);
-                      Space<double>::load_bson(file.c_str(), mesh, &bcs);
+                      Space<double>::load_bson(file.path.c_str(), mesh, &bcs);
                   },
                   "A boundary condition defined on a non-existent marker."},
         ErrorCase{"SaveUnnumbered",
                   [] {
-                      TempFile file;
+                      TempFile file("space.bson");
                       Space<double>::create_empty_space(VOSMEK_H1_SPACE, unit_square(), nullptr)
-                          ->save_bson(file.c_str());
+                          ->save_bson(file.path.c_str());
                   },
                   "The instance of Space is not OK."},
         ErrorCase{"RefUninitializedOrder",

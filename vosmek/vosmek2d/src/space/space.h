@@ -246,7 +246,9 @@ public:
     /// @throws the state-check messages for a space that is not numbered and current
     void save_bson(const char* filename) const;
     /// Reads a space written by `save_bson` for `mesh` and numbers it.
-    /// @throws Exceptions::SpaceLoadFailureException and Exceptions::Exception (see the texts)
+    /// @throws Exceptions::IOException (read) when the file cannot be opened or read, or is no
+    ///         regular file; Exceptions::SpaceLoadFailureException naming the file when it holds
+    ///         no space document (garbage, a cut-off file); Exceptions::Exception (see the texts)
     static SpaceSharedPtr<Scalar> load_bson(const char* filename, MeshSharedPtr mesh,
                                             EssentialBCs* essential_bcs = nullptr,
                                             Shapeset* shapeset = nullptr);

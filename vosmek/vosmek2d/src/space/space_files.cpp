@@ -138,6 +138,8 @@ SpaceSharedPtr<Scalar> Space<Scalar>::load_bson(const char* filename, MeshShared
         space->take_new_seq();
         space->assign_dofs(0);
         return space;
+    } catch (const BsonReadError&) {
+        throw Exceptions::IOException(Exceptions::IOException::DirectionRead, filename);
     } catch (const BsonFormatError& error) {
         throw Exceptions::SpaceLoadFailureException("%s", error.what());
     }
