@@ -32,7 +32,9 @@ void BM_UniformRefinement(benchmark::State& state)
 BENCHMARK(BM_UniformRefinement)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // One uniform refinement of straight meshes of n x n squares, from 1024 to a million elements: the
-// cost per element stays flat, as the node tables grow with the mesh.
+// cost per element stays nearly flat, as the node tables are sized once for the refined mesh and
+// the lookups of neighbouring elements fall in neighbouring buckets. What growth remains comes from
+// touching fresh memory that no longer fits the caches.
 void BM_UniformRefinementPerElement(benchmark::State& state)
 {
     MeshSharedPtr base = BenchMeshes::square(static_cast<int>(state.range(0)));

@@ -111,6 +111,14 @@ TEST(NodeTable, TablesGrowWithTheMesh)
         EXPECT_GE(2 * mesh->get_table_size(), mesh->get_num_nodes());
         expect_all_nodes_found(*mesh);
 
+        // Growing ahead of a bulk refinement refiles every node; a smaller count shrinks nothing.
+        const int grown = mesh->get_table_size();
+        mesh->reserve(4 * grown + 1);
+        EXPECT_EQ(mesh->get_table_size(), 8 * grown);
+        mesh->reserve(1);
+        EXPECT_EQ(mesh->get_table_size(), 8 * grown);
+        expect_all_nodes_found(*mesh);
+
         // A copy finds them too; releasing sons leaves the others findable.
         auto copy = std::make_shared<Mesh>();
         copy->copy(mesh);

@@ -45,26 +45,41 @@ void HashTable::grow_if_full()
     // Past 2^30 buckets the mask would not fit an int: chains grow instead.
     if (size >= (1 << 30))
         return;
-    mask = 2 * size - 1;
-    auto rehash = [this](std::vector<Node*>& table) {
-        std::vector<Node*> grown(table.size() * 2, nullptr);
-        // Chains keep their order: each is walked from its head and appended at the tails.
-        std::vector<Node**> tails(grown.size());
-        for (std::size_t b = 0; b < grown.size(); b++)
-            tails[b] = &grown[b];
-        for (Node* head : table)
-            for (Node* node = head; node != nullptr;) {
-                Node* next = node->next_hash;
-                Node**& tail = tails[hash(node->p1, node->p2)];
-                *tail = node;
-                node->next_hash = nullptr;
-                tail = &node->next_hash;
-                node = next;
-            }
-        table.swap(grown);
-    };
-    rehash(v_table);
-    rehash(e_table);
+    rehash(2 * size);
+}
+
+void HashTable::reserve(int count)
+{
+    int size = static_cast<int>(v_table.size());
+    if (size == 0)
+        throw Exceptions::Exception("The node table of the mesh has not been initialised.");
+    const int largest = 1 << 30;
+    int wanted = size;
+    while (wanted < count && wanted < largest)
+        wanted *= 2;
+    if (wanted > size)
+        rehash(wanted);
+}
+
+void HashTable::rehash(int size)
+{
+    // The nodes are walked in identifier order, which reads the node pages front to back instead
+    // of jumping through the chains; each node goes to the head of its new bucket. Every live
+    // node with parents is filed; base vertices (no parents) never are.
+    std::vector<Node*> grown_v(size, nullptr), grown_e(size, nullptr);
+    mask = size - 1;
+    const int count = nodes.get_size();
+    for (int id = 0; id < count; id++) {
+        Node* node = nodes.get(id);
+        if (!node->used || node->p1 < 0)
+            continue;
+        Node*& head =
+            (node->type == VOSMEK_TYPE_VERTEX ? grown_v : grown_e)[hash(node->p1, node->p2)];
+        node->next_hash = head;
+        head = node;
+    }
+    v_table.swap(grown_v);
+    e_table.swap(grown_e);
 }
 
 Node* HashTable::search_list(Node* head, int p1, int p2) const

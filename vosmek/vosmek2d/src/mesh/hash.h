@@ -27,6 +27,10 @@ public:
 
     /// Sets up empty bucket tables. @throws Exception unless `size` is a power of two.
     void init(int size);
+    /// Grows both tables at once so that each holds `count` nodes without growing again: bulk
+    /// refinement calls it with the node count it is about to reach, which saves the rehashing
+    /// of every doubling on the way. Never shrinks. @throws Exception before init.
+    void reserve(int count);
     /// The number of buckets of each table (0 before init).
     int get_table_size() const { return static_cast<int>(v_table.size()); }
 
@@ -58,16 +62,17 @@ public:
     /// Releases the nodes and both bucket tables.
     void free();
 
-    /// Bucket of the parent pair (a, b), a <= b: multiplicative hashing of the pair, whose high
-    /// word mixes every bit of both identifiers, so that the buckets of a grown table fill evenly
-    /// (a sum of the identifiers times constants leaves the low bits, the bucket, to the low bits
-    /// of the identifiers and crowds the pairs of a refined mesh into few buckets).
+    /// Bucket of the parent pair (a, b), a <= b. The smaller parent picks a run of eight
+    /// neighbouring buckets (one cache line) and the mixed bits of the larger one a bucket in it.
+    /// Refinement walks the elements in order and their vertices have nearby identifiers, so the
+    /// buckets and nodes it touches lie close together however large the mesh; a hash that mixes
+    /// both identifiers over the whole table sends every lookup of a large mesh to main memory.
     int hash(int a, int b) const
     {
-        const uint64_t pair =
-            (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-        const uint64_t mixed = pair * UINT64_C(0x9E3779B97F4A7C15);
-        return static_cast<int>((mixed >> 32) & static_cast<uint64_t>(mask));
+        const uint32_t run = static_cast<uint32_t>(a) << 3;
+        const uint32_t slot = static_cast<uint32_t>(
+            (static_cast<uint64_t>(static_cast<uint32_t>(b)) * UINT64_C(0x9E3779B97F4A7C15)) >> 61);
+        return static_cast<int>((run | slot) & static_cast<uint32_t>(mask));
     }
 
 protected:
@@ -78,6 +83,8 @@ protected:
     void unlink(std::vector<Node*>& table, int& count, int id);
     /// Doubles both tables when either holds more nodes than buckets.
     void grow_if_full();
+    /// Refiles every node in tables of `size` buckets (a power of two).
+    void rehash(int size);
 
     Array<Node> nodes;
     std::vector<Node*> v_table;

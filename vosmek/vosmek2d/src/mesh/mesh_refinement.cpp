@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -355,6 +356,12 @@ void Mesh::refine_all_elements(int refinement, bool mark_as_initial)
     ninitial = get_max_element_id();
     if (refinement == -1)
         return;
+    // Splitting every element splits every edge (a new mid-point and two halves) and adds at most
+    // four inner edges and one centre per element: the node tables take the final counts now.
+    const int64_t active = get_num_active_elements();
+    const int64_t vertices_after = int64_t(v_count) + e_count + active;
+    const int64_t edges_after = 2 * int64_t(e_count) + 4 * active;
+    reserve(static_cast<int>(std::min<int64_t>(std::max(vertices_after, edges_after), 1 << 30)));
     for_each_active_appending(elements, get_max_element_id(),
                               [&](Element* e) { refine_element(e, refinement); });
     if (mark_as_initial)
