@@ -6,6 +6,18 @@
 namespace Kit
 {
 
+/// What an integrand needs beyond its point, read by the form once per call: the target field's
+/// frequency, the time scheme's current-level coefficient (alpha0) or its history at the point,
+/// and for boundary forms the ids of the boundary values it reads. An integrand derives from
+/// this and sets what it uses.
+struct Integrand {
+    static constexpr bool frequency = false;
+    static constexpr bool timeScheme = false;
+    static constexpr bool history = false;
+    static constexpr const char* boundaryReal = nullptr;
+    static constexpr const char* boundaryImag = nullptr;
+};
+
 /// What one integrand sees at one integration point k, on values (Real = double) or on orders
 /// (Real = Vosmek::Ord; indexing an order gives the order itself, so the accessors serve both).
 ///

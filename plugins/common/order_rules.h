@@ -71,8 +71,8 @@ Real integrate(int n, const double* weights, const Integrand& integrand)
 namespace Kit
 {
 
-/// The integrand times -1.0: a Newton right-hand side from its linear twin.
-template <typename Integrand> struct Negated {
+/// The integrand times -1.0: a Newton right-hand side from its linear twin (whose needs it keeps).
+template <typename Integrand> struct Negated : Integrand {
     template <typename Point> auto operator()(const Point& p) const
     {
         return -1.0 * Integrand()(p);

@@ -27,7 +27,7 @@ constexpr bool axisymmetric(CoordinateType c)
 }
 
 /// nu grad u . grad v (+ nu u v_r / r).
-template <CoordinateType C> struct Laplace {
+template <CoordinateType C> struct Laplace : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         if constexpr (axisymmetric(C))
@@ -40,7 +40,7 @@ template <CoordinateType C> struct Laplace {
 
 /// The motional term sigma v x curl A with the derivative moved onto the test function; the
 /// axisymmetric one keeps the axial velocity only.
-template <CoordinateType C> struct Velocity {
+template <CoordinateType C> struct Velocity : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         if constexpr (axisymmetric(C))
@@ -56,7 +56,7 @@ template <CoordinateType C> struct Velocity {
 /// d nu / d|B| = -mu0 mu_r' nu^2 times d|B| = (curl u . curl U) / |B| times (curl U . curl v).
 /// The steady axisymmetric form writes the factor as mu_r' / (mu_r mu0 mu_r), the only steady
 /// form that reads mu_r.
-template <CoordinateType C, bool SteadyFactor = false> struct JacobianLaplace {
+template <CoordinateType C, bool SteadyFactor = false> struct JacobianLaplace : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const Real nu = p.slot(ma_one_over_mu);
@@ -78,7 +78,7 @@ template <CoordinateType C, bool SteadyFactor = false> struct JacobianLaplace {
 };
 
 /// Remanence: nu Br (cos a v_y - sin a v_x), the axisymmetric one negated.
-template <CoordinateType C> struct Remanence {
+template <CoordinateType C> struct Remanence : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const Real term = p.slot(mu_Brm) * p.slot(ma_one_over_mu) *
@@ -91,7 +91,7 @@ template <CoordinateType C> struct Remanence {
 };
 
 /// A coefficient function times the test function (external current densities).
-template <Slot S> struct SlotTimesTest {
+template <Slot S> struct SlotTimesTest : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.slot(S) * p.v();
@@ -99,7 +99,7 @@ template <Slot S> struct SlotTimesTest {
 };
 
 /// sigma u v: the conductivity times the time derivative in row 1 of the transient field.
-struct ConductivityMass {
+struct ConductivityMass : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.slot(ma_gamma) * p.u() * p.v();
@@ -107,20 +107,22 @@ struct ConductivityMass {
 };
 
 /// -u v and alpha0 u v: row 2 of the transient field, T = alpha0 A + sum of the previous levels.
-struct NegativeMass {
+struct NegativeMass : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return -p.u() * p.v();
     }
 };
-struct TimeSchemeMass {
+struct TimeSchemeMass : Kit::Integrand {
+    static constexpr bool timeScheme = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.alpha0 * p.u() * p.v();
     }
 };
 /// The previous levels' part of the time derivative.
-struct History {
+struct History : Kit::Integrand {
+    static constexpr bool history = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.history * p.v();
@@ -128,7 +130,8 @@ struct History {
 };
 
 /// sigma (+-omega) u v: the eddy-current coupling of the real and imaginary parts.
-template <int Sign> struct EddyCoupling {
+template <int Sign> struct EddyCoupling : Kit::Integrand {
+    static constexpr bool frequency = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency) * p.u() * p.v();
@@ -137,7 +140,8 @@ template <int Sign> struct EddyCoupling {
 
 /// The prescribed total current in the potential's rows (the total-current unknown as trial); in
 /// axisymmetric problems over the circumference 2 pi (r + 1e-12).
-template <CoordinateType C, int Sign> struct TotalCurrentInPotentialRow {
+template <CoordinateType C, int Sign> struct TotalCurrentInPotentialRow : Kit::Integrand {
+    static constexpr bool frequency = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const Real term = p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency) *
@@ -150,7 +154,8 @@ template <CoordinateType C, int Sign> struct TotalCurrentInPotentialRow {
 };
 
 /// The potential in the total-current rows (no test function: one equation per material).
-template <int Sign> struct PotentialInTotalCurrentRow {
+template <int Sign> struct PotentialInTotalCurrentRow : Kit::Integrand {
+    static constexpr bool frequency = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency) * p.slot(ma_JVariable) * p.u();
@@ -160,7 +165,8 @@ template <int Sign> struct PotentialInTotalCurrentRow {
 /// The diagonal of the total-current rows: the induced current where the current is prescribed
 /// (JV > 0), else 1 so that the unknown is 0 there. On orders the comparison is false and the
 /// constant branch counts with the roughest order.
-template <CoordinateType C, int Sign> struct TotalCurrentDiagonal {
+template <CoordinateType C, int Sign> struct TotalCurrentDiagonal : Kit::Integrand {
+    static constexpr bool frequency = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         if (!Kit::positive(p.slot(ma_JVariable)))
@@ -175,7 +181,7 @@ template <CoordinateType C, int Sign> struct TotalCurrentDiagonal {
 
 /// ((1 - JV) J_complete + J JV) v: the external current density, or where the total current is
 /// prescribed in a conductor, the density the total-current rows leave in it.
-template <Slot Complete, Slot External> struct HarmonicCurrent {
+template <Slot Complete, Slot External> struct HarmonicCurrent : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return ((1.0 - p.slot(ma_JVariable)) * p.slot(Complete) +
@@ -185,15 +191,18 @@ template <Slot Complete, Slot External> struct HarmonicCurrent {
 };
 
 /// (I / S - J) JV: the right-hand side of a total-current row (no test function).
-template <Slot Total, Slot External> struct TotalCurrentRhs {
+template <Slot Total, Slot External> struct TotalCurrentRhs : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return (quotient(p.slot(Total), p.volume) - p.slot(External)) * p.slot(ma_JVariable);
     }
 };
 
-/// -K v: a surface current on the boundary.
-template <bool Imaginary> struct SurfaceCurrent {
+/// -K v: a surface current on the boundary. Harmonic boundaries hold both parts.
+template <bool Imaginary, bool Harmonic = false> struct SurfaceCurrent : Kit::Integrand {
+    static constexpr const char* boundaryReal = "magnetic_surface_current_real";
+    static constexpr const char* boundaryImag =
+        Harmonic || Imaginary ? "magnetic_surface_current_imag" : nullptr;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return -(Imaginary ? p.boundaryImag : p.boundaryReal) * p.v();

@@ -203,9 +203,11 @@ TEST_F(ModuleFiles, MagneticVolumeFormsOfEveryAnalysisAndLinearity)
             FormTemplates::volumeVectorForms(magneticField(), row.analysis, row.linearity);
         EXPECT_EQ(signatures(vector), row.vector);
         // Residuals are the bilinear definitions on the previous iterate.
-        for (const FormInfo& form : vector)
-            if (form.variant == WeakFormVariant_Residual)
+        for (const FormInfo& form : vector) {
+            if (form.variant == WeakFormVariant_Residual) {
                 EXPECT_TRUE(form.exprPlanar.contains("updx")) << form.id.toStdString();
+            }
+        }
     }
     // A transient magnetic field has no Newton volume forms.
     EXPECT_THROW(FormTemplates::volumeMatrixForms(magneticField(), AnalysisType_Transient,

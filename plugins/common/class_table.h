@@ -1,0 +1,94 @@
+#pragma once
+
+#include "mesh/mesh.h"
+#include "util/enums.h"
+
+#include <typeinfo>
+#include <vector>
+
+class FieldInfo;
+class ZarvoExtFunction;
+template <typename Scalar> class WeakFormZarvo;
+template <typename Scalar> class MatrixFormVolZarvo;
+template <typename Scalar> class VectorFormVolZarvo;
+template <typename Scalar> class VectorFormSurfZarvo;
+template <typename Scalar> class ExactSolutionScalarZarvo;
+
+/// The class table of a plug-in: one row per named class, with the request that selects it and
+/// the function that creates it. The table is generated together with the classes, so the names
+/// the factories hand out, the classes and this list cannot drift apart.
+namespace Kit
+{
+
+enum class FormFamily { volumeMatrix, volumeVector, surfaceVector };
+
+struct FormClass {
+    const char* name;
+    const std::type_info& type;
+    FormFamily family;
+    AnalysisType analysis;
+    CoordinateType coordinate;
+    LinearityType linearity;
+    const char* formId;
+    int i;
+    int j;
+    /// The boundary kind of a boundary form; null for volume forms.
+    const char* boundary;
+    /// One of the three is set, by the family. They take the 0-based row and column.
+    MatrixFormVolZarvo<double>* (*matrixVolume)(unsigned int, unsigned int,
+                                                const WeakFormZarvo<double>*);
+    VectorFormVolZarvo<double>* (*vectorVolume)(unsigned int, unsigned int,
+                                                const WeakFormZarvo<double>*);
+    VectorFormSurfZarvo<double>* (*vectorSurface)(unsigned int, unsigned int,
+                                                  const WeakFormZarvo<double>*);
+};
+
+struct EssentialClass {
+    const char* name;
+    const std::type_info& type;
+    AnalysisType analysis;
+    CoordinateType coordinate;
+    LinearityType linearity;
+    const char* formId;
+    int i;
+    ExactSolutionScalarZarvo<double>* (*create)(Vosmek::Vosmek2D::MeshSharedPtr);
+};
+
+struct FunctionClass {
+    const char* name;
+    const std::type_info& type;
+    AnalysisType analysis;
+    CoordinateType coordinate;
+    LinearityType linearity;
+    /// The quantity id or the function's request id.
+    const char* id;
+    bool derivative;
+    bool linearized;
+    /// A derived function (valueAtMarker) rather than a material quantity.
+    bool derived;
+    ZarvoExtFunction* (*create)(const FieldInfo*, const WeakFormZarvo<double>*);
+};
+
+struct ClassTable {
+    std::vector<FormClass> forms;
+    std::vector<EssentialClass> essentials;
+    std::vector<FunctionClass> functions;
+};
+
+/// The table of a plug-in without generated classes.
+const ClassTable& emptyClassTable();
+
+/// @name Dispatch: the row of a request, or null
+/// @{
+const FormClass* findForm(const ClassTable& table, FormFamily family, AnalysisType analysis,
+                          CoordinateType coordinate, LinearityType linearity, const char* formId,
+                          int i, int j, const char* boundary = nullptr);
+const EssentialClass* findEssential(const ClassTable& table, AnalysisType analysis,
+                                    CoordinateType coordinate, LinearityType linearity,
+                                    const char* formId, int i);
+const FunctionClass* findFunction(const ClassTable& table, AnalysisType analysis,
+                                  CoordinateType coordinate, LinearityType linearity,
+                                  const char* id, bool derivative, bool linearized);
+/// @}
+
+} // namespace Kit

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "mesh/internal_check.h"
+#include "util/global.h"
+#include "value.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/form_zarvo.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/weakform_zarvo.h"
+#include "weakform/func.h"
+#include "weakform/geom.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QWeakPointer>
+#include <string>
+
+/// The anatomy of a plug-in's generated coefficient functions: the material functions (one
+/// material quantity of the label an element lies in) and the derived functions (values computed
+/// from several quantities, and possibly the solution). A named class derives from one of the
+/// templates below; the plug-in's specification struct gives the quantity, the short name of its
+/// table, the source name of the range check and the evaluation.
+namespace Kit
+{
+
+/// A material's table of values, one weak pointer per scene label (null outside the field).
+using ValueTable = QList<QWeakPointer<Value>>;
+
+/// The label of an element of the field, checked against a table: LABEL_OUTSIDE_FIELD as it is,
+/// else an index inside the table whose value exists.
+/// @throws Vosmek::Exceptions::Exception "Failed assertion: (labelIndex >= 0) && (labelIndex <
+///         <shortName>.size()) in <source> (<line>)" for an index outside the table, and the same
+///         check for a label whose value has gone
+inline int labelOf(const FieldInfo& field, int elementMarker, const ValueTable& table,
+                   const char* shortName, const char* source, int line)
+{
+    const int label = field.vosmekMarkerToZarvoLabel(elementMarker);
+    if (label == LABEL_OUTSIDE_FIELD)
+        return label;
+    const bool inside = label >= 0 && label < table.size() && !table[label].isNull();
+    if (!inside) {
+        const std::string condition =
+            std::string("(labelIndex >= 0) && (labelIndex < ") + shortName + ".size())";
+        Vosmek::Vosmek2D::internal_check(false, condition.c_str(), source, line);
+    }
+    return label;
+}
+
+inline void fillZeros(int n, Vosmek::Vosmek2D::Func<double>* result)
+{
+    for (int i = 0; i < n; ++i)
+        result->val[i] = 0.0;
+}
+
+/// A material function: the value of one quantity of the element's label at every point, as
+/// Spec::evaluate gives it (Spec: `quantity`, `shortName`, `source`, `line`, and
+/// `evaluate(const ZarvoExtFunction&, const Value&, int n, ext, u_ext, result, geometry)`).
+template <class Spec> class MaterialFunction : public ZarvoExtFunction
+{
+public:
+    /// Copies the field's table of the quantity (empty when the field has none).
+    /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable
+    MaterialFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
+        : ZarvoExtFunction(fieldInfo, weakForm),
+          m_table(fieldInfo->valuePointerTable(Spec::quantity))
+    {
+    }
+
+    void value(int n, Vosmek::Vosmek2D::Func<double>** ext, Vosmek::Vosmek2D::Func<double>** u_ext,
+               Vosmek::Vosmek2D::Func<double>* result,
+               Vosmek::Vosmek2D::Geom<double>* geometry) const override
+    {
+        const int label = labelOf(*m_fieldInfo, geometry->elem_marker, m_table, Spec::shortName,
+                                  Spec::source, Spec::line);
+        if (label == LABEL_OUTSIDE_FIELD) {
+            fillZeros(n, result);
+            return;
+        }
+        const QSharedPointer<Value> value = m_table[label].toStrongRef();
+        Spec::evaluate(*this, *value, n, ext, u_ext, result, geometry);
+    }
+
+    const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
+
+private:
+    ValueTable m_table;
+};
+
+/// The family of derived functions: besides their values at the points of an element, their
+/// value for one label at a given argument (the flux density where they need one), for the
+/// post-processing.
+class DerivedFunction : public ZarvoExtFunction
+{
+public:
+    using ZarvoExtFunction::ZarvoExtFunction;
+
+    /// The function for the label of the element marker, every quantity read from its table at
+    /// x; 0 for an element outside the field.
+    virtual double valueAtMarker(int marker, double x) const = 0;
+
+    const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
+};
+
+/// A Dirichlet value read from one value of the boundary: at the point, and in a transient
+/// analysis at the time of the step being solved (the problem's actual time). Spec: `value` (the
+/// id of the value read), `other` (an id the boundary must also hold, or null), `transient`.
+template <typename Scalar, template <typename> class Named, class Spec>
+class EssentialCondition : public ExactSolutionScalarZarvo<Scalar>
+{
+public:
+    explicit EssentialCondition(Vosmek::Vosmek2D::MeshSharedPtr mesh)
+        : ExactSolutionScalarZarvo<Scalar>(mesh)
+    {
+    }
+
+    /// Stores the boundary and takes its values.
+    /// @throws Vosmek::Exceptions::Exception ("marker != nullptr", "m_values.contains(id)")
+    void setMarkerTarget(const Marker* marker) override
+    {
+        FormZarvoInterface<Scalar>::setMarkerTarget(marker);
+        m_value = marker->valueNakedPtr(Spec::value);
+        if constexpr (Spec::other != nullptr)
+            m_other = marker->valueNakedPtr(Spec::other);
+    }
+
+    Scalar value(double x, double y) const override
+    {
+        if constexpr (Spec::transient)
+            return m_value->numberAtTimeAndPoint(time(), Point(x, y));
+        else
+            return m_value->numberAtPoint(Point(x, y));
+    }
+    /// Leaves dx and dy as they are.
+    void derivatives(double, double, Scalar&, Scalar&) const override {}
+    Vosmek::Ord ord(double, double) const override { return Vosmek::Ord(30); }
+
+    /// The time a transient condition is evaluated at; the actual time of the problem unless a
+    /// caller fixed one.
+    void setTime(double time)
+    {
+        m_time = time;
+        m_timeSet = true;
+    }
+
+private:
+    double time() const { return m_timeSet ? m_time : Zarvo2D::problem()->actualTime(); }
+
+    const Value* m_value = nullptr;
+    const Value* m_other = nullptr;
+    double m_time = 0.0;
+    bool m_timeSet = false;
+};
+
+} // namespace Kit

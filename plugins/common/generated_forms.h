@@ -1,0 +1,221 @@
+#pragma once
+
+#include "common/form_point.h"
+#include "common/order_rules.h"
+#include "vosmek2d/bdf2.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/form_zarvo.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/weakform_zarvo.h"
+
+/// The anatomy of a plug-in's generated forms. A named class (one line of a plug-in's class
+/// table) derives from one of the templates below with its integrand; the template gives value
+/// and ord from that one integrand, clone (a copy of the named class, sharing markers, values and
+/// time table) and the reading of the markers' values.
+///
+/// An integrand derives from Kit::Integrand (form_point.h).
+namespace Kit
+{
+
+namespace Detail
+{
+
+/// The point of a form's call: offsets fetched once (also where the integrand uses none), then
+/// the numbers the integrand asks for.
+template <typename Real, class I, class Form>
+FormPoint<Real> formPoint(const Form& form, Vosmek::Vosmek2D::Func<Real>* const* ext,
+                          const Vosmek::Vosmek2D::Geom<Real>* geometry, Offset& offset)
+{
+    offset = form.weakForm()->offsetInfo(form.sourceMarker(), form.targetMarker());
+    FormPoint<Real> p;
+    p.geometry = geometry;
+    p.ext = ext;
+    p.quantities = offset.quant;
+    p.volume = form.markerVolume();
+    if constexpr (I::frequency)
+        p.frequency = form.targetMarker()->fieldInfo()->frequency();
+    if constexpr (I::timeScheme)
+        p.alpha0 = (*form.timeDiscretisationTable())->matrixFormCoefficient();
+    return p;
+}
+
+/// Sums the integrand over the points; with a history, the time scheme's value of the previous
+/// levels of component j at each point first.
+template <typename Real, class I, class Form>
+Real sum(const Form& form, int n, const double* weights, FormPoint<Real>& p, int j,
+         const Offset& offset)
+{
+    return integrate<Real>(n, weights, [&](int k) {
+        p.k = k;
+        if constexpr (I::history)
+            p.history =
+                (*form.timeDiscretisationTable())
+                    ->vectorFormCoefficient(const_cast<Vosmek::Vosmek2D::Func<Real>**>(p.ext), j,
+                                            form.targetMarker()->fieldInfo()->numberOfSolutions(),
+                                            offset.prevSol, k);
+        return I()(p);
+    });
+}
+
+} // namespace Detail
+
+/// Access to the markers for the helpers above; the mixin keeps them protected.
+template <typename Base> class MarkerAccess : public Base
+{
+public:
+    using Base::Base;
+    const Marker* sourceMarker() const { return this->m_markerSource; }
+    const Marker* targetMarker() const { return this->m_markerTarget; }
+};
+
+/// A bilinear volume form: trial u, test v, the iterate U of its column j.
+template <typename Scalar, template <typename> class Named, class I>
+class MatrixFormVol : public MarkerAccess<MatrixFormVolZarvo<Scalar>>
+{
+public:
+    MatrixFormVol(unsigned int i, unsigned int j, const WeakFormZarvo<Scalar>* weakForm)
+        : MarkerAccess<MatrixFormVolZarvo<Scalar>>(i, j, weakForm)
+    {
+    }
+
+    Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
+                 Vosmek::Vosmek2D::Func<double>* u, Vosmek::Vosmek2D::Func<double>* v,
+                 Vosmek::Vosmek2D::Geom<double>* e,
+                 Vosmek::Vosmek2D::Func<Scalar>** ext) const override
+    {
+        return evaluate<Scalar>(n, wt, u_ext, u, v, e, ext);
+    }
+    Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>* u, Vosmek::Vosmek2D::Func<Vosmek::Ord>* v,
+                    Vosmek::Vosmek2D::Geom<Vosmek::Ord>* e,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>** ext) const override
+    {
+        return evaluate<Vosmek::Ord>(n, wt, u_ext, u, v, e, ext);
+    }
+    Vosmek::Vosmek2D::MatrixFormVol<Scalar>* clone() const override
+    {
+        return new Named<Scalar>(static_cast<const Named<Scalar>&>(*this));
+    }
+
+private:
+    template <typename Real, typename Trial>
+    Real evaluate(int n, double* wt, Vosmek::Vosmek2D::Func<Real>** u_ext, Trial* u, Trial* v,
+                  Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
+    {
+        Offset offset;
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        p.trial = u;
+        p.test = v;
+        p.iterate = u_ext ? u_ext[this->j] : nullptr;
+        return Detail::sum<Real, I>(*this, n, wt, p, this->j, offset);
+    }
+};
+
+/// A linear volume form: test v; the iterate U of its own j stands for the trial function of a
+/// residual and is the iterate of a Jacobian-free term.
+template <typename Scalar, template <typename> class Named, class I>
+class VectorFormVol : public MarkerAccess<VectorFormVolZarvo<Scalar>>
+{
+public:
+    VectorFormVol(unsigned int i, unsigned int j, const WeakFormZarvo<Scalar>* weakForm)
+        : MarkerAccess<VectorFormVolZarvo<Scalar>>(i, weakForm), j(j)
+    {
+    }
+
+    Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
+                 Vosmek::Vosmek2D::Func<double>* v, Vosmek::Vosmek2D::Geom<double>* e,
+                 Vosmek::Vosmek2D::Func<Scalar>** ext) const override
+    {
+        return evaluate<Scalar>(n, wt, u_ext, v, e, ext);
+    }
+    Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>* v, Vosmek::Vosmek2D::Geom<Vosmek::Ord>* e,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>** ext) const override
+    {
+        return evaluate<Vosmek::Ord>(n, wt, u_ext, v, e, ext);
+    }
+    Vosmek::Vosmek2D::VectorFormVol<Scalar>* clone() const override
+    {
+        return new Named<Scalar>(static_cast<const Named<Scalar>&>(*this));
+    }
+
+    /// The component whose iterate or previous levels the form reads (the engine's linear forms
+    /// keep none).
+    unsigned int j;
+
+private:
+    template <typename Real, typename Test>
+    Real evaluate(int n, double* wt, Vosmek::Vosmek2D::Func<Real>** u_ext, Test* v,
+                  Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
+    {
+        Offset offset;
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        p.test = v;
+        p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
+        return Detail::sum<Real, I>(*this, n, wt, p, j, offset);
+    }
+};
+
+/// A linear boundary form: test v and the numbers of the boundary's values that the integrand
+/// names, kept as pointers from setMarkerTarget on.
+template <typename Scalar, template <typename> class Named, class I>
+class VectorFormSurf : public MarkerAccess<VectorFormSurfZarvo<Scalar>>
+{
+public:
+    VectorFormSurf(unsigned int i, unsigned int j, const WeakFormZarvo<Scalar>* weakForm)
+        : MarkerAccess<VectorFormSurfZarvo<Scalar>>(i, weakForm), j(j)
+    {
+    }
+
+    /// Stores the boundary, then takes its values.
+    /// @throws Vosmek::Exceptions::Exception ("marker != nullptr", "m_values.contains(id)")
+    void setMarkerTarget(const Marker* marker) override
+    {
+        FormZarvoInterface<Scalar>::setMarkerTarget(marker);
+        if constexpr (I::boundaryReal != nullptr)
+            m_real = marker->valueNakedPtr(I::boundaryReal);
+        if constexpr (I::boundaryImag != nullptr)
+            m_imag = marker->valueNakedPtr(I::boundaryImag);
+    }
+
+    Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
+                 Vosmek::Vosmek2D::Func<double>* v, Vosmek::Vosmek2D::Geom<double>* e,
+                 Vosmek::Vosmek2D::Func<Scalar>** ext) const override
+    {
+        return evaluate<Scalar>(n, wt, u_ext, v, e, ext);
+    }
+    Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>* v, Vosmek::Vosmek2D::Geom<Vosmek::Ord>* e,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>** ext) const override
+    {
+        return evaluate<Vosmek::Ord>(n, wt, u_ext, v, e, ext);
+    }
+    Vosmek::Vosmek2D::VectorFormSurf<Scalar>* clone() const override
+    {
+        return new Named<Scalar>(static_cast<const Named<Scalar>&>(*this));
+    }
+
+    unsigned int j;
+
+private:
+    template <typename Real, typename Test>
+    Real evaluate(int n, double* wt, Vosmek::Vosmek2D::Func<Real>** u_ext, Test* v,
+                  Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
+    {
+        Offset offset;
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        p.test = v;
+        p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
+        if (m_real)
+            p.boundaryReal = m_real->number();
+        if (m_imag)
+            p.boundaryImag = m_imag->number();
+        return Detail::sum<Real, I>(*this, n, wt, p, j, offset);
+    }
+
+    /// The boundary's values; owned by the boundary.
+    const Value* m_real = nullptr;
+    const Value* m_imag = nullptr;
+};
+
+} // namespace Kit

@@ -1,0 +1,105 @@
+#include "common/table_plugin.h"
+
+#include "module_xml.h"
+#include "util/global.h"
+#include "vosmek2d/form_info.h"
+#include "vosmek2d/form_zarvo.h"
+#include "vosmek2d/module_document.h"
+#include "vosmek2d/problem.h"
+
+#include <QFileInfo>
+#include <dlfcn.h>
+
+namespace Kit
+{
+
+QString libraryFileOf(const void* address)
+{
+    Dl_info info;
+    if (dladdr(address, &info) == 0 || !info.dli_fname)
+        return QString();
+    return QString::fromLocal8Bit(info.dli_fname);
+}
+
+QString dataFolderOf(const void* address)
+{
+    const QString library = libraryFileOf(address);
+    if (library.isEmpty())
+        return QString();
+    return QFileInfo(QFileInfo(library).absolutePath() + "/..").absoluteFilePath();
+}
+
+std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, const QString& id,
+                                                  bool coupling)
+{
+    return readModuleDocument(
+        dataFolder + (coupling ? "/resources/couplings/" : "/resources/modules/") + id + ".xml",
+        false);
+}
+
+const FormClass* TablePlugin::form(FormFamily family, const ProblemID& problemId,
+                                   const FormInfo& info) const
+{
+    // A form id names one form of its family per analysis, coordinate type and linearity; the
+    // row and column the weak form gives are shifted by the field's place in its block.
+    const QByteArray id = info.id.toUtf8();
+    for (const FormClass& row : m_table.forms)
+        if (row.family == family && row.analysis == problemId.analysisTypeTarget &&
+            row.coordinate == problemId.coordinateType &&
+            row.linearity == problemId.linearityType && id == row.formId)
+            return &row;
+    return nullptr;
+}
+
+MatrixFormVolZarvo<double>* TablePlugin::matrixFormVol(const ProblemID problemId, FormInfo* info,
+                                                       WeakFormZarvo<double>* wfZarvo, Marker*)
+{
+    const FormClass* row = form(FormFamily::volumeMatrix, problemId, *info);
+    return row ? row->matrixVolume(info->i - 1, info->j - 1, wfZarvo) : nullptr;
+}
+
+VectorFormVolZarvo<double>* TablePlugin::vectorFormVol(const ProblemID problemId, FormInfo* info,
+                                                       WeakFormZarvo<double>* wfZarvo, Marker*)
+{
+    const FormClass* row = form(FormFamily::volumeVector, problemId, *info);
+    return row ? row->vectorVolume(info->i - 1, info->j - 1, wfZarvo) : nullptr;
+}
+
+MatrixFormSurfZarvo<double>* TablePlugin::matrixFormSurf(const ProblemID, FormInfo*,
+                                                         WeakFormZarvo<double>*, Marker*)
+{
+    return nullptr;
+}
+
+VectorFormSurfZarvo<double>* TablePlugin::vectorFormSurf(const ProblemID problemId, FormInfo* info,
+                                                         WeakFormZarvo<double>* wfZarvo, Marker*)
+{
+    const FormClass* row = form(FormFamily::surfaceVector, problemId, *info);
+    return row ? row->vectorSurface(info->i - 1, info->j - 1, wfZarvo) : nullptr;
+}
+
+ExactSolutionScalarZarvo<double>* TablePlugin::exactSolution(const ProblemID problemId,
+                                                             FormInfo* info,
+                                                             Vosmek::Vosmek2D::MeshSharedPtr mesh)
+{
+    const QByteArray id = info->id.toUtf8();
+    for (const EssentialClass& row : m_table.essentials)
+        if (row.analysis == problemId.analysisTypeTarget &&
+            row.coordinate == problemId.coordinateType &&
+            row.linearity == problemId.linearityType && id == row.formId)
+            return row.create(mesh);
+    return nullptr;
+}
+
+ZarvoExtFunction* TablePlugin::extFunction(const ProblemID problemId, QString id, bool derivative,
+                                           bool linearized, WeakFormZarvo<double>* wfZarvo)
+{
+    const FunctionClass* row =
+        findFunction(m_table, problemId.analysisTypeTarget, problemId.coordinateType,
+                     problemId.linearityType, id.toUtf8().constData(), derivative, linearized);
+    if (!row)
+        return nullptr;
+    return row->create(Zarvo2D::problem()->fieldInfo(problemId.targetFieldId), wfZarvo);
+}
+
+} // namespace Kit
