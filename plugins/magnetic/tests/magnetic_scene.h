@@ -28,7 +28,8 @@ class MagneticScene
 public:
     MagneticScene(AnalysisType analysis, double length, double height, int columns,
                   std::vector<int> columnLabels = {})
-        : m_length(length), m_height(height), m_columns(columns),
+        : m_previousLinks(problem()->sceneLinks()), m_length(length), m_height(height),
+          m_columns(columns),
           m_columnLabels(columnLabels.empty() ? std::vector<int>(columns, 0) : columnLabels)
     {
         QDir().mkpath(m_data.path() + "/resources/modules");
@@ -55,7 +56,7 @@ public:
     ~MagneticScene()
     {
         problem()->clearFieldsAndConfig();
-        problem()->setSceneLinks({});
+        problem()->setSceneLinks(m_previousLinks);
         problem()->setDataDir(QString());
     }
 
@@ -138,6 +139,7 @@ public:
     QList<Marker*> labels;
 
 private:
+    Problem::SceneLinks m_previousLinks;
     double m_length;
     double m_height;
     int m_columns;
