@@ -1,0 +1,75 @@
+#pragma once
+// The base of the mesh generators: a generator fills three plain lists (nodes, edges, elements)
+// from the scene; the base turns them into the initial engine mesh of every field of the problem
+// and writes those meshes into the cache file of initial meshes.
+
+#include "meshgenerator/meshlists.h"
+#include "util/global.h"
+#include "util/point.h"
+
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QSharedPointer>
+#include <memory>
+#include <vector>
+
+class FieldInfo;
+
+namespace Vosmek::Vosmek2D
+{
+class Mesh;
+}
+
+/// A mesh that the engine cannot use (an element with a negative area).
+class ZarvoMeshException : public ZarvoException
+{
+public:
+    using ZarvoException::ZarvoException;
+};
+
+class MeshGenerator : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MeshEdge = ::MeshEdge;
+    using MeshElement = ::MeshElement;
+
+    /// Turns the engine's check of every element after loading off for the whole process: the
+    /// meshes built here are checked where they are built.
+    MeshGenerator();
+    ~MeshGenerator() override;
+
+    /// Runs the generator; true when the meshes of all fields were produced and written.
+    /// @throws ZarvoGeometryException when the scene's areas cannot be found
+    virtual bool mesh() = 0;
+
+    /// One mesh per field of the problem, in the order of the problem's field ids.
+    std::vector<std::shared_ptr<Vosmek::Vosmek2D::Mesh>> meshes() const { return m_meshes; }
+
+protected:
+    /// Finds the scene's areas and removes the stale temporary mesh file.
+    bool prepare();
+    /// Builds the meshes of all fields from the three lists and writes the initial-mesh file. A
+    /// failure is logged and sets the error flag.
+    void writeToVosmek();
+    void writeTemporaryGlobalMeshToVosmek(const std::shared_ptr<Vosmek::Vosmek2D::Mesh>& mesh);
+    void moveNodesOnCurvedEdges();
+    void fillNeighborStructures();
+    void getDataCountsForSingleSubdomain(const FieldInfo* fieldInfo, int& elementCount,
+                                         int& boundaryEdgeCount) const;
+
+    /// Whether an element takes part in the field (its label holds a material of the field).
+    bool elementBelongs(const MeshElement& element, const FieldInfo* fieldInfo) const;
+    /// The arc angle (degrees, signed by the direction about the centre) of a mesh edge on a
+    /// curvilinear scene arc; 0 for an edge on no such arc.
+    double edgeArcAngle(const MeshEdge& edge) const;
+
+    QList<Point> m_nodeList;
+    QList<MeshEdge> m_edgeList;
+    QList<MeshElement> m_elementList;
+    bool m_isError = false;
+    QSharedPointer<QProcess> m_process;
+    std::vector<std::shared_ptr<Vosmek::Vosmek2D::Mesh>> m_meshes;
+};
