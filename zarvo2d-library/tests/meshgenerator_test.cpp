@@ -27,6 +27,7 @@ struct MeshStats {
     double maxArea = 0.0;
     double minAngle = 180.0;
     QStringList boundaryMarkers;
+    int markedInnerEdges = 0;
 };
 
 double cornerAngle(const Element* e, int k)
@@ -60,6 +61,8 @@ MeshStats stats(const MeshSharedPtr& mesh)
                                                .marker);
                 if (!s.boundaryMarkers.contains(marker))
                     s.boundaryMarkers << marker;
+            } else if (e->en[k]->marker != 0) {
+                ++s.markedInnerEdges;
             }
         }
         EXPECT_GT(twice, 0.0) << "element " << id << " is not counter-clockwise";
@@ -140,6 +143,7 @@ TEST_F(MeshGeneratorTest, UnitSquareHonoursAreaLimitAngleAndMarkers)
     EXPECT_NEAR(s.area, 1.0, 1e-12);
     EXPECT_GE(s.minAngle, 20.7);
     EXPECT_EQ(s.boundaryMarkers, (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(s.markedInnerEdges, 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
