@@ -80,10 +80,7 @@ MeshGenerator::~MeshGenerator() = default;
 
 bool MeshGenerator::prepare()
 {
-    LoopsInfo* loops = Zarvo2D::scene()->loopsInfo();
-    loops->processPolygonTriangles();
-    if (loops->isError())
-        throw ZarvoGeometryException(tr("Geometry of the scene is not valid"));
+    Zarvo2D::scene()->loopsInfo()->processLoops();
 
     QFile::remove(tempProblemFileName() + ".msh");
     return true;

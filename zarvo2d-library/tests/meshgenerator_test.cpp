@@ -106,11 +106,15 @@ protected:
         return b;
     }
 
-    /// A closed polygon of straight edges through the points, in order.
+    /// A closed polygon of straight edges through the points, in order; nodes are added first,
+    /// in the order of the points.
     void polygon(const QList<Point>& points, SceneBoundary* wall = nullptr)
     {
-        for (int i = 0; i < points.count(); ++i) {
-            SceneEdge* e = edge(points[i], points[(i + 1) % points.count()]);
+        QList<SceneNode*> nodes;
+        for (const Point& p : points)
+            nodes << node(p.x, p.y);
+        for (int i = 0; i < nodes.count(); ++i) {
+            SceneEdge* e = edge(nodes[i], nodes[(i + 1) % nodes.count()]);
             if (wall != nullptr)
                 e->addMarker(wall);
         }
@@ -193,17 +197,19 @@ TEST_F(MeshGeneratorTest, EachFieldGetsItsDomainWithLabelAndEdgeIndicesAsMarkers
     SceneBoundary* wall = boundary(poisson, "wall");
     SceneBoundary* secondWall = boundary(second, "wall");
 
-    // Two unit squares side by side; edge 2 is an arc bulging out of the right one, edge 4 the
+    // Two unit squares side by side; edge 2 is an arc bulging out of the right one, edge 5 the
     // common side.
-    const QList<Point> p = {Point(0, 0), Point(1, 0), Point(2, 0),
-                            Point(2, 1), Point(1, 1), Point(0, 1)};
+    QList<SceneNode*> n;
+    for (const Point& p :
+         {Point(0, 0), Point(1, 0), Point(2, 0), Point(2, 1), Point(1, 1), Point(0, 1)})
+        n << node(p.x, p.y);
     QList<SceneEdge*> e;
-    e << edge(p[0], p[1]) << edge(p[1], p[2]) << edge(p[2], p[3], 90.0) << edge(p[3], p[4])
-      << edge(p[4], p[1]) << edge(p[4], p[5]) << edge(p[5], p[0]);
-    for (int i : {0, 1, 3, 6})
-        e[i]->addMarker(wall);
+    e << edge(n[0], n[1]) << edge(n[1], n[2]) << edge(n[2], n[3], 90.0) << edge(n[3], n[4])
+      << edge(n[4], n[5]) << edge(n[4], n[1]) << edge(n[5], n[0]);
     for (SceneEdge* one : e)
-        one->addMarker(secondWall);
+        one->addMarker(wall);
+    for (int i : {0, 1, 3, 4, 6})
+        e[i]->addMarker(secondWall);
     SceneLabel* left = label(0.5, 0.5, 0.05);
     SceneLabel* right = label(1.5, 0.5, 0.05);
     left->addMarker(material(poisson, "left"));
@@ -238,13 +244,19 @@ TEST_F(MeshGeneratorTest, EachFieldGetsItsDomainWithLabelAndEdgeIndicesAsMarkers
     for (int id = 0; id < part->get_max_element_id(); ++id)
         placeholders += !part->get_element_fast(id)->used;
     EXPECT_EQ(placeholders, leftCount);
-    EXPECT_EQ(stats(part).boundaryMarkers, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(stats(part).boundaryMarkers, (QStringList{"1", "2", "3", "5"}));
     EXPECT_NEAR(stats(part).area, 1.0 + (M_PI / 4 - 0.5) / 2 * 1.0, 0.05);
 
-    // Edges 2 and 5 bound the first field's domain without a condition of it.
+    // Edges 2 and 5 bound the second field's domain without a condition of it; the first field
+    // spans the whole mesh and takes it as it is.
     ASSERT_EQ(errors.count(), 1) << errors.join("\n").toStdString();
-    EXPECT_TRUE(errors[0].endsWith("is not assigned on following edges: 2, 5"))
-        << errors[0].toStdString();
+    // Each index once, in the order the mesh edges were met.
+    const QString prefix =
+        "Boundary condition for Poisson equation is not assigned on following edges: ";
+    ASSERT_TRUE(errors[0].startsWith(prefix)) << errors[0].toStdString();
+    QStringList indices = errors[0].mid(prefix.length()).split(", ");
+    indices.sort();
+    EXPECT_EQ(indices, (QStringList{"2", "5"})) << errors[0].toStdString();
 
     // The cache file holds both meshes as subdomains.
     std::vector<MeshSharedPtr> read = {std::make_shared<Mesh>(), std::make_shared<Mesh>()};
@@ -294,7 +306,7 @@ TEST_F(MeshGeneratorTest, PolyTextNumbersArcVerticesAfterNodesAndWritesHoles)
 {
     FieldInfo* poisson = addField("poisson");
     polygon({Point(0, 0), Point(1, 0), Point(1, 1)});
-    scene->addEdge(new SceneEdge(node(1, 1), node(0, 0), Value(90.0), 3, true));
+    scene->addEdge(new SceneEdge(scene->nodes->at(2), scene->nodes->at(0), Value(90.0), 3, true));
     label(0.1, 0.1); // a hole in first position
     label(0.6, 0.3, 0.000015)->addMarker(material(poisson, "air"));
 
