@@ -23,6 +23,7 @@
 #include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "space/space_h1.h"
+#include "weakform/gradient_products.h"
 #include "weakform/matrix_form_vol.h"
 #include "weakform/norm_form_vol.h"
 #include "weakform/weakform.h"
@@ -92,12 +93,23 @@ public:
             sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
         return sum;
     }
+    bool values(int n, double* wt, Func<double>**, int nu, Func<double>** u, int nv,
+                Func<double>** v, Geom<double>*, Func<double>**, bool upper,
+                double* block) const override
+    {
+        gradient_products(n, wt, nu, u, nv, v, upper, block, scratch);
+        return true;
+    }
     Ord ord(int, double*, Func<Ord>**, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
             Func<Ord>**) const override
     {
         return u->dx * v->dx + u->dy * v->dy;
     }
     LaplaceForm* clone() const override { return new LaplaceForm(*this); }
+
+private:
+    /// Each assembly thread works on its own clone of the form.
+    mutable std::vector<double> scratch;
 };
 
 /// The energy norm of the Laplace equation (the H1 seminorm), as an error form.

@@ -5,6 +5,7 @@
 #include "mesh_builder.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
+#include "weakform/gradient_products.h"
 #include "weakform/matrix_form_surf.h"
 #include "weakform/matrix_form_vol.h"
 #include "weakform/vector_form_surf.h"
@@ -69,6 +70,16 @@ public:
             sum += wt[k] * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]);
         return coefficient * sum;
     }
+    bool values(int n, double* wt, Func<double>**, int nu, Func<double>** u, int nv,
+                Func<double>** v, Geom<double>*, Func<double>**, bool upper,
+                double* block) const override
+    {
+        gradient_products(n, wt, nu, u, nv, v, upper, block, scratch);
+        for (int r = 0; r < nv; r++)
+            for (int c = upper ? r : 0; c < nu; c++)
+                block[r * nu + c] *= coefficient;
+        return true;
+    }
     Ord ord(int, double*, Func<Ord>**, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
             Func<Ord>**) const override
     {
@@ -77,6 +88,10 @@ public:
     LaplaceForm* clone() const override { return new LaplaceForm(*this); }
 
     double coefficient;
+
+private:
+    /// Each assembly thread works on its own clone of the form.
+    mutable std::vector<double> scratch;
 };
 
 /// Integral of u v (optionally times x, to make it position dependent).

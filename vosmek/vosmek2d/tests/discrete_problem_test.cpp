@@ -379,6 +379,12 @@ public:
             throw Vosmek::Exceptions::Exception("No material data for element %d.", bad_id);
         return LaplaceForm::value(n, wt, u_ext, u, v, e, ext);
     }
+    /// Pair by pair, through the failing value.
+    bool values(int, double*, Func<double>**, int, Func<double>**, int, Func<double>**,
+                Geom<double>*, Func<double>**, bool, double*) const override
+    {
+        return false;
+    }
     FailingForm* clone() const override { return new FailingForm(*this); }
     int bad_id;
 };

@@ -8,11 +8,13 @@
 #include "shapeset/precalc.h"
 #include "shapeset/shapeset_h1.h"
 #include "weakform/forms.h"
+#include "weakform/gradient_products.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::AssemblyTesting;
@@ -427,3 +429,48 @@ TEST(FormArguments, FunctionsThatAreMissingAreRefused)
 }
 
 } // namespace
+
+// All pairs at once give each entry bit for bit what one pair's loop over the points gives, on
+// full and partial tiles, in the full block and in the upper triangle.
+TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
+{
+    const int n = 7;
+    std::vector<double> wt(n);
+    for (int k = 0; k < n; k++)
+        wt[k] = 0.3 + 0.1 * k - (k == 3 ? 0.9 : 0.0); // one negative weight, as some rules have
+    auto functions = [&](int count, double seed) {
+        std::vector<std::unique_ptr<Func<double>>> owned;
+        for (int f = 0; f < count; f++) {
+            owned.push_back(std::make_unique<Func<double>>(n, 1));
+            for (int k = 0; k < n; k++) {
+                owned.back()->dx[k] = std::sin(seed * (f + 1) + 0.7 * k);
+                owned.back()->dy[k] = std::cos(seed * (f + 2) - 0.3 * k) / 3.0;
+            }
+        }
+        return owned;
+    };
+    const struct {
+        int nu, nv;
+        bool upper;
+    } cases[] = {{1, 1, false}, {3, 3, true}, {4, 8, false}, {9, 6, false}, {11, 11, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nu << " x " << c.nv << (c.upper ? " upper" : ""));
+        auto u_owned = functions(c.nu, 1.3);
+        auto v_owned = c.upper ? functions(c.nu, 1.3) : functions(c.nv, 0.4);
+        std::vector<Func<double>*> u, v;
+        for (auto& f : u_owned)
+            u.push_back(f.get());
+        for (auto& f : v_owned)
+            v.push_back(f.get());
+        std::vector<double> block(std::size_t(c.nu) * c.nv, -1.0), scratch;
+        gradient_products(n, wt.data(), c.nu, u.data(), c.nv, v.data(), c.upper, block.data(),
+                          scratch);
+        for (int r = 0; r < c.nv; r++)
+            for (int col = c.upper ? r : 0; col < c.nu; col++) {
+                double sum = 0;
+                for (int k = 0; k < n; k++)
+                    sum += wt[k] * (u[col]->dx[k] * v[r]->dx[k] + u[col]->dy[k] * v[r]->dy[k]);
+                EXPECT_EQ(block[std::size_t(r) * c.nu + col], sum) << r << ", " << col;
+            }
+    }
+}

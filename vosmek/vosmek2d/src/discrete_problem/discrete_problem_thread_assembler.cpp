@@ -421,10 +421,22 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     auto block = [&](unsigned int r, unsigned int c) -> Scalar& {
         return local_block[std::size_t(r) * nc + c];
     };
+    // Forms that evaluate all pairs in one call do so; of a symmetric diagonal block they give
+    // the upper triangle, whose mirror serves the Dirichlet columns below the diagonal.
+    form_values.resize(std::size_t(nr) * nc);
+    const bool all_pairs = form->values(
+        n_points, jacobian_x_weights, u_ext_values, static_cast<int>(nc), column_fns,
+        static_cast<int>(nr), row_fns, geometry, ext, symmetric_diagonal, form_values.data());
     auto evaluate = [&](unsigned int r, unsigned int c) {
-        return form->value(n_points, jacobian_x_weights, u_ext_values, column_fns[c], row_fns[r],
-                           geometry, ext) *
-               factor * columns->coef[c] * rows->coef[r];
+        Scalar raw;
+        if (!all_pairs)
+            raw = form->value(n_points, jacobian_x_weights, u_ext_values, column_fns[c], row_fns[r],
+                              geometry, ext);
+        else if (symmetric_diagonal && c < r)
+            raw = form_values[std::size_t(c) * nc + r];
+        else
+            raw = form_values[std::size_t(r) * nc + c];
+        return raw * factor * columns->coef[c] * rows->coef[r];
     };
 
     for (unsigned int r = 0; r < nr; r++) {

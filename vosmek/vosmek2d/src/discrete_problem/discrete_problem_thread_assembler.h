@@ -158,6 +158,8 @@ private:
     /// One form's contributions on one state, rows by columns.
     Vosmek::vector<Scalar> local_block;
     Vosmek::vector<Scalar> transposed_block;
+    /// The values of a form that evaluates all pairs of the state in one call.
+    Vosmek::vector<Scalar> form_values;
 
     bool nonlinear = false;
     bool add_dirichlet_lift = false;

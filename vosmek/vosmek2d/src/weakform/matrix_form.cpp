@@ -20,6 +20,13 @@ Scalar MatrixForm<Scalar>::value(int, double*, Func<Scalar>**, Func<double>*, Fu
 }
 
 template <typename Scalar>
+bool MatrixForm<Scalar>::values(int, double*, Func<Scalar>**, int, Func<double>**, int,
+                                Func<double>**, Geom<double>*, Func<Scalar>**, bool, Scalar*) const
+{
+    return false;
+}
+
+template <typename Scalar>
 Ord MatrixForm<Scalar>::ord(int, double*, Func<Ord>**, Func<Ord>*, Func<Ord>*, Geom<Ord>*,
                             Func<Ord>**) const
 {

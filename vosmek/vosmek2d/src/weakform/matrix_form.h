@@ -25,6 +25,16 @@ public:
     /// @throws Exceptions::MethodNotOverridenException in this base version
     virtual Scalar value(int n, double* wt, Func<Scalar>** u_ext, Func<double>* u, Func<double>* v,
                          Geom<double>* e, Func<Scalar>** ext) const;
+    /// The values of every pair of one element at once, for forms that compute them faster
+    /// together: `block[r * nu + c]` receives value(n, wt, u_ext, u[c], v[r], e, ext), the very
+    /// number `value` gives, for the nu basis functions `u` and the nv test functions `v`. With
+    /// `upper` set (symmetric forms on a diagonal block, u and v the same list) only the entries
+    /// with c >= r are read. A form derived from one that overrides this and changing `value`
+    /// overrides this as well.
+    /// @return false in this base version: the assembler then calls `value` pair by pair
+    virtual bool values(int n, double* wt, Func<Scalar>** u_ext, int nu, Func<double>** u, int nv,
+                        Func<double>** v, Geom<double>* e, Func<Scalar>** ext, bool upper,
+                        Scalar* block) const;
     /// The same expression evaluated on orders: the quadrature order the integral needs.
     /// @throws Exceptions::MethodNotOverridenException in this base version
     virtual Ord ord(int n, double* wt, Func<Ord>** u_ext, Func<Ord>* u, Func<Ord>* v, Geom<Ord>* e,

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "weakform/func.h"
+
+#include <vector>
+
+namespace Vosmek::Vosmek2D
+{
+
+/// The integrals of grad u_c . grad v_r over the n points of an element for all pairs at once:
+/// `block[r * nu + c]` = sum over k of wt[k] * (u_c.dx[k] v_r.dx[k] + u_c.dy[k] v_r.dy[k]), summed
+/// in the order of the points, so each entry is bit for bit the one a loop over the points of
+/// that pair gives. With `upper`, only the entries with c >= r are written. The pairs run side by
+/// side, which lets the compiler use vector instructions where a single sum cannot.
+/// @param scratch room for the transposed derivatives, grown as needed
+void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, int nv,
+                       Func<double>* const* v, bool upper, double* block,
+                       std::vector<double>& scratch);
+
+} // namespace Vosmek::Vosmek2D
