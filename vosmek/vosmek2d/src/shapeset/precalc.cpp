@@ -90,6 +90,8 @@ bool PrecalcShapeset::copy_shared_values(int mode, int order, int np, int mask)
     ShapeValueTables* tables = shared_tables[current_quad];
     if (tables == nullptr)
         return false;
+    if (active_index < 0)
+        return combine_shared_values(*tables, mode, order, np, mask);
     const double* shared = nullptr;
     try {
         shared = tables->values(mode, order, active_index);
@@ -104,6 +106,51 @@ bool PrecalcShapeset::copy_shared_values(int mode, int order, int np, int mask)
             if ((mask & v2d_kind_bit(kind, c)) != 0)
                 std::copy(shared + (c * 3 + kind) * np, shared + (c * 3 + kind + 1) * np,
                           values[c][kind]);
+    return true;
+}
+
+bool PrecalcShapeset::combine_shared_values(ShapeValueTables& tables, int mode, int order, int np,
+                                            int mask)
+{
+    // A constrained edge function (a negative index packs its edge, orientation, order and part)
+    // is a combination of the edge functions of its edge: summed here from their shared values
+    // in the order in which Shapeset::get_value sums them point by point.
+    const int code = -1 - active_index;
+    const int orientation = code & 1;
+    const int edge = (code >> 1) & 3;
+    const int edge_order = (code >> 3) & 15;
+    const int part = code >> 7;
+    int count = 0;
+    const double* coefficients = shapeset->get_constrained_edge_combination(
+        edge_order, part, orientation, count, mode);
+    constexpr int max_count = 16;
+    if (count > max_count)
+        return false;
+    const double* terms[max_count];
+    try {
+        for (int i = 0; i < count; i++) {
+            const int fn = shapeset->get_edge_index(edge, orientation, i + shapeset->get_ebias(),
+                                                    mode);
+            terms[i] = tables.values(mode, order, fn);
+            if (terms[i] == nullptr)
+                return false;
+        }
+    } catch (const Exceptions::Exception&) {
+        return false;
+    }
+    for (int c = 0; c < num_components; c++)
+        for (int kind = 0; kind < 3; kind++) {
+            if ((mask & v2d_kind_bit(kind, c)) == 0)
+                continue;
+            const std::size_t offset = std::size_t(c * 3 + kind) * np;
+            double* table = values[c][kind];
+            for (int k = 0; k < np; k++) {
+                double sum = 0.0;
+                for (int i = 0; i < count; i++)
+                    sum += coefficients[i] * terms[i][offset + k];
+                table[k] = sum;
+            }
+        }
     return true;
 }
 

@@ -51,6 +51,9 @@ private:
     /// Copies the tables of `mask` from the shared tables; false when they have none for the
     /// active function.
     bool copy_shared_values(int mode, int order, int np, int mask);
+    /// The values of the active constrained edge function from the shared values of the edge
+    /// functions it combines. @return false where the tables cannot give them
+    bool combine_shared_values(ShapeValueTables& tables, int mode, int order, int np, int mask);
 
     const Shapeset* shapeset;
     int active_index;
