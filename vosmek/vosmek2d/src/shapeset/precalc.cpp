@@ -121,16 +121,16 @@ bool PrecalcShapeset::combine_shared_values(ShapeValueTables& tables, int mode, 
     const int edge_order = (code >> 3) & 15;
     const int part = code >> 7;
     int count = 0;
-    const double* coefficients = shapeset->get_constrained_edge_combination(
-        edge_order, part, orientation, count, mode);
+    const double* coefficients =
+        shapeset->get_constrained_edge_combination(edge_order, part, orientation, count, mode);
     constexpr int max_count = 16;
     if (count > max_count)
         return false;
     const double* terms[max_count];
     try {
         for (int i = 0; i < count; i++) {
-            const int fn = shapeset->get_edge_index(edge, orientation, i + shapeset->get_ebias(),
-                                                    mode);
+            const int fn =
+                shapeset->get_edge_index(edge, orientation, i + shapeset->get_ebias(), mode);
             terms[i] = tables.values(mode, order, fn);
             if (terms[i] == nullptr)
                 return false;
