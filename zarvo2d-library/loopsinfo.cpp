@@ -22,11 +22,6 @@ constexpr double angleZero = 1e-10;
 // A crossing this close to an end node (relative to the edge's length) cannot be counted.
 constexpr double crossingTolerance = 1e-3;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("LoopsInfo", text);
-}
-
 [[noreturn]] void fail(const QString& message)
 {
     throw ZarvoGeometryException(message);
