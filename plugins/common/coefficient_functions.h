@@ -19,7 +19,7 @@
 /// The anatomy of a plug-in's generated coefficient functions: the material functions (one
 /// material quantity of the label an element lies in) and the derived functions (values computed
 /// from several quantities, and possibly the solution). A named class derives from one of the
-/// templates below; the plug-in's specification struct gives the quantity, the short name of its
+/// templates below; the plug-in's description struct gives the quantity, the short name of its
 /// table, the source name of the range check and the evaluation.
 namespace Kit
 {
@@ -54,16 +54,16 @@ inline void fillZeros(int n, Vosmek::Vosmek2D::Func<double>* result)
 }
 
 /// A material function: the value of one quantity of the element's label at every point, as
-/// Spec::evaluate gives it (Spec: `quantity`, `shortName`, `source`, `line`, and
+/// Traits::evaluate gives it (Traits: `quantity`, `shortName`, `source`, `line`, and
 /// `evaluate(const ZarvoExtFunction&, const Value&, int n, ext, u_ext, result, geometry)`).
-template <class Spec> class MaterialFunction : public ZarvoExtFunction
+template <class Traits> class MaterialFunction : public ZarvoExtFunction
 {
 public:
     /// Copies the field's table of the quantity (empty when the field has none).
     /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable
     MaterialFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
         : ZarvoExtFunction(fieldInfo, weakForm),
-          m_table(fieldInfo->valuePointerTable(Spec::quantity))
+          m_table(fieldInfo->valuePointerTable(Traits::quantity))
     {
     }
 
@@ -71,14 +71,14 @@ public:
                Vosmek::Vosmek2D::Func<double>* result,
                Vosmek::Vosmek2D::Geom<double>* geometry) const override
     {
-        const int label = labelOf(*m_fieldInfo, geometry->elem_marker, m_table, Spec::shortName,
-                                  Spec::source, Spec::line);
+        const int label = labelOf(*m_fieldInfo, geometry->elem_marker, m_table, Traits::shortName,
+                                  Traits::source, Traits::line);
         if (label == LABEL_OUTSIDE_FIELD) {
             fillZeros(n, result);
             return;
         }
         const QSharedPointer<Value> value = m_table[label].toStrongRef();
-        Spec::evaluate(*this, *value, n, ext, u_ext, result, geometry);
+        Traits::evaluate(*this, *value, n, ext, u_ext, result, geometry);
     }
 
     const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
@@ -103,9 +103,9 @@ public:
 };
 
 /// A Dirichlet value read from one value of the boundary: at the point, and in a transient
-/// analysis at the time of the step being solved (the problem's actual time). Spec: `value` (the
+/// analysis at the time of the step being solved (the problem's actual time). Traits: `value` (the
 /// id of the value read), `other` (an id the boundary must also hold, or null), `transient`.
-template <typename Scalar, template <typename> class Named, class Spec>
+template <typename Scalar, template <typename> class Named, class Traits>
 class EssentialCondition : public ExactSolutionScalarZarvo<Scalar>
 {
 public:
@@ -119,14 +119,14 @@ public:
     void setMarkerTarget(const Marker* marker) override
     {
         FormZarvoInterface<Scalar>::setMarkerTarget(marker);
-        m_value = marker->valueNakedPtr(Spec::value);
-        if constexpr (Spec::other != nullptr)
-            m_other = marker->valueNakedPtr(Spec::other);
+        m_value = marker->valueNakedPtr(Traits::value);
+        if constexpr (Traits::other != nullptr)
+            m_other = marker->valueNakedPtr(Traits::other);
     }
 
     Scalar value(double x, double y) const override
     {
-        if constexpr (Spec::transient)
+        if constexpr (Traits::transient)
             return m_value->numberAtTimeAndPoint(time(), Point(x, y));
         else
             return m_value->numberAtPoint(Point(x, y));

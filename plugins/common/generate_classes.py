@@ -39,9 +39,9 @@ def chunks(rows, count):
 
 
 def main(table_path, header_path, source_path):
-    spec = importlib.util.spec_from_file_location("table", table_path)
-    table = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(table)
+    location = importlib.util.spec_from_file_location("table", table_path)
+    table = importlib.util.module_from_spec(location)
+    location.loader.exec_module(table)
     namespace = table.NAMESPACE
     header_name = header_path.split("/")[-1]
     stem = source_path[:-len(".cpp")]
@@ -56,7 +56,7 @@ def main(table_path, header_path, source_path):
         header.append("template <typename Scalar> class %s : public %s { public: using %s::%s; };"
                       % (row["name"], base, base, kit))
     for row in table.ESSENTIALS:
-        base = "Kit::EssentialCondition<Scalar, %s, %s>" % (row["name"], row["spec"])
+        base = "Kit::EssentialCondition<Scalar, %s, %s>" % (row["name"], row["traits"])
         header.append("template <typename Scalar> class %s : public %s { public: using %s::"
                       "EssentialCondition; };" % (row["name"], base, base))
     for row in table.FUNCTIONS:

@@ -113,14 +113,14 @@ for analysis, form, i in [("steadystate", "steady_essential", 1), ("transient", 
                           ("harmonic", "harmonic_essential_1", 1), ("harmonic", "harmonic_essential_2", 2)]:
     for coordinate in COORDINATES:
         for linearity in ALL:
-            spec = "PotentialValue<%s, %s, %s>" % (
+            traits = "PotentialValue<%s, %s, %s>" % (
                 "true" if i == 2 else "false", "true" if analysis == "harmonic" else "false",
                 "true" if analysis == "transient" else "false")
             ESSENTIALS.append({
                 "name": "exact_magnetic_%s_%s_%s_%s_%d_0_magnetic_potential" % (
                     analysis, coordinate, linearity, form, i),
                 "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                "form": form, "i": i, "spec": qualify(spec)})
+                "form": form, "i": i, "traits": qualify(traits)})
 
 # Material functions: (quantity id, short name constant, quantity constant, analyses).
 _QUANTITIES = [

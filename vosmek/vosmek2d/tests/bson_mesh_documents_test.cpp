@@ -118,14 +118,14 @@ TEST(BsonSubdomainDocument, PositionsOutsideTheVerticesAreRejected)
 
 // A single-mesh document of two triangles over the unit square, built key by key so that each
 // case can leave out or change one part.
-struct SingleMeshSpec {
+struct SingleMeshParts {
     std::map<std::string, std::function<void(bson_t*, const char*)>> parts;
 };
 
-SingleMeshSpec two_triangles()
+SingleMeshParts two_triangles()
 {
     using B = BsonBuilder;
-    SingleMeshSpec s;
+    SingleMeshParts s;
     auto ints = [](std::vector<int> v) {
         return [v](bson_t* d, const char* k) { B::append_int_array(d, k, "0", v); };
     };
@@ -165,7 +165,7 @@ SingleMeshSpec two_triangles()
     return s;
 }
 
-std::vector<uint8_t> build(const SingleMeshSpec& s)
+std::vector<uint8_t> build(const SingleMeshParts& s)
 {
     bson_t doc;
     bson_init(&doc);
@@ -190,7 +190,7 @@ TEST(BsonSingleMeshDocument, ReadsAWellFormedDocument)
 
 struct BadSingleMesh {
     const char* label;
-    std::function<void(SingleMeshSpec&)> corrupt;
+    std::function<void(SingleMeshParts&)> corrupt;
     const char* text;
 };
 
@@ -205,7 +205,7 @@ class BsonSingleMeshErrors : public ::testing::TestWithParam<BadSingleMesh>
 
 TEST_P(BsonSingleMeshErrors, NamesTheFault)
 {
-    SingleMeshSpec s = two_triangles();
+    SingleMeshParts s = two_triangles();
     GetParam().corrupt(s);
     BsonFile file(build(s));
     BsonSingleMeshDocument d;
@@ -217,7 +217,7 @@ TEST_P(BsonSingleMeshErrors, NamesTheFault)
     }
 }
 
-void set_count(SingleMeshSpec& s, const char* key, int n)
+void set_count(SingleMeshParts& s, const char* key, int n)
 {
     s.parts[key] = [n](bson_t* d, const char* k) { BsonBuilder::append_int(d, k, n); };
 }
@@ -225,15 +225,15 @@ void set_count(SingleMeshSpec& s, const char* key, int n)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BsonSingleMeshErrors,
     ::testing::Values(
-        BadSingleMesh{"missing_key", [](SingleMeshSpec& s) { s.parts.erase("vertex-y"); },
+        BadSingleMesh{"missing_key", [](SingleMeshParts& s) { s.parts.erase("vertex-y"); },
                       "The key 'vertex-y' is missing."},
         BadSingleMesh{"count_beyond_array",
-                      [](SingleMeshSpec& s) { set_count(s, "vertex-count", 1000000); },
+                      [](SingleMeshParts& s) { set_count(s, "vertex-count", 1000000); },
                       "The array 'vertex-x' holds 4 values, but 'vertex-count' is 1000000."},
-        BadSingleMesh{"negative_count", [](SingleMeshSpec& s) { set_count(s, "edge-count", -1); },
+        BadSingleMesh{"negative_count", [](SingleMeshParts& s) { set_count(s, "edge-count", -1); },
                       "The count 'edge-count' is negative (-1)."},
         BadSingleMesh{"vertex_out_of_range",
-                      [](SingleMeshSpec& s) {
+                      [](SingleMeshParts& s) {
                           s.parts["element-2"] = [](bson_t* d, const char* k) {
                               BsonBuilder::append_int_array(d, k, "0", {1, 4});
                           };
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Entry 1 of 'element-2' refers to the vertex 4, but the file holds 4 "
                       "vertices."},
         BadSingleMesh{"negative_vertex",
-                      [](SingleMeshSpec& s) {
+                      [](SingleMeshParts& s) {
                           s.parts["edge-1"] = [](bson_t* d, const char* k) {
                               BsonBuilder::append_int_array(d, k, "0", {-1});
                           };
@@ -249,21 +249,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "Entry 0 of 'edge-1' refers to the vertex -1, but the file holds 4 "
                       "vertices."},
         BadSingleMesh{"text_for_a_number",
-                      [](SingleMeshSpec& s) {
+                      [](SingleMeshParts& s) {
                           s.parts["element-count"] = [](bson_t* d, const char* k) {
                               BsonBuilder::append_string(d, k, "2");
                           };
                       },
                       "The key 'element-count' does not hold a 32-bit integer."},
         BadSingleMesh{"number_too_large",
-                      [](SingleMeshSpec& s) {
+                      [](SingleMeshParts& s) {
                           s.parts["arc-count"] = [](bson_t* d, const char* k) {
                               bson_append_double(d, k, -1, 1e10);
                           };
                       },
                       "The key 'arc-count' does not hold a 32-bit integer."},
         BadSingleMesh{"scalar_for_an_array",
-                      [](SingleMeshSpec& s) {
+                      [](SingleMeshParts& s) {
                           s.parts["refinement-id"] = [](bson_t* d, const char* k) {
                               BsonBuilder::append_int(d, k, 0);
                           };
