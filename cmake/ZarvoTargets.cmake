@@ -21,21 +21,37 @@ endfunction()
 
 # One test program per *.cpp in the given folder, named <prefix>_<file>, linked with gtest_main
 # and the given libraries. Tests read resources from the data folder like the programs (see
-# zarvo_add_data); their own fixtures stay in the folder's data/ subfolder, ZARVO_TEST_DATA.
+# zarvo_add_data); their own fixtures, kept in the folder's data/ subfolder, are copied into
+# <data folder>/tests/<prefix> and found there through ZARVO_TEST_DATA (never installed).
 # Each program is one test that runs all its cases in one process, in a new order every run:
 # a case may rely neither on a process of its own nor on the cases before it.
 function(zarvo_add_tests prefix dir)
     if(NOT ZARVO_BUILD_TESTS)
         return()
     endif()
+    set(fixture_dir ${ZARVO_DATA_DIR}/tests/${prefix})
+    file(GLOB_RECURSE fixtures CONFIGURE_DEPENDS RELATIVE ${dir}/data ${dir}/data/*)
+    set(fixture_outputs)
+    foreach(fixture ${fixtures})
+        get_filename_component(subfolder ${fixture_dir}/${fixture} DIRECTORY)
+        add_custom_command(
+            OUTPUT ${fixture_dir}/${fixture}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${subfolder}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dir}/data/${fixture}
+                    ${fixture_dir}/${fixture}
+            DEPENDS ${dir}/data/${fixture}
+            VERBATIM)
+        list(APPEND fixture_outputs ${fixture_dir}/${fixture})
+    endforeach()
+    add_custom_target(${prefix}_test_fixtures DEPENDS ${fixture_outputs})
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     foreach(src ${test_sources})
         get_filename_component(name ${src} NAME_WE)
         set(target ${prefix}_${name})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-        target_compile_definitions(${target} PRIVATE ZARVO_TEST_DATA="${dir}/data")
-        add_dependencies(${target} zarvo2d_data)
+        target_compile_definitions(${target} PRIVATE ZARVO_TEST_DATA="${fixture_dir}")
+        add_dependencies(${target} zarvo2d_data ${prefix}_test_fixtures)
         zarvo_warnings(${target})
         add_test(NAME ${target} COMMAND ${target} --gtest_shuffle
                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
