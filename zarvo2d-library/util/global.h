@@ -42,6 +42,13 @@ public:
     using ZarvoException::ZarvoException;
 };
 
+/// A solve that cannot start or go on (no field, no mesh, invalid time settings, no DOFs).
+class ZarvoSolverException : public ZarvoException
+{
+public:
+    using ZarvoException::ZarvoException;
+};
+
 /// A module that lacks what a problem file or a caller names (a boundary type, a variable).
 class ZarvoModuleException : public ZarvoException
 {

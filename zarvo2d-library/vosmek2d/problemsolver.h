@@ -1,0 +1,150 @@
+#pragma once
+
+#include "mesh/mesh.h"
+#include "vosmek2d/solutiontypes.h"
+
+#include <QSharedPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class Block;
+template <typename Scalar> class VosmekSolverContainer;
+
+namespace Vosmek::Vosmek2D
+{
+template <typename Scalar> class Selector;
+}
+
+/// The next time step proposed after a transient step: its length, and whether the step just
+/// taken is refused (solved again with this length).
+struct TimeStepEstimate {
+    double length = 0.0;
+    bool refuse = false;
+};
+
+/// The solver of one block for one solve of the problem. The solve loop creates one per block
+/// (through Block::prepareSolver), initialises it once and then asks it, step by step, to solve
+/// once, to store the initial condition of a transient block, to solve on a reference space and
+/// project, to adapt the spaces or to propose the next time-step length. Every result goes to the
+/// solution store under the block's key with its run-time record.
+///
+/// The solver owns its container (and through it the engine solver) and the spaces it solves on;
+/// the block, the fields and the scene belong to the problem. Used only by the thread that runs
+/// the solve; no locks.
+template <typename Scalar> class ProblemSolver
+{
+public:
+    using Spaces = typename MultiArray<Scalar>::Spaces;
+    using Solutions = typename MultiArray<Scalar>::Solutions;
+    using Meshes = std::vector<Vosmek::Vosmek2D::MeshSharedPtr>;
+    using Selectors = std::vector<std::unique_ptr<Vosmek::Vosmek2D::Selector<Scalar>>>;
+
+    ProblemSolver();
+    ~ProblemSolver();
+    ProblemSolver(const ProblemSolver&) = delete;
+    ProblemSolver& operator=(const ProblemSolver&) = delete;
+
+    /// Remembers the block and names the solver after the ids of its fields: the id joins them
+    /// with ", ", the code (the dump files' name) with "_", and the name is "Solver (<id>)".
+    void bindBlock(Block* block);
+
+    Block* block() const { return m_block; }
+    /// The module name of the solver's log lines: "Solver (<field ids>)".
+    QString solverName() const { return m_solverName; }
+    /// The ids of the block's fields joined by ", ".
+    QString solverId() const { return m_solverID; }
+    /// The ids of the block's fields joined by "_".
+    QString solverCode() const { return m_solverCode; }
+
+    /// Builds the block's essential conditions and one numbered space per component on the
+    /// fields' initial meshes (per-label orders applied), creates the solver container and hands
+    /// it the weak form and the spaces.
+    /// @throws ZarvoSolverException "Problem is not meshed" when a field has no initial mesh;
+    ///         std::out_of_range for a component without a condition set; what the container
+    ///         factory throws (the engine's value exceptions for invalid settings)
+    void init();
+
+    /// One solve on the actual spaces, stored as the normal solution of the steps. A transient
+    /// block after its first step starts from the last stored step before this one.
+    /// @throws ZarvoSolverException "DOF is zero" for spaces without DOFs (nothing stored), and
+    ///         "Solver failed: <text>" for an application failure of the solve itself; engine
+    ///         exceptions pass unchanged. Nothing is stored for a step that fails.
+    void solveSimple(int timeStep, int adaptivityStep);
+    /// Stores the fields' initial conditions (constant solutions) as time step 0, adaptivity
+    /// step 0, of a transient block.
+    void solveInitialTimeStep();
+
+    /// @name Space adaptivity
+    /// @{
+    /// Solves on the reference spaces of the actual spaces, stores that solution as the reference
+    /// solution of the steps and its projection onto the actual spaces as the normal one.
+    /// @throws ZarvoSolverException "DOF is zero"; engine exceptions pass unchanged
+    void solveReferenceAndProject(int timeStep, int adaptivityStep);
+    /// Compares the two solutions of adaptivity step adaptivityStep - 1, records the error (in
+    /// percent) and, while it is not below the tolerance, adapts the actual spaces.
+    /// @return whether adaptivity goes on (the answer of the block's last field)
+    bool createAdaptedSpace(int timeStep, int adaptivityStep);
+    /// A new space per given space (block order): with useReference, on the split mesh and/or with
+    /// the raised orders the fields' adaptivity settings ask for; without, an independent copy on
+    /// a copied mesh.
+    /// @throws std::out_of_range when the block has more components than spaces are given
+    Spaces createReferenceSpaces(const Spaces& spaces, bool useReference) const;
+    /// One refinement selector per component of the block, by the block's adaptivity type.
+    Selectors createSelectors() const;
+    /// @}
+
+    /// @name Time-step control
+    /// @{
+    /// The next time-step length after a transient step and whether that step is refused: the
+    /// constant length for the fixed method; otherwise estimated from a lower-order solve.
+    /// Engine exceptions pass unchanged.
+    TimeStepEstimate estimateTimeStepLength(int timeStep, int adaptivityStep);
+    /// @}
+
+    /// @name Pieces shared by the solves
+    /// @{
+    /// A copy of the actual spaces (with the solutions that travel with them, never read).
+    MultiArray<Scalar> actualSpaces() const { return m_actualSpaces; }
+    void setActualSpaces(const MultiArray<Scalar>& spaces) { m_actualSpaces = spaces; }
+
+    /// The solve step: assembles and solves the block on the spaces (which the container's solver
+    /// must already hold); an iterative linear solver starts from the projection of the previous
+    /// solutions (none: from zero).
+    /// @return the coefficient vector, owned by the container's engine solver and valid until its
+    ///         next solve
+    Scalar* runSolver(const Spaces& spaces, int adaptivityStep,
+                      const Solutions& previousSolutions = Solutions());
+    /// The mesh of every space, in order.
+    static Meshes spaceMeshes(const Spaces& spaces);
+    /// A new, empty solution on every mesh, in order.
+    static Solutions createSolutions(const Meshes& meshes);
+
+    QSharedPointer<VosmekSolverContainer<Scalar>> solverContainer() const
+    {
+        return m_solverContainer;
+    }
+    /// The running mean of the time-discretisation error per unit step length of this solve.
+    double averageErrorToLengthRatio() const { return m_averageErrorToLengthRatio; }
+    /// @}
+
+private:
+    /// Evaluates every time-dependent value of the block's boundaries and materials at the time.
+    void updateTimeFunctions(double time) const;
+    /// Sets the time of the spaces' essential conditions to the problem's actual time after the
+    /// block's Dirichlet functions took their boundaries' current values.
+    void updateEssentialConditions(const Spaces& spaces) const;
+    /// Brings the block's weak form to the problem's actual time: BDF coefficients of a transient
+    /// block (order capped by the time step), time functions, current time, external functions.
+    void prepareWeakForm(int timeStep);
+
+    Block* m_block = nullptr;
+    QSharedPointer<VosmekSolverContainer<Scalar>> m_solverContainer;
+    MultiArray<Scalar> m_actualSpaces;
+    QString m_solverName;
+    QString m_solverID;
+    QString m_solverCode;
+    double m_averageErrorToLengthRatio = 0.0;
+};
+
+extern template class ProblemSolver<double>;
