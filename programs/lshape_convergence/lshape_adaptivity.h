@@ -14,7 +14,7 @@
 #include "boundary_conditions/essential_bcs.h"
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
-#include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "discrete_problem/discrete_problem.h"
 #include "function/exact_solution_scalar.h"
 #include "function/solution.h"
@@ -193,7 +193,9 @@ public:
             Solution<double>::vector_to_solution(&zero, space, sln, true);
             return sln;
         }
-        Solvers::UMFPackLinearMatrixSolver<double> solver(&matrix, &rhs);
+        // The Laplace form is symmetric and the Dirichlet values are eliminated: the system is
+        // symmetric positive definite, and a Cholesky factor costs half an LU factorization.
+        Solvers::CholmodLinearMatrixSolver<double> solver(&matrix, &rhs);
         solver.solve();
         Solution<double>::vector_to_solution(solver.get_sln_vector(), space, sln, true);
         return sln;

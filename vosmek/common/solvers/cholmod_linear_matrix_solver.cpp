@@ -1,0 +1,192 @@
+#include "common/solvers/cholmod_linear_matrix_solver.h"
+
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/exceptions.h"
+#include "common/memory.h"
+#include "common/solvers/blas_threads.h"
+
+#include <algorithm>
+#include <cholmod.h>
+#include <limits>
+
+namespace Vosmek::Solvers
+{
+
+/// CHOLMOD's workspace and the kept factor (null until the first analysis).
+template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
+    Cholmod()
+    {
+        cholmod_start(&common);
+        // Failures reach the caller as exceptions; CHOLMOD prints nothing.
+        common.print = 0;
+        common.error_handler = nullptr;
+    }
+    ~Cholmod()
+    {
+        free_factor();
+        cholmod_finish(&common);
+    }
+    Cholmod(const Cholmod&) = delete;
+    Cholmod& operator=(const Cholmod&) = delete;
+
+    void free_factor()
+    {
+        if (factor != nullptr)
+            cholmod_free_factor(&factor, &common);
+        factor = nullptr;
+    }
+
+    cholmod_common common;
+    cholmod_factor* factor = nullptr;
+    /// Whether the factor holds the numeric values of the last factorization.
+    bool factorized = false;
+};
+
+namespace
+{
+
+/// A view of the matrix for CHOLMOD, which reads the upper triangle of a symmetric matrix.
+template <typename Scalar> cholmod_sparse upper_triangle_view(Algebra::CSCMatrix<Scalar>* m)
+{
+    cholmod_sparse view{};
+    view.nrow = view.ncol = m->get_size();
+    view.nzmax = m->get_nnz();
+    view.p = m->get_Ap();
+    view.i = m->get_Ai();
+    view.x = m->get_Ax();
+    view.stype = 1;
+    view.itype = CHOLMOD_INT;
+    view.xtype = CHOLMOD_REAL;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 1;
+    view.packed = 1;
+    return view;
+}
+
+/// The first column of a simplicial LDL' factor whose pivot D(j, j) is not positive (NaN
+/// included), or n when all are positive. D(j, j) is the first stored entry of column j.
+std::size_t first_nonpositive_pivot(const cholmod_factor* factor)
+{
+    const auto* p = static_cast<const int*>(factor->p);
+    const auto* x = static_cast<const double*>(factor->x);
+    for (std::size_t j = 0; j < factor->n; j++)
+        if (!(x[p[j]] > 0.0))
+            return j;
+    return factor->n;
+}
+
+} // namespace
+
+template <typename Scalar>
+CholmodLinearMatrixSolver<Scalar>::CholmodLinearMatrixSolver(Algebra::CSCMatrix<Scalar>* matrix,
+                                                             Algebra::SimpleVector<Scalar>* rhs)
+    : DirectSolver<Scalar>(matrix, rhs), m(matrix), rhs_vector(rhs),
+      cholmod(std::make_unique<Cholmod>())
+{
+}
+
+template <typename Scalar>
+CholmodLinearMatrixSolver<Scalar>::~CholmodLinearMatrixSolver() = default;
+
+template <typename Scalar> int CholmodLinearMatrixSolver<Scalar>::get_matrix_size()
+{
+    return static_cast<int>(m->get_size());
+}
+
+template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::free_factorization_data()
+{
+    cholmod->free_factor();
+    cholmod->factorized = false;
+}
+
+template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
+{
+    const std::size_t n = m->get_size();
+    ReuseScheme scheme = this->reuse_scheme;
+    if (cholmod->factor == nullptr || cholmod->factor->n != n)
+        scheme = ReuseNothing;
+    if (scheme >= ReuseFactorization && !cholmod->factorized)
+        scheme = ReuseNothing;
+    if (scheme >= ReuseFactorization)
+        return;
+
+    cholmod_sparse view = upper_triangle_view(m);
+    cholmod_common& common = cholmod->common;
+    if (scheme == ReuseNothing) {
+        free_factorization_data();
+        cholmod->factor = cholmod_analyze(&view, &common);
+        if (cholmod->factor == nullptr)
+            throw Exceptions::LinearMatrixSolverException("CHOLMOD analysis failed (status %d)",
+                                                          common.status);
+    }
+    cholmod->factorized = false;
+    const int ok = cholmod_factorize(&view, cholmod->factor, &common);
+    // A supernodal factor stops at the first pivot that is not positive; a simplicial LDL'
+    // factor runs through negative pivots, so its diagonal D is checked here.
+    std::size_t column = cholmod->factor->minor;
+    if (ok && common.status == CHOLMOD_OK && !cholmod->factor->is_ll)
+        column = first_nonpositive_pivot(cholmod->factor);
+    if (common.status == CHOLMOD_NOT_POSDEF || column < n) {
+        free_factorization_data();
+        throw Exceptions::LinearMatrixSolverException(
+            "CHOLMOD numeric factorization: matrix not positive definite (column %ld)",
+            static_cast<long>(column));
+    }
+    if (!ok || common.status < CHOLMOD_OK) {
+        free_factorization_data();
+        throw Exceptions::LinearMatrixSolverException(
+            "CHOLMOD numeric factorization failed (status %d)", common.status);
+    }
+    // As for the LU factorization: a pivot ratio below n times the machine precision cannot be
+    // told from a zero pivot, and a NaN says that the matrix holds no numbers.
+    const double rcond = cholmod_rcond(cholmod->factor, &common);
+    if (!(rcond > n * std::numeric_limits<double>::epsilon())) {
+        free_factorization_data();
+        throw Exceptions::LinearMatrixSolverException(
+            "CHOLMOD numeric factorization: numerically singular matrix (reciprocal condition "
+            "number %g)",
+            rcond);
+    }
+    cholmod->factorized = true;
+}
+
+template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::solve()
+{
+    if (rhs_vector->get_size() != m->get_size())
+        throw Exceptions::LengthException(2, rhs_vector->get_size(), m->get_size());
+    this->tick();
+    const SingleThreadedBlas single_threaded_blas;
+    factorize();
+
+    delete[] this->sln;
+    this->sln = nullptr;
+    const std::size_t n = m->get_size();
+    cholmod_dense b{};
+    b.nrow = b.d = b.nzmax = n;
+    b.ncol = 1;
+    b.x = rhs_vector->get_c_array();
+    b.xtype = CHOLMOD_REAL;
+    b.dtype = CHOLMOD_DOUBLE;
+    cholmod_common& common = cholmod->common;
+    cholmod_dense* x = cholmod_solve(CHOLMOD_A, cholmod->factor, &b, &common);
+    if (x == nullptr) {
+        free_factorization_data();
+        throw Exceptions::LinearMatrixSolverException("CHOLMOD solution failed (status %d)",
+                                                      common.status);
+    }
+    try {
+        this->sln = malloc_with_check<Scalar>(n);
+    } catch (...) {
+        cholmod_free_dense(&x, &common);
+        throw;
+    }
+    const auto* values = static_cast<const double*>(x->x);
+    std::copy(values, values + n, this->sln);
+    cholmod_free_dense(&x, &common);
+    this->tick();
+}
+
+template class CholmodLinearMatrixSolver<double>;
+
+} // namespace Vosmek::Solvers

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/solvers/direct_solver.h"
+
+#include <memory>
+
+namespace Vosmek::Algebra
+{
+template <typename Scalar> class CSCMatrix;
+template <typename Scalar> class SimpleVector;
+} // namespace Vosmek::Algebra
+
+namespace Vosmek::Solvers
+{
+
+/// Direct solver over CHOLMOD's Cholesky factorization (double values, int indices) for
+/// symmetric positive definite matrices in compressed columns, such as the systems of symmetric
+/// elliptic weak forms with eliminated Dirichlet values. The matrix holds both triangles, as
+/// the assembly stores it; only the upper one is read. A Cholesky factor needs half the work
+/// and memory of a general LU factorization and no pivot search.
+///
+/// The analysis (fill-reducing ordering and supernodal structure) and the factor are kept
+/// between solves, and the reuse schemes skip work as for the other direct solvers:
+/// - ReuseNothing: analysis and numeric factorization, then the solve;
+/// - ReuseOrdering, ReuseOrderingAndScaling: numeric factorization on the kept analysis;
+/// - ReuseFactorization: the solve only.
+/// A scheme whose kept data is missing, or was made for another matrix size, falls back to
+/// ReuseNothing for that solve.
+template <typename Scalar> class CholmodLinearMatrixSolver : public DirectSolver<Scalar>
+{
+public:
+    /// Borrows the matrix and the right-hand side.
+    CholmodLinearMatrixSolver(Algebra::CSCMatrix<Scalar>* matrix,
+                              Algebra::SimpleVector<Scalar>* rhs);
+    /// Releases the factor and CHOLMOD's workspace.
+    ~CholmodLinearMatrixSolver() override;
+
+    using DirectSolver<Scalar>::solve;
+    /// Factorizes as the reuse scheme allows and solves A x = b into the solution.
+    /// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: CHOLMOD
+    ///         numeric factorization: matrix not positive definite (column <k>)" when a pivot is
+    ///         not positive, "... CHOLMOD numeric factorization: numerically singular matrix
+    ///         (reciprocal condition number <r>)" when the estimate is at most n times the machine
+    ///         precision, and "... CHOLMOD <step> failed (status <s>)" for other failures; a failed
+    ///         step keeps no factor.
+    /// @throws Exceptions::LengthException when the right-hand side does not match the matrix.
+    void solve() override;
+    int get_matrix_size() override;
+
+    /// Releases the analysis and the factor.
+    void free_factorization_data();
+
+private:
+    /// Runs the factorization steps that the reuse scheme asks for.
+    void factorize();
+
+    struct Cholmod;
+    Algebra::CSCMatrix<Scalar>* m;
+    Algebra::SimpleVector<Scalar>* rhs_vector;
+    std::unique_ptr<Cholmod> cholmod;
+};
+
+} // namespace Vosmek::Solvers
