@@ -1,8 +1,16 @@
 #pragma once
 
 #include <QMetaType>
+#include <QVector>
 
-/// The application's side of the engine's linear, Picard and Newton solvers.
+class Block;
+
+/// The application's side of the engine's linear, Picard and Newton solvers: it records every
+/// iteration of a nonlinear solve (iteration number, residual norm, solution norm, relative change
+/// of the solution in percent, damping coefficient, Jacobian assemblies), writes one log line per
+/// iteration, feeds the nonlinear chart of the log and stops the solve when the problem is asked
+/// to abort. The lists always describe the last solve; the per-block solver copies them into the
+/// run-time record of the stored solution.
 class SolverZarvo
 {
 public:
@@ -18,6 +26,35 @@ public:
         /// The solve ended.
         Phase_Finished = 4
     };
+
+    /// @param block the block whose solve is recorded; not owned
+    explicit SolverZarvo(Block* block) : m_block(block) {}
+    virtual ~SolverZarvo() = default;
+
+    /// Records the engine's data of the current phase, logs it and updates the chart.
+    virtual void reportStep() = 0;
+
+    QVector<double> residualNorms() const { return m_residualNorms; }
+    QVector<double> damping() const { return m_damping; }
+    QVector<double> relativeChangeOfSolutions() const { return m_relativeChangeOfSolutions; }
+    /// Iterations with a freshly assembled Jacobian in the last Newton solve.
+    int jacobianCalculations() const { return m_jacobianCalculations; }
+
+    /// Empties the steps, the damping, the residual norms and the solution norms.
+    void clearRecord();
+
+protected:
+    /// Whether the solve may go on: the problem is not asked to abort.
+    static bool mayContinue();
+
+    Block* m_block;
+    Phase m_phase = Phase_None;
+    QVector<double> m_steps;
+    QVector<double> m_damping;
+    QVector<double> m_residualNorms;
+    QVector<double> m_solutionNorms;
+    QVector<double> m_relativeChangeOfSolutions;
+    int m_jacobianCalculations = 0;
 };
 
 Q_DECLARE_METATYPE(SolverZarvo::Phase)

@@ -1,0 +1,284 @@
+#include "vosmek2d/solvercontainer.h"
+
+#include "common/algebra/matrix_export_format.h"
+#include "common/api.h"
+#include "common/exceptions.h"
+#include "common/solvers/amg_paralution_linear_matrix_solver.h"
+#include "common/solvers/iterative_paralution_linear_matrix_solver.h"
+#include "common/solvers/loop_solver.h"
+#include "common/solvers/paralution_precond.h"
+#include "util/conf.h"
+#include "util/enums.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "util/util.h"
+#include "vosmek2d/block.h"
+#include "vosmek2d/externalsolver.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/zarvosolvers.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+
+namespace
+{
+
+using Vosmek::Solvers::NonlinearMatrixSolver;
+
+// The engine's limits of the nonlinear solves; the block has no setting for them.
+constexpr int newtonMaxIterations = 500;
+constexpr double newtonMaxResidualNorm = 1e15;
+constexpr int picardMaxIterations = 50;
+
+/// Damping of a Newton or Picard solver from the block's damping settings.
+template <typename Scalar>
+void setDamping(NonlinearMatrixSolver<Scalar>& solver, const Block* block)
+{
+    switch (block->nonlinearDampingType()) {
+    case DampingType_Off:
+        solver.set_manual_damping_coeff(true, 1.0);
+        break;
+    case DampingType_Fixed:
+        solver.set_manual_damping_coeff(true, block->nonlinearDampingCoeff());
+        break;
+    case DampingType_Automatic:
+        solver.set_manual_damping_coeff(false, 1.0);
+        solver.set_initial_auto_damping_coeff(block->nonlinearDampingCoeff());
+        solver.set_necessary_successful_steps_to_increase(
+            static_cast<unsigned int>(block->nonlinearStepsToIncreaseDampingFactor()));
+        break;
+    default:
+        VOSMEK_ASSERT(0);
+    }
+}
+
+QString fieldIds(const Block* block, const QString& separator)
+{
+    QStringList ids;
+    for (const Field* field : block->fields())
+        ids.append(field->fieldInfo()->fieldId());
+    return ids.join(separator);
+}
+
+} // namespace
+
+// The common part
+
+template <typename Scalar>
+VosmekSolverContainer<Scalar>::VosmekSolverContainer(Block* block) : m_block(block)
+{
+}
+
+template <typename Scalar> VosmekSolverContainer<Scalar>::~VosmekSolverContainer() = default;
+
+template <typename Scalar>
+template <typename SolverObject>
+void VosmekSolverContainer<Scalar>::adoptSolver(std::unique_ptr<SolverObject> solver)
+{
+    m_engineSolver = solver.get();
+    m_matrixSolver = solver.get();
+    m_matrixSolver->set_verbose_output(false);
+    m_solver = std::move(solver);
+}
+
+template <typename Scalar> Scalar* VosmekSolverContainer<Scalar>::engineSolve(Scalar* initial)
+{
+    m_engineSolver->solve(initial);
+    m_solutionVector = m_engineSolver->get_sln_vector();
+    return m_solutionVector;
+}
+
+template <typename Scalar>
+Vosmek::Vosmek2D::Mixins::SettableSpaces<Scalar>* VosmekSolverContainer<Scalar>::settableSpaces()
+{
+    return m_engineSolver;
+}
+
+template <typename Scalar>
+void VosmekSolverContainer<Scalar>::setWeakForm(Vosmek::Vosmek2D::WeakForm<Scalar>* weakForm)
+{
+    m_engineSolver->set_weak_formulation(weakForm);
+}
+
+template <typename Scalar>
+void VosmekSolverContainer<Scalar>::setMatrixRhsOutput(const QString& solverId, int adaptivityStep)
+{
+    const Config* config = Zarvo2D::configComputer();
+    if (!config->value(Config::Config_LinearSystemSave).toBool())
+        return;
+
+    const auto format = static_cast<Vosmek::Algebra::MatrixExportFormat>(
+        config->value(Config::Config_LinearSystemFormat).toInt());
+    const QString baseName = QString("%1/%2_%3_%4")
+                                 .arg(cacheProblemDir(), solverId)
+                                 .arg(Zarvo2D::problem()->actualTimeStep())
+                                 .arg(adaptivityStep);
+
+    m_engineSolver->output_matrix(/* only_last = */ false, /* iteration_limit = */ -1);
+    m_engineSolver->output_rhs(/* only_last = */ false, /* iteration_limit = */ -1);
+    m_engineSolver->set_matrix_export_format(format);
+    m_engineSolver->set_matrix_filename(QString("%1_Matrix").arg(baseName).toStdString());
+    m_engineSolver->set_matrix_varname("matrix");
+    m_engineSolver->set_matrix_number_format("%g");
+    m_engineSolver->set_rhs_export_format(format);
+    m_engineSolver->set_rhs_filename(QString("%1_RHS").arg(baseName).toStdString());
+    m_engineSolver->set_rhs_number_format("%g");
+    m_engineSolver->set_rhs_varname("rhs");
+}
+
+template <typename Scalar> void VosmekSolverContainer<Scalar>::setMatrixReuse(bool) {}
+
+template <typename Scalar>
+Vosmek::Solvers::LinearMatrixSolver<Scalar>* VosmekSolverContainer<Scalar>::linearMatrixSolver()
+{
+    return m_matrixSolver->get_linear_matrix_solver();
+}
+
+template <typename Scalar> SolverZarvo* VosmekSolverContainer<Scalar>::solver()
+{
+    return m_solver.get();
+}
+
+// Linear
+
+template <typename Scalar>
+LinearSolverContainer<Scalar>::LinearSolverContainer(Block* block)
+    : VosmekSolverContainer<Scalar>(block)
+{
+    auto solver = std::make_unique<LinearSolverZarvo<Scalar>>(block);
+    m_linearSolver = solver.get();
+    this->adoptSolver(std::move(solver));
+    this->m_constructed = true;
+}
+
+template <typename Scalar> Scalar* LinearSolverContainer<Scalar>::solve(Scalar* initial)
+{
+    return this->engineSolve(initial);
+}
+
+template <typename Scalar> void LinearSolverContainer<Scalar>::setMatrixReuse(bool reuse)
+{
+    m_linearSolver->set_jacobian_constant(reuse && this->m_constructed);
+}
+
+// Newton
+
+template <typename Scalar>
+NewtonSolverContainer<Scalar>::NewtonSolverContainer(Block* block)
+    : VosmekSolverContainer<Scalar>(block)
+{
+    auto solver = std::make_unique<NewtonSolverZarvo<Scalar>>(block);
+    NewtonSolverZarvo<Scalar>& newton = *solver;
+    this->adoptSolver(std::move(solver));
+
+    using namespace Vosmek::Solvers;
+    newton.clear_tolerances();
+    newton.set_tolerance(block->nonlinearResidualNorm(), AbsoluteResidual,
+                         /* all_required = */ true);
+    // The setting is in percent; the engine measures a fraction.
+    newton.set_tolerance(block->nonlinearRelativeChangeOfSolutions() / 100.0,
+                         RelativeSolutionChange, /* all_required = */ true);
+    newton.set_max_allowed_iterations(newtonMaxIterations);
+    newton.set_max_allowed_residual_norm(newtonMaxResidualNorm);
+    newton.set_sufficient_improvement_factor_jacobian(block->newtonJacobianReuseRatio());
+    newton.set_sufficient_improvement_factor(block->nonlinearDampingFactorDecreaseRatio());
+    newton.set_max_steps_with_reused_jacobian(
+        block->newtonReuseJacobian()
+            ? static_cast<unsigned int>(std::max(0, block->newtonMaxStepsReuseJacobian()))
+            : 0u);
+    setDamping<Scalar>(newton, block);
+}
+
+template <typename Scalar> Scalar* NewtonSolverContainer<Scalar>::solve(Scalar* initial)
+{
+    this->solver()->clearRecord();
+    return this->engineSolve(initial);
+}
+
+// Picard
+
+template <typename Scalar>
+PicardSolverContainer<Scalar>::PicardSolverContainer(Block* block)
+    : VosmekSolverContainer<Scalar>(block)
+{
+    auto solver = std::make_unique<PicardSolverZarvo<Scalar>>(block);
+    PicardSolverZarvo<Scalar>& picard = *solver;
+    this->adoptSolver(std::move(solver));
+
+    using namespace Vosmek::Solvers;
+    picard.clear_tolerances();
+    picard.set_tolerance(block->nonlinearRelativeChangeOfSolutions() / 100.0,
+                         RelativeSolutionChange, /* all_required = */ false);
+    picard.set_max_allowed_iterations(picardMaxIterations);
+    setDamping<Scalar>(picard, block);
+    if (block->picardAndersonAcceleration()) {
+        picard.set_anderson_acceleration(true);
+        picard.set_anderson_vector_count(block->picardAndersonNumberOfLastVectors());
+        picard.set_anderson_beta(block->picardAndersonBeta());
+    } else {
+        picard.set_anderson_acceleration(false);
+    }
+}
+
+template <typename Scalar> Scalar* PicardSolverContainer<Scalar>::solve(Scalar* initial)
+{
+    this->solver()->clearRecord();
+    return this->engineSolve(initial);
+}
+
+// The factory
+
+QSharedPointer<VosmekSolverContainer<double>> createSolverContainer(Block* block)
+{
+    const Vosmek::MatrixSolverType matrixSolver = block->matrixSolver();
+    // The engine solver builds its linear solver from this parameter when it is made.
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::LinearSolverType, matrixSolver);
+    Zarvo2D::log()->printDebug(
+        QCoreApplication::translate("ProblemSolver", "Solver (%1)").arg(fieldIds(block, ", ")),
+        QCoreApplication::translate("ProblemSolver", "Linear solver: %1")
+            .arg(matrixSolverTypeString(matrixSolver)));
+    // Stays installed for the rest of the process.
+    if (matrixSolver == Vosmek::SolverExternal)
+        Vosmek::Solvers::ExternalSolver<double>::create_external_solver = createExternalSolverMUMPS;
+
+    QSharedPointer<VosmekSolverContainer<double>> container;
+    switch (block->linearityType()) {
+    case LinearityType_Linear:
+        container.reset(new LinearSolverContainer<double>(block));
+        break;
+    case LinearityType_Newton:
+        container.reset(new NewtonSolverContainer<double>(block));
+        break;
+    case LinearityType_Picard:
+        container.reset(new PicardSolverContainer<double>(block));
+        break;
+    }
+    VOSMEK_ASSERT(container);
+
+    using namespace Vosmek::Solvers;
+    LinearMatrixSolver<double>* linearSolver = container->linearMatrixSolver();
+    linearSolver->set_verbose_output(false);
+    if (auto* loop = dynamic_cast<LoopSolver<double>*>(linearSolver)) {
+        loop->set_max_iterations(block->iterLinearSolverIters());
+        loop->set_tolerance(block->iterLinearSolverToleranceAbsolute());
+    }
+    if (auto* iterative =
+            dynamic_cast<IterativeParalutionLinearMatrixSolver<double>*>(linearSolver)) {
+        iterative->set_solver_type(static_cast<IterSolverType>(block->iterLinearSolverMethod()));
+        iterative->set_precond(new Vosmek::Preconditioners::ParalutionPrecond<double>(
+            static_cast<Vosmek::Preconditioners::PreconditionerType>(
+                block->iterLinearSolverPreconditionerType())));
+    }
+    if (auto* amg = dynamic_cast<AMGParalutionLinearMatrixSolver<double>*>(linearSolver))
+        amg->set_smoother(static_cast<IterSolverType>(block->iterLinearSolverMethod()),
+                          static_cast<Vosmek::Preconditioners::PreconditionerType>(
+                              block->iterLinearSolverPreconditionerType()));
+    return container;
+}
+
+template class VosmekSolverContainer<double>;
+template class LinearSolverContainer<double>;
+template class NewtonSolverContainer<double>;
+template class PicardSolverContainer<double>;

@@ -1,0 +1,208 @@
+#include "vosmek2d/zarvosolvers.h"
+
+#include "common/exceptions.h"
+#include "util/global.h"
+#include "util/log.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace
+{
+
+using Vosmek::Mixins::OutputAttachable;
+
+/// The last entry, 0 for an empty record (a solve that failed before its first assembly still
+/// reports its end).
+double lastOf(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : values.back();
+}
+
+/// The entry before the last when the record holds at least `atLeast` entries, else the last.
+double beforeLastOf(const std::vector<double>& values, std::size_t atLeast)
+{
+    return values.size() >= atLeast ? values[values.size() - 2] : lastOf(values);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SolverZarvo", text);
+}
+
+} // namespace
+
+// Newton
+
+template <typename Scalar> void NewtonSolverZarvo<Scalar>::reportStep()
+{
+    const auto& residuals = OutputAttachable::get_parameter_value(this->residual_norms);
+    const auto& solutionNorms = OutputAttachable::get_parameter_value(this->solution_norms);
+    const auto& changes = OutputAttachable::get_parameter_value(this->solution_change_norms);
+    const auto& dampingFactors = OutputAttachable::get_parameter_value(this->damping_factors);
+
+    const int iteration =
+        m_phase == Phase_Init ? 0 : static_cast<int>(this->get_current_iteration_number());
+    const double lastDamping = lastOf(dampingFactors);
+    const double previousDamping = beforeLastOf(dampingFactors, 2);
+    // In the first iteration only the start and the new iterate are recorded, and the start may
+    // be zero: the change is measured against the new iterate.
+    const double referenceNorm = beforeLastOf(solutionNorms, 3);
+
+    m_steps.append(iteration);
+    m_residualNorms.append(lastOf(residuals));
+    m_solutionNorms.append(lastOf(solutionNorms));
+    m_relativeChangeOfSolutions.append(100.0 * lastOf(changes) / referenceNorm);
+
+    VOSMEK_ASSERT(m_steps.size() == m_residualNorms.size());
+    VOSMEK_ASSERT(m_steps.size() == m_solutionNorms.size());
+    VOSMEK_ASSERT(m_steps.size() == m_relativeChangeOfSolutions.size());
+
+    const QString module = tr("Solver (Newton)");
+    const QString residual = QString::number(m_residualNorms.last());
+    const QString change = QString::number(m_relativeChangeOfSolutions.last(), 'f', 5);
+    switch (m_phase) {
+    case Phase_Init:
+        VOSMEK_ASSERT(iteration == 0);
+        Zarvo2D::log()->printMessage(module, tr("Initial step, error: %1").arg(residual));
+        break;
+    case Phase_Iteration:
+        Zarvo2D::log()->printMessage(
+            module, tr("Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian "
+                       "recalculated, damping: %2)")
+                        .arg(QString::number(iteration), QString::number(previousDamping), residual,
+                             change));
+        break;
+    case Phase_IterationJacobianReused:
+        Zarvo2D::log()->printMessage(
+            module,
+            tr("Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian "
+               "reused, damping: %2)")
+                .arg(QString::number(iteration), QString::number(lastDamping), residual, change));
+        break;
+    case Phase_Finished: {
+        const auto& flags =
+            OutputAttachable::get_parameter_value(this->jacobian_recalculated_flags);
+        m_jacobianCalculations = static_cast<int>(std::count(flags.begin(), flags.end(), true));
+        Zarvo2D::log()->printMessage(
+            module,
+            tr("Calculation finished (Jacobian recalculated %1x)").arg(m_jacobianCalculations));
+        break;
+    }
+    default:
+        VOSMEK_ASSERT(0);
+    }
+
+    m_damping.append(lastDamping);
+    Zarvo2D::log()->updateNonlinearChartInfo(m_phase, m_steps, m_relativeChangeOfSolutions);
+}
+
+template <typename Scalar> bool NewtonSolverZarvo<Scalar>::on_solve_start()
+{
+    m_residualNorms.clear();
+    m_solutionNorms.clear();
+    m_relativeChangeOfSolutions.clear();
+    return mayContinue();
+}
+
+template <typename Scalar> bool NewtonSolverZarvo<Scalar>::on_first_step_done()
+{
+    m_phase = Phase_Init;
+    reportStep();
+    return mayContinue();
+}
+
+template <typename Scalar> bool NewtonSolverZarvo<Scalar>::on_solve_end()
+{
+    m_phase = Phase_Finished;
+    reportStep();
+    return mayContinue();
+}
+
+template <typename Scalar> void NewtonSolverZarvo<Scalar>::damping_factor_updated()
+{
+    m_phase = Phase_Iteration;
+    reportStep();
+}
+
+template <typename Scalar> void NewtonSolverZarvo<Scalar>::reused_jacobian_step_finished()
+{
+    m_phase = Phase_IterationJacobianReused;
+    reportStep();
+}
+
+// Picard
+
+template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
+{
+    const QString module = tr("Solver (Picard)");
+    if (m_phase == Phase_Init) {
+        m_jacobianCalculations = 0;
+        Zarvo2D::log()->printMessage(module, tr("Initial step"));
+        return;
+    }
+
+    const auto& solutionNorms = OutputAttachable::get_parameter_value(this->solution_norms);
+    const auto& changes = OutputAttachable::get_parameter_value(this->solution_change_norms);
+    const auto& dampingFactors = OutputAttachable::get_parameter_value(this->damping_factors);
+
+    const int iteration = static_cast<int>(this->get_current_iteration_number()) - 1;
+    const double lastDamping = lastOf(dampingFactors);
+    const double previousDamping = beforeLastOf(dampingFactors, 2);
+    const double referenceNorm = beforeLastOf(solutionNorms, 2);
+
+    m_steps.append(iteration);
+    m_solutionNorms.append(lastOf(solutionNorms));
+    m_relativeChangeOfSolutions.append(100.0 * lastOf(changes) / referenceNorm);
+
+    VOSMEK_ASSERT(m_steps.size() == m_solutionNorms.size());
+    VOSMEK_ASSERT(m_steps.size() == m_relativeChangeOfSolutions.size());
+
+    switch (m_phase) {
+    case Phase_Iteration:
+        Zarvo2D::log()->printMessage(
+            module, tr("Iteration: %1 (rel. change of sol.: %3 %, damping: %2)")
+                        .arg(QString::number(iteration), QString::number(previousDamping),
+                             QString::number(m_relativeChangeOfSolutions.last(), 'f', 5)));
+        break;
+    case Phase_Finished:
+        Zarvo2D::log()->printMessage(module, tr("Calculation finished"));
+        break;
+    default:
+        VOSMEK_ASSERT(0);
+    }
+
+    m_damping.append(lastDamping);
+    Zarvo2D::log()->updateNonlinearChartInfo(m_phase, m_steps, m_relativeChangeOfSolutions);
+}
+
+template <typename Scalar> bool PicardSolverZarvo<Scalar>::on_solve_start()
+{
+    m_relativeChangeOfSolutions.clear();
+    return mayContinue();
+}
+
+template <typename Scalar> bool PicardSolverZarvo<Scalar>::on_first_step_done()
+{
+    m_phase = Phase_Init;
+    reportStep();
+    return mayContinue();
+}
+
+template <typename Scalar> bool PicardSolverZarvo<Scalar>::on_step_done()
+{
+    m_phase = Phase_Iteration;
+    reportStep();
+    return mayContinue();
+}
+
+template <typename Scalar> bool PicardSolverZarvo<Scalar>::on_solve_end()
+{
+    m_phase = Phase_Finished;
+    reportStep();
+    return mayContinue();
+}
+
+template class LinearSolverZarvo<double>;
+template class NewtonSolverZarvo<double>;
+template class PicardSolverZarvo<double>;
