@@ -11,8 +11,11 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <cmath>
 #include <common/api.h>
@@ -69,7 +72,32 @@ Element* createElement(Mesh& mesh, int marker, const MeshElement& e)
                                    e.isTriangle() ? nullptr : mesh.get_node(e.node[3]));
 }
 
+// Paths of the external meshers set by the application or by tests; read by every run.
+QMutex programPathsMutex;
+QHash<QString, QString> programPaths;
+
 } // namespace
+
+QString MeshGenerator::programPath(const QString& name)
+{
+    {
+        QMutexLocker lock(&programPathsMutex);
+        const QString configured = programPaths.value(name);
+        if (!configured.isEmpty())
+            return configured;
+    }
+    const QString local = QCoreApplication::applicationDirPath() + "/" + name;
+    return QFile::exists(local) ? local : name;
+}
+
+void MeshGenerator::setProgramPath(const QString& name, const QString& path)
+{
+    QMutexLocker lock(&programPathsMutex);
+    if (path.isEmpty())
+        programPaths.remove(name);
+    else
+        programPaths.insert(name, path);
+}
 
 MeshGenerator::MeshGenerator()
 {

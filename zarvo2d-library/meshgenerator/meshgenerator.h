@@ -48,6 +48,13 @@ public:
     /// One mesh per field of the problem, in the order of the problem's field ids.
     std::vector<std::shared_ptr<Vosmek::Vosmek2D::Mesh>> meshes() const { return m_meshes; }
 
+    /// The external mesher `name` ("triangle", "gmsh") that the generators start: the path set
+    /// with setProgramPath first, then the program of that name in the application's folder,
+    /// then the bare name, which the search path resolves.
+    static QString programPath(const QString& name);
+    /// Sets where the mesher `name` is found; an empty path restores the search above.
+    static void setProgramPath(const QString& name, const QString& path);
+
 protected:
     /// Finds the scene's areas and removes the stale temporary mesh file.
     bool prepare();

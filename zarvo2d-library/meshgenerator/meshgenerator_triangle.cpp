@@ -12,7 +12,6 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -233,10 +232,7 @@ bool MeshGeneratorTriangleExternal::mesh()
     }
 
     const QString base = tempProblemFileName();
-    QString program = "triangle";
-    const QString local = QCoreApplication::applicationDirPath() + "/triangle";
-    if (QFile::exists(local))
-        program = local;
+    const QString program = programPath("triangle");
 
     m_process.reset(new QProcess());
     m_process->setStandardOutputFile(base + ".triangle.out", QIODevice::Truncate);

@@ -1,3 +1,5 @@
+#include "meshgenerator/gmshmeshreader.h"
+#include "meshgenerator/meshgenerator_gmsh.h"
 #include "meshgenerator/meshgenerator_triangle.h"
 #include "scene_fixture.h"
 #include "sceneedge.h"
@@ -8,8 +10,11 @@
 #include "util/util.h"
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cmath>
 #include <mesh/mesh.h>
 #include <mesh/mesh_reader_v2d_xml.h>
@@ -27,7 +32,15 @@ struct MeshStats {
     double maxArea = 0.0;
     double minAngle = 180.0;
     QStringList boundaryMarkers;
+    QStringList elementMarkers;
     int markedInnerEdges = 0;
+    int triangles = 0;
+    int quads = 0;
+    /// The area that the boundary edges enclose: equal to the elements' area when they cover the
+    /// domain without gaps or overlaps.
+    double boundaryArea = 0.0;
+    /// The largest distance of a boundary vertex from the circle of radius 1 about the origin.
+    double offUnitCircle = 0.0;
 };
 
 double cornerAngle(const Element* e, int k)
@@ -48,6 +61,11 @@ MeshStats stats(const MeshSharedPtr& mesh)
         if (e == nullptr || !e->used || !e->active)
             continue;
         ++s.elements;
+        ++(e->nvert == 3 ? s.triangles : s.quads);
+        const QString elementMarker = QString::fromStdString(
+            mesh->get_element_markers_conversion().get_user_marker(e->marker).marker);
+        if (!s.elementMarkers.contains(elementMarker))
+            s.elementMarkers << elementMarker;
         double twice = 0.0;
         for (unsigned k = 0; k < e->nvert; ++k) {
             const auto* a = e->vn[k];
@@ -55,6 +73,8 @@ MeshStats stats(const MeshSharedPtr& mesh)
             twice += a->x * b->y - a->y * b->x;
             s.minAngle = std::min(s.minAngle, cornerAngle(e, static_cast<int>(k)));
             if (e->en[k]->bnd) {
+                s.boundaryArea += (a->x * b->y - a->y * b->x) / 2.0;
+                s.offUnitCircle = std::max(s.offUnitCircle, std::abs(std::hypot(a->x, a->y) - 1.0));
                 const QString marker =
                     QString::fromStdString(mesh->get_boundary_markers_conversion()
                                                .get_user_marker(e->en[k]->marker)
@@ -70,6 +90,7 @@ MeshStats stats(const MeshSharedPtr& mesh)
         s.maxArea = std::max(s.maxArea, twice / 2.0);
     }
     s.boundaryMarkers.sort();
+    s.elementMarkers.sort();
     return s;
 }
 
@@ -86,6 +107,9 @@ protected:
     void TearDown() override
     {
         QObject::disconnect(connection);
+        MeshGenerator::setProgramPath("gmsh", QString());
+        MeshGenerator::setProgramPath("triangle", QString());
+        Zarvo2D::problem()->config()->setMeshType(MeshType_Triangle);
         SceneTest::TearDown();
         for (FieldInfo* field : Zarvo2D::problem()->fieldInfos()) {
             Zarvo2D::problem()->removeField(field);
@@ -128,6 +152,36 @@ protected:
         return ok;
     }
 
+    bool runGmsh(MeshType type)
+    {
+        Zarvo2D::problem()->config()->setMeshType(type);
+        MeshGeneratorGMSH generator;
+        const bool ok = generator.mesh();
+        meshes = generator.meshes();
+        return ok;
+    }
+
+    /// An executable shell script standing in for a mesher; it gets the mesher's arguments.
+    QString fakeProgram(const QString& body)
+    {
+        const QString path = programDir.path() + "/fake";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    static bool exchangeFilesGone()
+    {
+        for (const char* extension : {".geo", ".msh", ".gmsh.out", ".gmsh.err"})
+            if (QFile::exists(tempProblemFileName() + extension))
+                return false;
+        return true;
+    }
+
+    QTemporaryDir programDir;
     QMetaObject::Connection connection;
     QStringList errors;
     std::vector<MeshSharedPtr> meshes;
@@ -353,6 +407,315 @@ TEST_F(MeshGeneratorTest, TriangleProgramReproducesTheInProcessMesh)
         EXPECT_FALSE(QFile::exists(tempProblemFileName() + ".poly"));
     }
     Zarvo2D::problem()->config()->setMeshType(MeshType_Triangle);
+}
+
+TEST_F(MeshGeneratorTest, GeoTextOfASquareWithAnArcMatchesItsGoldenFile)
+{
+    FieldInfo* poisson = addField("poisson");
+    QList<SceneNode*> n;
+    for (const Point& p : {Point(0, 0), Point(1, 0), Point(1, 1), Point(0, 1)})
+        n << node(p.x, p.y);
+    edge(n[0], n[1]);
+    edge(n[1], n[2], 90.0);
+    edge(n[2], n[3]);
+    edge(n[3], n[0]);
+    label(0.5, 0.5)->addMarker(material(poisson, "air"));
+
+    EXPECT_EQ(MeshGeneratorGMSH::geometryScript(MeshType_GMSH_Quad),
+              readFileContent(QString(ZARVO_TEST_DATA) + "/meshgenerator/square_arc.geo"));
+}
+
+/// The curves of a geometry script by number, each with its start and end point numbers, and
+/// its loops as lists of signed curve numbers.
+struct ScriptCurves {
+    QMap<int, QPair<int, int>> curves;
+    QList<QList<int>> loops;
+
+    explicit ScriptCurves(const QString& script)
+    {
+        const QRegularExpression line("^Line\\((\\d+)\\) = \\{(\\d+), (\\d+)\\};$");
+        const QRegularExpression circle("^Circle\\((\\d+)\\) = \\{(\\d+), (\\d+), (\\d+)\\};$");
+        const QRegularExpression loop("^Line Loop\\((\\d+)\\) = \\{([-0-9,]+)\\};$");
+        for (const QString& text : script.split('\n')) {
+            QRegularExpressionMatch m = line.match(text);
+            if (m.hasMatch())
+                curves[m.captured(1).toInt()] = {m.captured(2).toInt(), m.captured(3).toInt()};
+            m = circle.match(text);
+            if (m.hasMatch())
+                curves[m.captured(1).toInt()] = {m.captured(2).toInt(), m.captured(4).toInt()};
+            m = loop.match(text);
+            if (m.hasMatch()) {
+                QList<int> steps;
+                for (const QString& step : m.captured(2).split(','))
+                    steps << step.toInt();
+                loops << steps;
+            }
+        }
+    }
+
+    /// Whether the loop runs through written curves, each starting where the last one ended,
+    /// back to its start.
+    bool isClosedChain(const QList<int>& loop) const
+    {
+        auto ends = [this](int step) {
+            const QPair<int, int> c = curves.value(std::abs(step), {-1, -2});
+            return step > 0 ? c : qMakePair(c.second, c.first);
+        };
+        for (int k = 0; k < loop.count(); ++k)
+            if (!curves.contains(std::abs(loop[k])) ||
+                ends(loop[k]).second != ends(loop[(k + 1) % loop.count()]).first)
+                return false;
+        return true;
+    }
+};
+
+TEST_F(MeshGeneratorTest, GeoTextNumbersCentresAfterNodesSplitsHalfCirclesAndSkipsHoles)
+{
+    FieldInfo* poisson = addField("poisson");
+    // A 4 x 1 rectangle whose right side is a half circle (edge 1) and left side a quarter
+    // circle (edge 3), edge 2 running against the outline; a triangular hole.
+    QList<SceneNode*> n;
+    for (const Point& p : {Point(0, 0), Point(4, 0), Point(4, 1), Point(0, 1), Point(1, 0.25),
+                           Point(2, 0.25), Point(1.5, 0.75)})
+        n << node(p.x, p.y);
+    edge(n[0], n[1]);
+    edge(n[1], n[2], 180.0);
+    edge(n[3], n[2]);
+    edge(n[3], n[0], 90.0);
+    edge(n[4], n[5]);
+    edge(n[5], n[6]);
+    edge(n[6], n[4]);
+    label(1.5, 0.4);
+    label(3.0, 0.5)->addMarker(material(poisson, "air"));
+
+    const QString script =
+        MeshGeneratorGMSH::geometryScript(MeshType_GMSH_QuadDelaunay_Experimental);
+    const QStringList lines = script.split('\n');
+    EXPECT_EQ(lines[0], "mesh_size = 0.166667;");
+    // Centres of edges 1 and 3 after the seven nodes, then the midpoint of the half circle.
+    EXPECT_TRUE(lines.contains("Point(7) = {1.5000000000, 0.7500000000, 0, mesh_size};"));
+    EXPECT_TRUE(lines.contains("Point(8) = {4.0000000000, 0.5000000000, 0};"));
+    EXPECT_TRUE(lines.contains("Point(9) = {0.5000000000, 0.5000000000, 0};"));
+    EXPECT_TRUE(lines.contains("Point(10) = {4.5000000000, 0.5000000000, 0, mesh_size};"));
+    const int first = lines.indexOf("Line(1) = {1, 2};");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(lines.mid(first, 8),
+              (QStringList{"Line(1) = {1, 2};", "Circle(2) = {2, 8, 10};",
+                           "Circle(8) = {10, 8, 3};", "Line(3) = {4, 3};", "Circle(4) = {4, 9, 1};",
+                           "Line(5) = {5, 6};", "Line(6) = {6, 7};", "Line(7) = {7, 5};"}));
+    EXPECT_TRUE(script.contains("\nPlane Surface(2) = {"));
+    EXPECT_FALSE(script.contains("Plane Surface(1)"));
+    EXPECT_TRUE(lines.contains("Recombine Surface {2};"));
+    EXPECT_EQ(lines.mid(lines.indexOf("// commands") + 1, 2),
+              (QStringList{"Mesh.Algorithm = 8;", "Mesh.SubdivisionAlgorithm = 1;"}));
+
+    const ScriptCurves curves(script);
+    ASSERT_EQ(curves.loops.count(), 2);
+    for (const QList<int>& loop : curves.loops)
+        EXPECT_TRUE(curves.isClosedChain(loop)) << script.toStdString();
+    // Edge 2 runs against the outline, so one of the loops walks a curve backwards.
+    EXPECT_TRUE(script.contains(QRegularExpression("Line Loop\\(\\d+\\) = \\{[^}]*-")));
+
+    Zarvo2D::problem()->config()->setMeshType(MeshType_GMSH_Triangle);
+    const QString triangles = MeshGeneratorGMSH::geometryScript(MeshType_GMSH_Triangle);
+    EXPECT_FALSE(triangles.contains("Recombine"));
+    EXPECT_TRUE(triangles.endsWith("// commands\nMesh.Algorithm = 2;\n"));
+}
+
+TEST_F(MeshGeneratorTest, GmshMeshesTheUnitSquareInTrianglesOrQuadrilaterals)
+{
+    FieldInfo* poisson = addField("poisson");
+    polygon({Point(0, 0), Point(1, 0), Point(1, 1), Point(0, 1)}, boundary(poisson, "wall"));
+    label(0.5, 0.5)->addMarker(material(poisson, "air"));
+
+    for (MeshType type :
+         {MeshType_GMSH_Triangle, MeshType_GMSH_Quad, MeshType_GMSH_QuadDelaunay_Experimental}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        errors.clear();
+        const bool ok = runGmsh(type);
+        // Gmsh 4.8.4 of Debian 12 crashes in its quadrilateral Delaunay algorithm: a crash of
+        // the program is a failed mesh with its message.
+        if (!ok && type == MeshType_GMSH_QuadDelaunay_Experimental) {
+            EXPECT_EQ(errors, QStringList{"Could not start GMSH"});
+            EXPECT_TRUE(exchangeFilesGone());
+            continue;
+        }
+        ASSERT_TRUE(ok) << errors.join("\n").toStdString();
+        ASSERT_EQ(meshes.size(), 1u);
+        const MeshStats s = stats(meshes[0]);
+        EXPECT_GE(s.elements, 20);
+        EXPECT_EQ(type == MeshType_GMSH_Triangle ? s.triangles : s.quads, s.elements);
+        EXPECT_NEAR(s.area, 1.0, 1e-12);
+        EXPECT_EQ(s.boundaryMarkers, (QStringList{"0", "1", "2", "3"}));
+        EXPECT_EQ(s.elementMarkers, QStringList{"0"});
+        EXPECT_EQ(s.markedInnerEdges, 0);
+        EXPECT_NO_THROW(meshes[0]->initial_single_check());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(exchangeFilesGone());
+    }
+}
+
+TEST_F(MeshGeneratorTest, GmshMeshesAFullCircleOfTwoHalfCircles)
+{
+    FieldInfo* poisson = addField("poisson");
+    SceneBoundary* wall = boundary(poisson, "wall");
+    SceneNode* right = node(1, 0);
+    SceneNode* left = node(-1, 0);
+    edge(right, left, 180.0)->addMarker(wall);
+    edge(left, right, 180.0)->addMarker(wall);
+    // A third edge: a straight chord would cut the disc, so a small inner square takes its
+    // place as a second, meshed area.
+    polygon({Point(-0.2, -0.2), Point(0.2, -0.2), Point(0.2, 0.2), Point(-0.2, 0.2)}, wall);
+    label(0.5, 0.0)->addMarker(material(poisson, "ring"));
+    label(0.0, 0.0)->addMarker(material(poisson, "core"));
+
+    ASSERT_TRUE(runGmsh(MeshType_GMSH_Triangle)) << errors.join("\n").toStdString();
+    const MeshStats s = stats(meshes[0]);
+    EXPECT_NEAR(s.area, s.boundaryArea, 1e-12);
+    EXPECT_GT(s.area, 0.97 * M_PI);
+    EXPECT_LT(s.area, M_PI);
+    EXPECT_LT(s.offUnitCircle, 1e-9);
+    // Both halves of each arc carry the arc's index; the square's sides are inner edges.
+    EXPECT_EQ(s.boundaryMarkers, (QStringList{"0", "1"}));
+    EXPECT_EQ(s.elementMarkers, (QStringList{"0", "1"}));
+}
+
+TEST_F(MeshGeneratorTest, MissingMesherProgramFailsWithItsMessage)
+{
+    FieldInfo* poisson = addField("poisson");
+    polygon({Point(0, 0), Point(1, 0), Point(1, 1), Point(0, 1)}, boundary(poisson, "wall"));
+    label(0.5, 0.5, 0.05)->addMarker(material(poisson, "air"));
+    const QString missing = programDir.path() + "/missing";
+
+    MeshGenerator::setProgramPath("triangle", missing);
+    Zarvo2D::problem()->config()->setMeshType(MeshType_TriangleExternal);
+    MeshGeneratorTriangleExternal triangle;
+    EXPECT_FALSE(triangle.mesh());
+    EXPECT_EQ(errors, QStringList{"Could not start Triangle"});
+    EXPECT_FALSE(QFile::exists(tempProblemFileName() + ".poly"));
+
+    errors.clear();
+    MeshGenerator::setProgramPath("gmsh", missing);
+    EXPECT_FALSE(runGmsh(MeshType_GMSH_Triangle));
+    EXPECT_EQ(errors, QStringList{"Could not start GMSH"});
+    EXPECT_TRUE(exchangeFilesGone());
+}
+
+TEST_F(MeshGeneratorTest, GmshFailuresAreLoggedAndNoMeshIsMade)
+{
+    FieldInfo* poisson = addField("poisson");
+    polygon({Point(0, 0), Point(1, 0), Point(1, 1), Point(0, 1)}, boundary(poisson, "wall"));
+    label(0.5, 0.5)->addMarker(material(poisson, "air"));
+
+    struct Case {
+        const char* program; // shell commands; $6 is the mesh file to write
+        QString error;
+    };
+    const Case cases[] = {
+        {"echo 'Error   : no surface' >&2; exit 1", "\nError   : no surface\n\n"},
+        {"exit 0", "Could not read GMSH mesh file"},
+        {"printf '$MeshFormat\\n2.2 0 8\\n$EndMeshFormat\\n$Nodes\\n2\\n1 0 0 0\\n' > \"$6\"",
+         "Could not read GMSH mesh file (line 6: the file ends inside the section $Nodes)"},
+        // Surface 5 is no label of this scene.
+        {"printf '$MeshFormat\\n2.2 0 8\\n$EndMeshFormat\\n$Nodes\\n3\\n1 0 0 0\\n2 1 0 0\\n"
+         "3 0 1 0\\n$EndNodes\\n$Elements\\n1\\n1 2 2 0 5 1 2 3\\n$EndElements\\n' > \"$6\"",
+         "Could not read GMSH mesh file (surface 5 is no label of the geometry)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        errors.clear();
+        MeshGenerator::setProgramPath("gmsh", fakeProgram(c.program));
+        EXPECT_FALSE(runGmsh(MeshType_GMSH_Triangle));
+        EXPECT_EQ(errors, QStringList{c.error});
+        EXPECT_TRUE(exchangeFilesGone());
+    }
+}
+
+/// Mesh files with a fault, each with the reason the reader gives.
+class GmshMeshReaderFaults : public ::testing::TestWithParam<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(GmshMeshReaderFaults, NameTheLineAndTheFault)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.path() + "/faulty.msh";
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().first);
+    file.close();
+
+    GmshMeshReader reader;
+    EXPECT_FALSE(reader.read(fileName));
+    EXPECT_FALSE(reader.isOpenError());
+    EXPECT_EQ(reader.error(), GetParam().second);
+    EXPECT_TRUE(reader.nodes.isEmpty() && reader.edges.isEmpty() && reader.elements.isEmpty());
+}
+
+constexpr const char* goodHead = "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n"
+                                 "$Nodes\n3\n1 0 0 0\n2 1 0 0\n3 0 1 0\n$EndNodes\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Msh22, GmshMeshReaderFaults,
+    ::testing::Values(
+        std::make_pair("$MeshFormat\n4.1 0 8\n$EndMeshFormat\n",
+                       "line 2: not the ASCII mesh format of version 2 (\"4.1 0\")"),
+        std::make_pair("$MeshFormat\n2.2 1 8\n$EndMeshFormat\n",
+                       "line 2: not the ASCII mesh format of version 2 (\"2.2 1\")"),
+        std::make_pair("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n1\n1 0 x 0\n$EndNodes\n",
+                       "line 6: \"x\" is not a number"),
+        std::make_pair("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n2\n1 0 0 0\n1 1 0 "
+                       "0\n$EndNodes\n",
+                       "line 7: node 1 is defined twice"),
+        std::make_pair("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n-1\n",
+                       "line 5: negative count -1"),
+        std::make_pair("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n1\n1 0 0\n",
+                       "line 6: 4 numbers expected, 3 found"),
+        std::make_pair("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n1\n1 0 0 0\n$Elements\n",
+                       "line 7: $EndNodes expected"),
+        std::make_pair("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n0\n$EndNodes\n",
+                       "line 6: no section $Elements"),
+        std::make_pair("garbage\n", "line 1: a section start ($...) expected"),
+        std::make_pair("", "line 0: no section $MeshFormat")));
+
+TEST_F(MeshGeneratorTest, GmshMeshReaderMapsNodesByNumberAndOrientsElements)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.path() + "/mesh.msh";
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Node numbers out of order with a gap; node 50 (an arc centre) is used by a point only; the
+    // triangle runs clockwise, the quadrilateral counter-clockwise.
+    file.write("$MeshFormat\n2.2 0 8\n$EndMeshFormat\n"
+               "$PhysicalNames\n1\n2 1 \"air\"\n$EndPhysicalNames\n"
+               "$Nodes\n6\n7 0 0 0\n3 1 0 0\n50 0.5 0.5 0\n9 1 1 0\n4 0 1 0\n8 2 0 0\n$EndNodes\n"
+               "$Elements\n5\n1 15 2 0 9 50\n2 1 2 0 3 7 3\n3 2 2 0 2 7 9 3\n"
+               "4 3 2 0 1 3 8 9 4\n5 4 2 0 1 7 3 9 4\n$EndElements\n");
+    file.close();
+
+    GmshMeshReader reader;
+    ASSERT_TRUE(reader.read(fileName)) << reader.error().toStdString();
+    // In file order, without node 50: 7, 3, 9, 4, 8.
+    ASSERT_EQ(reader.nodes.count(), 5);
+    EXPECT_EQ(reader.nodes[2].x, 1.0);
+    EXPECT_EQ(reader.nodes[2].y, 1.0);
+    EXPECT_EQ(reader.nodes[4].x, 2.0);
+    ASSERT_EQ(reader.edges.count(), 1);
+    EXPECT_EQ(reader.edges[0].node[0], 0);
+    EXPECT_EQ(reader.edges[0].node[1], 1);
+    EXPECT_EQ(reader.edges[0].marker, 2);
+    ASSERT_EQ(reader.elements.count(), 2);
+    const MeshElement& triangle = reader.elements[0];
+    EXPECT_EQ(QList<int>({triangle.node[0], triangle.node[1], triangle.node[2], triangle.node[3]}),
+              QList<int>({0, 1, 2, -1}));
+    EXPECT_EQ(triangle.marker, 1);
+    const MeshElement& quad = reader.elements[1];
+    EXPECT_EQ(QList<int>({quad.node[0], quad.node[1], quad.node[2], quad.node[3]}),
+              QList<int>({1, 4, 2, 3}));
+    EXPECT_EQ(quad.marker, 0);
+
+    EXPECT_FALSE(reader.read(dir.path() + "/missing.msh"));
+    EXPECT_TRUE(reader.isOpenError());
 }
 
 } // namespace
