@@ -1,9 +1,11 @@
 // The test plug-in "conduction": a hand-written heat-conduction module in the shape of the
 // generated plug-ins. It reads its module file from the data folder it was loaded from
 // (<data>/libs/<this library>, <data>/resources/modules/conduction.xml) and offers the forms
-// "laplace", "capacity", "source" and "flux", the Dirichlet function "temperature" and the
+// "laplace", "capacity", "source" and "flux", the Dirichlet function "temperature", the
 // coefficient functions of its three material quantities, all reading their data through the
-// weak form's offsets and the field's value tables.
+// weak form's offsets and the field's value tables, and the error calculators "h1" and "l2" of
+// adaptivity.
+#include "adapt/default_error_calculator.h"
 #include "module_xml.h"
 #include "util/global.h"
 #include "vosmek2d/bdf2.h"
@@ -263,8 +265,15 @@ public:
         return new QuantityFunction(fieldInfo, wfZarvo, id, derivative);
     }
     Vosmek::Vosmek2D::ErrorCalculator<double>*
-    errorCalculator(FieldInfo*, const QString&, Vosmek::Vosmek2D::ErrorCalculationMode) override
+    errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
+                    Vosmek::Vosmek2D::ErrorCalculationMode mode) override
     {
+        using namespace Vosmek::Vosmek2D;
+        const int components = fieldInfo->numberOfSolutions();
+        if (calculator == "h1")
+            return new DefaultErrorCalculator<double, NormH1>(mode, components);
+        if (calculator == "l2")
+            return new DefaultErrorCalculator<double, NormL2>(mode, components);
         return nullptr;
     }
     Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
