@@ -4,6 +4,7 @@
 #include "adapt/adapt_stopping_criterion_single_element.h"
 #include "adapt/error_calculator.h"
 #include "function/solution.h"
+#include "mixins2d.h"
 #include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "refinement_selectors/p_only_selector.h"
@@ -17,6 +18,8 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problemsolver.h"
 #include "vosmek2d/solutionstore.h"
+#include "vosmek2d/solvercontainer.h"
+#include "vosmek2d/solverzarvo.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -55,12 +58,69 @@ createStoppingCriterion(AdaptivityStoppingCriterionType type, double threshold)
     return nullptr;
 }
 
+/// The stored step whose spaces a transient block's adaptivity starts from at a new time step.
+BlockSolutionID transientStartSpaces(Block* block, int timeStep)
+{
+    // Every so many steps adaptivity starts again from the unadapted spaces of the first step;
+    // otherwise it goes back a few adaptivity steps of the step before, so that the mesh can
+    // also coarsen where the solution has moved on. A period of 0 never starts again.
+    const int redoneEach = block->adaptivityRedoneEach();
+    if (redoneEach > 0 && (timeStep - 1) % redoneEach == 0)
+        return BlockSolutionID(block, 1, 0, SolutionMode_Normal);
+
+    const int lastStep =
+        Zarvo2D::solutionStore()->lastAdaptiveStep(block, SolutionMode_Normal, timeStep - 1);
+    const int startStep = std::max(lastStep - block->adaptivityBackSteps(), 0);
+    return BlockSolutionID(block, timeStep - 1, startStep, SolutionMode_Normal);
+}
+
 } // namespace
 
 template <typename Scalar>
-void ProblemSolver<Scalar>::solveReferenceAndProject(int /*timeStep*/, int /*adaptivityStep*/)
+void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivityStep)
 {
-    throw ZarvoSolverException(tr("Space adaptivity is not available"));
+    Problem* problem = Zarvo2D::problem();
+    SolutionStore* store = Zarvo2D::solutionStore();
+
+    if (problem->isTransient() && adaptivityStep == 0 && timeStep > 1)
+        m_actualSpaces = store->multiArray(transientStartSpaces(m_block, timeStep));
+
+    const Spaces spaces = m_actualSpaces.spaces();
+    const int dofs = Space<Scalar>::get_num_dofs(spaces);
+    if (dofs == 0) {
+        Zarvo2D::log()->printDebug(m_solverName, tr("DOF is zero"));
+        throw ZarvoSolverException(tr("DOF is zero"));
+    }
+
+    updateEssentialConditions(spaces);
+    prepareWeakForm(timeStep);
+
+    const Spaces referenceSpaces = createReferenceSpaces(spaces, true);
+    Space<Scalar>::update_essential_bc_values(referenceSpaces, problem->actualTime());
+    m_solverContainer->settableSpaces()->set_spaces(referenceSpaces);
+
+    // Without previous solutions: an iterative solver starts the reference solve from zero.
+    Scalar* vector = runSolver(referenceSpaces, adaptivityStep);
+    const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
+    Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);
+
+    const double length = problem->actualTimeStepLength();
+    SolutionStore::SolutionRunTimeDetails referenceRecord(
+        length, 0.0, Space<Scalar>::get_num_dofs(referenceSpaces));
+    store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Reference),
+                       MultiArray<Scalar>(referenceSpaces, referenceSolutions), referenceRecord);
+
+    const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
+    OGProjection<Scalar>::project_global(spaces, referenceSolutions, coarseSolutions);
+
+    SolutionStore::SolutionRunTimeDetails record(length, 0.0, dofs);
+    SolverZarvo* solver = m_solverContainer->solver();
+    record.setJacobianCalculations(solver->jacobianCalculations());
+    record.setNewtonResidual(solver->residualNorms());
+    record.setNewtonDamping(solver->damping());
+    record.setRelativeChangeOfSolutions(solver->relativeChangeOfSolutions());
+    store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Normal),
+                       MultiArray<Scalar>(spaces, coarseSolutions), record);
 }
 
 template <typename Scalar>
