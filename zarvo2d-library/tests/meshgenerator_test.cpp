@@ -152,6 +152,21 @@ protected:
         return ok;
     }
 
+    /// Runs the generator of the mesh type.
+    bool run(MeshType type)
+    {
+        Zarvo2D::problem()->config()->setMeshType(type);
+        if (type >= MeshType_GMSH_Triangle && type <= MeshType_GMSH_QuadDelaunay_Experimental)
+            return runGmsh(type);
+        if (type >= MeshType_TriangleExternal) {
+            MeshGeneratorTriangleExternal generator;
+            const bool ok = generator.mesh();
+            meshes = generator.meshes();
+            return ok;
+        }
+        return runTriangle();
+    }
+
     bool runGmsh(MeshType type)
     {
         Zarvo2D::problem()->config()->setMeshType(type);
@@ -271,53 +286,59 @@ TEST_F(MeshGeneratorTest, EachFieldGetsItsDomainWithLabelAndEdgeIndicesAsMarkers
     right->addMarker(shared);
     right->addMarker(material(second, "right"));
 
-    ASSERT_TRUE(runTriangle());
-    ASSERT_EQ(meshes.size(), 2u);
-    const MeshSharedPtr& whole = meshes[0];
-    const MeshSharedPtr& part = meshes[1];
+    // Every mesher: the one in the process, the triangle program and gmsh.
+    for (MeshType type : {MeshType_Triangle, MeshType_TriangleExternal, MeshType_GMSH_Triangle}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        errors.clear();
+        ASSERT_TRUE(run(type)) << errors.join("\n").toStdString();
+        ASSERT_EQ(meshes.size(), 2u);
+        const MeshSharedPtr& whole = meshes[0];
+        const MeshSharedPtr& part = meshes[1];
 
-    // The whole domain: consecutive ids, both labels.
-    const int total = whole->get_num_active_elements();
-    EXPECT_EQ(whole->get_num_base_elements(), total);
-    int leftCount = 0;
-    QSet<QString> elementMarkers;
-    for (int id = 0; id < total; ++id) {
-        Element* el = whole->get_element_fast(id);
-        ASSERT_TRUE(el->used);
-        const QString marker = QString::fromStdString(
-            whole->get_element_markers_conversion().get_user_marker(el->marker).marker);
-        elementMarkers << marker;
-        leftCount += marker == "0";
+        // The whole domain: consecutive ids, both labels.
+        const int total = whole->get_num_active_elements();
+        EXPECT_EQ(whole->get_num_base_elements(), total);
+        int leftCount = 0;
+        QSet<QString> elementMarkers;
+        for (int id = 0; id < total; ++id) {
+            Element* el = whole->get_element_fast(id);
+            ASSERT_TRUE(el->used);
+            const QString marker = QString::fromStdString(
+                whole->get_element_markers_conversion().get_user_marker(el->marker).marker);
+            elementMarkers << marker;
+            leftCount += marker == "0";
+        }
+        EXPECT_EQ(elementMarkers, (QSet<QString>{"0", "1"}));
+
+        // The right label only: every list position is a slot, the left ones placeholders.
+        EXPECT_EQ(part->get_num_base_elements(), total);
+        EXPECT_EQ(part->get_num_active_elements(), total - leftCount);
+        int placeholders = 0;
+        for (int id = 0; id < part->get_max_element_id(); ++id)
+            placeholders += !part->get_element_fast(id)->used;
+        EXPECT_EQ(placeholders, leftCount);
+        EXPECT_EQ(stats(part).boundaryMarkers, (QStringList{"1", "2", "3", "5"}));
+        EXPECT_NEAR(stats(part).area, 1.0 + (M_PI / 4 - 0.5) / 2 * 1.0, 0.05);
+
+        // Edges 2 and 5 bound the second field's domain without a condition of it; the first field
+        // spans the whole mesh and takes it as it is.
+        ASSERT_EQ(errors.count(), 1) << errors.join("\n").toStdString();
+        // Each index once, in the order the mesh edges were met.
+        const QString prefix =
+            "Boundary condition for Poisson equation is not assigned on following edges: ";
+        ASSERT_TRUE(errors[0].startsWith(prefix)) << errors[0].toStdString();
+        QStringList indices = errors[0].mid(prefix.length()).split(", ");
+        indices.sort();
+        EXPECT_EQ(indices, (QStringList{"2", "5"})) << errors[0].toStdString();
+
+        // The cache file holds both meshes as subdomains.
+        std::vector<MeshSharedPtr> read = {std::make_shared<Mesh>(), std::make_shared<Mesh>()};
+        Vosmek::Vosmek2D::MeshReaderV2DXML reader;
+        reader.load(compatibleFilename(cacheProblemDir() + "/initial.msh").toStdString().c_str(),
+                    read);
+        EXPECT_EQ(read[0]->get_num_active_elements(), total);
+        EXPECT_EQ(read[1]->get_num_active_elements(), total - leftCount);
     }
-    EXPECT_EQ(elementMarkers, (QSet<QString>{"0", "1"}));
-
-    // The right label only: every list position is a slot, the left ones placeholders.
-    EXPECT_EQ(part->get_num_base_elements(), total);
-    EXPECT_EQ(part->get_num_active_elements(), total - leftCount);
-    int placeholders = 0;
-    for (int id = 0; id < part->get_max_element_id(); ++id)
-        placeholders += !part->get_element_fast(id)->used;
-    EXPECT_EQ(placeholders, leftCount);
-    EXPECT_EQ(stats(part).boundaryMarkers, (QStringList{"1", "2", "3", "5"}));
-    EXPECT_NEAR(stats(part).area, 1.0 + (M_PI / 4 - 0.5) / 2 * 1.0, 0.05);
-
-    // Edges 2 and 5 bound the second field's domain without a condition of it; the first field
-    // spans the whole mesh and takes it as it is.
-    ASSERT_EQ(errors.count(), 1) << errors.join("\n").toStdString();
-    // Each index once, in the order the mesh edges were met.
-    const QString prefix =
-        "Boundary condition for Poisson equation is not assigned on following edges: ";
-    ASSERT_TRUE(errors[0].startsWith(prefix)) << errors[0].toStdString();
-    QStringList indices = errors[0].mid(prefix.length()).split(", ");
-    indices.sort();
-    EXPECT_EQ(indices, (QStringList{"2", "5"})) << errors[0].toStdString();
-
-    // The cache file holds both meshes as subdomains.
-    std::vector<MeshSharedPtr> read = {std::make_shared<Mesh>(), std::make_shared<Mesh>()};
-    Vosmek::Vosmek2D::MeshReaderV2DXML reader;
-    reader.load(compatibleFilename(cacheProblemDir() + "/initial.msh").toStdString().c_str(), read);
-    EXPECT_EQ(read[0]->get_num_active_elements(), total);
-    EXPECT_EQ(read[1]->get_num_active_elements(), total - leftCount);
 }
 
 TEST_F(MeshGeneratorTest, TooSmallGeometryFailsWithItsReason)
