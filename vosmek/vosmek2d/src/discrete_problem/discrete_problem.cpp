@@ -180,7 +180,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     const Vosmek::vector<MeshSharedPtr> meshes = assembly_meshes();
     for (auto& assembler : thread_assemblers)
         assembler->set_weak_formulation(this->wf);
-    const Vosmek::vector<std::unique_ptr<Traverse::State>>& states = traversal_states(meshes);
+    states.update(meshes, spaces_size);
     failed = false;
     this->exception_message_caught_in_parallel_block.clear();
 
@@ -191,7 +191,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     if (mat != nullptr)
         mat->set_concurrent_additions(thread_count > 1);
 #pragma omp parallel num_threads(thread_count)
-    assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, states, meshes);
+    assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, meshes);
 
     if (mat != nullptr) {
         mat->set_concurrent_additions(true);
@@ -207,33 +207,9 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
 }
 
 template <typename Scalar>
-const Vosmek::vector<std::unique_ptr<Traverse::State>>&
-DiscreteProblem<Scalar>::traversal_states(const Vosmek::vector<MeshSharedPtr>& meshes)
-{
-    // Walking the union of the meshes costs as much as a cheap assembly; while no mesh changed
-    // (a change renews its sequence number), the states of the last walk are the same.
-    bool same = !cached_states.empty() && meshes.size() == state_meshes.size();
-    for (std::size_t i = 0; same && i < meshes.size(); i++)
-        same = meshes[i] == state_meshes[i] && meshes[i]->get_seq() == state_mesh_seqs[i];
-    if (same)
-        return cached_states;
-
-    cached_states.clear();
-    state_meshes.clear();
-    state_mesh_seqs.clear();
-    Traverse traverse(spaces_size);
-    cached_states = traverse.get_states(meshes);
-    state_meshes = meshes;
-    for (const MeshSharedPtr& mesh : meshes)
-        state_mesh_seqs.push_back(mesh->get_seq());
-    return cached_states;
-}
-
-template <typename Scalar>
-void DiscreteProblem<Scalar>::assemble_states(
-    int thread, int thread_count, const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
-    const Vosmek::vector<std::unique_ptr<Traverse::State>>& states,
-    const Vosmek::vector<MeshSharedPtr>& meshes)
+void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
+                                              const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
+                                              const Vosmek::vector<MeshSharedPtr>& meshes)
 {
     // Contiguous blocks, the last thread taking the rest. The count is the team's real size, so
     // no state is lost when the runtime grants fewer threads than asked for.
@@ -249,13 +225,15 @@ void DiscreteProblem<Scalar>::assemble_states(
         if (this->wf->is_DG())
             dg_assembler =
                 std::make_unique<DiscreteProblemDGAssembler<Scalar>>(assembler, spaces, meshes);
+        Traverse::State scratch;
         for (std::size_t s = begin; s < end; s++) {
             if (failed.load(std::memory_order_relaxed))
                 break;
-            assembler->init_assembling_one_state(spaces, states[s].get());
+            Traverse::State* state = states.get(s, scratch);
+            assembler->init_assembling_one_state(spaces, state);
             assembler->assemble_one_state();
             if (dg_assembler != nullptr) {
-                dg_assembler->init_assembling_one_state(states[s].get());
+                dg_assembler->init_assembling_one_state(state);
                 dg_assembler->assemble_one_state();
                 dg_assembler->deinit_assembling_one_state();
             }
@@ -292,7 +270,7 @@ template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
     const int thread_count = static_cast<int>(thread_assemblers.size());
     // The inner-edge assembly marks the elements of every mesh of the states, active or not
     // (states of external functions may hold elements that are refined in the spaces' meshes).
-    for (const MeshSharedPtr& mesh : state_meshes) {
+    for (const MeshSharedPtr& mesh : states.meshes()) {
         const int max_id = mesh->get_max_element_id();
 #pragma omp parallel for num_threads(thread_count) schedule(static)
         for (int id = 0; id < max_id; id++) {

@@ -2,6 +2,7 @@
 
 #include "common/mixins.h"
 #include "common/vector.h"
+#include "discrete_problem/assembly_states.h"
 #include "discrete_problem/discrete_problem_matrix_vector.h"
 #include "discrete_problem/discrete_problem_runge_kutta.h"
 #include "discrete_problem/discrete_problem_selective_assembler.h"
@@ -112,17 +113,12 @@ private:
     /// One thread's share of the states.
     void assemble_states(int thread, int thread_count,
                          const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
-                         const Vosmek::vector<std::unique_ptr<Traverse::State>>& states,
                          const Vosmek::vector<MeshSharedPtr>& meshes);
     /// Stores a thread's failure text (the last one stored is thrown) and stops the threads.
     void record_failure(const std::string& message);
     /// Clears the per-element change marks of the spaces and the scratch marks of the elements of
     /// every mesh of the states (the inner-edge assembly marks the elements it has assembled).
     void clear_element_marks();
-    /// The traversal states of the meshes: those of the previous assembly while the same meshes
-    /// are unchanged, else new ones.
-    const Vosmek::vector<std::unique_ptr<Traverse::State>>&
-    traversal_states(const Vosmek::vector<MeshSharedPtr>& meshes);
 
     SpaceList spaces;
     int spaces_size = 0;
@@ -131,11 +127,8 @@ private:
     Vosmek::vector<std::unique_ptr<DiscreteProblemThreadAssembler<Scalar>>> thread_assemblers;
     DiscreteProblemSelectiveAssembler<Scalar> selective_assembler;
 
-    /// The states of the last assembly and the meshes (held, so that none of them can be
-    /// replaced by another at the same address) with the sequence numbers they had.
-    Vosmek::vector<std::unique_ptr<Traverse::State>> cached_states;
-    Vosmek::vector<MeshSharedPtr> state_meshes;
-    Vosmek::vector<int> state_mesh_seqs;
+    /// The states of the last assembly, kept while its meshes are unchanged.
+    AssemblyStates states;
 
     /// Set by the first thread that fails; the others stop before their next state.
     std::atomic<bool> failed{false};

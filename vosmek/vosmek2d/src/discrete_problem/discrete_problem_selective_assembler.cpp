@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "discrete_problem/assembly_states.h"
 #include "neighbor_search/neighbor_search.h"
 #include "solver/butcher_table.h"
 #include "space/space.h"
@@ -152,7 +153,7 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const VectorFormDG<
 template <typename Scalar>
 bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
     Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs, const SpaceList& spaces,
-    const StateList& states)
+    const AssemblyStates& states)
 {
     const int ndofs = Space<Scalar>::get_num_dofs(spaces);
     // A structure of other DOFs would take additions outside its pattern.
@@ -202,7 +203,7 @@ Vosmek::vector<int> DiscreteProblemSelectiveAssembler<Scalar>::space_state(const
 template <typename Scalar>
 void DiscreteProblemSelectiveAssembler<Scalar>::build_structure(Algebra::SparseMatrix<Scalar>* mat,
                                                                 const SpaceList& spaces,
-                                                                const StateList& states,
+                                                                const AssemblyStates& states,
                                                                 unsigned int ndofs)
 {
     mat->free();
@@ -213,13 +214,15 @@ void DiscreteProblemSelectiveAssembler<Scalar>::build_structure(Algebra::SparseM
         this->wf->get_blocks(this->force_diagonal_blocks);
     const bool inner_edge_couplings = this->wf->is_DG() && !this->wf->get_mfDG().empty();
 
-    for (const std::unique_ptr<Traverse::State>& state : states) {
+    Traverse::State scratch;
+    for (std::size_t s = 0; s < states.size(); s++) {
+        const Traverse::State* state = states.get(s, scratch);
         for (int k = 0; k < space_count; k++)
             if (state->e[k] != nullptr)
                 spaces[k]->get_element_assembly_list(state->e[k], &lists[k]);
 
         if (inner_edge_couplings)
-            add_inner_edge_couplings(mat, spaces, state.get(), blocks);
+            add_inner_edge_couplings(mat, spaces, state, blocks);
 
         for (int k = 0; k < space_count; k++) {
             if (state->e[k] == nullptr)

@@ -16,6 +16,7 @@ template <typename Scalar> class Vector;
 namespace Vosmek::Vosmek2D
 {
 
+class AssemblyStates;
 template <typename Scalar> class Space;
 template <typename Scalar> class MatrixFormVol;
 template <typename Scalar> class MatrixFormSurf;
@@ -39,7 +40,6 @@ class DiscreteProblemSelectiveAssembler : public Mixins::DiscreteProblemRungeKut
 {
 public:
     using SpaceList = Vosmek::vector<std::shared_ptr<Space<Scalar>>>;
-    using StateList = Vosmek::vector<std::unique_ptr<Traverse::State>>;
 
     DiscreteProblemSelectiveAssembler();
     ~DiscreteProblemSelectiveAssembler() override;
@@ -68,7 +68,7 @@ public:
     /// @return true
     /// @throws the space and matrix exceptions; a failed structure stays marked as not built
     bool prepare_sparse_structure(Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs,
-                                  const SpaceList& spaces, const StateList& states);
+                                  const SpaceList& spaces, const AssemblyStates& states);
 
     int get_space_count() const { return space_count; }
     bool is_matrix_structure_ready() const { return matrix_structure_ready; }
@@ -91,7 +91,7 @@ private:
     static bool in_areas(bool everywhere, const Vosmek::vector<int>& areas, int marker);
     static int edge_marker(const Traverse::State* state);
     void build_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
-                         const StateList& states, unsigned int ndofs);
+                         const AssemblyStates& states, unsigned int ndofs);
 
     /// The state of the spaces and meshes: their sequence numbers and the number of DOFs.
     Vosmek::vector<int> space_state(const SpaceList& spaces, int ndofs) const;

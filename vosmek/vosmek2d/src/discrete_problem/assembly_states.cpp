@@ -1,0 +1,98 @@
+#include "discrete_problem/assembly_states.h"
+
+#include "mesh/element.h"
+#include "mesh/mesh.h"
+
+#include <algorithm>
+
+namespace Vosmek::Vosmek2D
+{
+
+void AssemblyStates::update(const std::vector<MeshSharedPtr>& meshes, int spaces_size)
+{
+    bool same = !state_meshes.empty() && meshes.size() == state_meshes.size();
+    for (std::size_t i = 0; same && i < meshes.size(); i++)
+        same = meshes[i] == state_meshes[i] && meshes[i]->get_seq() == state_mesh_seqs[i];
+    if (same)
+        return;
+
+    clear();
+    const bool one_mesh = !meshes.empty() && meshes[0] != nullptr &&
+                          std::all_of(meshes.begin(), meshes.end(),
+                                      [&](const MeshSharedPtr& mesh) { return mesh == meshes[0]; });
+    if (one_mesh) {
+        collect_active_elements(*meshes[0]);
+        rep_i = std::min(spaces_size, static_cast<int>(meshes.size())) - 1;
+    } else {
+        Traverse traverse(spaces_size);
+        traversal_states = traverse.get_states(meshes);
+    }
+    state_meshes = meshes;
+    for (const MeshSharedPtr& mesh : meshes)
+        state_mesh_seqs.push_back(mesh->get_seq());
+}
+
+void AssemblyStates::clear()
+{
+    traversal_states.clear();
+    elements.clear();
+    elements.shrink_to_fit();
+    state_meshes.clear();
+    state_mesh_seqs.clear();
+}
+
+std::size_t AssemblyStates::size() const
+{
+    return state_meshes.empty() ? 0 : std::max(traversal_states.size(), elements.size());
+}
+
+Traverse::State* AssemblyStates::get(std::size_t k, Traverse::State& scratch) const
+{
+    if (!traversal_states.empty())
+        return traversal_states[k].get();
+
+    // An element of the one mesh: every mesh holds it untransformed; its edges on the domain
+    // boundary are the boundary edges of the state.
+    Element* e = elements[k];
+    const std::size_t n = state_meshes.size();
+    scratch.e.assign(n, e);
+    scratch.sub_idx.assign(n, SubElementIndex());
+    scratch.isBnd = false;
+    for (int edge = 0; edge < 4; edge++) {
+        scratch.bnd[edge] = edge < static_cast<int>(e->nvert) && e->en[edge]->bnd;
+        scratch.isBnd = scratch.isBnd || scratch.bnd[edge];
+    }
+    for (unsigned vertex = 0; vertex < e->nvert; vertex++)
+        scratch.isBnd = scratch.isBnd || e->vn[vertex]->bnd;
+    scratch.rep = e;
+    scratch.rep_subidx = SubElementIndex();
+    scratch.rep_i = rep_i;
+    scratch.num = static_cast<int>(n);
+    scratch.isurf = -1;
+    return &scratch;
+}
+
+void AssemblyStates::collect_active_elements(const Mesh& mesh)
+{
+    elements.reserve(mesh.get_num_active_elements());
+    std::vector<Element*> stack;
+    for (int id = 0; id < mesh.get_num_base_elements(); id++) {
+        Element* base = mesh.get_element(id);
+        if (!base->used)
+            continue;
+        stack.push_back(base);
+        while (!stack.empty()) {
+            Element* e = stack.back();
+            stack.pop_back();
+            if (e->active) {
+                elements.push_back(e);
+                continue;
+            }
+            for (Element* son : e->sons)
+                if (son != nullptr)
+                    stack.push_back(son);
+        }
+    }
+}
+
+} // namespace Vosmek::Vosmek2D
