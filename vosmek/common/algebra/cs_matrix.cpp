@@ -51,41 +51,16 @@ template <typename Scalar> CSMatrix<Scalar>::~CSMatrix()
 
 template <typename Scalar> void CSMatrix<Scalar>::alloc()
 {
-    std::vector<typename SparseMatrix<Scalar>::PatternEntry> pattern = this->take_pattern();
+    std::vector<int> start, inner;
+    this->take_compressed_pattern(start, inner);
     free();
     const unsigned int n = this->size;
-
-    // Counting sort of the announced entries by outer index.
-    std::vector<int> start(n + 1, 0);
-    for (const auto& entry : pattern)
-        start[entry.outer + 1]++;
-    for (unsigned int k = 0; k < n; k++)
-        start[k + 1] += start[k];
-    std::vector<int> inner(pattern.size());
-    {
-        std::vector<int> next(start.begin(), start.end() - 1);
-        for (const auto& entry : pattern)
-            inner[next[entry.outer]++] = entry.inner;
-    }
-    std::vector<typename SparseMatrix<Scalar>::PatternEntry>().swap(pattern);
-
-    // Sort each outer index's entries, drop repeats and close the gaps (the write position
-    // never passes the read position).
     Ap = malloc_with_check<int>(n + 1, this);
-    int position = 0;
-    for (unsigned int k = 0; k < n; k++) {
-        Ap[k] = position;
-        const auto first = inner.begin() + start[k];
-        const auto last = inner.begin() + start[k + 1];
-        std::sort(first, last);
-        const auto distinct_end = std::unique(first, last);
-        position = static_cast<int>(std::copy(first, distinct_end, inner.begin() + position) -
-                                    inner.begin());
-    }
-    Ap[n] = position;
-    nnz = position;
+    std::copy(start.begin(), start.end(), Ap);
+    nnz = start[n];
+    std::vector<int>().swap(start);
     Ai = malloc_with_check<int>(nnz, this);
-    std::copy(inner.begin(), inner.begin() + position, Ai);
+    std::copy(inner.begin(), inner.end(), Ai);
     alloc_values();
 }
 

@@ -20,6 +20,13 @@ template <typename Scalar> void CSRMatrix<Scalar>::pattern_add(unsigned int row,
 }
 
 template <typename Scalar>
+void CSRMatrix<Scalar>::pattern_add_block(const int* rows, unsigned int nr, const int* cols,
+                                          unsigned int nc)
+{
+    this->pattern_add_block_outer_inner(rows, nr, cols, nc);
+}
+
+template <typename Scalar>
 void CSRMatrix<Scalar>::multiply_vector(const Scalar* vector, Scalar*& result,
                                         bool vector_out_initialized) const
 {

@@ -15,6 +15,9 @@ public:
 
     /// Announces (row, col): the column joins the list of the row.
     void pattern_add(unsigned int row, unsigned int col) override;
+    /// Announces a block: its columns join the list of each of its rows.
+    void pattern_add_block(const int* rows, unsigned int nr, const int* cols,
+                           unsigned int nc) override;
     /// result = this * vector in O(nnz), row by row.
     void multiply_vector(const Scalar* vector, Scalar*& result,
                          bool vector_out_initialized) const override;

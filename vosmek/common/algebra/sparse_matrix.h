@@ -27,6 +27,13 @@ public:
     /// Announces the entry (row, col). Duplicates are allowed and count once.
     /// @throws Exceptions::Exception when row or col is not below the size.
     virtual void pattern_add(unsigned int row, unsigned int col);
+    /// Announces the entries (rows[p], cols[q]) for all p < nr and q < nc, the dense block of
+    /// an element; negative indices (eliminated unknowns) are skipped, repeats count once. The
+    /// block is kept as its two index lists (one when `rows` and `cols` are the same list), not
+    /// entry by entry: its memory grows with nr + nc, not nr * nc.
+    /// @throws Exceptions::Exception when an index of an announced entry is not below the size.
+    virtual void pattern_add_block(const int* rows, unsigned int nr, const int* cols,
+                                   unsigned int nc);
     /// Called after every assembly; does nothing for these storage kinds.
     virtual void finish();
 
@@ -75,13 +82,34 @@ protected:
 
     /// Records an entry of the pattern by its outer and inner index.
     void pattern_add_outer_inner(unsigned int outer, unsigned int inner);
+    /// Records the block of every outer index of `outer` with every inner index of `inner`
+    /// (negative ones skipped).
+    void pattern_add_block_outer_inner(const int* outer, unsigned int n_outer, const int* inner,
+                                       unsigned int n_inner);
     /// Whether begin_pattern() was called since the last alloc().
     bool has_pattern() const { return pattern_started; }
-    /// Hands the announced entries over to the caller and forgets the pattern.
-    std::vector<PatternEntry> take_pattern();
+    /// The announced pattern in compressed form, after which it is forgotten: the inner indices
+    /// of outer index k are inner[start[k]] ... inner[start[k + 1] - 1], ascending and distinct.
+    void take_compressed_pattern(std::vector<int>& start, std::vector<int>& inner);
 
 private:
+    /// An announced block: its outer and inner index lists in `block_indices`.
+    struct PatternBlock {
+        std::size_t outer;
+        std::size_t inner;
+        unsigned int n_outer;
+        unsigned int n_inner;
+    };
+
+    /// Appends the non-negative indices of a list to `block_indices`; returns their count.
+    /// @param other_first an index of the other list of the block, for the failure text
+    unsigned int append_block_list(const int* list, unsigned int count, bool outer,
+                                   int other_first);
+    void forget_pattern();
+
     std::vector<PatternEntry> pattern;
+    std::vector<int> block_indices;
+    std::vector<PatternBlock> blocks;
     bool pattern_started = false;
 };
 

@@ -284,6 +284,47 @@ TEST_P(EveryKind, MoreThanOnePatternPageForOneOuterIndexGivesTheSortedDistinctIn
     EXPECT_TRUE(std::equal(announced.begin(), announced.end(), m->get_Ai()));
 }
 
+// Element blocks with eliminated (negative) indices, repeated and overlapping, some sharing one
+// list for rows and columns, mixed with single entries: the same structure as every entry
+// announced on its own.
+TEST_P(EveryKind, BlocksGiveTheStructureOfTheirEntries)
+{
+    const unsigned int n = 60;
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> index(-8, n - 1);
+    std::uniform_int_distribution<unsigned int> length(0, 9);
+    auto by_blocks = GetParam().make();
+    auto by_entries = GetParam().make();
+    by_blocks->begin_pattern(n);
+    by_entries->begin_pattern(n);
+    for (int b = 0; b < 80; b++) {
+        std::vector<int> rows(length(gen)), cols(length(gen));
+        for (int& r : rows)
+            r = index(gen);
+        for (int& c : cols)
+            c = index(gen);
+        const bool shared = b % 3 == 0;
+        const std::vector<int>& columns = shared ? rows : cols;
+        by_blocks->pattern_add_block(rows.data(), rows.size(), columns.data(), columns.size());
+        for (const int r : rows)
+            for (const int c : columns)
+                if (r >= 0 && c >= 0)
+                    by_entries->pattern_add(r, c);
+        if (b % 10 == 0) {
+            by_blocks->pattern_add(b % n, (7 * b) % n);
+            by_entries->pattern_add(b % n, (7 * b) % n);
+        }
+    }
+    by_blocks->alloc();
+    by_entries->alloc();
+    ASSERT_GT(by_entries->get_nnz(), 100u);
+    ASSERT_EQ(by_blocks->get_nnz(), by_entries->get_nnz());
+    EXPECT_TRUE(
+        std::equal(by_entries->get_Ap(), by_entries->get_Ap() + n + 1, by_blocks->get_Ap()));
+    EXPECT_TRUE(std::equal(by_entries->get_Ai(), by_entries->get_Ai() + by_entries->get_nnz(),
+                           by_blocks->get_Ai()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds), kind_name);
 
 TEST(SparsePattern, RepeatedAnnouncementsCountOnce)
@@ -318,6 +359,19 @@ TEST(SparsePattern, EntriesOutsideTheMatrixAreRefused)
     m.begin_pattern(3);
     EXPECT_THROW(m.pattern_add(3, 0), Exception);
     EXPECT_THROW(m.pattern_add(0, 3), Exception);
+
+    const int good[] = {-1, 2, 0};
+    const int bad[] = {1, -1, 3};
+    EXPECT_EQ(message_of([&] { m.pattern_add_block(bad, 3, good, 3); }),
+              "Sparse matrix pattern entry (outer 2, inner 3) outside a matrix of size 3.");
+    EXPECT_EQ(message_of([&] { m.pattern_add_block(good, 3, bad, 3); }),
+              "Sparse matrix pattern entry (outer 3, inner 2) outside a matrix of size 3.");
+    // Against only eliminated indices no entry is announced, so nothing is out of range.
+    const int eliminated[] = {-1, -1};
+    m.pattern_add_block(bad, 3, eliminated, 2);
+    // A refused block leaves nothing behind.
+    m.alloc();
+    EXPECT_EQ(m.get_nnz(), 0u);
 }
 
 TEST(SparseValues, EntriesOutsideThePattern)

@@ -230,15 +230,7 @@ void DiscreteProblemSelectiveAssembler<Scalar>::build_structure(Algebra::SparseM
             for (int l = 0; l < space_count; l++) {
                 if (!blocks[k][l] || state->e[l] == nullptr)
                     continue;
-                const AsmList& rows = lists[k];
-                const AsmList& cols = lists[l];
-                for (unsigned int p = 0; p < rows.cnt; p++) {
-                    if (rows.dof[p] < 0)
-                        continue;
-                    for (unsigned int q = 0; q < cols.cnt; q++)
-                        if (cols.dof[q] >= 0)
-                            mat->pattern_add(rows.dof[p], cols.dof[q]);
-                }
+                mat->pattern_add_block(lists[k].dof, lists[k].cnt, lists[l].dof, lists[l].cnt);
             }
         }
     }
