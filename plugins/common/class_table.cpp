@@ -50,7 +50,7 @@ const FunctionClass* findFunction(const ClassTable& table, AnalysisType analysis
 {
     for (const FunctionClass& row : table.functions)
         if (row.analysis == analysis && row.coordinate == coordinate &&
-            row.linearity == linearity && row.derivative == derivative &&
+            row.linearity == linearity && (row.derived || row.derivative == derivative) &&
             row.linearized == linearized && same(row.id, id))
             return &row;
     return nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class FieldInfo;
+class Marker;
 class ZarvoExtFunction;
 template <typename Scalar> class WeakFormZarvo;
 template <typename Scalar> class MatrixFormVolZarvo;
@@ -41,6 +42,9 @@ struct FormClass {
                                                 const WeakFormZarvo<double>*);
     VectorFormSurfZarvo<double>* (*vectorSurface)(unsigned int, unsigned int,
                                                   const WeakFormZarvo<double>*);
+    /// What the material must hold for the form to be created (a form that would add nothing,
+    /// as a motion term without conductivity); null for none.
+    bool (*condition)(const Marker& material) = nullptr;
 };
 
 struct EssentialClass {
@@ -86,6 +90,7 @@ const FormClass* findForm(const ClassTable& table, FormFamily family, AnalysisTy
 const EssentialClass* findEssential(const ClassTable& table, AnalysisType analysis,
                                     CoordinateType coordinate, LinearityType linearity,
                                     const char* formId, int i);
+/// A derived function has no derivative variant: the flag is not read for it.
 const FunctionClass* findFunction(const ClassTable& table, AnalysisType analysis,
                                   CoordinateType coordinate, LinearityType linearity,
                                   const char* id, bool derivative, bool linearized);

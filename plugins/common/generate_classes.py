@@ -3,11 +3,13 @@
 
     generate_classes.py <table.py> <output header> <output source>
 
-The table module defines NAMESPACE, DECLARATION_HEADER (where classTable() is declared), HEADERS (the includes the classes need), NAMESPACE_USINGS (using
-directives for the base expressions) and FORMS, ESSENTIALS, FUNCTIONS: lists of rows (dicts), one
-per named class. Every named class is one line: a class (template) deriving from the kit template
-its row names. The class table (Kit::ClassTable) lists the same rows with their requests and
-creators.
+The table module defines NAMESPACE, DECLARATION_HEADER (where classTable() is declared), HEADERS
+(the includes the classes need), NAMESPACE_USINGS (using directives for the base expressions) and
+FORMS, ESSENTIALS, FUNCTIONS: lists of rows (dicts), one per named class. A form row may name a
+"condition" (the address of a function of the material, e.g. "&Magnetic::Conditions::remanence")
+that must hold for the form to be created. Every named class is one line: a class (template)
+deriving from the kit template its row names. The class table (Kit::ClassTable) lists the same rows
+with their requests and creators.
 """
 import importlib.util
 import sys
@@ -77,10 +79,11 @@ def main(table_path, header_path, source_path):
             else:
                 creators.append("nullptr")
         return ("        {\"%s\", typeid(%s<double>), Kit::FormFamily::%s, %s, %s, %s, \"%s\", "
-                "%d, %d, %s, %s}," % (
+                "%d, %d, %s, %s, %s}," % (
                     row["name"], row["name"], family, ANALYSES[row["analysis"]],
                     COORDINATES[row["coordinate"]], LINEARITIES[row["linearity"]], row["form"],
-                    row["i"], row["j"], c_string(row.get("boundary")), ", ".join(creators)))
+                    row["i"], row["j"], c_string(row.get("boundary")), ", ".join(creators),
+                    row.get("condition") or "nullptr"))
 
     def function_row(row):
         return ("        {\"%s\", typeid(%s), %s, %s, %s, \"%s\", %s, %s, %s, "

@@ -4,6 +4,7 @@
 #include "util/global.h"
 #include "vosmek2d/form_info.h"
 #include "vosmek2d/form_zarvo.h"
+#include "vosmek2d/marker.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/problem.h"
 
@@ -37,31 +38,56 @@ std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, con
         false);
 }
 
-const FormClass* TablePlugin::form(FormFamily family, const ProblemID& problemId,
-                                   const FormInfo& info) const
+DefinitionCache::DefinitionCache(const QString& id, bool coupling) : m_id(id), m_coupling(coupling)
 {
-    // A form id names one form of its family per analysis, coordinate type and linearity; the
-    // row and column the weak form gives are shifted by the field's place in its block.
+}
+
+DefinitionCache::~DefinitionCache() = default;
+
+XMLModule::module& DefinitionCache::definition(const QString& dataFolder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_definition)
+        m_definition = readDefinition(dataFolder, m_id, m_coupling);
+    return *m_definition;
+}
+
+const FormClass* TablePlugin::form(FormFamily family, const ProblemID& problemId,
+                                   const FormInfo& info, const Marker* marker) const
+{
+    // A form id names one form of its family per analysis, coordinate type and linearity (and
+    // boundary kind); the row and column the weak form gives are shifted by the field's place in
+    // its block.
     const QByteArray id = info.id.toUtf8();
-    for (const FormClass& row : m_table.forms)
-        if (row.family == family && row.analysis == problemId.analysisTypeTarget &&
-            row.coordinate == problemId.coordinateType &&
-            row.linearity == problemId.linearityType && id == row.formId)
-            return &row;
+    const auto* boundary = dynamic_cast<const Boundary*>(marker);
+    const QByteArray boundaryType = boundary ? boundary->type().toUtf8() : QByteArray();
+    for (const FormClass& row : m_table.forms) {
+        if (row.family != family || row.analysis != problemId.analysisTypeTarget ||
+            row.coordinate != problemId.coordinateType ||
+            row.linearity != problemId.linearityType || id != row.formId)
+            continue;
+        if (row.boundary && (!boundary || boundaryType != row.boundary))
+            continue;
+        if (row.condition && (!marker || !row.condition(*marker)))
+            return nullptr;
+        return &row;
+    }
     return nullptr;
 }
 
 MatrixFormVolZarvo<double>* TablePlugin::matrixFormVol(const ProblemID problemId, FormInfo* info,
-                                                       WeakFormZarvo<double>* wfZarvo, Marker*)
+                                                       WeakFormZarvo<double>* wfZarvo,
+                                                       Marker* marker)
 {
-    const FormClass* row = form(FormFamily::volumeMatrix, problemId, *info);
+    const FormClass* row = form(FormFamily::volumeMatrix, problemId, *info, marker);
     return row ? row->matrixVolume(info->i - 1, info->j - 1, wfZarvo) : nullptr;
 }
 
 VectorFormVolZarvo<double>* TablePlugin::vectorFormVol(const ProblemID problemId, FormInfo* info,
-                                                       WeakFormZarvo<double>* wfZarvo, Marker*)
+                                                       WeakFormZarvo<double>* wfZarvo,
+                                                       Marker* marker)
 {
-    const FormClass* row = form(FormFamily::volumeVector, problemId, *info);
+    const FormClass* row = form(FormFamily::volumeVector, problemId, *info, marker);
     return row ? row->vectorVolume(info->i - 1, info->j - 1, wfZarvo) : nullptr;
 }
 
@@ -72,9 +98,10 @@ MatrixFormSurfZarvo<double>* TablePlugin::matrixFormSurf(const ProblemID, FormIn
 }
 
 VectorFormSurfZarvo<double>* TablePlugin::vectorFormSurf(const ProblemID problemId, FormInfo* info,
-                                                         WeakFormZarvo<double>* wfZarvo, Marker*)
+                                                         WeakFormZarvo<double>* wfZarvo,
+                                                         Marker* marker)
 {
-    const FormClass* row = form(FormFamily::surfaceVector, problemId, *info);
+    const FormClass* row = form(FormFamily::surfaceVector, problemId, *info, marker);
     return row ? row->vectorSurface(info->i - 1, info->j - 1, wfZarvo) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 
 namespace XMLModule
 {
@@ -29,9 +30,35 @@ QString dataFolderOf(const void* address);
 std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, const QString& id,
                                                   bool coupling = false);
 
+/// The parsed definition file of a plug-in, read once per process: the first request that parses
+/// it keeps the tree for the life of the process (the plug-in's objects point into it); a failed
+/// parse keeps nothing, so a later request reads the file again. Requests may come from several
+/// threads at once: the file is read under a lock.
+class DefinitionCache
+{
+public:
+    explicit DefinitionCache(const QString& id, bool coupling = false);
+    ~DefinitionCache();
+    DefinitionCache(const DefinitionCache&) = delete;
+    DefinitionCache& operator=(const DefinitionCache&) = delete;
+
+    /// The tree, read from <dataFolder>/resources/modules/<id>.xml (couplings:
+    /// resources/couplings) by the first request that succeeds; later requests get the same tree
+    /// whatever folder they name.
+    /// @throws ZarvoException as readModuleDocument does
+    XMLModule::module& definition(const QString& dataFolder);
+
+private:
+    QString m_id;
+    bool m_coupling;
+    std::mutex m_mutex;
+    std::unique_ptr<XMLModule::module> m_definition;
+};
+
 /// A plug-in object whose factories create the classes of a class table: the row of the request's
-/// target analysis, coordinate type and linearity and the form's id, with the form's row and
-/// column less one. Requests without a row get null. The coefficient functions belong to the
+/// target analysis, coordinate type and linearity and the form's id (for boundary forms also the
+/// boundary's kind), with the form's row and column less one. Requests without a row, and rows
+/// whose condition the material fails, get null. The coefficient functions belong to the
 /// problem's field of the request's target id. Every other operation answers empty (null, no
 /// force); a plug-in overrides what it offers.
 class TablePlugin : public PluginInterface
@@ -85,8 +112,8 @@ public:
     const ClassTable& classTable() const { return m_table; }
 
 private:
-    const FormClass* form(FormFamily family, const ProblemID& problemId,
-                          const FormInfo& form) const;
+    const FormClass* form(FormFamily family, const ProblemID& problemId, const FormInfo& form,
+                          const Marker* marker) const;
 
     const ClassTable& m_table;
 };

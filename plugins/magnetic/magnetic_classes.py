@@ -5,7 +5,7 @@ Read by plugins/common/generate_classes.py."""
 NAMESPACE = "Magnetic"
 DECLARATION_HEADER = "magnetic/magnetic_forms.h"
 HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/generated_forms.h",
-           "magnetic/magnetic_essential.h", "magnetic/magnetic_extfunction.h",
+           "magnetic/magnetic_conditions.h", "magnetic/magnetic_essential.h", "magnetic/magnetic_extfunction.h",
            "magnetic/magnetic_integrands.h"]
 
 ANALYSES = ["steadystate", "transient", "harmonic"]
@@ -93,6 +93,19 @@ def qualify(text):
     return text
 
 
+# What a material must hold for a form to be created, by form id (the same in every analysis,
+# coordinate type and linearity that has the form, matrix and Newton residual alike).
+_CONDITIONS = {
+    "steady_velocity": "motion",
+    "transient_mat_1_2": "conductivity",
+    "harmonic_velocity_1_1": "harmonicMotion",
+    "harmonic_velocity_2_2": "harmonicMotion",
+    "harmonic_gamma_1_2": "conductivity",
+    "harmonic_gamma_2_1": "conductivity",
+    "steady_rhs_remanence": "remanence",
+    "harmonic_rhs_1_1_remanence": "remanence",
+}
+
 FORMS = []
 for analysis, family, form, i, j, linearities, integrand in _FORM_ROWS:
     for coordinate in COORDINATES:
@@ -105,6 +118,8 @@ for analysis, family, form, i, j, linearities, integrand in _FORM_ROWS:
             FORMS.append({"name": name, "family": family, "analysis": analysis,
                           "coordinate": coordinate, "linearity": linearity, "form": form,
                           "i": i, "j": j, "boundary": boundary,
+                          "condition": ("&Magnetic::Conditions::" + _CONDITIONS[form]
+                                        if form in _CONDITIONS else None),
                           "integrand": qualify(integrand.replace("{C}", CPP_COORDINATE[coordinate]))})
 
 # Essential conditions: the transient ones evaluate their expression at the step's time.
