@@ -1,0 +1,117 @@
+#include "common/post_processing.h"
+
+#include "mesh/refmap.h"
+#include "quadrature/quad.h"
+#include "util/global.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
+#include "weakform/func.h"
+
+#include <QString>
+
+namespace Kit
+{
+
+int labelOfElementMarker(const FieldInfo& field, int elementMarker)
+{
+    const Vosmek::Vosmek2D::MeshSharedPtr mesh = field.initialMesh();
+    if (!mesh)
+        return -1;
+    const auto user = mesh->get_element_markers_conversion().get_user_marker(elementMarker);
+    if (!user.valid)
+        return -1;
+    bool isIndex = false;
+    const int label = QString::fromStdString(user.marker).toInt(&isIndex);
+    return isIndex && label >= 0 ? label : -1;
+}
+
+Marker* materialOfLabel(const FieldInfo& field, int label)
+{
+    const QList<Marker*> materials = Zarvo2D::problem()->labelMaterials(&field);
+    if (label < 0 || label >= materials.size())
+        return nullptr;
+    Marker* material = materials[label];
+    return material && !material->isNone() ? material : nullptr;
+}
+
+Marker* materialOfElement(const FieldInfo& field, int elementMarker)
+{
+    return materialOfLabel(field, labelOfElementMarker(field, elementMarker));
+}
+
+bool componentsAtPoint(
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions, double x,
+    double y, Vosmek::Vosmek2D::Element* element, ComponentValues& values)
+{
+    values.value.assign(solutions.size(), 0.0);
+    values.dx.assign(solutions.size(), 0.0);
+    values.dy.assign(solutions.size(), 0.0);
+    for (std::size_t k = 0; k < solutions.size(); ++k) {
+        const std::unique_ptr<Vosmek::Vosmek2D::Func<double>> point =
+            solutions[k]->get_pt_value(x, y, /* use_grid = */ true, element);
+        if (!point)
+            return false;
+        values.value[k] = point->val[0];
+        values.dx[k] = point->dx[0];
+        values.dy[k] = point->dy[0];
+    }
+    return true;
+}
+
+FieldViewFilter::FieldViewFilter(
+    const FieldInfo* fieldInfo,
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions)
+    : Vosmek::Vosmek2D::Filter<double>(solutions), m_fieldInfo(fieldInfo)
+{
+}
+
+void FieldViewFilter::precalculate(int order, int mask)
+{
+    using namespace Vosmek::Vosmek2D;
+    ElementPoints points;
+    points.count = this->get_quad_2d()->get_num_points(order, this->mode);
+    for (int k = 0; k < this->source_count; ++k) {
+        this->sources[k]->set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+        points.value.push_back(this->sources[k]->get_fn_values());
+        points.dx.push_back(this->sources[k]->get_dx_values());
+        points.dy.push_back(this->sources[k]->get_dy_values());
+    }
+    RefMap* map = this->get_refmap();
+    points.x = map->get_phys_x(order);
+    points.y = map->get_phys_y(order);
+    points.elementMarker = this->element->marker;
+    points.material = materialOfElement(*m_fieldInfo, points.elementMarker);
+
+    double* result = this->values[0][0];
+    if (!points.material || !evaluate(points, result))
+        std::fill(result, result + points.count, 0.0);
+    Filter<double>::precalculate(order, mask);
+}
+
+std::unique_ptr<Vosmek::Vosmek2D::Func<double>>
+FieldViewFilter::get_pt_value(double, double, bool, Vosmek::Vosmek2D::Element*)
+{
+    return nullptr;
+}
+
+std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> FieldViewFilter::cloneSources() const
+{
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> copies;
+    for (int k = 0; k < this->source_count; ++k)
+        copies.emplace_back(this->sources[k]->clone());
+    return copies;
+}
+
+PostprocessingGuard::PostprocessingGuard(Problem* problem)
+    : m_problem(problem), m_wasRunning(problem->isPostprocessingRunning())
+{
+    m_problem->setIsPostprocessingRunning(true);
+}
+
+PostprocessingGuard::~PostprocessingGuard()
+{
+    m_problem->setIsPostprocessingRunning(m_wasRunning);
+}
+
+} // namespace Kit

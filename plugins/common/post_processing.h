@@ -1,0 +1,106 @@
+#pragma once
+
+#include "function/filter.h"
+#include "util/enums.h"
+
+#include <memory>
+#include <vector>
+
+class FieldInfo;
+class Marker;
+class Problem;
+
+/// What the post-processing of every plug-in shares: the material of an element or a point, the
+/// solution's components at a point, the filter base of the view variables, and the guard that
+/// keeps solves away while a plug-in reads a stored solution.
+namespace Kit
+{
+
+/// @name Materials of the field's elements
+/// The elements of a field's meshes carry as marker the index of their scene label (its decimal
+/// text in the element-marker conversion of the field's initial mesh).
+/// @{
+/// The scene label of an internal element marker; -1 for a marker the conversion does not hold
+/// (its "-999") or whose text is no index.
+int labelOfElementMarker(const FieldInfo& field, int elementMarker);
+/// The field's material of a scene label; null for an index outside the scene's labels and for a
+/// label without a material of the field (no entry or the field's "none" material).
+Marker* materialOfLabel(const FieldInfo& field, int label);
+/// materialOfLabel of labelOfElementMarker.
+Marker* materialOfElement(const FieldInfo& field, int elementMarker);
+/// @}
+
+/// Value and first derivatives of each solution component at one point.
+struct ComponentValues {
+    std::vector<double> value;
+    std::vector<double> dx;
+    std::vector<double> dy;
+};
+
+/// The components of a stored solution at (x, y), found through each mesh's point grid, starting
+/// from `element` when the caller knows it.
+/// @return false when a component has no value there (the point lies in no element)
+bool componentsAtPoint(
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions, double x,
+    double y, Vosmek::Vosmek2D::Element* element, ComponentValues& values);
+
+/// The solution components and the coordinates at the points of one element, as a view filter
+/// evaluates them.
+struct ElementPoints {
+    int count = 0;
+    /// Per component: values and derivatives at the points.
+    std::vector<const double*> value;
+    std::vector<const double*> dx;
+    std::vector<const double*> dy;
+    const double* x = nullptr;
+    const double* y = nullptr;
+    /// The element's internal marker and its material of the field (null outside the field).
+    int elementMarker = 0;
+    Marker* material = nullptr;
+};
+
+/// A scalar view variable of a field computed point by point from the values and first
+/// derivatives of the field's solution components and the material of the element. Where the
+/// variable has no value (an element without a material of the field, a variable or component
+/// the field's analysis does not have) the filter is 0, never what an earlier element left.
+/// Only values are offered: no derivatives, and nothing at a single point (get_pt_value is null).
+class FieldViewFilter : public Vosmek::Vosmek2D::Filter<double>
+{
+public:
+    /// @throws Vosmek::Exceptions::Exception as Filter (more than 10 solutions)
+    FieldViewFilter(const FieldInfo* fieldInfo,
+                    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions);
+
+    void precalculate(int order, int mask) override;
+    std::unique_ptr<Vosmek::Vosmek2D::Func<double>>
+    get_pt_value(double x, double y, bool use_grid = false,
+                 Vosmek::Vosmek2D::Element* e = nullptr) override;
+
+protected:
+    /// Writes the variable at the points into result.
+    /// @return false when the variable has no value on this element (the filter writes zeros)
+    virtual bool evaluate(const ElementPoints& points, double* result) = 0;
+
+    /// Clones of the sources, for a clone of the filter.
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> cloneSources() const;
+
+    const FieldInfo* m_fieldInfo;
+};
+
+/// Sets the problem's post-processing flag while a plug-in reads a stored solution (so that no
+/// mesh or solve starts meanwhile) and gives it back its former state when the reading ends, also
+/// when it ends by an exception.
+class PostprocessingGuard
+{
+public:
+    explicit PostprocessingGuard(Problem* problem);
+    ~PostprocessingGuard();
+    PostprocessingGuard(const PostprocessingGuard&) = delete;
+    PostprocessingGuard& operator=(const PostprocessingGuard&) = delete;
+
+private:
+    Problem* m_problem;
+    bool m_wasRunning;
+};
+
+} // namespace Kit
