@@ -5,6 +5,7 @@
 #include "../../../vosmek/vosmek2d/tests/formula_solution.h"
 #include "app_environment.h"
 #include "common/physical_constants.h"
+#include "common/post_processing.h"
 #include "function/solution.h"
 #include "magnetic_scene.h"
 #include "mesh/refmap.h"
@@ -419,6 +420,42 @@ TEST(MagneticViewFilter, AtTheVerticesItEqualsThePointValues)
             }
         }
     }
+}
+
+// Elements of a label without a material of the field show 0, also right after an element that
+// showed something; markers that name no label of the field have no material.
+TEST(MagneticViewFilter, ElementsOutsideTheFieldShowZero)
+{
+    StoredField field(AnalysisType_SteadyState, CoordinateType_Planar);
+    FieldInfo* info = field.scene.field;
+    EXPECT_EQ(Kit::materialOfLabel(*info, 0), field.scene.labels[0]);
+    for (int label : {-1, 2, 99})
+        EXPECT_EQ(Kit::materialOfLabel(*info, label), nullptr);
+    EXPECT_EQ(Kit::labelOfElementMarker(*info, 12345), -1);
+    EXPECT_EQ(Kit::materialOfElement(*info, 12345), nullptr);
+
+    field.scene.labels[1] = field.scene.none;
+    field.scene.linkScene();
+    const MultiArray<double> solution =
+        Zarvo2D::solutionStore()->multiArray(FieldSolutionID(info, 0, 0, SolutionMode_Normal));
+    const MeshFunctionSharedPtr<double> filter =
+        info->plugin()->filter(info, 0, 0, SolutionMode_Normal, solution.solutions(),
+                               "magnetic_conductivity", PhysicFieldVariableComp_Scalar);
+    filter->set_quad_2d(&Views::linearizer_point_set);
+    int inside = 0, outside = 0;
+    for (int id = 0; id < filter->get_mesh()->get_max_element_id(); ++id) {
+        Element* e = filter->get_mesh()->get_element_fast(id);
+        if (!e || !e->used || !e->active)
+            continue;
+        filter->set_active_element(e);
+        filter->set_quad_order(0, V2D_VAL_0);
+        const bool inField = Kit::materialOfElement(*info, e->marker) != nullptr;
+        (inField ? inside : outside)++;
+        for (unsigned v = 0; v < e->nvert; ++v)
+            EXPECT_EQ(filter->get_fn_values()[v], inField ? materials[0].sigma : 0.0);
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
 }
 
 // The force on a particle moving with v is v x B (no charge), B the flux density the point values
