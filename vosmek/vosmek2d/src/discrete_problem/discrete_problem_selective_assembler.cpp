@@ -162,6 +162,10 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
         matrix_structure_ready = false;
         vector_ready = false;
     }
+    // A linear solver may release the storage of a matrix it has solved (the external solver
+    // does, before its program runs): the structure is then built again.
+    if (matrix_structure_ready && mat != nullptr && mat->get_nnz() == 0)
+        matrix_structure_ready = false;
 
     if (matrix_structure_ready && mat != nullptr)
         mat->zero();
