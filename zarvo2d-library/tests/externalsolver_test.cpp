@@ -26,8 +26,8 @@ namespace
 {
 
 /// The coefficients of the bar (conductivities 2 and 1, refined twice, order 3) solved with the
-/// given matrix solver.
-std::vector<double> solveBar(Vosmek::MatrixSolverType matrixSolver)
+/// given matrix solver, as often as asked with the same spaces.
+std::vector<double> solveBar(Vosmek::MatrixSolverType matrixSolver, int solves = 1)
 {
     ConductionScene scene;
     scene.labels[1] = scene.makeMaterial("second", {{"conduction_lambda", 1.0}});
@@ -43,7 +43,9 @@ std::vector<double> solveBar(Vosmek::MatrixSolverType matrixSolver)
     auto container = createSolverContainer(block);
     container->setWeakForm(block->weakForm());
     container->settableSpaces()->set_space(space);
-    const double* solution = container->solve(nullptr);
+    const double* solution = nullptr;
+    for (int k = 0; k < solves; k++)
+        solution = container->solve(nullptr);
     return std::vector<double>(solution, solution + space->get_num_dofs());
 }
 
@@ -117,7 +119,8 @@ TEST(ExternalSolver, GivesTheInProcessMumpsSolutionAndLeavesNoFiles)
                            "/matrunner\" \"$@\"");
         ProgramScope scope(folder.isEmpty() ? QString() : linked.folder(), 60000);
 
-        const std::vector<double> external = solveBar(Vosmek::SolverExternal);
+        // The second solve assembles the same system again.
+        const std::vector<double> external = solveBar(Vosmek::SolverExternal, /* solves = */ 2);
         ASSERT_EQ(external.size(), mumps.size());
         for (std::size_t i = 0; i < mumps.size(); i++)
             EXPECT_NEAR(external[i], mumps[i], 1e-10) << "coefficient " << i;
