@@ -26,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 using Vosmek::Ord;
@@ -537,4 +538,24 @@ TEST(SolverContainer, AbortRequestStopsNewtonAtTheNextIteration)
     ASSERT_EQ(log.messages.size(), 3) << log.messages.join("\n").toStdString();
     EXPECT_TRUE(log.messages[1].startsWith("Solver (Newton): Iteration: 1 "));
     EXPECT_TRUE(log.messages[2].startsWith("Solver (Newton): Calculation finished"));
+}
+
+// Picard hands its current iterate to the linear solver as the initial guess; through the solver
+// program it reaches the in-process solution and leaves none of the exchange files, the initial
+// vector's included.
+TEST(SolverContainer, PicardThroughTheSolverProgramAgreesWithTheInProcessSolve)
+{
+    std::vector<std::vector<double>> solutions;
+    for (Vosmek::MatrixSolverType matrixSolver : {Vosmek::SolverUMFPACK, Vosmek::SolverExternal}) {
+        NonlinearProblem problem(LinearityType_Picard);
+        problem.scene.field->setMatrixSolver(matrixSolver);
+        problem.set(FieldInfo::NonlinearRelativeChangeOfSolutions, 1e-7);
+        auto container = problem.container();
+        const double* solution = container->solve(nullptr);
+        solutions.emplace_back(solution, solution + problem.space->get_num_dofs());
+    }
+    ASSERT_EQ(solutions[0].size(), solutions[1].size());
+    for (std::size_t i = 0; i < solutions[0].size(); i++)
+        EXPECT_NEAR(solutions[0][i], solutions[1][i], 1e-8) << "coefficient " << i;
+    EXPECT_EQ(QDir(cacheProblemDir()).entryList({"solver_*"}, QDir::Files), QStringList());
 }
