@@ -254,7 +254,9 @@ QString MeshGeneratorGMSH::geometryScript(MeshType meshType)
         break;
     case MeshType_GMSH_QuadDelaunay_Experimental:
         loopsText += QString("Recombine Surface {%1};\n").arg(surfaces.join(","));
-        commandsText = "Mesh.Algorithm = 8;\nMesh.SubdivisionAlgorithm = 1;\n";
+        // Gmsh 4.8's frontal-Delaunay algorithm for quadrilaterals (8) crashes on every plane
+        // surface; its frontal-Delaunay triangulation (6), recombined, gives the quadrilaterals.
+        commandsText = "Mesh.Algorithm = 6;\nMesh.SubdivisionAlgorithm = 1;\n";
         break;
     default:
         commandsText = "Mesh.Algorithm = 2;\n";

@@ -528,7 +528,7 @@ TEST_F(MeshGeneratorTest, GeoTextNumbersCentresAfterNodesSplitsHalfCirclesAndSki
     EXPECT_FALSE(script.contains("Plane Surface(1)"));
     EXPECT_TRUE(lines.contains("Recombine Surface {2};"));
     EXPECT_EQ(lines.mid(lines.indexOf("// commands") + 1, 2),
-              (QStringList{"Mesh.Algorithm = 8;", "Mesh.SubdivisionAlgorithm = 1;"}));
+              (QStringList{"Mesh.Algorithm = 6;", "Mesh.SubdivisionAlgorithm = 1;"}));
 
     const ScriptCurves curves(script);
     ASSERT_EQ(curves.loops.count(), 2);
@@ -554,13 +554,6 @@ TEST_F(MeshGeneratorTest, GmshMeshesTheUnitSquareInTrianglesOrQuadrilaterals)
         SCOPED_TRACE(static_cast<int>(type));
         errors.clear();
         const bool ok = runGmsh(type);
-        // Gmsh 4.8.4 of Debian 12 crashes in its quadrilateral Delaunay algorithm: a crash of
-        // the program is a failed mesh with its message.
-        if (!ok && type == MeshType_GMSH_QuadDelaunay_Experimental) {
-            EXPECT_EQ(errors, QStringList{"Could not start GMSH"});
-            EXPECT_TRUE(exchangeFilesGone());
-            continue;
-        }
         ASSERT_TRUE(ok) << errors.join("\n").toStdString();
         ASSERT_EQ(meshes.size(), 1u);
         const MeshStats s = stats(meshes[0]);
@@ -634,6 +627,7 @@ TEST_F(MeshGeneratorTest, GmshFailuresAreLoggedAndNoMeshIsMade)
     };
     const Case cases[] = {
         {"echo 'Error   : no surface' >&2; exit 1", "\nError   : no surface\n\n"},
+        {"kill -SEGV $$", "Could not start GMSH"},
         {"exit 0", "Could not read GMSH mesh file"},
         {"printf '$MeshFormat\\n2.2 0 8\\n$EndMeshFormat\\n$Nodes\\n2\\n1 0 0 0\\n' > \"$6\"",
          "Could not read GMSH mesh file (line 6: the file ends inside the section $Nodes)"},
