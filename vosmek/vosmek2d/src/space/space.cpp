@@ -18,7 +18,10 @@ namespace Vosmek::Vosmek2D
 namespace
 {
 
-// Tables start at this many entries and grow by half until they fit.
+// Tables start at this many entries, or at the size first needed when that is larger, and then
+// grow by half until they fit. A first size of exactly what the mesh needs leaves no unused
+// entries on a large mesh (a node's entry is 56 bytes, and a mesh of a million vertices has four
+// million node identifiers).
 constexpr std::size_t initial_table_size = 1024;
 
 // An element missing on one side of an edge does not limit the edge's order.
@@ -28,7 +31,7 @@ template <typename T> void grow_table(std::vector<T>& table, std::size_t needed)
 {
     if (!table.empty() && table.size() >= needed)
         return;
-    std::size_t capacity = table.empty() ? initial_table_size : table.size();
+    std::size_t capacity = table.empty() ? std::max(initial_table_size, needed) : table.size();
     while (capacity < needed)
         capacity = capacity * 3 / 2;
     table.resize(capacity);
