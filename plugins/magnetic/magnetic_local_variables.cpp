@@ -200,21 +200,32 @@ Variable variableOfId(const QString& id)
 
 MaterialNumbers materialNumbers(const Marker& material, std::optional<double> time)
 {
-    auto number = [&](const char* id) {
-        const Value* value = material.valueNakedPtr(id);
-        return time ? value->numberAtTime(*time) : value->number();
-    };
-    MaterialNumbers numbers;
-    numbers.permeability = material.valueNakedPtr("magnetic_permeability");
-    numbers.conductivity = number("magnetic_conductivity");
-    numbers.remanence = number("magnetic_remanence");
-    numbers.remanenceAngle = number("magnetic_remanence_angle");
-    numbers.velocityX = number("magnetic_velocity_x");
-    numbers.velocityY = number("magnetic_velocity_y");
-    numbers.velocityAngular = number("magnetic_velocity_angular");
-    numbers.currentDensityReal = number("magnetic_current_density_external_real");
-    numbers.currentDensityImag = number("magnetic_current_density_external_imag");
-    return numbers;
+    // Made once: the views read a material per element.
+    static const QString permeability = "magnetic_permeability";
+    static const QString quantities[] = {"magnetic_conductivity",
+                                         "magnetic_remanence",
+                                         "magnetic_remanence_angle",
+                                         "magnetic_velocity_x",
+                                         "magnetic_velocity_y",
+                                         "magnetic_velocity_angular",
+                                         "magnetic_current_density_external_real",
+                                         "magnetic_current_density_external_imag"};
+    double numbers[8];
+    for (int q = 0; q < 8; ++q) {
+        const Value* value = material.valueNakedPtr(quantities[q]);
+        numbers[q] = time ? value->numberAtTime(*time) : value->number();
+    }
+    MaterialNumbers result;
+    result.permeability = material.valueNakedPtr(permeability);
+    result.conductivity = numbers[0];
+    result.remanence = numbers[1];
+    result.remanenceAngle = numbers[2];
+    result.velocityX = numbers[3];
+    result.velocityY = numbers[4];
+    result.velocityAngular = numbers[5];
+    result.currentDensityReal = numbers[6];
+    result.currentDensityImag = numbers[7];
+    return result;
 }
 
 namespace
