@@ -47,12 +47,14 @@ const Quadratic components[4] = {{0.3, -1.2, 0.7, 0.9, -0.4, 0.25},
                                  {0.15, 0.4, -0.3, 0.2, 0.1, -0.5},
                                  {-0.1, -0.7, 0.2, 0.45, -0.25, 0.3}};
 
-// Label 0 ([0, 1] x [0, 1]): a moving magnetised conductor. Label 1 ([1, 2] x [0, 1]): a coil
-// of prescribed total current 5 A in a non-conductor (its density 5 A/m^2 over the 1 m^2 label).
+// Label 0 ([0, 1] x [0, 1]): a moving magnetised conductor with a prescribed total current (which
+// harmonic fields solve for: their source is the external density, steady fields spread the total
+// current over the label). Label 1 ([1, 2] x [0, 1]): a coil of prescribed total current in a
+// non-conductor (its density 5 A/m^2 over the 1 m^2 label in every analysis but the transient).
 struct MaterialData {
     double mur, sigma, Br, alpha, vx, vy, omega, Jer, Jei, prescribed, Itr, Iti;
 };
-const MaterialData materials[2] = {{2.5, 3.0, 1.2, 30.0, 0.5, -0.25, 0.1, 7.0, -2.0, 0.0, 0.0, 0.0},
+const MaterialData materials[2] = {{2.5, 3.0, 1.2, 30.0, 0.5, -0.25, 0.1, 7.0, -2.0, 1.0, 2.0, 0.5},
                                    {1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 4.0, 1.5, 1.0, 5.0, -3.0}};
 
 // A magnetic field on the two labels with the quadratics stored as its solution: at time step 1
