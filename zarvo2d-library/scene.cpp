@@ -11,6 +11,7 @@
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/problem_setting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -925,4 +926,109 @@ void Scene::checkGeometryAssignement() const
     if (materials->count() < 2)
         throw ZarvoGeometryException(
             tr("Invalid number of materials (%1 < 1)").arg(materials->count() - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up script
+
+namespace
+{
+
+// Logs an expression of the scene that the private dictionary cannot evaluate.
+void logStartupFailure(const QString& heading, const QString& message)
+{
+    if (Log* log = Zarvo2D::log())
+        log->printError(heading, message);
+}
+
+} // namespace
+
+QString Scene::checkStartupScript(QString script)
+{
+    if (script.isEmpty())
+        return QString();
+
+    PythonEngine* engine = currentPythonEngine();
+    ProblemSetting* setting = Zarvo2D::problem()->setting();
+    VOSMEK_ASSERT(engine);
+
+    // The check's runs stay out of the console and out of the problem's variables.
+    const bool signalsWereBlocked = engine->blockSignals(true);
+    engine->useLocalDict();
+    const QString previous = setting->value(ProblemSetting::Problem_StartupScript).toString();
+    // Every expression run below runs the start-up script first: it has to be the new one.
+    setting->setValue(ProblemSetting::Problem_StartupScript, script);
+
+    const bool scriptRan = engine->runScript(script);
+    bool expressionFailed = false;
+    if (scriptRan) {
+        const auto evaluates = [engine](const QString& expression, const QString& heading,
+                                        const QString& what) {
+            if (engine->runExpression(expression))
+                return true;
+            logStartupFailure(heading, what.arg(engine->parseError().error()));
+            return false;
+        };
+        const QList<SceneNode*> nodeList = nodes->items();
+        for (int i = 0; i < nodeList.count(); i++) {
+            const PointValue point = nodeList[i]->pointValue();
+            if (point.x().isNumber() && point.y().isNumber())
+                continue;
+            if (!evaluates(QString("%1 + %2").arg(point.x().text(), point.y().text()), "Startup",
+                           QObject::tr("Node %1: %2").arg(i)))
+                expressionFailed = true;
+        }
+        const QList<SceneEdge*> edgeList = edges->items();
+        for (int i = 0; i < edgeList.count(); i++) {
+            const Value angle = edgeList[i]->angleValue();
+            if (angle.isNumber())
+                continue;
+            if (!evaluates(angle.text(), "Startup", QObject::tr("Edge %1: %2").arg(i)))
+                expressionFailed = true;
+        }
+        const QList<SceneLabel*> labelList = labels->items();
+        for (int i = 0; i < labelList.count(); i++) {
+            const PointValue point = labelList[i]->pointValue();
+            if (point.x().isNumber() && point.y().isNumber())
+                continue;
+            if (!evaluates(QString("%1 + %2").arg(point.x().text(), point.y().text()), "Startup",
+                           QObject::tr("Label %1: %2").arg(i)))
+                expressionFailed = true;
+        }
+        const auto evaluateMarkers = [&expressionFailed](const QList<Marker*>& markers,
+                                                         const char* what) {
+            for (Marker* marker : markers) {
+                const QHash<QString, QSharedPointer<Value>> values = marker->values();
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    if (marker->evaluate(it.key(), 0.0))
+                        continue;
+                    logStartupFailure("Marker",
+                                      QObject::tr(what).arg(it.key(), it.value()->text()));
+                    expressionFailed = true;
+                }
+            }
+        };
+        QList<Marker*> materialList;
+        for (SceneMaterial* material : materials->items())
+            materialList.append(material);
+        QList<Marker*> boundaryList;
+        for (SceneBoundary* boundary : boundaries->items())
+            boundaryList.append(boundary);
+        evaluateMarkers(materialList, QT_TR_NOOP("Material %1: %2"));
+        evaluateMarkers(boundaryList, QT_TR_NOOP("Boundary %1: %2"));
+    }
+
+    setting->setValue(ProblemSetting::Problem_StartupScript, previous);
+    engine->useGlobalDict();
+    engine->blockSignals(signalsWereBlocked);
+
+    if (scriptRan) {
+        engine->runScript(script);
+        setting->setValue(ProblemSetting::Problem_StartupScript, script);
+        emit invalidated();
+        return expressionFailed ? QObject::tr("Undefined variable") : QString();
+    }
+    const QString error = engine->parseError().error();
+    engine->runScript(previous);
+    return error;
 }

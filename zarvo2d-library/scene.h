@@ -12,6 +12,7 @@
 #include <QMultiMap>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class LoopsInfo;
 class QMenu;
@@ -183,6 +184,78 @@ public:
     /// move to the other node and the node leaves the scene.
     void checkNodeConnect(SceneNode* node);
 
+    /// @name Problem files
+    /// Files are written in the current format (3.1) only; older formats are converted into a
+    /// copy in the temporary problem directory before they are read, the opened file is never
+    /// changed. A problem file is a program: its start-up script and value expressions run while
+    /// it is read.
+    /// @{
+    /// Saves the document. With saveLastProblemDir, and unless the file lies in the temporary
+    /// problem directory, the file's path is remembered under "General/LastProblemDir" and
+    /// becomes the problem's file name; then writeToFile31().
+    /// @throws ZarvoException as writeToFile31()
+    void writeToFile(const QString& fileName, bool saveLastProblemDir);
+    /// Writes the document as a format 3.1 file. The whole text replaces the file in one step:
+    /// a file that cannot be written keeps its earlier content. Emits fileNameChanged() with the
+    /// absolute path unless the base name is the temporary problem file's.
+    /// @throws ZarvoException "File '%1' cannot be saved." when the file cannot be written, the
+    ///         bindings' short text when the tree cannot be serialized
+    void writeToFile31(const QString& fileName);
+    /// Opens a problem file of any supported version; files of older versions are converted
+    /// first (transformFile()). Failures of the conversion and of the reading are logged under
+    /// "Problem" and the call returns normally.
+    /// @throws ZarvoException "File '%1' cannot be opened (%2)." or "File '%1' is not valid
+    ///         Zarvo2D data file." before anything of the document changes
+    void readFromFile(const QString& fileName);
+    /// readFromFile() for callers that report every failure themselves (scripts): failures of
+    /// the conversion and of the reading are thrown too.
+    void readFromFileChecked(const QString& fileName);
+    /// Replaces the document by the content of a format 3.1 file. A file that does not parse as
+    /// a problem file leaves the document unchanged; any later failure (a value that does not
+    /// evaluate, a field whose plug-in cannot be loaded, an index that names no item) leaves an
+    /// empty document without a file name, never a half-read one.
+    /// @throws ZarvoException with the bindings' text ("expected element not encountered:
+    ///         geometry"), the scripting engine's error text, or the message of the failure
+    void readFromFile31(const QString& fileName);
+    /// Replaces the document by the content of a format 2.1 file, read as a plain DOM tree. A
+    /// file of version 2.0 (or without a version) is offered a conversion first; the converted
+    /// text goes into a copy in the temporary problem directory, which is then read.
+    /// @throws ZarvoException "File '%1' cannot be opened (%2).", "File '%1' is not valid
+    ///         Zarvo2D file.", or the failure of a field, a boundary type or a value; after a
+    ///         failure the document is empty
+    void readFromFile21(const QString& fileName);
+    /// Answers readFromFile21()'s question whether a version 2.0 file is to be converted; true
+    /// converts. By default a question box on the active window asks.
+    using ConversionQuestion = std::function<bool(const QString& fileName)>;
+    /// Replaces the question (tests answer at once); an empty function restores the box.
+    static void setConversionQuestion(ConversionQuestion question);
+    /// Converts the problem file of the given version step by step into tempFileName as a
+    /// format 3.1 document (2.0 or no version -> 2.1 -> 3.0 -> 3.1).
+    /// @throws ZarvoException "It is impossible to transform data file." for a version without
+    ///         a step, "File cannot be saved (%2)." when the copy cannot be written, "File '%1'
+    ///         cannot be converted." when a stylesheet gives no document
+    void transformFile(const QString& fileName, const QString& tempFileName, double version);
+    /// @}
+
+    /// Runs the start-up script in a private dictionary and evaluates every expression of the
+    /// scene against it; a script that runs becomes the problem's start-up script.
+    /// @return empty when everything evaluated, "Undefined variable" when the script ran but an
+    ///         expression failed (each failure is logged), else the script's error text
+    QString checkStartupScript(QString script);
+
+    /// @name Solution archives ("<folder>/<base name>.sol" beside the problem file)
+    /// Both report through the log and throw nothing.
+    /// @{
+    /// Packs the cache directory into the archive.
+    void writeSolutionToFile(const QString& problemFileName);
+    /// Unpacks the archive into the cache directory (entries that would land outside it are
+    /// refused) and loads the initial meshes and the stored solutions.
+    void readSolutionFromFile(const QString& problemFileName);
+    /// The archive of a problem file. Two problem files of one folder never share it: a base
+    /// name that already holds a dot ("a.b.z2d") keeps its whole complete base name.
+    static QString solutionArchiveName(const QString& problemFileName);
+    /// @}
+
     /// Emits invalidated(), always.
     void invalidate();
     /// While set, the guarded operations emit nothing; whoever sets it clears it.
@@ -233,6 +306,8 @@ private:
     static void clearSolution();
 
     void createActions();
+
+    void readProblemFile(const QString& fileName, bool logFailures);
 
     void transform(const QString& name, SceneTransformMode mode, const Point& point, double angle,
                    double scaleFactor, bool copy, bool withMarkers);

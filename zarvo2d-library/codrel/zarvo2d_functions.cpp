@@ -1,9 +1,10 @@
 #include "codrel/zarvo2d_functions.h"
 
+#include "pythonengine.h"
+#include "scene.h"
 #include "util/global.h"
 #include "util/memory_monitor.h"
 
-#include <QCoreApplication>
 #include <ios>
 #include <new>
 #include <stdexcept>
@@ -12,24 +13,37 @@
 namespace
 {
 
-std::logic_error notAvailable()
+// The scene's failures reach the script as RuntimeError with the scene's message.
+void throwAsRuntimeError(const ZarvoException& e)
 {
-    // TODO(#32): read and write through the scene once it reads and writes problem files.
-    return std::logic_error(
-        QCoreApplication::translate("Zarvo2D", "Problem files cannot be read or written yet.")
-            .toStdString());
+    throw std::runtime_error(e.toString().toStdString());
 }
 
 } // namespace
 
 void openFile(const std::string& file, bool withSolution)
 {
-    throw notAvailable();
+    const QString fileName = QString::fromStdString(file);
+    try {
+        Zarvo2D::scene()->readFromFileChecked(fileName);
+    } catch (const ZarvoException& e) {
+        throwAsRuntimeError(e);
+    }
+    if (withSolution)
+        Zarvo2D::scene()->readSolutionFromFile(fileName);
 }
 
 void saveFile(const std::string& file, bool withSolution)
 {
-    throw notAvailable();
+    const QString fileName = QString::fromStdString(file);
+    try {
+        // Neither the remembered folder nor the problem's file name changes.
+        Zarvo2D::scene()->writeToFile(fileName, false);
+    } catch (const ZarvoException& e) {
+        throwAsRuntimeError(e);
+    }
+    if (withSolution || silentMode())
+        Zarvo2D::scene()->writeSolutionToFile(fileName);
 }
 
 int appTime()

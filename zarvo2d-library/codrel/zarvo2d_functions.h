@@ -13,11 +13,12 @@ typedef struct _object PyObject;
 extern "C" PyObject* PyInit_zarvo2d();
 
 /// Reads a problem file into the document, with its stored solution when withSolution is set.
-/// @throws std::logic_error with the reader's message when the file cannot be read
+/// @throws std::runtime_error with the reader's message when the file cannot be read (also
+///         when it opens but its content fails)
 void openFile(const std::string& file, bool withSolution);
 /// Writes the document into a problem file, without changing the document's file name, and its
 /// solution when withSolution is set or the engine runs in silent mode.
-/// @throws std::logic_error with the writer's message when the file cannot be written
+/// @throws std::runtime_error with the writer's message when the file cannot be written
 void saveFile(const std::string& file, bool withSolution);
 
 /// The seconds that the memory monitor has counted; 0 before its first sample.

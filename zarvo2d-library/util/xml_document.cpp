@@ -117,8 +117,11 @@ bool replaceFile(const QString& fileName, const std::string& content)
     QSaveFile file(compatibleFilename(fileName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The text is buffered: only flush() tells whether all of it reached the disk (a full disk,
+    // a file size limit), and commit() would rename a cut-off file over the old one regardless.
     if (file.write(content.data(), static_cast<qint64>(content.size())) !=
-        static_cast<qint64>(content.size())) {
+            static_cast<qint64>(content.size()) ||
+        !file.flush()) {
         file.cancelWriting();
         return false;
     }

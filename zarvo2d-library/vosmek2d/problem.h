@@ -70,6 +70,8 @@ public:
 
     /// The data directory that couplings are loaded from; datadir() when empty.
     void setDataDir(const QString& dataDir) { m_dataDir = dataDir; }
+    /// The data directory that the fields of an opened problem file are loaded from too.
+    QString dataDir() const { return m_dataDir; }
 
     /// @name Fields and couplings
     /// @{

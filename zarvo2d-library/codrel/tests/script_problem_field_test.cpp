@@ -9,7 +9,9 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -90,6 +92,37 @@ TEST_F(ScriptProblem, ConstructionClearsOnlyWhenAsked)
     EXPECT_EQ(pyValue("zarvo2d.problem().frequency, len(zarvo2d.__fields__)"), "(50.0, 0)");
     EXPECT_FALSE(Zarvo2D::problem()->hasField("poisson"));
     EXPECT_TRUE(Zarvo2D::scene()->nodes->isEmpty());
+}
+
+TEST_F(ScriptProblem, FilesAreSavedAndOpenedAndTheirFailuresRaise)
+{
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("script.z2d").toStdString();
+    py("zarvo2d.problem().frequency = 123\nzarvo2d.field('poisson')");
+    EXPECT_EQ(py("zarvo2d.save_file('" + name + "')"), "None");
+    // Saving from a script leaves the document's own file name alone.
+    EXPECT_TRUE(Zarvo2D::problem()->config()->fileName().isEmpty());
+
+    py("zarvo2d.problem(clear = True)");
+    ASSERT_FALSE(Zarvo2D::problem()->hasField("poisson"));
+    EXPECT_EQ(py("zarvo2d.open_file('" + name + "')"), "None");
+    EXPECT_TRUE(Zarvo2D::problem()->hasField("poisson"));
+    EXPECT_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::Frequency).toDouble(), 123.0);
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName().toStdString(), name);
+
+    const std::string missing = dir.filePath("missing.z2d").toStdString();
+    EXPECT_EQ(py("zarvo2d.open_file('" + missing + "')"),
+              "RuntimeError: File '" + missing + "' cannot be opened (No such file or directory).");
+    // A file that opens but whose content fails raises too, with the reader's message.
+    QFile broken(dir.filePath("broken.z2d"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<document version=\"1\"/>");
+    broken.close();
+    EXPECT_EQ(py("zarvo2d.open_file('" + broken.fileName().toStdString() + "')"),
+              "RuntimeError: It is impossible to transform data file.");
+    const std::string unwritable = dir.filePath("no/folder/x.z2d").toStdString();
+    EXPECT_EQ(py("zarvo2d.save_file('" + unwritable + "')"),
+              "RuntimeError: File '" + unwritable + "' cannot be saved.");
 }
 
 TEST_F(ScriptProblem, RefreshAnnouncesTheChange)

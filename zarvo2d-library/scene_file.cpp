@@ -1,0 +1,553 @@
+// The scene's problem files: writing the document as a format 3.1 tree, reading such a tree back
+// onto a cleared document, and opening files of older versions through the upgrade stylesheets.
+#include "loopsinfo.h"
+#include "problem_z2d_31_xml.h"
+#include "pythonengine.h"
+#include "scene.h"
+#include "util/enums.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "util/problem_document.h"
+#include "util/util.h"
+#include "util/xml_document.h"
+#include "vosmek2d/coupling.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+#include "vosmek2d/problem_setting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+// The copy of an older file that the upgrade writes; its name keeps every dot of the file's own
+// name, so "a.b.z2d" and "a.c.z2d" do not overwrite each other's copy.
+QString upgradedCopyName(const QString& fileName)
+{
+    return QString("%1/%2.z2d").arg(tempProblemDir(), QFileInfo(fileName).completeBaseName());
+}
+
+bool isInTempProblemDir(const QString& fileName)
+{
+    return QDir(QFileInfo(fileName).absolutePath()) == QDir(tempProblemDir());
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// --- Writing ----------------------------------------------------------------------------------
+
+// Positions of the items in their lists, the indices the file refers to.
+template <typename T> QHash<const T*, int> positions(const QList<T*>& items)
+{
+    QHash<const T*, int> result;
+    for (int i = 0; i < items.count(); i++)
+        result.insert(items[i], i);
+    return result;
+}
+
+// A map from items to numbers as (index, number) pairs in index order; entries of items that
+// left the scene have no index and are not written.
+template <typename T>
+QList<QPair<int, int>> indexedEntries(const QMap<T*, int>& map, const QHash<const T*, int>& index)
+{
+    QList<QPair<int, int>> entries;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        if (index.contains(it.key()))
+            entries.append({index.value(it.key()), it.value()});
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The values of a marker sorted by quantity id: the hash's own order changes from run to run,
+// and a file saved twice should not.
+template <typename Item, typename List> void writeValues(const Marker* marker, List& list)
+{
+    const QHash<QString, QSharedPointer<Value>> values = marker->values();
+    QStringList ids = values.keys();
+    ids.sort();
+    for (const QString& id : ids)
+        list.push_back(Item(utf8(id), utf8(values.value(id)->toString())));
+}
+
+XMLProblem::field fieldTree(const Scene& scene, const FieldInfo* field,
+                            const QHash<const SceneEdge*, int>& edgeIndex,
+                            const QHash<const SceneLabel*, int>& labelIndex)
+{
+    using namespace XMLProblem;
+    refinement_edges edgeRefinements;
+    for (const auto& [edge, number] : indexedEntries(field->edgesRefinement(), edgeIndex))
+        edgeRefinements.refinement_edge().push_back(refinement_edge(edge, number));
+    refinement_labels labelRefinements;
+    for (const auto& [label, number] : indexedEntries(field->labelsRefinement(), labelIndex))
+        labelRefinements.refinement_label().push_back(refinement_label(label, number));
+    polynomial_orders orders;
+    for (const auto& [label, order] : indexedEntries(field->labelsPolynomialOrder(), labelIndex))
+        orders.polynomial_order().push_back(polynomial_order(label, order));
+
+    boundaries boundaryList;
+    int boundaryId = 1;
+    for (SceneBoundary* boundary : scene.boundaries->filter(field).items()) {
+        // A boundary without a type stands for no condition and names nothing of the module
+        // that a reader could look up; its edges read back with the field's "none" boundary.
+        if (boundary->type().isEmpty())
+            continue;
+        boundary_edges edgeList;
+        const QList<SceneEdge*> edges = scene.edges->items();
+        for (int i = 0; i < edges.count(); i++)
+            if (edges[i]->hasMarker(boundary))
+                edgeList.boundary_edge().push_back(boundary_edge(i));
+        boundary_types values;
+        writeValues<boundary_type>(boundary, values.boundary_type());
+        boundaryList.boundary().push_back(XMLProblem::boundary(
+            edgeList, values, utf8(boundary->type()), boundaryId++, utf8(boundary->name())));
+    }
+
+    materials materialList;
+    int materialId = 1;
+    for (SceneMaterial* material : scene.materials->filter(field).items()) {
+        material_labels labelList;
+        const QList<SceneLabel*> labels = scene.labels->items();
+        for (int i = 0; i < labels.count(); i++)
+            if (labels[i]->hasMarker(material))
+                labelList.material_label().push_back(material_label(i));
+        material_types values;
+        writeValues<material_type>(material, values.material_type());
+        materialList.material().push_back(
+            XMLProblem::material(labelList, values, materialId++, utf8(material->name())));
+    }
+
+    field_config settings;
+    field->save(&settings);
+
+    XMLProblem::field result(edgeRefinements, labelRefinements, orders, boundaryList, materialList,
+                             settings, utf8(field->fieldId()),
+                             utf8(analysisTypeToStringKey(field->analysisType())),
+                             utf8(adaptivityTypeToStringKey(field->adaptivityType())),
+                             utf8(linearityTypeToStringKey(field->linearityType())));
+    result.matrix_solver(utf8(matrixSolverTypeToStringKey(field->matrixSolver())));
+    return result;
+}
+
+XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
+{
+    using namespace XMLProblem;
+    const QHash<const SceneNode*, int> nodeIndex = positions(scene.nodes->items());
+    const QHash<const SceneEdge*, int> edgeIndex = positions(scene.edges->items());
+    const QHash<const SceneLabel*, int> labelIndex = positions(scene.labels->items());
+
+    fields fieldList;
+    for (const FieldInfo* field : problem.fieldInfos())
+        fieldList.field().push_back(fieldTree(scene, field, edgeIndex, labelIndex));
+
+    // By field ids: the map itself is ordered by the fields' addresses.
+    QList<CouplingInfo*> couplingInfos = problem.couplingInfos().values();
+    std::sort(couplingInfos.begin(), couplingInfos.end(),
+              [](const CouplingInfo* a, const CouplingInfo* b) {
+                  return std::make_pair(a->sourceField()->fieldId(), a->targetField()->fieldId()) <
+                         std::make_pair(b->sourceField()->fieldId(), b->targetField()->fieldId());
+              });
+    couplings couplingList;
+    for (const CouplingInfo* coupling : couplingInfos)
+        couplingList.coupling().push_back(XMLProblem::coupling(
+            utf8(coupling->couplingId()), utf8(couplingTypeToStringKey(coupling->couplingType())),
+            utf8(coupling->sourceField()->fieldId()), utf8(coupling->targetField()->fieldId())));
+
+    config general;
+    problem.setting()->save(&general);
+    problem_config physics;
+    problem.config()->save(&physics);
+    XMLProblem::problem problemTree(
+        fieldList, couplingList, physics,
+        utf8(coordinateTypeToStringKey(problem.config()->coordinateType())),
+        utf8(meshTypeToStringKey(problem.config()->meshType())));
+
+    nodes nodeList;
+    for (const SceneNode* node : scene.nodes->items()) {
+        XMLProblem::node item(nodeIndex.value(node), static_cast<float>(node->point().x),
+                              static_cast<float>(node->point().y));
+        item.valuex(utf8(node->pointValue().x().toString()));
+        item.valuey(utf8(node->pointValue().y().toString()));
+        nodeList.node().push_back(item);
+    }
+    edges edgeList;
+    for (const SceneEdge* edge : scene.edges->items()) {
+        XMLProblem::edge item(edgeIndex.value(edge), nodeIndex.value(edge->nodeStart(), -1),
+                              nodeIndex.value(edge->nodeEnd(), -1),
+                              static_cast<float>(edge->angle()));
+        item.segments(edge->segments());
+        item.is_curvilinear(edge->isCurvilinear() ? 1 : 0);
+        item.valueangle(utf8(edge->angleValue().toString()));
+        edgeList.edge().push_back(item);
+    }
+    labels labelList;
+    for (const SceneLabel* label : scene.labels->items()) {
+        XMLProblem::label item(labelIndex.value(label), static_cast<float>(label->point().x),
+                               static_cast<float>(label->point().y),
+                               static_cast<float>(label->area()));
+        item.valuex(utf8(label->pointValue().x().toString()));
+        item.valuey(utf8(label->pointValue().y().toString()));
+        labelList.label().push_back(item);
+    }
+
+    return document(geometry(nodeList, edgeList, labelList), problemTree, general,
+                    static_cast<float>(ProblemDocument::currentVersion));
+}
+
+// --- Reading ----------------------------------------------------------------------------------
+
+QString tr(const char* text)
+{
+    return Scene::tr(text);
+}
+
+// Maps a format 3.1 tree onto the cleared document. A field is owned here from its creation until
+// the problem takes it, so that a failure in between can still delete it after the scene has
+// dropped its markers.
+class ProblemTreeReader
+{
+public:
+    explicit ProblemTreeReader(Scene& scene) : m_scene(scene), m_problem(*Zarvo2D::problem()) {}
+
+    void read(const XMLProblem::document& document)
+    {
+        readConfiguration(document);
+        runStartupScript();
+        readGeometry(document.geometry());
+        for (const XMLProblem::field& field : document.problem().fields().field())
+            readField(field);
+        readCouplings(document.problem().couplings());
+    }
+
+    /// The field that the problem has not taken yet; null when there is none.
+    std::unique_ptr<FieldInfo> pendingField;
+
+private:
+    Scene& m_scene;
+    Problem& m_problem;
+
+    // A value that must evaluate; otherwise the reading ends with the engine's error.
+    static Value evaluated(const std::string& source)
+    {
+        Value value(text(source));
+        if (!value.isEvaluated()) {
+            QString error;
+            if (PythonEngine* engine = currentPythonEngine())
+                error = engine->parseError().error();
+            if (error.isEmpty())
+                error = tr("Value '%1' cannot be evaluated.").arg(text(source));
+            throw ZarvoException(error);
+        }
+        return value;
+    }
+
+    template <typename T> static T* item(const QList<T*>& items, int index, const QString& kind)
+    {
+        if (index < 0 || index >= items.count())
+            throw ZarvoException(tr("The problem file refers to %1 %2, which it does not hold.")
+                                     .arg(kind)
+                                     .arg(index));
+        return items[index];
+    }
+    SceneNode* node(int index) const { return item(m_scene.nodes->items(), index, tr("node")); }
+    SceneEdge* edge(int index) const { return item(m_scene.edges->items(), index, tr("edge")); }
+    SceneLabel* label(int index) const { return item(m_scene.labels->items(), index, tr("label")); }
+
+    void readConfiguration(const XMLProblem::document& document)
+    {
+        ProblemConfig* config = m_problem.config();
+        config->setCoordinateType(
+            coordinateTypeFromStringKey(text(document.problem().coordinate_type())));
+        config->setMeshType(meshTypeFromStringKey(text(document.problem().mesh_type())));
+        config->load(&document.problem().problem_config());
+        m_problem.setting()->load(&document.config());
+    }
+
+    // The variables of the start-up script are known to every value read after it.
+    void runStartupScript()
+    {
+        const QString script =
+            m_problem.setting()->value(ProblemSetting::Problem_StartupScript).toString();
+        if (PythonEngine* engine = currentPythonEngine())
+            engine->runScript(script);
+    }
+
+    void readGeometry(const XMLProblem::geometry& geometry)
+    {
+        for (const XMLProblem::node& item : geometry.nodes().node()) {
+            if (item.valuex().present() && item.valuey().present())
+                m_scene.addNode(new SceneNode(
+                    PointValue(evaluated(item.valuex().get()), evaluated(item.valuey().get()))));
+            else
+                m_scene.addNode(new SceneNode(PointValue(item.x(), item.y())));
+        }
+        for (const XMLProblem::edge& item : geometry.edges().edge()) {
+            SceneNode* start = node(item.start());
+            SceneNode* end = node(item.end());
+            Value angle(static_cast<double>(item.angle()));
+            if (item.valueangle().present()) {
+                angle = evaluated(item.valueangle().get());
+                // The range of the edge editor.
+                if (angle.number() < 0.0)
+                    angle = Value(0.0);
+                else if (angle.number() > 90.0)
+                    angle = Value(90.0);
+            }
+            const int segments = item.segments().present() ? item.segments().get() : 3;
+            const bool curvilinear =
+                item.is_curvilinear().present() ? item.is_curvilinear().get() != 0 : true;
+            m_scene.addEdge(new SceneEdge(start, end, angle, segments, curvilinear));
+        }
+        for (const XMLProblem::label& item : geometry.labels().label()) {
+            const double area = item.area();
+            if (item.valuex().present() && item.valuey().present())
+                m_scene.addLabel(new SceneLabel(
+                    PointValue(evaluated(item.valuex().get()), evaluated(item.valuey().get())),
+                    area));
+            else
+                m_scene.addLabel(new SceneLabel(Point(item.x(), item.y()), area));
+        }
+    }
+
+    void readField(const XMLProblem::field& tree)
+    {
+        pendingField = std::make_unique<FieldInfo>(text(tree.field_id()), m_problem.dataDir());
+        FieldInfo* field = pendingField.get();
+        field->setAnalysisType(analysisTypeFromStringKey(text(tree.analysis_type())));
+        field->setAdaptivityType(adaptivityTypeFromStringKey(text(tree.adaptivity_type())));
+        field->setLinearityType(linearityTypeFromStringKey(text(tree.linearity_type())));
+        if (tree.matrix_solver().present())
+            field->setMatrixSolver(matrixSolverTypeFromStringKey(text(tree.matrix_solver().get())));
+        field->load(&tree.field_config());
+
+        // -1 is what a writer gives a refinement of an edge that has left the scene.
+        for (const XMLProblem::refinement_edge& entry : tree.refinement_edges().refinement_edge())
+            if (entry.refinement_edge_id() != -1)
+                field->setEdgeRefinement(edge(entry.refinement_edge_id()),
+                                         entry.refinement_edge_number());
+        for (const auto& entry : tree.refinement_labels().refinement_label())
+            if (entry.refinement_label_id() != -1)
+                field->setLabelRefinement(label(entry.refinement_label_id()),
+                                          entry.refinement_label_number());
+        for (const auto& entry : tree.polynomial_orders().polynomial_order())
+            if (entry.polynomial_order_id() != -1)
+                field->setLabelPolynomialOrder(label(entry.polynomial_order_id()),
+                                               entry.polynomial_order_number());
+
+        for (const XMLProblem::boundary& entry : tree.boundaries().boundary())
+            readBoundary(field, entry);
+        for (const XMLProblem::material& entry : tree.materials().material())
+            readMaterial(field, entry);
+
+        m_scene.edges->addMissingFieldMarkers(field);
+        m_scene.labels->addMissingFieldMarkers(field);
+        m_problem.addField(pendingField.release());
+    }
+
+    void readBoundary(FieldInfo* field, const XMLProblem::boundary& tree)
+    {
+        const QString type = text(tree.type());
+        // Stands for no condition: its edges keep the field's "none" boundary.
+        if (type.isEmpty() || type == "none")
+            return;
+        QMap<QString, Value> values;
+        for (const Module::BoundaryTypeVariable& variable : field->boundaryType(type).variables())
+            values.insert(variable.id(), Value(0.0));
+        for (const XMLProblem::boundary_type& entry : tree.boundary_types().boundary_type())
+            values.insert(text(entry.key()), evaluated(entry.value()));
+        auto* boundary = new SceneBoundary(field, text(tree.name()), type, values);
+        m_scene.addBoundary(boundary);
+        for (const XMLProblem::boundary_edge& entry : tree.boundary_edges().boundary_edge())
+            edge(entry.id())->addMarker(boundary);
+    }
+
+    void readMaterial(FieldInfo* field, const XMLProblem::material& tree)
+    {
+        QMap<QString, Value> values;
+        for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables())
+            values.insert(variable.id(), Value(0.0));
+        for (const XMLProblem::material_type& entry : tree.material_types().material_type())
+            values.insert(text(entry.key()), evaluated(entry.value()));
+        auto* material = new SceneMaterial(field, text(tree.name()), values);
+        m_scene.addMaterial(material);
+        for (const XMLProblem::material_label& entry : tree.material_labels().material_label())
+            label(entry.id())->addMarker(material);
+    }
+
+    void readCouplings(const XMLProblem::couplings& tree)
+    {
+        m_problem.synchronizeCouplings();
+        for (const XMLProblem::coupling& entry : tree.coupling()) {
+            FieldInfo* source = m_problem.fieldInfo(text(entry.source_fieldid()));
+            FieldInfo* target = m_problem.fieldInfo(text(entry.target_fieldid()));
+            if (!source || !target)
+                continue;
+            if (CouplingInfo* coupling = m_problem.couplingInfo(source, target))
+                coupling->setCouplingType(couplingTypeFromStringKey(text(entry.type())));
+        }
+    }
+};
+
+} // namespace
+
+// --- Scene ------------------------------------------------------------------------------------
+
+void Scene::writeToFile(const QString& fileName, bool saveLastProblemDir)
+{
+    if (saveLastProblemDir && !isInTempProblemDir(fileName)) {
+        QSettings().setValue("General/LastProblemDir", QFileInfo(fileName).absoluteFilePath());
+        Zarvo2D::problem()->config()->setFileName(fileName);
+    }
+    writeToFile31(fileName);
+}
+
+void Scene::writeToFile31(const QString& fileName)
+{
+    const XMLProblem::document tree = documentTree(*this, *Zarvo2D::problem());
+    if (!ProblemDocument::write(fileName, tree))
+        throw ZarvoException(tr("File '%1' cannot be saved.").arg(fileName));
+
+    if (QFileInfo(fileName).baseName() != QFileInfo(tempProblemFileName()).baseName())
+        emit fileNameChanged(QFileInfo(fileName).absoluteFilePath());
+}
+
+void Scene::readFromFile(const QString& fileName)
+{
+    readProblemFile(fileName, true);
+}
+
+void Scene::readFromFileChecked(const QString& fileName)
+{
+    readProblemFile(fileName, false);
+}
+
+void Scene::readProblemFile(const QString& fileName, bool logFailures)
+{
+    const QFileInfo info(fileName);
+    if (!isInTempProblemDir(fileName) && !fileName.contains("resources/examples"))
+        QSettings().setValue("General/LastProblemDir", info.absolutePath());
+
+    Log* log = Zarvo2D::log();
+    if (log)
+        log->printMessage(tr("Problem"),
+                          tr("Loading problem from disk: %1.z2d").arg(info.baseName()));
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZarvoException(
+            tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        throw ZarvoException(tr("File '%1' is not valid Zarvo2D data file.").arg(fileName));
+    file.close();
+
+    const double version = ProblemDocument::fileVersion(fileName);
+    try {
+        if (version == ProblemDocument::currentVersion) {
+            readFromFile31(fileName);
+        } else {
+            const QString copy = upgradedCopyName(fileName);
+            transformFile(fileName, copy, version);
+            readFromFile31(copy);
+        }
+    } catch (const ZarvoException& e) {
+        if (!logFailures)
+            throw;
+        if (log)
+            log->printError(tr("Problem"), e.toString());
+    }
+}
+
+void Scene::readFromFile31(const QString& fileName)
+{
+    // A file that does not parse as a problem file changes nothing.
+    const std::unique_ptr<XMLProblem::document> tree = ProblemDocument::read(fileName);
+
+    clear();
+    Problem* problem = Zarvo2D::problem();
+    problem->config()->setFileName(fileName);
+    emit fileNameChanged(QFileInfo(fileName).absoluteFilePath());
+
+    blockSignals(true);
+    stopInvalidating(true);
+    ProblemTreeReader reader(*this);
+    QString failure;
+    try {
+        reader.read(*tree);
+    } catch (const ZarvoException& e) {
+        failure = e.toString();
+    } catch (const Vosmek::Exceptions::Exception& e) {
+        failure = QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    stopInvalidating(false);
+    blockSignals(false);
+
+    if (!failure.isNull()) {
+        // Nothing half-read stays: the document is empty and has no file name.
+        clear();
+        reader.pendingField.reset();
+        throw ZarvoException(failure);
+    }
+
+    emit invalidated();
+    emit defaultValues();
+    m_loopsInfo->processPolygonTriangles();
+}
+
+void Scene::transformFile(const QString& fileName, const QString& tempFileName, double version)
+{
+    struct Step {
+        double from;
+        const char* stylesheet;
+        double to;
+    };
+    // A file without a version counts as 0 and is taken for the oldest format.
+    static const Step steps[] = {{2.0, "problem_z2d_21_xml.xsl", 2.1},
+                                 {0.0, "problem_z2d_21_xml.xsl", 2.1},
+                                 {2.1, "problem_z2d_30_xml.xsl", 3.0},
+                                 {3.0, "problem_z2d_31_xml.xsl", 3.1}};
+
+    if (version == ProblemDocument::currentVersion) {
+        if (Log* log = Zarvo2D::log())
+            log->printMessage(tr("Problem"),
+                              tr("Data file was transformed to new version and saved to temp "
+                                 "dictionary."));
+        return;
+    }
+    const Step* step = std::find_if(std::begin(steps), std::end(steps),
+                                    [version](const Step& s) { return s.from == version; });
+    if (step == std::end(steps))
+        throw ZarvoException(tr("It is impossible to transform data file."));
+
+    // The whole input is read before the copy is written, so both may be the same file.
+    const QString result =
+        transformXML(fileName, QString("%1/resources/xslt/%2").arg(datadir(), step->stylesheet));
+    if (result.trimmed().isEmpty())
+        throw ZarvoException(tr("File '%1' cannot be converted.").arg(fileName));
+
+    if (!XmlDocument::Detail::replaceFile(tempFileName, result.toStdString()))
+        throw ZarvoException(
+            tr("File cannot be saved (%2).").arg(tr("'%1' cannot be written").arg(tempFileName)));
+
+    transformFile(tempFileName, tempFileName, step->to);
+}

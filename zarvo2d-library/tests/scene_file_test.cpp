@@ -1,0 +1,675 @@
+// Problem files: a two-field document that reads back into the model and is rewritten byte for
+// byte, saves that cannot be written, reads that fail and leave nothing half-read, and the
+// upgrade of older files into a copy.
+#include "loopsinfo.h"
+#include "pythonengine.h"
+#include "scene_fixture.h"
+#include "util/log.h"
+#include "util/problem_document.h"
+#include "util/util.h"
+#include "util/xml_document.h"
+#include "vosmek2d/coupling.h"
+#include "vosmek2d/problem_setting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace
+{
+
+const QString problemData = QStringLiteral(ZARVO_TEST_DATA "/problem");
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(fileName);
+    return file.readAll();
+}
+
+void writeAll(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(fileName);
+    file.write(text);
+}
+
+// The fixture's text with the schema location of this data folder, as the writer puts it.
+QByteArray fixture(const QString& name)
+{
+    return readAll(problemData + "/" + name)
+        .replace("SCHEMA", XmlDocument::schemaLocation(ProblemDocument::schemaFile).toUtf8());
+}
+
+// The fields alpha and beta (the test field plug-in) and the coupling of alpha into beta.
+class ProblemFolder : public PluginDataFolder
+{
+public:
+    ProblemFolder()
+    {
+        for (const QString id : {"alpha", "beta"})
+            addPluginCopy(id);
+        QFile source(ZARVO_TEST_DATA "/coupling/alpha-beta.xml");
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile coupling(path() + "/resources/couplings/alpha-beta.xml");
+        EXPECT_TRUE(coupling.open(QIODevice::WriteOnly));
+        coupling.write(source.readAll().replace("SCHEMA", XmlDocument::schemaDirectory().toUtf8() +
+                                                              "/module_xml.xsd"));
+        EXPECT_TRUE(QFile::copy(ZARVO_TEST_COUPLING_PLUGIN,
+                                librariesFolder() + "/libzarvo2d_plugin_alpha-beta.so"));
+    }
+};
+
+// Everything the log receives while alive, one "heading: message" line each, by kind.
+class LogCapture
+{
+public:
+    LogCapture()
+        : messages(Zarvo2D::log(), &Log::messageMsg), errors(Zarvo2D::log(), &Log::errorMsg)
+    {
+    }
+    static QStringList lines(const QSignalSpy& spy)
+    {
+        QStringList result;
+        for (const QList<QVariant>& call : spy)
+            result << call[0].toString() + ": " + call[1].toString();
+        return result;
+    }
+    QStringList messageLines() const { return lines(messages); }
+    QStringList errorLines() const { return lines(errors); }
+
+    QSignalSpy messages;
+    QSignalSpy errors;
+};
+
+// Writes fail beyond this many bytes while alive (also for privileged users, whom folder
+// permissions do not stop).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int);
+};
+
+class ProblemFile : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        Zarvo2D::problem()->setDataDir(folder.path());
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        Zarvo2D::problem()->setDataDir(QString());
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString problemFileName() const { return Zarvo2D::problem()->config()->fileName(); }
+
+    // Writes the text into the test folder and opens it as the main window does.
+    void open(const QString& name, const QByteArray& text)
+    {
+        writeAll(path(name), text);
+        scene->readFromFile(path(name));
+    }
+
+    ProblemFolder folder;
+    QTemporaryDir dir;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing
+
+TEST_F(ProblemFile, TwoFieldDocumentReadsIntoTheModelAndIsRewrittenByteForByte)
+{
+    LogCapture log;
+    open("two.z2d", fixture("two_fields.z2d"));
+    ASSERT_EQ(log.errorLines(), QStringList());
+    EXPECT_EQ(problemFileName(), path("two.z2d"));
+
+    // The start-up script ran before the values that use its variable.
+    ASSERT_EQ(scene->nodes->count(), 4);
+    EXPECT_EQ(scene->nodes->at(2)->pointValue().y().text(), "w / 2 + 0.5");
+    EXPECT_EQ(scene->nodes->at(2)->point(), Point(1.0, 1.0));
+    ASSERT_EQ(scene->edges->count(), 4);
+    const SceneEdge* arc = scene->edges->at(1);
+    EXPECT_EQ(arc->angleValue().text(), "45 * 2");
+    EXPECT_DOUBLE_EQ(arc->angle(), 90.0);
+    EXPECT_EQ(arc->segments(), 5);
+    EXPECT_FALSE(arc->isCurvilinear());
+    ASSERT_EQ(scene->labels->count(), 1);
+    // Areas travel in single precision.
+    EXPECT_EQ(scene->labels->at(0)->area(), static_cast<double>(0.05f));
+
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->linearityType(), LinearityType_Newton);
+    EXPECT_EQ(alpha->adaptivityType(), AdaptivityType_None);
+    EXPECT_EQ(alpha->matrixSolver(), Vosmek::SolverMUMPS);
+    EXPECT_EQ(alpha->edgeRefinement(scene->edges->at(1)), 2);
+    EXPECT_EQ(alpha->labelRefinement(scene->labels->at(0)), 1);
+    EXPECT_EQ(alpha->labelPolynomialOrder(scene->labels->at(0)), 3);
+    EXPECT_EQ(alpha->value(FieldInfo::AdaptivitySteps).toInt(), 5);
+
+    EXPECT_EQ(scene->edges->at(0)->marker(alpha)->name(), "ground");
+    EXPECT_EQ(scene->edges->at(2)->marker(alpha)->name(), "ground");
+    EXPECT_EQ(arc->marker(alpha)->name(), "charge & \"flux\"");
+    EXPECT_EQ(arc->marker(alpha)->value("poisson_flux")->number(), 2.0);
+    EXPECT_TRUE(scene->edges->at(3)->marker(alpha)->isNone());
+    EXPECT_TRUE(scene->edges->at(0)->marker(beta)->isNone());
+    const SceneMaterial* iron = scene->labels->at(0)->marker(alpha);
+    EXPECT_EQ(iron->name(), "Železo");
+    EXPECT_EQ(iron->value("poisson_epsilon")->number(), 2.5);
+    EXPECT_TRUE(iron->value("poisson_rho")->hasTable());
+    EXPECT_EQ(scene->labels->at(0)->marker(beta)->name(), "air");
+
+    CouplingInfo* coupling = Zarvo2D::problem()->couplingInfo(alpha, beta);
+    ASSERT_NE(coupling, nullptr);
+    EXPECT_EQ(coupling->couplingType(), CouplingType_None);
+    EXPECT_EQ(Zarvo2D::problem()->setting()->value(ProblemSetting::Problem_StartupScript), "w = 1");
+    EXPECT_EQ(Zarvo2D::problem()->setting()->value(ProblemSetting::View_SolidViewHide),
+              (QStringList{"iron", "air"}));
+    EXPECT_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::TimeTotal).toDouble(), 0.1 + 0.2);
+
+    QSignalSpy fileName(scene, &Scene::fileNameChanged);
+    scene->writeToFile(path("again.z2d"), false);
+    EXPECT_EQ(readAll(path("again.z2d")), fixture("two_fields.z2d"));
+    ASSERT_EQ(fileName.count(), 1);
+    EXPECT_EQ(fileName[0][0].toString(), path("again.z2d"));
+    // Saving without remembering the folder keeps the problem's file name.
+    EXPECT_EQ(problemFileName(), path("two.z2d"));
+
+    scene->writeToFile(path("saved.z2d"), true);
+    EXPECT_EQ(problemFileName(), path("saved.z2d"));
+    EXPECT_EQ(QSettings().value("General/LastProblemDir").toString(), path("saved.z2d"));
+}
+
+TEST_F(ProblemFile, ASaveThatCannotBeWrittenKeepsTheOldFile)
+{
+    open("two.z2d", fixture("two_fields.z2d"));
+    const QByteArray before = readAll(path("two.z2d"));
+    scene->labels->at(0)->setArea(0.25);
+
+    std::string failure = "no exception";
+    {
+        const FileSizeLimit limit(64);
+        try {
+            scene->writeToFile(path("two.z2d"), false);
+        } catch (const ZarvoException& e) {
+            failure = e.toString().toStdString();
+        }
+    }
+    EXPECT_EQ(failure, "File '" + path("two.z2d").toStdString() + "' cannot be saved.");
+    EXPECT_EQ(readAll(path("two.z2d")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"two.z2d"});
+
+    EXPECT_THROW(scene->writeToFile(path("missing/folder/two.z2d"), false), ZarvoException);
+}
+
+TEST_F(ProblemFile, TemporarySavesNeitherAnnounceNorRememberTheirName)
+{
+    node(0, 0);
+    QSettings().remove("General/LastProblemDir");
+    QSignalSpy fileName(scene, &Scene::fileNameChanged);
+    scene->writeToFile(tempProblemFileName() + ".z2d", true);
+    EXPECT_EQ(fileName.count(), 0);
+    EXPECT_FALSE(QSettings().contains("General/LastProblemDir"));
+    EXPECT_TRUE(problemFileName().isEmpty());
+    QFile::remove(tempProblemFileName() + ".z2d");
+}
+
+TEST_F(ProblemFile, WrittenMarkersSkipTypelessBoundariesAndDepartedItems)
+{
+    FieldInfo* field = addField("poisson");
+    SceneEdge* kept = edge(Point(0, 0), Point(1, 0));
+    SceneEdge* gone = edge(Point(1, 0), Point(1, 1));
+    field->setEdgeRefinement(kept, 1);
+    field->setEdgeRefinement(gone, 2);
+    scene->edges->remove(gone);
+    auto* typeless = new SceneBoundary(field, "nothing");
+    scene->addBoundary(typeless);
+    kept->addMarker(typeless);
+
+    scene->writeToFile(path("p.z2d"), false);
+    const QByteArray text = readAll(path("p.z2d"));
+    EXPECT_FALSE(text.contains("nothing"));
+    EXPECT_TRUE(text.contains("<refinement_edge refinement_edge_id=\"0\" "
+                              "refinement_edge_number=\"1\"/>"));
+    EXPECT_FALSE(text.contains("refinement_edge_number=\"2\""));
+
+    scene->readFromFile(path("p.z2d"));
+    ASSERT_EQ(scene->edges->count(), 1);
+    EXPECT_TRUE(scene->edges->at(0)->marker("poisson")->isNone());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads that fail
+
+struct BrokenFile {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* error; // the logged message (heading "Problem"), contained
+};
+
+class BrokenFiles : public ProblemFile, public ::testing::WithParamInterface<BrokenFile>
+{
+};
+
+// Each fixture is opened over an existing document, which must not survive half-read.
+TEST_P(BrokenFiles, LeaveAnEmptyDocumentWithoutAFileName)
+{
+    const BrokenFile c = GetParam();
+    open("good.z2d", fixture("two_fields.z2d"));
+    ASSERT_EQ(scene->nodes->count(), 4);
+
+    QByteArray text = fixture("two_fields.z2d");
+    ASSERT_TRUE(text.contains(c.from)) << c.from;
+    text.replace(c.from, c.to);
+    LogCapture log;
+    QSignalSpy invalidated(scene, &Scene::invalidated);
+    open("broken.z2d", text);
+
+    // A plug-in that cannot be loaded says so under a heading of its own first.
+    const QStringList errors = log.errorLines().filter(QRegularExpression("^Problem: "));
+    ASSERT_EQ(errors.count(), 1) << qPrintable(log.errorLines().join("\n"));
+    EXPECT_TRUE(errors[0].contains(c.error)) << qPrintable(errors[0]);
+    EXPECT_EQ(scene->nodes->count(), 0);
+    EXPECT_EQ(scene->edges->count(), 0);
+    EXPECT_EQ(scene->labels->count(), 0);
+    EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty());
+    EXPECT_TRUE(problemFileName().isEmpty());
+    EXPECT_TRUE(scene->materials->filter(QString("alpha")).isEmpty());
+
+    // The scene announces changes again.
+    invalidated.clear();
+    node(5, 5);
+    EXPECT_EQ(invalidated.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenFiles,
+    ::testing::Values(
+        BrokenFile{"undefined variable", "valuey=\"w / 2 + 0.5\"", "valuey=\"undefined_v\"",
+                   "undefined_v"},
+        BrokenFile{"edge of a missing node", "end=\"0\" id=\"3\"", "end=\"9\" id=\"3\"", "node 9"},
+        BrokenFile{"boundary of a missing edge", "<boundary_edge id=\"2\"/>",
+                   "<boundary_edge id=\"4\"/>", "edge 4"},
+        BrokenFile{"material of a missing label", "<material_label id=\"0\"/>",
+                   "<material_label id=\"-1\"/>", "label -1"},
+        BrokenFile{"refinement of a missing edge", "refinement_edge_id=\"1\"",
+                   "refinement_edge_id=\"12\"", "edge 12"},
+        BrokenFile{"unknown boundary type", "type=\"poisson_flux\"", "type=\"poisson_wind\"",
+                   "Boundary type poisson_wind not found."},
+        BrokenFile{"field without a plug-in", "field_id=\"beta\"", "field_id=\"gamma\"", "gamma"},
+        BrokenFile{"empty field id", "field_id=\"beta\"", "field_id=\"\"", "fieldId"},
+        BrokenFile{"bad table", "$0,1;1,2", "$0,1;x", ""}),
+    [](const ::testing::TestParamInfo<BrokenFile>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST_F(ProblemFile, FilesThatAreNoProblemFilesChangeNothing)
+{
+    open("good.z2d", fixture("two_fields.z2d"));
+    const QStringList before = snapshot();
+
+    struct Case {
+        const char* text;
+        const char* thrown; // by readFromFile, empty when it is logged
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{"<document version=\"3.1\"><geometry>", "is not valid Zarvo2D data file.", ""},
+          Case{"<problem:document xmlns:problem=\"XMLProblem\" version=\"3.1\"/>", "",
+               "expected element not encountered: geometry"},
+          Case{"<document version=\"3.1\"/>", "", "unexpected element"},
+          Case{"<document version=\"1\"/>", "", "It is impossible to transform data file."}}) {
+        LogCapture log;
+        std::string thrown;
+        try {
+            open("bad.z2d", c.text);
+        } catch (const ZarvoException& e) {
+            thrown = e.toString().toStdString();
+        }
+        EXPECT_NE(thrown.find(c.thrown), std::string::npos) << c.text << ": " << thrown;
+        if (*c.logged) {
+            ASSERT_EQ(log.errorLines().count(), 1) << c.text;
+            EXPECT_TRUE(log.errorLines()[0].contains(c.logged)) << qPrintable(log.errorLines()[0]);
+        }
+        EXPECT_EQ(snapshot(), before) << c.text;
+        EXPECT_EQ(problemFileName(), path("good.z2d")) << c.text;
+    }
+
+    std::string missing;
+    try {
+        scene->readFromFile(path("missing.z2d"));
+    } catch (const ZarvoException& e) {
+        missing = e.toString().toStdString();
+    }
+    EXPECT_EQ(
+        missing.rfind("File '" + path("missing.z2d").toStdString() + "' cannot be opened (", 0), 0u)
+        << missing;
+}
+
+TEST_F(ProblemFile, NoneBoundariesAndDepartedRefinementsAreSkipped)
+{
+    QByteArray text = fixture("two_fields.z2d");
+    text.replace("type=\"poisson_flux\"", "type=\"none\"");
+    text.replace("refinement_edge_id=\"1\"", "refinement_edge_id=\"-1\"");
+    LogCapture log;
+    open("p.z2d", text);
+    EXPECT_EQ(log.errorLines(), QStringList());
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(scene->edges->at(1)->marker(alpha)->isNone());
+    EXPECT_TRUE(alpha->edgesRefinement().isEmpty());
+    EXPECT_EQ(scene->boundaries->filter(alpha).count(), 1);
+}
+
+TEST_F(ProblemFile, EdgeTextsAndMissingAttributes)
+{
+    QByteArray text = fixture("two_fields.z2d");
+    // Angles typed beyond the edge editor's range come back within it; a bare number is kept.
+    text.replace("valueangle=\"45 * 2\"", "valueangle=\"60 * 2\"");
+    text.replace("<edge angle=\"0\" end=\"3\" id=\"2\" is_curvilinear=\"1\" segments=\"3\" "
+                 "start=\"2\" valueangle=\"0\"/>",
+                 "<edge id=\"2\" start=\"2\" end=\"3\" angle=\"120\"/>");
+    text.replace("valueangle=\"0\"/>\n    </edges>", "valueangle=\"-15\"/>\n    </edges>");
+    // Without both texts a node is placed from its single-precision numbers.
+    text.replace("<node id=\"1\" valuex=\"w\" valuey=\"0\" x=\"1\" y=\"0\"/>",
+                 "<node id=\"1\" x=\"0.1234567\" y=\"0\" valuex=\"w\"/>");
+    open("p.z2d", text);
+
+    ASSERT_EQ(scene->edges->count(), 4);
+    EXPECT_DOUBLE_EQ(scene->edges->at(1)->angle(), 90.0);
+    EXPECT_DOUBLE_EQ(scene->edges->at(2)->angle(), 120.0);
+    EXPECT_EQ(scene->edges->at(2)->segments(), 3);
+    EXPECT_TRUE(scene->edges->at(2)->isCurvilinear());
+    EXPECT_DOUBLE_EQ(scene->edges->at(3)->angle(), 0.0);
+    EXPECT_EQ(scene->nodes->at(1)->point().x, static_cast<double>(0.1234567f));
+    EXPECT_TRUE(scene->nodes->at(1)->pointValue().x().isNumber());
+}
+
+TEST_F(ProblemFile, DuplicateNodesShiftLaterIndices)
+{
+    // A second node at the origin is dropped: the file's index 1 (that node) reaches the node
+    // that follows it in the file.
+    QByteArray text = fixture("two_fields.z2d");
+    text.replace("y=\"0\"/>\n      <node id=\"1\"",
+                 "y=\"0\"/>\n      <node id=\"1\" x=\"0\" y=\"0\"/>\n"
+                 "      <node id=\"2\"");
+    LogCapture log;
+    open("p.z2d", text);
+    ASSERT_EQ(log.errorLines(), QStringList());
+    ASSERT_EQ(scene->nodes->count(), 4);
+    EXPECT_EQ(scene->edges->at(0)->nodeEnd()->point(), Point(1.0, 0.0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Older versions
+
+struct OldFile {
+    const char* name;
+    int stylesheets;
+};
+
+class OldFiles : public ProblemFile, public ::testing::WithParamInterface<OldFile>
+{
+};
+
+// Fixtures of the formats 2.0 (no version), 2.1 and 3.0 holding the problem of two_fields.z2d
+// as far as those formats reach.
+TEST_P(OldFiles, OpenThroughACopyAndKeepTheOriginal)
+{
+    const OldFile c = GetParam();
+    const QByteArray original = readAll(problemData + "/" + c.name);
+    LogCapture log;
+    open(c.name, original);
+
+    EXPECT_EQ(log.errorLines(), QStringList());
+    EXPECT_EQ(log.messageLines().filter("Data file was transformed").count(), 1);
+    EXPECT_EQ(readAll(path(c.name)), original);
+    const QString copy = tempProblemDir() + "/" + c.name;
+    EXPECT_EQ(problemFileName(), copy);
+    EXPECT_EQ(ProblemDocument::fileVersion(copy), 3.1);
+
+    ASSERT_EQ(scene->nodes->count(), 4);
+    ASSERT_EQ(scene->edges->count(), 4);
+    EXPECT_DOUBLE_EQ(scene->edges->at(1)->angle(), 90.0);
+    ASSERT_EQ(scene->labels->count(), 1);
+    // Areas travel in single precision.
+    EXPECT_EQ(scene->labels->at(0)->area(), static_cast<double>(0.05f));
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->linearityType(), LinearityType_Newton);
+    EXPECT_EQ(alpha->adaptivityType(), AdaptivityType_None);
+    EXPECT_EQ(alpha->matrixSolver(), Vosmek::SolverMUMPS);
+    EXPECT_EQ(beta->matrixSolver(), Vosmek::SolverMUMPS);
+    EXPECT_EQ(alpha->value(FieldInfo::SpacePolynomialOrder).toInt(), 3);
+    EXPECT_EQ(alpha->value(FieldInfo::NonlinearDampingType).toInt(), DampingType_Fixed);
+    EXPECT_EQ(alpha->edgeRefinement(scene->edges->at(1)), 2);
+    EXPECT_EQ(alpha->labelPolynomialOrder(scene->labels->at(0)), 4);
+    EXPECT_EQ(scene->edges->at(0)->marker(alpha)->name(), "ground");
+    EXPECT_EQ(scene->edges->at(1)->marker(alpha)->value("poisson_flux")->number(), 2.0);
+    EXPECT_TRUE(scene->edges->at(3)->marker(alpha)->isNone());
+    EXPECT_EQ(scene->labels->at(0)->marker(alpha)->value("poisson_epsilon")->number(), 2.5);
+    EXPECT_EQ(Zarvo2D::problem()->couplingInfo(alpha, beta)->couplingType(), CouplingType_None);
+    EXPECT_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::TimeMethod).toInt(),
+              TimeStepMethod_BDFTolerance);
+    EXPECT_DOUBLE_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::Frequency).toDouble(),
+                     60.0);
+    EXPECT_EQ(Zarvo2D::problem()->setting()->value(ProblemSetting::Problem_StartupScript), "w = 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OldFiles,
+                         ::testing::Values(OldFile{"version_30.z2d", 1},
+                                           OldFile{"version_21.z2d", 2},
+                                           OldFile{"no_version.z2d", 3}),
+                         [](const ::testing::TestParamInfo<OldFile>& info) {
+                             return std::string(info.param.name).substr(0, 10) == "no_version"
+                                        ? std::string("no_version")
+                                        : "version_" + std::string(info.param.name).substr(8, 2);
+                         });
+
+TEST_F(ProblemFile, TwoOldFilesOfOneFolderKeepApartCopies)
+{
+    const QByteArray original = readAll(problemData + "/version_30.z2d");
+    open("a.b.z2d", original);
+    open("a.c.z2d", QByteArray(original).replace("valuey=\"w / 2 + 0.5\"", "valuey=\"3\""));
+    EXPECT_TRUE(QFile::exists(tempProblemDir() + "/a.b.z2d"));
+    EXPECT_EQ(problemFileName(), tempProblemDir() + "/a.c.z2d");
+    EXPECT_NE(readAll(tempProblemDir() + "/a.b.z2d"), readAll(tempProblemDir() + "/a.c.z2d"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The legacy reader of format 2.1
+
+class LegacyFile : public ProblemFile
+{
+protected:
+    void TearDown() override
+    {
+        Scene::setConversionQuestion({});
+        ProblemFile::TearDown();
+    }
+};
+
+TEST_F(LegacyFile, ReadsTheTreeAndRunsTheStartupScriptLast)
+{
+    int questions = 0;
+    Scene::setConversionQuestion([&questions](const QString&) { return ++questions, true; });
+    writeAll(path("old.z2d"), readAll(problemData + "/version_21.z2d"));
+    scene->readFromFile21(path("old.z2d"));
+
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(problemFileName(), path("old.z2d"));
+    ASSERT_EQ(scene->nodes->count(), 4);
+    ASSERT_EQ(scene->edges->count(), 4);
+    EXPECT_DOUBLE_EQ(scene->edges->at(1)->angle(), 90.0);
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->linearityType(), LinearityType_Newton);
+    EXPECT_EQ(alpha->adaptivityType(), AdaptivityType_None);
+    EXPECT_EQ(beta->matrixSolver(), Vosmek::SolverMUMPS);
+    EXPECT_EQ(alpha->value(FieldInfo::AdaptivitySteps).toInt(), 5);
+    EXPECT_EQ(alpha->value(FieldInfo::NonlinearDampingType).toInt(), DampingType_Fixed);
+    EXPECT_EQ(alpha->edgeRefinement(scene->edges->at(1)), 2);
+    EXPECT_EQ(alpha->labelPolynomialOrder(scene->labels->at(0)), 4);
+    EXPECT_EQ(scene->edges->at(2)->marker(alpha)->name(), "ground");
+    EXPECT_TRUE(scene->edges->at(3)->marker(alpha)->isNone());
+    EXPECT_EQ(Zarvo2D::problem()->couplingInfo(alpha, beta)->couplingType(), CouplingType_None);
+    EXPECT_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::TimeMethod).toInt(),
+              TimeStepMethod_BDFTolerance);
+    // The values were made before the script defined w; they keep their texts.
+    const Value epsilon = *scene->labels->at(0)->marker(alpha)->value("poisson_epsilon");
+    EXPECT_EQ(epsilon.text(), "w + 1.5");
+    double w = 0.0;
+    EXPECT_TRUE(currentPythonEngine()->runExpression("w", &w));
+    EXPECT_EQ(w, 1.0);
+}
+
+TEST_F(LegacyFile, MissingAttributesTakeTheFormatsDefaults)
+{
+    writeAll(path("bare.z2d"),
+             "<document version=\"2.1\"><geometry>"
+             "<nodes><node x=\"1\" y=\"2\"/><!-- a note --><node x=\"0\" y=\"0\"/>"
+             "<node x=\"3\" y=\"0\"/></nodes>"
+             "<edges><edge/><edge start=\"1\" end=\"2\"/></edges>"
+             "<labels><label x=\"0.5\" y=\"0.5\"/></labels></geometry>"
+             "<problem><fields><field field_id=\"alpha\" matrix_solver=\"mumps\">"
+             "<boundaries><boundary name=\"b\" type=\"poisson_potential\" unknown=\"7\">"
+             "<edge edge=\"1\"/></boundary></boundaries></field>"
+             "<field field_id=\"beta\"/></fields>"
+             "<couplings><coupling source_fieldid=\"alpha\" target_fieldid=\"beta\" "
+             "type=\"strong\"/></couplings></problem></document>");
+    Zarvo2D::problem()->setting()->setValue(ProblemSetting::Problem_StartupScript,
+                                            QString("old = 1"));
+    scene->readFromFile21(path("bare.z2d"));
+
+    // The comment is a node at the origin, which the next node then merges with.
+    ASSERT_EQ(scene->nodes->count(), 3);
+    EXPECT_EQ(scene->nodes->at(1)->point(), Point(0.0, 0.0));
+    ASSERT_EQ(scene->edges->count(), 2);
+    const SceneEdge* first = scene->edges->at(0);
+    EXPECT_EQ(first->nodeStart(), scene->nodes->at(0));
+    EXPECT_EQ(first->nodeEnd(), scene->nodes->at(0));
+    const SceneEdge* second = scene->edges->at(1);
+    EXPECT_DOUBLE_EQ(second->angle(), 0.0);
+    EXPECT_EQ(second->segments(), 3);
+    EXPECT_TRUE(second->isCurvilinear());
+    EXPECT_EQ(scene->labels->at(0)->area(), 0.0);
+
+    const ProblemConfig* config = Zarvo2D::problem()->config();
+    EXPECT_EQ(config->coordinateType(), CoordinateType_Planar);
+    EXPECT_EQ(config->meshType(), MeshType_Triangle);
+    EXPECT_EQ(config->value(ProblemConfig::Frequency).toDouble(), 0.0);
+    EXPECT_EQ(config->value(ProblemConfig::TimeSteps).toInt(), 2);
+    EXPECT_EQ(config->value(ProblemConfig::TimeTotal).toDouble(), 1.0);
+    EXPECT_EQ(config->value(ProblemConfig::TimeOrder).toInt(), 1);
+    EXPECT_EQ(config->value(ProblemConfig::TimeMethod).toInt(), TimeStepMethod_Fixed);
+    EXPECT_EQ(config->value(ProblemConfig::TimeMethodTolerance).toDouble(), 0.05);
+    EXPECT_EQ(config->value(ProblemConfig::TimeInitialStepSize).toDouble(), 0.0);
+    // Without config every general setting is back at its default.
+    EXPECT_EQ(Zarvo2D::problem()->setting()->value(ProblemSetting::Problem_StartupScript),
+              QString());
+
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->analysisType(), AnalysisType_SteadyState);
+    EXPECT_EQ(alpha->matrixSolver(), Vosmek::SolverUMFPACK);
+    EXPECT_EQ(alpha->adaptivityType(), AdaptivityType_HP);
+    EXPECT_EQ(alpha->linearityType(), LinearityType_Linear);
+    EXPECT_EQ(alpha->value(FieldInfo::SpacePolynomialOrder).toInt(), 0);
+    EXPECT_EQ(alpha->value(FieldInfo::NonlinearResidualNorm).toDouble(), 0.0);
+    EXPECT_EQ(alpha->value(FieldInfo::NonlinearDampingCoeff).toDouble(), 0.8);
+    EXPECT_EQ(alpha->value(FieldInfo::NonlinearDampingType).toInt(), DampingType_Automatic);
+    EXPECT_TRUE(alpha->value(FieldInfo::NewtonReuseJacobian).toBool());
+    EXPECT_TRUE(alpha->value(FieldInfo::PicardAndersonAcceleration).toBool());
+    EXPECT_EQ(alpha->value(FieldInfo::PicardAndersonBeta).toDouble(), 0.2);
+    EXPECT_EQ(alpha->value(FieldInfo::PicardAndersonNumberOfLastVectors).toInt(), 3);
+    const SceneBoundary* boundary = scene->edges->at(1)->marker(alpha);
+    EXPECT_EQ(boundary->name(), "b");
+    EXPECT_EQ(boundary->value("poisson_potential")->text(), "0");
+    EXPECT_FALSE(boundary->values().contains("unknown"));
+    EXPECT_TRUE(scene->edges->at(0)->marker(alpha)->isNone());
+    EXPECT_EQ(Zarvo2D::problem()->couplingInfo("alpha", "beta")->couplingType(), CouplingType_None);
+}
+
+TEST_F(LegacyFile, AVersion20FileIsConvertedIntoACopyOnlyWhenTheUserAgrees)
+{
+    const QByteArray original = readAll(problemData + "/no_version.z2d");
+    writeAll(path("older.z2d"), original);
+    QStringList asked;
+    bool answer = false;
+    Scene::setConversionQuestion([&](const QString& fileName) {
+        asked << fileName;
+        return answer;
+    });
+
+    scene->readFromFile21(path("older.z2d"));
+    EXPECT_EQ(asked, QStringList{path("older.z2d")});
+    EXPECT_EQ(problemFileName(), path("older.z2d"));
+    EXPECT_EQ(scene->nodes->count(), 4);
+
+    answer = true;
+    scene->readFromFile21(path("older.z2d"));
+    const QString copy = tempProblemDir() + "/older.z2d";
+    EXPECT_EQ(problemFileName(), copy);
+    EXPECT_EQ(readAll(path("older.z2d")), original);
+    EXPECT_EQ(ProblemDocument::fileVersion(copy), 2.1);
+    EXPECT_EQ(scene->edges->count(), 4);
+    EXPECT_NE(Zarvo2D::problem()->fieldInfo("beta"), nullptr);
+}
+
+TEST_F(LegacyFile, FailuresLeaveAnEmptyDocument)
+{
+    open("good.z2d", fixture("two_fields.z2d"));
+    const QStringList before = snapshot();
+    writeAll(path("bad.z2d"), "<document version=\"2.1\"><geometry>");
+    EXPECT_THROW(scene->readFromFile21(path("bad.z2d")), ZarvoException);
+    EXPECT_EQ(snapshot(), before);
+
+    for (const char* text :
+         {"<document version=\"2.1\"><geometry><nodes><node/></nodes>"
+          "<edges><edge start=\"0\" end=\"3\"/></edges></geometry></document>",
+          "<document version=\"2.1\"><problem><fields><field field_id=\"alpha\">"
+          "<boundaries><boundary type=\"wind\"/></boundaries></field></fields></problem>"
+          "</document>"}) {
+        open("good.z2d", fixture("two_fields.z2d"));
+        writeAll(path("bad.z2d"), text);
+        EXPECT_THROW(scene->readFromFile21(path("bad.z2d")), ZarvoException) << text;
+        EXPECT_EQ(scene->nodes->count(), 0) << text;
+        EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty()) << text;
+        EXPECT_TRUE(problemFileName().isEmpty()) << text;
+    }
+}
+
+} // namespace
