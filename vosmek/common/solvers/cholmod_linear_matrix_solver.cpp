@@ -21,6 +21,11 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
         // Failures reach the caller as exceptions; CHOLMOD prints nothing.
         common.print = 0;
         common.error_handler = nullptr;
+        // The supernodal factorization runs a team of OpenMP threads of its own, whose waiting
+        // threads spin on cores that the assembly and other programs need: on a busy machine the
+        // hp L-shape run took twice as long with it. The simplicial LDL' factorization runs on
+        // the calling thread alone.
+        common.supernodal = CHOLMOD_SIMPLICIAL;
     }
     ~Cholmod()
     {
@@ -122,8 +127,8 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
     }
     cholmod->factorized = false;
     const int ok = cholmod_factorize(&view, cholmod->factor, &common);
-    // A supernodal factor stops at the first pivot that is not positive; a simplicial LDL'
-    // factor runs through negative pivots, so its diagonal D is checked here.
+    // An LL' factor stops at the first pivot that is not positive; a simplicial LDL' factor
+    // runs through negative pivots, so its diagonal D is checked here.
     std::size_t column = cholmod->factor->minor;
     if (ok && common.status == CHOLMOD_OK && !cholmod->factor->is_ll)
         column = first_nonpositive_pivot(cholmod->factor);
