@@ -114,6 +114,8 @@ TEST(MagFilter, OneVectorSourceListedTwice)
     filter.set_active_element(mesh->get_element(1));
     filter.set_quad_order(3, V2D_VAL_0);
     EXPECT_NEAR(filter.get_values(0, 0)[0], 5.0, 1e-14);
+    // The values are valid for the readers that check it, as a solution's are.
+    EXPECT_NEAR(filter.get_fn_values()[0], 5.0, 1e-14);
 
     // Both kinds in one item on a vector source make a two-component filter.
     MagFilter<double> two({v});

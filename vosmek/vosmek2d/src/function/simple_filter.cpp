@@ -74,6 +74,7 @@ template <typename Scalar> void SimpleFilter<Scalar>::precalculate(int order, in
         }
         filter_values(np, tables, this->values[c][0]);
     }
+    Function<Scalar>::precalculate(order, mask);
 }
 
 template <typename Scalar>
