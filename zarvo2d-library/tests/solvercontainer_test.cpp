@@ -8,6 +8,8 @@
 #include "boundary_conditions/essential_bcs.h"
 #include "common/exceptions.h"
 #include "common/solvers/linear_matrix_solver.h"
+#include "common/solvers/loop_solver.h"
+#include "common/solvers/precond.h"
 #include "conduction_scene.h"
 #include "function/solution.h"
 #include "space/space_h1.h"
@@ -140,6 +142,55 @@ TEST(SolverContainer, LinearBlockSolvesTheBarWithEveryBackEnd)
         // A linear solve reports nothing.
         EXPECT_TRUE(log.messages.isEmpty());
         EXPECT_TRUE(container->solver()->residualNorms().isEmpty());
+    }
+}
+
+// The iteration limit of the block reaches the iterative back ends and stops the solve early; a
+// Krylov method or preconditioner number that names none fails the factory.
+TEST(SolverContainer, IterativeSettingsReachTheBackEnds)
+{
+    {
+        ConductionBlock bar;
+        bar.scene.field->setMatrixSolver(Vosmek::SolverParalutionIterative);
+        bar.scene.field->setValue(FieldInfo::LinearSolverIterToleranceAbsolute, 1e-13);
+        bar.scene.field->setValue(FieldInfo::LinearSolverIterPreconditioner,
+                                  int(Vosmek::Preconditioners::Jacobi));
+        bar.scene.field->setValue(FieldInfo::LinearSolverIterIters, 2);
+        auto container = containerOn(bar);
+        EXPECT_GT(bar.error(container->solve(nullptr)), 1e-6);
+        auto* loop =
+            dynamic_cast<Vosmek::Solvers::LoopSolver<double>*>(container->linearMatrixSolver());
+        ASSERT_NE(loop, nullptr);
+        EXPECT_EQ(loop->get_iteration_count(), 2);
+    }
+    struct Case {
+        Vosmek::MatrixSolverType solver;
+        FieldInfo::Type setting;
+        int value;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {Vosmek::SolverParalutionIterative, FieldInfo::LinearSolverIterMethod, 5,
+         "Variable LinearSolverIterMethod is 5 allowed range is 0 -- 4"},
+        {Vosmek::SolverParalutionIterative, FieldInfo::LinearSolverIterPreconditioner, -1,
+         "Variable LinearSolverIterPreconditioner is -1 allowed range is 0 -- 7"},
+        {Vosmek::SolverParalutionAMG, FieldInfo::LinearSolverIterMethod, 99,
+         "Variable LinearSolverIterMethod is 99 allowed range is 0 -- 4"},
+        {Vosmek::SolverParalutionAMG, FieldInfo::LinearSolverIterPreconditioner, 8,
+         "Variable LinearSolverIterPreconditioner is 8 allowed range is 0 -- 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        ConductionBlock bar;
+        bar.scene.field->setMatrixSolver(c.solver);
+        bar.scene.field->setValue(c.setting, c.value);
+        std::string failure = "no failure";
+        try {
+            createSolverContainer(bar.block);
+        } catch (const Vosmek::Exceptions::Exception& e) {
+            failure = e.message();
+        }
+        EXPECT_EQ(failure, c.failure);
     }
 }
 

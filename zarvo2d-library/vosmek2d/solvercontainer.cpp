@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -52,6 +53,24 @@ void setDamping(NonlinearMatrixSolver<Scalar>& solver, const Block* block)
     default:
         VOSMEK_ASSERT(0);
     }
+}
+
+/// The block's Krylov method and preconditioner of the iterative back ends.
+/// @throws Vosmek::Exceptions::ValueException for a number that names neither
+std::pair<Vosmek::Solvers::IterSolverType, Vosmek::Preconditioners::PreconditionerType>
+iterativeMethod(const Block* block)
+{
+    using namespace Vosmek::Solvers;
+    using namespace Vosmek::Preconditioners;
+    // The numbers come from problem files; only the enumerators may become enum values.
+    const int method = block->iterLinearSolverMethod();
+    if (method < CG || method > IDR)
+        throw Vosmek::Exceptions::ValueException("LinearSolverIterMethod", method, CG, IDR);
+    const int preconditioner = block->iterLinearSolverPreconditionerType();
+    if (preconditioner < Jacobi || preconditioner > SaddlePoint)
+        throw Vosmek::Exceptions::ValueException("LinearSolverIterPreconditioner", preconditioner,
+                                                 Jacobi, SaddlePoint);
+    return {static_cast<IterSolverType>(method), static_cast<PreconditionerType>(preconditioner)};
 }
 
 QString fieldIds(const Block* block, const QString& separator)
@@ -264,17 +283,18 @@ QSharedPointer<VosmekSolverContainer<double>> createSolverContainer(Block* block
         loop->set_max_iterations(block->iterLinearSolverIters());
         loop->set_tolerance(block->iterLinearSolverToleranceAbsolute());
     }
-    if (auto* iterative =
-            dynamic_cast<IterativeParalutionLinearMatrixSolver<double>*>(linearSolver)) {
-        iterative->set_solver_type(static_cast<IterSolverType>(block->iterLinearSolverMethod()));
-        iterative->set_precond(new Vosmek::Preconditioners::ParalutionPrecond<double>(
-            static_cast<Vosmek::Preconditioners::PreconditionerType>(
-                block->iterLinearSolverPreconditionerType())));
+    auto* iterative = dynamic_cast<IterativeParalutionLinearMatrixSolver<double>*>(linearSolver);
+    auto* amg = dynamic_cast<AMGParalutionLinearMatrixSolver<double>*>(linearSolver);
+    if (iterative || amg) {
+        const auto [method, preconditioner] = iterativeMethod(block);
+        if (iterative) {
+            iterative->set_solver_type(method);
+            iterative->set_precond(
+                new Vosmek::Preconditioners::ParalutionPrecond<double>(preconditioner));
+        } else {
+            amg->set_smoother(method, preconditioner);
+        }
     }
-    if (auto* amg = dynamic_cast<AMGParalutionLinearMatrixSolver<double>*>(linearSolver))
-        amg->set_smoother(static_cast<IterSolverType>(block->iterLinearSolverMethod()),
-                          static_cast<Vosmek::Preconditioners::PreconditionerType>(
-                              block->iterLinearSolverPreconditionerType()));
     return container;
 }
 
