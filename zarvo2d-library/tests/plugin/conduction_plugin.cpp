@@ -1,7 +1,8 @@
 // The test plug-in "conduction": a hand-written heat-conduction module in the shape of the
 // generated plug-ins. It reads its module file from the data folder it was loaded from
 // (<data>/libs/<this library>, <data>/resources/modules/conduction.xml) and offers the forms
-// "laplace", "capacity", "source" and "flux", the Dirichlet function "temperature", the
+// "laplace", "capacity", "previous" (the earlier time levels' part of c dT/dt), "source" and
+// "flux", the Dirichlet function "temperature", the
 // coefficient functions of its three material quantities, all reading their data through the
 // weak form's offsets and the field's value tables, and the error calculators "h1" and "l2" of
 // adaptivity.
@@ -99,6 +100,35 @@ public:
     Vosmek::Vosmek2D::MatrixFormVol<double>* clone() const override
     {
         return new CapacityForm(*this);
+    }
+};
+
+// c times the earlier levels' part of the time derivative of the weak form's table: the
+// right-hand side that goes with the capacity form.
+class PreviousForm : public VectorFormVolZarvo<double>
+{
+public:
+    using VectorFormVolZarvo<double>::VectorFormVolZarvo;
+
+    double value(int n, double* wt, Func<double>**, Func<double>* v, Geom<double>*,
+                 Func<double>** ext) const override
+    {
+        const Offset offset = m_weakForm->offsetInfo(m_markerSource, m_markerTarget);
+        const Func<double>* capacity = ext[offset.quant + capacitySlot];
+        double result = 0.0;
+        for (int k = 0; k < n; k++)
+            result += wt[k] * capacity->val[k] *
+                      (*m_table)->vectorFormCoefficient(ext, 0, 1, offset.prevSol, k) * v->val[k];
+        return result;
+    }
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>* v, Geom<Ord>*, Func<Ord>** ext) const override
+    {
+        const Offset offset = m_weakForm->offsetInfo(m_markerSource, m_markerTarget);
+        return (*m_table)->vectorFormCoefficient(ext, 0, 1, offset.prevSol, 0) * v->val;
+    }
+    Vosmek::Vosmek2D::VectorFormVol<double>* clone() const override
+    {
+        return new PreviousForm(*this);
     }
 };
 
@@ -239,7 +269,11 @@ public:
     VectorFormVolZarvo<double>* vectorFormVol(const ProblemID, FormInfo* form,
                                               WeakFormZarvo<double>* wfZarvo, Marker*) override
     {
-        return form->id == "source" ? new SourceForm(form->i - 1, wfZarvo) : nullptr;
+        if (form->id == "source")
+            return new SourceForm(form->i - 1, wfZarvo);
+        if (form->id == "previous")
+            return new PreviousForm(form->i - 1, wfZarvo);
+        return nullptr;
     }
     MatrixFormSurfZarvo<double>* matrixFormSurf(const ProblemID, FormInfo*, WeakFormZarvo<double>*,
                                                 Marker*) override
