@@ -36,6 +36,106 @@ cdef extern from "codrel/pyfield.h":
         void setParameter(string parameter, cpp_bool value) except +
         void setParameter(string parameter, int value) except +
         void setParameter(string parameter, double value) except +
+        void addBoundary(string name, string type, map[string, double] parameters,
+                         map[string, string] expressions) except +
+        void modifyBoundary(string name, string type, map[string, double] parameters,
+                            map[string, string] expressions) except +
+        void removeBoundary(string name) except +
+        void addMaterial(string name, map[string, double] parameters,
+                         map[string, string] expressions, map[string, vector[double]] x,
+                         map[string, vector[double]] y,
+                         map[string, map[string, string]] settings) except +
+        void modifyMaterial(string name, map[string, double] parameters,
+                            map[string, string] expressions, map[string, vector[double]] x,
+                            map[string, vector[double]] y,
+                            map[string, map[string, string]] settings) except +
+        void removeMaterial(string name) except +
+
+
+# The maps of a parameter dictionary: each quantity id gives a number, or a dict with "value",
+# "expression", the table lists "x" and "y" and the table settings. Conversion errors propagate.
+cdef map[string, double] get_parameters_map(object parameters) except *:
+    cdef map[string, double] result
+    cdef string key_text
+    cdef double number
+    for key in parameters:
+        entry = parameters[key]
+        key_text = key
+        if isinstance(entry, dict):
+            number = entry["value"] if "value" in entry else 0.0
+        else:
+            number = entry
+        result.insert((key_text, number))
+    return result
+
+
+cdef map[string, string] get_expression_map(object parameters) except *:
+    cdef map[string, string] result
+    cdef string key_text
+    cdef string expression
+    for key in parameters:
+        entry = parameters[key]
+        if isinstance(entry, dict) and "expression" in entry:
+            key_text = key
+            expression = entry["expression"]
+            result.insert((key_text, expression))
+    return result
+
+
+cdef map[string, vector[double]] _get_table_map(object parameters, name) except *:
+    cdef map[string, vector[double]] result
+    cdef string key_text
+    cdef vector[double] items
+    cdef double number
+    for key in parameters:
+        entry = parameters[key]
+        if isinstance(entry, dict) and name in entry:
+            key_text = key
+            items.clear()
+            for item in entry[name]:
+                number = item
+                items.push_back(number)
+            result.insert((key_text, items))
+    return result
+
+
+cdef map[string, vector[double]] get_nonlin_x_map(object parameters) except *:
+    return _get_table_map(parameters, "x")
+
+
+cdef map[string, vector[double]] get_nonlin_y_map(object parameters) except *:
+    return _get_table_map(parameters, "y")
+
+
+cdef map[string, map[string, string]] get_settings_map(object parameters) except *:
+    cdef map[string, map[string, string]] result
+    cdef map[string, string] settings
+    cdef string key_text
+    cdef string setting_name
+    cdef string setting_text
+    for key in parameters:
+        entry = parameters[key]
+        if not isinstance(entry, dict):
+            continue
+        settings.clear()
+        found = False
+        for setting in ("interpolation", "derivative_at_endpoints", "extrapolation"):
+            if setting in entry:
+                setting_name = setting
+                setting_text = entry[setting]
+                settings.insert((setting_name, setting_text))
+                found = True
+        if found:
+            key_text = key
+            result.insert((key_text, settings))
+    return result
+
+
+# Shared defaults of the marker and result methods.
+_no_boundary_parameters = {}
+_no_boundary_changes = {}
+_no_material_parameters = {}
+_no_material_changes = {}
 
 
 # The rows of the three parameter dictionaries, applied in this order: the key, its check
@@ -253,3 +353,83 @@ cdef class __Field__:
             self.thisptr.setTransientTimeSkip(transient_time_skip)
         def __del__(self):
             raise NotImplementedError("__del__")
+
+    def add_boundary(self, name, type, parameters=_no_boundary_parameters):
+        """Add new boundary condition.
+
+        add_boundary(name, type, parameters={})
+
+        Keyword arguments:
+        name -- boundary condition name
+        type -- boundary contition type
+        parameters -- dict of boundary condition parameters (default is {})
+        """
+        cdef map[string, double] values = get_parameters_map(parameters)
+        cdef map[string, string] expressions = get_expression_map(parameters)
+        self.thisptr.addBoundary(name, type, values, expressions)
+
+    def modify_boundary(self, name, type="", parameters=_no_boundary_changes):
+        """Modify existing boundary condition.
+
+        modify_boundary(name, type="", parameters={})
+
+        Keyword arguments:
+        name -- boundary condition name
+        type -- boundary contition type (default is "")
+        parameters -- dict of boundary condition parameters (default is {})
+        """
+        cdef map[string, double] values = get_parameters_map(parameters)
+        cdef map[string, string] expressions = get_expression_map(parameters)
+        self.thisptr.modifyBoundary(name, type, values, expressions)
+
+    def remove_boundary(self, name):
+        """Remove existing boundary condition.
+
+        remove_boundary(name)
+
+        Keyword arguments:
+        name -- boundary condition name
+        """
+        self.thisptr.removeBoundary(name)
+
+    def add_material(self, name, parameters=_no_material_parameters):
+        """Add new material.
+
+        add_material(name, parameters={})
+
+        Keyword arguments:
+        name -- material name
+        parameters -- dict of material parameters (default is {})
+        """
+        cdef map[string, double] values = get_parameters_map(parameters)
+        cdef map[string, string] expressions = get_expression_map(parameters)
+        cdef map[string, vector[double]] x = get_nonlin_x_map(parameters)
+        cdef map[string, vector[double]] y = get_nonlin_y_map(parameters)
+        cdef map[string, map[string, string]] settings = get_settings_map(parameters)
+        self.thisptr.addMaterial(name, values, expressions, x, y, settings)
+
+    def modify_material(self, name, parameters=_no_material_changes):
+        """Modify existing material.
+
+        modify_material(name, parameters={})
+
+        Keyword arguments:
+        name -- material name
+        parameters -- dict of material parameters (default is {})
+        """
+        cdef map[string, double] values = get_parameters_map(parameters)
+        cdef map[string, string] expressions = get_expression_map(parameters)
+        cdef map[string, vector[double]] x = get_nonlin_x_map(parameters)
+        cdef map[string, vector[double]] y = get_nonlin_y_map(parameters)
+        cdef map[string, map[string, string]] settings = get_settings_map(parameters)
+        self.thisptr.modifyMaterial(name, values, expressions, x, y, settings)
+
+    def remove_material(self, name):
+        """Remove existing material.
+
+        remove_material(name)
+
+        Keyword arguments:
+        name -- material name
+        """
+        self.thisptr.removeMaterial(name)

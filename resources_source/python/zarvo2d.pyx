@@ -9,6 +9,7 @@
 from libcpp cimport bool as cpp_bool
 from libcpp.string cimport string
 from libcpp.vector cimport vector
+from libcpp.map cimport map
 
 cdef extern from "codrel/zarvo2d_functions.h":
     void openFile(string file, cpp_bool withSolution) except +
@@ -16,6 +17,9 @@ cdef extern from "codrel/zarvo2d_functions.h":
     int appTime() except +
     void memoryUsage(vector[int]& time, vector[int]& usage) except +
     void throwNativeException(string kind) except +
+
+cdef extern from "codrel/script_generator.h":
+    string getScriptFromModel() except +
 
 cdef extern from "codrel/pyoptions.h":
     cdef cppclass PyOptions:
@@ -33,8 +37,45 @@ cdef object double_vector_to_list(vector[double] values):
     return [value for value in values]
 
 
+# Conversions of lists and dictionaries for the library. They raise nothing: an object that does
+# not convert is reported as an ignored error naming the conversion and gives an empty container.
+# _conversion_failed tells the caller that the last conversion failed.
+cdef bint _conversion_failed = False
+
+
+cdef vector[int] list_to_int_vector(object values):
+    global _conversion_failed
+    _conversion_failed = True
+    cdef vector[int] result
+    for value in values:
+        result.push_back(value)
+    _conversion_failed = False
+    return result
+
+
+cdef map[string, int] dictionary_to_int_map(object values):
+    global _conversion_failed
+    _conversion_failed = True
+    cdef map[string, int] result
+    for key in values:
+        result[key] = values[key]
+    _conversion_failed = False
+    return result
+
+
+cdef map[string, string] dictionary_to_string_map(object values):
+    global _conversion_failed
+    _conversion_failed = True
+    cdef map[string, string] result
+    for key in values:
+        result[key] = values[key]
+    _conversion_failed = False
+    return result
+
+
 include "pyproblem.pxi"
 include "pyfield.pxi"
+include "pygeometry.pxi"
 
 
 cdef class __Options__:
@@ -161,6 +202,10 @@ def save_file(file, save_with_solution=False):
     saveFile(file, save_with_solution)
 
 
+def get_script_from_model():
+    return getScriptFromModel()
+
+
 def app_time():
     return appTime()
 
@@ -182,3 +227,4 @@ def __native_exception__(kind):
 
 
 options = __Options__()
+geometry = __Geometry__()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <string>
+#include <vector>
 
 class FieldInfo;
 
@@ -77,6 +79,33 @@ public:
     void setParameter(const std::string& parameter, bool value);
     void setParameter(const std::string& parameter, int value);
     void setParameter(const std::string& parameter, double value);
+    /// @}
+
+    /// @name Boundary conditions and materials of the field, by name
+    /// The quantities come as maps keyed by quantity id: the numbers of every given quantity,
+    /// the expression texts of some (an expression wins over the number) and, for materials, the
+    /// keys and values of nonlinear tables with their settings ("interpolation",
+    /// "extrapolation", "derivative_at_endpoints"). Every request is checked whole before the
+    /// scene changes; a refusal throws std::invalid_argument and changes nothing. Changing or
+    /// removing a marker clears the stored solution.
+    /// @{
+    using Numbers = std::map<std::string, double>;
+    using Texts = std::map<std::string, std::string>;
+    using Tables = std::map<std::string, std::vector<double>>;
+    using TableSettings = std::map<std::string, std::map<std::string, std::string>>;
+
+    void addBoundary(const std::string& name, const std::string& type, const Numbers& parameters,
+                     const Texts& expressions);
+    /// An empty type keeps the boundary's type.
+    void modifyBoundary(const std::string& name, const std::string& type, const Numbers& parameters,
+                        const Texts& expressions);
+    void removeBoundary(const std::string& name);
+    void addMaterial(const std::string& name, const Numbers& parameters, const Texts& expressions,
+                     const Tables& x, const Tables& y, const TableSettings& settings);
+    void modifyMaterial(const std::string& name, const Numbers& parameters,
+                        const Texts& expressions, const Tables& x, const Tables& y,
+                        const TableSettings& settings);
+    void removeMaterial(const std::string& name);
     /// @}
 
 private:

@@ -1,0 +1,429 @@
+#include "codrel/pygeometry.h"
+
+#include "scene.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
+#include "scenemarker.h"
+#include "scenenode.h"
+#include "util/global.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+namespace
+{
+
+constexpr int maximumRefinements = 10;
+constexpr int minimumSegments = 3;
+constexpr int maximumSegments = 20;
+constexpr int maximumOrder = 10;
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("PyGeometry", text);
+}
+
+Scene* scene()
+{
+    return Zarvo2D::scene();
+}
+
+[[noreturn]] void outOfRange(const QString& text)
+{
+    throw std::out_of_range(text.toStdString());
+}
+
+void checkRadial(double x)
+{
+    if (Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric && x < 0.0)
+        outOfRange(translate("Radial component must be greater then or equal to zero."));
+}
+
+void checkAngle(double angle)
+{
+    // Written so that NaN fails too.
+    if (!(angle >= 0.0 && angle <= 90.0))
+        outOfRange(translate("Angle '%1' is out of range.").arg(angle));
+}
+
+void checkSegments(int segments)
+{
+    if (segments < minimumSegments || segments > maximumSegments)
+        outOfRange(translate("Segments '%1' is out of range.").arg(segments));
+}
+
+void checkArea(double area)
+{
+    if (!(area >= 0.0))
+        outOfRange(translate("Area must be positive."));
+}
+
+FieldInfo* checkedField(const std::string& fieldId)
+{
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo(QString::fromStdString(fieldId));
+    if (!field)
+        throw std::invalid_argument(
+            translate("Invalid field id '%1'.").arg(QString::fromStdString(fieldId)).toStdString());
+    return field;
+}
+
+void checkRefinements(const PyGeometry::NumberMap& refinements)
+{
+    for (const auto& [fieldId, count] : refinements) {
+        checkedField(fieldId);
+        // Tested as unsigned: every negative count fails.
+        if (static_cast<unsigned>(count) > static_cast<unsigned>(maximumRefinements))
+            outOfRange(
+                translate("Number of refinements '%1' is out of range (0 - 10).").arg(count));
+    }
+}
+
+void checkOrders(const PyGeometry::NumberMap& orders)
+{
+    for (const auto& [fieldId, order] : orders) {
+        checkedField(fieldId);
+        if (order < 1 || order > maximumOrder)
+            outOfRange(translate("Polynomial order '%1' is out of range (1 - 10).").arg(order));
+    }
+}
+
+// The scene's first marker of the field with that name, or null.
+template <typename M>
+M* findMarker(const MarkerContainer<M>& markers, const FieldInfo* field, const QString& name)
+{
+    for (M* marker : markers.filter(field).items())
+        if (marker->name() == name)
+            return marker;
+    return nullptr;
+}
+
+// The boundary of each entry, checked for the whole map before any edge changes.
+QList<SceneBoundary*> checkedBoundaries(const PyGeometry::NameMap& boundaries)
+{
+    QList<SceneBoundary*> result;
+    for (const auto& [fieldId, name] : boundaries) {
+        const FieldInfo* field = checkedField(fieldId);
+        SceneBoundary* boundary =
+            findMarker(*scene()->boundaries, field, QString::fromStdString(name));
+        if (!boundary)
+            throw std::invalid_argument(translate("Boundary condition '%1' doesn't exists.")
+                                            .arg(QString::fromStdString(name))
+                                            .toStdString());
+        result.append(boundary);
+    }
+    return result;
+}
+
+// The material of each entry; "none" keeps the label's material (no entry in the result).
+QList<SceneMaterial*> checkedMaterials(const PyGeometry::NameMap& materials)
+{
+    QList<SceneMaterial*> result;
+    for (const auto& [fieldId, name] : materials) {
+        const FieldInfo* field = checkedField(fieldId);
+        if (name == "none")
+            continue;
+        SceneMaterial* material =
+            findMarker(*scene()->materials, field, QString::fromStdString(name));
+        if (!material)
+            throw std::invalid_argument(translate("Material '%1' doesn't exists.")
+                                            .arg(QString::fromStdString(name))
+                                            .toStdString());
+        result.append(material);
+    }
+    return result;
+}
+
+void applyEdgeRefinements(SceneEdge* edge, const PyGeometry::NumberMap& refinements)
+{
+    for (const auto& [fieldId, count] : refinements)
+        checkedField(fieldId)->setEdgeRefinement(edge, count);
+}
+
+void applyLabelSettings(SceneLabel* label, const PyGeometry::NumberMap& refinements,
+                        const PyGeometry::NumberMap& orders)
+{
+    for (const auto& [fieldId, count] : refinements)
+        checkedField(fieldId)->setLabelRefinement(label, count);
+    for (const auto& [fieldId, order] : orders)
+        checkedField(fieldId)->setLabelPolynomialOrder(label, order);
+}
+
+template <typename T> int positionOf(const SceneBasicContainer<T>& container, T* item)
+{
+    return container.items().indexOf(item);
+}
+
+// Selects the items at the positions (every item for an empty list) after clearing the
+// selection; a wrong position throws with the message for that kind of item.
+template <typename T>
+void selectByIndex(SceneBasicContainer<T>& container, const std::vector<int>& indices,
+                   SceneGeometryMode mode, const char* message)
+{
+    scene()->selectNone();
+    if (indices.empty()) {
+        scene()->selectAll(mode);
+        return;
+    }
+    for (int index : indices) {
+        if (index < 0 || index >= container.count())
+            outOfRange(translate(message).arg(container.count() - 1));
+        container.at(index)->setSelected(true);
+    }
+}
+
+// Clears the selection, then selects the item nearest to the point.
+template <typename T> void selectNearest(T* item, double x, double y, const char* message)
+{
+    if (!item)
+        throw std::logic_error(translate(message).arg(x).arg(y).toStdString());
+    item->setSelected(true);
+}
+
+} // namespace
+
+void PyGeometry::activate() {}
+
+int PyGeometry::addNode(double x, double y)
+{
+    checkRadial(x);
+    const Point point(x, y);
+    for (const SceneNode* node : scene()->nodes->items())
+        if (node->point() == point)
+            throw std::logic_error(translate("Node already exist.").toStdString());
+
+    SceneNode* node = scene()->addNode(new SceneNode(point));
+    return positionOf(*scene()->nodes, node);
+}
+
+int PyGeometry::addEdge(double x1, double y1, double x2, double y2, double angle, int segments,
+                        int curvilinear, const NumberMap& refinements, const NameMap& boundaries)
+{
+    checkRadial(x1);
+    checkRadial(x2);
+    checkAngle(angle);
+    checkSegments(segments);
+    for (const SceneEdge* edge : scene()->edges->items()) {
+        const Point start = edge->nodeStart()->point();
+        const Point end = edge->nodeEnd()->point();
+        if (almostEqualRelAndAbs(start.x, x1, 1e-10, 1e-5) &&
+            almostEqualRelAndAbs(end.x, x2, 1e-10, 1e-5) &&
+            almostEqualRelAndAbs(start.y, y1, 1e-10, 1e-5) &&
+            almostEqualRelAndAbs(end.y, y2, 1e-10, 1e-5))
+            throw std::logic_error(translate("Edge already exist.").toStdString());
+    }
+    // The whole maps are checked before the end nodes are added.
+    const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
+    checkRefinements(refinements);
+
+    SceneNode* start = scene()->addNode(new SceneNode(Point(x1, y1)));
+    SceneNode* end = scene()->addNode(new SceneNode(Point(x2, y2)));
+    auto* edge = new SceneEdge(start, end, Value(angle), segments, curvilinear != 0);
+    for (SceneBoundary* boundary : boundaryMarkers)
+        edge->addMarker(boundary);
+    // The scene keeps an equal stored edge and deletes this one.
+    if (scene()->addEdge(edge) != edge)
+        return -1;
+    applyEdgeRefinements(edge, refinements);
+    return positionOf(*scene()->edges, edge);
+}
+
+int PyGeometry::addEdgeByNodes(int startIndex, int endIndex, double angle, int segments,
+                               int curvilinear, const NumberMap& refinements,
+                               const NameMap& boundaries)
+{
+    SceneNodeContainer* nodes = scene()->nodes;
+    if (nodes->isEmpty())
+        outOfRange(translate("Geometry does not contain nodes."));
+    if (startIndex == endIndex)
+        throw std::logic_error(
+            translate("Start node index is the same as index of end node.").toStdString());
+    for (int index : {startIndex, endIndex})
+        if (index < 0 || index >= nodes->count())
+            outOfRange(translate("Node with index '%1' does not exist.").arg(index));
+    checkAngle(angle);
+    checkSegments(segments);
+    SceneNode* start = nodes->at(startIndex);
+    SceneNode* end = nodes->at(endIndex);
+    for (const SceneEdge* edge : scene()->edges->items())
+        if (edge->nodeStart() == start && edge->nodeEnd() == end)
+            throw std::logic_error(translate("Edge already exist.").toStdString());
+    const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
+    checkRefinements(refinements);
+
+    auto* edge = new SceneEdge(start, end, Value(angle), segments, curvilinear != 0);
+    for (SceneBoundary* boundary : boundaryMarkers)
+        edge->addMarker(boundary);
+    if (scene()->addEdge(edge) != edge)
+        return -1;
+    applyEdgeRefinements(edge, refinements);
+    return positionOf(*scene()->edges, edge);
+}
+
+void PyGeometry::modifyEdge(int index, double angle, int segments, int curvilinear,
+                            const NumberMap& refinements, const NameMap& boundaries)
+{
+    SceneEdgeContainer* edges = scene()->edges;
+    if (edges->isEmpty())
+        outOfRange(translate("No edges are defined."));
+    if (index < 0 || index >= edges->count())
+        outOfRange(translate("Edge index must be between 0 and '%1'.").arg(edges->count() - 1));
+    checkAngle(angle);
+    checkSegments(segments);
+    checkRefinements(refinements);
+    const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
+
+    SceneEdge* edge = edges->at(index);
+    edge->setAngleValue(Value(angle));
+    edge->setSegments(segments);
+    edge->setCurvilinear(curvilinear != 0);
+    applyEdgeRefinements(edge, refinements);
+    for (SceneBoundary* boundary : boundaryMarkers)
+        edge->addMarker(boundary);
+    // The stored solution belongs to the geometry before the change.
+    Zarvo2D::problem()->clearSolution();
+    emit scene()->invalidated();
+}
+
+int PyGeometry::addLabel(double x, double y, double area, const NumberMap& refinements,
+                         const NumberMap& orders, const NameMap& materials)
+{
+    checkRadial(x);
+    checkArea(area);
+    const Point point(x, y);
+    for (const SceneLabel* label : scene()->labels->items())
+        if (label->point() == point)
+            throw std::logic_error(translate("Label already exist.").toStdString());
+    const QList<SceneMaterial*> materialMarkers = checkedMaterials(materials);
+    checkRefinements(refinements);
+    checkOrders(orders);
+
+    auto* label = new SceneLabel(point, area);
+    for (SceneMaterial* material : materialMarkers)
+        label->addMarker(material);
+    if (scene()->addLabel(label) != label)
+        return -1;
+    applyLabelSettings(label, refinements, orders);
+    return positionOf(*scene()->labels, label);
+}
+
+void PyGeometry::modifyLabel(int index, double area, const NumberMap& refinements,
+                             const NumberMap& orders, const NameMap& materials)
+{
+    SceneLabelContainer* labels = scene()->labels;
+    if (labels->isEmpty())
+        outOfRange(translate("No labels are defined."));
+    if (index < 0 || index >= labels->count())
+        outOfRange(translate("Label index must be between 0 and '%1'.").arg(labels->count() - 1));
+    checkArea(area);
+    const QList<SceneMaterial*> materialMarkers = checkedMaterials(materials);
+    checkRefinements(refinements);
+    checkOrders(orders);
+
+    SceneLabel* label = labels->at(index);
+    label->setArea(area);
+    for (SceneMaterial* material : materialMarkers)
+        label->addMarker(material);
+    applyLabelSettings(label, refinements, orders);
+    Zarvo2D::problem()->clearSolution();
+    emit scene()->invalidated();
+}
+
+void PyGeometry::removeNodes(const std::vector<int>& nodes)
+{
+    selectNodes(nodes);
+    scene()->deleteSelected();
+}
+
+void PyGeometry::removeEdges(const std::vector<int>& edges)
+{
+    selectEdges(edges);
+    scene()->deleteSelected();
+}
+
+void PyGeometry::removeLabels(const std::vector<int>& labels)
+{
+    selectLabels(labels);
+    scene()->deleteSelected();
+}
+
+void PyGeometry::selectNodes(const std::vector<int>& nodes)
+{
+    selectByIndex(*scene()->nodes, nodes, SceneGeometryMode_Nodes,
+                  "Node index must be between 0 and '%1'.");
+}
+
+void PyGeometry::selectEdges(const std::vector<int>& edges)
+{
+    selectByIndex(*scene()->edges, edges, SceneGeometryMode_Edges,
+                  "Edge index must be between 0 and '%1'.");
+}
+
+void PyGeometry::selectLabels(const std::vector<int>& labels)
+{
+    selectByIndex(*scene()->labels, labels, SceneGeometryMode_Labels,
+                  "Label index must be between 0 and '%1'.");
+}
+
+void PyGeometry::selectNodeByPoint(double x, double y)
+{
+    scene()->selectNone();
+    selectNearest(SceneNode::findClosestNode(Point(x, y)), x, y,
+                  "There are no nodes around the point [%1, %2].");
+}
+
+void PyGeometry::selectEdgeByPoint(double x, double y)
+{
+    scene()->selectNone();
+    selectNearest(SceneEdge::findClosestEdge(Point(x, y)), x, y,
+                  "There are no edges around the point [%1, %2].");
+}
+
+void PyGeometry::selectLabelByPoint(double x, double y)
+{
+    scene()->selectNone();
+    selectNearest(SceneLabel::findClosestLabel(Point(x, y)), x, y,
+                  "There are no labels around the point [%1, %2].");
+}
+
+void PyGeometry::selectNone()
+{
+    scene()->selectNone();
+}
+
+void PyGeometry::moveSelection(double dx, double dy, bool copy, bool withMarkers)
+{
+    scene()->transformTranslate(Point(dx, dy), copy, withMarkers);
+}
+
+void PyGeometry::rotateSelection(double x, double y, double angle, bool copy, bool withMarkers)
+{
+    scene()->transformRotate(Point(x, y), angle, copy, withMarkers);
+}
+
+void PyGeometry::scaleSelection(double x, double y, double scale, bool copy, bool withMarkers)
+{
+    scene()->transformScale(Point(x, y), scale, copy, withMarkers);
+}
+
+void PyGeometry::removeSelection()
+{
+    scene()->deleteSelected();
+}
+
+int PyGeometry::nodesCount() const
+{
+    return scene()->nodes->count();
+}
+
+int PyGeometry::edgesCount() const
+{
+    return scene()->edges->count();
+}
+
+int PyGeometry::labelsCount() const
+{
+    return scene()->labels->count();
+}
