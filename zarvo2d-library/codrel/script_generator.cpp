@@ -74,9 +74,11 @@ QString boundaryValues(const FieldInfo* field, const SceneBoundary* boundary)
         const QSharedPointer<Value> value = boundary->value(variable.id());
         if (!value)
             continue;
-        if (!value->isTimeDependent() && !value->isCoordinateDependent() &&
+        // Only a plain number goes unquoted: a text in the coordinates that the value has not
+        // yet been evaluated for would otherwise be read as Python names.
+        if (!value->isTimeDependent() && !value->isCoordinateDependent() && value->isNumber() &&
             (!value->hasTable() || field->linearityType() == LinearityType_Linear))
-            entries.append(quoted(variable.id()) + " : " + value->toString() + ", ");
+            entries.append(quoted(variable.id()) + " : " + value->text() + ", ");
         else
             entries.append(quoted(variable.id()) +
                            " : { \"expression\" : " + quoted(value->text()) + " }, ");
@@ -107,7 +109,8 @@ QString materialValues(const FieldInfo* field, const SceneMaterial* material)
                     quoted(table.extrapolateConstant() ? "constant" : "linear") +
                     ", \"derivative_at_endpoints\" : " +
                     quoted(table.splineFirstDerivatives() ? "first" : "second") + " }, ");
-        } else if (!value->isTimeDependent() && !value->isCoordinateDependent()) {
+        } else if (!value->isTimeDependent() && !value->isCoordinateDependent() &&
+                   value->isNumber()) {
             entries.append(id + " : " + value->toString() + ", ");
         } else {
             entries.append(id + " : { \"expression\" : " + quoted(value->text()) + " }, ");

@@ -47,7 +47,41 @@ g.add_label(5, 5, refinements = {"poisson": 1})
 TEST_F(ScriptGenerator, GoldenTextOfFixture)
 {
     ASSERT_EQ(py(fixture), "None");
-    const QString expected = QString(); // GOLDEN
+    const QString expected = R"golden(import zarvo2d as z2d
+
+# problem
+problem = z2d.problem(clear = True)
+problem.coordinate_type = "axisymmetric"
+problem.mesh_type = "triangle"
+
+# fields
+# poisson
+poisson = z2d.field("poisson")
+poisson.analysis_type = "steadystate"
+poisson.matrix_solver = "mumps"
+poisson.number_of_refinements = 2
+poisson.polynomial_order = 3
+poisson.adaptivity_type = "disabled"
+poisson.solver = "linear"
+
+
+# boundaries
+poisson.add_boundary("wall", "fixture_u", {"fixture_u" : 0.30000000000000004})
+poisson.add_boundary("in\\let", "fixture_flux", {"fixture_flux" : { "expression" : "2 * x" }})
+
+
+# materials
+poisson.add_material("say \"hi\"", {"fixture_x" : 1e-07, "fixture_eps" : { "value" : 2, "x" : [0,1.5], "y" : [1,0.3333333333333333], "interpolation" : "constant", "extrapolation" : "constant", "derivative_at_endpoints" : "first" }})
+
+# geometry
+geometry = z2d.geometry
+geometry.add_edge(0, 0, 0.3333333333333333, 0, boundaries = {"poisson" : "wall"})
+geometry.add_edge(0.3333333333333333, 0, 0, 0.3333333333333333, angle = 90, segments = 6, curvilinear = False, refinements = {"poisson" : 2}, boundaries = {"poisson" : "in\\let"})
+geometry.add_edge(0, 0.3333333333333333, 0, 0)
+
+geometry.add_label(0.1, 0.1, area = 0.25, orders = {"poisson" : 4}, materials = {"poisson" : "say \"hi\""})
+geometry.add_label(5, 5, refinements = {"poisson" : 1}, materials = {"poisson" : "none"})
+z2d.view.zoom_best_fit())golden";
     EXPECT_EQ(createPythonFromModel().toStdString(), expected.toStdString());
     EXPECT_EQ(pyValue("z2d.get_script_from_model() == " + std::string("r'''") +
                       expected.toStdString() + "'''"),
@@ -64,16 +98,15 @@ TEST_F(ScriptGenerator, WritingRunningAndWritingAgainGivesTheSameScript)
 
 TEST_F(ScriptGenerator, EmptyDocument)
 {
-    EXPECT_EQ(createPythonFromModel().toStdString(),
-              "import zarvo2d as z2d\n\n"
-              "# problem\n"
-              "problem = z2d.problem(clear = True)\n"
-              "problem.coordinate_type = \"planar\"\n"
-              "problem.mesh_type = \"triangle\"\n"
-              "\n# fields\n"
-              "# geometry\n"
-              "geometry = z2d.geometry\n"
-              "z2d.view.zoom_best_fit()");
+    EXPECT_EQ(createPythonFromModel().toStdString(), "import zarvo2d as z2d\n\n"
+                                                     "# problem\n"
+                                                     "problem = z2d.problem(clear = True)\n"
+                                                     "problem.coordinate_type = \"planar\"\n"
+                                                     "problem.mesh_type = \"triangle\"\n"
+                                                     "\n# fields\n"
+                                                     "# geometry\n"
+                                                     "geometry = z2d.geometry\n"
+                                                     "z2d.view.zoom_best_fit()");
 }
 
 } // namespace

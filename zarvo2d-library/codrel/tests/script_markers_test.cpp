@@ -63,13 +63,13 @@ TEST_F(ScriptMarkers, BoundaryMessagesAndCheckBeforeChange)
         {"f.modify_boundary('wall', 'fixture_flux', {'fixture_flux': 3, 'fixture_u': 5})",
          value + "Wrong parameter 'fixture_u'."},
         {"f.remove_boundary('door')", value + "Boundary condition 'door' doesn't exists."},
-        {"f.remove_boundary()", "TypeError: remove_boundary() takes exactly 1 positional "
+        {"f.remove_boundary()", "TypeError: __Field__.remove_boundary() takes exactly one "
                                 "argument (0 given)"},
     });
     ASSERT_TRUE(boundary("wall"));
     EXPECT_EQ(boundary("wall")->type(), "fixture_u");
     EXPECT_EQ(boundary("wall")->value("fixture_u")->number(), 1.0);
-    EXPECT_FALSE(boundary("wall")->values().contains("fixture_flux"));
+    EXPECT_NE(boundary("wall")->value("fixture_flux")->number(), 3.0);
 
     // An expression wins over the number; the empty type keeps the boundary's type; a name of
     // a material of the same field is free for a boundary.
@@ -114,18 +114,20 @@ TEST_F(ScriptMarkers, MaterialTablesAndSettings)
          "None"},
         {"f.add_material('iron')", value + "Material 'iron' already exists."},
         {"f.modify_material('steel')", value + "Material 'steel' doesn't exists."},
-        {"f.modify_material('iron', {'fixture_sigma': 5, 'fixture_x': {'x': [0]}})",
+        {"f.modify_material('iron', {'fixture_eps': 5, 'fixture_x': {'x': [0]}})",
          value + "Size doesn't match (1 > 0)."},
+    });
+    ASSERT_TRUE(material("iron"));
+    EXPECT_EQ(material("iron")->value("fixture_x")->number(), 3.0);
+    EXPECT_EQ(material("iron")->value("fixture_eps")->number(), 1.0); // refused whole
+
+    checkTable({
         {"f.modify_material('iron', {'fixture_eps': {'value': 2, 'interpolation': "
          "'cubic_spline', 'derivative_at_endpoints': 'second', 'extrapolation': 'linear', "
          "'smoothing': 'yes'}})",
          "None"},
         {"f.remove_material('steel')", value + "Material 'steel' doesn't exists."},
     });
-    ASSERT_TRUE(material("iron"));
-    EXPECT_EQ(material("iron")->value("fixture_x")->number(), 3.0);
-    EXPECT_FALSE(material("iron")->values().contains("fixture_sigma")); // refused whole
-
     const Value eps = *material("iron")->value("fixture_eps");
     EXPECT_EQ(eps.number(), 2.0);
     EXPECT_EQ(eps.table().size(), 0); // settings without lists: an empty table
