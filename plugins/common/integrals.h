@@ -1,0 +1,96 @@
+#pragma once
+
+#include "mesh/mesh.h"
+
+#include <QList>
+#include <QString>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+class FieldInfo;
+class Marker;
+class Value;
+
+/// What the post-processing of every plug-in shares: the material of an element, the labels and
+/// edges selected in the scene, and how the sums over the sides of selected edges become the
+/// surface integrals.
+///
+/// Surface integrals, one rule for every plug-in: each selected edge counts once. An edge inside
+/// the mesh has two sides, an edge on the mesh's outer boundary one; the edge calculator gives
+/// every side half of its weight sum, that is the side's line integral. Integrals of quantities
+/// that are the same seen from both sides (length, surface, fluxes of continuous fields) take the
+/// mean of the sides of an inner edge; one-sided quantities (a stress taken on the side where it
+/// is defined, zero on the other) take the sum. Whether an edge carries a boundary condition plays
+/// no part. Edge orientation: the tangent runs counter-clockwise around the element of the side,
+/// the normal points out of that element.
+namespace Kit
+{
+
+/// The materials of the scene's labels for a field, taken once and looked up by element marker.
+class LabelMaterials
+{
+public:
+    /// Reads the materials of the field's labels from the problem.
+    explicit LabelMaterials(const FieldInfo* field);
+
+    /// The material of the label an element lies in; null for an element outside the field (a
+    /// label without a material of it, the none material, a marker the field does not know).
+    const Marker* at(int elementMarker) const;
+    /// A value of that material, null where there is none.
+    const Value* value(int elementMarker, const QString& id) const;
+
+private:
+    const FieldInfo* m_field;
+    QList<Marker*> m_materials;
+};
+
+/// Evaluates the time-dependent values of the field's materials at a time, so that what the
+/// integrands read is that time's number (a stored step of a transient field).
+void evaluateMaterialsAtTime(const FieldInfo* field, double time);
+
+/// The indices of the scene's labels (as decimal text) that are selected (or not selected) and
+/// that the mesh has elements of: labels without a material of the field have none.
+std::vector<std::string> labelNames(const Vosmek::Vosmek2D::MeshSharedPtr& mesh, bool selected);
+
+/// The selected edges of the scene (indices as decimal text) that the mesh has edges of, split
+/// into edges inside the mesh (two sides) and edges on its outer boundary (one side).
+struct SelectedEdges {
+    std::vector<std::string> inner;
+    std::vector<std::string> outer;
+    bool empty() const { return inner.empty() && outer.empty(); }
+};
+SelectedEdges selectedEdges(const Vosmek::Vosmek2D::MeshSharedPtr& mesh);
+
+/// The sums over the sides of the selected edges: `inner` over the inner edges, `outer` over the
+/// outer ones, each an array of the calculator's integrals.
+struct EdgeSums {
+    std::vector<double> inner;
+    std::vector<double> outer;
+
+    /// Each edge once, the mean of an inner edge's two sides.
+    double mean(int k) const { return 0.5 * inner[k] + outer[k]; }
+    /// Each side once: one-sided quantities.
+    double sum(int k) const { return inner[k] + outer[k]; }
+};
+
+/// Runs an edge calculator (anything with calculate(std::vector<std::string>) returning count
+/// values allocated with malloc) over the two groups of edges.
+template <class Calculator>
+EdgeSums edgeSums(Calculator& calculator, const SelectedEdges& edges, int count)
+{
+    EdgeSums sums;
+    auto run = [&](const std::vector<std::string>& names, std::vector<double>& out) {
+        out.assign(count, 0.0);
+        if (names.empty())
+            return;
+        double* values = calculator.calculate(names);
+        out.assign(values, values + count);
+        free(values);
+    };
+    run(edges.inner, sums.inner);
+    run(edges.outer, sums.outer);
+    return sums;
+}
+
+} // namespace Kit

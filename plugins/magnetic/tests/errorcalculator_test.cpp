@@ -1,0 +1,126 @@
+// The magnetic error calculator: which norm forms it carries for each request, and the norms of
+// sin(pi x) sin(pi y) on the unit square measured against zero through them.
+#include "app_environment.h"
+#include "common/physical_constants.h"
+#include "formula_solution.h"
+#include "function/zero_solution.h"
+#include "magnetic/magnetic_errorcalculator.h"
+#include "magnetic_grid.h"
+#include "vosmek2d/problem_config.h"
+
+#include <cmath>
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using Vosmek::Vosmek2D::ErrorAbsolute;
+using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
+
+std::string demangled(const std::type_info& type)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = status == 0 ? name : type.name();
+    std::free(name);
+    return result;
+}
+
+/// The forms of a calculator, exposed.
+class Calculator : public MagneticErrorCalculator<double>
+{
+public:
+    using MagneticErrorCalculator<double>::MagneticErrorCalculator;
+    const std::vector<Vosmek::Vosmek2D::NormFormVol<double>*>& forms() const { return mfvol; }
+};
+
+std::unique_ptr<MagneticGrid> unitSquare(AnalysisType analysis, double permeability = 1.0)
+{
+    auto grid = std::make_unique<MagneticGrid>(
+        analysis, 0.0, 1.0, 8, 0.0, 1.0, 8, 1, [](double, double) { return 0; }, 1,
+        [](double, double, double, double) { return 0; });
+    grid->scene.labels = {
+        grid->scene.makeMaterial("iron", {{"magnetic_permeability", permeability}})};
+    grid->link();
+    return grid;
+}
+
+TEST(MagneticErrorCalculator, OneNormFormPerComponentOfTheRequestedClass)
+{
+    struct Case {
+        AnalysisType analysis;
+        LinearityType linearity;
+        CoordinateType coordinate;
+        const char* id;
+        int forms;
+        const char* name;
+    };
+    const Case cases[] = {
+        {AnalysisType_SteadyState, LinearityType_Linear, CoordinateType_Planar, "l2", 1,
+         "MagneticErrorCalculatorNorm_CoordinateType_Planar_LinearityType_Linear_AnalysisType_"
+         "SteadyState_l2"},
+        {AnalysisType_SteadyState, LinearityType_Newton, CoordinateType_Axisymmetric, "energy", 1,
+         "MagneticErrorCalculatorNorm_CoordinateType_Axisymmetric_LinearityType_Newton_"
+         "AnalysisType_SteadyState_energy"},
+        {AnalysisType_Transient, LinearityType_Picard, CoordinateType_Planar, "h1", 2,
+         "MagneticErrorCalculatorNorm_CoordinateType_Planar_LinearityType_Picard_AnalysisType_"
+         "Transient_h1"},
+        {AnalysisType_Harmonic, LinearityType_Linear, CoordinateType_Axisymmetric, "energy", 4,
+         "MagneticErrorCalculatorNorm_CoordinateType_Axisymmetric_LinearityType_Linear_"
+         "AnalysisType_Harmonic_energy"},
+        {AnalysisType_Transient, LinearityType_Linear, CoordinateType_Planar, "energy", 0, ""},
+        {AnalysisType_SteadyState, LinearityType_Linear, CoordinateType_Planar, "L2", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.analysis << " " << c.linearity << " " << c.coordinate << " " << c.id);
+        Zarvo2D::problem()->config()->setCoordinateType(c.coordinate);
+        auto grid = unitSquare(c.analysis);
+        grid->scene.field->setLinearityType(c.linearity);
+        Calculator calculator(grid->scene.field, c.id, ErrorAbsolute);
+        ASSERT_EQ(static_cast<int>(calculator.forms().size()), c.forms);
+        for (int i = 0; i < c.forms; i++) {
+            EXPECT_EQ(demangled(typeid(*calculator.forms()[i])), c.name);
+            EXPECT_EQ(calculator.forms()[i]->i, i);
+            EXPECT_EQ(calculator.forms()[i]->j, i);
+        }
+        if (c.forms == 0) {
+            auto zero = std::make_shared<Vosmek::Vosmek2D::ZeroSolution<double>>(
+                grid->scene.field->initialMesh());
+            EXPECT_THROW(calculator.calculate_errors(zero, zero), Vosmek::Exceptions::Exception);
+        }
+        Zarvo2D::problem()->config()->setCoordinateType(CoordinateType_Planar);
+    }
+}
+
+// |u|^2 over the unit square for u = sin(pi x) sin(pi y): 1/4 in L2, pi^2 / 2 for the gradient,
+// and the energy of the gradient, (pi^2 / 2) / (2 mu).
+TEST(MagneticErrorCalculator, NormsOfASineAgainstZero)
+{
+    const double pi = Kit::pi, mur = 3.0;
+    auto grid = unitSquare(AnalysisType_SteadyState, mur);
+    const auto mesh = grid->scene.field->initialMesh();
+    auto sine = std::make_shared<Vosmek::Vosmek2D::Testing::GradientFormula<24>>(
+        mesh, [pi](double x, double y, double& v, double& dx, double& dy) {
+            v = std::sin(pi * x) * std::sin(pi * y);
+            dx = pi * std::cos(pi * x) * std::sin(pi * y);
+            dy = pi * std::sin(pi * x) * std::cos(pi * y);
+        });
+    auto zero = std::make_shared<Vosmek::Vosmek2D::ZeroSolution<double>>(mesh);
+    struct Case {
+        const char* id;
+        double expected;
+    };
+    for (const Case& c : {Case{"l2", 0.25}, Case{"h1", 0.25 + pi * pi / 2},
+                          Case{"energy", pi * pi / 2 / (2 * Kit::permeability(mur))}}) {
+        SCOPED_TRACE(c.id);
+        MagneticErrorCalculator<double> calculator(grid->scene.field, c.id, ErrorAbsolute);
+        calculator.calculate_errors(zero, sine, false);
+        EXPECT_NEAR(calculator.get_total_error_squared(), c.expected, 1e-9 * c.expected);
+    }
+}
+
+} // namespace
