@@ -234,10 +234,10 @@ class TwoWires : public ::testing::Test
 protected:
     static constexpr double s = 0.1, d = 1.0, I1 = 800.0, I2 = 1500.0;
 
-    void build(double bodyPermeability)
+    void build(double bodyPermeability, AnalysisType analysis = AnalysisType_SteadyState)
     {
         grid = std::make_unique<MagneticGrid>(
-            AnalysisType_SteadyState, -0.5, 0.5, 20, -0.5, 0.5, 20, 2,
+            analysis, -0.5, 0.5, 20, -0.5, 0.5, 20, 2,
             [](double cx, double cy) {
                 return std::abs(cx) < s / 2 && std::abs(cy) < s / 2 ? 1 : 0;
             },
@@ -274,6 +274,8 @@ protected:
             dx = c * (I1 * x / r1 + I2 * (x - d) / r2);
             dy = c * (I1 * y / r1 + I2 * y / r2);
         }});
+        if (analysis == AnalysisType_Transient)
+            sln.push_back(std::make_shared<Formula>(sln.front()->get_mesh(), linear(0, 0)));
     }
 
     static double force() { return Kit::mu0 * I1 * I2 / (2 * Kit::pi * d); }
@@ -293,6 +295,32 @@ TEST_F(TwoWires, LorentzForceAndMaxwellStressOverTheEggShell)
     EXPECT_NEAR(values["magnetic_tensor_force_y"], 0.0, 0.02 * force());
     // The torque about the origin of a force along the x axis through it.
     EXPECT_NEAR(values["magnetic_tensor_torque"], 0.0, 0.02 * force() * s);
+}
+
+// In time, with the potential at rest (u2 = 0): the same force, and no torque about the origin
+// from a force through it (the self-stress of the conductor's field does not turn it either).
+TEST_F(TwoWires, MaxwellStressInTimeIsTheSteadyOne)
+{
+    build(1.0, AnalysisType_Transient);
+    grid->selectLabels({1});
+    const auto values = volume(*grid, sln);
+    EXPECT_NEAR(values["magnetic_tensor_force_x"], force(), 0.02 * force());
+    EXPECT_NEAR(values["magnetic_tensor_torque"], 0.0, 1e-6 * force() * s);
+    EXPECT_NEAR(values["magnetic_lorentz_force_x"], force(), 0.01 * force());
+}
+
+// Nothing stored, nothing computed: the value objects of an unsolved problem are empty.
+TEST_F(TwoWires, WithoutAStoredSolutionTheValuesAreEmpty)
+{
+    build(1.0);
+    grid->selectLabels({1});
+    grid->selectEdges({0});
+    EXPECT_TRUE(MagneticVolumeIntegralValue(grid->scene.field, 0, 0, SolutionMode_Normal)
+                    .values()
+                    .isEmpty());
+    EXPECT_TRUE(MagneticSurfaceIntegralValue(grid->scene.field, 0, 0, SolutionMode_Normal)
+                    .values()
+                    .isEmpty());
 }
 
 // The same field with the conductor marked as iron: the stress on its sides, taken in the air,
