@@ -8,10 +8,7 @@
 #include "neighbor_search/neighbor_search.h"
 #include "solver/linear_solver.h"
 #include "space/space_h1.h"
-#include "weakform/func.h"
-#include "weakform/geom.h"
-#include "weakform/matrix_form_vol.h"
-#include "weakform/weakform.h"
+#include "weakform/weakforms_h1.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,28 +32,6 @@ std::vector<std::pair<Element*, int>> neighbours(const MeshSharedPtr& mesh, Elem
         result.emplace_back(search.neighbors[i], search.neighbor_edges[i].local_num_of_edge);
     return result;
 }
-
-/// The Laplace operator, grad u . grad v.
-class Diffusion : public MatrixFormVol<double>
-{
-public:
-    Diffusion() : MatrixFormVol<double>(0, 0) { set_sym(SYM); }
-
-    double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
-                 Func<double>**) const override
-    {
-        double sum = 0.0;
-        for (int i = 0; i < n; i++)
-            sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
-        return sum;
-    }
-    Ord ord(int, double*, Func<Ord>**, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
-            Func<Ord>**) const override
-    {
-        return u->dx * v->dx + u->dy * v->dy;
-    }
-    MatrixFormVol<double>* clone() const override { return new Diffusion(*this); }
-};
 
 } // namespace
 
@@ -161,8 +136,7 @@ MeshSharedPtr get_egg_shell(MeshSharedPtr mesh, const std::vector<std::string>& 
 ExactSolutionEggShell::ExactSolutionEggShell(MeshSharedPtr shell_mesh, int polynomial_order)
     : ExactSolutionScalar<double>(shell_mesh)
 {
-    WeakForm<double> weak_form(1);
-    weak_form.add_matrix_form(new Diffusion());
+    WeakFormsH1::DefaultWeakFormLaplaceLinear<double> weak_form(VOSMEK_ANY);
     DefaultEssentialBCConst<double> one(EGG_SHELL_INNER_MARKER, 1.0);
     DefaultEssentialBCConst<double> zero(EGG_SHELL_OUTER_MARKER, 0.0);
     EssentialBCs conditions(std::vector<EssentialBCs::Condition*>{&one, &zero});

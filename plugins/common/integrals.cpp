@@ -6,7 +6,6 @@
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
-#include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/problem.h"
 
@@ -15,26 +14,9 @@
 namespace Kit
 {
 
-LabelMaterials::LabelMaterials(const FieldInfo* field)
-    : m_field(field), m_materials(Zarvo2D::problem()->labelMaterials(field))
+const Value* valueOf(const Marker* material, const QString& id)
 {
-}
-
-const Marker* LabelMaterials::at(int elementMarker) const
-{
-    const int label = m_field->vosmekMarkerToZarvoLabel(elementMarker);
-    if (label < 0 || label >= m_materials.size())
-        return nullptr;
-    const Marker* material = m_materials[label];
-    return material == nullptr || material->isNone() ? nullptr : material;
-}
-
-const Value* LabelMaterials::value(int elementMarker, const QString& id) const
-{
-    const Marker* material = at(elementMarker);
-    if (material == nullptr)
-        return nullptr;
-    return material->values().value(id).data();
+    return material == nullptr ? nullptr : material->values().value(id).data();
 }
 
 void evaluateMaterialsAtTime(const FieldInfo* field, double time)

@@ -27,23 +27,8 @@ class Value;
 namespace Kit
 {
 
-/// The materials of the scene's labels for a field, taken once and looked up by element marker.
-class LabelMaterials
-{
-public:
-    /// Reads the materials of the field's labels from the problem.
-    explicit LabelMaterials(const FieldInfo* field);
-
-    /// The material of the label an element lies in; null for an element outside the field (a
-    /// label without a material of it, the none material, a marker the field does not know).
-    const Marker* at(int elementMarker) const;
-    /// A value of that material, null where there is none.
-    const Value* value(int elementMarker, const QString& id) const;
-
-private:
-    const FieldInfo* m_field;
-    QList<Marker*> m_materials;
-};
+/// A value of a material (Kit::materialOfElement), null where the material is null or lacks it.
+const Value* valueOf(const Marker* material, const QString& id);
 
 /// Evaluates the time-dependent values of the field's materials at a time, so that what the
 /// integrands read is that time's number (a stored step of a transient field).

@@ -1,7 +1,8 @@
 #include "magnetic/magnetic_errorcalculator.h"
 
-#include "common/physical_constants.h"
 #include "common/integrals.h"
+#include "common/physical_constants.h"
+#include "common/post_processing.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -21,8 +22,7 @@ namespace Magnetic
 
 template <Norm N, AnalysisType A, CoordinateType C>
 ErrorNormForm<N, A, C>::ErrorNormForm(int i, int j, FieldInfo* fieldInfo)
-    : NormFormVol<double>(i, j), m_fieldInfo(fieldInfo),
-      m_materials(N == Norm::energy ? std::make_unique<Kit::LabelMaterials>(fieldInfo) : nullptr)
+    : NormFormVol<double>(i, j), m_fieldInfo(fieldInfo)
 {
 }
 
@@ -41,7 +41,8 @@ double ErrorNormForm<N, A, C>::value(int n, double* wt, Func<double>* u, Func<do
         for (int i = 0; i < n; i++)
             sum += wt[i] * (u->val[i] * v->val[i] + u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
     } else {
-        const Value* permeability = m_materials->value(e->elem_marker, "magnetic_permeability");
+        const Value* permeability = Kit::valueOf(
+            Kit::materialOfElement(*m_fieldInfo, e->elem_marker), "magnetic_permeability");
         // A harmonic field's |B| sums the real and imaginary parts; one part at a time stands
         // for both here.
         const double parts = A == AnalysisType_Harmonic ? 2.0 : 1.0;

@@ -10,11 +10,6 @@
 
 class FieldInfo;
 
-namespace Kit
-{
-class LabelMaterials;
-}
-
 /// The error calculator of a magnetic field: the engine's calculator with one norm form per
 /// solution component, chosen by the calculator id ("l2", "h1", "energy"), the field's analysis
 /// and linearity and the problem's coordinate type. Another id, or "energy" for a transient field,
@@ -56,7 +51,6 @@ public:
 
 protected:
     FieldInfo* m_fieldInfo;
-    std::unique_ptr<Kit::LabelMaterials> m_materials;
 };
 
 } // namespace Magnetic

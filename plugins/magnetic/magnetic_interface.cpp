@@ -1,9 +1,12 @@
 #include "magnetic/magnetic_interface.h"
 
+#include "magnetic/magnetic_errorcalculator.h"
 #include "magnetic/magnetic_force.h"
 #include "magnetic/magnetic_forms.h"
 #include "magnetic/magnetic_local_value.h"
+#include "magnetic/magnetic_surfaceintegral.h"
 #include "magnetic/magnetic_view_filter.h"
+#include "magnetic/magnetic_volumeintegral.h"
 #include "module_xml.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
@@ -113,11 +116,10 @@ MagneticInterface::MagneticInterface() : Kit::TablePlugin(Magnetic::classTable()
 MagneticInterface::~MagneticInterface() = default;
 
 Vosmek::Vosmek2D::ErrorCalculator<double>*
-MagneticInterface::errorCalculator(FieldInfo*, const QString&,
-                                   Vosmek::Vosmek2D::ErrorCalculationMode)
+MagneticInterface::errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
+                                   Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType)
 {
-    // Filled with the field's error calculator and its norm forms.
-    return nullptr;
+    return new MagneticErrorCalculator<double>(fieldInfo, calculator, calculatedErrorType);
 }
 
 Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
@@ -137,16 +139,16 @@ LocalValue* MagneticInterface::localValue(FieldInfo* fieldInfo, int timeStep, in
     return new MagneticLocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point);
 }
 
-IntegralValue* MagneticInterface::surfaceIntegral(FieldInfo*, int, int, SolutionMode)
+IntegralValue* MagneticInterface::surfaceIntegral(FieldInfo* fieldInfo, int timeStep,
+                                                  int adaptivityStep, SolutionMode solutionType)
 {
-    // Filled with the field's surface integrals over the selected edges.
-    return nullptr;
+    return new MagneticSurfaceIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
 }
 
-IntegralValue* MagneticInterface::volumeIntegral(FieldInfo*, int, int, SolutionMode)
+IntegralValue* MagneticInterface::volumeIntegral(FieldInfo* fieldInfo, int timeStep,
+                                                 int adaptivityStep, SolutionMode solutionType)
 {
-    // Filled with the field's volume integrals over the selected labels.
-    return nullptr;
+    return new MagneticVolumeIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
 }
 
 Point3 MagneticInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,

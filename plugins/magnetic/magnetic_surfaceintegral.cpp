@@ -1,7 +1,8 @@
 #include "magnetic/magnetic_surfaceintegral.h"
 
-#include "common/physical_constants.h"
 #include "common/integrals.h"
+#include "common/physical_constants.h"
+#include "common/post_processing.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -31,8 +32,7 @@ bool MagneticSurfaceIntegralCalculator::exists(int k, AnalysisType analysis)
 
 MagneticSurfaceIntegralCalculator::MagneticSurfaceIntegralCalculator(
     FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
-    : SurfaceIntegralCalculator<double>(std::move(sources), integralCount), m_fieldInfo(fieldInfo),
-      m_materials(std::make_unique<Kit::LabelMaterials>(fieldInfo))
+    : SurfaceIntegralCalculator<double>(std::move(sources), integralCount), m_fieldInfo(fieldInfo)
 {
 }
 
@@ -57,9 +57,10 @@ void MagneticSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<
     const AnalysisType analysis = m_fieldInfo->analysisType();
     if (analysis != AnalysisType_SteadyState && analysis != AnalysisType_Transient)
         return;
-    if (m_materials->at(e->elem_marker) == nullptr)
+    const Marker* material = Kit::materialOfElement(*m_fieldInfo, e->elem_marker);
+    if (material == nullptr)
         return;
-    const Value* permeability = m_materials->value(e->elem_marker, "magnetic_permeability");
+    const Value* permeability = Kit::valueOf(material, "magnetic_permeability");
     const Func<double>* a = fns[0];
     for (int i = 0; i < n; i++) {
         const double x = e->x[i];
@@ -113,6 +114,7 @@ MagneticSurfaceIntegralValue::MagneticSurfaceIntegralValue(FieldInfo* fieldInfo,
                                                            SolutionMode solutionType)
     : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
 {
+    const Kit::PostprocessingGuard guard(Zarvo2D::problem());
     SolutionStore* store = Zarvo2D::solutionStore();
     const FieldSolutionID id(fieldInfo, timeStep, adaptivityStep, solutionType);
     if (store == nullptr || !store->contains(id) || !Zarvo2D::problem()->isSolved())

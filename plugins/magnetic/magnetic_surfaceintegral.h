@@ -9,7 +9,6 @@
 
 namespace Kit
 {
-class LabelMaterials;
 struct SelectedEdges;
 } // namespace Kit
 
@@ -57,5 +56,4 @@ public:
 
 private:
     FieldInfo* m_fieldInfo;
-    std::unique_ptr<Kit::LabelMaterials> m_materials;
 };

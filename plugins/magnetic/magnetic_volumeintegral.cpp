@@ -3,8 +3,9 @@
 #include "common/class_table.h"
 #include "common/coefficient_functions.h"
 #include "common/egg_shell.h"
-#include "common/physical_constants.h"
 #include "common/integrals.h"
+#include "common/physical_constants.h"
+#include "common/post_processing.h"
 #include "magnetic/magnetic_forms.h"
 #include "util/global.h"
 #include "value.h"
@@ -108,7 +109,7 @@ bool MagneticVolumetricIntegralCalculator::exists(int k, AnalysisType analysis)
 MagneticVolumetricIntegralCalculator::MagneticVolumetricIntegralCalculator(
     FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
     : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
-      m_fieldInfo(fieldInfo), m_materials(std::make_unique<Kit::LabelMaterials>(fieldInfo))
+      m_fieldInfo(fieldInfo)
 {
     // Only the analyses that have a prescribed total current read the quantities of these
     // functions; a transient field has none of them.
@@ -137,15 +138,16 @@ void MagneticVolumetricIntegralCalculator::integrand(int n, const double* wt, Fu
                                                      Geom<double>* e, double* result) const
 {
     const int marker = e->elem_marker;
-    if (m_materials->at(marker) == nullptr)
+    const Marker* material = Kit::materialOfElement(*m_fieldInfo, marker);
+    if (material == nullptr)
         return;
-    const Value* permeability = m_materials->value(marker, "magnetic_permeability");
-    const double sigma = number(m_materials->value(marker, "magnetic_conductivity"));
-    const double vx = number(m_materials->value(marker, "magnetic_velocity_x"));
-    const double vy = number(m_materials->value(marker, "magnetic_velocity_y"));
-    const double omegaV = number(m_materials->value(marker, "magnetic_velocity_angular"));
-    const double Jr = number(m_materials->value(marker, "magnetic_current_density_external_real"));
-    const double Ji = number(m_materials->value(marker, "magnetic_current_density_external_imag"));
+    const Value* permeability = Kit::valueOf(material, "magnetic_permeability");
+    const double sigma = number(Kit::valueOf(material, "magnetic_conductivity"));
+    const double vx = number(Kit::valueOf(material, "magnetic_velocity_x"));
+    const double vy = number(Kit::valueOf(material, "magnetic_velocity_y"));
+    const double omegaV = number(Kit::valueOf(material, "magnetic_velocity_angular"));
+    const double Jr = number(Kit::valueOf(material, "magnetic_current_density_external_real"));
+    const double Ji = number(Kit::valueOf(material, "magnetic_current_density_external_imag"));
     auto mu = [&](double b) {
         return Kit::permeability(permeability ? permeability->numberFromTable(b) : 1.0);
     };
@@ -270,7 +272,7 @@ const char* const MagneticVolumetricIntegralEggShellCalculator::ids[3] = {
 MagneticVolumetricIntegralEggShellCalculator::MagneticVolumetricIntegralEggShellCalculator(
     FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
     : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
-      m_fieldInfo(fieldInfo), m_materials(std::make_unique<Kit::LabelMaterials>(fieldInfo))
+      m_fieldInfo(fieldInfo)
 {
 }
 
@@ -293,10 +295,10 @@ void MagneticVolumetricIntegralEggShellCalculator::integrand(int n, const double
     const AnalysisType analysis = m_fieldInfo->analysisType();
     if (analysis != AnalysisType_SteadyState && analysis != AnalysisType_Transient)
         return;
-    const int marker = e->elem_marker;
-    if (m_materials->at(marker) == nullptr)
+    const Marker* material = Kit::materialOfElement(*m_fieldInfo, e->elem_marker);
+    if (material == nullptr)
         return;
-    const Value* permeability = m_materials->value(marker, "magnetic_permeability");
+    const Value* permeability = Kit::valueOf(material, "magnetic_permeability");
     auto mu = [&](double b) {
         return Kit::permeability(permeability ? permeability->numberFromTable(b) : 1.0);
     };
@@ -377,6 +379,7 @@ MagneticVolumeIntegralValue::MagneticVolumeIntegralValue(FieldInfo* fieldInfo, i
                                                          SolutionMode solutionType)
     : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
 {
+    const Kit::PostprocessingGuard guard(Zarvo2D::problem());
     SolutionStore* store = Zarvo2D::solutionStore();
     const FieldSolutionID id(fieldInfo, timeStep, adaptivityStep, solutionType);
     if (store == nullptr || !store->contains(id) || !Zarvo2D::problem()->isSolved())

@@ -10,7 +10,6 @@
 namespace Kit
 {
 class DerivedFunction;
-class LabelMaterials;
 } // namespace Kit
 
 /// The volume integrals of the magnetic field over the labels selected in the scene, computed
@@ -54,7 +53,6 @@ public:
 
 private:
     FieldInfo* m_fieldInfo;
-    std::unique_ptr<Kit::LabelMaterials> m_materials;
     /// The complete real and imaginary external current densities and the flag of a variable
     /// (prescribed total) current.
     std::shared_ptr<Kit::DerivedFunction> m_currentReal;
@@ -82,5 +80,4 @@ public:
 
 private:
     FieldInfo* m_fieldInfo;
-    std::unique_ptr<Kit::LabelMaterials> m_materials;
 };

@@ -6,6 +6,7 @@
 #include "function/zero_solution.h"
 #include "magnetic/magnetic_errorcalculator.h"
 #include "magnetic_grid.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem_config.h"
 
 #include <cmath>
@@ -94,6 +95,26 @@ TEST(MagneticErrorCalculator, OneNormFormPerComponentOfTheRequestedClass)
         }
         Zarvo2D::problem()->config()->setCoordinateType(CoordinateType_Planar);
     }
+}
+
+// The plug-in hands out the field's error calculator and integral values, owned by the caller.
+TEST(MagneticErrorCalculator, ThePluginHandsOutTheFieldsCalculatorAndIntegrals)
+{
+    auto grid = unitSquare(AnalysisType_Harmonic);
+    FieldInfo* field = grid->scene.field;
+    PluginInterface* plugin = field->plugin();
+    ASSERT_NE(plugin, nullptr);
+    std::unique_ptr<Vosmek::Vosmek2D::ErrorCalculator<double>> calculator(
+        plugin->errorCalculator(field, "l2", ErrorAbsolute));
+    EXPECT_EQ(demangled(typeid(*calculator)), "MagneticErrorCalculator<double>");
+    // Integral values are plain (no virtual operations): of an unsolved problem, empty.
+    std::unique_ptr<IntegralValue> volume(plugin->volumeIntegral(field, 0, 0, SolutionMode_Normal));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->values().isEmpty());
+    std::unique_ptr<IntegralValue> surface(
+        plugin->surfaceIntegral(field, 0, 0, SolutionMode_Normal));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->values().isEmpty());
 }
 
 // |u|^2 over the unit square for u = sin(pi x) sin(pi y): 1/4 in L2, pi^2 / 2 for the gradient,
