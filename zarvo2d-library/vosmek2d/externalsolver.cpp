@@ -24,11 +24,6 @@ using Vosmek::Algebra::FormatBson;
 int s_timeLimit = 3600 * 1000;
 QString s_programFolder;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ZarvoExternalSolverExternal", text);
-}
-
 } // namespace
 
 ZarvoExternalSolverExternal::ZarvoExternalSolverExternal(Vosmek::Algebra::CSCMatrix<double>* matrix,

@@ -2,8 +2,8 @@
 // and lengths, the Lorentz force and its torque, the energy and losses, and the force between two
 // parallel wires from the Lorentz force, from the Maxwell stress over an egg shell and over edges.
 #include "app_environment.h"
-#include "common/physical_constants.h"
 #include "common/integrals.h"
+#include "common/physical_constants.h"
 #include "formula_solution.h"
 #include "magnetic/magnetic_surfaceintegral.h"
 #include "magnetic/magnetic_volumeintegral.h"
