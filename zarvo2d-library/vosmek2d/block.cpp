@@ -10,6 +10,7 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/problemsolver.h"
 #include "vosmek2d/weakform_zarvo.h"
 
 #include <algorithm>
@@ -477,4 +478,14 @@ std::vector<Vosmek::Vosmek2D::NormType> Block::projNormTypes() const
         }
     }
     return norms;
+}
+
+QSharedPointer<ProblemSolver<double>> Block::prepareSolver()
+{
+    QSharedPointer<ProblemSolver<double>> solver(new ProblemSolver<double>());
+    for (Field* field : m_fields)
+        if (!field->solveInitVariables())
+            return QSharedPointer<ProblemSolver<double>>();
+    solver->bindBlock(this);
+    return solver;
 }

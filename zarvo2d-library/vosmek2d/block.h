@@ -8,11 +8,13 @@
 
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <vector>
 
 class CouplingInfo;
 class FieldInfo;
 class Marker;
+template <typename Scalar> class ProblemSolver;
 template <typename Scalar> class WeakFormZarvo;
 
 /// A block's record of one field: the field and the weak couplings whose target it is. Owns
@@ -133,6 +135,9 @@ public:
     /// The norm of every component's projections: H1 for h1 spaces, L2 for l2 and const.
     /// @throws Vosmek::Exceptions::Exception (check "0") for any other space type
     std::vector<Vosmek::Vosmek2D::NormType> projNormTypes() const;
+    /// A new solver bound to this block, once every value of the fields' markers evaluates;
+    /// null when one does not.
+    QSharedPointer<ProblemSolver<double>> prepareSolver();
 
 private:
     void deleteBoundaryConditions();

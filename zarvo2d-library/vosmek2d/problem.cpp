@@ -3,9 +3,11 @@
 #include "common/exceptions.h"
 #include "pythonengine.h"
 #include "util/global.h"
+#include "util/gui_utils.h"
 #include "util/log.h"
 #include "util/util.h"
 #include "vosmek2d/block.h"
+#include "vosmek2d/calculationthread.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem_config.h"
@@ -13,22 +15,33 @@
 #include "vosmek2d/solutionstore.h"
 #include "vosmek2d/weakform_zarvo.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <cmath>
 #include <memory>
 
-Problem::Problem() : m_config(new ProblemConfig()), m_setting(new ProblemSetting())
+Problem::Problem()
+    : m_config(new ProblemConfig()), m_setting(new ProblemSetting()),
+      m_calculationThread(new CalculationThread())
 {
+    m_actionMesh = new QAction(icon("scene-meshgen"), tr("&Mesh area"), this);
+    m_actionMesh->setShortcut(QKeySequence(tr("Alt+W")));
+    connect(m_actionMesh, &QAction::triggered, this, &Problem::doMeshWithGUI);
+    m_actionSolve = new QAction(icon("run"), tr("&Solve"), this);
+    m_actionSolve->setShortcut(QKeySequence(tr("Alt+S")));
+    connect(m_actionSolve, &QAction::triggered, this, &Problem::doSolveWithGUI);
     connect(m_config, &ProblemConfig::changed, this, &Problem::clearSolution);
 }
 
 Problem::~Problem()
 {
+    m_calculationThread->wait();
     clearSolution();
     clearFieldsAndConfig();
     delete m_config;
     delete m_setting;
+    delete m_calculationThread;
 }
 
 // ---------------------------------------------------------------------------------------------

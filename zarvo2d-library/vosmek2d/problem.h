@@ -4,19 +4,31 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSharedPointer>
 #include <QString>
 #include <QTime>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 class Block;
+class CalculationThread;
 class CouplingInfo;
 class FieldInfo;
 class Marker;
+class MeshGenerator;
 class ProblemConfig;
+class QAction;
+template <typename Scalar> class ProblemSolver;
 class ProblemSetting;
 class SceneEdge;
 class SceneLabel;
+
+namespace Vosmek::Vosmek2D
+{
+class Mesh;
+}
 
 /// The physics of the open document: its fields by field id, the couplings between them, the
 /// blocks of fields solved together, the configuration and view settings, and the history of the
@@ -25,8 +37,11 @@ class SceneLabel;
 /// The problem owns the fields in its map (clearFieldsAndConfig() and the destructor delete
 /// them; removeField() only takes a field out), its couplings and its blocks.
 ///
-/// Threads: the problem lives in the GUI thread; a solve on another thread calls clearSolution,
-/// createStructure and the time-step operations while the GUI only reads. No locks.
+/// Threads: the problem lives in the GUI thread; a mesh or solve runs on the problem's calculation
+/// thread (a GUI request) or on a script's thread and calls clearSolution, createStructure and the
+/// time-step operations while the GUI only reads. The busy flags are atomic; the only guard
+/// against a second request is their check, so the scene and the fields must not change while a
+/// calculation runs.
 class Problem : public QObject
 {
     Q_OBJECT
@@ -55,6 +70,11 @@ public:
 
     ProblemConfig* config() const { return m_config; }
     ProblemSetting* setting() const { return m_setting; }
+    /// "&Mesh area" (Alt+W): runs doMeshWithGUI().
+    QAction* actionMesh() const { return m_actionMesh; }
+    /// "&Solve" (Alt+S): runs doSolveWithGUI().
+    QAction* actionSolve() const { return m_actionSolve; }
+    CalculationThread* calculationThread() const { return m_calculationThread; }
 
     /// @name Scene
     /// @{
@@ -188,6 +208,42 @@ public:
     bool skipThisTimeStep(Block* block) const;
     /// @}
 
+    /// @name Meshing and solving
+    /// Every step ends in the log: no exception escapes the meshing and solve steps.
+    /// @{
+    /// Starts the calculation thread meshing; nothing while meshing, solving or post-processing.
+    void mesh();
+    /// Starts the calculation thread solving; nothing while meshing, solving or post-processing.
+    void solve();
+    /// The meshing step on the calling thread: checks the geometry, runs the generator of the
+    /// mesh type and installs the meshes of all fields (refined by their settings). Until the new
+    /// meshes have passed their checks nothing changes: a failed mesh leaves the previous meshes
+    /// and solutions in place. @return whether meshes were made and installed
+    bool mesh(bool emitMeshed);
+    /// The solve step on the calling thread: clears the solution, refuses combinations that
+    /// cannot be solved, and runs the solve loop. A failure stops the loop with its reason in
+    /// the log and leaves the solutions of the steps finished before it; only a solve that ends
+    /// emits solved() (unless silent).
+    void solve(bool silent);
+    /// Prepares a solve: checks the time settings and the geometry, meshes and (when asked to or
+    /// when there are none) rebuilds the blocks.
+    /// @throws ZarvoSolverException "No field defined", "Total time is zero", "Time method
+    ///         tolerance is zero", "Initial step size is negative", "Could not create mesh";
+    ///         ZarvoGeometryException from the geometry checks
+    void solveInit(bool reCreateStructure = true);
+    /// Installs the initial meshes of all fields: the generator's (one per field in field-id
+    /// order) or, without a generator, those of "initial.msh" in the cache directory.
+    /// @throws ZarvoException "Marker index is out of range." and "Mesh reader (<field>):
+    ///         boundary edges '<indices>' do not have a boundary condition" (nothing is installed
+    ///         then); engine exceptions of the mesh reader
+    void readInitialMeshesFromFile(bool emitMeshed, QSharedPointer<MeshGenerator> generator);
+
+    /// Shows a critical message (title, text); by default a message box on the active window.
+    using MessageBoxRunner = std::function<void(const QString&, const QString&)>;
+    /// Replaces the message box (tests); an empty runner brings the box back.
+    static void setMessageBoxRunner(const MessageBoxRunner& runner);
+    /// @}
+
     /// Reads the run-time record of the cache directory (when there is one), rebuilds the blocks
     /// with their conditions and emits solved().
     void readSolutionsFromFile();
@@ -199,8 +255,12 @@ public slots:
     /// Deletes the blocks, couplings and fields and brings the configuration and the settings
     /// back to a new document.
     void clearFieldsAndConfig();
-    /// Asks a running solve to stop between steps.
-    void doAbortSolve() { m_isAborted = true; }
+    /// Asks a running solve to stop between steps (logged); the step in progress finishes.
+    void doAbortSolve();
+    /// Opens the progress dialog and starts meshing (nothing while busy).
+    void doMeshWithGUI();
+    /// Opens the progress dialog and starts solving (nothing while busy).
+    void doSolveWithGUI();
 
 signals:
     void timeStepChanged();
@@ -211,8 +271,20 @@ signals:
     void clearedSolution();
 
 private:
+    using MeshSharedPtr = std::shared_ptr<Vosmek::Vosmek2D::Mesh>;
+
     void updateIsNonlinear();
     void deleteBlocks();
+
+    bool meshAction(bool emitMeshed);
+    QList<MeshSharedPtr> initialMeshes(QSharedPointer<MeshGenerator> generator) const;
+    /// @throws ZarvoException when an outer edge of a field's mesh has no boundary condition
+    void checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const;
+    void installInitialMeshes(const QList<MeshSharedPtr>& meshes);
+    /// The loop over time steps, blocks and adaptivity steps; throws on failure.
+    void solveAction();
+    void solveAdaptive(Block* block, ProblemSolver<double>* solver);
+    void stepMessage(Block* block);
 
     ProblemConfig* m_config;
     ProblemSetting* m_setting;
@@ -220,14 +292,17 @@ private:
     QMap<QString, FieldInfo*> m_fieldInfos;
     QMap<QPair<FieldInfo*, FieldInfo*>, CouplingInfo*> m_couplingInfos;
     QTime m_timeElapsed = QTime(0, 0);
-    bool m_isSolving = false;
-    bool m_isMeshing = false;
-    bool m_isAborted = false;
-    bool m_isPostprocessingRunning = false;
+    std::atomic<bool> m_isSolving{false};
+    std::atomic<bool> m_isMeshing{false};
+    std::atomic<bool> m_isAborted{false};
+    std::atomic<bool> m_isPostprocessingRunning{false};
     bool m_isNonlinear = false;
     QList<double> m_timeStepLengths;
     double m_actualTime = 0.0;
     QList<QPair<double, bool>> m_timeHistory;
     SceneLinks m_sceneLinks;
     QString m_dataDir;
+    CalculationThread* m_calculationThread;
+    QAction* m_actionMesh;
+    QAction* m_actionSolve;
 };

@@ -1,0 +1,640 @@
+// The road of a mesh or solve request: the entry points, the meshing step, the solve step with
+// its refusals and failure reports, and the solve loop over time steps, blocks and adaptivity
+// steps.
+
+#include "common/api.h"
+#include "common/exceptions.h"
+#include "gui/logdialog.h"
+#include "gui/logdialogproblem.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_reader_v2d_xml.h"
+#include "meshgenerator/meshgenerator_triangle.h"
+#include "pythonengine.h"
+#include "scene.h"
+#include "util/conf.h"
+#include "util/enums.h"
+#include "util/global.h"
+#include "util/gui_utils.h"
+#include "util/log.h"
+#include "util/system_utils.h"
+#include "util/util.h"
+#include "vosmek2d/block.h"
+#include "vosmek2d/calculationthread.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+#include "vosmek2d/problemsolver.h"
+#include "vosmek2d/solutionstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QSet>
+#include <QStringList>
+#include <QThread>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+
+Log* log()
+{
+    return Zarvo2D::log();
+}
+
+/// What the progress dialog of a GUI request asks of the problem.
+class ProblemProgress : public LogDialogProblem
+{
+public:
+    explicit ProblemProgress(Problem* problem) : m_problem(problem)
+    {
+        connect(problem, &Problem::meshed, this, &LogDialogProblem::meshed);
+        connect(problem, &Problem::solved, this, &LogDialogProblem::solved);
+    }
+
+    bool isMeshing() const override { return m_problem->isMeshing(); }
+    bool isSolving() const override { return m_problem->isSolving(); }
+    bool isTransient() const override { return m_problem->isTransient(); }
+    bool isNonlinear() const override { return m_problem->determineIsNonlinear(); }
+    int numAdaptiveFields() const override { return m_problem->numAdaptiveFields(); }
+    QList<double> timeStepLengths() const override { return m_problem->timeStepLengths(); }
+    double totalTime() const override
+    {
+        return m_problem->config()->value(ProblemConfig::TimeTotal).toDouble();
+    }
+    int adaptivitySteps(const FieldInfo* fieldInfo) const override
+    {
+        return fieldInfo->value(FieldInfo::AdaptivitySteps).toInt();
+    }
+    AdaptivityStepDetail adaptivityStepDetail(const FieldInfo* fieldInfo, int timeStep,
+                                              int adaptivityStep) const override
+    {
+        const auto record = Zarvo2D::solutionStore()->multiSolutionRunTimeDetail(FieldSolutionID(
+            const_cast<FieldInfo*>(fieldInfo), timeStep, adaptivityStep, SolutionMode_Normal));
+        AdaptivityStepDetail detail;
+        detail.error = record.adaptivityError();
+        detail.dofs = record.DOFs();
+        return detail;
+    }
+
+public slots:
+    void doAbortSolve() override { m_problem->doAbortSolve(); }
+
+private:
+    Problem* m_problem;
+};
+
+/// Shows the progress dialog of a GUI request; it deletes itself when closed.
+void showProgressDialog(Problem* problem, const QString& title)
+{
+    auto* progress = new ProblemProgress(problem);
+    auto* dialog = new LogDialog(log(), progress, QApplication::activeWindow(), title);
+    progress->setParent(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+Problem::MessageBoxRunner& messageBoxRunner()
+{
+    static Problem::MessageBoxRunner runner;
+    return runner;
+}
+
+/// A critical message box on the active window, shown from the GUI thread.
+void showCriticalMessage(const QString& title, const QString& text)
+{
+    if (messageBoxRunner()) {
+        messageBoxRunner()(title, text);
+        return;
+    }
+    auto* application = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(application))
+        return;
+    QMetaObject::invokeMethod(application, [title, text] {
+        QMessageBox::critical(QApplication::activeWindow(), title, text, QMessageBox::Ok);
+    });
+}
+
+/// The Python callbacks count as True unless they evaluate to a number that is 0. A failed
+/// evaluation is logged under the module and counts as True.
+bool evaluateCallback(const QString& expression, const QString& module)
+{
+    PythonEngine* engine = currentPythonEngine();
+    if (!engine)
+        return true;
+    double value = 1.0;
+    if (!engine->runExpression(expression, &value, QString())) {
+        log()->printError(module, engine->parseError().error());
+        return true;
+    }
+    return value != 0.0;
+}
+
+/// The "initial.msh" that a generator wrote: kept across the clearing of the cache directory,
+/// because reading a stored solution loads it again.
+class InitialMeshFile
+{
+public:
+    InitialMeshFile() : m_fileName(cacheProblemDir() + "/initial.msh")
+    {
+        QFile file(m_fileName);
+        if (file.open(QIODevice::ReadOnly))
+            m_content = file.readAll();
+    }
+    void restore() const
+    {
+        if (m_content.isNull())
+            return;
+        QFile file(cacheProblemDir() + "/initial.msh");
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(m_content);
+    }
+
+private:
+    QString m_fileName;
+    QByteArray m_content;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+void Problem::setMessageBoxRunner(const MessageBoxRunner& runner)
+{
+    messageBoxRunner() = runner;
+}
+
+void Problem::mesh()
+{
+    if (!isPreparedForAction())
+        return;
+    m_calculationThread->setMode(CalculationThread::Mode_Mesh);
+    m_calculationThread->start(QThread::TimeCriticalPriority);
+}
+
+void Problem::solve()
+{
+    if (!isPreparedForAction())
+        return;
+    m_calculationThread->setMode(CalculationThread::Mode_Solve);
+    m_calculationThread->start(QThread::TimeCriticalPriority);
+}
+
+void Problem::doMeshWithGUI()
+{
+    if (!isPreparedForAction())
+        return;
+    showProgressDialog(this, tr("Mesh"));
+    mesh();
+}
+
+void Problem::doSolveWithGUI()
+{
+    if (!isPreparedForAction())
+        return;
+    showProgressDialog(this, tr("Solver"));
+    solve();
+}
+
+void Problem::doAbortSolve()
+{
+    m_isAborted = true;
+    log()->printError(tr("Solver"), tr("Aborting calculation..."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meshing
+
+bool Problem::mesh(bool emitMeshed)
+{
+    if (m_fieldInfos.isEmpty()) {
+        log()->printError(tr("Mesh"), tr("No fields defined"));
+        return false;
+    }
+
+    m_isMeshing = true;
+    bool result = false;
+    try {
+        result = meshAction(emitMeshed);
+    } catch (const ZarvoGeometryException& e) {
+        log()->printError(tr("Geometry"), e.toString());
+    } catch (const ZarvoException& e) {
+        log()->printError(tr("Mesh"), e.toString());
+    } catch (const Vosmek::Exceptions::Exception& e) {
+        log()->printWarning(tr("Mesh"), QString::fromUtf8(e.what()));
+    } catch (...) {
+        log()->printWarning(tr("Mesh"), tr("An unknown exception occurred and has been ignored"));
+        qDebug() << "Mesh: An unknown exception occurred and has been ignored";
+    }
+    m_isMeshing = false;
+    return result;
+}
+
+bool Problem::meshAction(bool emitMeshed)
+{
+    // Nothing is cleared before the new meshes are known to be good: a failed mesh leaves the
+    // previous meshes and solutions as they were.
+    log()->printMessage(tr("Mesh Generator"), tr("Initial mesh generation"));
+    Zarvo2D::scene()->checkGeometryResult();
+    Zarvo2D::scene()->checkGeometryAssignement();
+
+    const MeshType meshType = m_config->meshType();
+    QSharedPointer<MeshGenerator> generator;
+    switch (meshType) {
+    case MeshType_Triangle:
+    case MeshType_Triangle_QuadFineDivision:
+    case MeshType_Triangle_QuadRoughDivision:
+    case MeshType_Triangle_QuadJoin:
+        generator.reset(new MeshGeneratorTriangle());
+        break;
+    case MeshType_GMSH_Triangle:
+    case MeshType_GMSH_Quad:
+    case MeshType_GMSH_QuadDelaunay_Experimental:
+        log()->printError(tr("Mesh Generator"), tr("Gmsh is not available")); // TODO(#26)
+        break;
+    case MeshType_TriangleExternal:
+    case MeshType_TriangleExternal_QuadFineDivision:
+    case MeshType_TriangleExternal_QuadRoughDivision:
+    case MeshType_TriangleExternal_QuadJoin:
+        generator.reset(new MeshGeneratorTriangleExternal());
+        break;
+    default: {
+        // A value outside the table has no display name; the number stands for it.
+        const QString text =
+            QString("Mesh generator '%1' is not supported.").arg(static_cast<int>(meshType));
+        log()->printError(tr("Mesh Generator"), text);
+        showCriticalMessage("Mesh generator error", text);
+        return false;
+    }
+    }
+
+    log()->addIcon(icon("scene-meshgen"), tr("Mesh generator\n%1").arg(meshTypeString(meshType)));
+    if (!generator)
+        return false;
+    if (!generator->mesh()) {
+        log()->printError(tr("Mesh Generator"), tr("Mesh generation failed"));
+        return false;
+    }
+
+    try {
+        const QList<MeshSharedPtr> meshes = initialMeshes(generator);
+        checkBoundaryConditions(meshes);
+        const InitialMeshFile meshFile;
+        clearSolution();
+        meshFile.restore();
+        installInitialMeshes(meshes);
+    } catch (const ZarvoMeshException&) {
+        throw;
+    } catch (const ZarvoException& e) {
+        throw ZarvoMeshException(e.toString());
+    } catch (const Vosmek::Exceptions::Exception& e) {
+        throw ZarvoMeshException(QString::fromUtf8(e.what()));
+    }
+    if (emitMeshed)
+        emit meshed();
+    return true;
+}
+
+void Problem::readInitialMeshesFromFile(bool emitMeshed, QSharedPointer<MeshGenerator> generator)
+{
+    const QList<MeshSharedPtr> meshes = initialMeshes(generator);
+    checkBoundaryConditions(meshes);
+    installInitialMeshes(meshes);
+    if (emitMeshed)
+        emit meshed();
+}
+
+QList<Problem::MeshSharedPtr> Problem::initialMeshes(QSharedPointer<MeshGenerator> generator) const
+{
+    QList<MeshSharedPtr> meshes;
+    if (generator) {
+        const auto generated = generator->meshes();
+        for (int i = 0; i < m_fieldInfos.count(); i++)
+            meshes.append(generated.at(static_cast<std::size_t>(i)));
+        return meshes;
+    }
+
+    std::vector<MeshSharedPtr> read;
+    for (int i = 0; i < m_fieldInfos.count(); i++) {
+        read.push_back(std::make_shared<Vosmek::Vosmek2D::Mesh>());
+        meshes.append(read.back());
+    }
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::InitialMeshCheck, 0);
+    log()->printMessage(tr("Problem"), tr("Loading initial mesh from disk"));
+    Vosmek::Vosmek2D::MeshReaderV2DXML reader;
+    reader.set_validation(false);
+    reader.load(QString(cacheProblemDir() + "/initial.msh").toUtf8().constData(), read);
+    return meshes;
+}
+
+void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
+{
+    int i = 0;
+    for (FieldInfo* field : m_fieldInfos) {
+        const MeshSharedPtr mesh = meshes.at(i++);
+        const QList<Marker*> boundaries = edgeBoundaries(field);
+        const int edgeCount = sceneEdges().isEmpty() ? boundaries.count() : sceneEdges().count();
+
+        QSet<int> withoutCondition;
+        for (int id = 0; id < mesh->get_max_node_id(); id++) {
+            const Vosmek::Vosmek2D::Node* node = mesh->get_node(id);
+            if (!node->used || node->type != Vosmek::Vosmek2D::VOSMEK_TYPE_EDGE || node->ref >= 2)
+                continue;
+            const int index = std::atoi(mesh->get_boundary_markers_conversion()
+                                            .get_user_marker(node->marker)
+                                            .marker.c_str());
+            if (index >= edgeCount)
+                throw ZarvoException(tr("Marker index is out of range."));
+            if (index < 0)
+                continue;
+            const Marker* boundary = boundaries.value(index);
+            if (!boundary || boundary->isNone())
+                withoutCondition.insert(index);
+        }
+
+        if (!withoutCondition.isEmpty()) {
+            QStringList indices;
+            for (int index : withoutCondition)
+                indices.append(QString::number(index));
+            throw ZarvoException(
+                tr("Mesh reader (%1): boundary edges '%2' do not have a boundary condition")
+                    .arg(field->fieldId())
+                    .arg(indices.join(", ")));
+        }
+    }
+}
+
+void Problem::installInitialMeshes(const QList<MeshSharedPtr>& meshes)
+{
+    int i = 0;
+    for (FieldInfo* field : m_fieldInfos) {
+        const MeshSharedPtr mesh = meshes.at(i++);
+        field->refineMesh(mesh);
+        field->setInitialMesh(mesh);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solving
+
+void Problem::solve(bool silent)
+{
+    if (!isPreparedForAction())
+        return;
+    clearSolution();
+
+    const QString solver = tr("Solver");
+    const bool adaptiveTime = isTransient() && m_config->isTransientAdaptive();
+    if (m_fieldInfos.count() > 1 && isTransient() && numAdaptiveFields() > 0) {
+        log()->printError(solver,
+                          tr("Space adaptivity for transient coupled problems not possible at "
+                             "the moment."));
+        return;
+    }
+    if (adaptiveTime && numAdaptiveFields() > 0) {
+        log()->printError(
+            solver,
+            tr("Both space and time adaptivity at the same time not possible at the moment."));
+        return;
+    }
+    if (adaptiveTime && m_config->value(ProblemConfig::TimeOrder).toInt() == 1) {
+        log()->printError(solver, tr("Select higher order of time method to use adaptivity."));
+        return;
+    }
+    if (m_fieldInfos.isEmpty()) {
+        log()->printError(solver, tr("No fields defined"));
+        return;
+    }
+
+    if (Zarvo2D::configComputer()->value(Config::Config_LinearSystemSave).toBool())
+        log()->printWarning(solver,
+                            tr("Matrix and RHS will be saved on the disk and this will slow down "
+                               "the calculation. You may disable it in application settings."));
+    Vosmek::VosmekCommonApi.set_integral_param_value(
+        Vosmek::ThreadCount,
+        Zarvo2D::configComputer()->value(Config::Config_NumberOfThreads).toInt());
+
+    m_timeElapsed = QTime();
+    QElapsedTimer timer;
+    timer.start();
+    m_isSolving = true;
+    try {
+        solveAction();
+
+        m_timeElapsed = milisecondsToTime(static_cast<int>(timer.elapsed()));
+        log()->printMessage(solver,
+                            tr("Elapsed time: %1 s").arg(m_timeElapsed.toString("mm:ss.zzz")));
+        const QString temporaryFile = tempProblemFileName() + ".z2d";
+        if (m_config->fileName() == temporaryFile) {
+            QFile::remove(temporaryFile);
+            m_config->setFileName(QString());
+        }
+
+        m_isAborted = false;
+        m_isSolving = false;
+        if (!silent) {
+            emit solved();
+            Indicator::closeProgress();
+        }
+        return;
+    } catch (const Vosmek::Exceptions::NonlinearException& e) {
+        const QString newton = tr("Solver (Newton)");
+        switch (e.get_state()) {
+        case 1:
+            log()->printError(newton, tr("Newton solver did not converge."));
+            break;
+        case 2:
+            log()->printError(newton, tr("Damping coefficient below minimum."));
+            break;
+        case 3:
+            log()->printError(newton, tr("Residual norm exceeded limit."));
+            break;
+        case 4:
+            log()->printError(newton, tr("Number of iterations exceeded limit."));
+            break;
+        case 5:
+            log()->printError(newton, tr("An error occurred in Newton solver."));
+            break;
+        default:
+            log()->printError(newton, tr("Newton solver failed from unknown reason."));
+            break;
+        }
+    } catch (const Vosmek::Exceptions::Exception& e) {
+        log()->printError(solver, QString::fromUtf8(e.what()));
+    } catch (const ZarvoGeometryException& e) {
+        log()->printError(tr("Geometry"), e.toString());
+    } catch (const ZarvoException& e) {
+        log()->printError(solver, e.toString());
+    } catch (...) {
+        log()->printError(solver,
+                          tr("An unknown exception occurred in solver and has been ignored"));
+        qDebug() << "Solver: An unknown exception occurred and has been ignored";
+    }
+    m_isSolving = false;
+}
+
+void Problem::solveInit(bool reCreateStructure)
+{
+    m_timeStepLengths.clear();
+    m_actualTime = 0.0;
+    m_timeHistory.clear();
+
+    if (m_fieldInfos.isEmpty()) {
+        log()->printError(tr("Solver"), tr("No fields defined"));
+        throw ZarvoSolverException(tr("No field defined"));
+    }
+    if (isTransient()) {
+        if (m_config->value(ProblemConfig::TimeTotal).toDouble() == 0.0)
+            throw ZarvoSolverException(tr("Total time is zero"));
+        if (m_config->value(ProblemConfig::TimeMethodTolerance).toDouble() == 0.0)
+            throw ZarvoSolverException(tr("Time method tolerance is zero"));
+        if (m_config->value(ProblemConfig::TimeInitialStepSize).toDouble() < 0.0)
+            throw ZarvoSolverException(tr("Initial step size is negative"));
+    }
+
+    Indicator::openProgress();
+    Zarvo2D::scene()->checkGeometryResult();
+    Zarvo2D::scene()->checkGeometryAssignement();
+
+    // TODO(#32): write the problem to the temporary problem file (Scene::writeToFile).
+    log()->printError(tr("Problem"), tr("The temporary problem file is not written"));
+
+    if (!mesh(/* emitMeshed = */ false))
+        throw ZarvoSolverException(tr("Could not create mesh"));
+    if (reCreateStructure || m_blocks.isEmpty())
+        createStructure();
+}
+
+void Problem::solveAction()
+{
+    clearSolution();
+    solveInit(/* reCreateStructure = */ true);
+
+    QMap<Block*, QSharedPointer<ProblemSolver<double>>> solvers;
+    for (Block* block : m_blocks) {
+        QSharedPointer<ProblemSolver<double>> solver = block->prepareSolver();
+        if (!solver)
+            throw ZarvoSolverException(tr("Cannot create solver."));
+        solvers.insert(block, solver);
+        solver->init();
+    }
+
+    SolutionStore* store = Zarvo2D::solutionStore();
+    double nextTimeStepLength = m_config->initialTimeStepLength();
+    bool refused = false;
+    while (true) {
+        for (Block* block : m_blocks) {
+            ProblemSolver<double>* solver = solvers.value(block).data();
+            if (block->isTransient() && actualTimeStep() == 0) {
+                solver->solveInitialTimeStep();
+                continue;
+            }
+            if (m_actualTime != 0.0 && store->lastTime(block) + block->timeSkip() > m_actualTime)
+                continue;
+
+            stepMessage(block);
+            if (block->adaptivityType() == AdaptivityType_None)
+                solver->solveSimple(actualTimeStep(), 0);
+            else
+                solveAdaptive(block, solver);
+
+            if (block->isTransient() && actualTimeStep() > 0) {
+                const TimeStepEstimate estimate =
+                    solver->estimateTimeStepLength(actualTimeStep(), 0);
+                nextTimeStepLength = estimate.length;
+                refused = estimate.refuse;
+                m_timeHistory.append({m_actualTime, refused});
+            }
+        }
+
+        if (numTransientFields() == 0)
+            break;
+
+        if (refused) {
+            std::cout << "removing solutions on time step " << actualTimeStep() << std::endl;
+            store->removeTimeStep(actualTimeStep());
+            refuseLastTimeStepLength();
+        } else if (actualTimeStep() > 0 &&
+                   !evaluateCallback(
+                       QString("(zarvo2d.problem().time_callback(%1) if (zarvo2d.problem()."
+                               "time_callback is not None and hasattr(zarvo2d.problem()."
+                               "time_callback, '__call__')) else True)")
+                           .arg(actualTimeStep()),
+                       tr("Transient callback"))) {
+            break;
+        }
+
+        if (!defineActualTimeStepLength(nextTimeStepLength))
+            break;
+        if (m_isAborted) {
+            // The step just appended will not be solved: keep the lengths those of the solved
+            // steps.
+            refuseLastTimeStepLength();
+            break;
+        }
+    }
+}
+
+void Problem::solveAdaptive(Block* block, ProblemSolver<double>* solver)
+{
+    for (int step = 1; step <= block->adaptivitySteps() && !m_isAborted; step++) {
+        solver->solveReferenceAndProject(actualTimeStep(), step - 1);
+        bool adapted = solver->createAdaptedSpace(actualTimeStep(), step);
+        for (const Field* field : block->fields()) {
+            const QString expression =
+                QString("(zarvo2d.field(\"%1\").adaptivity_callback(%2) if "
+                        "(zarvo2d.field(\"%1\").adaptivity_callback is not None and "
+                        "hasattr(zarvo2d.field(\"%1\").adaptivity_callback, '__call__')) else "
+                        "True)")
+                    .arg(field->fieldInfo()->fieldId())
+                    .arg(step - 1);
+            if (!evaluateCallback(expression, tr("Adaptivity callback")))
+                adapted = false;
+        }
+        if (!adapted)
+            break;
+    }
+}
+
+void Problem::stepMessage(Block* block)
+{
+    QStringList ids;
+    for (const Field* field : block->fields()) {
+        const FieldInfo* fieldInfo = field->fieldInfo();
+        log()->addIcon(icon("fields/" + fieldInfo->fieldId()),
+                       QString("%1\n%2\n%3")
+                           .arg(fieldInfo->name())
+                           .arg(analysisTypeString(fieldInfo->analysisType()))
+                           .arg(linearityTypeString(fieldInfo->linearityType())));
+        ids.append(fieldInfo->fieldId());
+    }
+    const QString module = tr("Solver (%1)").arg(ids.join(", "));
+
+    if (block->isTransient()) {
+        QString text;
+        if (m_config->isTransientAdaptive())
+            text = tr("Transient step %1 (actual time: %3 s, %2 %)")
+                       .arg(actualTimeStep())
+                       .arg(static_cast<int>(m_actualTime * 100.0 /
+                                             m_config->value(ProblemConfig::TimeTotal).toDouble()))
+                       .arg(m_actualTime);
+        else
+            text = tr("Transient step %1/%2 (actual time: %3 s)")
+                       .arg(actualTimeStep())
+                       .arg(m_config->value(ProblemConfig::TimeSteps).toInt())
+                       .arg(m_actualTime);
+        log()->printMessage(module, text);
+        log()->updateTransientChartInfo(m_actualTime);
+    } else {
+        log()->printMessage(module, block->fields().count() == 1
+                                        ? tr("Field solving (single analysis)")
+                                        : tr("Fields solving (coupled analysis)"));
+    }
+}
