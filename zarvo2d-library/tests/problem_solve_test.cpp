@@ -2,16 +2,16 @@
 // generator and solved with the test plug-ins "sine" (-lap u = 2 pi^2 sin(pi x) sin(pi y), exact
 // solution sin(pi x) sin(pi y) on the unit square) and "conduction" (c dT/dt - lap T = p).
 
+#include "../../vosmek/vosmek2d/tests/formula_solution.h"
 #include "adapt/default_error_calculator.h"
 #include "codrel/pythonengine_zarvo.h"
-#include "../../vosmek/vosmek2d/tests/formula_solution.h"
 #include "pythonengine.h"
 #include "scene_fixture.h"
 #include "scenemarker.h"
 #include "util/log.h"
-#include "weakform/func.h"
 #include "vosmek2d/calculationthread.h"
 #include "vosmek2d/solutionstore.h"
+#include "weakform/func.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -40,7 +40,9 @@ public:
         for (auto signal : {&Log::errorMsg, &Log::warningMsg, &Log::messageMsg})
             connections << QObject::connect(
                 Zarvo2D::log(), signal, [this, signal](const QString& module, const QString& text) {
-                    (signal == &Log::errorMsg ? errors : messages) << module + ": " + text;
+                    // Writing the problem file is not part of these tests.
+                    if (text != "The temporary problem file is not written")
+                        (signal == &Log::errorMsg ? errors : messages) << module + ": " + text;
                 });
         Problem::setMessageBoxRunner(
             [this](const QString& title, const QString& text) { boxes << title + ": " + text; });
@@ -230,23 +232,35 @@ TEST_F(ProblemSolveTest, ManufacturedPoissonConvergesAsTheOrderRises)
     EXPECT_TRUE(messages.contains("Solver (sine): Field solving (single analysis)"));
 }
 
-// A fixed-step transient problem stores the initial condition and every step: c dT/dt = p
-// with insulated sides heats uniformly, T = p t.
+// A fixed-step transient problem stores the initial condition and every step. On the sine
+// mode, du/dt - lap u = 2 pi^2 sin(pi x) sin(pi y) keeps the shape of the mode and its amplitude
+// follows the scalar BDF recursion: order 1 in the first step, order 2 from then on.
 TEST_F(ProblemSolveTest, FixedStepTransientStoresEveryStep)
 {
-    FieldInfo* field = conductionSquare(AnalysisType_Transient, /* volumeHeat = */ 2.0,
-                                        /* insulated = */ true);
+    FieldInfo* field = sineSquare(/* order = */ 4);
+    field->setAnalysisType(AnalysisType_Transient);
     field->setValue(FieldInfo::TransientInitialCondition, 0.0);
-    setTransient(/* steps = */ 4, /* total = */ 1.0);
+    setTransient(/* steps = */ 4, /* total = */ 0.1);
+    problem()->config()->setValue(ProblemConfig::TimeOrder, 2);
 
     problem()->solve(false);
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_EQ(problem()->timeStepLengths(), (QList<double>{0.25, 0.25, 0.25, 0.25}));
+    ASSERT_EQ(problem()->timeStepLengths().count(), 4);
+    for (double length : problem()->timeStepLengths())
+        EXPECT_DOUBLE_EQ(length, 0.025);
     EXPECT_EQ(storedKeys(field), 4 + 1);
+
+    const double lambda = 2.0 * M_PI * M_PI;
+    const double dt = 0.025;
+    QList<double> amplitude = {0.0, (0.0 + dt * lambda) / (1.0 + dt * lambda)};
+    for (int n = 2; n <= 4; n++)
+        amplitude.append((4.0 * amplitude[n - 1] - amplitude[n - 2] + 2.0 * dt * lambda) /
+                         (3.0 + 2.0 * dt * lambda));
     for (int step = 0; step <= 4; step++)
-        EXPECT_NEAR(valueAt(solution(field, step), 0.3, 0.7), 2.0 * 0.25 * step, 1e-9)
+        EXPECT_NEAR(valueAt(solution(field, step), 0.5, 0.5), amplitude[step], 1e-5)
             << "time step " << step;
-    EXPECT_TRUE(messages.contains("Solver (conduction): Transient step 4/4 (actual time: 0.75 s)"));
+    EXPECT_TRUE(messages.contains("Solver (sine): Transient step 4/4 (actual time: 0.1 s)"))
+        << messages.join("\n").toStdString();
     // One history entry per step solved after the initial condition.
     EXPECT_EQ(problem()->timeStepHistory().count(), 4);
 }

@@ -546,8 +546,11 @@ void Problem::solveAction()
                 solveAdaptive(block, solver);
 
             if (block->isTransient() && actualTimeStep() > 0) {
+                // Fixed steps need no estimate: their length is the constant one.
                 const TimeStepEstimate estimate =
-                    solver->estimateTimeStepLength(actualTimeStep(), 0);
+                    m_config->value(ProblemConfig::TimeMethod).toInt() == TimeStepMethod_Fixed
+                        ? TimeStepEstimate{m_config->constantTimeStepLength(), false}
+                        : solver->estimateTimeStepLength(actualTimeStep(), 0);
                 nextTimeStepLength = estimate.length;
                 refused = estimate.refuse;
                 m_timeHistory.append({m_actualTime, refused});

@@ -1,12 +1,87 @@
 #include "vosmek2d/problemsolver.h"
 
+#include "common/exceptions.h"
+#include "common/solvers/loop_solver.h"
+#include "function/constant_solution.h"
 #include "function/solution.h"
+#include "solver/ogprojection.h"
+#include "space/space_h1.h"
+#include "space/space_hcurl.h"
+#include "space/space_hdiv.h"
+#include "space/space_l2.h"
+#include "space/space_l2_markerwise_const.h"
 #include "util/global.h"
+#include "util/log.h"
+#include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+#include "vosmek2d/solutionstore.h"
+#include "vosmek2d/solvercontainer.h"
+#include "vosmek2d/solverzarvo.h"
+#include "vosmek2d/weakform_zarvo.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ProblemSolver", text);
+}
+
+Problem* problem()
+{
+    return Zarvo2D::problem();
+}
+
+/// A new space of the component's type on the mesh, without per-label orders.
+template <typename Scalar>
+Vosmek::Vosmek2D::SpaceSharedPtr<Scalar> createSpace(const Module::Space& component,
+                                                     Vosmek::Vosmek2D::MeshSharedPtr mesh,
+                                                     Vosmek::Vosmek2D::EssentialBCs* bcs, int order)
+{
+    using namespace Vosmek::Vosmek2D;
+    switch (component.type) {
+    case VOSMEK_H1_SPACE:
+        return std::make_shared<H1Space<Scalar>>(mesh, bcs, order);
+    case VOSMEK_HCURL_SPACE:
+        return std::make_shared<HcurlSpace<Scalar>>(mesh, bcs, order);
+    case VOSMEK_HDIV_SPACE:
+        return std::make_shared<HdivSpace<Scalar>>(mesh, bcs, order);
+    case VOSMEK_L2_SPACE:
+        return std::make_shared<L2Space<Scalar>>(mesh, order);
+    case VOSMEK_L2_MARKERWISE_CONST_SPACE:
+        return std::make_shared<L2MarkerWiseConstSpace<Scalar>>(mesh);
+    default:
+        throw ZarvoSolverException(
+            tr("Space type %1 is not supported").arg(static_cast<int>(component.type)));
+    }
+}
+
+/// Gives every active element of the label (its index as the element marker) the order.
+template <typename Scalar>
+void setLabelOrder(Vosmek::Vosmek2D::Space<Scalar>& space, int labelIndex, int order)
+{
+    const Vosmek::Vosmek2D::MeshSharedPtr mesh = space.get_mesh();
+    const auto marker =
+        mesh->get_element_markers_conversion().get_internal_marker(std::to_string(labelIndex));
+    if (!marker.valid)
+        return;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Vosmek::Vosmek2D::Element* element = mesh->get_element(id);
+        if (element->used && element->active && element->marker == marker.marker)
+            space.set_element_order(element->id, order);
+    }
+}
+
+} // namespace
 
 template <typename Scalar> ProblemSolver<Scalar>::ProblemSolver() = default;
 
@@ -20,34 +95,170 @@ template <typename Scalar> void ProblemSolver<Scalar>::bindBlock(Block* block)
         ids.append(field->fieldInfo()->fieldId());
     m_solverID = ids.join(", ");
     m_solverCode = ids.join("_");
-    m_solverName = QCoreApplication::translate("ProblemSolver", "Solver (%1)").arg(m_solverID);
+    m_solverName = tr("Solver (%1)").arg(m_solverID);
 }
 
 template <typename Scalar> void ProblemSolver<Scalar>::init()
 {
-    throw ZarvoSolverException(
-        QCoreApplication::translate("ProblemSolver", "The block solver is not available"));
+    if (!problem()->isMeshed())
+        throw ZarvoSolverException(tr("Problem is not meshed"));
+
+    m_actualSpaces = MultiArray<Scalar>();
+    m_block->createBoundaryConditions();
+    const std::vector<Vosmek::Vosmek2D::EssentialBCs*> bcs = m_block->bcs();
+    const QList<SceneLabel*> labels = problem()->sceneLabels();
+
+    for (Field* field : m_block->fields()) {
+        FieldInfo* fieldInfo = field->fieldInfo();
+        const QMap<int, Module::Space> components = fieldInfo->spaces();
+        const int uniformOrder = fieldInfo->value(FieldInfo::SpacePolynomialOrder).toInt();
+        const QList<Marker*> materials = problem()->labelMaterials(fieldInfo);
+        for (int i = 1; i <= fieldInfo->numberOfSolutions(); i++) {
+            const Module::Space component = components.value(i);
+            auto space = createSpace<Scalar>(component, fieldInfo->initialMesh(),
+                                             bcs.at(m_block->offset(field) + i - 1),
+                                             uniformOrder + component.orderAdjust);
+            m_actualSpaces.append(space, Vosmek::Vosmek2D::MeshFunctionSharedPtr<Scalar>());
+
+            // A label's own order replaces the uniform one (without the component's
+            // adjustment); constant spaces have no order.
+            if (component.type != Vosmek::Vosmek2D::VOSMEK_L2_MARKERWISE_CONST_SPACE)
+                for (int index = 0; index < labels.count(); index++) {
+                    const Marker* material = materials.value(index);
+                    const int labelOrder = fieldInfo->labelPolynomialOrder(labels[index]);
+                    if (material && !material->isNone() && labelOrder != uniformOrder)
+                        setLabelOrder(*space, index, labelOrder);
+                }
+            space->assign_dofs();
+        }
+    }
+
+    m_solverContainer = createSolverContainer(m_block);
+    m_solverContainer->setWeakForm(m_block->weakForm());
+    m_solverContainer->settableSpaces()->set_spaces(m_actualSpaces.spaces());
 }
 
 template <typename Scalar>
-void ProblemSolver<Scalar>::solveSimple(int /*timeStep*/, int /*adaptivityStep*/)
+Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivityStep,
+                                         const Solutions& previousSolutions)
 {
-    throw ZarvoSolverException(
-        QCoreApplication::translate("ProblemSolver", "The block solver is not available"));
+    Vosmek::Solvers::LinearMatrixSolver<Scalar>* linearSolver =
+        m_solverContainer->linearMatrixSolver();
+    if (m_block->isTransient())
+        linearSolver->set_reuse_scheme(Vosmek::Solvers::ReuseOrdering);
+    m_solverContainer->setMatrixRhsOutput(m_solverCode, adaptivityStep);
+
+    auto* loopSolver = dynamic_cast<Vosmek::Solvers::LoopSolver<Scalar>*>(linearSolver);
+    if (!loopSolver)
+        return m_solverContainer->solve(nullptr);
+
+    // An iterative solver starts from the previous step's solution where there is one.
+    std::vector<Scalar> initial(Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces), Scalar(0));
+    if (!previousSolutions.empty())
+        Vosmek::Vosmek2D::OGProjection<Scalar>::project_global(
+            spaces, previousSolutions, initial.data(), m_block->projNormTypes());
+    Scalar* solution = m_solverContainer->solve(initial.data());
+    Zarvo2D::log()->printDebug("Solver",
+                               tr("Iterative solver statistics: %1 iterations, residual %2")
+                                   .arg(loopSolver->get_iteration_count())
+                                   .arg(loopSolver->get_residual_norm()));
+    return solution;
+}
+
+template <typename Scalar> void ProblemSolver<Scalar>::updateTimeFunctions(double time) const
+{
+    for (const Field* field : m_block->fields())
+        for (const QList<Marker*>& markers : {problem()->boundaryMarkers(field->fieldInfo()),
+                                              problem()->materialMarkers(field->fieldInfo())})
+            for (Marker* marker : markers) {
+                const auto values = marker->values();
+                for (auto it = values.cbegin(); it != values.cend(); ++it)
+                    if (it.value()->isTimeDependent())
+                        marker->evaluate(it.key(), time);
+            }
+}
+
+template <typename Scalar>
+void ProblemSolver<Scalar>::updateEssentialConditions(const Spaces& spaces) const
+{
+    m_block->updateExactSolutionFunctions();
+    Vosmek::Vosmek2D::Space<Scalar>::update_essential_bc_values(spaces, problem()->actualTime());
+}
+
+template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeStep)
+{
+    const double time = problem()->actualTime();
+    if (m_block->isTransient()) {
+        const int order =
+            std::min(problem()->config()->value(ProblemConfig::TimeOrder).toInt(), timeStep);
+        const bool unchanged = m_block->weakForm()->bdf2Table()->setOrderAndPreviousSteps(
+            order, problem()->timeStepLengths());
+        m_solverContainer->setMatrixReuse(unchanged);
+        updateTimeFunctions(time);
+    }
+    m_block->weakForm()->set_current_time(time);
+    m_block->weakForm()->updateExtField();
+}
+
+template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep, int adaptivityStep)
+{
+    SolutionStore* store = Zarvo2D::solutionStore();
+    Solutions previousSolutions;
+    if (m_block->isTransient() && timeStep > 0)
+        previousSolutions = store
+                                ->multiSolutionPreviousCalculatedTS(BlockSolutionID(
+                                    m_block, timeStep, adaptivityStep, SolutionMode_Normal))
+                                .solutions();
+
+    const Spaces& spaces = m_actualSpaces.spaces();
+    const int dofs = Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces);
+    if (dofs == 0) {
+        Zarvo2D::log()->printError(m_solverName, tr("DOF is zero"));
+        throw ZarvoSolverException("DOF is zero");
+    }
+    Zarvo2D::log()->printDebug(m_solverName, tr("Number of DOFs: %1").arg(dofs));
+
+    updateEssentialConditions(spaces);
+    prepareWeakForm(timeStep);
+
+    try {
+        Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
+        Solutions solutions = createSolutions(spaceMeshes(spaces));
+        Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
+
+        SolverZarvo* solver = m_solverContainer->solver();
+        SolutionStore::SolutionRunTimeDetails record(problem()->actualTimeStepLength(), 0.0, dofs);
+        record.setJacobianCalculations(solver->jacobianCalculations());
+        record.setNewtonResidual(solver->residualNorms());
+        record.setNewtonDamping(solver->damping());
+        record.setRelativeChangeOfSolutions(solver->relativeChangeOfSolutions());
+        store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Normal),
+                           MultiArray<Scalar>(spaces, solutions), record);
+    } catch (const ZarvoSolverException& e) {
+        throw ZarvoSolverException(tr("Solver failed: %1").arg(e.toString()));
+    }
 }
 
 template <typename Scalar> void ProblemSolver<Scalar>::solveInitialTimeStep()
 {
-    throw ZarvoSolverException(
-        QCoreApplication::translate("ProblemSolver", "The block solver is not available"));
-}
+    Zarvo2D::log()->printDebug(m_solverName, tr("Initial time step"));
 
-template <typename Scalar>
-Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& /*spaces*/, int /*adaptivityStep*/,
-                                         const Solutions& /*previousSolutions*/)
-{
-    throw ZarvoSolverException(
-        QCoreApplication::translate("ProblemSolver", "The block solver is not available"));
+    const Spaces& spaces = m_actualSpaces.spaces();
+    Solutions solutions;
+    for (const Field* field : m_block->fields()) {
+        const double initialCondition =
+            field->fieldInfo()->value(FieldInfo::TransientInitialCondition).toDouble();
+        const int offset = m_block->offset(field);
+        for (int i = 0; i < field->fieldInfo()->numberOfSolutions(); i++)
+            solutions.push_back(std::make_shared<Vosmek::Vosmek2D::ConstantSolution<Scalar>>(
+                spaces.at(offset + i)->get_mesh(), initialCondition));
+    }
+
+    SolutionStore::SolutionRunTimeDetails record(
+        problem()->actualTimeStepLength(), 0.0,
+        Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces));
+    Zarvo2D::solutionStore()->addSolution(BlockSolutionID(m_block, 0, 0, SolutionMode_Normal),
+                                          MultiArray<Scalar>(spaces, solutions), record);
 }
 
 template <typename Scalar>
@@ -70,14 +281,5 @@ ProblemSolver<Scalar>::createSolutions(const Meshes& meshes)
         solutions.push_back(std::make_shared<Vosmek::Vosmek2D::Solution<Scalar>>(mesh));
     return solutions;
 }
-
-template <typename Scalar>
-void ProblemSolver<Scalar>::updateEssentialConditions(const Spaces&) const
-{
-}
-
-template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int) {}
-
-template <typename Scalar> void ProblemSolver<Scalar>::updateTimeFunctions(double) const {}
 
 template class ProblemSolver<double>;

@@ -1,14 +1,17 @@
 // The test plug-in "sine": the Poisson problem -lap u = 2 pi^2 sin(pi x) sin(pi y) with Dirichlet
-// data read from the boundary's "sine_value", in the shape of the generated plug-ins. Its forms
+// data read from the boundary's "sine_value", in the shape of the generated plug-ins; the
+// transient analysis adds du/dt through the weak form's time-discretisation table. Its forms
 // read no material data. It reads its module file from the data folder it was loaded from
 // (<data>/libs/<this library>, <data>/resources/modules/sine.xml).
 #include "module_xml.h"
 #include "util/global.h"
+#include "vosmek2d/bdf2.h"
 #include "vosmek2d/form_info.h"
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/weakform_zarvo.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -88,6 +91,55 @@ public:
     }
 };
 
+// u v times the coefficient of the new level.
+class TimeForm : public MatrixFormVolZarvo<double>
+{
+public:
+    using MatrixFormVolZarvo<double>::MatrixFormVolZarvo;
+
+    double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
+                 Func<double>**) const override
+    {
+        double result = 0.0;
+        for (int k = 0; k < n; k++)
+            result += wt[k] * u->val[k] * v->val[k];
+        return result * (*m_table)->matrixFormCoefficient();
+    }
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
+            Func<Ord>**) const override
+    {
+        return u->val * v->val;
+    }
+    Vosmek::Vosmek2D::MatrixFormVol<double>* clone() const override { return new TimeForm(*this); }
+};
+
+// The previous levels' part of du/dt, on the right-hand side.
+class PreviousForm : public VectorFormVolZarvo<double>
+{
+public:
+    using VectorFormVolZarvo<double>::VectorFormVolZarvo;
+
+    double value(int n, double* wt, Func<double>**, Func<double>* v, Geom<double>*,
+                 Func<double>** ext) const override
+    {
+        const Offset offset = m_weakForm->offsetInfo(m_markerSource, m_markerTarget);
+        double result = 0.0;
+        for (int k = 0; k < n; k++)
+            result +=
+                wt[k] * (*m_table)->vectorFormCoefficient(ext, 0, 1, offset.prevSol, k) * v->val[k];
+        return result;
+    }
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>* v, Geom<Ord>*, Func<Ord>** ext) const override
+    {
+        const Offset offset = m_weakForm->offsetInfo(m_markerSource, m_markerTarget);
+        return (*m_table)->vectorFormCoefficient(ext, 0, 1, offset.prevSol, 0) * v->val;
+    }
+    Vosmek::Vosmek2D::VectorFormVol<double>* clone() const override
+    {
+        return new PreviousForm(*this);
+    }
+};
+
 class ValueCondition : public ExactSolutionScalarZarvo<double>
 {
 public:
@@ -131,12 +183,20 @@ public:
     MatrixFormVolZarvo<double>* matrixFormVol(const ProblemID, FormInfo* form,
                                               WeakFormZarvo<double>* wfZarvo, Marker*) override
     {
-        return form->id == "laplace" ? new LaplaceForm(form->i - 1, form->j - 1, wfZarvo) : nullptr;
+        if (form->id == "laplace")
+            return new LaplaceForm(form->i - 1, form->j - 1, wfZarvo);
+        if (form->id == "time")
+            return new TimeForm(form->i - 1, form->j - 1, wfZarvo);
+        return nullptr;
     }
     VectorFormVolZarvo<double>* vectorFormVol(const ProblemID, FormInfo* form,
                                               WeakFormZarvo<double>* wfZarvo, Marker*) override
     {
-        return form->id == "source" ? new SourceForm(form->i - 1, wfZarvo) : nullptr;
+        if (form->id == "source")
+            return new SourceForm(form->i - 1, wfZarvo);
+        if (form->id == "previous")
+            return new PreviousForm(form->i - 1, wfZarvo);
+        return nullptr;
     }
     MatrixFormSurfZarvo<double>* matrixFormSurf(const ProblemID, FormInfo*, WeakFormZarvo<double>*,
                                                 Marker*) override
