@@ -242,7 +242,7 @@ void PyProblem::setCouplingType(const std::string& sourceField, const std::strin
 void PyProblem::mesh()
 {
     Zarvo2D::scene()->invalidate();
-    // TODO(#29): run the problem's mesh step (Problem::mesh(true)) on this thread.
+    problem()->mesh(/* emitMeshed = */ true);
     if (!problem()->isMeshed())
         throw std::logic_error(translate("Problem is not meshed.").toStdString());
 }
@@ -250,7 +250,15 @@ void PyProblem::mesh()
 void PyProblem::solve()
 {
     Zarvo2D::scene()->invalidate();
-    // TODO(#29): run the problem's solve step (Problem::solve(false)) on this thread.
+    // Only a solve that ends emits solved(); a failed one may leave the solutions of the steps
+    // before the failure, which must not read as success.
+    bool solved = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(problem(), &Problem::solved, [&solved] { solved = true; });
+    problem()->solve(/* silent = */ false);
+    QObject::disconnect(connection);
+    if (!solved)
+        throw std::logic_error(translate("Problem is not solved.").toStdString());
     requireSolved();
 }
 

@@ -4,6 +4,7 @@
 
 #include "../../vosmek/vosmek2d/tests/formula_solution.h"
 #include "adapt/default_error_calculator.h"
+#include "codrel/pyproblem.h"
 #include "codrel/pythonengine_zarvo.h"
 #include "pythonengine.h"
 #include "scene_fixture.h"
@@ -40,9 +41,7 @@ public:
         for (auto signal : {&Log::errorMsg, &Log::warningMsg, &Log::messageMsg})
             connections << QObject::connect(
                 Zarvo2D::log(), signal, [this, signal](const QString& module, const QString& text) {
-                    // Writing the problem file is not part of these tests.
-                    if (text != "The temporary problem file is not written")
-                        (signal == &Log::errorMsg ? errors : messages) << module + ": " + text;
+                    (signal == &Log::errorMsg ? errors : messages) << module + ": " + text;
                 });
         Problem::setMessageBoxRunner(
             [this](const QString& title, const QString& text) { boxes << title + ": " + text; });
@@ -57,9 +56,7 @@ public:
         problem()->setIsMeshing(false);
         problem()->setIsPostprocessingRunning(false);
         if (PythonEngine* engine = currentPythonEngine())
-            engine->runScript("zarvo2d.problem().time_callback = None\n"
-                              "for _id in ('sine', 'conduction'):\n"
-                              "    zarvo2d.field(_id).adaptivity_callback = None\n");
+            engine->runScript("zarvo2d.problem().time_callback = None\n");
         SceneTest::TearDown();
         for (FieldInfo* field : problem()->fieldInfos()) {
             problem()->removeField(field);
@@ -285,6 +282,33 @@ TEST_F(ProblemSolveTest, TimeCallbackFalseEndsTheRun)
     EXPECT_EQ(calls, 31); // first called with 1, three times
 }
 
+// Adaptivity stops after its steps although the error is above the tolerance; every step
+// solves on the spaces adapted by the step before. The scripting module knows only the
+// application's installed modules, so the field's callback fails here: each failure is logged
+// and counts as True.
+TEST_F(ProblemSolveTest, AdaptivityStopsAfterItsSteps)
+{
+    FieldInfo* field = sineSquare(/* order = */ 1, /* area = */ 0.1);
+    field->setAdaptivityType(AdaptivityType_HP);
+    field->setValue(FieldInfo::AdaptivitySteps, 3);
+    field->setValue(FieldInfo::AdaptivityTolerance, 1e-9);
+
+    problem()->solve(false);
+    ASSERT_TRUE(problem()->isSolved());
+    EXPECT_EQ(errors.count(), 3);
+    for (const QString& error : errors)
+        EXPECT_TRUE(error.startsWith("Adaptivity callback: ")) << error.toStdString();
+    int previousDOFs = 0;
+    for (int step = 0; step < 3; step++) {
+        const FieldSolutionID id(field, 0, step, SolutionMode_Normal);
+        ASSERT_TRUE(store()->contains(id)) << "adaptivity step " << step;
+        const int dofs = store()->multiSolutionRunTimeDetail(id).DOFs();
+        EXPECT_GT(dofs, previousDOFs) << "adaptivity step " << step;
+        previousDOFs = dofs;
+    }
+    EXPECT_FALSE(store()->contains(FieldSolutionID(field, 0, 3, SolutionMode_Normal)));
+}
+
 // A callback that fails is logged and counts as True.
 TEST_F(ProblemSolveTest, FailingTimeCallbackIsLoggedAndIgnored)
 {
@@ -422,6 +446,28 @@ INSTANTIATE_TEST_SUITE_P(
                     problem()->config()->setValue(ProblemConfig::TimeInitialStepSize, -0.1);
                 },
                 "Solver: Initial step size is negative"}));
+
+// Scripts mesh and solve on their own thread through the same steps; a solve that fails
+// raises.
+TEST_F(ProblemSolveTest, ScriptsMeshAndSolveThroughTheSameSteps)
+{
+    FieldInfo* field = sineSquare(2);
+    PyProblem script(/* clearProblem = */ false);
+    EXPECT_NO_THROW(script.mesh());
+    EXPECT_TRUE(problem()->isMeshed());
+    EXPECT_NO_THROW(script.solve());
+    EXPECT_LT(sineL2Error(solution(field, 0)), 1e-2);
+
+    field->setAnalysisType(AnalysisType_Transient);
+    problem()->config()->setValue(ProblemConfig::TimeTotal, 0.0);
+    try {
+        script.solve();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Problem is not solved.");
+    }
+    EXPECT_TRUE(errors.contains("Solver: Total time is zero"));
+}
 
 // While a mesh, a solve or post-processing runs, new requests do nothing and log nothing.
 TEST_F(ProblemSolveTest, BusyProblemIgnoresRequests)

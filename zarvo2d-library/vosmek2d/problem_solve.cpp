@@ -503,8 +503,12 @@ void Problem::solveInit(bool reCreateStructure)
     Zarvo2D::scene()->checkGeometryResult();
     Zarvo2D::scene()->checkGeometryAssignement();
 
-    // TODO(#32): write the problem to the temporary problem file (Scene::writeToFile).
-    log()->printError(tr("Problem"), tr("The temporary problem file is not written"));
+    try {
+        Zarvo2D::scene()->writeToFile(tempProblemFileName() + ".z2d",
+                                      /* saveLastProblemDir = */ false);
+    } catch (const ZarvoException& e) {
+        log()->printError(tr("Problem"), e.toString());
+    }
 
     if (!mesh(/* emitMeshed = */ false))
         throw ZarvoSolverException(tr("Could not create mesh"));

@@ -1,8 +1,10 @@
 // The test plug-in "sine": the Poisson problem -lap u = 2 pi^2 sin(pi x) sin(pi y) with Dirichlet
 // data read from the boundary's "sine_value", in the shape of the generated plug-ins; the
-// transient analysis adds du/dt through the weak form's time-discretisation table. Its forms
+// transient analysis adds du/dt through the weak form's time-discretisation table. Adaptivity
+// measures errors in the H1 norm. Its forms
 // read no material data. It reads its module file from the data folder it was loaded from
 // (<data>/libs/<this library>, <data>/resources/modules/sine.xml).
+#include "adapt/default_error_calculator.h"
 #include "module_xml.h"
 #include "util/global.h"
 #include "vosmek2d/bdf2.h"
@@ -219,9 +221,12 @@ public:
         return nullptr;
     }
     Vosmek::Vosmek2D::ErrorCalculator<double>*
-    errorCalculator(FieldInfo*, const QString&, Vosmek::Vosmek2D::ErrorCalculationMode) override
+    errorCalculator(FieldInfo*, const QString&,
+                    Vosmek::Vosmek2D::ErrorCalculationMode mode) override
     {
-        return nullptr;
+        // The H1 norm of the difference, whatever calculator the field names.
+        return new Vosmek::Vosmek2D::DefaultErrorCalculator<double, Vosmek::Vosmek2D::NormH1>(
+            mode, /* component_count = */ 1);
     }
     Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
     filter(FieldInfo*, int, int, SolutionMode,
