@@ -93,6 +93,7 @@ public:
           m_solutionType(solutionType)
     {
     }
+    virtual ~IntegralValue() = default;
 
     /// Integral id to value.
     QMap<QString, double> values() const { return m_values; }
