@@ -28,7 +28,8 @@ const FormClass* findForm(const ClassTable& table, FormFamily family, AnalysisTy
     for (const FormClass& row : table.forms)
         if (row.family == family && row.analysis == analysis && row.coordinate == coordinate &&
             row.linearity == linearity && row.i == i && row.j == j && same(row.formId, formId) &&
-            (family != FormFamily::surfaceVector || same(row.boundary, boundary)))
+            (family == FormFamily::volumeMatrix || family == FormFamily::volumeVector ||
+             same(row.boundary, boundary)))
             return &row;
     return nullptr;
 }

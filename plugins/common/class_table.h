@@ -12,6 +12,7 @@ class ZarvoExtFunction;
 template <typename Scalar> class WeakFormZarvo;
 template <typename Scalar> class MatrixFormVolZarvo;
 template <typename Scalar> class VectorFormVolZarvo;
+template <typename Scalar> class MatrixFormSurfZarvo;
 template <typename Scalar> class VectorFormSurfZarvo;
 template <typename Scalar> class ExactSolutionScalarZarvo;
 
@@ -21,7 +22,7 @@ template <typename Scalar> class ExactSolutionScalarZarvo;
 namespace Kit
 {
 
-enum class FormFamily { volumeMatrix, volumeVector, surfaceVector };
+enum class FormFamily { volumeMatrix, volumeVector, surfaceVector, surfaceMatrix };
 
 struct FormClass {
     const char* name;
@@ -35,12 +36,14 @@ struct FormClass {
     int j;
     /// The boundary kind of a boundary form; null for volume forms.
     const char* boundary;
-    /// One of the three is set, by the family. They take the 0-based row and column.
+    /// One of the four is set, by the family. They take the 0-based row and column.
     MatrixFormVolZarvo<double>* (*matrixVolume)(unsigned int, unsigned int,
                                                 const WeakFormZarvo<double>*);
     VectorFormVolZarvo<double>* (*vectorVolume)(unsigned int, unsigned int,
                                                 const WeakFormZarvo<double>*);
     VectorFormSurfZarvo<double>* (*vectorSurface)(unsigned int, unsigned int,
+                                                  const WeakFormZarvo<double>*);
+    MatrixFormSurfZarvo<double>* (*matrixSurface)(unsigned int, unsigned int,
                                                   const WeakFormZarvo<double>*);
     /// What the material must hold for the form to be created (a form that would add nothing,
     /// as a motion term without conductivity); null for none.

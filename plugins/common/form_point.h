@@ -3,19 +3,26 @@
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
+#include <array>
+
 namespace Kit
 {
 
+/// The most values of its boundary that one boundary integrand reads (Integrand::boundaryValues).
+constexpr int max_boundary_values = 8;
+
 /// What an integrand needs beyond its point, read by the form once per call: the target field's
 /// frequency, the time scheme's current-level coefficient (alpha0) or its history at the point,
-/// and for boundary forms the ids of the boundary values it reads. An integrand derives from
-/// this and sets what it uses.
+/// and for boundary forms the ids of the boundary values it reads: one or two (boundaryReal,
+/// boundaryImag) or a list of them (boundaryValues, read as FormPoint::boundary). An integrand
+/// derives from this and sets what it uses.
 struct Integrand {
     static constexpr bool frequency = false;
     static constexpr bool timeScheme = false;
     static constexpr bool history = false;
     static constexpr const char* boundaryReal = nullptr;
     static constexpr const char* boundaryImag = nullptr;
+    static constexpr std::array<const char*, 0> boundaryValues{};
 };
 
 /// What one integrand sees at one integration point k, on values (Real = double) or on orders
@@ -44,6 +51,8 @@ template <typename Real> struct FormPoint {
     double alpha0 = 0.0;
     double boundaryReal = 0.0;
     double boundaryImag = 0.0;
+    /// The numbers of the integrand's boundaryValues, in their order.
+    std::array<double, max_boundary_values> boundary{};
     Real history = Real(0);
 
     Real u() const { return trial->val[k]; }

@@ -24,7 +24,9 @@ FAMILIES = {"volume_matrix": ("MatrixFormVol", "volumeMatrix", "matrixVolume",
             "volume_vector": ("VectorFormVol", "volumeVector", "vectorVolume",
                               "VectorFormVolZarvo"),
             "surface_vector": ("VectorFormSurf", "surfaceVector", "vectorSurface",
-                               "VectorFormSurfZarvo")}
+                               "VectorFormSurfZarvo"),
+            "surface_matrix": ("MatrixFormSurf", "surfaceMatrix", "matrixSurface",
+                               "MatrixFormSurfZarvo")}
 
 
 def c_string(text):
@@ -71,7 +73,7 @@ def main(table_path, header_path, source_path):
     def form_row(row):
         _, family, member, base = FAMILIES[row["family"]]
         creators = []
-        for f in ("matrixVolume", "vectorVolume", "vectorSurface"):
+        for f in ("matrixVolume", "vectorVolume", "vectorSurface", "matrixSurface"):
             if f == member:
                 creators.append("[](unsigned int i, unsigned int j, const WeakFormZarvo<double>* "
                                 "wf) -> %s<double>* { return new %s<double>(i, j, wf); }"

@@ -156,6 +156,100 @@ private:
     }
 };
 
+/// The values of a boundary form's boundary that its integrand names, kept as pointers from
+/// setMarkerTarget on (the boundary owns them) and read as numbers once per call.
+template <class I> class BoundaryValues
+{
+public:
+    /// @throws Vosmek::Exceptions::Exception ("m_values.contains(id)"); the values taken before
+    ///         the missing one stay taken
+    void take(const Marker& marker)
+    {
+        if constexpr (I::boundaryReal != nullptr)
+            m_real = marker.valueNakedPtr(I::boundaryReal);
+        if constexpr (I::boundaryImag != nullptr)
+            m_imag = marker.valueNakedPtr(I::boundaryImag);
+        constexpr std::size_t count = I::boundaryValues.size();
+        static_assert(count <= max_boundary_values);
+        if constexpr (count > 0)
+            for (std::size_t k = 0; k < count; ++k)
+                m_list[k] = marker.valueNakedPtr(I::boundaryValues[k]);
+    }
+
+    template <typename Real> void read(FormPoint<Real>& p) const
+    {
+        if (m_real)
+            p.boundaryReal = m_real->number();
+        if (m_imag)
+            p.boundaryImag = m_imag->number();
+        constexpr std::size_t count = I::boundaryValues.size();
+        if constexpr (count > 0)
+            for (std::size_t k = 0; k < count; ++k)
+                if (m_list[k])
+                    p.boundary[k] = m_list[k]->number();
+    }
+
+private:
+    const Value* m_real = nullptr;
+    const Value* m_imag = nullptr;
+    std::array<const Value*, max_boundary_values> m_list{};
+};
+
+/// A bilinear boundary form: trial u, test v, the iterate U of its column j and the numbers of the
+/// boundary's values that the integrand names.
+template <typename Scalar, template <typename> class Named, class I>
+class MatrixFormSurf : public MarkerAccess<MatrixFormSurfZarvo<Scalar>>
+{
+public:
+    MatrixFormSurf(unsigned int i, unsigned int j, const WeakFormZarvo<Scalar>* weakForm)
+        : MarkerAccess<MatrixFormSurfZarvo<Scalar>>(i, j, weakForm)
+    {
+    }
+
+    /// Stores the boundary, then takes its values.
+    /// @throws Vosmek::Exceptions::Exception ("marker != nullptr", "m_values.contains(id)")
+    void setMarkerTarget(const Marker* marker) override
+    {
+        FormZarvoInterface<Scalar>::setMarkerTarget(marker);
+        m_values.take(*marker);
+    }
+
+    Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
+                 Vosmek::Vosmek2D::Func<double>* u, Vosmek::Vosmek2D::Func<double>* v,
+                 Vosmek::Vosmek2D::Geom<double>* e,
+                 Vosmek::Vosmek2D::Func<Scalar>** ext) const override
+    {
+        return evaluate<Scalar>(n, wt, u_ext, u, v, e, ext);
+    }
+    Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>* u, Vosmek::Vosmek2D::Func<Vosmek::Ord>* v,
+                    Vosmek::Vosmek2D::Geom<Vosmek::Ord>* e,
+                    Vosmek::Vosmek2D::Func<Vosmek::Ord>** ext) const override
+    {
+        return evaluate<Vosmek::Ord>(n, wt, u_ext, u, v, e, ext);
+    }
+    Vosmek::Vosmek2D::MatrixFormSurf<Scalar>* clone() const override
+    {
+        return new Named<Scalar>(static_cast<const Named<Scalar>&>(*this));
+    }
+
+private:
+    template <typename Real, typename Trial>
+    Real evaluate(int n, double* wt, Vosmek::Vosmek2D::Func<Real>** u_ext, Trial* u, Trial* v,
+                  Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
+    {
+        Offset offset;
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        p.trial = u;
+        p.test = v;
+        p.iterate = u_ext ? u_ext[this->j] : nullptr;
+        m_values.read(p);
+        return Detail::sum<Real, I>(*this, n, wt, p, this->j, offset);
+    }
+
+    BoundaryValues<I> m_values;
+};
+
 /// A linear boundary form: test v and the numbers of the boundary's values that the integrand
 /// names, kept as pointers from setMarkerTarget on.
 template <typename Scalar, template <typename> class Named, class I>
@@ -172,10 +266,7 @@ public:
     void setMarkerTarget(const Marker* marker) override
     {
         FormZarvoInterface<Scalar>::setMarkerTarget(marker);
-        if constexpr (I::boundaryReal != nullptr)
-            m_real = marker->valueNakedPtr(I::boundaryReal);
-        if constexpr (I::boundaryImag != nullptr)
-            m_imag = marker->valueNakedPtr(I::boundaryImag);
+        m_values.take(*marker);
     }
 
     Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
@@ -206,16 +297,11 @@ private:
         FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
         p.test = v;
         p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
-        if (m_real)
-            p.boundaryReal = m_real->number();
-        if (m_imag)
-            p.boundaryImag = m_imag->number();
+        m_values.read(p);
         return Detail::sum<Real, I>(*this, n, wt, p, j, offset);
     }
 
-    /// The boundary's values; owned by the boundary.
-    const Value* m_real = nullptr;
-    const Value* m_imag = nullptr;
+    BoundaryValues<I> m_values;
 };
 
 } // namespace Kit

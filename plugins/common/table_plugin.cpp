@@ -91,10 +91,12 @@ VectorFormVolZarvo<double>* TablePlugin::vectorFormVol(const ProblemID problemId
     return row ? row->vectorVolume(info->i - 1, info->j - 1, wfZarvo) : nullptr;
 }
 
-MatrixFormSurfZarvo<double>* TablePlugin::matrixFormSurf(const ProblemID, FormInfo*,
-                                                         WeakFormZarvo<double>*, Marker*)
+MatrixFormSurfZarvo<double>* TablePlugin::matrixFormSurf(const ProblemID problemId, FormInfo* info,
+                                                         WeakFormZarvo<double>* wfZarvo,
+                                                         Marker* marker)
 {
-    return nullptr;
+    const FormClass* row = form(FormFamily::surfaceMatrix, problemId, *info, marker);
+    return row ? row->matrixSurface(info->i - 1, info->j - 1, wfZarvo) : nullptr;
 }
 
 VectorFormSurfZarvo<double>* TablePlugin::vectorFormSurf(const ProblemID problemId, FormInfo* info,
