@@ -1,0 +1,123 @@
+"""The class table of the heat plug-in: every named form, essential condition and material
+function, with the kit template and integrand or evaluation it stands for. Read by
+plugins/common/generate_classes.py."""
+
+NAMESPACE = "Heat"
+DECLARATION_HEADER = "heat/heat_forms.h"
+HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/generated_forms.h",
+           "heat/heat_conditions.h", "heat/heat_extfunction.h", "heat/heat_integrands.h"]
+
+ANALYSES = ["steadystate", "transient"]
+COORDINATES = ["planar", "axisymmetric"]
+CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
+CPP_LINEARITY = {"linear": "LinearityType_Linear", "picard": "LinearityType_Picard",
+                 "newton": "LinearityType_Newton"}
+ALL = ["linear", "picard", "newton"]
+LP = ["linear", "picard"]
+N = ["newton"]
+
+# Forms: (analyses, family, form id, linearities, integrand, condition). {C} is the coordinate
+# type, {L} the linearity; a Newton right-hand side is its linear twin under Kit::Negated, a
+# residual the bilinear integrand on the previous iterate.
+BOTH = ANALYSES
+T = ["transient"]
+_FORM_ROWS = [
+    (BOTH, "volume_matrix", "laplace", ALL, "Laplace<{C}>", None),
+    (BOTH, "volume_matrix", "velocity", ALL, "Velocity<{C}>", "velocity"),
+    (T, "volume_matrix", "time_mat", ALL, "TimeMass<{C}>", None),
+    (BOTH, "volume_matrix", "jac_laplace", N, "JacobianLaplace<{C}>", None),
+    (["steadystate"], "volume_vector", "rhs", LP, "Source<{C}>", "volumeHeat"),
+    (["steadystate"], "volume_vector", "rhs", N, "Kit::Negated<Source<{C}>>", "volumeHeat"),
+    (T, "volume_vector", "rhs", LP, "Source<{C}>", None),
+    (T, "volume_vector", "rhs", N, "Kit::Negated<Source<{C}>>", None),
+    (T, "volume_vector", "time_vec", LP, "History<{C}>", None),
+    (T, "volume_vector", "time_vec", N, "Kit::Negated<History<{C}>>", None),
+    (BOTH, "volume_vector", "laplace", N, "Laplace<{C}>", None),
+    (BOTH, "volume_vector", "velocity", N, "Velocity<{C}>", "velocity"),
+    (T, "volume_vector", "time_mat", N, "TimeMass<{C}>", None),
+    (BOTH, "surface_matrix", "flux_matrix", ALL, "Convection<{C}, {L}>", None),
+    (BOTH, "surface_matrix", "emission_jacobian", N, "EmissionJacobian<{C}>", None),
+    (BOTH, "surface_vector", "flux_vector", LP, "ExternalFlux<{C}, {L}>", None),
+    (BOTH, "surface_vector", "flux_vector", N, "Kit::Negated<ExternalFlux<{C}, {L}>>", None),
+    (BOTH, "surface_vector", "flux_matrix", N, "Convection<{C}, {L}>", None),
+    (BOTH, "surface_vector", "emission_vector", N, "Emission<{C}>", None),
+]
+
+BOUNDARY = "heat_heat_flux"
+
+import re
+
+_INTEGRANDS = ("Laplace", "Velocity", "TimeMass", "JacobianLaplace", "Source", "History",
+               "Convection", "EmissionJacobian", "ExternalFlux", "Emission")
+
+
+def qualify(text):
+    """The names of the heat namespace written out: the classes live in the global one."""
+    text = re.sub(r"\b(%s)\b" % "|".join(_INTEGRANDS), r"Heat::Integrands::\1", text)
+    text = re.sub(r"(?<!::)\b(q_\w+|s_\w+|Material|Argument)\b", r"Heat::\1", text)
+    return text
+
+
+FORMS = []
+for analyses, family, form, linearities, integrand, condition in _FORM_ROWS:
+    for analysis in analyses:
+        for coordinate in COORDINATES:
+            for linearity in linearities:
+                boundary = BOUNDARY if family.startswith("surface") else None
+                name = "%s_heat_%s_%s_%s_%s_1_1" % (family, analysis, coordinate, linearity, form)
+                if boundary:
+                    name += "_" + boundary
+                FORMS.append({
+                    "name": name, "family": family, "analysis": analysis,
+                    "coordinate": coordinate, "linearity": linearity, "form": form,
+                    "i": 1, "j": 1, "boundary": boundary,
+                    "condition": "&Heat::Conditions::" + condition if condition else None,
+                    "integrand": qualify(integrand.replace("{C}", CPP_COORDINATE[coordinate])
+                                         .replace("{L}", CPP_LINEARITY[linearity]))})
+
+# Essential conditions: the prescribed temperature, at the step's time in transient analyses.
+ESSENTIALS = []
+for analysis in ANALYSES:
+    for coordinate in COORDINATES:
+        for linearity in ALL:
+            ESSENTIALS.append({
+                "name": "exact_heat_%s_%s_%s_essential_1_0_heat_temperature" % (
+                    analysis, coordinate, linearity),
+                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                "form": "essential", "i": 1,
+                "traits": "Heat::Temperature<%s>" % str(analysis == "transient").lower()})
+
+# Material functions: (quantity id, short name constant, quantity constant, nonlinear).
+_QUANTITIES = [
+    ("heat_conductivity", "s_lambda", "q_conductivity", True),
+    ("heat_volume_heat", "s_p", "q_volume_heat", False),
+    ("heat_velocity_x", "s_vx", "q_velocity_x", False),
+    ("heat_velocity_y", "s_vy", "q_velocity_y", False),
+    ("heat_velocity_angular", "s_va", "q_velocity_angular", False),
+    ("heat_density", "s_rho", "q_density", True),
+    ("heat_specific_heat", "s_cp", "q_specific_heat", True),
+]
+
+FUNCTIONS = []
+for analysis in ANALYSES:
+    for linearity in ALL:
+        for coordinate in COORDINATES:
+            for quantity, short, constant, nonlinear in _QUANTITIES:
+                variants = [("value", False, False)]
+                if nonlinear:
+                    variants += [("derivative", True, False), ("value_linearized", False, True)]
+                for variant, derivative, linearized in variants:
+                    if not nonlinear:
+                        argument = "constant"
+                    elif linearity == "linear":
+                        argument = "iterateIfAny"
+                    else:
+                        argument = "handedOver" if linearized else "iterate"
+                    base = "Kit::MaterialFunction<Material<%s, %s, %s, Argument::%s>>" % (
+                        constant, short, str(derivative).lower(), argument)
+                    FUNCTIONS.append({
+                        "name": "ext_function_heat_%s_%s_%s_%s_%s" % (
+                            analysis, linearity, coordinate, quantity, variant),
+                        "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                        "id": quantity, "derivative": derivative, "linearized": linearized,
+                        "derived": False, "base": qualify(base)})

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/coefficient_functions.h"
+
+/// The heat material functions: one quantity of the element's label at the points. The named
+/// classes are generated from the class table.
+namespace Heat
+{
+
+/// The source name in the range checks of these functions.
+constexpr const char* extfunction_source = "heat_extfunction";
+
+/// Where a material function looks its quantity up.
+/// - constant: the quantity's number (sources and velocities, which have no table);
+/// - iterate: the table at the temperature of the current iterate (Picard and Newton);
+/// - handedOver: the table at the temperature of the solution handed over to the weak form (the
+///   field as the source of a weak coupling);
+/// - iterateIfAny: a linear analysis, which has no iterate in its own solve: the table at the
+///   iterate's temperature where the assembly has one (a nonlinear block), else the quantity's
+///   number. A table is never read at 0 K.
+enum class Argument { constant, iterate, handedOver, iterateIfAny };
+
+/// A heat material quantity: numberFromTable(T), or derivativeFromTable(T) for a derivative
+/// function, with T the temperature the argument names.
+template <const char* Quantity, const char* ShortName, bool Derivative, Argument A>
+struct Material {
+    static constexpr const char* quantity = Quantity;
+    static constexpr const char* shortName = ShortName;
+    static constexpr const char* source = extfunction_source;
+    static constexpr int line = __LINE__;
+
+    /// @throws as WeakFormZarvo::offsetInfo and Value::numberFromTable
+    template <class Function>
+    static void evaluate(const Function& function, const Value& value, int n,
+                         Vosmek::Vosmek2D::Func<double>** ext,
+                         Vosmek::Vosmek2D::Func<double>** u_ext,
+                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
+    {
+        const Vosmek::Vosmek2D::Func<double>* temperature = nullptr;
+        if constexpr (A != Argument::constant) {
+            const Offset offset = function.weakForm()->offsetInfo(
+                static_cast<const FieldInfo*>(nullptr), function.fieldInfo());
+            if constexpr (A == Argument::handedOver)
+                temperature = ext[offset.prevSol];
+            else if (u_ext)
+                temperature = u_ext[offset.forms];
+        }
+        if (!temperature) {
+            const double constant = Derivative ? 0.0 : value.number();
+            for (int i = 0; i < n; ++i)
+                result->val[i] = constant;
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            result->val[i] = Derivative ? value.derivativeFromTable(temperature->val[i])
+                                        : value.numberFromTable(temperature->val[i]);
+    }
+};
+
+/// The Dirichlet value of a temperature boundary; a transient one at the step's time.
+template <bool Transient> struct Temperature {
+    static constexpr const char* value = "heat_temperature";
+    static constexpr const char* other = nullptr;
+    static constexpr bool transient = Transient;
+};
+
+/// @name Quantity ids and the short names of their tables
+/// @{
+inline constexpr char q_conductivity[] = "heat_conductivity";
+inline constexpr char q_volume_heat[] = "heat_volume_heat";
+inline constexpr char q_density[] = "heat_density";
+inline constexpr char q_specific_heat[] = "heat_specific_heat";
+inline constexpr char q_velocity_x[] = "heat_velocity_x";
+inline constexpr char q_velocity_y[] = "heat_velocity_y";
+inline constexpr char q_velocity_angular[] = "heat_velocity_angular";
+inline constexpr char s_lambda[] = "he_lambda";
+inline constexpr char s_p[] = "he_p";
+inline constexpr char s_rho[] = "he_rho";
+inline constexpr char s_cp[] = "he_cp";
+inline constexpr char s_vx[] = "he_vx";
+inline constexpr char s_vy[] = "he_vy";
+inline constexpr char s_va[] = "he_va";
+/// @}
+
+} // namespace Heat

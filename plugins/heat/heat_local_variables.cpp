@@ -1,0 +1,100 @@
+#include "heat/heat_local_variables.h"
+
+#include "value.h"
+#include "vosmek2d/marker.h"
+
+namespace Heat
+{
+
+namespace
+{
+
+// Temperatures in degrees Celsius are those in kelvin less this.
+constexpr double celsius_zero = 273.15;
+
+const char* const ids[] = {
+    "heat_temperature",  "heat_temperature_degrees", "heat_heat_flux", "heat_temperature_gradient",
+    "heat_conductivity", "heat_volume_heat",         "heat_density",   "heat_specific_heat",
+    "heat_velocity"};
+static_assert(sizeof(ids) / sizeof(ids[0]) == static_cast<int>(Variable::count));
+
+VariableValue scalar(double value)
+{
+    return VariableValue{false, value, 0.0, 0.0};
+}
+
+VariableValue vector(double x, double y)
+{
+    return VariableValue{true, 0.0, x, y};
+}
+
+} // namespace
+
+const char* variableId(Variable variable)
+{
+    return ids[static_cast<int>(variable)];
+}
+
+Variable variableOfId(const QString& id)
+{
+    for (int k = 0; k < static_cast<int>(Variable::count); ++k)
+        if (id == QLatin1String(ids[k]))
+            return static_cast<Variable>(k);
+    return Variable::count;
+}
+
+MaterialValues::MaterialValues(const Marker& material)
+    : conductivity(material.valueNakedPtr("heat_conductivity")),
+      volumeHeat(material.valueNakedPtr("heat_volume_heat")),
+      density(material.valueNakedPtr("heat_density")),
+      specificHeat(material.valueNakedPtr("heat_specific_heat")),
+      velocityX(material.valueNakedPtr("heat_velocity_x")),
+      velocityY(material.valueNakedPtr("heat_velocity_y")),
+      velocityAngular(material.valueNakedPtr("heat_velocity_angular"))
+{
+}
+
+std::optional<VariableValue> evaluate(Variable variable, const PointState& s,
+                                      const MaterialValues& m)
+{
+    const bool transient = s.analysis == AnalysisType_Transient;
+    switch (variable) {
+    case Variable::temperature:
+        return scalar(s.value);
+    case Variable::temperatureDegrees:
+        return scalar(s.value - celsius_zero);
+    case Variable::heatFlux: {
+        const double lambda = m.conductivity->numberFromTable(s.value);
+        return vector(-lambda * s.dx, -lambda * s.dy);
+    }
+    case Variable::temperatureGradient:
+        return vector(-s.dx, -s.dy);
+    case Variable::conductivity:
+        return scalar(m.conductivity->numberFromTable(s.value));
+    case Variable::volumeHeat:
+        return scalar(m.volumeHeat->number());
+    case Variable::density:
+        if (!transient)
+            return std::nullopt;
+        return scalar(m.density->numberFromTable(s.value));
+    case Variable::specificHeat:
+        if (!transient)
+            return std::nullopt;
+        return scalar(m.specificHeat->numberFromTable(s.value));
+    case Variable::velocity: {
+        const double vx = m.velocityX->number();
+        const double vy = m.velocityY->number();
+        // About an axis the velocity that carries heat is the radial and axial one (the same
+        // the convection form uses); a rotation about the axis moves nothing.
+        if (s.coordinate == CoordinateType_Axisymmetric)
+            return vector(vx, vy);
+        const double omega = m.velocityAngular->number();
+        return vector(vx - omega * s.y, vy + omega * s.x);
+    }
+    case Variable::count:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace Heat

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "util/enums.h"
+
+#include <QString>
+#include <optional>
+
+class Marker;
+class Value;
+
+/// The local variables of a heat field at one point, shared by the point values and the view
+/// filter: the formulas of both from the temperature T, its gradient, the point and the element's
+/// material.
+namespace Heat
+{
+
+enum class Variable {
+    temperature,
+    temperatureDegrees,
+    heatFlux,
+    temperatureGradient,
+    conductivity,
+    volumeHeat,
+    density,
+    specificHeat,
+    velocity,
+    count
+};
+
+/// The variable's id in the module file ("heat_temperature", ...).
+const char* variableId(Variable variable);
+/// The variable of an id; Variable::count for an id the module does not have.
+Variable variableOfId(const QString& id);
+
+/// The seven quantities of a heat material, taken by id once.
+struct MaterialValues {
+    /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for a
+    ///         material without one of them
+    explicit MaterialValues(const Marker& material);
+
+    const Value* conductivity;
+    const Value* volumeHeat;
+    const Value* density;
+    const Value* specificHeat;
+    const Value* velocityX;
+    const Value* velocityY;
+    const Value* velocityAngular;
+};
+
+/// What a variable is computed from at one point.
+struct PointState {
+    AnalysisType analysis = AnalysisType_SteadyState;
+    CoordinateType coordinate = CoordinateType_Planar;
+    double x = 0.0;
+    double y = 0.0;
+    double value = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
+};
+
+struct VariableValue {
+    bool isVector = false;
+    double scalar = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+/// The variable at the point; none where the field's analysis does not have it (density and
+/// specific heat are transient only). Conductivity, density and specific heat are read at the
+/// point's temperature (a nonlinear table is interpolated there).
+std::optional<VariableValue> evaluate(Variable variable, const PointState& state,
+                                      const MaterialValues& material);
+
+} // namespace Heat

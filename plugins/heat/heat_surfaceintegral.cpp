@@ -1,0 +1,110 @@
+#include "heat/heat_surfaceintegral.h"
+
+#include "common/integrals.h"
+#include "common/physical_constants.h"
+#include "common/post_processing.h"
+#include "heat/heat_force.h"
+#include "sceneedge.h"
+#include "scenenode.h"
+#include "util/global.h"
+#include "value.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+#include "vosmek2d/solutionstore.h"
+#include "weakform/func.h"
+#include "weakform/geom.h"
+
+#include <QString>
+
+using Vosmek::Ord;
+using Vosmek::Vosmek2D::Func;
+using Vosmek::Vosmek2D::Geom;
+using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
+
+const char* const HeatSurfaceIntegralCalculator::ids[4] = {"heat_length", "heat_surface",
+                                                           "heat_temperature", "heat_heat_flux"};
+
+HeatSurfaceIntegralCalculator::HeatSurfaceIntegralCalculator(
+    FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
+    : SurfaceIntegralCalculator<double>(std::move(sources), integralCount), m_fieldInfo(fieldInfo)
+{
+}
+
+HeatSurfaceIntegralCalculator::~HeatSurfaceIntegralCalculator() = default;
+
+void HeatSurfaceIntegralCalculator::integration_order(Func<Ord>**, Ord* result) const
+{
+    for (int k = 0; k < 4 && k < integral_count; k++)
+        result[k] = Ord(20);
+}
+
+double HeatSurfaceIntegralCalculator::orientation(const Geom<double>& e, int point) const
+{
+    const Vosmek::Vosmek2D::MeshSharedPtr mesh = m_fieldInfo->initialMesh();
+    const QList<SceneEdge*> edges = Zarvo2D::problem()->sceneEdges();
+    if (mesh) {
+        const auto user = mesh->get_boundary_markers_conversion().get_user_marker(e.edge_marker);
+        bool isIndex = false;
+        const int index = user.valid ? QString::fromStdString(user.marker).toInt(&isIndex) : -1;
+        if (isIndex && index >= 0 && index < edges.size()) {
+            const Point start = edges[index]->nodeStart()->point();
+            const Point end = edges[index]->nodeEnd()->point();
+            // The right-hand normal of the edge's chord against the side's outer normal
+            // (ty, -tx).
+            const double nx = end.y - start.y, ny = start.x - end.x;
+            return nx * e.ty[point] - ny * e.tx[point] >= 0.0 ? 1.0 : -1.0;
+        }
+    }
+    return 1.0;
+}
+
+void HeatSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<double>** fns,
+                                              Geom<double>* e, double* result) const
+{
+    const bool axi = Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
+    const Func<double>* t = fns[0];
+    const Value* conductivity =
+        Kit::valueOf(Kit::materialOfElement(*m_fieldInfo, e->elem_marker), "heat_conductivity");
+    const double sign = m_orientedByEdge && n > 0 ? orientation(*e, 0) : 1.0;
+    for (int i = 0; i < n; i++) {
+        const double measure = axi ? Kit::two_pi * e->x[i] * wt[i] : wt[i];
+        result[0] += wt[i];
+        result[1] += measure;
+        result[2] += measure * t->val[i];
+        if (conductivity) {
+            // -lambda dT/dn with the outer normal n = (ty, -tx).
+            const double lambda = conductivity->numberFromTable(t->val[i]);
+            result[3] += -sign * lambda * (t->dx[i] * e->ty[i] - t->dy[i] * e->tx[i]) * measure;
+        }
+    }
+}
+
+HeatSurfaceIntegralValue::HeatSurfaceIntegralValue(FieldInfo* fieldInfo, int timeStep,
+                                                   int adaptivityStep, SolutionMode solutionType)
+    : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
+{
+    const Kit::PostprocessingGuard guard(Zarvo2D::problem());
+    SolutionStore* store = Zarvo2D::solutionStore();
+    const FieldSolutionID id(fieldInfo, timeStep, adaptivityStep, solutionType);
+    if (store == nullptr || !store->contains(id) || !Zarvo2D::problem()->isSolved())
+        return;
+    const MultiArray<double> multiArray = store->multiArray(id);
+    Heat::evaluateValuesAtStep(fieldInfo, timeStep);
+    std::vector<MeshFunctionSharedPtr<double>> solutions(multiArray.solutions().begin(),
+                                                         multiArray.solutions().end());
+    if (solutions.empty())
+        return;
+    const Kit::SelectedEdges edges = Kit::selectedEdges(solutions.front()->get_mesh());
+    if (edges.empty())
+        return;
+    HeatSurfaceIntegralCalculator calculator(fieldInfo, solutions, 4);
+    Kit::EdgeSums sums;
+    calculator.setOrientedByEdge(true);
+    sums.inner = Kit::edgeSums(calculator, {edges.inner, {}}, 4).inner;
+    calculator.setOrientedByEdge(false);
+    sums.outer = Kit::edgeSums(calculator, {{}, edges.outer}, 4).outer;
+    for (int k = 0; k < 4; k++)
+        m_values[HeatSurfaceIntegralCalculator::ids[k]] = sums.mean(k);
+}

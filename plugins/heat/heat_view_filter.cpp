@@ -1,0 +1,71 @@
+#include "heat/heat_view_filter.h"
+
+#include "util/global.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <cmath>
+
+HeatViewScalarFilter::HeatViewScalarFilter(
+    const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions, const QString& variable,
+    PhysicFieldVariableComp physicFieldVariableComp)
+    : Kit::FieldViewFilter(fieldInfo, solutions), m_timeStep(timeStep),
+      m_adaptivityStep(adaptivityStep), m_solutionType(solutionType), m_variableId(variable),
+      m_variable(Heat::variableOfId(variable)), m_physicFieldVariableComp(physicFieldVariableComp),
+      m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
+{
+}
+
+HeatViewScalarFilter::~HeatViewScalarFilter() = default;
+
+std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> HeatViewScalarFilter::clone() const
+{
+    return std::make_unique<HeatViewScalarFilter>(m_fieldInfo, m_timeStep, m_adaptivityStep,
+                                                  m_solutionType, cloneSources(), m_variableId,
+                                                  m_physicFieldVariableComp);
+}
+
+bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
+{
+    if (m_variable == Heat::Variable::count || points.value.empty())
+        return false;
+    const Heat::MaterialValues material(*points.material);
+    Heat::PointState state;
+    state.analysis = m_fieldInfo->analysisType();
+    state.coordinate = m_coordinateType;
+
+    for (int i = 0; i < points.count; ++i) {
+        state.x = points.x[i];
+        state.y = points.y[i];
+        state.value = points.value[0][i];
+        state.dx = points.dx[0][i];
+        state.dy = points.dy[0][i];
+        const std::optional<Heat::VariableValue> value =
+            Heat::evaluate(m_variable, state, material);
+        if (!value)
+            return false;
+        if (!value->isVector) {
+            if (m_physicFieldVariableComp != PhysicFieldVariableComp_Scalar)
+                return false;
+            result[i] = value->scalar;
+            continue;
+        }
+        switch (m_physicFieldVariableComp) {
+        case PhysicFieldVariableComp_Magnitude:
+            result[i] = std::sqrt(value->x * value->x + value->y * value->y);
+            break;
+        case PhysicFieldVariableComp_X:
+            result[i] = value->x;
+            break;
+        case PhysicFieldVariableComp_Y:
+            result[i] = value->y;
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/post_processing.h"
+#include "heat/heat_local_variables.h"
+
+#include <QString>
+
+/// One view variable of a heat field (a scalar variable, or the magnitude or a component of a
+/// vector variable) as a mesh function of the field's solution, for the views' linearizers. The
+/// formulas are the point values'; the element's material is read per element, the field's
+/// analysis at every evaluation. Where the field's analysis has no such variable or component,
+/// and on elements outside the field, the filter is 0.
+///
+/// One object serves one thread at a time; the linearizers give each thread a clone.
+class HeatViewScalarFilter : public Kit::FieldViewFilter
+{
+public:
+    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
+    HeatViewScalarFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                         SolutionMode solutionType,
+                         std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+                         const QString& variable, PhysicFieldVariableComp physicFieldVariableComp);
+    ~HeatViewScalarFilter() override;
+
+    /// The same variable of the same stored solution over clones of the solutions.
+    std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> clone() const override;
+
+protected:
+    bool evaluate(const Kit::ElementPoints& points, double* result) override;
+
+private:
+    int m_timeStep;
+    int m_adaptivityStep;
+    SolutionMode m_solutionType;
+    QString m_variableId;
+    Heat::Variable m_variable;
+    PhysicFieldVariableComp m_physicFieldVariableComp;
+    CoordinateType m_coordinateType;
+};

@@ -1,0 +1,225 @@
+// Heat problems opened from problem files and solved through the problem's solve road (meshing,
+// blocks, linear, Picard and Newton solvers, time steps, adaptivity), against closed-form and
+// reference solutions.
+#include "app_environment.h"
+#include "scene.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/solutionstore.h"
+#include "weakform/func.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
+
+constexpr double sigma = 5.67037e-08;
+
+class HeatSolve : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        connection = QObject::connect(
+            Zarvo2D::log(), &Log::errorMsg,
+            [this](const QString& module, const QString& text) { errors << module + ": " + text; });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(connection);
+        Zarvo2D::scene()->clear();
+    }
+
+    /// Opens the problem file of the test data and solves it.
+    FieldInfo* solve(const QString& file)
+    {
+        Zarvo2D::scene()->clear();
+        try {
+            Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + file);
+        } catch (const ZarvoException& e) {
+            ADD_FAILURE() << file.toStdString() << ": " << e.toString().toStdString();
+            return nullptr;
+        }
+        Zarvo2D::problem()->solve(/* silent = */ false);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+        return Zarvo2D::problem()->fieldInfo("heat");
+    }
+
+    static MeshFunctionSharedPtr<double> temperature(FieldInfo* field, int timeStep = 0,
+                                                     int adaptivityStep = 0)
+    {
+        return Zarvo2D::solutionStore()
+            ->multiArray(FieldSolutionID(field, timeStep, adaptivityStep, SolutionMode_Normal))
+            .solutions()
+            .at(0);
+    }
+
+    /// The largest difference to the exact temperature over a grid of the rectangle.
+    static double largestError(const MeshFunctionSharedPtr<double>& t, double x0, double x1,
+                               double y0, double y1, const std::function<double(double)>& exact)
+    {
+        // Just inside the edges, where every point lies in an element.
+        const double inset = 1e-4;
+        double error = 0.0;
+        for (int i = 0; i <= 20; i++)
+            for (int j = 0; j <= 4; j++) {
+                const double s = std::clamp(i / 20.0, inset, 1.0 - inset);
+                const double r = std::clamp(j / 4.0, inset, 1.0 - inset);
+                const double x = x0 + (x1 - x0) * s, y = y0 + (y1 - y0) * r;
+                const auto value = t->get_pt_value(x, y);
+                if (!value) {
+                    ADD_FAILURE() << "no value at (" << x << ", " << y << ")";
+                    return 1e300;
+                }
+                error = std::max(error, std::abs(value->val[0] - exact(x)));
+            }
+        return error;
+    }
+
+    QMetaObject::Connection connection;
+    QStringList errors;
+};
+
+// -lambda T'' = Q, T(0) = 300, -lambda T'(L) = h (T(L) - T_ext): a quadratic that p = 2 holds.
+TEST_F(HeatSolve, SlabWithSourceAndConvection)
+{
+    FieldInfo* field = solve("slab.z2d");
+    ASSERT_NE(field, nullptr);
+    const double L = 0.1, lambda = 20.0, Q = 2e5, h = 500.0, T1 = 300.0, Text = 280.0;
+    const double a = (Q * L - h * (T1 - Text - Q * L * L / (2 * lambda))) / (lambda + h * L);
+    const auto exact = [&](double x) { return T1 + a * x - Q * x * x / (2 * lambda); };
+    // The peak lies inside, where T' = 0.
+    const double peak = exact(a * lambda / Q) - T1;
+    EXPECT_GT(peak, 10.0);
+    EXPECT_LT(largestError(temperature(field), 0, L, 0, 0.05, exact), 1e-6 * peak);
+}
+
+// About an axis: T = T1 + (T2 - T1) ln(r / r1) / ln(r2 / r1).
+TEST_F(HeatSolve, CylinderShell)
+{
+    FieldInfo* field = solve("cylinder_shell.z2d");
+    ASSERT_NE(field, nullptr);
+    const auto exact = [](double r) { return 400.0 - 100.0 * std::log(r / 0.02) / std::log(2.5); };
+    EXPECT_LT(largestError(temperature(field), 0.02, 0.05, 0, 0.01, exact), 1e-6 * 100.0);
+}
+
+// lambda = 10 + 0.05 T: theta = 10 T + 0.025 T^2 is linear in x between the face values.
+TEST_F(HeatSolve, TemperatureDependentConductivityByPicardAndNewton)
+{
+    const auto theta = [](double t) { return 10.0 * t + 0.025 * t * t; };
+    const auto exact = [&](double x) {
+        const double th = theta(300.0) + (theta(500.0) - theta(300.0)) * x / 0.1;
+        return (-10.0 + std::sqrt(100.0 + 0.1 * th)) / 0.05;
+    };
+    for (const char* file : {"conductivity_picard.z2d", "conductivity_newton.z2d"}) {
+        SCOPED_TRACE(file);
+        FieldInfo* field = solve(file);
+        ASSERT_NE(field, nullptr);
+        EXPECT_LT(largestError(temperature(field), 0, 0.1, 0, 0.02, exact), 1e-6 * 200.0);
+    }
+}
+
+// lambda (T_hot - T_R) / L = sigma eps (T_R^4 - T_amb^4), solved for T_R by Newton's method;
+// the temperature is linear in x. A linear problem radiates with the coefficient taken at the
+// ambient temperature, 4 sigma eps T_amb^3.
+TEST_F(HeatSolve, RadiationBalance)
+{
+    const double lambda = 2.0, L = 0.1, hot = 1000.0, eps = 0.8, ambient = 300.0;
+    double right = 500.0;
+    for (int k = 0; k < 50; k++) {
+        const double f =
+            lambda * (hot - right) / L - sigma * eps * (std::pow(right, 4) - std::pow(ambient, 4));
+        const double df = -lambda / L - 4 * sigma * eps * std::pow(right, 3);
+        right -= f / df;
+    }
+    const double hr = 4 * sigma * eps * std::pow(ambient, 3);
+    const double linearRight = (lambda * hot / L + hr * ambient) / (lambda / L + hr);
+
+    struct Case {
+        const char* file;
+        double right;
+    };
+    for (const Case& c : {Case{"radiation_picard.z2d", right}, Case{"radiation_newton.z2d", right},
+                          Case{"radiation_linear.z2d", linearRight}}) {
+        SCOPED_TRACE(c.file);
+        FieldInfo* field = solve(c.file);
+        ASSERT_NE(field, nullptr);
+        const auto exact = [&](double x) { return hot + (c.right - hot) * x / L; };
+        EXPECT_LT(largestError(temperature(field), 0, L, 0, 0.02, exact), 1e-6 * (hot - right));
+    }
+}
+
+// The slab's faces jump from 300 K to 400 K at t = 0: the Fourier series at the mid-plane.
+TEST_F(HeatSolve, TransientSlabFollowsItsSeries)
+{
+    FieldInfo* field = solve("transient_slab.z2d");
+    ASSERT_NE(field, nullptr);
+    const double L = 0.02, a = 50.0 / (7800.0 * 460.0);
+    const auto exact = [&](double x, double t) {
+        double sum = 0.0;
+        for (int k = 0; k < 200; k++) {
+            const double m = (2 * k + 1) * M_PI;
+            sum += 4.0 / m * std::sin(m * x / L) * std::exp(-m * m * a * t / (L * L));
+        }
+        return 400.0 - 100.0 * sum;
+    };
+    ASSERT_EQ(Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal), 40);
+    for (int step : {10, 20, 40}) {
+        const double t = 0.1 * step;
+        for (double x : {0.005, 0.01}) {
+            SCOPED_TRACE(testing::Message() << "t = " << t << ", x = " << x);
+            EXPECT_NEAR(temperature(field, step)->get_pt_value(x, 0.002)->val[0], exact(x, t), 0.2);
+        }
+    }
+}
+
+// hp-adaptivity on the cylinder shell: the error against the exact temperature falls with every
+// adaptivity step.
+TEST_F(HeatSolve, HpAdaptivityLowersTheError)
+{
+    FieldInfo* field = solve("cylinder_shell_adaptive.z2d");
+    ASSERT_NE(field, nullptr);
+    const auto exact = [](double r) { return 400.0 - 100.0 * std::log(r / 0.02) / std::log(2.5); };
+    const int last = Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal, 0);
+    ASSERT_GE(last, 2);
+    double previous = 1e300;
+    for (int step = 0; step <= last; step++) {
+        const double error = largestError(temperature(field, 0, step), 0.02, 0.05, 0, 0.01, exact);
+        std::printf("  adaptivity step %d: largest error %.3e K\n", step, error);
+        EXPECT_LT(error, previous) << "step " << step;
+        previous = error;
+    }
+}
+
+// NAFEMS T4: 18.25 deg C at (0.6, 0.2), within 1 %.
+TEST_F(HeatSolve, NafemsT4)
+{
+    FieldInfo* field = solve("nafems_t4.z2d");
+    ASSERT_NE(field, nullptr);
+    const double t = temperature(field)->get_pt_value(0.6, 0.2)->val[0] - 273.15;
+    std::printf("  NAFEMS T4: %.4f deg C (reference 18.25)\n", t);
+    EXPECT_NEAR(t, 18.25, 0.01 * 18.25);
+}
+
+// NAFEMS T3: 36.6 deg C at x = 0.08 m and t = 32 s, within 2 %.
+TEST_F(HeatSolve, NafemsT3)
+{
+    FieldInfo* field = solve("nafems_t3.z2d");
+    ASSERT_NE(field, nullptr);
+    const int last = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+    ASSERT_EQ(last, 128);
+    const double t = temperature(field, last)->get_pt_value(0.08, 0.005)->val[0] - 273.15;
+    std::printf("  NAFEMS T3: %.4f deg C (reference 36.6)\n", t);
+    EXPECT_NEAR(t, 36.6, 0.02 * 36.6);
+}
+
+} // namespace
