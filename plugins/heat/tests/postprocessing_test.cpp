@@ -240,3 +240,54 @@ TEST_F(HeatPostprocessing, NoForceOnParticles)
 }
 
 } // namespace
+
+namespace
+{
+
+// A transient field (transient_slab.z2d): point values have density and specific heat, step 0
+// is the initial condition whatever is stored, the last step is the stored solution, and a step
+// the store does not hold gives no integrals.
+TEST(HeatTransientPostprocessing, StepsAndTheirTimes)
+{
+    Zarvo2D::scene()->clear();
+    try {
+        Zarvo2D::scene()->readFromFileChecked(
+            QStringLiteral(ZARVO_TEST_DATA "/transient_slab.z2d"));
+    } catch (const ZarvoException& e) {
+        FAIL() << e.toString().toStdString();
+    }
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo("heat");
+    PluginInterface* plugin = field->plugin();
+
+    std::unique_ptr<LocalValue> initial(
+        plugin->localValue(field, 0, 0, SolutionMode_Normal, Point(0.005, 0.002)));
+    QMap<QString, LocalPointValue> values = initial->values();
+    EXPECT_EQ(values.size(), 9);
+    EXPECT_EQ(values["heat_temperature"].scalar, 300.0);
+    EXPECT_EQ(values["heat_heat_flux"].vector.x, 0.0);
+    EXPECT_EQ(values["heat_density"].scalar, 7800.0);
+    EXPECT_EQ(values["heat_specific_heat"].scalar, 460.0);
+
+    std::unique_ptr<LocalValue> last(
+        plugin->localValue(field, 40, 0, SolutionMode_Normal, Point(0.005, 0.002)));
+    const MeshFunctionSharedPtr<double> stored =
+        Zarvo2D::solutionStore()
+            ->multiArray(FieldSolutionID(field, 40, 0, SolutionMode_Normal))
+            .solutions()
+            .at(0);
+    EXPECT_DOUBLE_EQ(last->values()["heat_temperature"].scalar,
+                     stored->get_pt_value(0.005, 0.002)->val[0]);
+
+    Zarvo2D::scene()->labels->at(0)->setSelected(true);
+    EXPECT_NO_THROW(
+        std::unique_ptr<IntegralValue>(plugin->volumeIntegral(field, 40, 0, SolutionMode_Normal)));
+    EXPECT_TRUE(
+        std::unique_ptr<IntegralValue>(plugin->volumeIntegral(field, 41, 0, SolutionMode_Normal))
+            ->values()
+            .isEmpty());
+    Zarvo2D::scene()->clear();
+}
+
+} // namespace
