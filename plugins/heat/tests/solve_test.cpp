@@ -112,6 +112,19 @@ TEST_F(HeatSolve, CylinderShell)
     EXPECT_LT(largestError(temperature(field), 0.02, 0.05, 0, 0.01, exact), 1e-6 * 100.0);
 }
 
+// A radial velocity about the axis carries heat outwards: T = A + K Ei(k r), k = rho c_p v / lambda
+// (without the radial component the profile would stay the logarithm of the shell above).
+TEST_F(HeatSolve, CylinderShellWithRadialConvection)
+{
+    FieldInfo* field = solve("cylinder_shell_convection.z2d");
+    ASSERT_NE(field, nullptr);
+    const double k = 1000.0 * 1.0 * 0.05 / 1.0;
+    const double K = (300.0 - 400.0) / (std::expint(k * 0.05) - std::expint(k * 0.02));
+    const double A = 400.0 - K * std::expint(k * 0.02);
+    const auto exact = [&](double r) { return A + K * std::expint(k * r); };
+    EXPECT_LT(largestError(temperature(field), 0.02, 0.05, 0, 0.01, exact), 1e-6 * 100.0);
+}
+
 // lambda = 10 + 0.05 T: theta = 10 T + 0.025 T^2 is linear in x between the face values.
 TEST_F(HeatSolve, TemperatureDependentConductivityByPicardAndNewton)
 {
