@@ -15,6 +15,8 @@ PACKAGES=(
     python3-dev cython3 python3-pyflakes python3-jedi python3-rope pylint
     # an optimised BLAS, which Debian's alternatives put under UMFPACK and MUMPS
     libopenblas0-pthread
+    # the views' TTF (DejaVu Sans, free licence), copied into the data folder at build time
+    fonts-dejavu-core
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libxml2-utils
     python3-vtk9 python3-numpy

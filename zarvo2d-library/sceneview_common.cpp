@@ -1,0 +1,312 @@
+#include "sceneview_common.h"
+
+#include "scene.h"
+#include "scenemarker.h"
+#include "util/conf.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "util/util.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGLFramebufferObject>
+#include <QOpenGLDebugMessage>
+#include <QSettings>
+#include <stb/stb_truetype.h>
+#include <vector>
+
+namespace
+{
+SceneViewCommon::SaveFileNameRunner& saveFileNameRunner()
+{
+    static SceneViewCommon::SaveFileNameRunner runner;
+    return runner;
+}
+
+const char* lastVtkDirKey = "General/LastVTKDir";
+} // namespace
+
+void SceneViewCommon::setSaveFileNameRunner(const SaveFileNameRunner& runner)
+{
+    saveFileNameRunner() = runner;
+}
+
+QString SceneViewCommon::vtkExportFileName(const QString& fileName)
+{
+    if (!fileName.isEmpty())
+        return fileName;
+    const QString folder = QSettings().value(lastVtkDirKey, QString()).toString();
+    const QString caption = tr("Export VTK file");
+    const QString filter = tr("VTK files (*.vtk)");
+    QString name = saveFileNameRunner()
+                       ? saveFileNameRunner()(this, caption, folder, filter)
+                       : QFileDialog::getSaveFileName(this, caption, folder, filter);
+    if (name.isEmpty())
+        return name;
+    if (!name.endsWith(".vtk"))
+        name += ".vtk";
+    if (QFile::exists(name))
+        QFile::remove(name);
+    return name;
+}
+
+void SceneViewCommon::rememberVtkFolder(const QString& fileName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!fileName.isEmpty() && folder != QFileInfo(tempProblemDir()).absoluteFilePath())
+        QSettings().setValue(lastVtkDirKey, folder);
+}
+
+SceneViewCommon::SceneViewCommon(QWidget* parent) : QGLWidget(parent), m_parent(parent)
+{
+    qRegisterMetaType<Point>("Point");
+    qRegisterMetaType<MouseSceneMode>("MouseSceneMode");
+    qRegisterMetaType<SceneModePostprocessor>("SceneModePostprocessor");
+    refreshFonts();
+
+    m_materialGroup = new QActionGroup(this);
+    connect(m_materialGroup, &QActionGroup::triggered, this, &SceneViewCommon::doMaterialGroup);
+    m_boundaryGroup = new QActionGroup(this);
+    connect(m_boundaryGroup, &QActionGroup::triggered, this, &SceneViewCommon::doBoundaryGroup);
+
+    setMouseTracking(true);
+    setFocusPolicy(Qt::WheelFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setMinimumSize(200, 200);
+}
+
+SceneViewCommon::~SceneViewCommon() = default;
+
+void SceneViewCommon::initializeGL()
+{
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_MULTISAMPLE);
+    glEnable(GL_NORMALIZE);
+    refreshFonts();
+}
+
+void SceneViewCommon::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+}
+
+void SceneViewCommon::closeEvent(QCloseEvent* event)
+{
+    // A view is never closed by a close request.
+    event->ignore();
+}
+
+void SceneViewCommon::refresh()
+{
+    refreshFonts();
+    paintGL();
+    updateGL();
+}
+
+void SceneViewCommon::doZoomBestFit()
+{
+    const RectPoint box = Zarvo2D::scene()->boundingBox();
+    doZoomRegion(box.start, box.end);
+}
+
+void SceneViewCommon::doZoomIn()
+{
+    setZoom(1.2);
+}
+
+void SceneViewCommon::doZoomOut()
+{
+    setZoom(-1.0 / 1.2);
+}
+
+QPixmap SceneViewCommon::renderScenePixmap(int w, int h, bool useContext)
+{
+    // Drawn into a frame buffer object of its own, the picture has the requested size and does
+    // not depend on what the window's buffers hold after a swap.
+    if (w <= 0 || h <= 0) {
+        w = width();
+        h = height();
+    }
+    makeCurrent();
+    QGLFramebufferObject frame(w, h, QGLFramebufferObject::CombinedDepthStencil);
+    frame.bind();
+    m_renderSize = QSize(w, h);
+    glViewport(0, 0, w, h);
+    paintGL();
+    glFinish();
+    m_renderSize = QSize();
+    frame.release();
+    glViewport(0, 0, width(), height());
+    // The picture has no alpha channel: the colours are taken as drawn, whatever alpha the
+    // views clear with.
+    const QImage image = frame.toImage();
+    const QImage opaque(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                        QImage::Format_RGB32);
+    return QPixmap::fromImage(opaque.copy());
+}
+
+void SceneViewCommon::saveImageToFile(const QString& fileName, int w, int h)
+{
+    const QPixmap pixmap = renderScenePixmap(w, h, false);
+    if (!pixmap.save(fileName, "PNG"))
+        Zarvo2D::log()->printError(tr("Problem"),
+                                   tr("Image cannot be saved to the file '%1'.").arg(fileName));
+}
+
+void SceneViewCommon::refreshFonts()
+{
+    Config* config = Zarvo2D::configComputer();
+    refreshFont(m_rulersFont, config->value(Config::Config_RulersFontFamily).toString(),
+                config->value(Config::Config_RulersFontPointSize).toInt());
+    refreshFont(m_postFont, config->value(Config::Config_PostFontFamily).toString(),
+                config->value(Config::Config_PostFontPointSize).toInt());
+}
+
+void SceneViewCommon::refreshFont(BakedFont& font, const QString& family, int pointSize)
+{
+    if (family == font.family && pointSize == font.pointSize)
+        return;
+    makeCurrent();
+    if (font.texture != 0 && glIsTexture(font.texture))
+        glDeleteTextures(1, &font.texture);
+    glGenTextures(1, &font.texture);
+    font.family = family;
+    font.pointSize = pointSize;
+    initFont(font);
+}
+
+void SceneViewCommon::initFont(BakedFont& font)
+{
+    const QString fileName =
+        QFileInfo(QString("%1/resources/fonts/%2.ttf").arg(datadir(), font.family))
+            .absoluteFilePath();
+    QFile file(fileName);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+
+    constexpr int size = SceneViewGeometry::fontBitmapSize;
+    std::vector<unsigned char> bitmap(size * size);
+    stbtt_bakedchar baked[96];
+    // Characters that do not fit are left out of the bitmap; the configured point size is the
+    // pixel height.
+    stbtt_BakeFontBitmap(reinterpret_cast<const unsigned char*>(data.constData()), 0,
+                         float(font.pointSize), bitmap.data(), size, size, 32, 96, baked);
+    for (int i = 0; i < 96; ++i)
+        font.glyphs[i] = {baked[i].x0,   baked[i].y0,   baked[i].x1,      baked[i].y1,
+                          baked[i].xoff, baked[i].yoff, baked[i].xadvance};
+
+    glBindTexture(GL_TEXTURE_2D, font.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, size, size, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 bitmap.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void SceneViewCommon::printAt(int x, int y, const QString& text,
+                              const SceneViewGeometry::GlyphTable& glyphs)
+{
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_TRIANGLES);
+    for (const SceneViewGeometry::GlyphQuad& q : SceneViewGeometry::textQuads(x, y, text, glyphs)) {
+        glTexCoord2d(q.s0, q.t0);
+        glVertex2i(q.x0, q.y0);
+        glTexCoord2d(q.s1, q.t1);
+        glVertex2i(q.x1, q.y1);
+        glTexCoord2d(q.s1, q.t0);
+        glVertex2i(q.x1, q.y0);
+
+        glTexCoord2d(q.s0, q.t0);
+        glVertex2i(q.x0, q.y0);
+        glTexCoord2d(q.s0, q.t1);
+        glVertex2i(q.x0, q.y1);
+        glTexCoord2d(q.s1, q.t1);
+        glVertex2i(q.x1, q.y1);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void SceneViewCommon::printRulersAt(int x, int y, const QString& text)
+{
+    glColor3d(100.0 / 255.0, 100.0 / 255.0, 100.0 / 255.0);
+    glBindTexture(GL_TEXTURE_2D, m_rulersFont.texture);
+    printAt(x, y, text, m_rulersFont.glyphs);
+}
+
+void SceneViewCommon::printPostAt(int x, int y, const QString& text)
+{
+    glColor3d(0.0, 0.0, 0.0);
+    glBindTexture(GL_TEXTURE_2D, m_postFont.texture);
+    printAt(x, y, text, m_postFont.glyphs);
+}
+
+void SceneViewCommon::loadProjectionViewPort()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void SceneViewCommon::drawArc(const Point& center, double radius, double startAngle,
+                              double arcAngle, int segments)
+{
+    glBegin(GL_LINE_STRIP);
+    for (const Point& p :
+         SceneViewGeometry::arcVertices(center, radius, startAngle, arcAngle, segments))
+        glVertex3d(p.x, p.y, 0.0);
+    glEnd();
+}
+
+void SceneViewCommon::drawBlend(const Point& start, const Point& end, double red, double green,
+                                double blue, double alpha)
+{
+    double color[4];
+    glGetDoublev(GL_CURRENT_COLOR, color);
+
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4d(red, green, blue, alpha);
+    glBegin(GL_QUADS);
+    glVertex2d(start.x, start.y);
+    glVertex2d(end.x, start.y);
+    glVertex2d(end.x, end.y);
+    glVertex2d(start.x, end.y);
+    glEnd();
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glColor4dv(color);
+}
+
+void SceneViewCommon::doMaterialGroup(QAction* action)
+{
+    if (auto* material = action->data().value<SceneMaterial*>())
+        Zarvo2D::scene()->setMaterial(material);
+}
+
+void SceneViewCommon::doBoundaryGroup(QAction* action)
+{
+    if (auto* boundary = action->data().value<SceneBoundary*>())
+        Zarvo2D::scene()->setBoundary(boundary);
+}
+
+void SceneViewCommon::messageLogged(const QOpenGLDebugMessage& message)
+{
+    qDebug() << message;
+}

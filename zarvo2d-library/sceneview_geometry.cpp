@@ -1,0 +1,382 @@
+#include "sceneview_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace SceneViewGeometry
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+// Below this a zoom rectangle or a range counts as empty.
+constexpr double tiny = 1e-10;
+} // namespace
+
+int arcSegmentCount(double arcAngle, int segments)
+{
+    if (segments == -1)
+        segments = arcAngle < 10.0 ? 10 : static_cast<int>(arcAngle / 3.0);
+    return std::max(segments, 2);
+}
+
+std::vector<Point> arcVertices(const Point& center, double radius, double startAngle,
+                               double arcAngle, int segments)
+{
+    const int n = arcSegmentCount(arcAngle, segments);
+    std::vector<Point> vertices;
+    vertices.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double phi = (startAngle + i * arcAngle / (n - 1)) / 180.0 * pi;
+        vertices.emplace_back(center.x + radius * std::cos(phi), center.y + radius * std::sin(phi));
+    }
+    return vertices;
+}
+
+double edgeArcStartAngle(const Point& center, const Point& start)
+{
+    return std::atan2(center.y - start.y, center.x - start.x) / pi * 180.0 - 180.0;
+}
+
+std::vector<GlyphQuad> textQuads(int x, int y, const QString& text, const GlyphTable& glyphs)
+{
+    std::vector<GlyphQuad> quads;
+    double advance = 0.0;
+    for (const QChar character : text) {
+        const int code = character.unicode();
+        if (code < 32 || code > 127)
+            continue;
+        const GlyphRecord& g = glyphs[code - 32];
+        const double x0 = std::floor(x + g.xoff) + advance;
+        const double y0 = std::floor(y - g.yoff);
+        GlyphQuad quad;
+        quad.x0 = static_cast<int>(x0);
+        quad.y0 = static_cast<int>(y0);
+        quad.x1 = static_cast<int>(x0 + (g.x1 - g.x0));
+        quad.y1 = static_cast<int>(y0 - (g.y1 - g.y0));
+        quad.s0 = g.x0 / double(fontBitmapSize);
+        quad.t0 = g.y0 / double(fontBitmapSize);
+        quad.s1 = g.x1 / double(fontBitmapSize);
+        quad.t1 = g.y1 / double(fontBitmapSize);
+        advance += g.xadvance;
+        quads.push_back(quad);
+    }
+    return quads;
+}
+
+Point glyphCell(const GlyphTable& glyphs)
+{
+    const GlyphRecord& m = glyphs['m' - 32];
+    return Point(m.x1 - m.x0, m.y1 - m.y0);
+}
+
+Point View2D::position(double x, double y) const
+{
+    return Point(aspect() * (2.0 * x / width - 1.0) / scale + offset.x,
+                 offset.y - (2.0 * y / height - 1.0) / scale);
+}
+
+Point View2D::transform(const Point& p) const
+{
+    return Point(((p.x - offset.x) * scale / aspect() + 1.0) * width / 2.0,
+                 ((p.y - offset.y) * scale + 1.0) * height / 2.0);
+}
+
+double zoomFactor(double power)
+{
+    return std::pow(1.2, power);
+}
+
+void zoomToRegion(View2D& view, const Point& start, const Point& end, const Point& rulersArea,
+                  bool showRulers)
+{
+    if (std::abs(end.x - start.x) < tiny || std::abs(end.y - start.y) < tiny)
+        return;
+    const double maxX = showRulers ? view.width - rulersArea.x : view.width;
+    const double maxY = showRulers ? view.height - rulersArea.y : view.height;
+    const double dx = end.x - start.x;
+    const double dy = end.y - start.y;
+    const double extent = maxX / maxY < dx / dy ? dx / view.aspect() : dy;
+    if (extent > 0.0)
+        view.scale = 1.8 / extent;
+    if (showRulers) {
+        const double rx = view.aspect() * 2.0 * rulersArea.x / (view.width * view.scale);
+        const double ry = 2.0 * rulersArea.y / (view.height * view.scale);
+        view.offset = Point((start.x + end.x - rx) / 2.0, (start.y + end.y - ry) / 2.0);
+    } else {
+        view.offset = Point((start.x + end.x) / 2.0, (start.y + end.y) / 2.0);
+    }
+}
+
+void wheelZoom(View2D& view, double x, double y, int delta)
+{
+    auto shift = [&]() {
+        return Point(view.aspect() * (x - view.width / 2.0) * (2.0 / view.width) / view.scale,
+                     (y - view.height / 2.0) * (2.0 / view.height) / view.scale);
+    };
+    Point u = shift();
+    view.offset.x += u.x;
+    view.offset.y -= u.y;
+    view.scale *= zoomFactor(delta / 150.0);
+    u = shift();
+    view.offset.x -= u.x;
+    view.offset.y += u.y;
+}
+
+void zoomToRegionPlain(View2D& view, const Point& start, const Point& end)
+{
+    const double dx = end.x - start.x;
+    double dy = end.y - start.y;
+    if (std::abs(dx) < tiny || std::abs(dy) < tiny)
+        return;
+    if (dx / dy > view.aspect())
+        dy = dx / view.aspect();
+    if (dy > 0.0)
+        view.scale = 1.8 / dy;
+    view.offset = Point((start.x + end.x) / 2.0, (start.y + end.y) / 2.0);
+}
+
+bool gridIsDrawn(const Point& cornerMin, const Point& cornerMax, double step)
+{
+    const double nx = (cornerMax.x - cornerMin.x) / step;
+    const double ny = (cornerMin.y - cornerMax.y) / step;
+    return nx > 0.0 && ny > 0.0 && nx + ny < 200.0;
+}
+
+double rulersStep(const Point& cornerMin, const Point& cornerMax, double step)
+{
+    auto count = [&](double s) {
+        return (cornerMax.x - cornerMin.x) / s + (cornerMin.y - cornerMax.y) / s;
+    };
+    if (!(step >= tiny) || !(count(step) > 0.0))
+        return step;
+    while (count(step) > 200.0)
+        step *= 2.0;
+    while (count(step) < 80.0)
+        step /= 2.0;
+    return step;
+}
+
+namespace
+{
+bool exponentLabel(int i, double step)
+{
+    return i != 0 && (std::abs(step) > 1000.0 || std::abs(step) < 0.001);
+}
+
+QString rulerText(QString text)
+{
+    return (text + QString(8, ' ')).left(9);
+}
+} // namespace
+
+QString rulerLabelX(double x, int i, double step)
+{
+    return rulerText(exponentLabel(i, step) ? QString::number(x, 'e', 2)
+                                            : QString::number(x, 'f', 6));
+}
+
+QString rulerLabelY(double y, int i, double step)
+{
+    const QString number =
+        exponentLabel(i, step) ? QString::number(y, 'e', 2) : QString::number(y, 'f', 7);
+    return rulerText((i >= 0 ? " " : "") + number);
+}
+
+ColorBarLayout colorBarLayout(int width, double cw, double ch, int decimals, bool showRulers)
+{
+    ColorBarLayout layout;
+    layout.textWidth = cw * (QString::number(-1.0, 'e', decimals).length() + 1);
+    layout.barWidth = layout.textWidth + 45.0;
+    layout.barHeight = 40.0 * ch;
+    layout.bottom = showRulers ? 2.0 * ch * 1.8 : 10.0;
+    layout.left = width - layout.barWidth;
+    layout.top = layout.bottom + layout.barHeight;
+    return layout;
+}
+
+double colorBarLabelValue(int i, double min, double max, bool logarithmic, int base)
+{
+    double value = logarithmic ? min + (max - min) * std::pow(base, i / 10.0) / base
+                               : min + (i / 10.0) * (max - min);
+    if (std::abs(value) < tiny)
+        value = 0.0;
+    return value;
+}
+
+QString colorBarLabelText(double value, int decimals)
+{
+    return QString::number(std::abs(value) < tiny ? 0.0 : value, 'e', decimals);
+}
+
+double scalarPaletteCoordinate(double value, double min, double irange, bool logarithmic, int base)
+{
+    const double linear = (value - min) * irange;
+    if (!logarithmic)
+        return linear;
+    const double argument = base * linear;
+    if (!(argument > 0.0))
+        return 0.0;
+    return std::log10(argument) / std::log10(double(base));
+}
+
+void contourSegments(const std::array<std::array<double, 3>, 3>& vertices, double step,
+                     std::vector<Segment>& out)
+{
+    if (!(step > 0.0) || !std::isfinite(step))
+        return;
+    auto v = [&](int i) { return vertices[i][2]; };
+    // A fixed sorting network; the parity of its swaps keeps the segments' orientation.
+    int i0 = 0, i1 = 1, i2 = 2, swaps = 0;
+    if (v(1) < v(0)) {
+        std::swap(i0, i1);
+        ++swaps;
+    }
+    if (v(2) < v(i1)) {
+        i2 = i1;
+        i1 = 2;
+        ++swaps;
+    }
+    if (v(i1) < v(i0)) {
+        std::swap(i0, i1);
+        ++swaps;
+    }
+    if (v(i2) < v(i1)) {
+        std::swap(i1, i2);
+        ++swaps;
+    }
+    if (std::abs(v(i2) - v(i0)) < 0.001 * std::abs(step))
+        return;
+    double level = std::ceil(v(i0) / step) * step;
+    if (level >= v(i2))
+        return;
+
+    auto along = [&](int from, int to, double value) {
+        const double t = (value - v(from)) / (v(to) - v(from));
+        return Point((1.0 - t) * vertices[from][0] + t * vertices[to][0],
+                     (1.0 - t) * vertices[from][1] + t * vertices[to][1]);
+    };
+    auto sweep = [&](int leftFrom, int leftTo) {
+        while (level < v(leftTo)) {
+            const Point left = along(leftFrom, leftTo, level);
+            const Point right = along(i0, i2, level);
+            out.push_back(swaps % 2 == 1 ? Segment{left, right} : Segment{right, left});
+            level += step;
+        }
+    };
+    sweep(i0, i1);
+    sweep(i1, i2);
+}
+
+void vectorRange(double dataMin, double dataMax, double& rangeMin, double& rangeMax)
+{
+    const double d = (dataMax - dataMin) * 0.2;
+    rangeMin = dataMin - d;
+    rangeMax = dataMax + d;
+}
+
+namespace
+{
+// The affine interpolant c(x, y) = k0 + k1 x + k2 y of vertex values c over a triangle.
+struct Affine {
+    double k0, k1, k2;
+    double operator()(double x, double y) const { return k0 + k1 * x + k2 * y; }
+};
+
+Affine interpolant(const std::array<std::array<double, 4>, 3>& t, int component)
+{
+    const double x0 = t[0][0], y0 = t[0][1], x1 = t[1][0], y1 = t[1][1], x2 = t[2][0], y2 = t[2][1];
+    const double c0 = t[0][component], c1 = t[1][component], c2 = t[2][component];
+    const double det = x0 * (y1 - y2) + x1 * (y2 - y0) + x2 * (y0 - y1);
+    return {(c0 * (x1 * y2 - y1 * x2) + c1 * (x2 * y0 - x0 * y2) + c2 * (x0 * y1 - x1 * y0)) / det,
+            (c0 * (y1 - y2) + c1 * (y2 - y0) + c2 * (y0 - y1)) / det,
+            (c0 * (x2 - x1) + c1 * (x0 - x2) + c2 * (x1 - x0)) / det};
+}
+
+bool inside(const std::array<std::array<double, 4>, 3>& t, double px, double py)
+{
+    for (int k = 0; k < 3; ++k) {
+        const auto& a = t[k];
+        const auto& b = t[(k + 1) % 3];
+        if ((b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]) < 0.0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
+                  const VectorSettings& settings, std::vector<VectorArrow>& out)
+{
+    const double gs = settings.gridStep;
+    if (!(gs > 0.0) || !std::isfinite(gs))
+        return;
+    const double x0 = triangle[0][0], y0 = triangle[0][1], x1 = triangle[1][0], y1 = triangle[1][1],
+                 x2 = triangle[2][0], y2 = triangle[2][1];
+    const double det = x0 * (y1 - y2) + x1 * (y2 - y0) + x2 * (y0 - y1);
+    if (det == 0.0)
+        return;
+    const Affine vx = interpolant(triangle, 2);
+    const Affine vy = interpolant(triangle, 3);
+    const double xmin = std::min({x0, x1, x2}), xmax = std::max({x0, x1, x2});
+    const double ymin = std::min({y0, y1, y2}), ymax = std::max({y0, y1, y2});
+    const double rmin = settings.rangeMin, rmax = settings.rangeMax;
+    const bool spread = std::abs(rmin - rmax) > tiny;
+    const double irange = 1.0 / (rmax - rmin);
+
+    for (int i = static_cast<int>(std::floor(xmin / gs)); i < std::ceil(xmax / gs); ++i) {
+        for (int j = static_cast<int>(std::floor(ymin / gs)); j < std::ceil(ymax / gs); ++j) {
+            // Every other row is staggered by half a step.
+            const double px = i * gs + (j % 2 == 0 ? gs / 2.0 : 0.0);
+            const double py = j * gs;
+            if (!inside(triangle, px, py))
+                continue;
+            const double dx = vx(px, py), dy = vy(px, py);
+            const double value = std::sqrt(dx * dx + dy * dy);
+            const double angle = std::atan2(dy, dx);
+
+            double length = settings.scale * gs;
+            if (settings.proportional && spread)
+                length = value / rmax < 1e-6 ? 0.0 : settings.scale * (value - rmin) * irange * gs;
+            const Point u(std::cos(angle), std::sin(angle));
+            const double dd = length;
+
+            VectorArrow arrow;
+            arrow.sample = Point(px, py);
+            arrow.length = dd;
+            arrow.grey = settings.colored && spread ? 0.7 - (value - rmin) * 0.7 * irange : 0.0;
+
+            Point p = arrow.sample;
+            if (settings.center == 1)
+                p = p - u * (2.0 * dd);
+            else if (settings.center == 2)
+                p = p - u * dd;
+            const Point nMinus(std::cos(angle - pi / 2.0), std::sin(angle - pi / 2.0));
+            const Point nPlus(std::cos(angle + pi / 2.0), std::sin(angle + pi / 2.0));
+            if (settings.type == 1) {
+                arrow.triangles.push_back(
+                    {p + nMinus * (dd / 3.5), p + nPlus * (dd / 3.5), p + u * (2.0 * dd)});
+            } else {
+                const Point mid = p + u * dd;
+                const double w = dd / 15.0;
+                arrow.triangles.push_back(
+                    {mid + nMinus * (dd / 5.0), mid + nPlus * (dd / 5.0), p + u * (2.0 * dd)});
+                arrow.triangles.push_back({mid + nPlus * w, mid + nMinus * w, p + nPlus * w});
+                arrow.triangles.push_back({p + nMinus * w, p + nPlus * w, mid + nMinus * w});
+            }
+            out.push_back(std::move(arrow));
+        }
+    }
+}
+
+std::array<Point, 3> chartArrowHead(const Point& start, const Point& end, double size)
+{
+    const double alpha = std::atan2(end.y - start.y, end.x - start.x);
+    const double length = size / 25.0;
+    const double width = length / 2.5;
+    const Point base = end - Point(std::cos(alpha), std::sin(alpha)) * length;
+    return {base + Point(std::cos(alpha + pi / 2.0), std::sin(alpha + pi / 2.0)) * width,
+            base + Point(std::cos(alpha - pi / 2.0), std::sin(alpha - pi / 2.0)) * width, end};
+}
+
+} // namespace SceneViewGeometry

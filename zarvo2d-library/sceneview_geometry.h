@@ -1,0 +1,153 @@
+#pragma once
+
+#include "util/point.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+/// What the OpenGL views draw, computed without OpenGL: arcs, the quads of baked text, the 2-D
+/// view transform with its zooms, grid and ruler steps and labels, the colour bar, contour lines
+/// of a linear triangle, vector arrows and the chart line's arrow head. The views only hand these
+/// numbers to OpenGL, so every rule of the pictures is tested headless here.
+namespace SceneViewGeometry
+{
+
+/// @name Arcs
+/// @{
+/// The vertex count of an arc: `segments`, or for -1 the automatic count (10 below 10 degrees,
+/// else arcAngle / 3); at least 2.
+int arcSegmentCount(double arcAngle, int segments);
+/// A line strip of arcSegmentCount vertices from startAngle over arcAngle (degrees).
+std::vector<Point> arcVertices(const Point& center, double radius, double startAngle,
+                               double arcAngle, int segments);
+/// The angle in degrees of the start point seen from the centre, as the edge drawing uses it.
+double edgeArcStartAngle(const Point& center, const Point& start);
+/// @}
+
+/// @name Baked text
+/// @{
+/// One glyph of a font baked into a 512 x 512 alpha bitmap (the layout of stb_truetype's baked
+/// character): the box in the bitmap, the offset from the pen to the box's top-left corner (y
+/// downwards) and the pen advance.
+struct GlyphRecord {
+    unsigned short x0, y0, x1, y1;
+    float xoff, yoff, xadvance;
+};
+/// The glyphs of the characters 32 to 127.
+using GlyphTable = std::array<GlyphRecord, 96>;
+constexpr int fontBitmapSize = 512;
+
+/// A glyph's rectangle in window pixels (y upwards) and its texture coordinates.
+struct GlyphQuad {
+    int x0, y0, x1, y1;
+    double s0, t0, s1, t1;
+};
+/// The quads of a text whose pen starts at (x, y); characters outside 32 to 127 are skipped
+/// without advancing the pen.
+std::vector<GlyphQuad> textQuads(int x, int y, const QString& text, const GlyphTable& glyphs);
+/// The width and height of the glyph of "m", by which the views lay out text.
+Point glyphCell(const GlyphTable& glyphs);
+/// @}
+
+/// @name The 2-D view
+/// @{
+/// The planar view state of a widget: the visible height is 2 / scale model units around the
+/// model point `offset`.
+struct View2D {
+    int width = 1;
+    int height = 1;
+    double scale = 1.0;
+    Point offset;
+
+    double aspect() const { return double(width) / height; }
+    /// The model point under widget pixel (x, y), y counted downwards.
+    Point position(double x, double y) const;
+    /// Window pixels of a model point, origin at the bottom left, y upwards.
+    Point transform(const Point& p) const;
+};
+
+/// The zoom factor of a zoom by `power` steps (1.2 ^ power).
+double zoomFactor(double power);
+/// Fits the model rectangle into 90 % of the view; with rulers, into the part beside them
+/// (rulersArea: pixel width of the left band, pixel height of the bottom band). A rectangle
+/// thinner than 1e-10 in either direction changes nothing.
+void zoomToRegion(View2D& view, const Point& start, const Point& end, const Point& rulersArea,
+                  bool showRulers);
+/// Zooms by 1.2 ^ (delta / 150) keeping the model point under the pixel (x, y) in place.
+void wheelZoom(View2D& view, double x, double y, int delta);
+/// The preview's zoom to a region: no room for rulers.
+void zoomToRegionPlain(View2D& view, const Point& start, const Point& end);
+
+/// Grid lines are drawn only below 200 lines over the visible rectangle (cornerMin is the top
+/// left, cornerMax the bottom right model corner).
+bool gridIsDrawn(const Point& cornerMin, const Point& cornerMax, double step);
+/// The ruler step: doubled while more than 200 steps fit, then halved while fewer than 80.
+double rulersStep(const Point& cornerMin, const Point& cornerMax, double step);
+/// The label of the bottom ruler at x = i step; of the left ruler at y = i step (9 characters).
+QString rulerLabelX(double x, int i, double step);
+QString rulerLabelY(double y, int i, double step);
+/// @}
+
+/// @name Colour bars
+/// @{
+struct ColorBarLayout {
+    double textWidth, barWidth, barHeight, left, bottom, top;
+};
+/// The scalar colour bar in the lower right corner of a W pixels wide view; cw and ch are the
+/// post font's cell.
+ColorBarLayout colorBarLayout(int width, double cw, double ch, int decimals, bool showRulers);
+/// The value of label i (0 to 10, bottom up); logarithmic labels invert the views' mapping.
+double colorBarLabelValue(int i, double min, double max, bool logarithmic, int base);
+/// The label's text (exponent notation; values within 1e-10 of zero read as zero).
+QString colorBarLabelText(double value, int decimals);
+/// The palette coordinate of a value (0 at min, 1 at max); logarithmic with the base. A
+/// logarithm of 0 or less is clamped to the first colour.
+double scalarPaletteCoordinate(double value, double min, double irange, bool logarithmic, int base);
+/// @}
+
+/// @name Contours and vectors
+/// @{
+struct Segment {
+    Point a, b;
+};
+/// The contour lines of one linear triangle (x, y, value per vertex) at the multiples of step
+/// inside its value range, appended to `out`.
+void contourSegments(const std::array<std::array<double, 3>, 3>& vertices, double step,
+                     std::vector<Segment>& out);
+
+struct VectorSettings {
+    /// Grid spacing of the samples.
+    double gridStep;
+    /// The data's magnitude range widened by a fifth on both sides.
+    double rangeMin, rangeMax;
+    double scale = 0.6;
+    bool proportional = true;
+    bool colored = true;
+    /// 0 arrow, 1 cone.
+    int type = 0;
+    /// 0 tail, 1 head, 2 centre on the sample.
+    int center = 0;
+};
+/// The widened range of a vector view: the data's range plus a fifth on both sides.
+void vectorRange(double dataMin, double dataMax, double& rangeMin, double& rangeMax);
+
+struct VectorArrow {
+    Point sample;
+    /// Half the arrow's length.
+    double length;
+    /// Grey level of the arrow (0 black).
+    double grey;
+    /// Filled triangles: one for a cone, three (head, shaft) for an arrow.
+    std::vector<std::array<Point, 3>> triangles;
+};
+/// The arrows sampled on the staggered grid inside one linear triangle (x, y, vx, vy per
+/// vertex, counter-clockwise), appended to `out`.
+void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
+                  const VectorSettings& settings, std::vector<VectorArrow>& out);
+/// @}
+
+/// The filled head of the chart line's arrow: a 25th of `size` long, 2 / 2.5 of that wide.
+std::array<Point, 3> chartArrowHead(const Point& start, const Point& end, double size);
+
+} // namespace SceneViewGeometry

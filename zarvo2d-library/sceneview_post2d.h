@@ -1,0 +1,77 @@
+#pragma once
+
+#include "sceneview_common2d.h"
+#include "util/enums.h"
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+
+/// The solution of the active field in the plane: the scalar field through the palette, contour
+/// lines and vector arrows (each recorded once into a display list), the geometry, the colour bar
+/// and the caption; the user picks a point for local values, edges for surface integrals or
+/// labels for volume integrals. Exports the scalar and the contour variable as VTK files.
+class SceneViewPost2D : public SceneViewCommon2D
+{
+    Q_OBJECT
+
+public:
+    explicit SceneViewPost2D(PostVosmek* postVosmek, QWidget* parent = nullptr);
+
+    QAction* actSceneModePost2D;
+    QActionGroup* actPostprocessorModeGroup;
+    QAction* actPostprocessorModeNothing;
+    QAction* actPostprocessorModeLocalPointValue;
+    QAction* actPostprocessorModeSurfaceIntegral;
+    QAction* actPostprocessorModeVolumeIntegral;
+    QAction* actExportVTKScalar;
+    QAction* actExportVTKContours;
+
+    QIcon iconView() override;
+    QString labelView() override;
+
+    /// The checked mode.
+    SceneModePostprocessor postprocessorMode() const;
+
+public slots:
+    void doPostprocessorModeGroup(QAction* action);
+    void clear() override;
+    /// Writes the scalar variable and component as a legacy VTK file; an empty name asks for one.
+    /// @throws Vosmek::Exceptions::Exception "Could not open %s for writing."
+    void exportVTKScalarView(const QString& fileName = QString());
+    /// Writes the contour variable (the magnitude of a vector variable).
+    void exportVTKContourView(const QString& fileName = QString());
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private slots:
+    void selectedPoint(const Point& p);
+    void refresh() override;
+    void clearGLLists() override;
+    void setControls();
+
+private:
+    int m_listContour = -1;
+    int m_listVectors = -1;
+    int m_listScalarField = -1;
+    Point m_selectedPoint;
+
+    void createActions();
+
+    void paintScalarLayer();
+    void paintContourLayer();
+    void paintVectorLayer();
+    void paintGeometry();
+    void paintSelectedPoint();
+    void paintSelectedEdges();
+    void paintSelectedLabels();
+    void emitCaption();
+
+    void exportVTKView(const QString& fileName, const QString& variable,
+                       PhysicFieldVariableComp component);
+};
