@@ -155,7 +155,21 @@ void Scene::readSolutionFromFile(const QString& problemFileName)
         return;
     }
 
+    // The meshes the solutions were computed on come first; the solutions are read only onto
+    // meshes, either those of the archive or the ones the problem already had.
     Problem* problem = Zarvo2D::problem();
+    if (QFileInfo::exists(cacheProblemDir() + "/initial.msh")) {
+        try {
+            problem->readInitialMeshesFromFile(/* emitMeshed = */ true, nullptr);
+        } catch (const ZarvoException& e) {
+            problem->clearSolution();
+            logError(tr("Mesh"), tr("Initial mesh is corrupted (%1)").arg(e.toString()));
+        } catch (const std::exception& e) {
+            problem->clearSolution();
+            logError(tr("Mesh"),
+                     tr("Initial mesh is corrupted (%1)").arg(QString::fromUtf8(e.what())));
+        }
+    }
     if (!problem->isMeshed())
         return;
     try {

@@ -1,5 +1,7 @@
 // The example problems of resources/examples: each opens with the magnetic field, its geometry
-// and its values made through its own start-up script, and meshes into its labelled areas.
+// and its values made through its own start-up script, and meshes into its labelled areas; each
+// solves to the closed form of its potential, read through the plug-in's point values and its
+// volume and surface integrals; a solution saved into an archive comes back with its meshes.
 #include "app_environment.h"
 #include "meshgenerator/meshgenerator_triangle.h"
 #include "scene.h"
@@ -8,12 +10,20 @@
 #include "util/log.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/solutionstore.h"
 
+#include <QFile>
 #include <QMap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cmath>
+#include <complex>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mesh/mesh.h>
 
 namespace
@@ -109,5 +119,278 @@ INSTANTIATE_TEST_SUITE_P(
         const std::string file = info.param.file;
         return file.substr(0, file.find('_'));
     });
+
+// ---------------------------------------------------------------------------------------------
+// Solved
+
+constexpr double mu0 = 4e-7 * M_PI;
+
+/// Prints an integral beside its closed form.
+void report(const char* name, double computed, double exact)
+{
+    std::printf("  %-28s %.12e  closed form %.12e  relative error %.1e\n", name, computed, exact,
+                std::abs(computed - exact) / std::abs(exact));
+}
+
+/// An example problem opened and solved through the problem's own steps on the calling thread,
+/// with the magnetic plug-in's point values and integrals of the stored solution.
+class SolvedExample : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        connection = QObject::connect(
+            Zarvo2D::log(), &Log::errorMsg,
+            [this](const QString& module, const QString& text) { errors << module + ": " + text; });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(connection);
+        Zarvo2D::problem()->clearSolution();
+        Zarvo2D::scene()->clear();
+    }
+
+    void open(const QString& file)
+    {
+        Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + file);
+        field = Zarvo2D::problem()->fieldInfo("magnetic");
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->plugin(), nullptr);
+    }
+
+    void solve()
+    {
+        Zarvo2D::problem()->solve(/* silent = */ false);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+    }
+
+    /// The volume integrals over the labels of the given indices.
+    QMap<QString, double> volume(const QList<int>& labels)
+    {
+        select(labels, {});
+        std::unique_ptr<IntegralValue> value(
+            field->plugin()->volumeIntegral(field, 0, 0, SolutionMode_Normal));
+        Zarvo2D::scene()->selectNone();
+        return value->values();
+    }
+
+    /// The surface integrals over the edges of the given indices.
+    QMap<QString, double> surface(const QList<int>& edges)
+    {
+        select({}, edges);
+        std::unique_ptr<IntegralValue> value(
+            field->plugin()->surfaceIntegral(field, 0, 0, SolutionMode_Normal));
+        Zarvo2D::scene()->selectNone();
+        return value->values();
+    }
+
+    QMap<QString, LocalPointValue> local(double x, double y)
+    {
+        std::unique_ptr<LocalValue> value(
+            field->plugin()->localValue(field, 0, 0, SolutionMode_Normal, Point(x, y)));
+        return value->values();
+    }
+
+    FieldInfo* field = nullptr;
+    QStringList errors;
+
+private:
+    static void select(const QList<int>& labels, const QList<int>& edges)
+    {
+        Scene* scene = Zarvo2D::scene();
+        scene->selectNone();
+        for (int i : labels)
+            scene->labels->at(i)->setSelected(true);
+        for (int i : edges)
+            scene->edges->at(i)->setSelected(true);
+    }
+
+    QMetaObject::Connection connection;
+};
+
+// Coil (0 < x < a), air and iron (relative permeability mu_r) in strips of height h, A = 0 at
+// x = 0 and x = 3a. With H = dA/dx / mu, dH/dx = -J in the coil and 0 elsewhere: H = H0 - J x in
+// the coil and H1 = H0 - J a beyond it, and A(3a) = 0 gives H0 = J a (mu_r + 1.5) / (mu_r + 2).
+// The potential is piecewise quadratic in x, so second-order elements reproduce it: every value
+// holds to round-off.
+TEST_F(SolvedExample, PlanarCoilBesideIronHasItsPiecewiseQuadraticPotential)
+{
+    open("coil_and_iron_planar.z2d");
+    solve();
+    const double a = 0.01, h = 0.01, J = 1e6, mur = 1000.0;
+    const double H0 = J * a * (mur + 1.5) / (mur + 2.0);
+    const double H1 = H0 - J * a;
+    const auto A = [&](double x) { return mu0 * (H0 * x - J * x * x / 2.0); }; // in the coil
+    constexpr double tolerance = 1e-9;
+
+    // Point values in the coil: B = (dA/dy, -dA/dx).
+    const QMap<QString, LocalPointValue> coil = local(a / 2, h / 3);
+    EXPECT_NEAR(coil["magnetic_potential_real"].scalar, A(a / 2), tolerance * A(a / 2));
+    EXPECT_NEAR(coil["magnetic_flux_density_real"].vector.x, 0.0, tolerance * mu0 * H0);
+    EXPECT_NEAR(coil["magnetic_flux_density_real"].vector.y, -mu0 * (H0 - J * a / 2),
+                tolerance * mu0 * H0);
+    // In the iron H is the air's, B is mu_r times the air's.
+    const QMap<QString, LocalPointValue> iron = local(2.5 * a, h / 2);
+    EXPECT_NEAR(iron["magnetic_magnetic_field_real"].vector.y, -H1, tolerance * std::abs(H1));
+    EXPECT_NEAR(iron["magnetic_flux_density_real"].vector.y, -mur * mu0 * H1,
+                tolerance * mur * mu0 * std::abs(H1));
+
+    // The energy of the three strips, per metre of depth: h mu H^2 / 2 integrated over x.
+    const double energy =
+        h * mu0 / 2.0 * ((H0 * H0 * H0 - H1 * H1 * H1) / (3.0 * J) + (1.0 + mur) * a * H1 * H1);
+    const QMap<QString, double> all = volume({0, 1, 2});
+    report("coil and iron: energy", all["magnetic_energy"], energy);
+    EXPECT_NEAR(all["magnetic_energy"], energy, tolerance * energy);
+    EXPECT_NEAR(all["magnetic_volume"], 3 * a * h, 1e-12 * a * h);
+
+    // The coil: its current, and the Lorentz force J dA/dx pulling it towards the iron.
+    const QMap<QString, double> coilIntegrals = volume({0});
+    EXPECT_NEAR(coilIntegrals["magnetic_current_external_real"], J * a * h, 1e-12 * J * a * h);
+    const double force = J * h * A(a);
+    EXPECT_GT(force, 0.0);
+    EXPECT_NEAR(coilIntegrals["magnetic_lorentz_force_x"], force, tolerance * force);
+    EXPECT_NEAR(coilIntegrals["magnetic_lorentz_force_y"], 0.0, tolerance * force);
+
+    // The face of the iron: the Maxwell stress of the air side, whose flux runs along the face,
+    // presses on the iron with B^2 / (2 mu0) per unit area.
+    const QMap<QString, double> face = surface({9});
+    EXPECT_NEAR(face["magnetic_length"], h, 1e-12 * h);
+    const double pressure = h * mu0 * H1 * H1 / 2.0;
+    EXPECT_NEAR(face["magnetic_tensor_x"], pressure, 1e-6 * pressure);
+    EXPECT_NEAR(face["magnetic_tensor_y"], 0.0, 1e-6 * pressure);
+}
+
+// A slice of a long solenoid: B_z = mu0 J (r2 - r1) in the core, mu0 J (r2 - r) in the winding and
+// 0 outside it. With L = r2 - r1, the energy of the slice is
+//   B0^2 / (2 mu0) pi r1^2 h + pi mu0 J^2 h (r2 L^3 / 3 - L^4 / 4),
+// and the radial Lorentz force on the winding, J B_z over its volume, 2 pi mu0 J^2 h (r2 L^2 / 2 -
+// L^3 / 3). The potential in the winding has a 1/r part that the elements only approach.
+TEST_F(SolvedExample, AxisymmetricSolenoidSliceHasTheFieldOfALongSolenoid)
+{
+    open("solenoid_axisymmetric.z2d");
+    solve();
+    const double r1 = 0.01, r2 = 0.02, h = 0.01, J = 1e6;
+    const double L = r2 - r1;
+    const double B0 = mu0 * J * L;
+
+    // Point values: the core's field, the winding's falling off, nothing outside. Where the
+    // potential is not a polynomial the flux density, a derivative, is the least accurate.
+    EXPECT_NEAR(local(r1 / 2, h / 2)["magnetic_flux_density_real"].vector.y, B0, 1e-6 * B0);
+    EXPECT_NEAR(local(0.0, h / 2)["magnetic_flux_density_real"].vector.y, B0, 1e-6 * B0);
+    EXPECT_NEAR(local(r1 + L / 4, h / 3)["magnetic_flux_density_real"].vector.y, mu0 * J * 0.75 * L,
+                1e-4 * B0);
+    EXPECT_NEAR(local(0.025, h / 2)["magnetic_flux_density_real"].vector.y, 0.0, 1e-4 * B0);
+    EXPECT_NEAR(local(r1 / 2, h / 2)["magnetic_flux_density_real"].vector.x, 0.0, 1e-6 * B0);
+
+    const double coreEnergy = B0 * B0 / (2.0 * mu0) * M_PI * r1 * r1 * h;
+    const double windingEnergy =
+        M_PI * mu0 * J * J * h * (r2 * std::pow(L, 3) / 3.0 - std::pow(L, 4) / 4.0);
+    const QMap<QString, double> all = volume({0, 1, 2});
+    report("solenoid: energy", all["magnetic_energy"], coreEnergy + windingEnergy);
+    EXPECT_NEAR(all["magnetic_energy"], coreEnergy + windingEnergy,
+                1e-7 * (coreEnergy + windingEnergy));
+    EXPECT_NEAR(all["magnetic_volume"], M_PI * 0.03 * 0.03 * h, 1e-12 * h);
+
+    const QMap<QString, double> winding = volume({1});
+    EXPECT_NEAR(winding["magnetic_energy"], windingEnergy, 1e-7 * windingEnergy);
+    EXPECT_NEAR(winding["magnetic_current_external_real"], J * L * h, 1e-12 * J * L * h);
+    const double radial = 2.0 * M_PI * mu0 * J * J * h * (r2 * L * L / 2.0 - L * L * L / 3.0);
+    EXPECT_NEAR(winding["magnetic_lorentz_force_x"], radial, 1e-6 * radial);
+    EXPECT_NEAR(winding["magnetic_lorentz_force_y"], 0.0, 1e-6 * radial);
+}
+
+// Eddy currents in a slab 0 < x < d held at A0 on its face x = 0: with k = (1 + j) / delta and the
+// skin depth delta = sqrt(2 / (omega mu0 sigma)), A = A0 cosh(k (d - x)) / cosh(k d). Over the
+// slab, with s = 2 d / delta and |cosh k d|^2 = (cosh s + cos s) / 2:
+//   int |A|^2 dx = |A0|^2 delta (sinh s + sin s) / (4 |cosh k d|^2),
+//   int |dA/dx|^2 dx = |A0|^2 (sinh s - sin s) / (2 delta |cosh k d|^2),
+//   int A dx = A0 tanh(k d) / k,
+// which give the losses sigma omega^2 / 2 int |A|^2, the mean energy 1 / (4 mu0) int |B|^2 and the
+// induced current -j omega sigma int A (amplitudes, per metre of depth and times the height h).
+TEST_F(SolvedExample, HarmonicSlabHasTheSkinEffectOfTheOneDimensionalSolution)
+{
+    open("eddy_currents_harmonic.z2d");
+    solve();
+    using Complex = std::complex<double>;
+    const double d = 0.02, h = 0.005, A0 = 1e-3, sigma = 5.7e7;
+    const double omega = 2.0 * M_PI * 50.0;
+    const double delta = std::sqrt(2.0 / (omega * mu0 * sigma));
+    const Complex k = Complex(1.0, 1.0) / delta;
+    const auto A = [&](double x) { return A0 * std::cosh(k * (d - x)) / std::cosh(k * d); };
+    const double s = 2.0 * d / delta;
+    const double coshSquared = (std::cosh(s) + std::cos(s)) / 2.0;
+
+    for (double x : {0.0, 0.3 * d, d}) {
+        const QMap<QString, LocalPointValue> values = local(x, h / 2);
+        EXPECT_NEAR(values["magnetic_potential_real"].scalar, A(x).real(), 1e-6 * A0) << x;
+        EXPECT_NEAR(values["magnetic_potential_imag"].scalar, A(x).imag(), 1e-6 * A0) << x;
+    }
+
+    const QMap<QString, double> slab = volume({0});
+    const double losses = h * sigma * omega * omega / 2.0 * A0 * A0 * delta *
+                          (std::sinh(s) + std::sin(s)) / (4.0 * coshSquared);
+    report("slab: losses", slab["magnetic_losses"], losses);
+    EXPECT_NEAR(slab["magnetic_losses"], losses, 1e-6 * losses);
+    const double energy =
+        h / (4.0 * mu0) * A0 * A0 * (std::sinh(s) - std::sin(s)) / (2.0 * delta * coshSquared);
+    EXPECT_NEAR(slab["magnetic_energy"], energy, 1e-6 * energy);
+    const Complex current = Complex(0.0, -omega * sigma * h) * A0 * std::tanh(k * d) / k;
+    EXPECT_NEAR(slab["magnetic_current_induced_transform_real"], current.real(),
+                1e-6 * std::abs(current));
+    EXPECT_NEAR(slab["magnetic_current_induced_transform_imag"], current.imag(),
+                1e-6 * std::abs(current));
+    EXPECT_NEAR(slab["magnetic_current_total_real"], current.real(), 1e-6 * std::abs(current));
+}
+
+// The solution saved with the problem comes back from its archive onto the meshes it was
+// computed on: opening the file drops meshes and solutions, reading the archive restores both.
+TEST_F(SolvedExample, ArchivedSolutionReturnsWithItsMeshes)
+{
+    open("coil_and_iron_planar.z2d");
+    solve();
+    const QMap<QString, double> solved = volume({0, 1, 2});
+    const int elements = field->initialMesh()->get_num_active_elements();
+    QTemporaryDir folder;
+    const QString problemFile = folder.filePath("coil.z2d");
+    Zarvo2D::scene()->writeSolutionToFile(problemFile);
+
+    open("coil_and_iron_planar.z2d");
+    ASSERT_FALSE(Zarvo2D::problem()->isMeshed());
+    ASSERT_FALSE(Zarvo2D::problem()->isSolved());
+    Zarvo2D::scene()->readSolutionFromFile(problemFile);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_TRUE(Zarvo2D::problem()->isMeshed());
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+    EXPECT_EQ(field->initialMesh()->get_num_active_elements(), elements);
+    const QMap<QString, double> restored = volume({0, 1, 2});
+    EXPECT_EQ(restored.keys(), solved.keys());
+    for (const QString& key : solved.keys())
+        EXPECT_DOUBLE_EQ(restored[key], solved[key]) << key.toStdString();
+}
+
+// A damaged mesh in the archive leaves the opened problem without meshes and solutions, said in
+// the log; the problem itself stays as the file gave it.
+TEST_F(SolvedExample, DamagedMeshInTheArchiveLeavesNoSolution)
+{
+    open("coil_and_iron_planar.z2d");
+    solve();
+    QTemporaryDir folder;
+    const QString problemFile = folder.filePath("coil.z2d");
+    QFile mesh(cacheProblemDir() + "/initial.msh");
+    ASSERT_TRUE(mesh.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    mesh.write("<mesh>not a mesh");
+    mesh.close();
+    Zarvo2D::scene()->writeSolutionToFile(problemFile);
+
+    open("coil_and_iron_planar.z2d");
+    Zarvo2D::scene()->readSolutionFromFile(problemFile);
+    ASSERT_EQ(errors.count(), 1) << errors.join("\n").toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Mesh: Initial mesh is corrupted ("))
+        << errors[0].toStdString();
+    EXPECT_FALSE(Zarvo2D::problem()->isMeshed());
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+    EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
+}
 
 } // namespace
