@@ -91,7 +91,9 @@ TEST_F(SolutionArchive, RoundTripRestoresTheRecordAndEverySolution)
 {
     const QString cache = cacheProblemDir();
     writeAll(cache + "/runtime.xml", "<structure>the record</structure>\n");
-    writeAll(cache + "/initial.msh", "mesh");
+    // Any file comes back byte for byte; a mesh named "initial.msh" would also be read onto the
+    // problem (examples_test.cpp).
+    writeAll(cache + "/mesh.msh", "mesh");
     for (int step = 0; step < 3; step++)
         writeAll(QString("%1/heat_%2_0_normal_0.sln").arg(cache).arg(step),
                  QByteArray(1000 + step, char('a' + step)));
