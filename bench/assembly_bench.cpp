@@ -2,7 +2,7 @@
 // on 100 352 triangles (the unit square cut into 224 x 224 squares), on 1 and 16 threads. The
 // sparse structure is built before the timing starts; each iteration zeroes and refills it, as
 // every assembly after the first does. The source term is evaluated once per integration point.
-// Reported: elements and DOFs per second.
+// Reported: elements and DOFs per second and the time per DOF.
 #include "../vosmek/vosmek2d/tests/assembly_test_support.h"
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "boundary_conditions/essential_bcs.h"
@@ -115,6 +115,8 @@ void BM_PoissonAssembly(benchmark::State& state)
         benchmark::Counter(elements * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["DOFs/s"] =
         benchmark::Counter(dofs * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["time/DOF"] = benchmark::Counter(
+        dofs * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["elements"] = elements;
     state.counters["DOFs"] = dofs;
 }

@@ -299,6 +299,26 @@ TEST(Orders, EdgeOrderBetweenElements)
     EXPECT_EQ(space.get_edge_order(left, 0), 2);
 }
 
+TEST(Orders, FunctionOrderFollowsTheConstrainingEdge)
+{
+    // The right quadrilateral split in four: its sons along x = 1 have constrained edges whose
+    // functions are those of the left element's edge, of that element's order.
+    auto mesh =
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}});
+    mesh->refine_element_id(1);
+    H1Space<double> space(mesh, nullptr, 2);
+    for (int left_order : {5, 3, 2}) {
+        space.set_element_order(0, left_order);
+        space.assign_dofs();
+        EXPECT_EQ(space.get_function_order(mesh->get_element(0)), left_order);
+        for (Element* son : mesh->get_element(1)->sons) {
+            const bool on_left_edge = son->vn[0]->x == 1.0 && son->vn[3]->x == 1.0;
+            EXPECT_EQ(space.get_function_order(son), on_left_edge ? left_order : 2)
+                << "son " << son->id << " after order " << left_order;
+        }
+    }
+}
+
 TEST(Numbering, UpToDateFollowsOrdersAndMesh)
 {
     auto mesh = quad_2x2();

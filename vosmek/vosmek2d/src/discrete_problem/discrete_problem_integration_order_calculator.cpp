@@ -242,12 +242,7 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::function_order(const Spac
                                                                       unsigned int k) const
 {
     const Space<Scalar>* space = spaces[k].get();
-    Element* e = current_state->e[k];
-    const int packed = space->get_element_order(e->id);
-    int order = std::max(V2D_GET_H_ORDER(packed), V2D_GET_V_ORDER(packed));
-    const int edges = static_cast<int>(current_state->rep->nvert);
-    for (int edge = 0; edge < edges; edge++)
-        order = std::max(order, space->get_edge_order(e, edge));
+    int order = space->get_function_order(current_state->e[k]);
     if (space->get_shapeset()->get_num_components() > 1)
         order++;
     return order;

@@ -257,7 +257,8 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
         }
     }
 
-    n_points = init_geometry_points(rep_refmap, order, geometry, jwt);
+    n_points = init_geometry_points(rep_refmap, order, volume_geometry, volume_x, volume_y, jwt);
+    geometry = &volume_geometry;
 
     for (int edge = 0; edge < edges; edge++) {
         if (!surface_edges[edge])
@@ -513,11 +514,8 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
 
 template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::release_geometry()
 {
-    if (geometry != nullptr) {
-        geometry->free();
-        delete geometry;
-        geometry = nullptr;
-    }
+    // The element geometry is the assembler's own and holds no storage of its own.
+    geometry = nullptr;
     for (Geom<double>*& edge_geometry : geometry_surf)
         if (edge_geometry != nullptr) {
             edge_geometry->free();

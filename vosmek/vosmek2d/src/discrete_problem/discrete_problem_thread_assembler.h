@@ -8,6 +8,7 @@
 #include "mesh/traverse.h"
 #include "quadrature/quad.h"
 #include "space/asmlist.h"
+#include "weakform/geom.h"
 
 #include <memory>
 
@@ -135,6 +136,11 @@ private:
     double jwt[V2D_MAX_POINTS];
     double jwt_surf[4][V2D_MAX_POINTS];
     Geom<double>* geometry = nullptr;
+    /// The element geometry `geometry` points to during a state, with its coordinates: reused
+    /// from element to element.
+    Geom<double> volume_geometry;
+    double volume_x[V2D_MAX_POINTS];
+    double volume_y[V2D_MAX_POINTS];
     Geom<double>* geometry_surf[4] = {nullptr, nullptr, nullptr, nullptr};
     /// Which edges of the current state have surface values.
     bool surface_edges[4] = {false, false, false, false};

@@ -81,6 +81,30 @@ void PrecalcShapeset::precalculate(int order, int mask)
     Function<double>::precalculate(order, mask);
 }
 
+const double* PrecalcShapeset::get_shared_values(int order)
+{
+    if (subelement_index != 0 || active_index < 0)
+        return nullptr;
+    if (!shared_tables_known[current_quad]) {
+        shared_tables[current_quad] = ShapeValueTables::find(*shapeset, get_quad_2d());
+        shared_tables_known[current_quad] = true;
+    }
+    ShapeValueTables* tables = shared_tables[current_quad];
+    if (tables == nullptr)
+        return nullptr;
+    const double* shared = nullptr;
+    try {
+        shared = tables->values(get_active_mode(), order, active_index);
+    } catch (const Exceptions::Exception&) {
+        return nullptr;
+    }
+    if (shared != nullptr) {
+        values_valid = false;
+        this->order = order;
+    }
+    return shared;
+}
+
 bool PrecalcShapeset::copy_shared_values(int mode, int order, int np, int mask)
 {
     if (!shared_tables_known[current_quad]) {

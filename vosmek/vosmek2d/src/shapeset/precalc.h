@@ -47,6 +47,13 @@ public:
     /// quadrilateral edges 1 and 3.
     virtual int get_shape_edge_order(int edge) const;
 
+    /// The shared tables of the active shape function at the points of table `order`, read in
+    /// place instead of copied: value, dx and dy of component 0, then those of component 1, each
+    /// run as long as the table has points. Makes `order` the current order; the object's own
+    /// tables are left invalid. @return null where set_quad_order would evaluate the values itself
+    /// (a sub-element, a constrained edge function, a quadrature without shared tables)
+    const double* get_shared_values(int order);
+
 private:
     /// Copies the tables of `mask` from the shared tables; false when they have none for the
     /// active function.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <new>
 
@@ -335,6 +336,35 @@ template <typename Scalar> int Space<Scalar>::get_edge_order(Element* e, int edg
     return edge_node_order(en);
 }
 
+template <typename Scalar> int Space<Scalar>::get_function_order(Element* e) const
+{
+    if (e->id < static_cast<int>(edata.size()) && edata[e->id].function_order >= 0)
+        return edata[e->id].function_order;
+    return compute_function_order(e);
+}
+
+template <typename Scalar> int Space<Scalar>::compute_function_order(Element* e) const
+{
+    const int packed = get_element_order(e->id);
+    int order = std::max(V2D_GET_H_ORDER(packed), V2D_GET_V_ORDER(packed));
+    for (int edge = 0; edge < static_cast<int>(e->nvert); edge++)
+        order = std::max(order, get_edge_order(e, edge));
+    return order;
+}
+
+template <typename Scalar> void Space<Scalar>::store_function_orders()
+{
+    for (int id = 0; id < mesh->get_max_element_id() && id < static_cast<int>(edata.size()); id++) {
+        Element* e = mesh->get_element_fast(id);
+        edata[id].function_order = -1;
+        if (!e->used || !e->active)
+            continue;
+        const int order = compute_function_order(e);
+        if (order >= 0 && order <= std::numeric_limits<std::int8_t>::max())
+            edata[id].function_order = static_cast<std::int8_t>(order);
+    }
+}
+
 template <typename Scalar> int Space<Scalar>::edge_node_order(Node* edge) const
 {
     int side[2];
@@ -441,6 +471,7 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
 
     build_constraints();
     after_assign();
+    store_function_orders();
 
     mesh_seq = mesh->get_seq();
     ndof = next_dof - first_dof;
@@ -700,9 +731,14 @@ template <typename Scalar> void Space<Scalar>::update_essential_bc_values()
     this->check();
     calculate_lift();
     // Hanging vertices copy lift values into their base lists; rebuild those too.
-    for (SpaceNodeData& d : ndata) {
-        d.baselist = nullptr;
-        d.ncomponents = 0;
+    // The entries of live edges hold their constraints in the same storage.
+    for (int id = 0; id < static_cast<int>(ndata.size()); id++) {
+        const bool edge = id < mesh->get_max_node_id() && mesh->get_node(id)->used &&
+                          mesh->get_node(id)->type == VOSMEK_TYPE_EDGE;
+        if (!edge) {
+            ndata[id].baselist = nullptr;
+            ndata[id].ncomponents = 0;
+        }
     }
     bc_data_base_components.clear();
     build_constraints();

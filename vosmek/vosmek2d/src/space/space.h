@@ -7,6 +7,7 @@
 #include "space/asmlist.h"
 #include "space/space_type.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct SpaceElementData {
     int n = -1;
     /// The element changed in the last adaptation step; true for new entries.
     bool changed = true;
+    /// The largest order of the element's own orders and of its edges' orders, set by the
+    /// numbering; -1 when not known.
+    std::int8_t function_order = -1;
 };
 
 /// An edge of an element on the boundary, as the Dirichlet lift sees it.
@@ -78,24 +82,32 @@ public:
     };
 
     /// The space's data of one node.
+    /// A node is a vertex or an edge, never both: the fields of the two kinds share their
+    /// storage, which keeps the table of a mesh of millions of nodes at half the size.
     struct SpaceNodeData {
         /// Vertex or edge: first DOF, -1 fixed by the lift, -2 not yet assigned.
         int dof = 0;
         /// Vertex: 1 (0 marks a vertex of a Dirichlet edge while numbering). Edge: number of edge
         /// DOFs, -1 for an edge constrained by a larger one.
         int n = 0;
-        /// Fixed vertex: its lift value (inside a lift array), or null.
-        Scalar* vertex_bc_coef = nullptr;
-        /// Fixed edge: its lift coefficients, or null.
-        Scalar* edge_bc_proj = nullptr;
-        /// Constrained vertex: its terms (`ncomponents` of them), sorted by DOF.
-        BaseTerm* baselist = nullptr;
-        int ncomponents = 0;
-        /// Constrained edge: the constraining (larger) edge node.
-        Node* base = nullptr;
-        /// Constrained edge: the piece of the constraining edge, bit-complemented when the
-        /// orientation flag is set.
-        int part = 0;
+        union {
+            /// Fixed vertex: its lift value (inside a lift array), or null.
+            Scalar* vertex_bc_coef = nullptr;
+            /// Fixed edge: its lift coefficients, or null.
+            Scalar* edge_bc_proj;
+        };
+        union {
+            /// Constrained vertex: its terms (`ncomponents` of them), sorted by DOF.
+            BaseTerm* baselist = nullptr;
+            /// Constrained edge: the constraining (larger) edge node.
+            Node* base;
+        };
+        union {
+            int ncomponents = 0;
+            /// Constrained edge: the piece of the constraining edge, bit-complemented when the
+            /// orientation flag is set.
+            int part;
+        };
     };
 
     /// Makes the space of adaptivity's reference solution: a space of the same kind on the
@@ -152,6 +164,10 @@ public:
 
     /// @return the order of the space along edge `edge` of `e` (0 outside the tables).
     virtual int get_edge_order(Element* e, int edge) const;
+    /// @return the largest of the element's orders (both directions of a quadrilateral) and the
+    /// orders of its edges (get_edge_order): the order of the element's shape functions. Read
+    /// from the table the numbering builds, computed where the table has no entry.
+    int get_function_order(Element* e) const;
 
     /// Takes a shapeset of the space's kind; a clone is owned by the space, the shapeset itself
     /// is only used.
@@ -313,6 +329,11 @@ protected:
 
     /// Computes the lift arrays of every Dirichlet edge, dropping those of the last computation.
     void calculate_lift();
+    /// The order get_function_order reports, from the element and edge orders.
+    int compute_function_order(Element* e) const;
+    /// Fills the function orders of the active elements; the numbering calls it once the orders
+    /// and the constrained edges are settled.
+    void store_function_orders();
     /// The edge step of the lift computation.
     void update_edge_bc(Element* e, EdgePosition* pos);
 

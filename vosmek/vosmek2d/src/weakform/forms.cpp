@@ -58,16 +58,28 @@ void init_fn(Func<double>* result, PrecalcShapeset* fu, RefMap* rm, int order)
             "Wrong space type - space has to be either H1, Hcurl, Hdiv or L2");
 
     const int mode = element_mode(fu->get_active_element());
-    fu->set_quad_order(order, V2D_FIRST_ORDER_KINDS);
     const int np = fu->get_quad_2d()->get_num_points(order, mode);
     result->np = np;
     result->nc = fu->get_num_components();
 
     const InverseMap m(rm, order);
     if (type == VOSMEK_H1_SPACE || type == VOSMEK_L2_SPACE) {
-        const double* s = fu->get_fn_values(0);
-        const double* s_xi = fu->get_dx_values(0);
-        const double* s_eta = fu->get_dy_values(0);
+        // Scalar functions read the shared tables in place where there are any.
+        const double* shared = fu->get_shared_values(order);
+        if (shared == nullptr)
+            fu->set_quad_order(order, V2D_FIRST_ORDER_KINDS);
+        const double* s = shared != nullptr ? shared : fu->get_fn_values(0);
+        const double* s_xi = shared != nullptr ? shared + np : fu->get_dx_values(0);
+        const double* s_eta = shared != nullptr ? shared + 2 * np : fu->get_dy_values(0);
+        if (m.stride == 0) {
+            const double2x2& mi = m.at(0);
+            for (int i = 0; i < np; i++) {
+                result->val[i] = s[i];
+                result->dx[i] = mi[0][0] * s_xi[i] + mi[0][1] * s_eta[i];
+                result->dy[i] = mi[1][0] * s_xi[i] + mi[1][1] * s_eta[i];
+            }
+            return;
+        }
         for (int i = 0; i < np; i++) {
             const double2x2& mi = m.at(i);
             result->val[i] = s[i];
@@ -77,6 +89,7 @@ void init_fn(Func<double>* result, PrecalcShapeset* fu, RefMap* rm, int order)
         return;
     }
 
+    fu->set_quad_order(order, V2D_FIRST_ORDER_KINDS);
     const double* a = fu->get_fn_values(0);
     const double* a_xi = fu->get_dx_values(0);
     const double* a_eta = fu->get_dy_values(0);
@@ -260,7 +273,11 @@ Geom<double>* init_geom_surf(RefMap* rm, int isurf, int marker, int order, const
     return geometry;
 }
 
-int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry, double* jacobian_x_weights)
+namespace
+{
+
+/// The quadrature weights times the Jacobian at the points of `order`. @return the point count
+int jacobian_times_weights(RefMap* rm, int order, double* jacobian_x_weights)
 {
     const Quad2D* quad = rm->get_quad_2d();
     const int mode = element_mode(rm->get_active_element());
@@ -275,7 +292,33 @@ int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry, double*
         for (int i = 0; i < np; i++)
             jacobian_x_weights[i] = pt[i][2] * jac[i];
     }
+    return np;
+}
+
+} // namespace
+
+int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry, double* jacobian_x_weights)
+{
+    const int np = jacobian_times_weights(rm, order, jacobian_x_weights);
     geometry = init_geom_vol(rm, order);
+    return np;
+}
+
+int init_geometry_points(RefMap* rm, int order, Geom<double>& geometry, double* x, double* y,
+                         double* jacobian_x_weights)
+{
+    const int np = jacobian_times_weights(rm, order, jacobian_x_weights);
+    const double* phys_x = rm->get_phys_x(order);
+    const double* phys_y = rm->get_phys_y(order);
+    std::copy(phys_x, phys_x + np, x);
+    std::copy(phys_y, phys_y + np, y);
+    const Element* e = rm->get_active_element();
+    geometry.x = x;
+    geometry.y = y;
+    geometry.id = e->id;
+    geometry.elem_marker = e->marker;
+    geometry.isurf = 4;
+    geometry.edge_marker = -1;
     return np;
 }
 

@@ -69,6 +69,11 @@ Geom<double>* init_geom_surf(RefMap* rm, int isurf, int marker, int order,
 /// V2D_MAX_POINTS), the quadrature weights times the Jacobian. @return the number of points.
 int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry,
                          double* jacobian_x_weights);
+/// As above into a geometry the caller owns: its x and y are set to `x` and `y` (room for
+/// V2D_MAX_POINTS each), so that a loop over elements allocates nothing. The caller must not
+/// free() such a geometry.
+int init_geometry_points(RefMap* rm, int order, Geom<double>& geometry, double* x, double* y,
+                         double* jacobian_x_weights);
 /// As above on the first of `count` maps that has an element; `jacobian_x_weights` is allocated
 /// here (release with delete[]).
 int init_geometry_points(RefMap** rms, unsigned int count, int order, Geom<double>*& geometry,

@@ -15,9 +15,10 @@ constexpr int tile_columns = 4;
 
 /// Sums of one tile: rows r0.. of the test functions against the transposed basis derivatives
 /// from column c0 on (stride nu). `Rows` and `Columns` fixed lets the compiler unroll and
-/// vectorise; the sizes of a partial tile at the border are the run-time bounds.
+/// vectorise; the sizes of a partial tile at the border are the run-time bounds. Inlined, so
+/// that each build of gradient_products has its own.
 template <int Rows, int Columns>
-void tile_sums(int n, const double* wt, const double* udx, const double* udy, int nu, int c0,
+[[gnu::always_inline]] inline void tile_sums(int n, const double* wt, const double* udx, const double* udy, int nu, int c0,
                Func<double>* const* v, int r0, int rows, int columns, double (&sums)[Rows][Columns])
 {
     for (int r = 0; r < Rows; r++)
@@ -58,10 +59,34 @@ void tile_sums(int n, const double* wt, const double* udx, const double* udy, in
 
 } // namespace
 
+// The sums are most of the work of a high-order stiffness matrix: on processors with AVX2 and
+// FMA a second build of this function (chosen once at load time) does four of them per
+// instruction instead of two.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
 void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, int nv,
                        Func<double>* const* v, bool upper, double* block,
                        std::vector<double>& scratch)
 {
+    // A block that fits one tile (the lowest orders) is summed straight from the functions: the
+    // copy below would cost more than the sums.
+    if (nu <= tile_columns && nv <= tile_rows) {
+        for (int r = 0; r < nv; r++) {
+            const double* a = v[r]->dx;
+            const double* b = v[r]->dy;
+            for (int c = upper ? r : 0; c < nu; c++) {
+                const double* x = u[c]->dx;
+                const double* y = u[c]->dy;
+                double sum = 0.0;
+                for (int k = 0; k < n; k++)
+                    sum += wt[k] * (x[k] * a[k] + y[k] * b[k]);
+                block[std::size_t(r) * nu + c] = sum;
+            }
+        }
+        return;
+    }
+
     // The basis functions' derivatives point by point, the functions side by side.
     const std::size_t size = std::size_t(n) * nu;
     if (scratch.size() < 2 * size)
