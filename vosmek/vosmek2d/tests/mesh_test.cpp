@@ -341,7 +341,7 @@ void expect_self_contained(const MeshSharedPtr& mesh, const MeshSharedPtr& other
         Node* n = mesh->get_node(id);
         if (!n->used)
             continue;
-        EXPECT_TRUE(n->next_hash == nullptr || own_nodes.count(n->next_hash));
+        EXPECT_TRUE(n->next_hash == -1 || mesh->get_node(n->next_hash)->used);
         if (n->type == VOSMEK_TYPE_EDGE) {
             for (Element* e : n->elem) {
                 EXPECT_TRUE(e == nullptr || own_elements.count(e));

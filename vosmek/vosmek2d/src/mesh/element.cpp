@@ -54,9 +54,9 @@ void Node::unref_element(HashTable* table, Element* e)
 }
 
 Element::Element()
-    : id(-1), active(false), used(false), parent(nullptr), visited(false), vn{}, en{}, marker(0),
-      cm(nullptr), area(0.0), center_set(false), x_center(0.0), y_center(0.0), diameter(0.0),
-      iro_cache(0), nvert(0)
+    : id(-1), marker(0), iro_cache(0), nvert(0), active(false), used(false), visited(false),
+      center_set(false), parent(nullptr), vn{}, en{}, cm(nullptr), area(0.0), x_center(0.0),
+      y_center(0.0), diameter(0.0)
 {
 }
 

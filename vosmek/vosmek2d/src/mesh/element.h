@@ -30,17 +30,17 @@ public:
     unsigned type : 1; ///< VOSMEK_TYPE_VERTEX or VOSMEK_TYPE_EDGE
     unsigned bnd : 1;  ///< the node lies on the domain boundary
     unsigned used : 1; ///< the slot holds a live node
+    int p1, p2;        ///< parent vertex identifiers (p1 < p2), -1 for vertices read from a file
+    int marker;        ///< edge nodes: internal boundary marker, 0 when none
+    /// Identifier of the next node of the same hash bucket, -1 at the end of the chain (an
+    /// identifier rather than a pointer keeps the record at 40 bytes).
+    int next_hash;
     union {
         struct {
             double x, y; ///< vertex nodes: coordinates
         };
-        struct {
-            int marker;       ///< edge nodes: internal boundary marker, 0 when none
-            Element* elem[2]; ///< edge nodes: the elements on both sides, null where none
-        };
+        Element* elem[2]; ///< edge nodes: the elements on both sides, null where none
     };
-    int p1, p2;      ///< parent vertex identifiers (p1 < p2), -1 for vertices read from a file
-    Node* next_hash; ///< next node of the same hash bucket
 
     /// A vertex with at most three elements around it that is not on the boundary: a hanging
     /// vertex. @throws the failed-assertion exception on an edge node.
@@ -64,24 +64,26 @@ class Element
 public:
     Element();
 
+    // The fields are ordered by size so that a record wastes no padding: a mesh of millions of
+    // elements keeps them all.
     int id;
-    bool active; ///< a leaf of its refinement tree
-    bool used;   ///< the slot holds a live element
-    Element* parent;
+    int marker;    ///< internal element (area) marker
+    int iro_cache; ///< integration order of the inverse reference map, 0 when not known
+    unsigned nvert : 30;
+    bool active;  ///< a leaf of its refinement tree
+    bool used;    ///< the slot holds a live element
     bool visited; ///< scratch flag of mesh algorithms
-    Node* vn[4];  ///< vertex nodes; `nvert` of them are used
+    bool center_set;
+    Element* parent;
+    Node* vn[4]; ///< vertex nodes; `nvert` of them are used
     union {
         Node* en[4];      ///< active elements: edge nodes, en[i] between vn[i] and vn[next_vert(i)]
         Element* sons[4]; ///< refined elements: sons, null in unused slots
     };
-    int marker;  ///< internal element (area) marker
     CurvMap* cm; ///< curved map, null when all edges are straight; owned by the element
     double area;
-    bool center_set;
     double x_center, y_center;
     double diameter;
-    int iro_cache; ///< integration order of the inverse reference map, 0 when not known
-    unsigned nvert : 30;
 
     bool is_triangle() const { return nvert == 3; }
     bool is_quad() const { return nvert == 4; }

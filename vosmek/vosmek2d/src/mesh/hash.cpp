@@ -14,25 +14,25 @@ void HashTable::init(int size)
     mask = size - 1;
     if (size <= 0 || (size & (size - 1)) != 0)
         throw Exceptions::Exception("Parameter 'size' must be a power of two.");
-    v_table.assign(size, nullptr);
-    e_table.assign(size, nullptr);
+    v_table.assign(size, -1);
+    e_table.assign(size, -1);
     v_count = e_count = 0;
 }
 
 void HashTable::link_vertex_node(Node* node)
 {
-    Node*& head = v_table[hash(node->p1, node->p2)];
+    int& head = v_table[hash(node->p1, node->p2)];
     node->next_hash = head;
-    head = node;
+    head = node->id;
     v_count++;
     grow_if_full();
 }
 
 void HashTable::link_edge_node(Node* node)
 {
-    Node*& head = e_table[hash(node->p1, node->p2)];
+    int& head = e_table[hash(node->p1, node->p2)];
     node->next_hash = head;
-    head = node;
+    head = node->id;
     e_count++;
     grow_if_full();
 }
@@ -66,27 +66,30 @@ void HashTable::rehash(int size)
     // The nodes are walked in identifier order, which reads the node pages front to back instead
     // of jumping through the chains; each node goes to the head of its new bucket. Every live
     // node with parents is filed; base vertices (no parents) never are.
-    std::vector<Node*> grown_v(size, nullptr), grown_e(size, nullptr);
+    std::vector<int> grown_v(size, -1), grown_e(size, -1);
     mask = size - 1;
     const int count = nodes.get_size();
     for (int id = 0; id < count; id++) {
         Node* node = nodes.get(id);
         if (!node->used || node->p1 < 0)
             continue;
-        Node*& head =
+        int& head =
             (node->type == VOSMEK_TYPE_VERTEX ? grown_v : grown_e)[hash(node->p1, node->p2)];
         node->next_hash = head;
-        head = node;
+        head = id;
     }
     v_table.swap(grown_v);
     e_table.swap(grown_e);
 }
 
-Node* HashTable::search_list(Node* head, int p1, int p2) const
+Node* HashTable::search_list(int head, int p1, int p2) const
 {
-    for (Node* node = head; node != nullptr; node = node->next_hash)
+    for (int id = head; id >= 0;) {
+        Node* node = nodes.get(id);
         if (node->p1 == p1 && node->p2 == p2)
             return node;
+        id = node->next_hash;
+    }
     return nullptr;
 }
 
@@ -163,17 +166,17 @@ Node* HashTable::get_edge_node(int a, int b)
     return node;
 }
 
-void HashTable::unlink(std::vector<Node*>& table, int& count, int id)
+void HashTable::unlink(std::vector<int>& table, int& count, int id)
 {
     Node* node = nodes.get(id);
-    Node** link = &table[hash(node->p1, node->p2)];
-    while (*link != nullptr && *link != node)
-        link = &(*link)->next_hash;
-    if (*link == node) {
+    int* link = &table[hash(node->p1, node->p2)];
+    while (*link >= 0 && *link != id)
+        link = &nodes.get(*link)->next_hash;
+    if (*link == id) {
         *link = node->next_hash;
         count--;
     }
-    node->next_hash = nullptr;
+    node->next_hash = -1;
 }
 
 void HashTable::remove_vertex_node(int id)
@@ -195,25 +198,9 @@ void HashTable::copy(const HashTable& other)
     mask = other.mask;
     v_count = other.v_count;
     e_count = other.e_count;
-    v_table.assign(other.v_table.size(), nullptr);
-    e_table.assign(other.e_table.size(), nullptr);
-    for (int id = 0; id < nodes.get_size(); id++)
-        nodes.get(id)->next_hash = nullptr;
-
-    // Rebuild every chain in the other's order over our own nodes of the same identifiers.
-    auto rebuild = [this](const std::vector<Node*>& from, std::vector<Node*>& to) {
-        for (size_t bucket = 0; bucket < from.size(); bucket++) {
-            Node** link = &to[bucket];
-            for (Node* node = from[bucket]; node != nullptr; node = node->next_hash) {
-                Node* own = nodes.get(node->id);
-                *link = own;
-                link = &own->next_hash;
-            }
-            *link = nullptr;
-        }
-    };
-    rebuild(other.v_table, v_table);
-    rebuild(other.e_table, e_table);
+    // The chains link identifiers, which the copied nodes keep: the tables copy as they are.
+    v_table = other.v_table;
+    e_table = other.e_table;
 }
 
 void HashTable::free()

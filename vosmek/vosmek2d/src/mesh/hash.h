@@ -76,19 +76,21 @@ public:
     }
 
 protected:
-    Node* search_list(Node* head, int p1, int p2) const;
+    /// The node of parents (p1, p2) in the chain that starts at node `head` (-1: empty).
+    Node* search_list(int head, int p1, int p2) const;
     /// Files a vertex node (its p1 < p2 set) at the head of its bucket.
     void link_vertex_node(Node* node);
     void link_edge_node(Node* node);
-    void unlink(std::vector<Node*>& table, int& count, int id);
+    void unlink(std::vector<int>& table, int& count, int id);
     /// Doubles both tables when either holds more nodes than buckets.
     void grow_if_full();
     /// Refiles every node in tables of `size` buckets (a power of two).
     void rehash(int size);
 
     Array<Node> nodes;
-    std::vector<Node*> v_table;
-    std::vector<Node*> e_table;
+    /// Bucket heads as node identifiers, -1 for an empty bucket.
+    std::vector<int> v_table;
+    std::vector<int> e_table;
     int mask = 0;
     /// Nodes filed in each table.
     int v_count = 0;
