@@ -18,8 +18,9 @@ constexpr int tile_columns = 4;
 /// vectorise; the sizes of a partial tile at the border are the run-time bounds. Inlined, so
 /// that each build of gradient_products has its own.
 template <int Rows, int Columns>
-[[gnu::always_inline]] inline void tile_sums(int n, const double* wt, const double* udx, const double* udy, int nu, int c0,
-               Func<double>* const* v, int r0, int rows, int columns, double (&sums)[Rows][Columns])
+[[gnu::always_inline]] inline void
+tile_sums(int n, const double* wt, const double* udx, const double* udy, int nu, int c0,
+          Func<double>* const* v, int r0, int rows, int columns, double (&sums)[Rows][Columns])
 {
     for (int r = 0; r < Rows; r++)
         for (int c = 0; c < Columns; c++)
@@ -59,11 +60,12 @@ template <int Rows, int Columns>
 
 } // namespace
 
-// The sums are most of the work of a high-order stiffness matrix: on processors with AVX2 and
-// FMA a second build of this function (chosen once at load time) does four of them per
-// instruction instead of two.
+// The sums are most of the work of a high-order stiffness matrix: on processors with AVX2 a
+// second build of this function (chosen once at load time) does four of them per instruction
+// instead of two. Not FMA: fused products would round differently from the loop over the points
+// of one pair.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+__attribute__((target_clones("avx2", "default")))
 #endif
 void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, int nv,
                        Func<double>* const* v, bool upper, double* block,
