@@ -1,7 +1,9 @@
 // Meshing and solving a problem end to end: the scene is meshed by the in-process Triangle
 // generator and solved with the test plug-ins "sine" (-lap u = 2 pi^2 sin(pi x) sin(pi y), exact
-// solution sin(pi x) sin(pi y) on the unit square) and "conduction" (c dT/dt - lap T = p).
+// solution sin(pi x) sin(pi y) on the unit square; a source constant in y; the harmonic data of
+// the L-shaped domain) and "conduction" (c dT/dt - lap T = p).
 
+#include "../../programs/lshape_convergence/lshape_adaptivity.h"
 #include "../../vosmek/vosmek2d/tests/formula_solution.h"
 #include "adapt/default_error_calculator.h"
 #include "codrel/pyproblem.h"
@@ -9,14 +11,22 @@
 #include "pythonengine.h"
 #include "scene_fixture.h"
 #include "scenemarker.h"
+#include "solver/linear_solver.h"
+#include "solver/ogprojection.h"
 #include "util/log.h"
+#include "vosmek2d/block.h"
 #include "vosmek2d/calculationthread.h"
+#include "vosmek2d/externalsolver.h"
+#include "vosmek2d/problemsolver.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace
@@ -549,4 +559,378 @@ TEST_F(ProblemSolveTest, UnsupportedMeshTypeIsRefused)
     EXPECT_EQ(boxes, QStringList{"Mesh generator error: Mesh generator '11' is not supported."});
     EXPECT_TRUE(errors.contains("Mesh Generator: Mesh generator '11' is not supported."));
     EXPECT_FALSE(problem()->isMeshed());
+}
+
+namespace
+{
+
+/// The mode problem: the unit square with u = 0 on the left and right sides, the top and bottom
+/// insulated, the source pi^2 sin(pi x) and u = 0 at t = 0. Its solution is
+/// u = (1 - e^(-pi^2 t)) sin(pi x): the steady state less the decaying mode e^(-pi^2 t) sin(pi x).
+class ModeTest : public ProblemSolveTest
+{
+public:
+    FieldInfo* modeSquare()
+    {
+        FieldInfo* field = addField("sine");
+        field->setAnalysisType(AnalysisType_Transient);
+        field->setValue(FieldInfo::SpacePolynomialOrder, 3);
+        field->setValue(FieldInfo::TransientInitialCondition, 0.0);
+        auto* side = new SceneBoundary(field, "side", "sine_value", {{"sine_value", Value(0.0)}});
+        auto* insulated = new SceneBoundary(field, "insulated", "sine_insulated");
+        scene->addBoundary(side);
+        scene->addBoundary(insulated);
+        auto* inside = new SceneMaterial(field, "inside", {{"sine_ky", Value(0.0)}});
+        scene->addMaterial(inside);
+        square({insulated, side, insulated, side});
+        label(0.5, 0.5, 0.05)->addMarker(inside);
+        problem()->config()->setValue(ProblemConfig::TimeTotal, totalTime);
+        problem()->config()->setValue(ProblemConfig::TimeOrder, 2);
+        return field;
+    }
+
+    /// The largest error at the centre over the stored time levels, against the exact solution.
+    double largestError(FieldInfo* field)
+    {
+        double largest = 0.0;
+        double time = 0.0;
+        const QList<double> lengths = problem()->timeStepLengths();
+        for (int step = 0; step <= lengths.count(); step++) {
+            if (step > 0)
+                time += lengths[step - 1];
+            const double exact = 1.0 - std::exp(-M_PI * M_PI * time);
+            largest = std::max(largest, std::abs(valueAt(solution(field, step), 0.5, 0.5) - exact));
+        }
+        return largest;
+    }
+
+    static constexpr double totalTime = 1.0;
+};
+
+} // namespace
+
+// The adaptive BDF2 method follows the decaying mode within its tolerance and needs fewer steps
+// than fixed steps of the same accuracy: small steps while the mode decays fast, long ones once
+// it has gone.
+TEST_F(ModeTest, AdaptiveStepsBeatFixedStepsOfTheSameAccuracy)
+{
+    FieldInfo* field = modeSquare();
+    // The tolerance bounds the relative H1 error squared of one step.
+    constexpr double tolerance = 1e-5;
+    problem()->config()->setValue(ProblemConfig::TimeMethod, TimeStepMethod_BDFTolerance);
+    problem()->config()->setValue(ProblemConfig::TimeMethodTolerance, tolerance);
+    problem()->solve(false);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_NEAR(problem()->actualTime(), totalTime, 1e-9);
+    const int adaptiveSteps = problem()->timeStepLengths().count();
+    const double adaptiveError = largestError(field);
+    EXPECT_EQ(storedKeys(field), adaptiveSteps + 1);
+    // Within the tolerance: the error of the solution, relative to its size 1, stays below the
+    // square root of the tolerance on the squared error.
+    EXPECT_LT(adaptiveError, std::sqrt(tolerance));
+    const QList<double> lengths = problem()->timeStepLengths();
+    EXPECT_LT(lengths.first() * 5.0, *std::max_element(lengths.begin(), lengths.end()));
+
+    int fixedSteps = 16;
+    double fixedError = 1.0;
+    std::printf("  method          steps   largest error\n");
+    for (; fixedSteps <= 1024; fixedSteps *= 2) {
+        problem()->config()->setValue(ProblemConfig::TimeMethod, TimeStepMethod_Fixed);
+        problem()->config()->setValue(ProblemConfig::TimeSteps, fixedSteps);
+        problem()->solve(false);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        fixedError = largestError(field);
+        std::printf("  fixed BDF2      %5d   %.3e\n", fixedSteps, fixedError);
+        if (fixedError <= adaptiveError)
+            break;
+    }
+    std::printf("  adaptive BDF2   %5d   %.3e\n", adaptiveSteps, adaptiveError);
+    EXPECT_LE(fixedError, adaptiveError);
+    EXPECT_LT(adaptiveSteps, fixedSteps);
+}
+
+namespace
+{
+
+/// The engine's own hp-adaptivity on a copy of the mesh, with the road's settings: the reference
+/// space on the mesh split once with orders raised by one, the projection of its solution as the
+/// coarse solution, the relative H1 error squared in percent against the tolerance, the
+/// single-element criterion and the projection-based selector. Returns the DOFs of the space
+/// whose error first falls below the tolerance (0 when none does within the steps).
+int engineAdaptivity(Vosmek::Vosmek2D::MeshSharedPtr initialMesh, int order, double tolerance,
+                     double threshold, int steps)
+{
+    using namespace Vosmek::Vosmek2D;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->copy(initialMesh);
+    MeshFunctionSharedPtr<double> exact(new LShape::ExactSolution(mesh));
+    std::vector<std::unique_ptr<DefaultEssentialBCNonConst<double>>> conditions;
+    EssentialBCs bcs;
+    for (int edge = 0; edge < 6; edge++) {
+        conditions.push_back(
+            std::make_unique<DefaultEssentialBCNonConst<double>>(std::to_string(edge), exact));
+        bcs.add_boundary_condition(conditions.back().get());
+    }
+    WeakForm<double> wf;
+    wf.add_matrix_form(new LShape::LaplaceForm());
+    auto space = std::make_shared<H1Space<double>>(mesh, &bcs, order);
+    H1ProjBasedSelector<double> selector(HP_ANISO);
+
+    for (int step = 0; step < steps; step++) {
+        MeshSharedPtr referenceMesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+        SpaceSharedPtr<double> referenceSpace =
+            Space<double>::ReferenceSpaceCreator(space, referenceMesh, 1).create_ref_space();
+        DiscreteProblem<double> dp(&wf, referenceSpace);
+        LinearSolver<double> solver(&dp);
+        solver.set_verbose_output(false);
+        solver.solve();
+        MeshFunctionSharedPtr<double> fine(new Solution<double>(referenceMesh));
+        Solution<double>::vector_to_solution(solver.get_sln_vector(), referenceSpace, fine);
+        MeshFunctionSharedPtr<double> coarse(new Solution<double>(mesh));
+        OGProjection<double>::project_global(space, fine, coarse);
+
+        DefaultErrorCalculator<double, NormH1> calculator(ErrorRelativeToComponentNorm, 1);
+        calculator.calculate_errors(coarse, fine, true);
+        const double error = 100.0 * calculator.get_total_error_squared();
+        if (error < tolerance)
+            return space->get_num_dofs();
+        AdaptStoppingCriterionSingleElement<double> criterion(threshold);
+        Adapt<double> adaptivity(&calculator, &criterion);
+        adaptivity.set_space(space);
+        adaptivity.set_verbose_output(false);
+        adaptivity.adapt(&selector);
+    }
+    return 0;
+}
+
+} // namespace
+
+// hp-adaptivity through the road on the L-shaped domain, whose solution r^(2/3) sin(2 theta / 3)
+// is singular at the re-entrant corner, reaches its tolerance with the DOFs of the engine's own
+// adaptivity run from the same mesh within 10 %.
+TEST_F(ProblemSolveTest, HpAdaptivityOnTheLShapeMatchesTheEngine)
+{
+    FieldInfo* field = addField("sine");
+    constexpr int order = 2;
+    constexpr double tolerance = 0.01; // percent: a relative H1 error of 1 %
+    constexpr int steps = 40;
+    field->setValue(FieldInfo::SpacePolynomialOrder, order);
+    field->setAdaptivityType(AdaptivityType_HP);
+    field->setValue(FieldInfo::AdaptivitySteps, steps);
+    field->setValue(FieldInfo::AdaptivityTolerance, tolerance);
+    auto* corner = new SceneBoundary(field, "exact", "sine_lshape");
+    scene->addBoundary(corner);
+    auto* inside = new SceneMaterial(field, "inside", {{"sine_scale", Value(0.0)}});
+    scene->addMaterial(inside);
+    // Edges 0 to 5 around the L, counter-clockwise from (-1, -1).
+    const QList<Point> corners = {Point(-1, -1), Point(0, -1), Point(0, 0),
+                                  Point(1, 0),   Point(1, 1),  Point(-1, 1)};
+    QList<SceneNode*> nodes;
+    for (const Point& p : corners)
+        nodes.append(node(p.x, p.y));
+    for (int i = 0; i < 6; i++)
+        edge(nodes[i], nodes[(i + 1) % 6])->addMarker(corner);
+    label(-0.5, 0.5, 0.2)->addMarker(inside);
+
+    problem()->solve(false);
+    ASSERT_TRUE(problem()->isSolved());
+    for (const QString& error : errors)
+        EXPECT_TRUE(error.startsWith("Adaptivity callback: ")) << error.toStdString();
+
+    const int last = store()->lastAdaptiveStep(field, SolutionMode_Normal);
+    const SolutionStore::SolutionRunTimeDetails record =
+        store()->multiSolutionRunTimeDetail(FieldSolutionID(field, 0, last, SolutionMode_Normal));
+    ASSERT_LT(last, steps - 1) << "the tolerance was not reached";
+    EXPECT_LT(record.adaptivityError(), tolerance);
+    const int roadDOFs = record.DOFs();
+
+    const int engineDOFs =
+        engineAdaptivity(field->initialMesh(), order, tolerance,
+                         field->value(FieldInfo::AdaptivityThreshold).toDouble(), steps);
+    std::printf("  L-shape hp to %g %%: road %d DOFs in %d steps (error %.4g %%), engine %d DOFs\n",
+                tolerance, roadDOFs, last + 1, record.adaptivityError(), engineDOFs);
+    ASSERT_GT(engineDOFs, 0);
+    EXPECT_NEAR(roadDOFs, engineDOFs, 0.1 * engineDOFs);
+    // The road's result approximates the exact solution to about its tolerance.
+    Vosmek::Vosmek2D::LShape::Problem lshape;
+    const double exactError = lshape.exact_error(solution(field, 0, last));
+    EXPECT_LT(exactError, 0.03);
+}
+
+namespace
+{
+
+/// The solver program behind a stand-in that runs it for the first `working` solves and fails
+/// with exit code 3 from then on.
+class FailingSolverProgram
+{
+public:
+    explicit FailingSolverProgram(int working)
+    {
+        m_folder = m_dir.path();
+        QFile file(m_folder + "/matrunner");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("#!/bin/sh\n"
+                           "n=$(cat \"%1/count\" 2>/dev/null || echo 0)\n"
+                           "n=$((n + 1))\n"
+                           "echo $n > \"%1/count\"\n"
+                           "[ $n -gt %2 ] && exit 3\n"
+                           "exec \"%3/matrunner\" \"$@\"\n")
+                       .arg(m_folder)
+                       .arg(working)
+                       .arg(QCoreApplication::applicationDirPath())
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ZarvoExternalSolverMUMPS::setProgramFolder(m_folder);
+    }
+    ~FailingSolverProgram() { ZarvoExternalSolverMUMPS::setProgramFolder(QString()); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+} // namespace
+
+// A solve that fails in the middle of an adaptivity step keeps the steps before it and nothing of
+// the failed one: the reference solution of a step whose projection failed goes too.
+TEST_F(ProblemSolveTest, FailedAdaptivityStepLeavesNothingOfItself)
+{
+    FieldInfo* field = sineSquare(/* order = */ 1, /* area = */ 0.1);
+    field->setAdaptivityType(AdaptivityType_HP);
+    field->setValue(FieldInfo::AdaptivitySteps, 3);
+    field->setValue(FieldInfo::AdaptivityTolerance, 1e-9);
+    field->setMatrixSolver(Vosmek::SolverExternal);
+    // Each adaptivity step solves twice: the reference, then its projection.
+    FailingSolverProgram program(/* working = */ 3);
+    QSignalSpy solved(problem(), &Problem::solved);
+
+    problem()->solve(false);
+    EXPECT_EQ(errors
+                  .filter(QRegularExpression("^Solver: .*External solver failed with exit code "
+                                             "3\\.$"))
+                  .count(),
+              1)
+        << errors.join("\n").toStdString();
+    EXPECT_EQ(solved.count(), 0);
+    EXPECT_FALSE(problem()->isSolving());
+    for (SolutionMode mode : {SolutionMode_Normal, SolutionMode_Reference}) {
+        EXPECT_TRUE(store()->contains(FieldSolutionID(field, 0, 0, mode)));
+        EXPECT_FALSE(store()->contains(FieldSolutionID(field, 0, 1, mode)));
+    }
+}
+
+// A transient solve whose second block fails at time step 3 keeps time steps 0 to 2 of both
+// blocks and no part of step 3.
+TEST_F(ProblemSolveTest, FailedTimeStepLeavesNoBlockOfIt)
+{
+    FieldInfo* conduction = addField("conduction");
+    FieldInfo* sine = addField("sine");
+    for (FieldInfo* field : {conduction, sine}) {
+        field->setAnalysisType(AnalysisType_Transient);
+        field->setValue(FieldInfo::SpacePolynomialOrder, 2);
+        field->setValue(FieldInfo::TransientInitialCondition, 0.0);
+    }
+    // The blocks are solved in field-id order: conduction, then sine through the program.
+    sine->setMatrixSolver(Vosmek::SolverExternal);
+    auto* cold = new SceneBoundary(conduction, "cold", "conduction_temperature",
+                                   {{"conduction_temperature", 0.0}});
+    auto* wallOfSine = new SceneBoundary(sine, "wall", "sine_value", {{"sine_value", Value(0.0)}});
+    auto* body = new SceneMaterial(conduction, "body",
+                                   {{"conduction_lambda", Value(1.0)},
+                                    {"conduction_volume_heat", Value(1.0)},
+                                    {"conduction_capacity", Value(1.0)}});
+    auto* inside = new SceneMaterial(sine, "inside");
+    scene->addBoundary(cold);
+    scene->addBoundary(wallOfSine);
+    scene->addMaterial(body);
+    scene->addMaterial(inside);
+    square(cold);
+    for (SceneEdge* sceneEdge : scene->edges->items())
+        sceneEdge->addMarker(wallOfSine);
+    SceneLabel* area = label(0.5, 0.5, 0.05);
+    area->addMarker(body);
+    area->addMarker(inside);
+    setTransient(/* steps = */ 5, /* total = */ 0.5);
+    FailingSolverProgram program(/* working = */ 2);
+
+    problem()->solve(false);
+    EXPECT_EQ(errors
+                  .filter(QRegularExpression("^Solver: .*External solver failed with exit code "
+                                             "3\\.$"))
+                  .count(),
+              1)
+        << errors.join("\n").toStdString();
+    for (FieldInfo* field : {conduction, sine}) {
+        SCOPED_TRACE(field->fieldId().toStdString());
+        for (int step = 0; step <= 2; step++)
+            EXPECT_TRUE(store()->contains(FieldSolutionID(field, step, 0, SolutionMode_Normal)));
+        EXPECT_FALSE(store()->contains(FieldSolutionID(field, 3, 0, SolutionMode_Normal)));
+    }
+}
+
+// A block of two fields adapts each field's space once per adaptivity step: the spaces it hands
+// on are those of one adaptation of each field on its own.
+TEST_F(ProblemSolveTest, BlockOfTwoFieldsAdaptsEachSpaceOncePerStep)
+{
+    using namespace Vosmek::Vosmek2D;
+    FieldInfo* conduction = addField("conduction");
+    FieldInfo* sine = addField("sine");
+    for (FieldInfo* field : {conduction, sine}) {
+        field->setAdaptivityType(AdaptivityType_HP);
+        field->setValue(FieldInfo::AdaptivityTolerance, 1e-9);
+    }
+    Block block({conduction, sine}, {});
+    ProblemSolver<double> solver;
+    solver.bindBlock(&block);
+
+    // Each field: order 1 on the L-shape; its reference solution is the L-shape's solution
+    // projected on the reference space, its coarse solution the projection of that.
+    std::vector<SpaceSharedPtr<double>> coarseSpaces;
+    for (int k = 0; k < 2; k++)
+        coarseSpaces.push_back(std::make_shared<H1Space<double>>(LShape::make_mesh(), nullptr, 1));
+    const auto referenceSpaces = solver.createReferenceSpaces(coarseSpaces, true);
+    std::vector<MeshFunctionSharedPtr<double>> coarseSolutions, referenceSolutions;
+    for (int k = 0; k < 2; k++) {
+        const MeshSharedPtr referenceMesh = referenceSpaces[k]->get_mesh();
+        MeshFunctionSharedPtr<double> exact(new LShape::ExactSolution(referenceMesh));
+        referenceSolutions.emplace_back(new Solution<double>(referenceMesh));
+        OGProjection<double>::project_global(referenceSpaces[k], exact, referenceSolutions[k]);
+        coarseSolutions.emplace_back(new Solution<double>(coarseSpaces[k]->get_mesh()));
+        OGProjection<double>::project_global(coarseSpaces[k], referenceSolutions[k],
+                                             coarseSolutions[k]);
+    }
+    store()->addSolution(BlockSolutionID(&block, 0, 0, SolutionMode_Normal),
+                         MultiArray<double>(coarseSpaces, coarseSolutions),
+                         SolutionStore::SolutionRunTimeDetails());
+    store()->addSolution(BlockSolutionID(&block, 0, 0, SolutionMode_Reference),
+                         MultiArray<double>(referenceSpaces, referenceSolutions),
+                         SolutionStore::SolutionRunTimeDetails());
+    solver.setActualSpaces(MultiArray<double>(coarseSpaces, coarseSolutions));
+
+    EXPECT_TRUE(solver.createAdaptedSpace(0, 1));
+    const auto adapted = solver.actualSpaces().spaces();
+    ASSERT_EQ(adapted.size(), 2u);
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(k == 0 ? "conduction" : "sine");
+        auto mesh = std::make_shared<Mesh>();
+        mesh->copy(coarseSpaces[k]->get_mesh());
+        SpaceSharedPtr<double> alone =
+            Space<double>::ReferenceSpaceCreator(coarseSpaces[k], mesh, 0).create_ref_space();
+        DefaultErrorCalculator<double, NormH1> calculator(ErrorRelativeToComponentNorm, 1);
+        calculator.calculate_errors(coarseSolutions[k], referenceSolutions[k], true);
+        AdaptStoppingCriterionSingleElement<double> criterion(block.adaptivityThreshold());
+        Adapt<double> adaptivity(&calculator, &criterion);
+        adaptivity.set_space(alone);
+        adaptivity.set_verbose_output(false);
+        H1ProjBasedSelector<double> selector(HP_ANISO);
+        adaptivity.adapt(&selector);
+
+        EXPECT_GT(alone->get_num_dofs(), coarseSpaces[k]->get_num_dofs());
+        EXPECT_EQ(adapted[k]->get_num_dofs(), alone->get_num_dofs());
+        EXPECT_EQ(adapted[k]->get_mesh()->get_num_active_elements(),
+                  alone->get_mesh()->get_num_active_elements());
+    }
+    store()->clearAll();
 }

@@ -534,31 +534,40 @@ void Problem::solveAction()
     double nextTimeStepLength = m_config->initialTimeStepLength();
     bool refused = false;
     while (true) {
-        for (Block* block : m_blocks) {
-            ProblemSolver<double>* solver = solvers.value(block).data();
-            if (block->isTransient() && actualTimeStep() == 0) {
-                solver->solveInitialTimeStep();
-                continue;
-            }
-            if (m_actualTime != 0.0 && store->lastTime(block) + block->timeSkip() > m_actualTime)
-                continue;
+        try {
+            for (Block* block : m_blocks) {
+                ProblemSolver<double>* solver = solvers.value(block).data();
+                if (block->isTransient() && actualTimeStep() == 0) {
+                    solver->solveInitialTimeStep();
+                    continue;
+                }
+                if (m_actualTime != 0.0 &&
+                    store->lastTime(block) + block->timeSkip() > m_actualTime)
+                    continue;
 
-            stepMessage(block);
-            if (block->adaptivityType() == AdaptivityType_None)
-                solver->solveSimple(actualTimeStep(), 0);
-            else
-                solveAdaptive(block, solver);
+                stepMessage(block);
+                if (block->adaptivityType() == AdaptivityType_None)
+                    solver->solveSimple(actualTimeStep(), 0);
+                else
+                    solveAdaptive(block, solver);
 
-            if (block->isTransient() && actualTimeStep() > 0) {
-                // Fixed steps need no estimate: their length is the constant one.
-                const TimeStepEstimate estimate =
-                    m_config->value(ProblemConfig::TimeMethod).toInt() == TimeStepMethod_Fixed
-                        ? TimeStepEstimate{m_config->constantTimeStepLength(), false}
-                        : solver->estimateTimeStepLength(actualTimeStep(), 0);
-                nextTimeStepLength = estimate.length;
-                refused = estimate.refuse;
-                m_timeHistory.append({m_actualTime, refused});
+                if (block->isTransient() && actualTimeStep() > 0) {
+                    // Fixed steps need no estimate: their length is the constant one.
+                    const TimeStepEstimate estimate =
+                        m_config->value(ProblemConfig::TimeMethod).toInt() == TimeStepMethod_Fixed
+                            ? TimeStepEstimate{m_config->constantTimeStepLength(), false}
+                            : solver->estimateTimeStepLength(actualTimeStep(), 0);
+                    nextTimeStepLength = estimate.length;
+                    refused = estimate.refuse;
+                    m_timeHistory.append({m_actualTime, refused});
+                }
             }
+        } catch (...) {
+            // A time level that some blocks reached and others did not is no solution: the store
+            // keeps the time steps before the one that failed.
+            if (actualTimeStep() > 0)
+                store->removeTimeStep(actualTimeStep());
+            throw;
         }
 
         if (numTransientFields() == 0)

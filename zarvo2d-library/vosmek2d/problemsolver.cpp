@@ -232,8 +232,15 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         record.setNewtonResidual(solver->residualNorms());
         record.setNewtonDamping(solver->damping());
         record.setRelativeChangeOfSolutions(solver->relativeChangeOfSolutions());
-        store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Normal),
-                           MultiArray<Scalar>(spaces, solutions), record);
+        const BlockSolutionID id(m_block, timeStep, adaptivityStep, SolutionMode_Normal);
+        try {
+            store->addSolution(id, MultiArray<Scalar>(spaces, solutions), record);
+        } catch (...) {
+            // The fields stored before the one that failed go too: the step is stored whole or
+            // not at all.
+            store->removeStoredParts(id);
+            throw;
+        }
     } catch (const ZarvoSolverException& e) {
         throw ZarvoSolverException(tr("Solver failed: %1").arg(e.toString()));
     }

@@ -107,20 +107,30 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     const double length = problem->actualTimeStepLength();
     SolutionStore::SolutionRunTimeDetails referenceRecord(
         length, 0.0, Space<Scalar>::get_num_dofs(referenceSpaces));
-    store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Reference),
-                       MultiArray<Scalar>(referenceSpaces, referenceSolutions), referenceRecord);
+    const BlockSolutionID referenceID(m_block, timeStep, adaptivityStep, SolutionMode_Reference);
+    store->addSolution(referenceID, MultiArray<Scalar>(referenceSpaces, referenceSolutions),
+                       referenceRecord);
 
-    const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
-    OGProjection<Scalar>::project_global(spaces, referenceSolutions, coarseSolutions);
+    // The step stores its reference and its projection, or neither: a reference without its
+    // projection would be taken for a finished adaptivity step.
+    try {
+        const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
+        OGProjection<Scalar>::project_global(spaces, referenceSolutions, coarseSolutions);
 
-    SolutionStore::SolutionRunTimeDetails record(length, 0.0, dofs);
-    SolverZarvo* solver = m_solverContainer->solver();
-    record.setJacobianCalculations(solver->jacobianCalculations());
-    record.setNewtonResidual(solver->residualNorms());
-    record.setNewtonDamping(solver->damping());
-    record.setRelativeChangeOfSolutions(solver->relativeChangeOfSolutions());
-    store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Normal),
-                       MultiArray<Scalar>(spaces, coarseSolutions), record);
+        SolutionStore::SolutionRunTimeDetails record(length, 0.0, dofs);
+        SolverZarvo* solver = m_solverContainer->solver();
+        record.setJacobianCalculations(solver->jacobianCalculations());
+        record.setNewtonResidual(solver->residualNorms());
+        record.setNewtonDamping(solver->damping());
+        record.setRelativeChangeOfSolutions(solver->relativeChangeOfSolutions());
+        store->addSolution(BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Normal),
+                           MultiArray<Scalar>(spaces, coarseSolutions), record);
+    } catch (...) {
+        store->removeStoredParts(
+            BlockSolutionID(m_block, timeStep, adaptivityStep, SolutionMode_Normal));
+        store->removeStoredParts(referenceID);
+        throw;
+    }
 }
 
 template <typename Scalar>

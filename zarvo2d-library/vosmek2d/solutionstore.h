@@ -139,6 +139,17 @@ public:
         for (const auto* field : solutionID.group->fields())
             removeSolution(solutionID.fieldSolutionID(field->fieldInfo()), true);
     }
+    /// Removes the field keys of the block key that are stored; a block key stored in part (a
+    /// failure between its fields) goes whole.
+    template <typename B> void removeStoredParts(SolutionID<B> solutionID)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        for (const auto* field : solutionID.group->fields()) {
+            const FieldSolutionID fieldID = solutionID.fieldSolutionID(field->fieldInfo());
+            if (contains(fieldID))
+                removeSolution(fieldID, true);
+        }
+    }
     /// Removes every key of the time step (any field, adaptivity step and type).
     void removeTimeStep(int timeStep);
     /// Removes every key, its files and "runtime.xml".

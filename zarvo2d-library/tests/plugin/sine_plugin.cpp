@@ -1,8 +1,12 @@
-// The test plug-in "sine": the Poisson problem -lap u = 2 pi^2 sin(pi x) sin(pi y) with Dirichlet
-// data read from the boundary's "sine_value", in the shape of the generated plug-ins; the
-// transient analysis adds du/dt through the weak form's time-discretisation table. Adaptivity
-// measures errors in the H1 norm. Its forms
-// read no material data. It reads its module file from the data folder it was loaded from
+// The test plug-in "sine": the Poisson problem -lap u = f with the source
+// f = s pi^2 (1 + k^2) sin(pi x) sin(k pi y) (k = 0: f = s pi^2 sin(pi x), no change in y), s and k
+// the material's "sine_scale" (default 1) and "sine_ky" (default 1); by default
+// f = 2 pi^2 sin(pi x) sin(pi y). Boundaries: Dirichlet data read from "sine_value", the
+// insulated "sine_insulated" (no form: zero flux), and "sine_lshape", the Dirichlet data
+// r^(2/3) sin(2 theta / 3) of the L-shaped domain around the origin. It is written in the shape of
+// the generated plug-ins; the transient analysis adds du/dt through the weak form's
+// time-discretisation table. Adaptivity measures errors in the H1 norm. It reads its module file
+// from the data folder it was loaded from
 // (<data>/libs/<this library>, <data>/resources/modules/sine.xml).
 #include "adapt/default_error_calculator.h"
 #include "module_xml.h"
@@ -74,13 +78,22 @@ class SourceForm : public VectorFormVolZarvo<double>
 public:
     using VectorFormVolZarvo<double>::VectorFormVolZarvo;
 
+    void setMarkerTarget(const Marker* marker) override
+    {
+        VectorFormVolZarvo<double>::setMarkerTarget(marker);
+        m_scale = marker->valueNakedPtr("sine_scale");
+        m_ky = marker->valueNakedPtr("sine_ky");
+    }
     double value(int n, double* wt, Func<double>**, Func<double>* v, Geom<double>* e,
                  Func<double>**) const override
     {
+        const double ky = m_ky->number();
+        const double amplitude = m_scale->number() * M_PI * M_PI * (1.0 + ky * ky);
         double result = 0.0;
-        for (int k = 0; k < n; k++)
-            result += wt[k] * 2.0 * M_PI * M_PI * std::sin(M_PI * e->x[k]) *
-                      std::sin(M_PI * e->y[k]) * v->val[k];
+        for (int k = 0; k < n; k++) {
+            const double profile = ky == 0.0 ? 1.0 : std::sin(ky * M_PI * e->y[k]);
+            result += wt[k] * amplitude * std::sin(M_PI * e->x[k]) * profile * v->val[k];
+        }
         return result;
     }
     Ord ord(int, double*, Func<Ord>**, Func<Ord>* v, Geom<Ord>*, Func<Ord>**) const override
@@ -91,6 +104,10 @@ public:
     {
         return new SourceForm(*this);
     }
+
+private:
+    const Value* m_scale = nullptr;
+    const Value* m_ky = nullptr;
 };
 
 // u v times the coefficient of the new level.
@@ -164,6 +181,41 @@ private:
     const Value* m_value = nullptr;
 };
 
+/// r^(2/3) sin(2 theta / 3) with theta in [0, 2 pi): harmonic, with a gradient that is singular at
+/// the origin, the re-entrant corner of an L-shaped domain without the quadrant x > 0, y < 0.
+class LShapeCondition : public ExactSolutionScalarZarvo<double>
+{
+public:
+    using ExactSolutionScalarZarvo<double>::ExactSolutionScalarZarvo;
+
+    double value(double x, double y) const override
+    {
+        return std::pow(std::hypot(x, y), exponent) * std::sin(exponent * angle(x, y));
+    }
+    void derivatives(double x, double y, double& dx, double& dy) const override
+    {
+        const double r2 = x * x + y * y;
+        if (r2 == 0.0) {
+            dx = dy = 0.0;
+            return;
+        }
+        // grad(r^a sin(a t)) = a r^(a-2) (x sin(a t) - y cos(a t), y sin(a t) + x cos(a t))
+        const double t = angle(x, y);
+        const double f = exponent * std::pow(r2, (exponent - 2.0) / 2.0);
+        dx = f * (x * std::sin(exponent * t) - y * std::cos(exponent * t));
+        dy = f * (y * std::sin(exponent * t) + x * std::cos(exponent * t));
+    }
+    Ord ord(double, double) const override { return Ord(20); }
+
+private:
+    static constexpr double exponent = 2.0 / 3.0;
+    static double angle(double x, double y)
+    {
+        const double t = std::atan2(y, x);
+        return t < 0.0 ? t + 2.0 * M_PI : t;
+    }
+};
+
 } // namespace
 
 class SineInterface : public QObject, public PluginInterface
@@ -213,12 +265,17 @@ public:
     ExactSolutionScalarZarvo<double>* exactSolution(const ProblemID, FormInfo* form,
                                                     Vosmek::Vosmek2D::MeshSharedPtr mesh) override
     {
-        return form->id == "value" ? new ValueCondition(mesh) : nullptr;
+        if (form->id == "value")
+            return new ValueCondition(mesh);
+        if (form->id == "lshape")
+            return new LShapeCondition(mesh);
+        return nullptr;
     }
     ZarvoExtFunction* extFunction(const ProblemID, QString, bool, bool,
                                   WeakFormZarvo<double>*) override
     {
-        return nullptr;
+        // The source reads its two constants from the material itself.
+        return new ZarvoEmptyExtFunction();
     }
     Vosmek::Vosmek2D::ErrorCalculator<double>*
     errorCalculator(FieldInfo*, const QString&,
