@@ -5,7 +5,8 @@
 // solve spent outside them. Target: under 10 %.
 //
 // The problem is -lap u = 2 pi^2 sin(pi x) sin(pi y) on the unit square with u = 0 on the
-// boundary (the test plug-in "sine"), order 4 on a triangle mesh of about 25,000 elements.
+// boundary (the test plug-in "sine"), order 4 on a triangle mesh with the area limit below; the
+// benchmark prints the DOFs it solved.
 #include "function/solution.h"
 #include "scene.h"
 #include "scenemarker.h"
@@ -28,9 +29,10 @@
 namespace
 {
 
-// Order and element area that give about 200,000 DOFs on the unit square.
+// Order and element area limit that give about 200,000 DOFs on the unit square, as measured (the
+// meshed elements are much smaller than the limit).
 constexpr int order = 4;
-constexpr double elementArea = 4.0e-5;
+constexpr double elementArea = 2.5e-4;
 
 /// A data folder with the plug-in "sine" and its module, and the unit square with the field.
 class SineProblem
