@@ -24,8 +24,9 @@
 namespace
 {
 
-// About a quarter of the triangles wanted: every element is subdivided once into four.
-constexpr int elements = 25000;
+// Area limits of this fraction of the bounding box: the mesher's quality bound makes about 25,000
+// elements of them, each subdivided once into four triangles.
+constexpr int elements = 16000;
 
 PostVosmek* post = nullptr;
 SceneViewPost2D* view = nullptr;
@@ -57,7 +58,7 @@ void BM_ScalarViewRebuildList(benchmark::State& state)
 }
 BENCHMARK(BM_ScalarViewRebuildList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The coil example with area limits that give about `elements` elements, solved and processed.
+// The coil example with its area limits, solved and processed.
 bool prepare()
 {
     Scene* scene = Zarvo2D::scene();
