@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QStringList>
 #include <limits>
 
@@ -97,12 +98,13 @@ constexpr DataTableType defaultType = DataTableType_PiecewiseLinear;
 constexpr bool defaultSplineFirstDerivatives = true;
 constexpr bool defaultExtrapolateConstant = true;
 
-// Six significant digits, the precision of every number the application writes as text.
+// The shortest text of each number that reads back to the same double: a table written to a
+// file and read again is the same table.
 QString numbersToString(const Vosmek::vector<double>& numbers)
 {
     QStringList items;
     for (double x : numbers)
-        items.append(QString::number(x, 'g', 6));
+        items.append(QString::number(x, 'g', QLocale::FloatingPointShortest));
     return items.join(",");
 }
 

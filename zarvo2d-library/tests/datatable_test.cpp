@@ -308,15 +308,15 @@ TEST_F(DataTableTest, TextForm)
     EXPECT_EQ(back.type(), DataTableType_PiecewiseLinear);
     EXPECT_EQ(back.toString(), table.toString());
 
-    // Six significant digits on the way out.
-    DataTable fine(Vec{1e-7, 0.123456789}, Vec{1234567.0, -2.5});
+    // Every digit that the double needs on the way out, so that it reads back the same.
+    DataTable fine(Vec{1e-7, 0.123456789}, Vec{1234567.0, 1.0 / 3.0});
     fine.setType(DataTableType_Constant);
     fine.setSplineFirstDerivatives(false);
-    EXPECT_EQ(fine.toString(), "constant,0,1$1e-07,0.123457;1.23457e+06,-2.5");
+    EXPECT_EQ(fine.toString(), "constant,0,1$1e-07,0.123456789;1234567,0.3333333333333333");
     DataTable rounded;
     rounded.fromString(fine.toString());
-    EXPECT_EQ(rounded.points(), Vec({1e-7, 0.123457}));
-    EXPECT_EQ(rounded.values(), Vec({1.23457e6, -2.5}));
+    EXPECT_EQ(rounded.points(), fine.points());
+    EXPECT_EQ(rounded.values(), fine.values());
     EXPECT_EQ(rounded.type(), DataTableType_Constant);
     EXPECT_FALSE(rounded.splineFirstDerivatives());
     EXPECT_TRUE(rounded.extrapolateConstant());
