@@ -50,6 +50,22 @@ cdef extern from "codrel/pyfield.h":
                             map[string, vector[double]] y,
                             map[string, map[string, string]] settings) except +
         void removeMaterial(string name) except +
+        void solverInfo(int time_step, int adaptivity_step, string solution_type,
+                        vector[double]& solutions_change, vector[double]& residual,
+                        vector[double]& damping, int& jacobian_calculations) except +
+        void adaptivityInfo(int time_step, string solution_type, vector[double]& error,
+                            vector[int]& dofs) except +
+        void initialMeshInfo(map[string, int]& info) except +
+        void solutionMeshInfo(int time_step, int adaptivity_step, string solution_type,
+                              map[string, int]& info) except +
+        string filenameMatrix(int time_step, int adaptivity_step) except +
+        string filenameRHS(int time_step, int adaptivity_step) except +
+        void localValues(double x, double y, int time_step, int adaptivity_step,
+                         string solution_type, map[string, double]& results) except +
+        void surfaceIntegrals(vector[int] edges, int time_step, int adaptivity_step,
+                              string solution_type, map[string, double]& results) except +
+        void volumeIntegrals(vector[int] labels, int time_step, int adaptivity_step,
+                             string solution_type, map[string, double]& results) except +
 
 
 # The maps of a parameter dictionary: each quantity id gives a number, or a dict with "value",
@@ -136,6 +152,24 @@ _no_boundary_parameters = {}
 _no_boundary_changes = {}
 _no_material_parameters = {}
 _no_material_changes = {}
+_all_edges = []
+_all_labels = []
+_normal_solution = "normal"
+
+
+# A time or adaptivity step: None asks for the last one (-1), anything else goes through int().
+cdef int _step(object value) except? -2:
+    if value is None:
+        return -1
+    return int(value)
+
+
+# The indices of an iterable, each an int or converted by int().
+cdef vector[int] _indices(object items) except *:
+    cdef vector[int] result
+    for item in items:
+        result.push_back(item if isinstance(item, int) else int(item))
+    return result
 
 
 # The rows of the three parameter dictionaries, applied in this order: the key, its check
@@ -433,3 +467,108 @@ cdef class __Field__:
         name -- material name
         """
         self.thisptr.removeMaterial(name)
+
+    def initial_mesh_info(self):
+        """Return dictionary with initial mesh info."""
+        cdef map[string, int] info
+        self.thisptr.initialMeshInfo(info)
+        return info
+
+    def solution_mesh_info(self, time_step=None, adaptivity_step=None,
+                           solution_type=_normal_solution):
+        """Return dictionary with solution mesh info.
+
+        solution_mesh_info(time_step = None, adaptivity_step = None, solution_type = "normal")
+
+        Keyword arguments:
+        time_step -- time step (default is None - use last time step)
+        adaptivity_step -- adaptivity step (default is None - use adaptive step)
+        solution_type -- solution type (default is "normal")
+        """
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        cdef string solution = solution_type
+        cdef map[string, int] info
+        self.thisptr.solutionMeshInfo(step, adaptive_step, solution, info)
+        return info
+
+    def solver_info(self, time_step=None, adaptivity_step=None, solution_type=_normal_solution):
+        """Return dictionary with solver info.
+
+        solver_info(time_step = None, adaptivity_step = None, solution_type = "normal")
+
+        Keyword arguments:
+        time_step -- time step (default is None - use last time step)
+        adaptivity_step -- adaptivity step (default is None - use adaptive step)
+        solution_type -- solution type (default is "normal")
+        """
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        cdef string solution = solution_type
+        cdef vector[double] solutions_change
+        cdef vector[double] residual
+        cdef vector[double] damping
+        cdef int jacobian_calculations = 0
+        self.thisptr.solverInfo(step, adaptive_step, solution, solutions_change, residual,
+                                damping, jacobian_calculations)
+        return {"solution_change": double_vector_to_list(solutions_change),
+                "residual": double_vector_to_list(residual),
+                "damping": double_vector_to_list(damping),
+                "jacobian_calculations": jacobian_calculations}
+
+    def adaptivity_info(self, time_step=None, solution_type=_normal_solution):
+        """Return dictionary with adaptivity process info.
+
+        adaptivity_info(time_step = None, solution_type = "normal")
+
+        Keyword arguments:
+        time_step -- time step (default is None - use last time step)
+        solution_type -- solution type (default is "normal")
+        """
+        cdef int step = _step(time_step)
+        cdef string solution = solution_type
+        cdef vector[double] error
+        cdef vector[int] dofs
+        self.thisptr.adaptivityInfo(step, solution, error, dofs)
+        return {"error": double_vector_to_list(error), "dofs": [count for count in dofs]}
+
+    def filename_matrix(self, time_step=None, adaptivity_step=None):
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        return self.thisptr.filenameMatrix(step, adaptive_step)
+
+    def filename_rhs(self, time_step=None, adaptivity_step=None):
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        return self.thisptr.filenameRHS(step, adaptive_step)
+
+    def local_values(self, x, y, time_step=None, adaptivity_step=None,
+                     solution_type=_normal_solution):
+        cdef double point_x = x
+        cdef double point_y = y
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        cdef string solution = solution_type
+        cdef map[string, double] results
+        self.thisptr.localValues(point_x, point_y, step, adaptive_step, solution, results)
+        return results
+
+    def surface_integrals(self, edges=_all_edges, time_step=None, adaptivity_step=None,
+                          solution_type=_normal_solution):
+        cdef vector[int] indices = _indices(edges)
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        cdef string solution = solution_type
+        cdef map[string, double] results
+        self.thisptr.surfaceIntegrals(indices, step, adaptive_step, solution, results)
+        return results
+
+    def volume_integrals(self, labels=_all_labels, time_step=None, adaptivity_step=None,
+                         solution_type=_normal_solution):
+        cdef vector[int] indices = _indices(labels)
+        cdef int step = _step(time_step)
+        cdef int adaptive_step = _step(adaptivity_step)
+        cdef string solution = solution_type
+        cdef map[string, double] results
+        self.thisptr.volumeIntegrals(indices, step, adaptive_step, solution, results)
+        return results

@@ -194,6 +194,9 @@ def __remove_field__(*args):
     __fields__.pop(args[0], None)
 
 
+geometry = __Geometry__()
+
+
 def open_file(file, open_with_solution=False):
     openFile(file, open_with_solution)
 
@@ -227,4 +230,3 @@ def __native_exception__(kind):
 
 
 options = __Options__()
-geometry = __Geometry__()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/enums.h"
+
 #include <QString>
 #include <map>
 #include <string>
@@ -108,12 +110,84 @@ public:
     void removeMaterial(const std::string& name);
     /// @}
 
+    /// @name Choice of a stored solution
+    /// Steps are checked for their ranges only; whether a solution is stored under the chosen
+    /// key is decided where it is read.
+    /// @{
+    /// @throws std::invalid_argument "Invalid argument. Valid keys: %1" (normal, reference);
+    ///         std::logic_error "Reference solution does not exist." for a field that does not
+    ///         adapt
+    SolutionMode getSolutionMode(const QString& solutionType) const;
+    /// -1 gives the last time step stored for the field in that mode.
+    /// @throws std::out_of_range "Time step is out of range (0 - %1)." outside 0 to the number
+    ///         of time-step lengths of the problem
+    int getTimeStep(int timeStep, SolutionMode solutionMode) const;
+    /// -1 gives the last adaptivity step stored at the time step.
+    /// @throws std::out_of_range "Adaptivity step is out of range. (0 to %1)." outside 0 to the
+    ///         field's number of adaptivity steps minus one
+    int getAdaptivityStep(int adaptivityStep, SolutionMode solutionMode, int timeStep) const;
+    /// @}
+
+    /// @name Information on meshes, solver runs and adaptivity runs
+    /// A step or solution type that is refused throws as the choice above; a chosen solution
+    /// that the store does not hold throws std::logic_error.
+    /// @{
+    /// The nonlinear solver's history: one item per iteration in each list.
+    /// @throws std::logic_error "Problem is not solved."
+    void solverInfo(int timeStep, int adaptivityStep, const std::string& solutionType,
+                    std::vector<double>& solutionsChange, std::vector<double>& residual,
+                    std::vector<double>& dampingCoeff, int& jacobianCalculations) const;
+    /// The error and the number of DOFs of every stored adaptivity step of the time step.
+    /// @throws std::logic_error "Problem is not solved.", "Solution is not adaptive."
+    void adaptivityInfo(int timeStep, const std::string& solutionType, std::vector<double>& error,
+                        std::vector<int>& dofs) const;
+    /// "nodes" and "elements" of the initial mesh, and "dofs" of the first solution once solved.
+    /// @throws std::logic_error "Problem is not meshed."
+    void initialMeshInfo(std::map<std::string, int>& info) const;
+    /// "nodes", "elements" and "dofs" of the chosen solution.
+    /// @throws std::logic_error "Problem is not solved."
+    void solutionMeshInfo(int timeStep, int adaptivityStep, const std::string& solutionType,
+                          std::map<std::string, int>& info) const;
+    /// The file of the matrix (or right-hand side) that the solver wrote for that normal
+    /// solution; of a run of iterations, the last one's.
+    /// @throws std::logic_error "Matrix file does not exist." ("RHS file does not exist.")
+    std::string filenameMatrix(int timeStep, int adaptivityStep) const;
+    std::string filenameRHS(int timeStep, int adaptivityStep) const;
+    /// @}
+
+    /// @name Results of the chosen solution, keyed by the module's short names
+    /// A vector variable gives its magnitude under its short name and its components under the
+    /// short name followed by the axis ("Bx", "By"; "Br", "Bz" in axisymmetric problems). The
+    /// integrals select their edges or labels in the scene (all of them for an empty list) and
+    /// leave them selected.
+    /// @throws std::logic_error "Problem is not solved."; std::out_of_range for an index outside
+    ///         the scene ("Edge index must be between 0 and '%1'.", "Label index must be between
+    ///         0 and '%1'.") or a label without a material in the field ("Label with index '%1'
+    ///         is 'none'."); the refusals of the choice of the solution
+    /// @{
+    void localValues(double x, double y, int timeStep, int adaptivityStep,
+                     const std::string& solutionType, std::map<std::string, double>& results) const;
+    void surfaceIntegrals(const std::vector<int>& edges, int timeStep, int adaptivityStep,
+                          const std::string& solutionType,
+                          std::map<std::string, double>& results) const;
+    void volumeIntegrals(const std::vector<int>& labels, int timeStep, int adaptivityStep,
+                         const std::string& solutionType,
+                         std::map<std::string, double>& results) const;
+    /// @}
+
 private:
     /// The problem's field of this object's id.
     /// @throws std::logic_error "Field '%1' is no longer part of the problem." when the problem
     ///         has none (it was removed, or the problem cleared)
     FieldInfo* fieldInfo() const;
     int settingType(const std::string& parameter) const;
+    /// The key of the chosen solution of this field, checked to be stored.
+    struct Selection;
+    Selection selectSolution(int timeStep, int adaptivityStep,
+                             const std::string& solutionType) const;
+    /// The name of a dump file of the solver ("Matrix" or "RHS").
+    std::string dumpFileName(int timeStep, int adaptivityStep, const char* kind,
+                             const char* missing) const;
 
     QString m_fieldId;
 };

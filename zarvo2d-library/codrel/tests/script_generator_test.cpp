@@ -5,6 +5,7 @@
 #include "script_environment.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -15,12 +16,7 @@ protected:
     void SetUp() override { py("zarvo2d.problem(clear = True)"); }
     void TearDown() override { py("zarvo2d.problem(clear = True)"); }
 
-    // Runs a generated script; the views are no part of these tests.
-    static std::string run(QString script)
-    {
-        script.remove("z2d.view.zoom_best_fit()");
-        return py(script.toStdString());
-    }
+    static std::string run(const QString& script) { return py(script.toStdString()); }
 };
 
 const char* const fixture = R"(
@@ -32,7 +28,7 @@ f.analysis_type = "steadystate"
 f.number_of_refinements = 2
 f.polynomial_order = 3
 f.add_boundary("wall", "fixture_u", {"fixture_u": 0.1 + 0.2})
-f.add_boundary("in\\let", "fixture_flux", {"fixture_flux": {"expression": "2 * x"}})
+f.add_boundary("in\\let", "fixture_flux", {"fixture_flux": {"expression": "2 * r"}})
 f.add_material('say "hi"', {"fixture_x": 1e-7, "fixture_eps": {"value": 2, "x": [0, 1.5],
                "y": [1, 1 / 3.0], "interpolation": "constant"}})
 g = z2d.geometry
@@ -67,7 +63,7 @@ poisson.solver = "linear"
 
 # boundaries
 poisson.add_boundary("wall", "fixture_u", {"fixture_u" : 0.30000000000000004})
-poisson.add_boundary("in\\let", "fixture_flux", {"fixture_flux" : { "expression" : "2 * x" }})
+poisson.add_boundary("in\\let", "fixture_flux", {"fixture_flux" : { "expression" : "2 * r" }})
 
 
 # materials
@@ -81,7 +77,7 @@ geometry.add_edge(0, 0.3333333333333333, 0, 0)
 
 geometry.add_label(0.1, 0.1, area = 0.25, orders = {"poisson" : 4}, materials = {"poisson" : "say \"hi\""})
 geometry.add_label(5, 5, refinements = {"poisson" : 1}, materials = {"poisson" : "none"})
-z2d.view.zoom_best_fit())golden";
+)golden";
     EXPECT_EQ(createPythonFromModel().toStdString(), expected.toStdString());
     EXPECT_EQ(pyValue("z2d.get_script_from_model() == " + std::string("r'''") +
                       expected.toStdString() + "'''"),
@@ -105,8 +101,39 @@ TEST_F(ScriptGenerator, EmptyDocument)
                                                      "problem.mesh_type = \"triangle\"\n"
                                                      "\n# fields\n"
                                                      "# geometry\n"
-                                                     "geometry = z2d.geometry\n"
-                                                     "z2d.view.zoom_best_fit()");
+                                                     "geometry = z2d.geometry\n");
+}
+
+// The script ends by fitting the view to the geometry only where the module has a view: a line
+// that fails would stop every generated script at its end.
+TEST_F(ScriptGenerator, ViewIsFittedOnlyWhereTheModuleHasOne)
+{
+    ASSERT_EQ(py(fixture), "None");
+    const QString withoutView = createPythonFromModel();
+    EXPECT_EQ(run(withoutView), "None");
+
+    py("class View:\n"
+       "    fitted = 0\n"
+       "    def zoom_best_fit(self):\n"
+       "        View.fitted += 1\n"
+       "zarvo2d.view = View()");
+    const QString withView = createPythonFromModel();
+    EXPECT_EQ(run(withView), "None");
+    EXPECT_EQ(pyValue("View.fitted"), "1");
+    py("del zarvo2d.view");
+    EXPECT_EQ(withView.toStdString(), (withoutView + "z2d.view.zoom_best_fit()").toStdString());
+}
+
+TEST_F(ScriptGenerator, FixtureRoundTripsThroughItsFile)
+{
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("fixture.z2d").toStdString();
+    ASSERT_EQ(py(fixture), "None");
+    const QString written = createPythonFromModel();
+    ASSERT_EQ(py("zarvo2d.save_file('" + name + "')"), "None");
+    py("zarvo2d.problem(clear = True)");
+    ASSERT_EQ(py("zarvo2d.open_file('" + name + "')"), "None");
+    EXPECT_EQ(createPythonFromModel().toStdString(), written.toStdString());
 }
 
 } // namespace

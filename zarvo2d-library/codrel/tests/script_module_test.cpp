@@ -15,14 +15,16 @@ namespace
 TEST(ScriptModule, ImportCreatesTheNamesInOrder)
 {
     const std::string names = pyValue(
-        "[n for n in zarvo2d.__dict__ if n in ('__Problem__', '__Field__', '__Options__', "
-        "'__Parameters__', 'value_in_range', 'value_in_list', 'positive_value', '__problem__', "
-        "'problem', '__fields__', 'field', '__remove_field__', 'open_file', 'save_file', "
-        "'app_time', 'memory_usage', 'options')]");
-    EXPECT_EQ(names, "['__Problem__', '__Field__', '__Options__', '__Parameters__', "
-                     "'value_in_range', 'value_in_list', 'positive_value', '__problem__', "
-                     "'problem', '__fields__', 'field', '__remove_field__', 'open_file', "
-                     "'save_file', 'app_time', 'memory_usage', 'options']");
+        "[n for n in zarvo2d.__dict__ if n in ('__Problem__', '__Field__', '__Geometry__', "
+        "'__Options__', '__Parameters__', 'value_in_range', 'value_in_list', 'positive_value', "
+        "'__problem__', 'problem', '__fields__', 'field', '__remove_field__', 'geometry', "
+        "'open_file', 'save_file', 'get_script_from_model', 'app_time', 'memory_usage', "
+        "'options')]");
+    EXPECT_EQ(names, "['__Problem__', '__Field__', '__Geometry__', '__Options__', "
+                     "'__Parameters__', 'value_in_range', 'value_in_list', 'positive_value', "
+                     "'__problem__', 'problem', '__fields__', 'field', '__remove_field__', "
+                     "'geometry', 'open_file', 'save_file', 'get_script_from_model', "
+                     "'app_time', 'memory_usage', 'options']");
     EXPECT_EQ(pyValue("type(zarvo2d.options).__name__, type(zarvo2d.__problem__).__name__"),
               "('__Options__', '__Problem__')");
     EXPECT_EQ(pyValue("zarvo2d.problem() is zarvo2d.__problem__"), "True");

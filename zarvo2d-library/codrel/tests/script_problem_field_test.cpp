@@ -212,7 +212,8 @@ protected:
 
 TEST_F(ScriptField, ConstructionAndBinding)
 {
-    const std::string invalid = "ValueError: Invalid field id. Valid keys: alpha, beta, poisson";
+    const std::string invalid =
+        "ValueError: Invalid field id. Valid keys: alpha, beta, magnetic, poisson";
     EXPECT_EQ(py("zarvo2d.__Field__()").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__('poisson', 'heat')").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__(3)").rfind("TypeError", 0), 0u);
