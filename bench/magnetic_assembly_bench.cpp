@@ -118,5 +118,7 @@ void BM_PlainPoissonAssembly(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MagneticSteadyAssembly)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPoissonAssembly)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+// Assembly runs on the engine's threads: rates are per wall-clock second, not per second of the
+// calling thread's CPU time.
+BENCHMARK(BM_MagneticSteadyAssembly)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPoissonAssembly)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

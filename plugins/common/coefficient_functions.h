@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <QVector>
 #include <QWeakPointer>
 #include <string>
 
@@ -27,6 +28,44 @@ namespace Kit
 /// A material's table of values, one weak pointer per scene label (null outside the field).
 using ValueTable = QList<QWeakPointer<Value>>;
 
+/// A material's values as a coefficient function reads them on the assembly threads: the field's
+/// weak pointers, so that a value that has gone since (a material's value replaced) is seen as
+/// gone, beside the addresses taken once from them, read while their weak pointer still holds.
+/// Checking a weak pointer takes no reference count, which locking one per element would.
+class LabelValues
+{
+public:
+    LabelValues() = default;
+    explicit LabelValues(const ValueTable& table) : m_table(table)
+    {
+        m_values.reserve(table.size());
+        for (const QWeakPointer<Value>& value : table)
+            m_values.append(value.toStrongRef().data());
+    }
+
+    int size() const { return m_table.size(); }
+    /// The value of a label inside the table; null where it has none or its value has gone.
+    const Value* at(int label) const { return m_table[label].isNull() ? nullptr : m_values[label]; }
+
+private:
+    ValueTable m_table;
+    QVector<const Value*> m_values;
+};
+
+namespace Detail
+{
+
+/// @throws Vosmek::Exceptions::Exception "Failed assertion: (labelIndex >= 0) && (labelIndex <
+///         <shortName>.size()) in <source> (<line>)"
+inline void failLabelCheck(const char* shortName, const char* source, int line)
+{
+    const std::string condition =
+        std::string("(labelIndex >= 0) && (labelIndex < ") + shortName + ".size())";
+    Vosmek::Vosmek2D::internal_check(false, condition.c_str(), source, line);
+}
+
+} // namespace Detail
+
 /// The label of an element of the field, checked against a table: LABEL_OUTSIDE_FIELD as it is,
 /// else an index inside the table whose value exists.
 /// @throws Vosmek::Exceptions::Exception "Failed assertion: (labelIndex >= 0) && (labelIndex <
@@ -38,12 +77,20 @@ inline int labelOf(const FieldInfo& field, int elementMarker, const ValueTable& 
     const int label = field.vosmekMarkerToZarvoLabel(elementMarker);
     if (label == LABEL_OUTSIDE_FIELD)
         return label;
-    const bool inside = label >= 0 && label < table.size() && !table[label].isNull();
-    if (!inside) {
-        const std::string condition =
-            std::string("(labelIndex >= 0) && (labelIndex < ") + shortName + ".size())";
-        Vosmek::Vosmek2D::internal_check(false, condition.c_str(), source, line);
-    }
+    if (!(label >= 0 && label < table.size() && !table[label].isNull()))
+        Detail::failLabelCheck(shortName, source, line);
+    return label;
+}
+
+/// The same check against a function's values.
+inline int labelOf(const FieldInfo& field, int elementMarker, const LabelValues& values,
+                   const char* shortName, const char* source, int line)
+{
+    const int label = field.vosmekMarkerToZarvoLabel(elementMarker);
+    if (label == LABEL_OUTSIDE_FIELD)
+        return label;
+    if (!(label >= 0 && label < values.size() && values.at(label)))
+        Detail::failLabelCheck(shortName, source, line);
     return label;
 }
 
@@ -63,7 +110,7 @@ public:
     /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable
     MaterialFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
         : ZarvoExtFunction(fieldInfo, weakForm),
-          m_table(fieldInfo->valuePointerTable(Traits::quantity))
+          m_values(fieldInfo->valuePointerTable(Traits::quantity))
     {
     }
 
@@ -71,20 +118,19 @@ public:
                Vosmek::Vosmek2D::Func<double>* result,
                Vosmek::Vosmek2D::Geom<double>* geometry) const override
     {
-        const int label = labelOf(*m_fieldInfo, geometry->elem_marker, m_table, Traits::shortName,
+        const int label = labelOf(*m_fieldInfo, geometry->elem_marker, m_values, Traits::shortName,
                                   Traits::source, Traits::line);
         if (label == LABEL_OUTSIDE_FIELD) {
             fillZeros(n, result);
             return;
         }
-        const QSharedPointer<Value> value = m_table[label].toStrongRef();
-        Traits::evaluate(*this, *value, n, ext, u_ext, result, geometry);
+        Traits::evaluate(*this, *m_values.at(label), n, ext, u_ext, result, geometry);
     }
 
     const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
 
 private:
-    ValueTable m_table;
+    LabelValues m_values;
 };
 
 /// The family of derived functions: besides their values at the points of an element, their

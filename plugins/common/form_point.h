@@ -16,10 +16,16 @@ constexpr int max_boundary_values = 8;
 /// and for boundary forms the ids of the boundary values it reads: one or two (boundaryReal,
 /// boundaryImag) or a list of them (boundaryValues, read as FormPoint::boundary). An integrand
 /// derives from this and sets what it uses.
+///
+/// A bilinear integrand that is a coefficient of the point times grad u . grad v sets
+/// gradientProduct and gives that coefficient as `template <typename Real> static Real
+/// coefficient(const FormPoint<Real>&)`: its element matrix is then summed for all pairs at once
+/// with the coefficient folded into the weights.
 struct Integrand {
     static constexpr bool frequency = false;
     static constexpr bool timeScheme = false;
     static constexpr bool history = false;
+    static constexpr bool gradientProduct = false;
     static constexpr const char* boundaryReal = nullptr;
     static constexpr const char* boundaryImag = nullptr;
     static constexpr std::array<const char*, 0> boundaryValues{};

@@ -7,6 +7,10 @@
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/weakform_zarvo.h"
+#include "weakform/gradient_products.h"
+
+#include <type_traits>
+#include <vector>
 
 /// The anatomy of a plug-in's generated forms. A named class (one line of a plug-in's class
 /// table) derives from one of the templates below with its integrand; the template gives value
@@ -83,7 +87,50 @@ public:
                  Vosmek::Vosmek2D::Geom<double>* e,
                  Vosmek::Vosmek2D::Func<Scalar>** ext) const override
     {
-        return evaluate<Scalar>(n, wt, u_ext, u, v, e, ext);
+        if constexpr (gradientProduct) {
+            // Summed as the element matrix of all pairs sums it (values below), so that both
+            // give the same number.
+            Offset offset;
+            FormPoint<Scalar> p = pointOf(u_ext, e, ext, offset);
+            Scalar sum = Scalar(0);
+            for (int k = 0; k < n; ++k) {
+                p.k = k;
+                sum += (wt[k] * I::coefficient(p)) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]);
+            }
+            return sum;
+        } else {
+            return evaluate<Scalar>(n, wt, u_ext, u, v, e, ext);
+        }
+    }
+    /// The element matrix of all pairs in one call: the offsets and the per-call numbers are
+    /// read once for the element instead of once per pair.
+    bool values(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext, int nu,
+                Vosmek::Vosmek2D::Func<double>** u, int nv, Vosmek::Vosmek2D::Func<double>** v,
+                Vosmek::Vosmek2D::Geom<double>* e, Vosmek::Vosmek2D::Func<Scalar>** ext, bool upper,
+                Scalar* block) const override
+    {
+        Offset offset;
+        FormPoint<Scalar> p = pointOf(u_ext, e, ext, offset);
+        if constexpr (gradientProduct) {
+            // Each assembly thread has its own scratch; the form itself stays unchanged.
+            thread_local std::vector<double> weights;
+            thread_local std::vector<double> scratch;
+            weights.resize(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                p.k = k;
+                weights[k] = wt[k] * I::coefficient(p);
+            }
+            Vosmek::Vosmek2D::gradient_products(n, weights.data(), nu, u, nv, v, upper, block,
+                                                scratch);
+        } else {
+            for (int r = 0; r < nv; ++r)
+                for (int c = upper ? r : 0; c < nu; ++c) {
+                    p.trial = u[c];
+                    p.test = v[r];
+                    block[r * nu + c] = Detail::sum<Scalar, I>(*this, n, wt, p, this->j, offset);
+                }
+        }
+        return true;
     }
     Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
                     Vosmek::Vosmek2D::Func<Vosmek::Ord>* u, Vosmek::Vosmek2D::Func<Vosmek::Ord>* v,
@@ -98,15 +145,26 @@ public:
     }
 
 private:
+    /// Only double values take the path of the gradient products (the engine's are real).
+    static constexpr bool gradientProduct = I::gradientProduct && std::is_same_v<Scalar, double>;
+
+    template <typename Real>
+    FormPoint<Real> pointOf(Vosmek::Vosmek2D::Func<Real>** u_ext, Vosmek::Vosmek2D::Geom<Real>* e,
+                            Vosmek::Vosmek2D::Func<Real>** ext, Offset& offset) const
+    {
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        p.iterate = u_ext ? u_ext[this->j] : nullptr;
+        return p;
+    }
+
     template <typename Real, typename Trial>
     Real evaluate(int n, double* wt, Vosmek::Vosmek2D::Func<Real>** u_ext, Trial* u, Trial* v,
                   Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
     {
         Offset offset;
-        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        FormPoint<Real> p = pointOf(u_ext, e, ext, offset);
         p.trial = u;
         p.test = v;
-        p.iterate = u_ext ? u_ext[this->j] : nullptr;
         return Detail::sum<Real, I>(*this, n, wt, p, this->j, offset);
     }
 };

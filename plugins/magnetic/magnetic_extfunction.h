@@ -70,8 +70,9 @@ struct Material {
             return Derivative ? value.derivativeFromTable(key) : value.numberFromTable(key);
         };
         if constexpr (A == Argument::zero) {
+            const double constant = lookUp(0.0);
             for (int i = 0; i < n; ++i)
-                result->val[i] = lookUp(0.0);
+                result->val[i] = constant;
         } else {
             const FieldPotential potential =
                 potentialOf(function, *function.weakForm(), A, Harmonic, ext, u_ext);
@@ -117,7 +118,7 @@ inline constexpr char s_Iti[] = "ma_Iti";
 
 /// The quantities a derived function reads, one table each, filled in this order.
 template <int Count> struct Tables {
-    Kit::ValueTable table[Count];
+    Kit::LabelValues table[Count];
 };
 
 /// The derived functions. Each names its quantities and computes its value from their numbers
@@ -227,7 +228,7 @@ public:
         : Kit::DerivedFunction(fieldInfo, weakForm)
     {
         for (int q = 0; q < F::count; ++q)
-            m_tables.table[q] = fieldInfo->valuePointerTable(F::quantities[q]);
+            m_tables.table[q] = Kit::LabelValues(fieldInfo->valuePointerTable(F::quantities[q]));
         refuseDivisionByZero();
     }
 
@@ -241,11 +242,8 @@ public:
             return;
         }
         const Value* values[F::count > 0 ? F::count : 1] = {nullptr};
-        QSharedPointer<Value> keep[F::count > 0 ? F::count : 1];
-        for (int q = 0; q < F::count; ++q) {
-            keep[q] = m_tables.table[q][label].toStrongRef();
-            values[q] = keep[q].data();
-        }
+        for (int q = 0; q < F::count; ++q)
+            values[q] = m_tables.table[q].at(label);
         if constexpr (F::usesFluxDensity && Nonlinear) {
             const FieldPotential potential = potentialOf(
                 *this, *m_weakForm, Linearized ? Argument::handedOver : Argument::current, Harmonic,
@@ -273,11 +271,8 @@ public:
         if (label == LABEL_OUTSIDE_FIELD)
             return 0.0;
         const Value* values[F::count > 0 ? F::count : 1] = {nullptr};
-        QSharedPointer<Value> keep[F::count > 0 ? F::count : 1];
-        for (int q = 0; q < F::count; ++q) {
-            keep[q] = m_tables.table[q][label].toStrongRef();
-            values[q] = keep[q].data();
-        }
+        for (int q = 0; q < F::count; ++q)
+            values[q] = m_tables.table[q].at(label);
         const double area = Derived::UsesArea<F>::value ? m_fieldInfo->labelArea(label) : 0.0;
         return F::atLabel(values, area, x);
     }
@@ -286,7 +281,7 @@ private:
     void refuseDivisionByZero() const
     {
         for (int label = 0; F::count > 0 && label < m_tables.table[0].size(); ++label) {
-            const QSharedPointer<Value> first = m_tables.table[0][label].toStrongRef();
+            const Value* first = m_tables.table[0].at(label);
             if (!first)
                 continue;
             if constexpr (std::is_same_v<F, Derived::OneOverMu>) {
@@ -297,7 +292,7 @@ private:
                             .arg(label));
             }
             if constexpr (Derived::UsesArea<F>::value) {
-                const QSharedPointer<Value> prescribed = m_tables.table[1][label].toStrongRef();
+                const Value* prescribed = m_tables.table[1].at(label);
                 if (prescribed && prescribed->number() != 0.0 &&
                     m_fieldInfo->labelArea(label) == 0.0)
                     throw ZarvoException(

@@ -28,6 +28,12 @@ constexpr bool axisymmetric(CoordinateType c)
 
 /// nu grad u . grad v (+ nu u v_r / r).
 template <CoordinateType C> struct Laplace : Kit::Integrand {
+    /// The planar term is the reluctivity times the gradient product.
+    static constexpr bool gradientProduct = !axisymmetric(C);
+    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+    {
+        return p.slot(ma_one_over_mu);
+    }
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         if constexpr (axisymmetric(C))
