@@ -86,6 +86,24 @@ TEST(EggShell, LayersAroundABodyAndTheirEdges)
     EXPECT_THROW(weight.value(1, 1), Vosmek::Exceptions::Exception);
 }
 
+// A refined mesh: the shell keeps some sons of a refined element and leaves its other sons out;
+// the weight is solved on the kept ones only. A 4 x 4 body of sons has layers of 16, 20 and 24.
+TEST(EggShell, RefinedMeshKeepsOnlyTheShellsSons)
+{
+    const MeshSharedPtr mesh = grid(
+        8, [](int i, int j) { return (i == 3 || i == 4) && (j == 3 || j == 4) ? "body" : "air"; });
+    mesh->refine_all_elements();
+    const MeshSharedPtr shell = get_egg_shell(mesh, {"body"}, 3);
+    EXPECT_EQ(shell->get_num_active_elements(), 60);
+    EXPECT_EQ(edgeMarkers(shell).at("Eggshell-1"), 16);
+
+    ExactSolutionEggShell weight(shell, 2);
+    EXPECT_NEAR(weight.get_pt_value(5 + 1e-9, 3.75)->val[0], 1.0, 1e-8);
+    const double between = weight.get_pt_value(5.75, 3.75)->val[0];
+    EXPECT_GT(between, 0.05);
+    EXPECT_LT(between, 0.95);
+}
+
 // An L-shaped body: the square in its inner corner touches the body along two edges, and both
 // are the body's boundary.
 TEST(EggShell, EveryEdgeOfABodyWithAConcaveCornerBoundsTheShell)

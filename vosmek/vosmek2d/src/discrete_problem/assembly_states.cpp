@@ -88,8 +88,9 @@ void AssemblyStates::collect_active_elements(const Mesh& mesh)
                 elements.push_back(e);
                 continue;
             }
+            // A son left out of use (a region cut out of a refined mesh) is not assembled.
             for (Element* son : e->sons)
-                if (son != nullptr)
+                if (son != nullptr && son->used)
                     stack.push_back(son);
         }
     }

@@ -29,6 +29,13 @@ const bool son_moved_sides[8][4] = {{false, true, false, true},  {true, false, f
                                     {false, false, false, true}, {false, false, true, false},
                                     {false, true, false, false}, {true, false, false, false}};
 
+/// A son that is part of the mesh, or null. A mesh can leave sons of a used element out of use
+/// (a region cut out of a refined mesh keeps only some of them); the traversal skips those.
+Element* in_use(Element* son)
+{
+    return son != nullptr && son->used ? son : nullptr;
+}
+
 /// The middle of [a, b] without overflow.
 Coordinate middle(Coordinate a, Coordinate b)
 {
@@ -294,6 +301,8 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
         }
 
         if (leaf) {
+            if (first == nullptr)
+                continue;
             set_boundary_info(*s);
             int rep_i = -1;
             for (int i = std::min(spaces_size, n) - 1; i >= 0; i--)
@@ -339,7 +348,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                         child.e[i] = e;
                         child.sub_idx[i] = parent.sub_idx[i].son(k);
                     } else {
-                        child.e[i] = e->sons[k];
+                        child.e[i] = in_use(e->sons[k]);
                     }
                 }
                 clear_inner_edges(child.bnd, k, /* triangle = */ true);
@@ -396,7 +405,7 @@ std::vector<std::unique_ptr<Traverse::State>> Traverse::get_states(const MeshSha
                         push_transform(child, code, i, false);
                 } else {
                     int q = codes[i][quarters[c]];
-                    child.e[i] = e->sons[q & 3];
+                    child.e[i] = in_use(e->sons[q & 3]);
                     child.er[i] = move_to_son(parent.er[i], q);
                 }
             }
