@@ -133,6 +133,12 @@ TEST_F(ScriptResults, VolumeIntegralsOfNoLabelsTakeEveryLabel)
         EXPECT_TRUE(label->isSelected());
 }
 
+// One label of several: the egg shell around it is cut out of the mesh for the force.
+TEST_F(ScriptResults, VolumeIntegralsOfOneLabel)
+{
+    EXPECT_EQ(py("i = m.volume_integrals([1])", "round(i['S'], 12)"), "0.0001");
+}
+
 TEST_F(ScriptResults, RefusedIndices)
 {
     const std::pair<std::string, std::string> cases[] = {
