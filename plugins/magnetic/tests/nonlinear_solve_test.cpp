@@ -3,6 +3,7 @@
 #include "app_environment.h"
 #include "common/physical_constants.h"
 #include "function/solution.h"
+#include "magnetic_road.h"
 #include "magnetic_scene.h"
 #include "solver/newton_solver.h"
 #include "solver/picard_solver.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace
@@ -80,6 +82,52 @@ TEST(MagneticNonlinearSolve, PicardAndNewtonAgreeOnAnIronSlab)
         const double h = b / Kit::permeability(ironPermeability.numberFromTable(b));
         EXPECT_NEAR(h, J * std::abs(x - L / 2), 0.01 * J * L / 2);
     }
+}
+
+// The same slab drawn in the application's scene and solved through the problem, once with each
+// linearity: the stored potentials agree, and the field strength is Ampere's.
+TEST_F(MagneticRoad, PicardAndNewtonAgreeThroughTheSolveRoad)
+{
+    const double L = 0.1, height = 0.01, J = 2e4;
+    std::map<LinearityType, std::vector<double>> potentials;
+    const std::vector<double> xs = {0.005, 0.02, 0.037, 0.05, 0.07, 0.093};
+    for (LinearityType linearity : {LinearityType_Picard, LinearityType_Newton}) {
+        SCOPED_TRACE(linearityTypeToStringKey(linearity).toStdString());
+        FieldInfo* field = addField(AnalysisType_SteadyState);
+        field->setLinearityType(linearity);
+        field->setValue(FieldInfo::SpacePolynomialOrder, 3);
+        field->setValue(FieldInfo::NonlinearRelativeChangeOfSolutions, 1e-8);
+        SceneBoundary* zero = boundary(field, "zero", "magnetic_potential",
+                                       {{"magnetic_potential_real", Value(0.0)}});
+        SceneBoundary* free = boundary(field, "free", "magnetic_surface_current",
+                                       {{"magnetic_surface_current_real", Value(0.0)}});
+        auto* iron = new SceneMaterial(field, "iron",
+                                       {{"magnetic_permeability", ironPermeability},
+                                        {"magnetic_current_density_external_real", Value(J)}});
+        scene()->addMaterial(iron);
+        rectangle(L, height, {free, zero, free, zero}, iron, /* area = */ 2e-5);
+
+        problem()->solve(/* silent = */ false);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        const auto solution = Zarvo2D::solutionStore()
+                                  ->multiArray(FieldSolutionID(field, 0, 0, SolutionMode_Normal))
+                                  .solutions()
+                                  .at(0);
+        for (double x : xs) {
+            SCOPED_TRACE(testing::Message() << "x = " << x);
+            const auto value = solution->get_pt_value(x, height / 2);
+            potentials[linearity].push_back(value->val[0]);
+            const double b = std::abs(value->dx[0]);
+            const double h = b / Kit::permeability(ironPermeability.numberFromTable(b));
+            EXPECT_NEAR(h, J * std::abs(x - L / 2), 0.01 * J * L / 2);
+        }
+        scene()->clear();
+        problem()->clearFieldsAndConfig();
+    }
+    for (size_t i = 0; i < xs.size(); i++)
+        EXPECT_NEAR(potentials[LinearityType_Picard][i], potentials[LinearityType_Newton][i],
+                    1e-6 * std::abs(potentials[LinearityType_Newton][i]) + 1e-12)
+            << "x = " << xs[i];
 }
 
 } // namespace
