@@ -227,8 +227,9 @@ TEST_F(ProblemSolveTest, ManufacturedPoissonConvergesAsTheOrderRises)
         std::printf("  %d  %5d   %.3e\n", order, dofs, error);
         EXPECT_LT(error, previous / 4.0);
         previous = error;
-        if (order >= 3)
+        if (order >= 3) {
             EXPECT_NEAR(valueAt(u, 0.3, 0.6), std::sin(0.3 * M_PI) * std::sin(0.6 * M_PI), 1e-4);
+        }
     }
     EXPECT_LT(previous, 1e-5);
     EXPECT_EQ(solved.count(), 5);

@@ -55,8 +55,9 @@ TEST(AssemblyStates, OneMeshGivesTheTraversalStatesInTheirOrder)
                     touches = touches || want.bnd[edge] || want.rep->vn[edge]->bnd;
                 }
                 EXPECT_EQ(got->isBnd, touches);
-                if (!triangles)
+                if (!triangles) {
                     EXPECT_EQ(got->isBnd, want.isBnd);
+                }
                 EXPECT_EQ(got->rep, want.rep);
                 EXPECT_EQ(got->rep_subidx, want.rep_subidx);
                 EXPECT_EQ(got->rep_i, want.rep_i);

@@ -333,8 +333,9 @@ TEST(DGAssembly, EveryInnerEdgeSegmentAddedOnce)
             EXPECT_NEAR(actual.count(at) ? actual.at(at) : 0.0, value, 1e-13)
                 << at.first << ", " << at.second;
         for (const auto& [at, value] : actual) {
-            if (!expected.count(at))
+            if (!expected.count(at)) {
                 EXPECT_NEAR(value, 0.0, 1e-13) << at.first << ", " << at.second;
+            }
         }
         for (std::size_t k = 0; k < active.size(); k++) {
             const double perimeter = expected[{dof[k], dof[k]}];

@@ -279,8 +279,9 @@ TEST(FormArguments, ZeroRecords)
         for (int i = 0; i < f->np; i++) {
             EXPECT_EQ(f->val[i], 0.0);
             EXPECT_EQ(f->dy[i], 0.0);
-            if (nc == 2)
+            if (nc == 2) {
                 EXPECT_EQ(f->div[i], 0.0);
+            }
         }
     }
 }
