@@ -8,6 +8,7 @@
 #include "vosmek2d/module_document.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,6 +78,25 @@ template <typename Sequence> QStringList ids(const Sequence& items)
     return result;
 }
 
+std::string text(const std::string& name)
+{
+    return name;
+}
+template <typename T> std::string text(const xsd::cxx::tree::optional<T>& name)
+{
+    return name.present() ? std::string(name.get()) : std::string();
+}
+
+/// The short names of the items that have one.
+template <typename Sequence> QStringList shortNames(const Sequence& items)
+{
+    QStringList result;
+    for (const auto& item : items)
+        if (!text(item.shortname()).empty())
+            result << QString::fromStdString(text(item.shortname()));
+    return result;
+}
+
 // id, i, j of every form of a list.
 QStringList signatures(const QList<FormInfo>& forms)
 {
@@ -101,6 +121,13 @@ TEST_F(ModuleFiles, EveryShippedFileValidates)
         const auto document = readModuleDocument(modulesFolder() + "/" + file, true);
         ASSERT_TRUE(document->field().present());
         EXPECT_EQ(QString::fromStdString(document->field()->general_field().id()) + ".xml", file);
+
+        // Scripts key local values and material properties by their short names.
+        for (const auto& names :
+             {shortNames(document->field()->postprocessor().localvariables().localvariable()),
+              shortNames(document->field()->volume().quantity())})
+            EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+                << names.join(" ").toStdString();
     }
 }
 
