@@ -138,10 +138,8 @@ TEST(ScriptExample, RebuiltByItsScriptMeshesAndSolvesToTheClosedForm)
     };
     for (const auto& [x, By] : cases) {
         const double value = std::stod(pyValue("zarvo2d.field('magnetic').local_values(" +
-                                               std::to_string(x) + ", 0.004)['Hry']"));
-        // H = B / (mu0 mur); the short name of B is also that of the remanence.
-        const double Hy = By / (mu0 * (x > 2 * a ? 1000.0 : 1.0));
-        EXPECT_NEAR(value, Hy, 1e-6 * std::abs(Hy)) << x;
+                                               std::to_string(x) + ", 0.004)['Bry']"));
+        EXPECT_NEAR(value, By, 1e-6 * std::abs(By)) << x;
     }
     py("zarvo2d.problem(clear = True)");
 }

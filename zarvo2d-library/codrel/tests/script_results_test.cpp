@@ -94,8 +94,8 @@ TEST_F(ScriptResults, LocalValuesAreThePluginsAndTheClosedForm)
         const LocalPointValue H = expected->values().value("magnetic_magnetic_field_real");
         EXPECT_EQ(
             pyValue("v['Hrx'], v['Hry'], v['Hr']"),
-            pyValue("(" + QString::number(H.vector.x, 'g', 17).toStdString() + ", " +
-                    QString::number(H.vector.y, 'g', 17).toStdString() + ", " +
+            pyValue("float(" + QString::number(H.vector.x, 'g', 17).toStdString() + "), float(" +
+                    QString::number(H.vector.y, 'g', 17).toStdString() + "), float(" +
                     QString::number(std::hypot(H.vector.x, H.vector.y), 'g', 17).toStdString() +
                     ")"))
             << x;
