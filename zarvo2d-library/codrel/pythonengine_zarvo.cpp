@@ -18,6 +18,8 @@ std::recursive_mutex s_headerSection;
 // Set while this thread runs the start-up script: what the script evaluates through the engine
 // does not run it again.
 thread_local bool s_runningHeader = false;
+// Set while this thread evaluates without the start-up script (StartupScriptSkip).
+thread_local bool s_skippingHeader = false;
 
 // The interpreter lock for the calling thread, for the life of the object.
 class InterpreterLock
@@ -99,9 +101,19 @@ void PythonEngineZarvo::addCustomExtensions()
     Py_DECREF(module);
 }
 
+PythonEngineZarvo::StartupScriptSkip::StartupScriptSkip() : m_previous(s_skippingHeader)
+{
+    s_skippingHeader = true;
+}
+
+PythonEngineZarvo::StartupScriptSkip::~StartupScriptSkip()
+{
+    s_skippingHeader = m_previous;
+}
+
 void PythonEngineZarvo::runPythonHeader()
 {
-    if (s_runningHeader)
+    if (s_runningHeader || s_skippingHeader)
         return;
 
     const QString script = startupScript();

@@ -60,6 +60,21 @@ public:
     /// package cannot be imported.
     QStringList testSuiteScenarios();
 
+    /// While an object of this kind lives, expressions and scripts of the calling thread run
+    /// without the start-up script: the names it defined at its last run stay in the dictionary.
+    /// An input that evaluates at every keystroke runs the script once per edit, not per key.
+    class StartupScriptSkip
+    {
+    public:
+        StartupScriptSkip();
+        ~StartupScriptSkip();
+        StartupScriptSkip(const StartupScriptSkip&) = delete;
+        StartupScriptSkip& operator=(const StartupScriptSkip&) = delete;
+
+    private:
+        bool m_previous;
+    };
+
 public slots:
     /// Asks a running mesh or solve to stop, then interrupts the running script.
     void abortScript() override;

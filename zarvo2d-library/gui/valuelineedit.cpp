@@ -1,0 +1,375 @@
+#include "gui/valuelineedit.h"
+
+#include "codrel/pythonengine_zarvo.h"
+#include "gui/materialpicker.h"
+#include "gui/modaldialog.h"
+#include "gui/valuedatatabledialog.h"
+#include "gui/valuetimedialog.h"
+#include "util/conf.h"
+#include "util/global.h"
+#include "util/gui_utils.h"
+#include "vosmek2d/problem.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+// Below this magnitude a condition's result counts as 0 (false).
+constexpr double conditionZeroTolerance = 1e-10;
+
+// Whether a text reaches Python when it is evaluated (plain numbers do not).
+bool isPlainNumber(const QString& text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// A number as a Python operand: every digit it needs, in parentheses so that a negative number
+// keeps its sign under any operator of the condition ("value**2" with -2 is 4).
+QString conditionOperand(double number)
+{
+    if (!std::isfinite(number))
+        return QString("float('%1')").arg(numberText(number));
+    return QString("(%1)").arg(numberText(number));
+}
+
+void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::All, role, color);
+    widget->setPalette(palette);
+}
+
+QPushButton* createIconButton(const QString& iconName, QWidget* parent)
+{
+    auto* button = new QPushButton(icon(iconName), QString(), parent);
+    button->setMaximumSize(button->sizeHint());
+    return button;
+}
+
+} // namespace
+
+ValueLineEdit::ValueLineEdit(QWidget* parent, bool hasTimeDep, bool hasNonlin, bool isBool,
+                             const QString& id, const QString& onlyIf, const QString& onlyIfNot,
+                             bool isSource)
+    : QWidget(parent), m_hasTimeDep(hasTimeDep), m_hasNonlin(hasNonlin), m_isBool(isBool), m_id(id),
+      m_onlyIf(onlyIf), m_onlyIfNot(onlyIfNot), m_isSource(isSource)
+{
+    createControls();
+    refreshControls();
+    evaluate(true);
+}
+
+void ValueLineEdit::createControls()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    if (m_isBool) {
+        chkValue = new QCheckBox(m_title, this);
+        chkValue->setObjectName("chkValue");
+        connect(chkValue, &QCheckBox::stateChanged, this, [this] { evaluate(); });
+        connect(chkValue, &QCheckBox::stateChanged, this, &ValueLineEdit::doCheckBoxStateChanged);
+        layout->addWidget(chkValue, 1);
+    } else {
+        txtValue = new QLineEdit("0", this);
+        txtValue->setObjectName("txtValue");
+        txtValue->setToolTip(tr("This textedit allows using variables."));
+        connect(txtValue, &QLineEdit::textChanged, this, [this] { evaluate(); });
+        connect(txtValue, &QLineEdit::editingFinished, this, [this] {
+            finishEditSession();
+            emit editingFinished();
+        });
+        layout->addWidget(txtValue, 1);
+    }
+
+    lblResult = new QLabel(this);
+    lblResult->setObjectName("lblResult");
+    lblNonlinear = new QLabel(this);
+    lblNonlinear->setObjectName("lblNonlinear");
+    layout->addWidget(lblNonlinear, 1);
+    layout->addWidget(lblResult, 0, Qt::AlignRight);
+
+    if (m_isBool)
+        return;
+
+    btnMaterial = createIconButton("three-dots", this);
+    btnMaterial->setObjectName("btnMaterial");
+    btnTimeFunction = createIconButton("three-dots", this);
+    btnTimeFunction->setObjectName("btnTimeFunction");
+    btnTableDelete = createIconButton("remove-item", this);
+    btnTableDelete->setObjectName("btnTableDelete");
+    btnTable = createIconButton("three-dots", this);
+    btnTable->setObjectName("btnTable");
+    for (QPushButton* button : {btnMaterial, btnTimeFunction, btnTableDelete, btnTable})
+        layout->addWidget(button, 0, Qt::AlignRight);
+
+    connect(btnMaterial, &QPushButton::clicked, this, &ValueLineEdit::doOpenMaterialDialog);
+    connect(btnTableDelete, &QPushButton::clicked, this, &ValueLineEdit::doOpenDataTableDelete);
+    connect(btnTable, &QPushButton::clicked, this, &ValueLineEdit::doOpenDataTableDialog);
+    connect(btnTimeFunction, &QPushButton::clicked, this, &ValueLineEdit::doOpenValueTimeDialog);
+}
+
+Value ValueLineEdit::value() const
+{
+    if (m_isBool)
+        return Value(chkValue->isChecked() ? 1.0 : 0.0);
+    return Value(txtValue->text(), m_table);
+}
+
+void ValueLineEdit::setValue(const Value& value)
+{
+    finishEditSession();
+    if (m_isBool) {
+        if (value.number() == 0.0)
+            chkValue->setChecked(false);
+        else if (value.number() == 1.0)
+            chkValue->setChecked(true);
+    } else {
+        m_table = value.table();
+        txtValue->setText(value.text());
+    }
+    refreshControls();
+    evaluate(true);
+}
+
+double ValueLineEdit::number()
+{
+    return evaluate(true) ? m_number : 0.0;
+}
+
+void ValueLineEdit::setNumber(double value)
+{
+    if (txtValue)
+        txtValue->setText(QString::number(value, 'g', 6));
+    evaluate(true);
+}
+
+void ValueLineEdit::setTitle(const QString& title)
+{
+    m_title = title;
+    if (chkValue)
+        chkValue->setText(title);
+}
+
+QSize ValueLineEdit::sizeHint() const
+{
+    return QSize(100, 10);
+}
+
+void ValueLineEdit::focusInEvent(QFocusEvent* event)
+{
+    if (txtValue)
+        txtValue->setFocus(event->reason());
+    QWidget::focusInEvent(event);
+}
+
+void ValueLineEdit::refreshControls()
+{
+    if (m_isBool)
+        return;
+
+    txtValue->setVisible(false);
+    lblResult->setVisible(false);
+    lblNonlinear->setVisible(false);
+    btnTableDelete->setVisible(false);
+    btnTable->setVisible(false);
+
+    const bool tableInUse = m_hasNonlin && !m_table.isEmpty();
+    if (!tableInUse) {
+        txtValue->setVisible(true);
+        lblResult->setVisible(true);
+    } else {
+        lblNonlinear->setText(!m_labelX.isEmpty() && !m_labelY.isEmpty()
+                                  ? tr("nonlinear %1(%2)").arg(m_labelY, m_labelX)
+                                  : tr("nonlinear"));
+        lblNonlinear->setVisible(true);
+        btnTableDelete->setVisible(true);
+    }
+    btnTable->setVisible(m_hasNonlin);
+    setButtonsVisibility();
+}
+
+void ValueLineEdit::setButtonsVisibility()
+{
+    const Problem* problem = Zarvo2D::problem();
+    btnTimeFunction->setVisible(m_hasTimeDep && problem && problem->isTransient());
+    btnMaterial->setVisible(!m_isSource && !m_hasNonlin);
+}
+
+void ValueLineEdit::showResult(const QString& text, const QColor& color, bool visible)
+{
+    lblResult->setText(text);
+    setTextColor(lblResult, QPalette::WindowText, color);
+    lblResult->setVisible(visible);
+}
+
+bool ValueLineEdit::evaluateValue(const QString& text, double* number)
+{
+    // The first evaluation of an edit that reaches Python runs the start-up script; later
+    // keystrokes of the same edit reuse what it defined.
+    std::optional<PythonEngineZarvo::StartupScriptSkip> skip;
+    if (m_startupScriptRun)
+        skip.emplace();
+    else if (!isPlainNumber(text))
+        m_startupScriptRun = true;
+
+    const Value value(text, m_table);
+    *number = value.number();
+    return value.isEvaluated();
+}
+
+bool ValueLineEdit::evaluate(bool quiet)
+{
+    Q_UNUSED(quiet)
+
+    if (m_isBool) {
+        m_number = chkValue->isChecked() ? 1.0 : 0.0;
+        emit evaluated(false);
+        return true;
+    }
+
+    if (m_hasNonlin && !m_table.isEmpty()) {
+        emit evaluated(false);
+        return true;
+    }
+
+    setButtonsVisibility();
+
+    double number = 0.0;
+    if (!evaluateValue(txtValue->text(), &number)) {
+        showResult(tr("error"), Qt::red, true);
+        setFocus(Qt::OtherFocusReason);
+        emit evaluated(true);
+        return false;
+    }
+
+    QString refusal;
+    QColor refusalColor = Qt::blue;
+    if (number <= m_minimumSharp)
+        refusal = QString("<= %1").arg(m_minimumSharp);
+    else if (number >= m_maximumSharp)
+        refusal = QString(">= %1").arg(m_maximumSharp);
+    else if (number < m_minimum)
+        refusal = QString("< %1").arg(m_minimum);
+    else if (number > m_maximum)
+        refusal = QString("> %1").arg(m_maximum);
+    else if (!checkCondition(number)) {
+        refusal = QString("%1").arg(m_condition);
+        refusalColor = Qt::red;
+    }
+    if (!refusal.isEmpty()) {
+        showResult(refusal, refusalColor, true);
+        emit evaluated(true);
+        return false;
+    }
+
+    // A NaN never equals itself, so it always counts as a change.
+    const bool changed = !(number == m_number);
+    m_number = number;
+    const Config* config = Zarvo2D::configComputer();
+    showResult(QString("%1").arg(m_number, 0, 'g', 3),
+               QGuiApplication::palette().color(QPalette::WindowText),
+               config && config->value(Config::Config_ShowResults).toBool());
+
+    emit evaluated(false);
+    if (changed)
+        emit textChanged(QString("%1").arg(m_number));
+    return true;
+}
+
+bool ValueLineEdit::checkCondition(double value)
+{
+    if (m_condition.isEmpty())
+        return true;
+
+    PythonEngineZarvo* engine = currentPythonEngineZarvo();
+    if (!engine)
+        return true;
+
+    QString expression = m_condition;
+    expression.replace("value", conditionOperand(value));
+
+    std::optional<PythonEngineZarvo::StartupScriptSkip> skip;
+    if (m_startupScriptRun)
+        skip.emplace();
+    m_startupScriptRun = true;
+
+    double result = 0.0;
+    const bool signalsWereBlocked = engine->blockSignals(true);
+    const bool successfulRun = engine->runExpression(expression, &result, QString());
+    const QString error = successfulRun ? QString() : engine->parseError().error();
+    engine->blockSignals(signalsWereBlocked);
+
+    if (successfulRun)
+        return !(std::abs(result) < conditionZeroTolerance);
+
+    if (txtValue) {
+        setTextColor(txtValue, QPalette::Text, Qt::red);
+        txtValue->setToolTip(tr("Condition couldn't be evaluated:\n%1").arg(error));
+    }
+    return true;
+}
+
+void ValueLineEdit::doCheckBoxStateChanged()
+{
+    emit enableFields(m_id, chkValue->isChecked());
+}
+
+void ValueLineEdit::doEnableFields(const QString& id, bool checked)
+{
+    if (!txtValue)
+        return;
+    if (id == m_onlyIf)
+        txtValue->setEnabled(checked);
+    if (id == m_onlyIfNot)
+        txtValue->setEnabled(!checked);
+}
+
+void ValueLineEdit::doOpenValueTimeDialog()
+{
+    ValueTimeDialog dialog;
+    dialog.setValue(Value(txtValue->text()));
+    if (runModalDialog(&dialog) == QDialog::Accepted) {
+        txtValue->setText(dialog.value().text());
+        evaluate(true);
+    }
+}
+
+void ValueLineEdit::doOpenDataTableDialog()
+{
+    ValueDataTableDialog dialog(m_table, this, m_labelX, m_labelY);
+    if (runModalDialog(&dialog) == QDialog::Accepted)
+        m_table = dialog.table();
+    refreshControls();
+    evaluate(true);
+}
+
+void ValueLineEdit::doOpenDataTableDelete()
+{
+    m_table.clear();
+    refreshControls();
+    evaluate(true);
+}
+
+void ValueLineEdit::doOpenMaterialDialog()
+{
+    MaterialPick pick;
+    if (!pickMaterial(this, &pick))
+        return;
+    txtValue->setText(QString::number(pick.constant, 'g', 6));
+    evaluate(true);
+    refreshControls();
+    evaluate(true);
+}
