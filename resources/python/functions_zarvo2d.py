@@ -1,5 +1,8 @@
 # Support code of the application's scripts, run once when the interpreter starts.
 
+# Expressions use the mathematical functions and constants by their plain names (sin, exp, pi).
+from math import *
+
 import zarvo2d
 
 
