@@ -1,0 +1,82 @@
+// The GUI program: reads the command line, sets the application up from the configuration, shows
+// the main window and runs the event loop until the last window closes.
+
+#include "gui/mainwindow.h"
+#include "util/conf.h"
+#include "util/global.h"
+#include "util/gui_utils.h"
+#include "util/locale_utils.h"
+#include "util/system_utils.h"
+#include "util/util.h"
+#include "util/zarvo_application.h"
+
+#include <QFileInfo>
+#include <iostream>
+#include <tclap/CmdLine.h>
+
+namespace
+{
+
+// The file of a command-line option that the main window is to open at its first show: the
+// value unchanged when the file exists and its suffix (after the last dot, compared with case)
+// is the expected one. A missing file is ignored silently; another suffix is reported on
+// standard output.
+bool acceptStartupFile(const QString& fileName, const QString& suffix)
+{
+    if (!QFileInfo::exists(fileName))
+        return false;
+    if (QFileInfo(fileName).suffix() == suffix)
+        return true;
+    std::cout << QObject::tr("Unknown suffix.").toStdString() << std::endl;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    try {
+        // Parsed before any Qt object exists: help, version and errors come before any window.
+        TCLAP::CmdLine cmd("Zarvo2D", ' ', versionString().toStdString());
+        TCLAP::SwitchArg remoteArg("r", "remote-server", "Run remote server", false);
+        TCLAP::ValueArg<std::string> problemArg("p", "problem", "Solve problem", false, "",
+                                                "string");
+        TCLAP::ValueArg<std::string> scriptArg("s", "script", "Solve script", false, "", "string");
+        cmd.add(remoteArg);
+        cmd.add(problemArg);
+        cmd.add(scriptArg);
+        cmd.parse(argc, argv);
+
+        CleanExit cleanExit;
+        ZarvoApplication application(argc, argv);
+
+        setGUIStyle(Zarvo2D::configComputer()->value(Config::Config_GUIStyle).toString());
+        setLocale(Zarvo2D::configComputer()->value(Config::Config_Locale).toString());
+
+        QObject::connect(&application, &QApplication::lastWindowClosed, &application,
+                         &QApplication::quit);
+
+        Indicator::init();
+
+        MainWindow window;
+
+        // The switch "remote-server" starts the script server here once the application has one.
+        Q_UNUSED(remoteArg)
+
+        const QString problem = QString::fromStdString(problemArg.getValue());
+        const QString script = QString::fromStdString(scriptArg.getValue());
+        if (!problem.isEmpty()) {
+            if (acceptStartupFile(problem, "z2d"))
+                window.setStartupProblemFilename(problem);
+        } else if (!script.isEmpty()) {
+            if (acceptStartupFile(script, "py"))
+                window.setStartupScriptFilename(script);
+        }
+
+        window.show();
+        return application.exec();
+    } catch (TCLAP::ArgException& e) {
+        std::cerr << "error: " << e.error() << " for arg " << e.argId() << std::endl;
+        return 1;
+    }
+}

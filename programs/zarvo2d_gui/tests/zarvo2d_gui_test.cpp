@@ -1,0 +1,190 @@
+// The GUI program's command line: what ends the program before any window, and which file it
+// hands to the main window.
+
+#include "util/util.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+const QString program = QStringLiteral(ZARVO2D_GUI_PATH);
+
+struct ProgramRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Starts the program in the folder with settings of its own. Without a display (xcb platform,
+// no DISPLAY) the program cannot make its application object: had it tried, it would have
+// aborted instead of ending with its own status.
+std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& folder, bool display)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+    }
+    for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(key, folder + "/" + key);
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(folder);
+    process->start(program, arguments);
+    return process;
+}
+
+ProgramRun runToEnd(const QStringList& arguments, const QString& folder)
+{
+    auto process = start(arguments, folder, /* display = */ false);
+    ProgramRun run;
+    if (!process->waitForFinished(60000)) {
+        process->kill();
+        process->waitForFinished();
+        return run;
+    }
+    run.status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+    run.out = QString::fromUtf8(process->readAllStandardOutput());
+    run.err = QString::fromUtf8(process->readAllStandardError());
+    return run;
+}
+
+void writeFile(const QString& fileName, const QByteArray& content)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+class ZarvoGuiProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        // A start-up script that ends the program at once with status 0: proof that the main
+        // window ran it.
+        writeFile(path("quit.py"), "import codrel\ncodrel.quit()\n");
+        writeFile(path("quit.PY"), "import codrel\ncodrel.quit()\n");
+        writeFile(path("m.Z2D"), "<document/>\n");
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QString folder() const { return m_folder.path(); }
+
+    // Starts the program with a display; true when it ended by itself within the time.
+    bool startsAndEnds(const QStringList& arguments, ProgramRun* run, int milliseconds)
+    {
+        auto process = start(arguments, folder(), /* display = */ true);
+        const bool ended = process->waitForFinished(milliseconds);
+        if (!ended) {
+            process->kill();
+            process->waitForFinished();
+        }
+        run->status =
+            ended && process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
+        run->out = QString::fromUtf8(process->readAllStandardOutput());
+        run->err = QString::fromUtf8(process->readAllStandardError());
+        return ended;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Help, version and every parse error end the program before the application object exists.
+TEST_F(ZarvoGuiProgram, CommandLineEndsBeforeAnyWindow)
+{
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString out; // a text the standard output holds
+        QString err; // a text the standard error holds
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "--remote-server", ""},
+        {{"-h"}, 0, "Solve script", ""},
+        {{"--version"}, 0, versionString(), ""},
+        {{"--frobnicate"}, 1, "", "frobnicate"},
+        // A file name without an option, as a desktop passes it.
+        {{"model.z2d"}, 1, "", "model.z2d"},
+        {{"-p"}, 1, "", "problem"},
+        {{"-p", "a.z2d", "-p", "b.z2d"}, 1, "", "problem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun run = runToEnd(c.arguments, folder());
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.out)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+    }
+}
+
+// The help lists the three options with their descriptions.
+TEST_F(ZarvoGuiProgram, HelpListsTheOptions)
+{
+    const ProgramRun run = runToEnd({"--help"}, folder());
+    for (const char* text :
+         {"-r", "--remote-server", "Run remote server", "-p <string>", "--problem <string>",
+          "Solve problem", "-s <string>", "--script <string>", "Solve script"})
+        EXPECT_TRUE(run.out.contains(text)) << text;
+}
+
+// A start-up script named on the command line runs at the first show (it ends the program).
+TEST_F(ZarvoGuiProgram, StartupScriptRuns)
+{
+    ProgramRun run;
+    ASSERT_TRUE(startsAndEnds({"-s", path("quit.py")}, &run, 60000)) << run.err.toStdString();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.contains("Unknown suffix."));
+
+    // A relative name is resolved against the working folder; an empty problem option counts
+    // as absent.
+    ASSERT_TRUE(startsAndEnds({"-p", "", "-s", "quit.py"}, &run, 60000));
+    EXPECT_EQ(run.status, 0);
+}
+
+// Files that are not handed over: the program reports a wrong suffix (compared with case) and
+// starts with an empty window; a missing file is ignored silently; with a problem option the
+// script is never examined.
+TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
+{
+    struct Case {
+        QStringList arguments;
+        bool unknownSuffix;
+    };
+    const std::vector<Case> cases = {
+        {{"-p", path("m.Z2D")}, true},
+        {{"-s", path("quit.PY")}, true},
+        {{"-p", path("missing.z2d")}, false},
+        {{"-p", path("missing.z2d"), "-s", path("quit.py")}, false},
+        {{"-p", path("m.Z2D"), "-s", path("quit.py")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ProgramRun run;
+        // The window stays open (the script, had it run, would have ended the program).
+        EXPECT_FALSE(startsAndEnds(c.arguments, &run, 4000)) << run.err.toStdString();
+        EXPECT_EQ(run.out.contains("Unknown suffix."), c.unknownSuffix) << run.out.toStdString();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,1247 @@
+#include "gui/mainwindow.h"
+
+#include "codrel/pythoneditor_zarvo.h"
+#include "codrel/pythonengine_zarvo.h"
+#include "common/api.h"
+#include "gui/aboutdialog.h"
+#include "gui/configcomputerdialog.h"
+#include "gui/logview.h"
+#include "loopsinfo.h"
+#include "postvosmek.h"
+#include "pythonscriptingconsole.h"
+#include "pythonscriptingconsoleview.h"
+#include "scene.h"
+#include "sceneview_common.h"
+#include "sceneview_mesh.h"
+#include "sceneview_post2d.h"
+#include "util/checkversion.h"
+#include "util/conf.h"
+#include "util/global.h"
+#include "util/gui_utils.h"
+#include "util/log.h"
+#include "util/logstdout.h"
+#include "util/memory_monitor.h"
+#include "util/util.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QUrl>
+
+namespace
+{
+
+// At most this many recent problem files are kept.
+constexpr int recentFilesMaximum = 15;
+
+MainWindow::FileNameRunner& openFileNameRunner()
+{
+    static MainWindow::FileNameRunner runner;
+    return runner;
+}
+
+MainWindow::FileNameRunner& saveFileNameRunner()
+{
+    static MainWindow::FileNameRunner runner;
+    return runner;
+}
+
+MainWindow::MessageRunner& messageRunner()
+{
+    static MainWindow::MessageRunner runner;
+    return runner;
+}
+
+MainWindow::DiscardRunner& discardRunner()
+{
+    static MainWindow::DiscardRunner runner;
+    return runner;
+}
+
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter)
+{
+    if (openFileNameRunner())
+        return openFileNameRunner()(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter)
+{
+    if (saveFileNameRunner())
+        return saveFileNameRunner()(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+void showMessage(QWidget* parent, const QString& title, const QString& text, bool critical)
+{
+    if (messageRunner()) {
+        messageRunner()(parent, title, text);
+        return;
+    }
+    if (critical)
+        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    else
+        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
+QString lastDir(const QString& key, const QString& defaultDir = QString())
+{
+    return QSettings().value(key, defaultDir).toString();
+}
+
+// Remembers the folder of a file that was read or written under the key, unless it is the
+// excluded folder (the process's temporary problem folder, or the cache folder for meshes).
+void rememberDir(const QString& key, const QString& fileName,
+                 const QString& excludedDir = tempProblemDir())
+{
+    const QString dir = QFileInfo(fileName).absolutePath();
+    if (dir != QDir(excludedDir).absolutePath())
+        QSettings().setValue(key, dir);
+}
+
+// The file name with the suffix appended when its suffix is not the expected one.
+QString withSuffix(const QString& fileName, const QString& suffix, bool ignoreCase)
+{
+    QString current = QFileInfo(fileName).suffix();
+    if (ignoreCase)
+        current = current.toLower();
+    return current == suffix ? fileName : fileName + "." + suffix;
+}
+
+// The stored solution of a problem file: "<folder>/<name up to its first dot>.sol".
+QString solutionFileName(const QString& problemFileName)
+{
+    const QFileInfo info(problemFileName);
+    return QString("%1/%2.sol").arg(info.absolutePath()).arg(info.baseName());
+}
+
+Log* log()
+{
+    return Zarvo2D::log();
+}
+
+QString problemFileName()
+{
+    return Zarvo2D::problem()->config()->fileName();
+}
+
+// A page of the view area or the control panel for a view or panel that this build lacks.
+QWidget* placeholderPage(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMinimumWidth(120);
+    return label;
+}
+
+// A mode action made by the window for a view or panel that this build lacks.
+QAction* makeModeAction(const QString& text, const QString& iconName, const QString& shortcut,
+                        QObject* parent)
+{
+    auto* action = new QAction(icon(iconName), text, parent);
+    action->setShortcut(QKeySequence(shortcut));
+    action->setCheckable(true);
+    return action;
+}
+
+// The mode bar's look; %1 is the font size in points.
+const char* const modeBarStyleSheet =
+    "QToolBar { border: 1px solid rgba(200, 200, 200, 255); }"
+    "QToolBar { background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 "
+    "rgba(70, 70, 70, 255), stop:1 rgba(120, 120, 120, 255)); }"
+    "QToolButton { border: 0px; color: rgba(230, 230, 230, 255); font: bold; font-size: %1pt; "
+    "width: 65px; }"
+    "QToolButton:hover { border: 0px; background: qlineargradient(spread:pad, x1:0, y1:0, x2:1, "
+    "y2:0, stop:0 rgba(70, 70, 70, 255), stop:0.5 rgba(160, 160, 160, 255), stop:1 rgba(150, "
+    "150, 150, 255)); }"
+    "QToolButton:checked:hover, QToolButton:checked { border: 0px; color: rgba(30, 30, 30, 255); "
+    "background: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(160, 160, 160, "
+    "255), stop:0.5 rgba(220, 220, 220, 255), stop:1 rgba(160, 160, 160, 255)); }";
+
+enum Mode {
+    ModeProperties,
+    ModeGeometry,
+    ModeMesh,
+    ModePost2D,
+    ModePost3D,
+    ModeChart,
+    ModeParticle
+};
+enum Panel {
+    PanelProblem,
+    PanelPreprocessor,
+    PanelPostprocessor,
+    PanelParticleTracing,
+    PanelChart
+};
+
+} // namespace
+
+void MainWindow::setOpenFileNameRunner(const FileNameRunner& runner)
+{
+    openFileNameRunner() = runner;
+}
+
+void MainWindow::setSaveFileNameRunner(const FileNameRunner& runner)
+{
+    saveFileNameRunner() = runner;
+}
+
+void MainWindow::setMessageRunner(const MessageRunner& runner)
+{
+    messageRunner() = runner;
+}
+
+void MainWindow::setDiscardRunner(const DiscardRunner& runner)
+{
+    discardRunner() = runner;
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowIcon(icon("zarvo2d"));
+
+    if (Zarvo2D::configComputer()->value(Config::Config_LogStdOut).toBool())
+        m_logStdOut = new LogStdOut(log());
+
+    // The scripting engine is the process's; a window made again in the same process (tests)
+    // keeps the engine that the first one installed, as the interpreter starts only once.
+    if (!dynamic_cast<PythonEngineZarvo*>(currentPythonEngine()))
+        createPythonEngine(new PythonEngineZarvo());
+    auto* engine = static_cast<PythonEngineZarvo*>(currentPythonEngine());
+
+    // The configured number of threads (lowered to what OpenMP offers when it was loaded), not
+    // simply the most the machine has.
+    Vosmek::VosmekCommonApi.set_integral_param_value(
+        Vosmek::ThreadCount,
+        qMax(1, Zarvo2D::configComputer()->value(Config::Config_NumberOfThreads).toInt()));
+
+    postVosmek = new PostVosmek();
+    sceneViewPreprocessor = nullptr;
+    sceneViewMesh = new SceneViewMesh(postVosmek, this);
+    sceneViewPost2D = new SceneViewPost2D(postVosmek, this);
+    sceneViewPost3D = nullptr;
+    sceneViewChart = nullptr;
+    sceneViewParticleTracing = nullptr;
+
+    sceneInfoWidget = nullptr;
+    preprocessorWidget = nullptr;
+    postprocessorWidget = nullptr;
+    particleTracingWidget = nullptr;
+    chartWidget = nullptr;
+    problemWidget = nullptr;
+    resultsView = nullptr;
+
+    scriptEditorDialog = new PythonEditorZarvoDialog(engine, QStringList(), nullptr);
+    sceneTransformDialog = nullptr;
+
+    createActions();
+    createViews();
+    createMenus();
+    createToolBars();
+    createMain();
+
+    connect(engine, &PythonEngine::startedScript, this, &MainWindow::doStartedScript);
+    connect(engine, &PythonEngine::executedScript, this, &MainWindow::doExecutedScript);
+    connect(Zarvo2D::problem(), &Problem::meshed, this, &MainWindow::setControls);
+    connect(Zarvo2D::problem(), &Problem::solved, this, &MainWindow::setControls);
+    connect(Zarvo2D::problem(), &Problem::meshed, this, &MainWindow::doSolveFinished);
+    connect(Zarvo2D::problem(), &Problem::solved, this, &MainWindow::doSolveFinished);
+    connect(tlbLayout, &QStackedLayout::currentChanged, this, &MainWindow::setControls);
+    connect(Zarvo2D::scene(), &Scene::invalidated, this, &MainWindow::setControls);
+    connect(Zarvo2D::scene(), &Scene::fileNameChanged, this, &MainWindow::doSetWindowTitle);
+    connect(Zarvo2D::scene()->actionTransform, &QAction::triggered, this, &MainWindow::doTransform);
+    connect(Zarvo2D::scene(), &Scene::cleared, this, &MainWindow::clear);
+    connect(actSceneModeGroup, &QActionGroup::triggered, this, &MainWindow::setControls);
+    connect(engine, SIGNAL(executedScript()), Zarvo2D::scene(), SLOT(doInvalidated()));
+    connect(engine, &PythonEngine::executedScript, Zarvo2D::scene()->loopsInfo(),
+            &LoopsInfo::processPolygonTriangles);
+    connect(Zarvo2D::scene(), &Scene::cleared, sceneViewMesh, &SceneViewMesh::clear);
+    connect(Zarvo2D::problem(), &Problem::fieldsChanged, this, &MainWindow::doFieldsChanged);
+    // Every change of the geometry, markers or fields makes the document unsaved.
+    connect(Zarvo2D::scene(), &Scene::invalidated, this, &MainWindow::doDocumentModified);
+    connect(Zarvo2D::problem(), &Problem::fieldsChanged, this, &MainWindow::doDocumentModified);
+
+    engine->setPostVosmek(postVosmek);
+    engine->setSceneViewMesh(sceneViewMesh);
+    engine->setSceneViewPost2D(sceneViewPost2D);
+
+    sceneViewMesh->clear();
+    sceneViewPost2D->clear();
+
+    m_recentFiles = QSettings().value("MainWindow/RecentFiles").toStringList();
+    Zarvo2D::scene()->clear();
+    actProperties->trigger();
+    setRecentFiles();
+    markDocumentSaved();
+
+    setAcceptDrops(true);
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    checkForNewVersion(true, false);
+
+    QSettings settings;
+    restoreGeometry(settings.value("MainWindow/Geometry", saveGeometry()).toByteArray());
+    restoreState(settings.value("MainWindow/State", saveState()).toByteArray());
+    splitter->restoreState(settings.value("MainWindow/SplitterState").toByteArray());
+    actHideControlPanel->setChecked(settings.value("MainWindow/ControlPanel", true).toBool());
+    doHideControlPanel();
+
+    setControls();
+}
+
+MainWindow::~MainWindow()
+{
+    QSettings settings;
+    settings.setValue("MainWindow/Geometry", saveGeometry());
+    settings.setValue("MainWindow/State", saveState());
+    settings.setValue("MainWindow/RecentFiles", m_recentFiles);
+    settings.setValue("MainWindow/SplitterState", splitter->saveState());
+    settings.setValue("MainWindow/ControlPanel", actHideControlPanel->isChecked());
+
+    removeDirectory(cacheProblemDir());
+    removeDirectory(tempProblemDir());
+
+    delete m_logStdOut;
+    delete scriptEditorDialog;
+}
+
+void MainWindow::createActions()
+{
+    actDocumentNew = new QAction(icon("document-new"), tr("&New..."), this);
+    actDocumentNew->setShortcuts(QKeySequence::New);
+    connect(actDocumentNew, &QAction::triggered, this, &MainWindow::doDocumentNew);
+
+    actDocumentOpen = new QAction(icon("document-open"), tr("&Open..."), this);
+    actDocumentOpen->setShortcuts(QKeySequence::Open);
+    connect(actDocumentOpen, &QAction::triggered, this, [this]() { doDocumentOpen(); });
+
+    actDocumentSave = new QAction(icon("document-save"), tr("&Save"), this);
+    actDocumentSave->setShortcuts(QKeySequence::Save);
+    connect(actDocumentSave, &QAction::triggered, this, &MainWindow::doDocumentSave);
+
+    actDocumentSaveSolution = new QAction(tr("Save solution"), this);
+    connect(actDocumentSaveSolution, &QAction::triggered, this,
+            &MainWindow::doDocumentSaveSolution);
+
+    actDocumentDeleteSolution = new QAction(tr("Delete solution"), this);
+    connect(actDocumentDeleteSolution, &QAction::triggered, this,
+            &MainWindow::doDocumentDeleteSolution);
+
+    actDocumentSaveAs = new QAction(icon("document-save-as"), tr("Save &As..."), this);
+    actDocumentSaveAs->setShortcuts(QKeySequence::SaveAs);
+    connect(actDocumentSaveAs, &QAction::triggered, this, &MainWindow::doDocumentSaveAs);
+
+    actDocumentClose = new QAction(tr("&Close"), this);
+    actDocumentClose->setShortcuts(QKeySequence::Close);
+    connect(actDocumentClose, &QAction::triggered, this, &MainWindow::doDocumentClose);
+
+    actDocumentImportDXF = new QAction(tr("Import DXF..."), this);
+    connect(actDocumentImportDXF, &QAction::triggered, this, &MainWindow::doDocumentImportDXF);
+
+    actDocumentExportDXF = new QAction(tr("Export DXF..."), this);
+    connect(actDocumentExportDXF, &QAction::triggered, this, &MainWindow::doDocumentExportDXF);
+
+    actDocumentExportMeshFile = new QAction(tr("Export mesh file..."), this);
+    connect(actDocumentExportMeshFile, &QAction::triggered, this,
+            &MainWindow::doDocumentExportMeshFile);
+
+    actExportVTKGeometry = new QAction(tr("Export VTK geometry..."), this);
+    connect(actExportVTKGeometry, &QAction::triggered, this, &MainWindow::doExportVTKGeometry);
+
+    actDocumentSaveImage = new QAction(tr("Export image..."), this);
+    connect(actDocumentSaveImage, &QAction::triggered, this, &MainWindow::doDocumentSaveImage);
+
+    actDocumentSaveGeometry = new QAction(tr("Export geometry..."), this);
+    connect(actDocumentSaveGeometry, &QAction::triggered, this,
+            &MainWindow::doDocumentSaveGeometry);
+
+    actExamples = new QAction(tr("Open example..."), this);
+    actExamples->setShortcut(QKeySequence(tr("Ctrl+Shift+O")));
+    connect(actExamples, &QAction::triggered, this, [this]() { doExamples(); });
+
+    actCreateVideo = new QAction(icon("video"), tr("Create &video..."), this);
+    connect(actCreateVideo, &QAction::triggered, this, &MainWindow::doCreateVideo);
+
+    actLoadBackground = new QAction(tr("Load background..."), this);
+    connect(actLoadBackground, &QAction::triggered, this, &MainWindow::doLoadBackground);
+
+    actExit = new QAction(icon("application-exit"), tr("E&xit"), this);
+    actExit->setShortcut(tr("Ctrl+Q"));
+    actExit->setMenuRole(QAction::QuitRole);
+    connect(actExit, &QAction::triggered, this, &MainWindow::close);
+
+    actUndo = Zarvo2D::scene()->undoStack()->createUndoAction(this, QString());
+    actUndo->setIcon(icon("edit-undo"));
+    actUndo->setIconText(tr("&Undo"));
+    actUndo->setShortcuts(QKeySequence::Undo);
+
+    actRedo = Zarvo2D::scene()->undoStack()->createRedoAction(this, QString());
+    actRedo->setIcon(icon("edit-redo"));
+    actRedo->setIconText(tr("&Redo"));
+    actRedo->setShortcuts(QKeySequence::Redo);
+
+    actCopy = new QAction(icon("edit-copy"), tr("Copy image to clipboard"), this);
+    connect(actCopy, &QAction::triggered, this, &MainWindow::doCopy);
+
+    actHelp = new QAction(icon("help-contents"), tr("&Help"), this);
+    actHelp->setShortcut(QKeySequence::HelpContents);
+    connect(actHelp, &QAction::triggered, this, &MainWindow::doHelp);
+
+    actHelpShortCut = new QAction(tr("&Shortcuts"), this);
+    actHelpShortCut->setEnabled(false);
+    connect(actHelpShortCut, &QAction::triggered, this, &MainWindow::doHelpShortCut);
+
+    actCheckVersion = new QAction(tr("Check version"), this);
+    connect(actCheckVersion, &QAction::triggered, this, &MainWindow::doCheckVersion);
+
+    actAbout = new QAction(icon("about"), tr("About &Zarvo2D"), this);
+    actAbout->setMenuRole(QAction::AboutRole);
+    connect(actAbout, &QAction::triggered, this, &MainWindow::doAbout);
+
+    actAboutQt = new QAction(icon("help-about"), tr("About &Qt"), this);
+    actAboutQt->setMenuRole(QAction::AboutQtRole);
+    connect(actAboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+
+    actOptions = new QAction(icon("options"), tr("&Options"), this);
+    actOptions->setMenuRole(QAction::PreferencesRole);
+    connect(actOptions, &QAction::triggered, this, &MainWindow::doOptions);
+
+    actUnitTests = new QAction(tr("Unit tests..."), this);
+    connect(actUnitTests, &QAction::triggered, this, &MainWindow::doUnitTests);
+
+    actFullScreen = new QAction(icon("view-fullscreen"), tr("Fullscreen mode"), this);
+    actFullScreen->setShortcut(QKeySequence(tr("F11")));
+    connect(actFullScreen, &QAction::triggered, this, &MainWindow::doFullScreen);
+
+    actDocumentOpenRecentGroup = new QActionGroup(this);
+    connect(actDocumentOpenRecentGroup, &QActionGroup::triggered, this,
+            &MainWindow::doDocumentOpenRecent);
+
+    actScriptEditor = new QAction(icon("script-python"), tr("Codrel"), this);
+    actScriptEditor->setShortcut(Qt::Key_F9);
+    connect(actScriptEditor, &QAction::triggered, this, &MainWindow::doScriptEditor);
+
+    actScriptEditorRunScript = new QAction(icon("script"), tr("Run &script..."), this);
+    connect(actScriptEditorRunScript, &QAction::triggered, this,
+            [this]() { doScriptEditorRunScript(); });
+
+    actMaterialBrowser = new QAction(tr("Material browser..."), this);
+    actMaterialBrowser->setShortcut(QKeySequence(tr("Ctrl+M")));
+    connect(actMaterialBrowser, &QAction::triggered, this, &MainWindow::doMaterialBrowser);
+
+    actSceneZoomIn = new QAction(icon("zoom-in"), tr("Zoom in"), this);
+    actSceneZoomIn->setShortcut(QKeySequence::ZoomIn);
+
+    actSceneZoomOut = new QAction(icon("zoom-out"), tr("Zoom out"), this);
+    actSceneZoomOut->setShortcut(QKeySequence::ZoomOut);
+
+    actSceneZoomBestFit = new QAction(icon("zoom-original"), tr("Zoom best fit"), this);
+    actSceneZoomBestFit->setShortcut(tr("Ctrl+0"));
+
+    actSceneZoomRegion = new QAction(icon("zoom-fit-best"), tr("Zoom region"), this);
+    actSceneZoomRegion->setCheckable(true);
+
+    // The mode actions belong to their panels and views; the window makes those of the ones this
+    // build lacks.
+    actProperties = makeModeAction(tr("Properties"), "document-properties", "Ctrl+1", this);
+    actSceneModePreprocessor = makeModeAction(tr("Preprocessor"), "scene-geometry", "Ctrl+2", this);
+    actSceneModeMesh = sceneViewMesh->actSceneModeMesh;
+    actSceneModePost2D = sceneViewPost2D->actSceneModePost2D;
+    actSceneModePost3D = makeModeAction(tr("Post 3D"), "scene-post3d", "Ctrl+5", this);
+    actSceneModeChart = makeModeAction(tr("Chart"), "chart", "Ctrl+6", this);
+    actSceneModeParticleTracing =
+        makeModeAction(tr("Particle\nTracing"), "scene-particle", "Ctrl+7", this);
+
+    actSceneModeGroup = new QActionGroup(this);
+    actSceneModeGroup->setExclusive(true);
+    for (QAction* action :
+         {actProperties, actSceneModePreprocessor, actSceneModeMesh, actSceneModePost2D,
+          actSceneModePost3D, actSceneModeChart, actSceneModeParticleTracing})
+        actSceneModeGroup->addAction(action);
+
+    actHideControlPanel = new QAction(icon("showhide"), tr("Show/hide control panel"), this);
+    actHideControlPanel->setShortcut(tr("Alt+0"));
+    actHideControlPanel->setCheckable(true);
+    connect(actHideControlPanel, &QAction::triggered, this, &MainWindow::doHideControlPanel);
+
+    // Commands whose dialogs or operations this build lacks.
+    for (QAction* action :
+         {actDocumentImportDXF, actDocumentExportDXF, actExportVTKGeometry, actDocumentSaveGeometry,
+          actExamples, actCreateVideo, actLoadBackground, actUnitTests, actMaterialBrowser})
+        action->setEnabled(false);
+}
+
+void MainWindow::createViews()
+{
+    consoleView = new PythonScriptingConsoleView(currentPythonEngine(), this);
+    consoleView->setAllowedAreas(Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    consoleView->setVisible(false);
+    addDockWidget(Qt::RightDockWidgetArea, consoleView);
+
+    logView = new LogView(log(), Zarvo2D::memoryMonitor(), this);
+    logView->setAllowedAreas(Qt::RightDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, logView);
+}
+
+void MainWindow::createMenus()
+{
+    menuBar()->clear();
+
+    mnuRecentFiles = new QMenu(tr("&Recent files"), this);
+    mnuFileImportExport = new QMenu(tr("Import/Export"), this);
+    mnuFileImportExport->addAction(actDocumentImportDXF);
+    mnuFileImportExport->addAction(actDocumentExportDXF);
+    mnuFileImportExport->addSeparator();
+    mnuFileImportExport->addAction(actDocumentExportMeshFile);
+    mnuFileImportExport->addAction(actDocumentSaveImage);
+    mnuFileImportExport->addAction(actDocumentSaveGeometry);
+    mnuFileImportExport->addSeparator();
+    mnuFileImportExport->addAction(actExportVTKGeometry);
+    mnuFileImportExport->addAction(sceneViewMesh->actExportVTKMesh);
+    mnuFileImportExport->addAction(sceneViewMesh->actExportVTKOrder);
+    mnuFileImportExport->addAction(sceneViewPost2D->actExportVTKScalar);
+    mnuFileImportExport->addAction(sceneViewPost2D->actExportVTKContours);
+
+    QMenu* mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->addAction(actDocumentNew);
+    mnuFile->addAction(actExamples);
+    mnuFile->addAction(actDocumentOpen);
+    mnuFile->addMenu(mnuRecentFiles);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actDocumentSave);
+    mnuFile->addAction(actDocumentSaveAs);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actDocumentSaveSolution);
+    mnuFile->addAction(actDocumentDeleteSolution);
+    mnuFile->addSeparator();
+    mnuFile->addMenu(mnuFileImportExport);
+    mnuFile->addSeparator();
+    mnuFile->addAction(actDocumentClose);
+    mnuFile->addAction(actExit);
+
+    QMenu* mnuEdit = menuBar()->addMenu(tr("E&dit"));
+    mnuEdit->addAction(actUndo);
+    mnuEdit->addAction(actRedo);
+    mnuEdit->addSeparator();
+    mnuEdit->addAction(actCopy);
+    mnuEdit->addSeparator();
+    mnuEdit->addAction(Zarvo2D::scene()->actionDeleteSelected);
+    mnuEdit->addSeparator();
+    mnuEdit->addAction(Zarvo2D::scene()->actionTransform);
+
+    QMenu* mnuShowPanels = new QMenu(tr("Panels"), this);
+    mnuShowPanels->addAction(consoleView->toggleViewAction());
+    mnuShowPanels->addAction(logView->toggleViewAction());
+
+    QMenu* mnuView = menuBar()->addMenu(tr("&View"));
+    mnuView->addActions(actSceneModeGroup->actions());
+    mnuView->addSeparator();
+    mnuView->addAction(actHideControlPanel);
+    mnuView->addSeparator();
+    mnuView->addAction(actSceneZoomBestFit);
+    mnuView->addAction(actSceneZoomIn);
+    mnuView->addAction(actSceneZoomOut);
+    mnuView->addAction(actSceneZoomRegion);
+    mnuView->addSeparator();
+    mnuView->addAction(actLoadBackground);
+    mnuView->addSeparator();
+    mnuView->addMenu(mnuShowPanels);
+    mnuView->addSeparator();
+    mnuView->addAction(actFullScreen);
+
+    QMenu* mnuProblemAddGeometry = new QMenu(tr("&Add geometry"), this);
+    mnuProblemAddGeometry->addAction(Zarvo2D::scene()->actionNewNode);
+    mnuProblemAddGeometry->addAction(Zarvo2D::scene()->actionNewEdge);
+    mnuProblemAddGeometry->addAction(Zarvo2D::scene()->actionNewLabel);
+
+    mnuProblemAddBoundaryAndMaterial = new QMenu(tr("&Add boundaries and materials"), this);
+
+    QMenu* mnuProblem = menuBar()->addMenu(tr("&Problem"));
+    mnuProblem->addMenu(mnuProblemAddGeometry);
+    mnuProblem->addMenu(mnuProblemAddBoundaryAndMaterial);
+    mnuProblem->addSeparator();
+    mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeNothing);
+    mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeLocalPointValue);
+    mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeSurfaceIntegral);
+    mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeVolumeIntegral);
+    mnuProblem->addSeparator();
+    mnuProblem->addAction(Zarvo2D::problem()->actionMesh());
+    mnuProblem->addAction(Zarvo2D::problem()->actionSolve());
+
+    mnuCustomForms = new QMenu(tr("Custom forms"), this);
+
+    QMenu* mnuTools = menuBar()->addMenu(tr("&Tools"));
+    mnuTools->addAction(actScriptEditor);
+    mnuTools->addAction(actScriptEditorRunScript);
+    mnuTools->addAction(actUnitTests);
+    mnuTools->addSeparator();
+    mnuTools->addAction(actMaterialBrowser);
+    mnuTools->addSeparator();
+    mnuTools->addAction(actCreateVideo);
+    mnuTools->addSeparator();
+    mnuTools->addMenu(mnuCustomForms);
+    mnuTools->addSeparator();
+    mnuTools->addAction(actOptions);
+
+    QMenu* mnuHelp = menuBar()->addMenu(tr("&Help"));
+    mnuHelp->addAction(actHelp);
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(actCheckVersion);
+    mnuHelp->addSeparator();
+    mnuHelp->addAction(actAbout);
+    mnuHelp->addAction(actAboutQt);
+}
+
+void MainWindow::createToolBars()
+{
+    const auto addBar = [this](const char* title) {
+        QToolBar* bar = addToolBar(tr(title));
+        bar->setObjectName(title);
+        bar->setMovable(false);
+        bar->setOrientation(Qt::Horizontal);
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        return bar;
+    };
+
+    tlbFile = addBar("File");
+    tlbFile->addAction(actDocumentNew);
+    tlbFile->addAction(actDocumentOpen);
+    tlbFile->addAction(actDocumentSave);
+    tlbFile->addSeparator();
+    tlbFile->addAction(actHideControlPanel);
+
+    tlbView = addBar("View");
+
+    tlbZoom = addToolBar(tr("Zoom"));
+    tlbZoom->setObjectName("Zoom");
+    tlbZoom->setMovable(false);
+    tlbZoom->addAction(actSceneZoomBestFit);
+    tlbZoom->addAction(actSceneZoomRegion);
+    tlbZoom->addAction(actSceneZoomIn);
+    tlbZoom->addAction(actSceneZoomOut);
+
+    tlbGeometry = addBar("Geometry");
+    tlbGeometry->addSeparator();
+    tlbGeometry->addAction(actUndo);
+    tlbGeometry->addAction(actRedo);
+    tlbGeometry->addSeparator();
+    tlbGeometry->addAction(Zarvo2D::scene()->actionTransform);
+    tlbGeometry->addSeparator();
+    tlbGeometry->addAction(Zarvo2D::scene()->actionDeleteSelected);
+
+    tlbPost2D = addBar("Postprocessor 2D");
+    tlbPost2D->addSeparator();
+    tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeNothing);
+    tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeLocalPointValue);
+    tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeSurfaceIntegral);
+    tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeVolumeIntegral);
+}
+
+void MainWindow::createMain()
+{
+    // The view area, in the order properties, geometry, mesh, post 2-D, post 3-D, particle
+    // tracing, chart.
+    m_pages[ModeProperties] = placeholderPage(tr("Problem properties"), this);
+    m_pages[ModeGeometry] = placeholderPage(tr("Geometry"), this);
+    m_pages[ModeMesh] = sceneViewMesh;
+    m_pages[ModePost2D] = sceneViewPost2D;
+    m_pages[ModePost3D] = placeholderPage(tr("Post 3D"), this);
+    m_pages[ModeChart] = placeholderPage(tr("Chart"), this);
+    m_pages[ModeParticle] = placeholderPage(tr("Particle tracing"), this);
+
+    auto* viewWidget = new QWidget();
+    tlbLayout = new QStackedLayout();
+    tlbLayout->setContentsMargins(0, 0, 0, 0);
+    for (Mode mode :
+         {ModeProperties, ModeGeometry, ModeMesh, ModePost2D, ModePost3D, ModeParticle, ModeChart})
+        tlbLayout->addWidget(m_pages[mode]);
+    viewWidget->setLayout(tlbLayout);
+
+    m_panels[PanelProblem] = placeholderPage(tr("Problem"), this);
+    m_panels[PanelPreprocessor] = placeholderPage(tr("Preprocessor"), this);
+    m_panels[PanelPostprocessor] = placeholderPage(tr("Postprocessor"), this);
+    m_panels[PanelParticleTracing] = placeholderPage(tr("Particle tracing"), this);
+    m_panels[PanelChart] = placeholderPage(tr("Chart"), this);
+
+    viewControls = new QWidget();
+    tabControlsLayout = new QStackedLayout();
+    tabControlsLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* panel : m_panels)
+        tabControlsLayout->addWidget(panel);
+    viewControls->setLayout(tabControlsLayout);
+
+    auto* tlbLeftBar = new QToolBar();
+    tlbLeftBar->setOrientation(Qt::Vertical);
+    tlbLeftBar->setIconSize(QSize(32, 32));
+    tlbLeftBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlbLeftBar->setStyleSheet(QString(modeBarStyleSheet).arg(7));
+    tlbLeftBar->addAction(actProperties);
+    tlbLeftBar->addSeparator();
+    tlbLeftBar->addAction(actSceneModePreprocessor);
+    tlbLeftBar->addAction(actSceneModeMesh);
+    tlbLeftBar->addAction(actSceneModePost2D);
+    tlbLeftBar->addAction(actSceneModePost3D);
+    tlbLeftBar->addAction(actSceneModeParticleTracing);
+    tlbLeftBar->addAction(actSceneModeChart);
+    auto* spacing = new QLabel();
+    spacing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    tlbLeftBar->addWidget(spacing);
+    tlbLeftBar->addAction(Zarvo2D::problem()->actionMesh());
+    tlbLeftBar->addAction(Zarvo2D::problem()->actionSolve());
+    tlbLeftBar->addSeparator();
+    tlbLeftBar->addAction(actScriptEditor);
+
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(viewControls);
+    splitter->addWidget(viewWidget);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({230, 0});
+
+    auto* layoutMain = new QHBoxLayout();
+    layoutMain->setContentsMargins(0, 0, 0, 0);
+    layoutMain->addWidget(tlbLeftBar);
+    layoutMain->addWidget(splitter);
+
+    auto* main = new QWidget();
+    main->setLayout(layoutMain);
+    setCentralWidget(main);
+}
+
+void MainWindow::doSetWindowTitle(const QString& name)
+{
+    setWindowTitle("Zarvo2D - " + name);
+}
+
+void MainWindow::setRecentFiles()
+{
+    const QString fileName = problemFileName();
+    if (!fileName.isEmpty()) {
+        const QString absolute = QFileInfo(fileName).absoluteFilePath();
+        m_recentFiles.removeAll(absolute);
+        m_recentFiles.prepend(absolute);
+        while (m_recentFiles.count() > recentFilesMaximum)
+            m_recentFiles.removeLast();
+    }
+
+    mnuRecentFiles->clear();
+    for (QAction* action : actDocumentOpenRecentGroup->actions())
+        delete action;
+    for (const QString& file : m_recentFiles) {
+        auto* action = new QAction(file, this);
+        actDocumentOpenRecentGroup->addAction(action);
+        mnuRecentFiles->addAction(action);
+    }
+}
+
+SceneViewCommon* MainWindow::currentSceneView() const
+{
+    if (actSceneModeMesh->isChecked())
+        return sceneViewMesh;
+    if (actSceneModePost2D->isChecked())
+        return sceneViewPost2D;
+    return nullptr;
+}
+
+void MainWindow::zoomAllBestFit()
+{
+    sceneViewMesh->doZoomBestFit();
+    sceneViewPost2D->doZoomBestFit();
+}
+
+void MainWindow::setControls()
+{
+    if (currentPythonEngine()->isScriptRunning())
+        return;
+
+    setUpdatesEnabled(false);
+    setEnabled(true);
+
+    actDocumentSaveSolution->setEnabled(Zarvo2D::problem()->isSolved());
+    const QString fileName = problemFileName();
+    actDocumentDeleteSolution->setEnabled(!fileName.isEmpty() &&
+                                          QFile::exists(solutionFileName(fileName)));
+
+    Zarvo2D::scene()->actionTransform->setEnabled(false);
+    sceneViewMesh->m_actSceneZoomRegion = nullptr;
+    sceneViewPost2D->m_actSceneZoomRegion = nullptr;
+
+    tlbGeometry->setVisible(actSceneModePreprocessor->isChecked());
+    tlbPost2D->setVisible(actSceneModePost2D->isChecked());
+
+    const bool zoomable = actSceneModePreprocessor->isChecked() || actSceneModeMesh->isChecked() ||
+                          actSceneModePost2D->isChecked() || actSceneModePost3D->isChecked() ||
+                          actSceneModeParticleTracing->isChecked();
+    tlbZoom->setVisible(zoomable);
+    for (QAction* action :
+         {actSceneZoomIn, actSceneZoomOut, actSceneZoomBestFit, actSceneZoomRegion})
+        action->setVisible(zoomable);
+    actSceneZoomRegion->setEnabled(actSceneModePreprocessor->isChecked() ||
+                                   actSceneModeMesh->isChecked() ||
+                                   actSceneModePost2D->isChecked());
+
+    for (QAction* action : {actSceneZoomIn, actSceneZoomOut, actSceneZoomBestFit})
+        action->disconnect();
+
+    const auto connectZoom = [this](SceneViewCommon* view) {
+        connect(actSceneZoomIn, &QAction::triggered, view, &SceneViewCommon::doZoomIn);
+        connect(actSceneZoomOut, &QAction::triggered, view, &SceneViewCommon::doZoomOut);
+        connect(actSceneZoomBestFit, &QAction::triggered, view, &SceneViewCommon::doZoomBestFit);
+    };
+    const auto show = [this](Mode mode, Panel panel) {
+        tlbLayout->setCurrentWidget(m_pages[mode]);
+        tabControlsLayout->setCurrentWidget(m_panels[panel]);
+    };
+
+    if (actProperties->isChecked()) {
+        show(ModeProperties, PanelProblem);
+    } else if (actSceneModePreprocessor->isChecked()) {
+        show(ModeGeometry, PanelPreprocessor);
+        Zarvo2D::scene()->actionTransform->setEnabled(true);
+    } else if (actSceneModeMesh->isChecked()) {
+        show(ModeMesh, PanelPostprocessor);
+        connectZoom(sceneViewMesh);
+        sceneViewMesh->m_actSceneZoomRegion = actSceneZoomRegion;
+    } else if (actSceneModePost2D->isChecked()) {
+        show(ModePost2D, PanelPostprocessor);
+        connectZoom(sceneViewPost2D);
+        sceneViewPost2D->m_actSceneZoomRegion = actSceneZoomRegion;
+    } else if (actSceneModePost3D->isChecked()) {
+        show(ModePost3D, PanelPostprocessor);
+    } else if (actSceneModeParticleTracing->isChecked()) {
+        show(ModeParticle, PanelParticleTracing);
+    } else if (actSceneModeChart->isChecked()) {
+        show(ModeChart, PanelChart);
+    }
+
+    actDocumentExportMeshFile->setEnabled(Zarvo2D::problem()->isMeshed());
+
+    setUpdatesEnabled(true);
+}
+
+void MainWindow::setEnabledControls(bool state)
+{
+    for (QToolBar* bar : {tlbFile, tlbGeometry, tlbPost2D, tlbView, tlbZoom})
+        bar->setEnabled(state);
+    tlbLayout->setEnabled(state);
+    tabControlsLayout->setEnabled(state);
+    consoleView->setEnabled(state);
+    logView->setEnabled(state);
+    menuBar()->setEnabled(state);
+    centralWidget()->setEnabled(state);
+}
+
+void MainWindow::doStartedScript()
+{
+    setEnabledControls(false);
+}
+
+void MainWindow::doExecutedScript()
+{
+    setEnabledControls(true);
+    setControls();
+}
+
+void MainWindow::clear()
+{
+    actProperties->trigger();
+    setControls();
+}
+
+void MainWindow::doFieldsChanged()
+{
+    mnuProblemAddBoundaryAndMaterial->clear();
+    Zarvo2D::scene()->addBoundaryAndMaterialMenuItems(mnuProblemAddBoundaryAndMaterial, this);
+}
+
+void MainWindow::doDocumentModified()
+{
+    m_documentModified = true;
+}
+
+void MainWindow::markDocumentSaved()
+{
+    m_documentModified = false;
+    Zarvo2D::scene()->undoStack()->setClean();
+}
+
+bool MainWindow::maybeDiscardChanges()
+{
+    if (!m_documentModified && Zarvo2D::scene()->undoStack()->isClean())
+        return true;
+
+    int answer = QMessageBox::Cancel;
+    if (discardRunner())
+        answer = discardRunner()(this);
+    else
+        answer = QMessageBox::question(
+            this, tr("Unsaved changes"),
+            tr("The problem has been changed. Do you want to save your changes?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer == QMessageBox::Save) {
+        doDocumentSave();
+        // A save that was cancelled or failed keeps the changes, and the command stops.
+        return !m_documentModified;
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (currentPythonEngine()->isScriptRunning()) {
+        showMessage(QApplication::activeWindow(), tr("Script"),
+                    tr("Cannot close main window. Script is still running."), false);
+        event->ignore();
+        return;
+    }
+    if (!maybeDiscardChanges())
+        event->ignore();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    const QString fileName = event->mimeData()->urls().at(0).toLocalFile().trimmed();
+    if (QFile::exists(fileName)) {
+        doDocumentOpen(fileName);
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    Q_UNUSED(event)
+    if (!m_startupProblemFilename.isEmpty()) {
+        const QString fileName = m_startupProblemFilename;
+        m_startupProblemFilename.clear();
+        doDocumentOpen(fileName);
+    } else if (!m_startupScriptFilename.isEmpty()) {
+        consoleView->console()->connectStdOut();
+        currentPythonEngine()->runScript(readFileContent(m_startupScriptFilename));
+        consoleView->console()->disconnectStdOut();
+        m_startupScriptFilename.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document commands
+
+void MainWindow::doDocumentNew()
+{
+    if (!maybeDiscardChanges())
+        return;
+    // Choosing the field of a new problem needs the field selector, which this build lacks.
+}
+
+void MainWindow::doDocumentOpen(const QString& fileName)
+{
+    QString file = fileName;
+    if (file.isEmpty()) {
+        file = getOpenFileName(this, tr("Open file"), lastDir("General/LastProblemDir", "data"),
+                               tr("Zarvo2D files (*.z2d *.py);;Zarvo2D data files "
+                                  "(*.z2d);;Python script (*.py)"));
+        if (file.isEmpty())
+            return;
+    }
+
+    if (!QFile::exists(file)) {
+        log()->printError(tr("Problem"), tr("File '%1' is not found.").arg(file));
+        return;
+    }
+
+    const QString suffix = QFileInfo(file).suffix();
+    if (suffix == "z2d") {
+        if (!maybeDiscardChanges())
+            return;
+        try {
+            Zarvo2D::scene()->readFromFile(file);
+            setRecentFiles();
+            Zarvo2D::scene()->readSolutionFromFile(file);
+            actProperties->trigger();
+            zoomAllBestFit();
+            markDocumentSaved();
+        } catch (ZarvoException& e) {
+            Zarvo2D::scene()->clear();
+            markDocumentSaved();
+            log()->printError(tr("Problem"), e.toString());
+        }
+    } else if (suffix == "py") {
+        scriptEditorDialog->doFileOpen(file);
+        scriptEditorDialog->showDialog();
+    } else {
+        log()->printError(tr("Problem"), tr("Unknown suffix."));
+    }
+}
+
+void MainWindow::doDocumentOpenForm(const QString& fileName, const QString& formName)
+{
+    Q_UNUSED(fileName)
+    Q_UNUSED(formName)
+    // Custom forms need the form runner, which this build lacks.
+}
+
+void MainWindow::doDocumentOpenRecent(QAction* action)
+{
+    doDocumentOpen(action->text());
+}
+
+void MainWindow::doDocumentSave()
+{
+    const QString fileName = problemFileName();
+    if (fileName.isEmpty() || !QFile::exists(fileName)) {
+        doDocumentSaveAs();
+        return;
+    }
+    try {
+        Zarvo2D::scene()->writeToFile(fileName, true);
+        markDocumentSaved();
+    } catch (ZarvoException& e) {
+        log()->printError(tr("Problem"), e.toString());
+    }
+}
+
+void MainWindow::doDocumentSaveAs()
+{
+    QString fileName =
+        getSaveFileName(this, tr("Save file"), lastDir("General/LastProblemDir", "data"),
+                        tr("Zarvo2D files (*.z2d)"));
+    if (!fileName.isEmpty()) {
+        fileName = withSuffix(fileName, "z2d", false);
+        try {
+            Zarvo2D::scene()->writeToFile(fileName, true);
+            setRecentFiles();
+            markDocumentSaved();
+        } catch (ZarvoException& e) {
+            log()->printError(tr("Problem"), e.toString());
+        }
+    }
+}
+
+void MainWindow::doDocumentClose()
+{
+    if (!maybeDiscardChanges())
+        return;
+    Zarvo2D::scene()->clear();
+    Zarvo2D::problem()->clearFieldsAndConfig();
+    actProperties->trigger();
+    zoomAllBestFit();
+    markDocumentSaved();
+}
+
+void MainWindow::doDocumentSaveSolution()
+{
+    const QString fileName = problemFileName();
+    if (fileName.isEmpty() || !QFile::exists(fileName))
+        return;
+    Zarvo2D::scene()->writeSolutionToFile(fileName);
+    setControls();
+}
+
+void MainWindow::doDocumentDeleteSolution()
+{
+    const QString solution = solutionFileName(problemFileName());
+    if (!QFile::exists(solution)) {
+        log()->printError(tr("Solution"), tr("Solution '%1' doesn't exists.").arg(solution));
+        return;
+    }
+    if (!QFile::remove(solution))
+        log()->printError(tr("Solution"), tr("Access denied '%1'").arg(solution));
+    setControls();
+}
+
+void MainWindow::doDocumentImportDXF() {}
+
+void MainWindow::doDocumentExportDXF() {}
+
+void MainWindow::doDocumentExportMeshFile()
+{
+    if (!Zarvo2D::problem()->isMeshed()) {
+        log()->printMessage(tr("Problem"), tr("The problem is not meshed"));
+        return;
+    }
+
+    QString fileName = getSaveFileName(this, tr("Export mesh file"), lastDir("General/LastMeshDir"),
+                                       tr("Mesh files (*.msh)"));
+    if (fileName.isEmpty())
+        return;
+    fileName = withSuffix(fileName, "msh", false);
+
+    // The copy goes to a temporary file beside the target first, so that a failed copy leaves
+    // an existing file as it was.
+    const QString source = cacheProblemDir() + "/initial.msh";
+    const QString temporary = fileName + ".tmp";
+    QFile::remove(temporary);
+    if (!QFile::copy(source, temporary)) {
+        QFile::remove(temporary);
+        log()->printError(tr("Problem"), tr("Mesh file '%1' cannot be written.").arg(fileName));
+        return;
+    }
+    QFile::remove(fileName);
+    if (!QFile::rename(temporary, fileName)) {
+        QFile::remove(temporary);
+        log()->printError(tr("Problem"), tr("Mesh file '%1' cannot be written.").arg(fileName));
+        return;
+    }
+    rememberDir("General/LastMeshDir", fileName, cacheProblemDir());
+}
+
+void MainWindow::doExportVTKGeometry() {}
+
+void MainWindow::doDocumentSaveImage()
+{
+    QString fileName = getSaveFileName(this, tr("Export image to file"),
+                                       lastDir("General/LastImageDir"), tr("PNG files (*.png)"));
+    if (fileName.isEmpty())
+        return;
+    fileName = withSuffix(fileName, "png", true);
+    if (SceneViewCommon* view = currentSceneView())
+        view->saveImageToFile(fileName);
+    rememberDir("General/LastImageDir", fileName);
+}
+
+void MainWindow::doDocumentSaveGeometry() {}
+
+void MainWindow::doLoadBackground() {}
+
+void MainWindow::doExamples(const QString& groupName)
+{
+    Q_UNUSED(groupName)
+}
+
+void MainWindow::doSolveFinished()
+{
+    if (Zarvo2D::problem()->isMeshed() && !currentPythonEngine()->isScriptRunning())
+        actSceneModeMesh->trigger();
+    if (Zarvo2D::problem()->isSolved() && !currentPythonEngine()->isScriptRunning())
+        actSceneModePost2D->trigger();
+}
+
+void MainWindow::doScriptEditor()
+{
+    scriptEditorDialog->showDialog();
+}
+
+void MainWindow::doScriptEditorRunScript(const QString& fileName)
+{
+    QString file = fileName;
+    if (file.isEmpty()) {
+        file = getOpenFileName(this, tr("Open File"), lastDir("General/LastScriptDir"),
+                               tr("Python script (*.py)"));
+    }
+
+    if (QFile::exists(file)) {
+        PythonScriptingConsole* console = consoleView->console();
+        const QString name = QFileInfo(file).fileName();
+        console->consoleMessage(tr("Run script: %1\n").arg(name.left(name.length() - 3)), Qt::gray);
+        console->connectStdOut();
+        const bool successfulRun = currentPythonEngine()->runScript(readFileContent(file), file);
+        console->disconnectStdOut();
+        if (!successfulRun)
+            console->stdErr(currentPythonEngine()->parseError().error());
+        console->appendCommandPrompt(false);
+        rememberDir("General/LastScriptDir", file);
+    } else if (!file.isEmpty()) {
+        showMessage(this, tr("File open"), tr("File '%1' doesn't exists.").arg(file), true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tools
+
+void MainWindow::doOptions()
+{
+    ConfigComputerDialog options(this);
+    if (options.exec()) {
+        postVosmek->refresh();
+    }
+}
+
+void MainWindow::doTransform() {}
+
+void MainWindow::doMaterialBrowser() {}
+
+void MainWindow::doCreateVideo() {}
+
+void MainWindow::doUnitTests() {}
+
+void MainWindow::doHideControlPanel()
+{
+    viewControls->setVisible(actHideControlPanel->isChecked());
+}
+
+void MainWindow::doFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void MainWindow::doCopy()
+{
+    QPixmap pixmap;
+    if (SceneViewCommon* view = currentSceneView())
+        pixmap = view->renderScenePixmap();
+    QApplication::clipboard()->setImage(pixmap.toImage(), QClipboard::Clipboard);
+}
+
+void MainWindow::doHelp()
+{
+    showPage("index.html");
+}
+
+void MainWindow::doHelpShortCut()
+{
+    showPage("getting_started/shortcut_keys.html");
+}
+
+void MainWindow::doCheckVersion()
+{
+    checkForNewVersion(false, false);
+}
+
+void MainWindow::doAbout()
+{
+    AboutDialog about(this);
+    about.exec();
+}

@@ -1,0 +1,488 @@
+// The main window in a real X server (xcb under Xvfb): the mode bar, which controls each mode
+// enables, the recent-file list, the settings kept across a restart, the document commands and
+// the run of a new user through an example problem (open, mesh, solve, results, save under a new
+// name, reopen), with a screenshot of each stage left in the build folder. Elsewhere the tests
+// are skipped.
+
+#include "app_environment.h"
+#include "common/api.h"
+#include "gui/mainwindow.h"
+#include "pythonengine.h"
+#include "scene.h"
+#include "scenenode.h"
+#include "screenshot_support.h"
+#include "util/conf.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "util/util.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Reaches the window's members (the fixture is the window's friend).
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!onRealDisplay())
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        ASSERT_TRUE(m_folder.isValid());
+        QSettings().clear();
+        MainWindow::setOpenFileNameRunner([this](QWidget*, const QString&, const QString&,
+                                                 const QString&) { return m_nextFileName; });
+        MainWindow::setSaveFileNameRunner([this](QWidget*, const QString&, const QString&,
+                                                 const QString&) { return m_nextFileName; });
+        MainWindow::setMessageRunner([this](QWidget*, const QString& title, const QString& text) {
+            m_messages << title + ": " + text;
+        });
+        MainWindow::setDiscardRunner([this](QWidget*) {
+            ++m_discardQuestions;
+            return m_discardAnswer;
+        });
+        m_errors = QObject::connect(Zarvo2D::log(), &Log::errorMsg,
+                                    [this](const QString& module, const QString& t) {
+                                        m_log << "error " + module + ": " + t;
+                                    });
+        m_messagesLogged = QObject::connect(Zarvo2D::log(), &Log::messageMsg,
+                                            [this](const QString& module, const QString& t) {
+                                                m_log << "message " + module + ": " + t;
+                                            });
+        makeWindow();
+        m_window->resize(1200, 800);
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->m_documentModified = false;
+        m_window.reset();
+        Zarvo2D::scene()->clear();
+        Zarvo2D::problem()->clearFieldsAndConfig();
+        MainWindow::setOpenFileNameRunner({});
+        MainWindow::setSaveFileNameRunner({});
+        MainWindow::setMessageRunner({});
+        MainWindow::setDiscardRunner({});
+        QObject::disconnect(m_errors);
+        QObject::disconnect(m_messagesLogged);
+    }
+
+    void makeWindow() { m_window = std::make_unique<MainWindow>(); }
+    // A new window, as the program's next start makes it.
+    void restartWindow()
+    {
+        m_window.reset();
+        makeWindow();
+    }
+    MainWindow& window() { return *m_window; }
+
+    // A copy of an example problem in the test's folder.
+    QString example(const QString& name, const QString& example = "coil_and_iron_planar.z2d")
+    {
+        const QString file = m_folder.filePath(name);
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::copy(datadir() + "/resources/examples/" + example, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return file;
+    }
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    void open(const QString& file) { m_window->doDocumentOpen(file); }
+    void screenshot(const QString& name)
+    {
+        saveScreenshot(*m_window, QDir::current().filePath("mainwindow_" + name + ".png"));
+    }
+
+    // The members under test.
+    QAction* mode(int i) const { return m_window->actSceneModeGroup->actions().at(i); }
+    QToolBar* zoomBar() const { return m_window->tlbZoom; }
+    QToolBar* geometryBar() const { return m_window->tlbGeometry; }
+    QToolBar* post2DBar() const { return m_window->tlbPost2D; }
+    QAction* zoomRegion() const { return m_window->actSceneZoomRegion; }
+    QAction* zoomIn() const { return m_window->actSceneZoomIn; }
+    QAction* exportMesh() const { return m_window->actDocumentExportMeshFile; }
+    QAction* saveSolution() const { return m_window->actDocumentSaveSolution; }
+    QAction* deleteSolution() const { return m_window->actDocumentDeleteSolution; }
+    QAction* hideControlPanel() const { return m_window->actHideControlPanel; }
+    QWidget* currentPage() const { return m_window->tlbLayout->currentWidget(); }
+    QWidget* currentPanel() const { return m_window->tabControlsLayout->currentWidget(); }
+    QWidget* page(int i) const { return m_window->m_pages[i]; }
+    QWidget* panel(int i) const { return m_window->m_panels[i]; }
+    QWidget* controlPanel() const { return m_window->viewControls; }
+    QMenu* recentMenu() const { return m_window->mnuRecentFiles; }
+    bool modified() const { return m_window->m_documentModified; }
+
+    void exportMeshFile() { m_window->doDocumentExportMeshFile(); }
+    void saveAs() { m_window->doDocumentSaveAs(); }
+    void save() { m_window->doDocumentSave(); }
+    void closeDocument() { m_window->doDocumentClose(); }
+    void deleteSolutionFile() { m_window->doDocumentDeleteSolution(); }
+    void saveImage() { m_window->doDocumentSaveImage(); }
+    void runScript(const QString& file) { m_window->doScriptEditorRunScript(file); }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_nextFileName;
+    QStringList m_messages;
+    QStringList m_log;
+    QMetaObject::Connection m_errors;
+    QMetaObject::Connection m_messagesLogged;
+    int m_discardQuestions = 0;
+    int m_discardAnswer = QMessageBox::Cancel;
+};
+
+namespace
+{
+
+enum { Properties, Geometry, Mesh, Post2D, Post3D, Chart, Particle };
+
+// The mode bar: seven modes (particle tracing before chart), then meshing, solving and the script
+// editor at the bottom, drawn on its dark gradient.
+TEST_F(MainWindowTest, ModeBarShowsTheSevenModes)
+{
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+
+    QToolBar* bar = nullptr;
+    for (QToolBar* candidate : window().findChildren<QToolBar*>())
+        if (candidate->orientation() == Qt::Vertical)
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    QStringList texts;
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator() && !action->text().isEmpty())
+            texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Properties", "Preprocessor", "Mesh", "Post 2D", "Post 3D",
+                                  "Particle\nTracing", "Chart", "&Mesh area", "&Solve", "Codrel"}));
+    // One exclusive group in the table's order; "Properties" is checked at the start.
+    EXPECT_TRUE(mode(Properties)->isChecked());
+    EXPECT_EQ(mode(Chart)->text(), "Chart");
+    EXPECT_EQ(mode(Particle)->text(), "Particle\nTracing");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(mode(i)->shortcut(), QKeySequence(QString("Ctrl+%1").arg(i + 1))) << i;
+
+    screenshot("modebar");
+    // The bar's background is its dark grey gradient.
+    const QImage image = bar->grab().toImage();
+    const QRgb background = image.pixel(3, image.height() / 2);
+    EXPECT_GE(qRed(background), 60);
+    EXPECT_LE(qRed(background), 130);
+    EXPECT_EQ(qRed(background), qGreen(background));
+    EXPECT_EQ(qGreen(background), qBlue(background));
+}
+
+// Which view and panel each mode shows, and which tool bars and zoom actions it offers.
+TEST_F(MainWindowTest, ControlsFollowTheMode)
+{
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    struct Row {
+        int mode;
+        int page;
+        int panel;
+        bool zoom;        // zoom tool bar and actions shown
+        bool zoomRegion;  // zoom region enabled
+        bool geometryBar; // "Geometry" tool bar shown
+        bool post2DBar;   // "Postprocessor 2D" tool bar shown
+        bool transform;   // the scene's transform enabled
+    };
+    const Row rows[] = {
+        {Properties, 0, 0, false, false, false, false, false},
+        {Geometry, 1, 1, true, true, true, false, true},
+        {Mesh, 2, 2, true, true, false, false, false},
+        {Post2D, 3, 2, true, true, false, true, false},
+        {Post3D, 4, 2, true, false, false, false, false},
+        {Chart, 5, 4, false, false, false, false, false},
+        {Particle, 6, 3, true, false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        mode(row.mode)->trigger();
+        EXPECT_TRUE(mode(row.mode)->isChecked());
+        EXPECT_EQ(currentPage(), page(row.page));
+        EXPECT_EQ(currentPanel(), panel(row.panel));
+        EXPECT_EQ(zoomBar()->isVisible(), row.zoom);
+        EXPECT_EQ(zoomIn()->isVisible(), row.zoom);
+        EXPECT_EQ(zoomRegion()->isVisible(), row.zoom);
+        EXPECT_EQ(zoomRegion()->isEnabled(), row.zoomRegion);
+        EXPECT_EQ(geometryBar()->isVisible(), row.geometryBar);
+        EXPECT_EQ(post2DBar()->isVisible(), row.post2DBar);
+        EXPECT_EQ(Zarvo2D::scene()->actionTransform->isEnabled(), row.transform);
+    }
+
+    // Without a file name "Delete solution" is disabled; unmeshed, "Export mesh file..." too.
+    EXPECT_FALSE(deleteSolution()->isEnabled());
+    EXPECT_FALSE(exportMesh()->isEnabled());
+    EXPECT_FALSE(saveSolution()->isEnabled());
+
+    // A problem file a.b.z2d enables "Delete solution" by a.sol (the name up to its first dot).
+    const QString file = example("a.b.z2d");
+    open(file);
+    EXPECT_FALSE(deleteSolution()->isEnabled());
+    QFile sol(path("a.sol"));
+    ASSERT_TRUE(sol.open(QIODevice::WriteOnly));
+    sol.close();
+    mode(Mesh)->trigger();
+    EXPECT_TRUE(deleteSolution()->isEnabled());
+    deleteSolutionFile();
+    EXPECT_FALSE(QFile::exists(path("a.sol")));
+    EXPECT_FALSE(deleteSolution()->isEnabled());
+    // Deleting again: the solution is gone, an error says so.
+    deleteSolutionFile();
+    EXPECT_TRUE(
+        m_log.contains(QString("error Solution: Solution '%1' doesn't exists.").arg(path("a.sol"))))
+        << m_log.join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, RecentFilesKeepFifteenNewestFirst)
+{
+    QStringList files;
+    for (int i = 0; i < 16; ++i) {
+        files << example(QString("p%1.z2d").arg(i));
+        open(files.last());
+    }
+    ASSERT_EQ(window().recentFiles().count(), 15);
+    EXPECT_EQ(window().recentFiles().first(), files.at(15));
+    EXPECT_EQ(window().recentFiles().last(), files.at(1)); // the oldest has gone
+
+    // Opening one again moves it to the front, no second entry.
+    open(files.at(5));
+    EXPECT_EQ(window().recentFiles().count(), 15);
+    EXPECT_EQ(window().recentFiles().first(), files.at(5));
+    EXPECT_EQ(window().recentFiles().count(files.at(5)), 1);
+
+    // The menu lists them in order; triggering an entry opens it.
+    QStringList menu;
+    for (QAction* action : recentMenu()->actions())
+        menu << action->text();
+    EXPECT_EQ(menu, window().recentFiles());
+    recentMenu()->actions().at(3)->trigger();
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), menu.at(3));
+    EXPECT_EQ(window().recentFiles().first(), menu.at(3));
+
+    // A missing file is reported and leaves the list as it was.
+    const QStringList before = window().recentFiles();
+    open(path("gone.z2d"));
+    EXPECT_EQ(window().recentFiles(), before);
+    EXPECT_TRUE(
+        m_log.contains(QString("error Problem: File '%1' is not found.").arg(path("gone.z2d"))));
+    // A suffix in capitals is not a problem file.
+    QFile::copy(files.at(0), path("A.Z2D"));
+    open(path("A.Z2D"));
+    EXPECT_TRUE(m_log.contains("error Problem: Unknown suffix."));
+}
+
+TEST_F(MainWindowTest, SettingsSurviveARestart)
+{
+    open(example("kept.z2d"));
+    hideControlPanel()->trigger(); // hides the control panel
+    EXPECT_FALSE(hideControlPanel()->isChecked());
+    window().resize(900, 700);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    const QSize size = window().size();
+
+    restartWindow();
+    EXPECT_EQ(window().recentFiles(), QStringList{path("kept.z2d")});
+    EXPECT_FALSE(hideControlPanel()->isChecked());
+    EXPECT_FALSE(controlPanel()->isVisibleTo(&window()));
+    EXPECT_EQ(window().size(), size);
+    EXPECT_TRUE(QSettings().contains("MainWindow/State"));
+    EXPECT_TRUE(QSettings().contains("MainWindow/SplitterState"));
+
+    // Showing it again is kept too.
+    hideControlPanel()->trigger();
+    restartWindow();
+    EXPECT_TRUE(hideControlPanel()->isChecked());
+    EXPECT_TRUE(controlPanel()->isVisibleTo(&window()));
+}
+
+// The engine computes with the configured number of threads from the start.
+TEST_F(MainWindowTest, ConfiguredThreadCountIsApplied)
+{
+    Zarvo2D::configComputer()->setValue(Config::Config_NumberOfThreads, 1);
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, 7);
+    restartWindow();
+    EXPECT_EQ(Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount), 1);
+    Zarvo2D::configComputer()->clear();
+}
+
+// New, Close, Open and Exit ask before unsaved changes are discarded; Cancel keeps the problem.
+TEST_F(MainWindowTest, UnsavedChangesAreNotDiscardedSilently)
+{
+    const QString file = example("edited.z2d");
+    open(file);
+    EXPECT_FALSE(modified());
+    const int nodes = Zarvo2D::scene()->nodes->count();
+
+    // Opening, meshing and closing an unchanged problem asks nothing.
+    closeDocument();
+    EXPECT_EQ(m_discardQuestions, 0);
+    open(file);
+
+    Zarvo2D::scene()->addNode(new SceneNode(Point(1.0, 1.0)));
+    EXPECT_TRUE(modified());
+
+    m_discardAnswer = QMessageBox::Cancel;
+    closeDocument();
+    open(example("other.z2d"));
+    EXPECT_FALSE(window().close());
+    EXPECT_EQ(m_discardQuestions, 3);
+    EXPECT_EQ(Zarvo2D::scene()->nodes->count(), nodes + 1);
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), file);
+
+    // Save writes the problem first, then the command goes on.
+    m_discardAnswer = QMessageBox::Save;
+    closeDocument();
+    EXPECT_EQ(Zarvo2D::scene()->nodes->count(), 0);
+    open(file);
+    EXPECT_EQ(Zarvo2D::scene()->nodes->count(), nodes + 1);
+
+    // Discard drops the change.
+    Zarvo2D::scene()->addNode(new SceneNode(Point(2.0, 2.0)));
+    m_discardAnswer = QMessageBox::Discard;
+    open(file);
+    EXPECT_EQ(Zarvo2D::scene()->nodes->count(), nodes + 1);
+    EXPECT_EQ(m_discardQuestions, 5);
+}
+
+TEST_F(MainWindowTest, SaveAsCompletesTheSuffixAndSaveOfADeletedFileAsksForAName)
+{
+    open(example("named.z2d"));
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    for (const Case& c : {Case{"model", "model.z2d"}, Case{"model.Z2D", "model.Z2D.z2d"},
+                          Case{"twice.z2d", "twice.z2d"}}) {
+        m_nextFileName = path(c.chosen);
+        saveAs();
+        EXPECT_TRUE(QFile::exists(path(c.written))) << c.written.toStdString();
+        EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path(c.written));
+        EXPECT_EQ(window().recentFiles().first(), path(c.written));
+        EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path(c.written));
+    }
+
+    // The file went away behind the program's back: Save asks for a name.
+    QFile::remove(path("twice.z2d"));
+    m_nextFileName = path("again.z2d");
+    save();
+    EXPECT_TRUE(QFile::exists(path("again.z2d")));
+
+    // A cancelled dialog writes nothing.
+    m_nextFileName.clear();
+    saveAs();
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("again.z2d"));
+}
+
+TEST_F(MainWindowTest, RunScriptWithAMissingFileShowsTheBox)
+{
+    runScript(path("nothing.py"));
+    EXPECT_EQ(m_messages,
+              QStringList{QString("File open: File '%1' doesn't exists.").arg(path("nothing.py"))});
+    // An empty name with a cancelled dialog does nothing.
+    m_nextFileName.clear();
+    runScript(QString());
+    EXPECT_EQ(m_messages.count(), 1);
+}
+
+// What a new user does: start with an example problem, mesh, solve, look at the results, read a
+// point value and an integral, save the problem under a new name and open it again.
+TEST_F(MainWindowTest, NewUserSolvesAnExample)
+{
+    const QString file = example("coil.z2d");
+    window().setStartupProblemFilename(file);
+    screenshot("1_opened");
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + file);
+    EXPECT_TRUE(mode(Properties)->isChecked());
+    EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
+
+    // Exporting the mesh before meshing only says so.
+    exportMeshFile();
+    EXPECT_TRUE(m_log.contains("message Problem: The problem is not meshed"))
+        << m_log.join('\n').toStdString();
+
+    // Meshing and solving run on the calculation thread; the window hears of their end.
+    QSignalSpy meshed(Zarvo2D::problem(), &Problem::meshed);
+    Zarvo2D::problem()->actionMesh()->trigger();
+    ASSERT_TRUE(meshed.count() > 0 || meshed.wait(120000));
+    ASSERT_TRUE(Zarvo2D::problem()->isMeshed()) << m_log.join('\n').toStdString();
+    EXPECT_TRUE(mode(Mesh)->isChecked());
+    EXPECT_TRUE(exportMesh()->isEnabled());
+    screenshot("2_meshed");
+
+    // The mesh export replaces an existing file.
+    QFile old(path("mesh.msh"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    m_nextFileName = path("mesh");
+    exportMeshFile();
+    QFile mesh(path("mesh.msh"));
+    ASSERT_TRUE(mesh.open(QIODevice::ReadOnly));
+    QFile initial(cacheProblemDir() + "/initial.msh");
+    ASSERT_TRUE(initial.open(QIODevice::ReadOnly));
+    const QByteArray initialMesh = initial.readAll();
+    EXPECT_GT(initialMesh.size(), 100);
+    EXPECT_EQ(mesh.readAll(), initialMesh);
+    EXPECT_FALSE(QFile::exists(path("mesh.msh.tmp")));
+
+    QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);
+    Zarvo2D::problem()->actionSolve()->trigger();
+    ASSERT_TRUE(solved.count() > 0 || solved.wait(300000));
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << m_log.join('\n').toStdString();
+    EXPECT_TRUE(mode(Post2D)->isChecked());
+    EXPECT_TRUE(saveSolution()->isEnabled());
+    screenshot("3_solved");
+
+    // A point value and an integral, typed into the console: the closed form of the coil beside
+    // the iron (see the example problems' test).
+    const double a = 0.01, h = 0.01, J = 1e6, mur = 1000.0, mu0 = 4e-7 * M_PI;
+    const double H0 = J * a * (mur + 1.5) / (mur + 2.0);
+    double value = 0.0;
+    ASSERT_TRUE(currentPythonEngine()->runExpression(
+        "zarvo2d.field('magnetic').local_values(0.005, 0.01 / 3)['Ar']", &value));
+    const double A = mu0 * (H0 * a / 2 - J * a * a / 8);
+    EXPECT_NEAR(value, A, 1e-9 * A);
+    ASSERT_TRUE(currentPythonEngine()->runExpression(
+        "zarvo2d.field('magnetic').volume_integrals([0])['Iextr']", &value));
+    EXPECT_NEAR(value, J * a * h, 1e-9 * J * a * h);
+
+    // The picture of the post-processor view.
+    m_nextFileName = path("result.PNG");
+    saveImage();
+    EXPECT_TRUE(QFile::exists(path("result.PNG")));
+    EXPECT_FALSE(QImage(path("result.PNG")).isNull());
+
+    // Save under a new name, close and open it again from the recent files.
+    m_nextFileName = path("my_coil");
+    saveAs();
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("my_coil.z2d"));
+    closeDocument();
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - unnamed");
+    EXPECT_TRUE(mode(Properties)->isChecked());
+    screenshot("4_closed");
+    recentMenu()->actions().first()->trigger();
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("my_coil.z2d"));
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("my_coil.z2d"));
+    EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
+    screenshot("5_reopened");
+    EXPECT_EQ(m_discardQuestions, 0);
+}
+
+} // namespace
