@@ -25,10 +25,14 @@ enum SceneTransformMode {
     SceneTransformMode_Scale = 2
 };
 
+/// What the geometry editor's mouse and keys act on.
 enum SceneGeometryMode {
-    SceneGeometryMode_Nodes = 0,
-    SceneGeometryMode_Edges = 1,
-    SceneGeometryMode_Labels = 2
+    SceneGeometryMode_OperateOnNodes = 0,
+    SceneGeometryMode_OperateOnEdges = 1,
+    SceneGeometryMode_OperateOnLabels = 2,
+    SceneGeometryMode_Nodes = SceneGeometryMode_OperateOnNodes,
+    SceneGeometryMode_Edges = SceneGeometryMode_OperateOnEdges,
+    SceneGeometryMode_Labels = SceneGeometryMode_OperateOnLabels
 };
 
 /// An action that creates a marker of one module's field: its text is the module's name, and
@@ -165,6 +169,11 @@ public:
     /// @param angle degrees, counter-clockwise about the point
     void transformRotate(const Point& point, double angle, bool copy, bool withMarkers);
     void transformScale(const Point& point, double scaleFactor, bool copy, bool withMarkers);
+
+    /// Writes the nodes and edges as a legacy ASCII VTK poly-data file (generateVtkGeometry()).
+    /// @return false when the file cannot be written; the failure is logged under "VTK Geometry
+    ///         export" with "Could not create VTK file (%1)" and the system's reason
+    bool exportVTKGeometry(const QString& fileName);
 
     /// Deletes the selected nodes (with their edges), edges and labels as one undoable macro
     /// "Delete selected".

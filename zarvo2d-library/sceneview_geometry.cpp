@@ -369,6 +369,105 @@ void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
     }
 }
 
+Point snapToGrid(const Point& point, double step)
+{
+    return Point(step * std::floor(point.x / step + 0.5), step * std::floor(point.y / step + 0.5));
+}
+
+bool editorDrawsArc(double edgeAngle)
+{
+    return std::abs(edgeAngle) >= 1e-10;
+}
+
+double meshAreaRadius(double area)
+{
+    return area > 0.0 ? std::sqrt(area / M_PI) : 0.0;
+}
+
+std::vector<Point> dragTranslations(Point& accumulator, const Point& displacement, double step,
+                                    bool snap)
+{
+    accumulator.x += displacement.x;
+    accumulator.y += displacement.y;
+    if (!snap)
+        return {displacement};
+
+    std::vector<Point> moves;
+    if (std::abs(accumulator.x) > step) {
+        moves.emplace_back(accumulator.x > 0.0 ? step : -step, 0.0);
+        accumulator.x = 0.0;
+    }
+    if (std::abs(accumulator.y) > step) {
+        moves.emplace_back(0.0, accumulator.y > 0.0 ? step : -step);
+        accumulator.y = 0.0;
+    }
+    return moves;
+}
+
+bool inRectangle(const Point& point, const Point& lo, const Point& hi)
+{
+    return lo.x <= point.x && point.x <= hi.x && lo.y <= point.y && point.y <= hi.y;
+}
+
+double inverseRange(double min, double max)
+{
+    return std::abs(min - max) < 1e-10 ? 1.0 : 1.0 / (max - min);
+}
+
+double solidDepth(double size, double heightSetting)
+{
+    return size / heightSetting;
+}
+
+int revolutionSteps(double angle)
+{
+    return std::max(1, static_cast<int>(angle * 29.0 / 360.0));
+}
+
+std::vector<double> solidOutlineArcAngles(double edgeAngle)
+{
+    // One vertex per started 2 degrees: 45 vertices 90/44 degrees apart for a quarter circle.
+    const int count = std::max(2, static_cast<int>(std::ceil(std::abs(edgeAngle) / 2.0)));
+    std::vector<double> angles(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j)
+        angles[static_cast<size_t>(j)] = edgeAngle * j / (count - 1);
+    return angles;
+}
+
+int solidOutlineArcChords(double edgeAngle)
+{
+    return std::max(2, static_cast<int>(edgeAngle / 5.0));
+}
+
+std::array<double, 3> revolve(const Point& point, double phi)
+{
+    const double t = phi / 180.0 * M_PI;
+    return {point.x * std::cos(t), point.y, point.x * std::sin(t)};
+}
+
+ReliefBox reliefBox(const Point& boxStart, const Point& boxEnd, double min, double max)
+{
+    const double size = std::max(std::abs(boxEnd.x - boxStart.x), std::abs(boxEnd.y - boxStart.y));
+    const double b = 0.05 * size;
+    const double zb = 0.05 * (max - min);
+    return ReliefBox{Point(boxStart.x - b, boxStart.y - b), Point(boxEnd.x + b, boxEnd.y + b), zb,
+                     -(max - min) - zb};
+}
+
+bool zoomToRegion3d(double& scale, const Point& start, const Point& end, double aspect)
+{
+    const double dx = end.x - start.x;
+    const double dy = end.y - start.y;
+    if (std::abs(dx) < 1e-10 || std::abs(dy) < 1e-10)
+        return false;
+    double extent = dy;
+    if (dx / dy > aspect)
+        extent = dx / aspect;
+    if (extent > 0.0)
+        scale = 0.9 / extent;
+    return true;
+}
+
 std::array<Point, 3> chartArrowHead(const Point& start, const Point& end, double size)
 {
     const double alpha = std::atan2(end.y - start.y, end.x - start.x);

@@ -147,6 +147,57 @@ void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
                   const VectorSettings& settings, std::vector<VectorArrow>& out);
 /// @}
 
+/// @name The geometry editor
+/// @{
+/// The point snapped to the grid: v := step * floor(v / step + 0.5) in x and y.
+Point snapToGrid(const Point& point, double step);
+/// Whether the editor draws an edge as an arc: from the threshold of the other views (1e-10
+/// degrees) on, so that every view shows a flat arc alike.
+bool editorDrawsArc(double edgeAngle);
+/// The radius of the circle whose area is a label's mesh-area constraint (0 for none).
+double meshAreaRadius(double area);
+/// Adds the mouse displacement of a drag to the accumulator and answers the translations to
+/// apply: with snapping, one grid step along an axis whose accumulated part exceeds the step
+/// (strictly; that part is then set to zero), x before y; without it, the displacement itself.
+std::vector<Point> dragTranslations(Point& accumulator, const Point& displacement, double step,
+                                    bool snap);
+/// Whether the point lies in the rectangle from lo to hi, bounds included.
+bool inRectangle(const Point& point, const Point& lo, const Point& hi);
+/// @}
+
+/// @name The 3-D views
+/// @{
+/// 1 / (max - min), or 1 for a range narrower than 1e-10.
+double inverseRange(double min, double max);
+/// The thickness of the planar solid and the height of the whole value range in the relief:
+/// the larger side of the geometry divided by the height setting.
+double solidDepth(double size, double heightSetting);
+/// The number of steps in which walls and node circles are revolved through `angle` degrees:
+/// the integer part of angle * 29 / 360, at least 1 (so that a small angle is still swept).
+int revolutionSteps(double angle);
+/// The vertex angles (degrees from the arc's start) of an arc in the revolved outline: about
+/// one per 2 degrees, the first at 0 and the last at the arc's angle, at least two.
+std::vector<double> solidOutlineArcAngles(double edgeAngle);
+/// The number of chords of an arc in the extruded outline: one per 5 degrees, at least 2.
+int solidOutlineArcChords(double edgeAngle);
+/// A point of the plane turned by phi degrees about the axis (the y axis): (x cos, y, x sin).
+std::array<double, 3> revolve(const Point& point, double phi);
+
+/// The frame around the relief: the geometry's box widened by 5 % of its larger side, and the
+/// heights of its bottom and top (5 % of the value range beyond either end; the relief grows
+/// towards negative z).
+struct ReliefBox {
+    Point start, end;
+    double zBottom, zTop;
+};
+ReliefBox reliefBox(const Point& boxStart, const Point& boxEnd, double min, double max);
+
+/// The 3-D view's zoom to a rectangle: the scale that fits its height (or its width, when it is
+/// wider than the view) into 90 % of the view; `scale` unchanged for a rectangle thinner than
+/// 1e-10. Returns whether anything changed.
+bool zoomToRegion3d(double& scale, const Point& start, const Point& end, double aspect);
+/// @}
+
 /// The filled head of the chart line's arrow: a 25th of `size` long, 2 / 2.5 of that wide.
 std::array<Point, 3> chartArrowHead(const Point& start, const Point& end, double size);
 

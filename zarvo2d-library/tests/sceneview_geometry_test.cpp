@@ -400,4 +400,112 @@ TEST(ChartLine, ArrowHeadIsATwentyFifthOfTheGeometry)
     EXPECT_NEAR(std::hypot(head[0].x - base.x, head[0].y - base.y), 0.016, eps);
 }
 
+TEST(GeometryEditor, SnappingAndArcThreshold)
+{
+    const Point q = snapToGrid(Point(0.026, 0.074), 0.05);
+    EXPECT_NEAR(q.x, 0.05, eps);
+    EXPECT_NEAR(q.y, 0.05, eps);
+    EXPECT_NEAR(snapToGrid(Point(-0.01, -0.03), 0.05).x, 0.0, eps);
+    EXPECT_NEAR(snapToGrid(Point(-0.01, -0.03), 0.05).y, -0.05, eps);
+
+    // Even a flat arc is an arc, as in every other view.
+    EXPECT_FALSE(editorDrawsArc(1e-11));
+    EXPECT_TRUE(editorDrawsArc(4.9));
+    EXPECT_TRUE(editorDrawsArc(-5.0));
+    EXPECT_NEAR(meshAreaRadius(M_PI * 0.25), 0.5, eps);
+    EXPECT_EQ(meshAreaRadius(0.0), 0.0);
+
+    // Bounds count as inside, whichever way round the rectangle was dragged.
+    EXPECT_TRUE(inRectangle(Point(1, 1), Point(0, 0), Point(1, 1)));
+    EXPECT_FALSE(inRectangle(Point(1, 1.01), Point(0, 0), Point(1, 1)));
+}
+
+TEST(GeometryEditor, DragMovesInGridStepsOnceTheStepIsExceeded)
+{
+    const double step = 0.05;
+    Point accumulator;
+    EXPECT_TRUE(dragTranslations(accumulator, Point(0.03, 0.0), step, true).empty());
+    auto moves = dragTranslations(accumulator, Point(0.03, 0.0), step, true);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NEAR(moves[0].x, 0.05, eps);
+    EXPECT_EQ(moves[0].y, 0.0);
+    EXPECT_EQ(accumulator.x, 0.0);
+
+    // Exactly one step is not yet more than a step; both axes at once give two moves, x first.
+    accumulator = Point();
+    EXPECT_TRUE(dragTranslations(accumulator, Point(step, -step), step, true).empty());
+    moves = dragTranslations(accumulator, Point(0.01, -0.01), step, true);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_NEAR(moves[0].x, step, eps);
+    EXPECT_NEAR(moves[1].y, -step, eps);
+
+    // Without snapping the displacement is applied as it is, and still collected.
+    accumulator = Point();
+    moves = dragTranslations(accumulator, Point(0.003, 0.004), step, false);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].x, 0.003);
+    EXPECT_EQ(accumulator.y, 0.004);
+}
+
+TEST(Views3D, SolidAndReliefMeasures)
+{
+    // The revolved walls: 240 degrees in 19 steps, the full turn in 29; a small angle still
+    // gets one step instead of none.
+    struct Case {
+        double angle;
+        int steps;
+    };
+    for (const Case c : {Case{240, 19}, Case{360, 29}, Case{30, 2}, Case{12, 1}, Case{5, 1}})
+        EXPECT_EQ(revolutionSteps(c.angle), c.steps) << c.angle;
+
+    // Height setting 4 over a geometry of extent 2: a body 0.5 thick, a relief 0.5 high.
+    EXPECT_NEAR(solidDepth(2.0, 4.0), 0.5, eps);
+    EXPECT_EQ(inverseRange(3.0, 3.0), 1.0);
+    EXPECT_NEAR(inverseRange(1.0, 5.0), 0.25, eps);
+
+    const ReliefBox box = reliefBox(Point(0, 0), Point(1, 2), 10.0, 30.0);
+    EXPECT_NEAR(box.start.x, -0.1, eps);
+    EXPECT_NEAR(box.start.y, -0.1, eps);
+    EXPECT_NEAR(box.end.x, 1.1, eps);
+    EXPECT_NEAR(box.end.y, 2.1, eps);
+    EXPECT_NEAR(box.zBottom, 1.0, eps);
+    EXPECT_NEAR(box.zTop, -21.0, eps);
+}
+
+TEST(Views3D, OutlineArcs)
+{
+    // A quarter circle: 45 vertices 90/44 degrees apart when revolved, 18 chords when extruded.
+    const auto angles = solidOutlineArcAngles(90.0);
+    ASSERT_EQ(angles.size(), 45u);
+    EXPECT_NEAR(angles[1], 90.0 / 44.0, eps);
+    EXPECT_NEAR(angles.back(), 90.0, eps);
+    EXPECT_EQ(solidOutlineArcChords(90.0), 18);
+    // Flat arcs still have both ends, and never end beyond the arc.
+    for (double a : {1.0, 2.0, 3.0, 91.0}) {
+        const auto small = solidOutlineArcAngles(a);
+        ASSERT_GE(small.size(), 2u) << a;
+        EXPECT_NEAR(small.back(), a, eps) << a;
+    }
+    EXPECT_EQ(solidOutlineArcChords(4.0), 2);
+
+    const auto p = revolve(Point(2.0, 3.0), 90.0);
+    EXPECT_NEAR(p[0], 0.0, eps);
+    EXPECT_NEAR(p[1], 3.0, eps);
+    EXPECT_NEAR(p[2], 2.0, eps);
+}
+
+TEST(Views3D, ZoomToARectangle)
+{
+    // A 400 x 300 view: a rectangle 1.2 times as wide as high fits its height, one twice as
+    // wide fits its width; a thin one changes nothing.
+    const double aspect = 400.0 / 300.0;
+    double scale = 1.0;
+    EXPECT_TRUE(zoomToRegion3d(scale, Point(0, 0), Point(1.2, 1.0), aspect));
+    EXPECT_NEAR(scale, 0.9, eps);
+    EXPECT_TRUE(zoomToRegion3d(scale, Point(0, 0), Point(2.0, 1.0), aspect));
+    EXPECT_NEAR(scale, 0.9 * aspect / 2.0, eps);
+    EXPECT_FALSE(zoomToRegion3d(scale, Point(0, 0), Point(2.0, 1e-11), aspect));
+    EXPECT_NEAR(scale, 0.9 * aspect / 2.0, eps);
+}
+
 } // namespace
