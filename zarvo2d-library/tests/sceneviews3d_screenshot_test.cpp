@@ -152,6 +152,35 @@ TEST_F(SceneViews3D, RevolvedModelOfTheSolenoid)
     EXPECT_GT(grey, 1000);
 }
 
+TEST_F(SceneViews3D, HiddenMaterialsLeaveTheModel)
+{
+    PostVosmek post;
+    SceneViewPost3D view(&post);
+    show(view);
+    solve(post, "coil_and_iron_planar.z2d", SceneViewPost3DMode_Model);
+    setting()->setValue(ProblemSetting::View_ScalarView3DLighting, false);
+    setting()->setValue(ProblemSetting::View_ScalarView3DSolidGeometry, false);
+    auto greyPixels = [&]() {
+        post.refresh();
+        view.clear();
+        const QImage image = view.renderScenePixmap().toImage();
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                grey += near(image.pixel(x, y), 178, 178, 178, 1);
+        return grey;
+    };
+    const int whole = greyPixels();
+    EXPECT_GT(whole, 1000);
+    // Without the air only the coil and the iron are left; a name of no material hides nothing.
+    setting()->setValue(ProblemSetting::View_SolidViewHide, QStringList({"Air"}));
+    const int withoutAir = greyPixels();
+    EXPECT_GT(withoutAir, 100);
+    EXPECT_LT(withoutAir, whole);
+    setting()->setValue(ProblemSetting::View_SolidViewHide, QStringList({"air"}));
+    EXPECT_EQ(greyPixels(), whole);
+}
+
 TEST_F(SceneViews3D, RotateRollZoomAndPresets)
 {
     PostVosmek post;
