@@ -4,6 +4,7 @@
 #include "common/exceptions.h"
 #include "loopsinfo.h"
 #include "pythonengine.h"
+#include "util/dxf_filter.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
 #include "util/log.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QUndoStack>
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,20 @@ void Scene::clearSolution()
     // Every change of the geometry makes the computed solutions worthless.
     if (Problem* problem = Zarvo2D::problem())
         problem->clearSolution();
+}
+
+void Scene::readFromDxf(const QString& fileName)
+{
+    DxfFilter::read(this, fileName);
+}
+
+void Scene::writeToDxf(const QString& fileName)
+{
+    {
+        const QSignalBlocker blocker(this);
+        DxfFilter::write(this, fileName);
+    }
+    emit invalidated();
 }
 
 void Scene::invalidate()

@@ -246,6 +246,19 @@ public:
     void transformFile(const QString& fileName, const QString& tempFileName, double version);
     /// @}
 
+    /// @name DXF drawings
+    /// @{
+    /// Adds the lines, arcs, circles, polylines, splines and block insertions of a DXF drawing
+    /// as nodes and edges (see DxfFilter); then emits invalidated() once. A file that cannot be
+    /// read changes nothing.
+    /// @throws ZarvoException naming the file and the fault
+    void readFromDxf(const QString& fileName);
+    /// Writes the edges as an AutoCAD 2000 ASCII drawing of lines and arcs; a failure leaves an
+    /// existing file as it was.
+    /// @throws ZarvoException "File '%1' cannot be saved (%2)."
+    void writeToDxf(const QString& fileName);
+    /// @}
+
     /// Runs the start-up script in a private dictionary and evaluates every expression of the
     /// scene against it; a script that runs becomes the problem's start-up script.
     /// @return empty when everything evaluated, "Undefined variable" when the script ran but an

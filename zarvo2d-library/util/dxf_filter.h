@@ -1,0 +1,51 @@
+#pragma once
+
+#include "util/point.h"
+
+#include <QList>
+#include <QString>
+
+class Scene;
+
+/// One boundary segment of an imported drawing: straight (angle 0) or a counter-clockwise arc
+/// from start to end spanning the angle in degrees (0 < angle <= 360).
+struct DxfSegment {
+    Point start;
+    Point end;
+    double angle = 0.0;
+};
+
+/// Exchange of the scene's geometry with CAD programs through DXF drawings (ASCII DXF).
+///
+/// Reading turns lines, arcs, circles, light-weight and classic polylines (their bulges as
+/// arcs, the closing segment of a closed one included), splines and block insertions into
+/// segments; entities of other kinds (texts, dimensions, hatches, points, ellipses, ...) are
+/// skipped. Coordinates are taken as metres; layers, colours and line types are ignored. A
+/// spline of degree 1 follows its control points; a curved spline is replaced by the straight
+/// segment from its first to its last control point.
+///
+/// Writing puts every edge of the scene into an AutoCAD 2000 ASCII file as a LINE or an ARC on
+/// the layer "ZARVO2D".
+class DxfFilter
+{
+public:
+    /// The segments of a DXF file, in the order of the drawing. The whole file is checked
+    /// before anything is returned.
+    /// @throws ZarvoException "File '%1' cannot be opened (%2).", "File '%1' is not a valid DXF
+    ///         file (line %2)." for a file whose group codes or numbers do not parse or that ends
+    ///         before its end-of-file marker, or "File '%1' holds %2 that does not lie in the
+    ///         drawing plane." for an arc, circle or curved polyline segment of a tilted plane
+    static QList<DxfSegment> readSegments(const QString& fileName);
+
+    /// Adds the segments of the file to the scene as nodes and edges (nodes that coincide with
+    /// existing ones are shared, edges equal to existing ones are not added twice). The edges
+    /// carry every field's "none" boundary; no label is made. Nothing is added when the file
+    /// fails; the scene emits invalidated() once after a successful import.
+    /// @throws ZarvoException as readSegments()
+    static void read(Scene* scene, const QString& fileName);
+
+    /// Writes the scene's edges. The file is written beside the target and moved over it only
+    /// when complete, so a failure leaves an existing file as it was.
+    /// @throws ZarvoException "File '%1' cannot be saved (%2)."
+    static void write(const Scene* scene, const QString& fileName);
+};
