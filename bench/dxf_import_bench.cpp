@@ -1,5 +1,6 @@
 // Import of a DXF drawing of 10,000 straight segments: a closed outline of 9,000 lines around
 // ten holes of 100 lines each, the size of a detailed CAD part. Target: imported in under 2 s.
+// The second benchmark adds the scene's own checks and loop search that follow the import.
 #include "scene.h"
 #include "util/global.h"
 
@@ -30,7 +31,8 @@ void ring(QByteArray& text, double cx, double cy, double radius, int n)
     }
 }
 
-void BM_ImportDxf(benchmark::State& state)
+// With checks: the scene's own reaction to the import (geometry checks, loops) is timed too.
+void importDxf(benchmark::State& state, bool withChecks)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("part.dxf");
@@ -49,13 +51,25 @@ void BM_ImportDxf(benchmark::State& state)
         state.PauseTiming();
         scene->clear();
         state.ResumeTiming();
+        const bool wasBlocked = scene->blockSignals(!withChecks);
         scene->readFromDxf(path);
+        scene->blockSignals(wasBlocked);
     }
     state.counters["nodes"] = scene->nodes->count();
     state.counters["edges"] = scene->edges->count();
     scene->clear();
 }
+void BM_ImportDxf(benchmark::State& state)
+{
+    importDxf(state, /* withChecks = */ false);
+}
 BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDxfAndCheckScene(benchmark::State& state)
+{
+    importDxf(state, /* withChecks = */ true);
+}
+BENCHMARK(BM_ImportDxfAndCheckScene)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "sceneedge.h"
 #include "scenenode.h"
 #include "util/global.h"
+#include "vosmek2d/problem.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSignalBlocker>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <clocale>
@@ -20,6 +22,8 @@
 #include <cstring>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
+#include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -596,22 +600,90 @@ QList<DxfSegment> DxfFilter::readSegments(const QString& fileName)
     return interface.segments();
 }
 
+namespace
+{
+
+/// The scene's nodes and edges with look-ups in logarithmic time, for adding many at once with
+/// the scene's rules: a node where one stands is that node (the first in the scene's order), an
+/// edge equal to one there is not added again.
+class SceneIndex
+{
+public:
+    explicit SceneIndex(Scene* scene) : m_scene(scene)
+    {
+        for (SceneNode* node : scene->nodes->items())
+            m_nodes.insert({node->point().x, {m_order++, node}});
+        for (SceneEdge* edge : scene->edges->items())
+            m_edges.insert({{edge->nodeStart(), edge->nodeEnd()}, edge});
+    }
+
+    SceneNode* node(const Point& point)
+    {
+        // Every coordinate equal to x by Point::operator== lies in this window.
+        const double window = 2.0 * std::max(1e-10, 1e-5 * std::abs(point.x));
+        const auto first = m_nodes.lower_bound(point.x - window);
+        const auto last = m_nodes.upper_bound(point.x + window);
+        std::pair<int, SceneNode*> found(std::numeric_limits<int>::max(), nullptr);
+        for (auto it = first; it != last; ++it)
+            if (it->second.second->point() == point && it->second.first < found.first)
+                found = it->second;
+        if (found.second)
+            return found.second;
+
+        auto* node = new SceneNode(point);
+        m_scene->nodes->add(node);
+        m_nodes.insert({point.x, {m_order++, node}});
+        return node;
+    }
+
+    void edge(SceneNode* start, SceneNode* end, double angle)
+    {
+        // The same nodes with the same arc, or the nodes exchanged with the opposite angle.
+        const auto same = m_edges.equal_range({start, end});
+        for (auto it = same.first; it != same.second; ++it)
+            if (std::abs(it->second->angle() - angle) < geometryZero)
+                return;
+        const auto reversed = m_edges.equal_range({end, start});
+        for (auto it = reversed.first; it != reversed.second; ++it)
+            if (std::abs(it->second->angle() + angle) < geometryZero)
+                return;
+
+        auto* edge = new SceneEdge(start, end, Value(angle), 3, true);
+        m_scene->edges->add(edge);
+        m_edges.insert({{start, end}, edge});
+    }
+
+private:
+    Scene* m_scene;
+    int m_order = 0;
+    std::multimap<double, std::pair<int, SceneNode*>> m_nodes;
+    std::multimap<std::pair<SceneNode*, SceneNode*>, SceneEdge*> m_edges;
+};
+
+} // namespace
+
 void DxfFilter::read(Scene* scene, const QString& fileName)
 {
     const QList<DxfSegment> segments = readSegments(fileName);
 
-    const bool wasBlocked = scene->blockSignals(true);
-    scene->stopInvalidating(true);
-    for (const DxfSegment& segment : segments) {
-        // A straight segment without length is no edge (polylines repeat vertices).
-        if (segment.angle == 0.0 && segment.start == segment.end)
-            continue;
-        SceneNode* start = scene->addNode(new SceneNode(segment.start));
-        SceneNode* end = scene->addNode(new SceneNode(segment.end));
-        scene->addEdge(new SceneEdge(start, end, Value(segment.angle), 3, true));
+    // The solution no longer fits the geometry.
+    if (Problem* problem = Zarvo2D::problem())
+        problem->clearSolution();
+
+    // The scene is told once, at the end; its own add operations search its lists on every
+    // call, far too slow for drawings of thousands of entities.
+    {
+        const QSignalBlocker blocker(scene);
+        SceneIndex index(scene);
+        for (const DxfSegment& segment : segments) {
+            // A straight segment without length is no edge (polylines repeat vertices).
+            if (segment.angle == 0.0 && segment.start == segment.end)
+                continue;
+            SceneNode* start = index.node(segment.start);
+            SceneNode* end = index.node(segment.end);
+            index.edge(start, end, segment.angle);
+        }
     }
-    scene->stopInvalidating(false);
-    scene->blockSignals(wasBlocked);
     scene->invalidate();
 }
 
