@@ -504,6 +504,20 @@ void PythonEngine::deleteUserModules()
             PyObject* modules = PyImport_GetModuleDict();
             if (PyDict_DelItemString(modules, name.constData()) != 0)
                 PyErr_Clear();
+            // A package's submodules go with it: a package imported anew does not bind the
+            // submodules that are still cached, so "package.sub" would no longer resolve.
+            const QByteArray prefix = name + ".";
+            if (PyObject* keys = PyDict_Keys(modules)) {
+                for (Py_ssize_t i = 0; i < PyList_Size(keys); i++) {
+                    PyObject* key = PyList_GetItem(keys, i);
+                    const char* text = PyUnicode_Check(key) ? PyUnicode_AsUTF8(key) : nullptr;
+                    if (text && QByteArray(text).startsWith(prefix) &&
+                        PyDict_DelItem(modules, key) != 0)
+                        PyErr_Clear();
+                }
+                Py_DECREF(keys);
+            }
+            PyErr_Clear();
         } else {
             PyErr_Clear();
         }

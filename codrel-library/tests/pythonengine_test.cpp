@@ -238,6 +238,30 @@ TEST(PythonEngine, UserModulesAreReadAgainAtEveryRunUnlessTheSettingSaysNo)
               "False False True True");
 }
 
+TEST(PythonEngine, PackagesAreReadAgainWithTheirSubmodules)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("codrel_user_package"));
+    writeFile(folder.path() + "/codrel_user_package/__init__.py", "from . import part\n");
+    writeFile(folder.path() + "/codrel_user_package/part.py", "value = 1\n");
+    const QString script = "import sys\n"
+                           "sys.path.insert(0, '" +
+                           folder.path() +
+                           "')\n"
+                           "import codrel_user_package.part\n"
+                           "seen = codrel_user_package.part.value\n"
+                           "sys.path.remove('" +
+                           folder.path() + "')\n";
+    double value = 0;
+    ASSERT_TRUE(engine().runScript(script));
+    // The next run reads the package anew, and its submodule with it.
+    writeFile(folder.path() + "/codrel_user_package/part.py", "value = 2\n");
+    ASSERT_TRUE(engine().runScript(script)) << engine().parseError().error().toStdString();
+    ASSERT_TRUE(engine().runExpression("seen", &value));
+    EXPECT_EQ(value, 2.0);
+}
+
 TEST(PythonEngine, AbortInterruptsTheRunningScript)
 {
     std::thread stopper([] {
