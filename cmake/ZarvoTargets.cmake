@@ -119,6 +119,12 @@ function(zarvo_add_data)
     foreach(file ${arg_UNPARSED_ARGUMENTS})
         get_filename_component(source ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         get_filename_component(name ${source} NAME)
+        # A file that an earlier call (a folder's glob, say) already copies there is left to it.
+        get_property(copied GLOBAL PROPERTY ZARVO_DATA_OUTPUTS)
+        if(${target_dir}/${name} IN_LIST copied)
+            continue()
+        endif()
+        set_property(GLOBAL APPEND PROPERTY ZARVO_DATA_OUTPUTS ${target_dir}/${name})
         add_custom_command(
             OUTPUT ${target_dir}/${name}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${target_dir}
@@ -129,6 +135,9 @@ function(zarvo_add_data)
         list(APPEND outputs ${target_dir}/${name})
         install(FILES ${source} DESTINATION ${ZARVO_INSTALL_DATADIR}/${arg_DESTINATION})
     endforeach()
+    if(NOT outputs)
+        return()
+    endif()
     # One target per call; the commands must belong to a target of the calling folder.
     string(MAKE_C_IDENTIFIER "${arg_DESTINATION}" tag)
     string(SHA1 hash "${CMAKE_CURRENT_SOURCE_DIR};${outputs}")

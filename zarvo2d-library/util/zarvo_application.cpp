@@ -1,5 +1,6 @@
 #include "util/zarvo_application.h"
 
+#include "codrel/scriptengineremote.h"
 #include "common/exceptions.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
@@ -41,4 +42,10 @@ bool ZarvoApplication::notify(QObject* receiver, QEvent* event)
         qCritical("Unknown exception thrown");
     }
     return false;
+}
+
+void ZarvoApplication::runRemoteServer()
+{
+    // Kept to the end of the process; the application object lives as long.
+    new ScriptEngineRemote(this);
 }

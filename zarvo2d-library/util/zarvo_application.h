@@ -17,6 +17,10 @@ public:
     /// exception thrown") and the event counts as not handled: the program goes on with the next
     /// event.
     bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Starts the remote script server (the program's switch "remote-server"). The server lives
+    /// to the end of the process.
+    void runRemoteServer();
 };
 
 /// The organisation name and domain under which the settings are kept.

@@ -295,9 +295,9 @@ TEST(MaterialValues, PointsAndTheirValues)
     EXPECT_TRUE(keys.isEmpty() && values.isEmpty());
 }
 
-TEST(TestSuiteScenarios, EmptyWithoutThePackage)
+TEST(TestSuiteScenarios, ListsTheScenariosOfTheShippedSuite)
 {
-    EXPECT_TRUE(ScriptEnvironment::engine()->testSuiteScenarios().isEmpty());
+    EXPECT_EQ(ScriptEnvironment::engine()->testSuiteScenarios(), QStringList({"test_fast"}));
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// The remote script server: requests from Python socket clients of this machine, their replies,
+// requests written in pieces, a second client while one is served, and the loopback binding.
+
+#include "codrel/scriptengineremote.h"
+#include "script_environment.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace
+{
+
+// Runs a Python client in a process of its own while this thread serves the server's events.
+// The client's code finds the port as PORT and helpers request(chunks) -> reply bytes; it prints
+// what the test checks. @return the client's standard output, trimmed.
+QString runClient(const ScriptEngineRemote& server, const QString& code)
+{
+    const QString prelude = QString("import socket, time\n"
+                                    "PORT = %1\n"
+                                    "def connect():\n"
+                                    "    return socket.create_connection(('127.0.0.1', PORT))\n"
+                                    "def finish(s):\n"
+                                    "    s.shutdown(socket.SHUT_WR)\n"
+                                    "    reply = b''\n"
+                                    "    while True:\n"
+                                    "        part = s.recv(4096)\n"
+                                    "        if not part:\n"
+                                    "            return reply\n"
+                                    "        reply += part\n"
+                                    "def request(*chunks):\n"
+                                    "    s = connect()\n"
+                                    "    for chunk in chunks:\n"
+                                    "        s.sendall(chunk)\n"
+                                    "        time.sleep(0.05)\n"
+                                    "    return finish(s)\n")
+                                .arg(server.serverPort());
+    QProcess client;
+    QEventLoop loop;
+    QObject::connect(&client, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    client.start("/usr/bin/python3", {"-c", prelude + code});
+    loop.exec();
+    EXPECT_EQ(client.state(), QProcess::NotRunning) << "the client did not finish";
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+}
+
+class ScriptServer : public ::testing::Test
+{
+protected:
+    ScriptEngineRemote server;
+};
+
+struct RequestCase {
+    const char* name;
+    const char* request; // the Python expression of the bytes or chunks sent
+    const char* reply;   // repr() of the expected reply
+};
+
+class ScriptServerRequest : public ScriptServer, public ::testing::WithParamInterface<RequestCase>
+{
+};
+
+TEST_P(ScriptServerRequest, RepliesWithTheTrimmedOutputAndTheTerminator)
+{
+    EXPECT_EQ(runClient(server, QString("print(request(%1))").arg(GetParam().request)),
+              GetParam().reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ScriptServerRequest,
+    ::testing::Values(
+        RequestCase{"Print", "b'print(1)'", R"(b'1\nOK\n')"},
+        RequestCase{"Silent", "b'x_server = 1'", R"(b'\nOK\n')"},
+        RequestCase{"BlankLines", R"py(b"print('\\n\\n a b \\n\\n')")py", R"(b'a b\nOK\n')"},
+        // The request is the whole stream, however the client wrote it.
+        RequestCase{"ThreeChunks", "b'for i in ra', b'nge(3): prin', b't(i)'",
+                    R"(b'0\n1\n2\nOK\n')"},
+        RequestCase{"Nothing", "", R"(b'\nOK\n')"},
+        RequestCase{"NulEndsTheText", R"(b'print(5)\x00print(6)')", R"(b'5\nOK\n')"},
+        // Latin-1 on the wire; what it cannot hold becomes "?".
+        RequestCase{"Latin1", R"py("print('é€')".encode())py", R"(b'\xe9?\nOK\n')"},
+        // A request may also print HTML through the engine.
+        RequestCase{"Html", "b'import codrel; codrel.html(\"<b>x</b>\")'", R"(b'<b>x</b>\nOK\n')"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptServer, FailedScriptRepliesWithTheErrorOnly)
+{
+    const QString reply = runClient(
+        server, "print(request(b'print(\\'before\\')\\nundefined_in_server_test').decode(), "
+                "end='|')");
+    EXPECT_TRUE(reply.startsWith("Line 2: ")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("NameError")) << reply.toStdString();
+    EXPECT_TRUE(reply.contains("undefined_in_server_test")) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith("\nOK\n|")) << reply.toStdString();
+    EXPECT_FALSE(reply.contains("before")) << reply.toStdString();
+}
+
+TEST_F(ScriptServer, ServesOneClientAtATimeAndOneRequestPerConnection)
+{
+    testing::internal::CaptureStdout();
+    // The first client is served until it closes its side; the second meanwhile is told it is
+    // busy. The first connection is closed after its reply, so its next request needs another.
+    const QString replies = runClient(server, "a = connect()\n"
+                                              "a.sendall(b'print(7)')\n"
+                                              "time.sleep(0.2)\n"
+                                              "b = connect()\n"
+                                              "print(finish(b))\n"
+                                              "print(finish(a))\n"
+                                              "print(request(b'print(8)'))\n");
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(replies, "b'Server is busy.\\nOK\\n'\nb'7\\nOK\\n'\nb'8\\nOK\\n'");
+    EXPECT_NE(console.find("Server is busy."), std::string::npos) << console;
+    EXPECT_NE(console.find("Command: print(7)"), std::string::npos) << console;
+    EXPECT_NE(console.find("Stdout: 7"), std::string::npos) << console;
+}
+
+TEST_F(ScriptServer, ListensOnLoopbackOnly)
+{
+    ASSERT_TRUE(server.isListening());
+    EXPECT_EQ(server.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_NE(server.serverPort(), 0);
+    EXPECT_TRUE(ScriptEngineRemote::serverName().startsWith("zarvo2d-server-"));
+
+    QHostAddress outside;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            outside = address;
+    if (outside.isNull())
+        GTEST_SKIP() << "this machine has no IPv4 address besides loopback";
+
+    QTcpSocket socket;
+    socket.connectToHost(outside, server.serverPort());
+    EXPECT_FALSE(socket.waitForConnected(2000));
+    EXPECT_EQ(socket.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
+TEST_F(ScriptServer, RefusesARequestBeyondTheSizeCap)
+{
+    const QString reply = runClient(
+        server,
+        QString("print(request(b'#' * %1))").arg(ScriptEngineRemote::maximumRequestSize + 1));
+    EXPECT_EQ(reply, R"(b'The request is larger than 16777216 bytes.\nOK\n')");
+}
+
+} // namespace
