@@ -1,15 +1,17 @@
 # distutils: language = c++
 # cython: language_level = 3, c_string_type = unicode, c_string_encoding = utf8
 #
-# The built-in module zarvo2d: the application's problem, fields and options for scripts. Every
-# type holds an object of the main library that does the work; what the library refuses reaches
-# the script as a Python exception (declared "except +" below: std::invalid_argument gives
-# ValueError, std::out_of_range IndexError, other standard exceptions RuntimeError).
+# The built-in module zarvo2d: the application's problem, fields, geometry, views, particle
+# tracing and options for scripts. Every type holds an object of the main library that does the
+# work; what the library refuses reaches the script as a Python exception (declared "except +"
+# below: std::invalid_argument gives ValueError, std::out_of_range IndexError, other standard
+# exceptions RuntimeError).
 
 from libcpp cimport bool as cpp_bool
 from libcpp.string cimport string
 from libcpp.vector cimport vector
 from libcpp.map cimport map
+from cpython.ref cimport PyObject
 
 cdef extern from "codrel/zarvo2d_functions.h":
     void openFile(string file, cpp_bool withSolution) except +
@@ -76,6 +78,8 @@ cdef map[string, string] dictionary_to_string_map(object values):
 include "pyproblem.pxi"
 include "pyfield.pxi"
 include "pygeometry.pxi"
+include "pyview.pxi"
+include "pyparticletracing.pxi"
 
 
 cdef class __Options__:
@@ -228,5 +232,15 @@ def memory_usage():
 def __native_exception__(kind):
     throwNativeException(kind)
 
+
+# The views: one object of each type that a script steers, shared by every __View__.
+_set_view_attribute("config", __ViewConfig__())
+_set_view_attribute("mesh", __ViewMesh__())
+_set_view_attribute("post2d", __ViewPost2D__())
+_set_view_attribute("post3d", __ViewPost3D__())
+_set_view_attribute("particle_tracing", __ViewParticleTracing__())
+view = __View__()
+
+particle_tracing = __ParticleTracing__()
 
 options = __Options__()

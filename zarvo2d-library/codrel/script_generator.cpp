@@ -1,7 +1,6 @@
 #include "codrel/script_generator.h"
 
 #include "datatable.h"
-#include "pythoninclude.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
@@ -333,24 +332,6 @@ QString labelLine(const QList<FieldInfo*>& fields, SceneLabel* label)
     return text + ")\n";
 }
 
-// Whether the module zarvo2d that scripts import offers the views. Without them the closing
-// zoom of the view would make every generated script fail at its last line.
-bool moduleHasView()
-{
-    if (!Py_IsInitialized())
-        return false;
-    const PyGILState_STATE state = PyGILState_Ensure();
-    bool hasView = false;
-    if (PyObject* module = PyImport_ImportModule("zarvo2d")) {
-        hasView = PyObject_HasAttrString(module, "view");
-        Py_DECREF(module);
-    } else {
-        PyErr_Clear();
-    }
-    PyGILState_Release(state);
-    return hasView;
-}
-
 } // namespace
 
 QString createPythonFromModel()
@@ -379,8 +360,7 @@ QString createPythonFromModel()
         text += "\n";
     for (SceneLabel* label : scene->labels->items())
         text += labelLine(fields, label);
-    if (moduleHasView())
-        text += "z2d.view.zoom_best_fit()";
+    text += "z2d.view.zoom_best_fit()";
     return text;
 }
 

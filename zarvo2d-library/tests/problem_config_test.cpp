@@ -196,19 +196,20 @@ TEST(ProblemConfig, SettersSignalChangesClearAndLoadDoNot)
 // ---------------------------------------------------------------------------------------------
 // Problem settings
 
-TEST(ProblemSetting, NewDocumentWrites83ItemsInNumberOrder)
+TEST(ProblemSetting, NewDocumentWrites86ItemsInNumberOrder)
 {
     ProblemSetting setting;
     XMLProblem::document doc = emptyDocument();
     setting.save(&doc.config());
     const Items written = items(throughFile(doc)->config());
-    ASSERT_EQ(written.size(), 83u);
+    ASSERT_EQ(written.size(), 86u);
     EXPECT_EQ(written.front(), (std::pair<std::string, std::string>("Problem_StartupScript", "")));
     EXPECT_EQ(written[40].first, "View_OrderComponent");
     EXPECT_EQ(written[41].first, "View_ShowOrderView");
     EXPECT_EQ(written[42].first, "View_ShowOrderColorBar");
     EXPECT_EQ(written[43].first, "View_ShowOrderLabel");
-    EXPECT_EQ(written.back(), (std::pair<std::string, std::string>("View_SolidViewHide", "")));
+    EXPECT_EQ(written[82], (std::pair<std::string, std::string>("View_SolidViewHide", "")));
+    EXPECT_EQ(written.back(), (std::pair<std::string, std::string>("View_LabelSize", "6")));
 
     // A sample of the texts: booleans as 0 and 1, numbers in their shortest form.
     const std::map<std::string, std::string> byKey(written.begin(), written.end());
@@ -236,12 +237,12 @@ TEST(ProblemSetting, EveryValueRoundTripsThroughTheFile)
     ProblemSetting read;
     read.load(&throughFile(doc)->config());
     for (int type = ProblemSetting::Problem_StartupScript;
-         type <= ProblemSetting::View_SolidViewHide; type++) {
+         type <= ProblemSetting::View_LabelSize; type++) {
         const auto t = static_cast<ProblemSetting::Type>(type);
         EXPECT_EQ(read.value(t), setting.value(t)) << read.typeToStringKey(t).toStdString();
         EXPECT_EQ(read.value(t).type(), read.defaultValue(t).type());
     }
-    EXPECT_EQ(items(doc.config()).back().second, "iron||coil");
+    EXPECT_EQ(items(doc.config())[82].second, "iron||coil");
 }
 
 TEST(ProblemSetting, LoadRules)

@@ -107,6 +107,10 @@ const std::vector<Entry>& settingTable()
         {P::View_ChartHorizontalAxisReverse, "View_ChartHorizontalAxisReverse", false},
         {P::View_ChartHorizontalAxisPoints, "View_ChartHorizontalAxisPoints", 200},
         {P::View_SolidViewHide, "View_SolidViewHide", QStringList()},
+        // The geometry's items in pixels, as scripts set them (1 to 20).
+        {P::View_NodeSize, "View_NodeSize", 6},
+        {P::View_EdgeWidth, "View_EdgeWidth", 2},
+        {P::View_LabelSize, "View_LabelSize", 6},
     };
     return table;
 }

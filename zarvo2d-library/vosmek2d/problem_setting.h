@@ -113,6 +113,9 @@ public:
         View_ChartHorizontalAxisReverse = 81,
         View_ChartHorizontalAxisPoints = 82,
         View_SolidViewHide = 83,
+        View_NodeSize = 84,
+        View_EdgeWidth = 85,
+        View_LabelSize = 86,
     };
 
     ProblemSetting();
