@@ -200,6 +200,16 @@ def __remove_field__(*args):
 
 geometry = __Geometry__()
 
+# The views: one object of each type that a script steers, shared by every __View__.
+_set_view_attribute("config", __ViewConfig__())
+_set_view_attribute("mesh", __ViewMesh__())
+_set_view_attribute("post2d", __ViewPost2D__())
+_set_view_attribute("post3d", __ViewPost3D__())
+_set_view_attribute("particle_tracing", __ViewParticleTracing__())
+view = __View__()
+
+particle_tracing = __ParticleTracing__()
+
 
 def open_file(file, open_with_solution=False):
     openFile(file, open_with_solution)
@@ -232,15 +242,5 @@ def memory_usage():
 def __native_exception__(kind):
     throwNativeException(kind)
 
-
-# The views: one object of each type that a script steers, shared by every __View__.
-_set_view_attribute("config", __ViewConfig__())
-_set_view_attribute("mesh", __ViewMesh__())
-_set_view_attribute("post2d", __ViewPost2D__())
-_set_view_attribute("post3d", __ViewPost3D__())
-_set_view_attribute("particle_tracing", __ViewParticleTracing__())
-view = __View__()
-
-particle_tracing = __ParticleTracing__()
 
 options = __Options__()

@@ -236,8 +236,8 @@ TEST(ProblemSetting, EveryValueRoundTripsThroughTheFile)
 
     ProblemSetting read;
     read.load(&throughFile(doc)->config());
-    for (int type = ProblemSetting::Problem_StartupScript;
-         type <= ProblemSetting::View_LabelSize; type++) {
+    for (int type = ProblemSetting::Problem_StartupScript; type <= ProblemSetting::View_LabelSize;
+         type++) {
         const auto t = static_cast<ProblemSetting::Type>(type);
         EXPECT_EQ(read.value(t), setting.value(t)) << read.typeToStringKey(t).toStdString();
         EXPECT_EQ(read.value(t).type(), read.defaultValue(t).type());

@@ -14,17 +14,41 @@ namespace
 
 TEST(ScriptModule, ImportCreatesTheNamesInOrder)
 {
-    const std::string names = pyValue(
-        "[n for n in zarvo2d.__dict__ if n in ('__Problem__', '__Field__', '__Geometry__', "
-        "'__Options__', '__Parameters__', 'value_in_range', 'value_in_list', 'positive_value', "
-        "'__problem__', 'problem', '__fields__', 'field', '__remove_field__', 'geometry', "
-        "'open_file', 'save_file', 'get_script_from_model', 'app_time', 'memory_usage', "
-        "'options')]");
-    EXPECT_EQ(names, "['__Problem__', '__Field__', '__Geometry__', '__Options__', "
-                     "'__Parameters__', 'value_in_range', 'value_in_list', 'positive_value', "
-                     "'__problem__', 'problem', '__fields__', 'field', '__remove_field__', "
-                     "'geometry', 'open_file', 'save_file', 'get_script_from_model', "
-                     "'app_time', 'memory_usage', 'options']");
+    const char* const order[] = {"__Problem__",
+                                 "__Field__",
+                                 "__Geometry__",
+                                 "__ViewConfig__",
+                                 "__ViewMeshAndPost__",
+                                 "__ViewMesh__",
+                                 "__ViewPost__",
+                                 "__ViewPost2D__",
+                                 "__ViewPost3D__",
+                                 "__ViewParticleTracing__",
+                                 "__View__",
+                                 "__ParticleTracing__",
+                                 "__Options__",
+                                 "__Parameters__",
+                                 "value_in_range",
+                                 "value_in_list",
+                                 "positive_value",
+                                 "__problem__",
+                                 "problem",
+                                 "__fields__",
+                                 "field",
+                                 "__remove_field__",
+                                 "geometry",
+                                 "view",
+                                 "particle_tracing",
+                                 "open_file",
+                                 "save_file",
+                                 "get_script_from_model",
+                                 "app_time",
+                                 "memory_usage",
+                                 "options"};
+    std::string list;
+    for (const char* name : order)
+        list += std::string(list.empty() ? "" : ", ") + "'" + name + "'";
+    EXPECT_EQ(pyValue("[n for n in zarvo2d.__dict__ if n in (" + list + ")]"), "[" + list + "]");
     EXPECT_EQ(pyValue("type(zarvo2d.options).__name__, type(zarvo2d.__problem__).__name__"),
               "('__Options__', '__Problem__')");
     EXPECT_EQ(pyValue("zarvo2d.problem() is zarvo2d.__problem__"), "True");

@@ -197,7 +197,9 @@ TEST_F(ScriptParticleTracing, ElectronCirclesWithTheRadiusOfItsMomentum)
         const double fromHeight = std::stod(pyValue("max(" + z + ") / 2"));
         EXPECT_NEAR(fromWidth, radius, 0.01 * radius);
         EXPECT_NEAR(fromHeight, radius, 0.01 * radius);
-        const std::string r = std::to_string(radius);
+        RecordProperty("radius_from_width_" + particle, ::testing::PrintToString(fromWidth));
+        RecordProperty("radius_from_height_" + particle, ::testing::PrintToString(fromHeight));
+        const std::string r = ::testing::PrintToString(radius);
         const double worst =
             std::stod(pyValue("max(abs(((xi - 0.002)**2 + (zi - " + r + ")**2)**0.5 - " + r +
                               ") for xi, zi in zip(" + x + ", " + z + "))"));
