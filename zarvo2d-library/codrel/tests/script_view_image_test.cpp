@@ -1,9 +1,10 @@
 // Pictures of the view in front saved by a script, in a real X server (xcb under Xvfb): the mesh
-// view of a solved field at its own size and at a size asked for. The pictures stay in the build
-// folder. Elsewhere the test is skipped.
+// view of a solved field at its own size and at a size asked for, and the geometry view when no
+// view's mode is chosen. The pictures stay in the build folder. Elsewhere the test is skipped.
 #include "postvosmek.h"
 #include "pythonengine.h"
 #include "sceneview_mesh.h"
+#include "sceneview_preprocessor.h"
 #include "screenshot_support.h"
 #include "script_environment.h"
 #include "uniform_field_script.h"
@@ -62,6 +63,23 @@ TEST(ScriptViewImage, SavesTheViewInFrontAtItsOwnSize)
     EXPECT_GT(distinct, 100);
     EXPECT_EQ(QImage(small).size(), QSize(200, 120));
 
+    // With no view's mode action checked, the picture is the geometry view's.
+    SceneViewPreprocessor geometry;
+    engine->setSceneViewPreprocessor(&geometry);
+    geometry.resize(260, 180);
+    geometry.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&geometry));
+    view.actSceneModeMesh->setChecked(false);
+    const QString fallback = QDir::current().filePath("screenshot_script_view_image_geometry.png");
+    QFile::remove(fallback);
+    ASSERT_EQ(py("zarvo2d.view.zoom_best_fit()\n"
+                 "zarvo2d.view.save_image(r'" +
+                 fallback.toStdString() + "')"),
+              "None");
+    EXPECT_EQ(QImage(fallback).size(), geometry.size());
+    EXPECT_NE(geometry.size(), view.size());
+
+    engine->setSceneViewPreprocessor(nullptr);
     engine->setSceneViewMesh(nullptr);
     engine->setPostVosmek(nullptr);
 }
