@@ -17,6 +17,8 @@ PACKAGES=(
     libopenblas0-pthread
     # the views' TTF (DejaVu Sans, free licence), copied into the data folder at build time
     fonts-dejavu-core
+    # the charts of the HTML panels (jQuery and flot), copied into the data folder at build time
+    libjs-jquery libjs-jquery-flot
     # tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libxml2-utils
     python3-vtk9 python3-numpy

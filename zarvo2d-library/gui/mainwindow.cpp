@@ -5,7 +5,12 @@
 #include "common/api.h"
 #include "gui/aboutdialog.h"
 #include "gui/configcomputerdialog.h"
+#include "gui/examplesdialog.h"
+#include "gui/infowidget.h"
 #include "gui/logview.h"
+#include "gui/materialbrowserdialog.h"
+#include "gui/materialpicker.h"
+#include "gui/resultsview.h"
 #include "loopsinfo.h"
 #include "postvosmek.h"
 #include "pythonscriptingconsole.h"
@@ -247,15 +252,29 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sceneViewChart = nullptr;
     sceneViewParticleTracing = nullptr;
 
-    sceneInfoWidget = nullptr;
     preprocessorWidget = nullptr;
     postprocessorWidget = nullptr;
     particleTracingWidget = nullptr;
     chartWidget = nullptr;
     problemWidget = nullptr;
-    resultsView = nullptr;
 
     scriptEditorDialog = new PythonEditorZarvoDialog(engine, QStringList(), nullptr);
+    sceneInfoWidget = new InfoWidget(sceneViewPreprocessor, this);
+    sceneInfoWidget->recentProblemFiles = &m_recentFiles;
+    sceneInfoWidget->recentScriptFiles = scriptEditorDialog->recentFiles();
+    connect(sceneInfoWidget, &InfoWidget::open, this, &MainWindow::doDocumentOpen);
+    connect(sceneInfoWidget, &InfoWidget::openForm, this, &MainWindow::doDocumentOpenForm);
+    connect(sceneInfoWidget, &InfoWidget::examples, this, &MainWindow::doExamples);
+    // The value editors pick material properties in the material library.
+    setMaterialPicker([](QWidget* parent, MaterialPick* pick) {
+        MaterialBrowserDialog browser(parent);
+        if (browser.showDialog(true) != QDialog::Accepted)
+            return false;
+        pick->constant = browser.constant();
+        pick->x = browser.x();
+        pick->y = browser.y();
+        return true;
+    });
     sceneTransformDialog = nullptr;
 
     createActions();
@@ -491,7 +510,7 @@ void MainWindow::createActions()
     // Commands whose dialogs or operations this build lacks.
     for (QAction* action :
          {actDocumentImportDXF, actDocumentExportDXF, actExportVTKGeometry, actDocumentSaveGeometry,
-          actExamples, actCreateVideo, actLoadBackground, actUnitTests, actMaterialBrowser})
+          actCreateVideo, actLoadBackground, actUnitTests})
         action->setEnabled(false);
 }
 
@@ -505,6 +524,17 @@ void MainWindow::createViews()
     logView = new LogView(log(), Zarvo2D::memoryMonitor(), this);
     logView->setAllowedAreas(Qt::RightDockWidgetArea);
     addDockWidget(Qt::RightDockWidgetArea, logView);
+
+    resultsView = new ResultsView(postVosmek, this);
+    resultsView->setAllowedAreas(Qt::RightDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, resultsView);
+    tabifyDockWidget(consoleView, resultsView);
+    connect(sceneViewPost2D, QOverload<>::of(&SceneViewPost2D::mousePressed), resultsView,
+            &ResultsView::doShowResults);
+    connect(sceneViewPost2D, QOverload<const Point&>::of(&SceneViewPost2D::mousePressed),
+            resultsView, QOverload<const Point&>::of(&ResultsView::showPoint));
+    connect(sceneViewPost2D, &SceneViewPost2D::postprocessorModeGroupChanged, resultsView,
+            &ResultsView::doPostprocessorModeGroupChanged);
 }
 
 void MainWindow::createMenus()
@@ -665,7 +695,7 @@ void MainWindow::createMain()
 {
     // The view area, in the order properties, geometry, mesh, post 2-D, post 3-D, particle
     // tracing, chart.
-    m_pages[ModeProperties] = placeholderPage(tr("Problem properties"), this);
+    m_pages[ModeProperties] = sceneInfoWidget;
     m_pages[ModeGeometry] = placeholderPage(tr("Geometry"), this);
     m_pages[ModeMesh] = sceneViewMesh;
     m_pages[ModePost2D] = sceneViewPost2D;
@@ -853,6 +883,7 @@ void MainWindow::setEnabledControls(bool state)
     tabControlsLayout->setEnabled(state);
     consoleView->setEnabled(state);
     logView->setEnabled(state);
+    resultsView->setEnabled(state);
     menuBar()->setEnabled(state);
     centralWidget()->setEnabled(state);
 }
@@ -1145,15 +1176,28 @@ void MainWindow::doLoadBackground() {}
 
 void MainWindow::doExamples(const QString& groupName)
 {
-    Q_UNUSED(groupName)
+    ExamplesDialog examples(this);
+    if (examples.showDialog(groupName) != QDialog::Accepted)
+        return;
+
+    const QString fileName = examples.selectedFilename();
+    if (!QFile::exists(fileName))
+        return;
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix == "z2d" || suffix == "py")
+        doDocumentOpen(fileName);
+    else if (suffix == "ui")
+        doDocumentOpenForm(fileName, examples.selectedFormFilename());
 }
 
 void MainWindow::doSolveFinished()
 {
     if (Zarvo2D::problem()->isMeshed() && !currentPythonEngine()->isScriptRunning())
         actSceneModeMesh->trigger();
-    if (Zarvo2D::problem()->isSolved() && !currentPythonEngine()->isScriptRunning())
+    if (Zarvo2D::problem()->isSolved() && !currentPythonEngine()->isScriptRunning()) {
         actSceneModePost2D->trigger();
+        resultsView->showEmpty();
+    }
 }
 
 void MainWindow::doScriptEditor()
@@ -1198,7 +1242,11 @@ void MainWindow::doOptions()
 
 void MainWindow::doTransform() {}
 
-void MainWindow::doMaterialBrowser() {}
+void MainWindow::doMaterialBrowser()
+{
+    MaterialBrowserDialog browser(this);
+    browser.showDialog(false);
+}
 
 void MainWindow::doCreateVideo() {}
 

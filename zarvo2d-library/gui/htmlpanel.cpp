@@ -1,0 +1,135 @@
+#include "gui/htmlpanel.h"
+
+#include "gui/localnetworkaccessmanager.h"
+#include "util/util.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWebPage>
+#include <QWebView>
+#include <ctemplate/template.h>
+
+namespace
+{
+
+ExternalLinkOpener& externalLinkOpener()
+{
+    static ExternalLinkOpener opener;
+    return opener;
+}
+
+} // namespace
+
+QString templateRoot()
+{
+    static const QString root = QString("%1resources%1templates").arg(QDir::separator());
+    return root;
+}
+
+QString panelsFolder()
+{
+    return datadir() + templateRoot() + "/panels";
+}
+
+QString htmlFontFamily()
+{
+    return QApplication::font().family();
+}
+
+void setTemplateValue(ctemplate::TemplateDictionary* dict, const char* key, const QString& value)
+{
+    dict->SetValue(key, value.toStdString());
+}
+
+QString expandTemplate(const QString& templatePath, const ctemplate::TemplateDictionary& dict)
+{
+    // The cache would keep serving a template edited on disk; a lazy reload reads a changed file
+    // again at its next use.
+    ctemplate::mutable_default_template_cache()->ReloadAllIfChanged(
+        ctemplate::TemplateCache::LAZY_RELOAD);
+    std::string text;
+    ctemplate::ExpandTemplate(templatePath.toStdString(), ctemplate::DO_NOT_STRIP, &dict, &text);
+    return QString::fromStdString(text);
+}
+
+QString panelStyleSheet(const QString& fileName, int sizeOffset)
+{
+    ctemplate::TemplateDictionary style("style");
+    setTemplateValue(&style, "FONTFAMILY", htmlFontFamily());
+    setTemplateValue(&style, "FONTSIZE",
+                     QString::number(QApplication::font().pointSize() + sizeOffset));
+    return expandTemplate(compatibleFilename(panelsFolder() + "/" + fileName), style);
+}
+
+void setCommonBrowsingKeys(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
+                           bool withLogo)
+{
+    if (withLogo)
+        setTemplateValue(
+            dict, "ZARVO2D",
+            "file:///" +
+                compatibleFilename(QDir(panelsFolder() + "/zarvo2d_logo.png").absolutePath()));
+    setTemplateValue(dict, "STYLESHEET", styleSheet);
+    setTemplateValue(
+        dict, "PANELS_DIRECTORY",
+        QUrl::fromLocalFile(
+            QString("%1%2").arg(QDir(datadir()).absolutePath()).arg(templateRoot() + "/panels"))
+            .toString());
+}
+
+QString problemDetails(const QFileInfo& fileInfo)
+{
+    const QString fileName =
+        QString("%1/%2/index.html").arg(fileInfo.absolutePath(), fileInfo.baseName());
+    if (!QFile::exists(fileName))
+        return QString();
+
+    QString details = readFileContent(fileName);
+    details.replace("{{DIR}}",
+                    QString("%1/%2").arg(QUrl::fromLocalFile(fileInfo.absolutePath()).toString(),
+                                         fileInfo.baseName()));
+    details.replace(
+        "{{RESOURCES}}",
+        QUrl::fromLocalFile(QString("%1/resources/").arg(QDir(datadir()).absolutePath()))
+            .toString());
+    return details;
+}
+
+void setProblemDetails(ctemplate::TemplateDictionary* dict, const QFileInfo& fileInfo)
+{
+    const QString details = problemDetails(fileInfo);
+    if (!details.isNull())
+        setTemplateValue(dict, "PROBLEM_DETAILS", details);
+}
+
+void setUpPanelWebView(QWebView* webView, bool delegateLinks)
+{
+    webView->page()->setNetworkAccessManager(new LocalNetworkAccessManager(webView));
+    if (delegateLinks)
+        webView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+}
+
+void showPageThroughFile(QWebView* webView, const QString& page, const QString& fileName)
+{
+    const QString path = tempProblemDir() + fileName;
+    writeStringContent(path, page);
+    webView->load(QUrl::fromLocalFile(path));
+}
+
+bool openExternalLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != "http" && scheme != "https")
+        return false;
+    if (externalLinkOpener())
+        return externalLinkOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void setExternalLinkOpener(const ExternalLinkOpener& opener)
+{
+    externalLinkOpener() = opener;
+}

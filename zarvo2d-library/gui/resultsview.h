@@ -1,0 +1,80 @@
+#pragma once
+
+#include "sceneview_common.h"
+#include "util/point.h"
+#include "vosmek2d/plugin_interface.h"
+
+#include <QDockWidget>
+#include <QMap>
+#include <functional>
+
+class FieldInfo;
+class PostVosmek;
+class QWebView;
+
+namespace ctemplate
+{
+class TemplateDictionary;
+}
+
+/// The dock "Results view": the numbers that the selection modes of the 2-D post-processor ask
+/// for, as an HTML page: the local point values of every field at the picked point, or the surface
+/// or volume integrals over the selected edges or labels. The plug-ins compute them; every page is
+/// built afresh. Without a solution the page says "Problem is not solved."; in the mode "Nothing"
+/// it is blank. A plug-in that fails while a page is built leaves its message in the page.
+///
+/// GUI thread only.
+class ResultsView : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    /// @param postVosmek the post-processing state (not owned): the processed flag and the active
+    /// time step, adaptivity step and solution mode
+    ResultsView(PostVosmek* postVosmek, QWidget* parent = nullptr);
+
+    QWebView* webView() const { return m_webView; }
+
+    /// The values of a field at the point, or its integrals (id to value); may throw.
+    using LocalValues = std::function<QMap<QString, LocalPointValue>(FieldInfo*)>;
+    using IntegralValues = std::function<QMap<QString, double>(FieldInfo*)>;
+
+    /// @name Page dictionaries
+    /// The fields in the order of the map (ascending id); a field whose values throw adds the
+    /// section "ERROR" with its "MESSAGE" and no section of its own.
+    /// The local values page ("results"): the heading, the point's coordinates and one "FIELD"
+    /// for every field with values, one "ITEM" per scalar and three per vector variable.
+    static void fillLocalPointValues(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
+                                     const Point& point, const QMap<QString, FieldInfo*>& fields,
+                                     const LocalValues& values);
+    /// The surface integrals page: every field gets its "FIELD", an integral without a value is 0.
+    static void fillSurfaceIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
+                                     const QMap<QString, FieldInfo*>& fields,
+                                     const IntegralValues& values);
+    /// The volume integrals page: as the surface integrals, but a field without values is left
+    /// out.
+    static void fillVolumeIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
+                                    const QMap<QString, FieldInfo*>& fields,
+                                    const IntegralValues& values);
+    /// "%1" of the number with three digits after the point in scientific notation (1.235e+01).
+    static QString numberText(double value);
+
+public slots:
+    void doPostprocessorModeGroupChanged(SceneModePostprocessor mode);
+    void doShowResults();
+    void showEmpty();
+    void showNotSolved();
+    void showPoint(const Point& point);
+    void showPoint();
+    void showVolumeIntegral();
+    void showSurfaceIntegral();
+
+private:
+    void showPage(const QString& templateName, const ctemplate::TemplateDictionary& dict);
+
+    Point m_point;
+    PostVosmek* m_postVosmek;
+    int m_mode = SceneModePostprocessor_Empty;
+    QString m_styleSheet;
+    QWebView* m_webView;
+};

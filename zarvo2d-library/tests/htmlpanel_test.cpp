@@ -1,0 +1,200 @@
+// What every HTML panel shares: the stylesheet's font keys, template expansion (a missing
+// template is blank, a template changed on disk is read again, text values are escaped by the
+// shipped templates), the common browsing keys, the problem-details fragment, the network access
+// of a page (local files only) and the links handed to the desktop (web addresses only).
+#include "app_environment.h"
+#include "gui/htmlpanel.h"
+#include "gui/localnetworkaccessmanager.h"
+#include "util/util.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <ctemplate/template.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void writeFile(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+TEST(HtmlPanel, StylesheetFontSizeIsTheApplicationFontPlusThePanelsOffset)
+{
+    const QFont original = QApplication::font();
+    QFont font = original;
+    font.setPointSize(8);
+    QApplication::setFont(font);
+
+    const QString common = panelStyleSheet("style_common.css", 4);
+    const QString results = panelStyleSheet("style_results.css", 5);
+    QApplication::setFont(original);
+
+    EXPECT_TRUE(common.contains("font-size: 12px")) << common.toStdString();
+    EXPECT_TRUE(results.contains("font-size: 13px")) << results.toStdString();
+    EXPECT_TRUE(common.contains(QString("\"%1\"").arg(font.family())));
+    EXPECT_FALSE(common.contains("{{"));
+}
+
+TEST(HtmlPanel, AMissingTemplateExpandsToNothing)
+{
+    ctemplate::TemplateDictionary dict("info");
+    EXPECT_EQ(expandTemplate(panelsFolder() + "/no_such_page.tpl", dict), "");
+}
+
+TEST(HtmlPanel, ATemplateChangedOnDiskIsReadAgain)
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.path() + "/page.tpl";
+    writeFile(fileName, "first {{KEY}}");
+    ctemplate::TemplateDictionary dict("info");
+    setTemplateValue(&dict, "KEY", "value");
+    EXPECT_EQ(expandTemplate(fileName, dict), "first value");
+
+    writeFile(fileName, "second {{KEY}}");
+    // The cache compares modification times in whole seconds.
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(expandTemplate(fileName, dict), "second value");
+}
+
+TEST(HtmlPanel, ShippedTemplatesEscapeTextValuesAndKeepMarkupValues)
+{
+    ctemplate::TemplateDictionary dict("results");
+    setTemplateValue(&dict, "STYLESHEET", "body { color: red; }");
+    setTemplateValue(&dict, "LABEL", "<script>alert('x')</script> & more");
+    ctemplate::TemplateDictionary* field = dict.AddSectionDictionary("FIELD");
+    setTemplateValue(field, "FIELDNAME", "<b>Heat</b>");
+    ctemplate::TemplateDictionary* item = field->AddSectionDictionary("ITEM");
+    setTemplateValue(item, "NAME", "a<b");
+    setTemplateValue(item, "SHORTNAME", "<i>T</i>");
+    setTemplateValue(item, "UNIT", "m<sup>2</sup>");
+
+    const QString page = expandTemplate(panelsFolder() + "/integrals.tpl", dict);
+    EXPECT_TRUE(page.contains("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; more"))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains("<script>"));
+    EXPECT_TRUE(page.contains("&lt;b&gt;Heat&lt;/b&gt;"));
+    EXPECT_TRUE(page.contains("a&lt;b"));
+    EXPECT_TRUE(page.contains("<i>T</i>"));
+    EXPECT_TRUE(page.contains("m<sup>2</sup>"));
+    EXPECT_TRUE(page.contains("body { color: red; }"));
+}
+
+TEST(HtmlPanel, CommonBrowsingKeysPointAtThePanelsFolder)
+{
+    ctemplate::TemplateDictionary dict("info");
+    setCommonBrowsingKeys(&dict, "css");
+    std::string text;
+    dict.DumpToString(&text);
+    const QString dump = QString::fromStdString(text);
+
+    const QString panels =
+        QUrl::fromLocalFile(QDir(datadir()).absolutePath() + "/resources/templates/panels")
+            .toString();
+    EXPECT_TRUE(dump.contains("PANELS_DIRECTORY: >" + panels + "<")) << text;
+    EXPECT_TRUE(dump.contains("ZARVO2D: >file:///" +
+                              QDir(panelsFolder() + "/zarvo2d_logo.png").absolutePath() + "<"));
+    EXPECT_TRUE(dump.contains("STYLESHEET: >css<"));
+    EXPECT_TRUE(QFile::exists(panelsFolder() + "/zarvo2d_logo.png"));
+}
+
+TEST(HtmlPanel, ProblemDetailsReplaceEveryPlaceholder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("model");
+    const QFileInfo problem(dir.path() + "/model.z2d");
+    const QString details = dir.path() + "/model/index.html";
+    const QString folderUrl = QUrl::fromLocalFile(dir.path()).toString() + "/model";
+    const QString resources =
+        QUrl::fromLocalFile(QDir(datadir()).absolutePath() + "/resources/").toString();
+
+    EXPECT_TRUE(problemDetails(problem).isNull());
+
+    struct Case {
+        QByteArray text;
+        QString expected;
+    };
+    for (const Case& c :
+         {Case{"<p>plain text</p>", "<p>plain text</p>"},
+          Case{"<img src=\"{{DIR}}/a.png\"><img src=\"{{DIR}}/b.png\">",
+               "<img src=\"" + folderUrl + "/a.png\"><img src=\"" + folderUrl + "/b.png\">"},
+          Case{"{{RESOURCES}}x {{RESOURCES}}y {{dir}}",
+               resources + "x " + resources + "y {{dir}}"}}) {
+        writeFile(details, c.text);
+        EXPECT_EQ(problemDetails(problem), c.expected);
+        ctemplate::TemplateDictionary dict("info");
+        setProblemDetails(&dict, problem);
+        std::string text;
+        dict.DumpToString(&text);
+        EXPECT_NE(text.find("PROBLEM_DETAILS"), std::string::npos);
+    }
+}
+
+TEST(HtmlPanel, OnlyWebAddressesAreHandedToTheDesktop)
+{
+    QList<QUrl> handed;
+    setExternalLinkOpener([&](const QUrl& url) {
+        handed.append(url);
+        return true;
+    });
+    struct Case {
+        const char* url;
+        bool handed;
+    };
+    for (const Case& c :
+         {Case{"http://example.org/page", true}, Case{"https://example.org/page?a=1", true},
+          Case{"HTTPS://example.org/", true}, Case{"file:///etc/passwd", false},
+          Case{"file:///usr/bin/xterm", false}, Case{"ftp://example.org/file", false},
+          Case{"javascript:alert(1)", false}, Case{"mailto:someone@example.org", false},
+          Case{"/open?filename=x", false}}) {
+        handed.clear();
+        EXPECT_EQ(openExternalLink(QUrl(c.url)), c.handed) << c.url;
+        EXPECT_EQ(handed.count(), c.handed ? 1 : 0) << c.url;
+    }
+    setExternalLinkOpener({});
+}
+
+TEST(HtmlPanel, PagesReachLocalFilesButNeverTheNetwork)
+{
+    for (const auto& [url, local] :
+         {std::pair{"file:///tmp/x.html", true}, std::pair{"qrc:/icons/a.png", true},
+          std::pair{"data:text/plain,abc", true}, std::pair{"http://example.org/", false},
+          std::pair{"https://example.org/", false}, std::pair{"ftp://example.org/", false}})
+        EXPECT_EQ(LocalNetworkAccessManager::isLocal(QUrl(url)), local) << url;
+
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/page.html", "local page");
+    LocalNetworkAccessManager manager;
+
+    QNetworkReply* fileReply =
+        manager.get(QNetworkRequest(QUrl::fromLocalFile(dir.path() + "/page.html")));
+    QSignalSpy fileDone(fileReply, &QNetworkReply::finished);
+    ASSERT_TRUE(fileReply->isFinished() || fileDone.wait(5000));
+    EXPECT_EQ(fileReply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(fileReply->readAll(), "local page");
+
+    // Refused without a connection: the request is sent nowhere.
+    QNetworkReply* webReply = manager.get(QNetworkRequest(QUrl("http://127.0.0.1:9/")));
+    QSignalSpy webDone(webReply, &QNetworkReply::finished);
+    ASSERT_TRUE(webReply->isFinished() || webDone.wait(5000));
+    EXPECT_NE(webReply->error(), QNetworkReply::NoError);
+    EXPECT_TRUE(webReply->url().isEmpty());
+    delete fileReply;
+    delete webReply;
+}
+
+} // namespace
