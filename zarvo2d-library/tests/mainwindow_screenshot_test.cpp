@@ -6,7 +6,10 @@
 
 #include "app_environment.h"
 #include "common/api.h"
+#include "gui/examplesdialog.h"
+#include "gui/infowidget.h"
 #include "gui/mainwindow.h"
+#include "gui/modaldialog.h"
 #include "pythonengine.h"
 #include "scene.h"
 #include "scenenode.h"
@@ -20,17 +23,21 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -134,6 +141,8 @@ protected:
     void deleteSolutionFile() { m_window->doDocumentDeleteSolution(); }
     void saveImage() { m_window->doDocumentSaveImage(); }
     void runScript(const QString& file) { m_window->doScriptEditorRunScript(file); }
+    void examples(const QString& group) { m_window->doExamples(group); }
+    void markUnmodified() { m_window->m_documentModified = false; }
 
     QTemporaryDir m_folder;
     std::unique_ptr<MainWindow> m_window;
@@ -483,6 +492,37 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
     screenshot("5_reopened");
     EXPECT_EQ(m_discardQuestions, 0);
+}
+
+// The problem-properties page is the information panel; every example problem that the examples
+// browser lists opens from it as the document.
+TEST_F(MainWindowTest, ExampleProblemsOpenFromTheExamplesBrowser)
+{
+    EXPECT_NE(qobject_cast<InfoWidget*>(page(Properties)), nullptr);
+    const QDir folder(datadir() + "/resources/examples");
+    const QStringList problems = folder.entryList({"*.z2d"}, QDir::Files, QDir::Name);
+    ASSERT_GE(problems.count(), 3);
+    for (const QString& name : problems) {
+        const QString file = folder.absoluteFilePath(name);
+        setModalDialogRunner([&](QDialog* dialog) {
+            auto* browser = qobject_cast<ExamplesDialog*>(dialog);
+            if (!browser)
+                return static_cast<int>(QDialog::Rejected);
+            for (QTreeWidgetItemIterator it(browser->tree()); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString() == file)
+                    browser->tree()->setCurrentItem(*it);
+            browser->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            return browser->result();
+        });
+        markUnmodified();
+        examples(QString());
+        setModalDialogRunner({});
+        EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), file);
+        EXPECT_GT(Zarvo2D::scene()->labels->count(), 0) << name.toStdString();
+    }
+    mode(Properties)->trigger();
+    screenshot("6_example_opened");
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
 } // namespace
