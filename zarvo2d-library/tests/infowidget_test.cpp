@@ -465,6 +465,28 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(
                          d.count(QString(field) + "/MESH_SOLUTION_ADAPTIVITY_PARAMETERS_SECTION"),
                          1);
+                 }},
+        PageCase{"EveryComponentListsItsSolutionMesh", "eddy_currents_harmonic.z2d",
+                 [](FieldInfo* f, ProblemConfig*) {
+                     f->setAdaptivityType(AdaptivityType_H);
+                     f->setValue(FieldInfo::SpacePolynomialOrder, 1);
+                     f->setValue(FieldInfo::AdaptivitySteps, 2);
+                     f->setValue(FieldInfo::AdaptivityTolerance, 1e-6);
+                 },
+                 true,
+                 [](const TemplateDictionaryDump& d) {
+                     const int components =
+                         Zarvo2D::problem()->fieldInfo("magnetic")->numberOfSolutions();
+                     ASSERT_GE(components, 2);
+                     QString nodes = d.value(field, "SOLUTION_MESH_NODES");
+                     ASSERT_TRUE(nodes.endsWith(" nodes")) << nodes.toStdString();
+                     nodes.chop(6);
+                     const QStringList counts = nodes.split(", ");
+                     EXPECT_EQ(counts.count(), components) << nodes.toStdString();
+                     for (const QString& count : counts)
+                         EXPECT_GT(count.toInt(), 0) << nodes.toStdString();
+                     EXPECT_EQ(d.value(field, "SOLUTION_MESH_ELEMENTS").split(", ").count(),
+                               components);
                  }}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
