@@ -1,5 +1,7 @@
 #include "sceneview_post2d.h"
 
+#include "gui/localpointvaluedialog.h"
+#include "gui/modaldialog.h"
 #include "loopsinfo.h"
 #include "postvosmek.h"
 #include "scene.h"
@@ -68,6 +70,9 @@ void SceneViewPost2D::createActions()
     actSceneModePost2D->setShortcut(tr("Ctrl+4"));
     actSceneModePost2D->setCheckable(true);
 
+    actSelectPoint = new QAction(icon("select-by-point"), tr("Local point value"), this);
+    connect(actSelectPoint, &QAction::triggered, this, &SceneViewPost2D::selectPoint);
+
     actPostprocessorModeGroup = new QActionGroup(this);
     auto modeAction = [this](const char* iconName, const QString& text) {
         auto* action = new QAction(icon(iconName), text, actPostprocessorModeGroup);
@@ -114,8 +119,18 @@ void SceneViewPost2D::setControls()
     const bool isSolved = solved();
     actSceneModePost2D->setEnabled(isSolved);
     actPostprocessorModeGroup->setEnabled(isSolved);
+    actSelectPoint->setEnabled(isSolved && actPostprocessorModeLocalPointValue->isChecked());
     actExportVTKScalar->setEnabled(isSolved);
     actExportVTKContours->setEnabled(isSolved);
+}
+
+void SceneViewPost2D::selectPoint()
+{
+    LocalPointValueDialog dialog(m_selectedPoint);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return;
+    emit mousePressed(dialog.point());
+    updateGL();
 }
 
 void SceneViewPost2D::doPostprocessorModeGroup(QAction* action)

@@ -20,6 +20,8 @@ public:
     explicit SceneViewPost2D(PostVosmek* postVosmek, QWidget* parent = nullptr);
 
     QAction* actSceneModePost2D;
+    /// Opens the dialog that takes the point of the local values as typed coordinates.
+    QAction* actSelectPoint;
     QActionGroup* actPostprocessorModeGroup;
     QAction* actPostprocessorModeNothing;
     QAction* actPostprocessorModeLocalPointValue;
@@ -35,6 +37,9 @@ public:
     SceneModePostprocessor postprocessorMode() const;
 
 public slots:
+    /// The local point value dialog on the last point; an accepted point is emitted by
+    /// mousePressed(const Point&) as if it had been picked.
+    void selectPoint();
     void doPostprocessorModeGroup(QAction* action);
     void clear() override;
     /// Writes the scalar variable and component as a legacy VTK file; an empty name asks for one.

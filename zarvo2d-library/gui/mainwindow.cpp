@@ -618,6 +618,7 @@ void MainWindow::createMenus()
     mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeLocalPointValue);
     mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeSurfaceIntegral);
     mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeVolumeIntegral);
+    mnuProblem->addAction(sceneViewPost2D->actSelectPoint);
     mnuProblem->addSeparator();
     mnuProblem->addAction(Zarvo2D::problem()->actionMesh());
     mnuProblem->addAction(Zarvo2D::problem()->actionSolve());
@@ -689,6 +690,8 @@ void MainWindow::createToolBars()
     tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeLocalPointValue);
     tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeSurfaceIntegral);
     tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeVolumeIntegral);
+    tlbPost2D->addSeparator();
+    tlbPost2D->addAction(sceneViewPost2D->actSelectPoint);
 }
 
 void MainWindow::createMain()

@@ -3,11 +3,15 @@
 // and the material editor. Runs only on the xcb platform (under Xvfb); elsewhere it is skipped.
 #include "app_environment.h"
 #include "gui/infowidget.h"
+#include "gui/localpointvaluedialog.h"
 #include "gui/materialbrowserdialog.h"
 #include "gui/materialeditdialog.h"
+#include "gui/modaldialog.h"
 #include "gui/resultsview.h"
+#include "gui/valuelineedit.h"
 #include "postvosmek.h"
 #include "scene.h"
+#include "sceneview_post2d.h"
 #include "screenshot_support.h"
 #include "util/enums.h"
 #include "util/global.h"
@@ -16,6 +20,7 @@
 #include "vosmek2d/problem.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -109,6 +114,46 @@ TEST_F(PanelScreenshot, ResultsViewShowsTheLocalValuesOfASolvedExample)
     EXPECT_TRUE(text.contains(Zarvo2D::problem()->fieldInfo("magnetic")->name()));
     EXPECT_TRUE(text.contains("1.000e-02"));
     saveScreenshot(window, QDir::current().filePath("screenshot_resultsview.png"));
+}
+
+// The view's "Local point value" action takes the point typed in the dialog as the picked point.
+TEST_F(PanelScreenshot, TypedCoordinatesBecomeThePickedPoint)
+{
+    PostVosmek post;
+    solveExample("coil_and_iron_planar.z2d", false);
+    SceneViewPost2D view(&post);
+    view.actPostprocessorModeLocalPointValue->trigger();
+    EXPECT_TRUE(view.actSelectPoint->isEnabled());
+
+    QSignalSpy picked(&view, qOverload<const Point&>(&SceneViewCommon::mousePressed));
+    setModalDialogRunner([](QDialog* dialog) {
+        auto* points = qobject_cast<LocalPointValueDialog*>(dialog);
+        if (!points)
+            return static_cast<int>(QDialog::Rejected);
+        points->editX()->findChild<QLineEdit*>()->setText("0.004 * 2");
+        points->editX()->evaluate();
+        points->editY()->setNumber(0.0025);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    view.actSelectPoint->trigger();
+    setModalDialogRunner({});
+    ASSERT_EQ(picked.count(), 1);
+    const Point point = picked[0][0].value<Point>();
+    EXPECT_NEAR(point.x, 0.008, 1e-15);
+    EXPECT_DOUBLE_EQ(point.y, 0.0025);
+
+    // The next dialog opens on that point.
+    setModalDialogRunner([](QDialog* dialog) {
+        auto* points = qobject_cast<LocalPointValueDialog*>(dialog);
+        EXPECT_NE(points, nullptr);
+        if (points) {
+            EXPECT_NEAR(points->point().x, 0.008, 1e-15);
+        }
+        return static_cast<int>(QDialog::Rejected);
+    });
+    view.actSelectPoint->trigger();
+    setModalDialogRunner({});
+    EXPECT_EQ(picked.count(), 1);
 }
 
 TEST_F(PanelScreenshot, ProblemPageDrawsTheAdaptivityChartsWithFlot)
