@@ -177,7 +177,28 @@ TEST(ExamplesDialog, ListsAndReturnsEveryShippedExample)
     }
 }
 
-TEST(ExamplesDialog, AGroupOpensOnlyItsFolderAndBecomesCurrent)
+TEST(ExamplesDialog, AGroupOpensOnlyItsTopLevelFolder)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/A/inner/a.py", "print(1)");
+    writeFile(dir.path() + "/b/b.py", "print(2)");
+    writeFile(dir.path() + "/c/c.py", "print(3)");
+
+    ExamplesDialog dialog;
+    setModalDialogRunner([](QDialog*) { return static_cast<int>(QDialog::Rejected); });
+    dialog.showDialog("b");
+    setModalDialogRunner({});
+    dialog.readExamples(dir.path());
+    QTreeWidgetItem* top = dialog.tree()->invisibleRootItem();
+    ASSERT_EQ(texts(top), QStringList({"A", "b", "c"}));
+    EXPECT_FALSE(top->child(0)->isExpanded());
+    EXPECT_TRUE(top->child(1)->isExpanded());
+    EXPECT_FALSE(top->child(2)->isExpanded());
+    // Nested folders stay open.
+    EXPECT_TRUE(top->child(0)->child(0)->isExpanded());
+}
+
+TEST(ExamplesDialog, AGroupThatNamesNoFolderSelectsNothing)
 {
     ExamplesDialog dialog;
     setModalDialogRunner([](QDialog*) { return static_cast<int>(QDialog::Rejected); });
