@@ -573,9 +573,11 @@ QString UnitTestsWidget::reportPage(const QString& testKey) const
         setValue(chart, "TEST_CHART",
                  QString("<script type=\"text/javascript\">$(function () { "
                          "$.plot($(\"#chart_test\"), [ { data: %1, color: \"rgb(61, 61, 251)\", "
-                         "lines: { show: false }, points: { show: false }, bars: { show: true } "
-                         "} ], { grid: { hoverable : true }, xaxes: [ { mode: 'time', "
-                         "timeformat: '%d/%m/%y', axisLabel: 'Date' } ], yaxes: [ { axisLabel: "
+                         "lines: { show: false }, points: { show: false }, bars: { show: true, "
+                         "align: 'center' } } ], { grid: { "
+                         "hoverable : true }, xaxes: [ { mode: 'time', timeBase: "
+                         "'milliseconds', timeformat: '%d/%m/%y', axisLabel: 'Date' } ], "
+                         "yaxes: [ { axisLabel: "
                          "'Elapsed time (ms)' } ] });});</script>")
                      .replace("%1", data));
     }

@@ -2,6 +2,7 @@
 # case classes whose name begins with "test_".
 
 from . import scenario
-from .scripting import geometry
+from .scripting import geometry, particle_tracing, view
 
 test_fast = [geometry.Geometry]
+test_scripting = [geometry.Geometry, particle_tracing.ParticleTracing, view.View]

@@ -321,7 +321,8 @@ TEST(MaterialValues, PointsAndTheirValues)
 
 TEST(TestSuiteScenarios, ListsTheScenariosOfTheShippedSuite)
 {
-    EXPECT_EQ(ScriptEnvironment::engine()->testSuiteScenarios(), QStringList({"test_fast"}));
+    EXPECT_EQ(ScriptEnvironment::engine()->testSuiteScenarios(),
+              QStringList({"test_fast", "test_scripting"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // files, stopping, and the report of a stored run.
 
 #include "codrel/unittestswidget.h"
+#include "postvosmek.h"
 #include "script_environment.h"
 #include "util/util.h"
 #include "util/xml_document.h"
@@ -240,6 +241,22 @@ TEST_F(UnitTestsRunner, ReportsTheNewestStoredRunAndChartsOneTest)
                                    .arg(seconds("2014-03-01 10.20.30"))))
         << chart.toStdString();
     EXPECT_TRUE(chart.contains("id=\"chart_test\""));
+
+    // The page draws the chart with the data folder's jQuery and Flot, styled by our sheet.
+    EXPECT_TRUE(page.contains("font-family: \"" + QApplication::font().family() + "\""))
+        << page.toStdString();
+    widget.resize(900, 600);
+    widget.show();
+    widget.showInfoTests("m.C.test_a");
+    QWebFrame* frame = widget.reportView()->page()->mainFrame();
+    const QString drawn = "document.querySelectorAll('#chart_test canvas').length > 0";
+    for (int i = 0; i < 100 && !frame->evaluateJavaScript(drawn).toBool(); i++)
+        QTest::qWait(50);
+    EXPECT_TRUE(frame->evaluateJavaScript(drawn).toBool());
+    // The time axis reads the milliseconds since the epoch as the runs' dates.
+    EXPECT_TRUE(
+        frame->evaluateJavaScript("document.body.innerHTML.indexOf('15/02/14') >= 0").toBool());
+    EXPECT_TRUE(widget.grab().save(QDir::current().filePath("screenshot_unittests_chart.png")));
 }
 
 TEST_F(UnitTestsRunner, CancelKeepsTheStoredChecksAndOkStoresThem)
@@ -266,6 +283,9 @@ TEST(UnitTestsShippedSuite, EveryTestPasses)
        "m.startswith('test_suite.')]:\n"
        "    del sys.modules[name]\n");
     QDir(UnitTestsWidget::resultsFolder()).removeRecursively();
+    // The views' tests need the post-processing state that the main window gives the engine.
+    PostVosmek post;
+    ScriptEnvironment::engine()->setPostVosmek(&post);
     UnitTestsWidget widget;
     ASSERT_FALSE(widget.availableTests().isEmpty());
     for (QTreeWidgetItem* item : widget.availableTests())
@@ -274,6 +294,7 @@ TEST(UnitTestsShippedSuite, EveryTestPasses)
     ASSERT_FALSE(widget.results().tests().item().empty());
     for (const XMLTest::item& item : widget.results().tests().item())
         EXPECT_EQ(item.successful(), 1) << item.cls() << "." << item.name() << ": " << item.error();
+    ScriptEnvironment::engine()->setPostVosmek(nullptr);
 }
 
 } // namespace
