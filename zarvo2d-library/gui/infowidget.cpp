@@ -44,7 +44,10 @@ void addRecent(ctemplate::TemplateDictionary* dict, const QStringList* files, co
         ctemplate::TemplateDictionary* item = dict->AddSectionDictionary(section);
         const QFileInfo info(file);
         setTemplateValue(item, fileKey, QUrl::fromUserInput(file).toString());
-        setTemplateValue(item, labelKey, info.absolutePath().replace("/", "/&thinsp;"));
+        // The label is markup (a thin space after each separator), so the folder's own text is
+        // escaped first: a folder name is no markup.
+        setTemplateValue(item, labelKey,
+                         info.absolutePath().toHtmlEscaped().replace("/", "/&thinsp;"));
         setTemplateValue(item, baseKey, info.baseName());
     }
 }

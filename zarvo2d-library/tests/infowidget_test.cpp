@@ -68,7 +68,7 @@ TEST_F(InfoWidgetTest, WelcomePageListsTheFirstTenRecentFilesInListOrder)
     QStringList problems;
     for (int i = 0; i < 15; ++i)
         problems.append(QString("/work/models/model%1.z2d").arg(i));
-    QStringList scripts = {"/home/user/a.b.py", "/s/two.py", "/three.py"};
+    QStringList scripts = {"/home/user/a.b.py", "/s/<b>&/two.py", "/three.py"};
     widget.recentProblemFiles = &problems;
     widget.recentScriptFiles = &scripts;
 
@@ -89,6 +89,9 @@ TEST_F(InfoWidgetTest, WelcomePageListsTheFirstTenRecentFilesInListOrder)
     EXPECT_EQ(dump.value("info/RECENT_SCRIPT_SECTION#1", "SCRIPT_FILENAME_LABEL"),
               "/&thinsp;home/&thinsp;user");
     EXPECT_EQ(dump.value("info/RECENT_SCRIPT_SECTION#3", "SCRIPT_FILENAME"), "file:///three.py");
+    // A folder name with markup characters reaches the page as text.
+    EXPECT_EQ(dump.value("info/RECENT_SCRIPT_SECTION#2", "SCRIPT_FILENAME_LABEL"),
+              "/&thinsp;s/&thinsp;&lt;b&gt;&amp;");
 
     EXPECT_EQ(dump.value("info", "GETTING_STARTED_LABEL"), "Getting Started");
     EXPECT_EQ(

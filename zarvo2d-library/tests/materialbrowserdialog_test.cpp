@@ -269,6 +269,28 @@ TEST_F(MaterialBrowserTest, NewMaterialsAreCreatedSelectedAndEdited)
     EXPECT_EQ(QDir(customFolder()).entryList(QDir::Files), QStringList({"Steel.mat"}));
 }
 
+TEST_F(MaterialBrowserTest, AnAcceptedEditorRenamesTheCurrentItem)
+{
+    writeFile(customFolder() + "/Old.mat", material("Old", ""));
+    MaterialBrowserDialog dialog;
+    QTreeWidgetItem* custom = dialog.tree()->topLevelItem(dialog.tree()->topLevelItemCount() - 1);
+    dialog.tree()->setCurrentItem(custom->child(0));
+
+    setModalDialogRunner([](QDialog* shown) {
+        auto* editor = qobject_cast<MaterialEditDialog*>(shown);
+        if (!editor)
+            return static_cast<int>(QDialog::Rejected);
+        editor->nameEdit()->setText("Renamed");
+        editor->doAccept();
+        return editor->result();
+    });
+    dialog.doEdit();
+    EXPECT_EQ(QFileInfo(dialog.selectedFilename()).fileName(), "Renamed.mat");
+    EXPECT_EQ(custom->child(0)->text(0), "Renamed");
+    EXPECT_FALSE(QFile::exists(customFolder() + "/Old.mat"));
+    EXPECT_TRUE(QFile::exists(customFolder() + "/Renamed.mat"));
+}
+
 TEST_F(MaterialBrowserTest, DeleteRemovesTheFileOnlyAfterYes)
 {
     const QString file = customFolder() + "/Old.mat";
