@@ -2,6 +2,7 @@
 
 #include "gui/localpointvaluedialog.h"
 #include "gui/modaldialog.h"
+#include "gui/scenemarkerselectdialog.h"
 #include "loopsinfo.h"
 #include "postvosmek.h"
 #include "scene.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
@@ -131,6 +133,17 @@ void SceneViewPost2D::selectPoint()
         return;
     emit mousePressed(dialog.point());
     updateGL();
+}
+
+void SceneViewPost2D::selectByMarker()
+{
+    SceneMarkerSelectDialog dialog(this,
+                                   actPostprocessorModeSurfaceIntegral->isChecked()
+                                       ? SceneModePostprocessor_SurfaceIntegral
+                                       : SceneModePostprocessor_VolumeIntegral,
+                                   QApplication::activeWindow());
+    if (runModalDialog(&dialog) == QDialog::Accepted)
+        emit mousePressed();
 }
 
 void SceneViewPost2D::doPostprocessorModeGroup(QAction* action)

@@ -47,6 +47,9 @@ public slots:
     void exportVTKScalarView(const QString& fileName = QString());
     /// Writes the contour variable (the magnitude of a vector variable).
     void exportVTKContourView(const QString& fileName = QString());
+    /// Selects edges or labels by their markers (SceneMarkerSelectDialog, run modally): the
+    /// boundaries in the surface-integral mode, else the materials.
+    void selectByMarker();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

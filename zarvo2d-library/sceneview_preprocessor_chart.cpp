@@ -6,6 +6,23 @@
 
 #include <algorithm>
 
+QList<Point> ChartLine::samplePoints() const
+{
+    QList<Point> points;
+    if (numberOfPoints == 0)
+        return points;
+    const double dx = (end.x - start.x) / (numberOfPoints - 1);
+    const double dy = (end.y - start.y) / (numberOfPoints - 1);
+    for (int i = 0; i < numberOfPoints; i++) {
+        const Point point(start.x + i * dx, start.y + i * dy);
+        if (reverse)
+            points.prepend(point);
+        else
+            points.append(point);
+    }
+    return points;
+}
+
 SceneViewPreprocessorChart::SceneViewPreprocessorChart(QWidget* parent)
     : SceneViewCommon2D(nullptr, parent)
 {

@@ -15,6 +15,10 @@ struct ChartLine {
         : start(start), end(end), numberOfPoints(numberOfPoints), reverse(reverse)
     {
     }
+
+    /// The evenly spaced sample points from start to end (from end to start when reversed);
+    /// none for zero points. Callers pass 0 or at least 2 points.
+    QList<Point> samplePoints() const;
 };
 
 /// The small geometry preview beside the chart: the edges of the geometry and the chart's line

@@ -1,5 +1,7 @@
 #include "gui/mainwindow.h"
 
+#include "chartview.h"
+#include "chartwidget.h"
 #include "codrel/pythoneditor_zarvo.h"
 #include "codrel/pythonengine_zarvo.h"
 #include "common/api.h"
@@ -11,14 +13,19 @@
 #include "gui/materialbrowserdialog.h"
 #include "gui/materialpicker.h"
 #include "gui/resultsview.h"
+#include "gui/scenetransformdialog.h"
+#include "gui/videodialog.h"
 #include "loopsinfo.h"
+#include "particletracingwidget.h"
 #include "postvosmek.h"
 #include "pythonscriptingconsole.h"
 #include "pythonscriptingconsoleview.h"
 #include "scene.h"
 #include "sceneview_common.h"
 #include "sceneview_mesh.h"
+#include "sceneview_particle.h"
 #include "sceneview_post2d.h"
+#include "sceneview_post3d.h"
 #include "util/checkversion.h"
 #include "util/conf.h"
 #include "util/global.h"
@@ -249,13 +256,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sceneViewMesh = new SceneViewMesh(postVosmek, this);
     sceneViewPost2D = new SceneViewPost2D(postVosmek, this);
     sceneViewPost3D = nullptr;
-    sceneViewChart = nullptr;
-    sceneViewParticleTracing = nullptr;
+    sceneViewChart = new ChartView(this);
+    sceneViewParticleTracing = new SceneViewParticleTracing(postVosmek, this);
 
     preprocessorWidget = nullptr;
     postprocessorWidget = nullptr;
-    particleTracingWidget = nullptr;
-    chartWidget = nullptr;
+    particleTracingWidget = new ParticleTracingWidget(sceneViewParticleTracing, this);
+    chartWidget = new ChartWidget(sceneViewChart, this);
     problemWidget = nullptr;
 
     scriptEditorDialog = new PythonEditorZarvoDialog(engine, QStringList(), nullptr);
@@ -275,7 +282,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         pick->y = browser.y();
         return true;
     });
-    sceneTransformDialog = nullptr;
+    sceneTransformDialog = new SceneTransformDialog(sceneViewPreprocessor, this);
 
     createActions();
     createViews();
@@ -307,6 +314,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     engine->setPostVosmek(postVosmek);
     engine->setSceneViewMesh(sceneViewMesh);
     engine->setSceneViewPost2D(sceneViewPost2D);
+    engine->setSceneViewParticleTracing(sceneViewParticleTracing);
 
     sceneViewMesh->clear();
     sceneViewPost2D->clear();
@@ -491,9 +499,8 @@ void MainWindow::createActions()
     actSceneModeMesh = sceneViewMesh->actSceneModeMesh;
     actSceneModePost2D = sceneViewPost2D->actSceneModePost2D;
     actSceneModePost3D = makeModeAction(tr("Post 3D"), "scene-post3d", "Ctrl+5", this);
-    actSceneModeChart = makeModeAction(tr("Chart"), "chart", "Ctrl+6", this);
-    actSceneModeParticleTracing =
-        makeModeAction(tr("Particle\nTracing"), "scene-particle", "Ctrl+7", this);
+    actSceneModeChart = sceneViewChart->viewAction();
+    actSceneModeParticleTracing = sceneViewParticleTracing->actSceneModeParticleTracing;
 
     actSceneModeGroup = new QActionGroup(this);
     actSceneModeGroup->setExclusive(true);
@@ -508,9 +515,8 @@ void MainWindow::createActions()
     connect(actHideControlPanel, &QAction::triggered, this, &MainWindow::doHideControlPanel);
 
     // Commands whose dialogs or operations this build lacks.
-    for (QAction* action :
-         {actDocumentImportDXF, actDocumentExportDXF, actExportVTKGeometry, actDocumentSaveGeometry,
-          actCreateVideo, actLoadBackground, actUnitTests})
+    for (QAction* action : {actDocumentImportDXF, actDocumentExportDXF, actExportVTKGeometry,
+                            actDocumentSaveGeometry, actLoadBackground, actUnitTests})
         action->setEnabled(false);
 }
 
@@ -703,8 +709,8 @@ void MainWindow::createMain()
     m_pages[ModeMesh] = sceneViewMesh;
     m_pages[ModePost2D] = sceneViewPost2D;
     m_pages[ModePost3D] = placeholderPage(tr("Post 3D"), this);
-    m_pages[ModeChart] = placeholderPage(tr("Chart"), this);
-    m_pages[ModeParticle] = placeholderPage(tr("Particle tracing"), this);
+    m_pages[ModeChart] = sceneViewChart;
+    m_pages[ModeParticle] = sceneViewParticleTracing;
 
     auto* viewWidget = new QWidget();
     tlbLayout = new QStackedLayout();
@@ -717,8 +723,8 @@ void MainWindow::createMain()
     m_panels[PanelProblem] = placeholderPage(tr("Problem"), this);
     m_panels[PanelPreprocessor] = placeholderPage(tr("Preprocessor"), this);
     m_panels[PanelPostprocessor] = placeholderPage(tr("Postprocessor"), this);
-    m_panels[PanelParticleTracing] = placeholderPage(tr("Particle tracing"), this);
-    m_panels[PanelChart] = placeholderPage(tr("Chart"), this);
+    m_panels[PanelParticleTracing] = particleTracingWidget;
+    m_panels[PanelChart] = chartWidget;
 
     viewControls = new QWidget();
     tabControlsLayout = new QStackedLayout();
@@ -869,6 +875,7 @@ void MainWindow::setControls()
         show(ModePost3D, PanelPostprocessor);
     } else if (actSceneModeParticleTracing->isChecked()) {
         show(ModeParticle, PanelParticleTracing);
+        connectZoom(sceneViewParticleTracing);
     } else if (actSceneModeChart->isChecked()) {
         show(ModeChart, PanelChart);
     }
@@ -1243,7 +1250,10 @@ void MainWindow::doOptions()
     }
 }
 
-void MainWindow::doTransform() {}
+void MainWindow::doTransform()
+{
+    sceneTransformDialog->showDialog();
+}
 
 void MainWindow::doMaterialBrowser()
 {
@@ -1251,7 +1261,20 @@ void MainWindow::doMaterialBrowser()
     browser.showDialog(false);
 }
 
-void MainWindow::doCreateVideo() {}
+void MainWindow::doCreateVideo()
+{
+    SceneViewCommon* view = nullptr;
+    if (actSceneModeMesh->isChecked())
+        view = sceneViewMesh;
+    else if (actSceneModePost2D->isChecked())
+        view = sceneViewPost2D;
+    else if (sceneViewPost3D && actSceneModePost3D->isChecked())
+        view = sceneViewPost3D;
+    if (!view)
+        return;
+    VideoDialog dialog(view, postVosmek, this);
+    dialog.showDialog();
+}
 
 void MainWindow::doUnitTests() {}
 
