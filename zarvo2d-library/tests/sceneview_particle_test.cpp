@@ -10,6 +10,7 @@
 #include "screenshot_support.h"
 #include "util/conf.h"
 #include "util/log.h"
+#include "util/util.h"
 #include "vosmek2d/problem_setting.h"
 
 #include <QAction>
@@ -270,6 +271,41 @@ TEST_F(ParticleViewTest, ScreenshotOfTrajectoriesWithTheSpeedScale)
         }
     EXPECT_TRUE(black);
     EXPECT_TRUE(grey);
+}
+
+TEST_F(ParticleViewTest, ScreenshotOfRevolvedTrajectories)
+{
+    if (!onRealDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+    Zarvo2D::configComputer()->setValue(Config::Config_ShowAxes, false);
+    scene->readFromFileChecked(datadir() + "/resources/examples/solenoid_axisymmetric.z2d");
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+    // Two electrons from inside the coil outwards, each drawn four times a quarter turn apart.
+    setting()->setValue(ProblemSetting::View_ParticleNumberOfParticles, 2);
+    setting()->setValue(ProblemSetting::View_ParticleStartingRadius, 0.002);
+    setting()->setValue(ProblemSetting::View_ParticleStartX, 0.004);
+    setting()->setValue(ProblemSetting::View_ParticleStartY, 0.005);
+    setting()->setValue(ProblemSetting::View_ParticleStartVelocityX, 1e6);
+    setting()->setValue(ProblemSetting::View_ParticleStartVelocityY, 3e5);
+    setting()->setValue(ProblemSetting::View_ParticleNumShowParticlesAxi, 4);
+    setting()->setValue(ProblemSetting::View_ParticleColorByVelocity, false);
+    setting()->setValue(ProblemSetting::View_ParticleMaximumNumberOfSteps, 1000);
+    // The oblique view fitted to the geometry; clearing would also drop the trajectories.
+    view->resize(800, 600);
+    view->clear();
+    view->processParticleTracing();
+    ASSERT_EQ(view->times().size(), 2);
+    saveScreenshot(*view, QDir::current().filePath("particle_tracing_axisymmetric.png"));
+    // The black outline of the revolved body about the middle.
+    const QImage image = view->grabFrameBuffer();
+    int black = 0;
+    for (int y = image.height() / 4; y < 3 * image.height() / 4; y++)
+        for (int x = image.width() / 4; x < 3 * image.width() / 4; x++) {
+            const QRgb c = image.pixel(x, y);
+            black += qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+        }
+    EXPECT_GT(black, 200);
 }
 
 } // namespace
