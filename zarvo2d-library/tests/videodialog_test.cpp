@@ -12,10 +12,12 @@
 #include "util/conf.h"
 #include "util/log.h"
 #include "vosmek2d/problem_setting.h"
+#include "vosmek2d/solutionstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -50,12 +52,17 @@ protected:
     }
 
     /// The heat field on the unit square heated inside and held at 0 on the edges, solved in
-    /// three steps of 0.5 s (transient) or once.
-    FieldInfo* solveHeat(bool transient)
+    /// three steps of 0.5 s (transient), or once, or in three adaptive steps.
+    FieldInfo* solveHeat(bool transient, bool adaptive = false)
     {
         auto* field = new FieldInfo("heat");
         Zarvo2D::problem()->addField(field);
         field->setValue(FieldInfo::SpacePolynomialOrder, 2);
+        if (adaptive) {
+            field->setAdaptivityType(AdaptivityType_H);
+            field->setValue(FieldInfo::AdaptivitySteps, 3);
+            field->setValue(FieldInfo::AdaptivityTolerance, 1e-12);
+        }
         auto* wall = new SceneBoundary(field, "wall", "heat_temperature",
                                        {{"heat_temperature", Value(0.0)}});
         scene->addBoundary(wall);
@@ -102,7 +109,8 @@ protected:
                 !dialog.findChild<QPushButton*>("close")->isEnabled())
                 return;
             seen << dialog.findChild<QLabel*>("timeStep")->text()
-                 << dialog.findChild<QLabel*>("time")->text();
+                 << dialog.findChild<QLabel*>("time")->text()
+                 << dialog.findChild<QLabel*>("adaptiveStep")->text();
             dialog.findChild<QPushButton*>("close")->click();
         });
         poll.start(1);
@@ -151,7 +159,9 @@ TEST_F(VideoDialogTest, TransientGenerationWritesAFramePerStep)
             gridWhenDrawn << config->value(Config::Config_ShowGrid).toBool();
         });
         const QStringList seen = generate(dialog);
-        EXPECT_EQ(seen, (QStringList{"3 / 3", "1.5 / 1.5 s"}));
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(seen[0], "3 / 3");
+        EXPECT_EQ(seen[1], "1.5 / 1.5 s");
         EXPECT_EQ(post.activeTimeStep(), 3);
     }
     // Each step drew without the grid; the closing refresh with it again.
@@ -169,6 +179,29 @@ TEST_F(VideoDialogTest, TransientGenerationWritesAFramePerStep)
     EXPECT_FALSE(QSettings().value("VideoDialog/ShowGrid").toBool());
     EXPECT_TRUE(QSettings().value("VideoDialog/ShowRulers").toBool());
     EXPECT_TRUE(QSettings().value("VideoDialog/SaveImages").toBool());
+}
+
+TEST_F(VideoDialogTest, AdaptiveFramesCountFromOne)
+{
+    if (!onRealDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+    FieldInfo* field = solveHeat(/* transient = */ false, /* adaptive = */ true);
+    const int steps = Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal) + 1;
+    ASSERT_GT(steps, 1);
+    SceneViewMesh view(&post);
+    view.resize(320, 240);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    {
+        VideoDialog dialog(&view, &post);
+        const QStringList seen = generate(dialog);
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_EQ(seen[2], QString("%1 / %1").arg(steps));
+    }
+    QStringList expected;
+    for (int step = 1; step <= steps; step++)
+        expected << QFileInfo(VideoDialog::frameFileName(step)).fileName();
+    EXPECT_EQ(frames(), expected) << errors.join("\n").toStdString();
 }
 
 TEST_F(VideoDialogTest, SteadyFieldWithoutAdaptivityIsRefused)
