@@ -431,8 +431,9 @@ TEST(FormArguments, FunctionsThatAreMissingAreRefused)
 
 } // namespace
 
-// All pairs at once give each entry bit for bit what one pair's loop over the points gives, on
-// full and partial tiles, in the full block and in the upper triangle.
+// All pairs at once give each entry what one pair's loop over the points gives: bit for bit in
+// small blocks, on full and partial tiles, up to round-off of the summed terms in large blocks
+// (high orders), in the full block and in the upper triangle.
 TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
 {
     const int n = 7;
@@ -453,7 +454,10 @@ TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
     const struct {
         int nu, nv;
         bool upper;
-    } cases[] = {{1, 1, false}, {3, 3, true}, {4, 8, false}, {9, 6, false}, {11, 11, true}};
+        bool bit_for_bit;
+    } cases[] = {{1, 1, false, true},   {3, 3, true, true},   {4, 8, false, true},
+                 {9, 6, false, true},   {11, 11, true, true}, {36, 36, true, false},
+                 {25, 49, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nu << " x " << c.nv << (c.upper ? " upper" : ""));
         auto u_owned = functions(c.nu, 1.3);
@@ -468,10 +472,19 @@ TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
                           scratch);
         for (int r = 0; r < c.nv; r++)
             for (int col = c.upper ? r : 0; col < c.nu; col++) {
-                double sum = 0;
-                for (int k = 0; k < n; k++)
-                    sum += wt[k] * (u[col]->dx[k] * v[r]->dx[k] + u[col]->dy[k] * v[r]->dy[k]);
-                EXPECT_EQ(block[std::size_t(r) * c.nu + col], sum) << r << ", " << col;
+                double sum = 0, magnitude = 0;
+                for (int k = 0; k < n; k++) {
+                    const double term =
+                        wt[k] * (u[col]->dx[k] * v[r]->dx[k] + u[col]->dy[k] * v[r]->dy[k]);
+                    sum += term;
+                    magnitude += std::fabs(term);
+                }
+                const double entry = block[std::size_t(r) * c.nu + col];
+                if (c.bit_for_bit) {
+                    EXPECT_EQ(entry, sum) << r << ", " << col;
+                } else {
+                    EXPECT_NEAR(entry, sum, 1e-14 * magnitude) << r << ", " << col;
+                }
             }
     }
 }

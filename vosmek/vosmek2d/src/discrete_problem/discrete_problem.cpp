@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "common/solvers/blas_threads.h"
 #include "discrete_problem/discrete_problem_dg_assembler.h"
 #include "discrete_problem/discrete_problem_thread_assembler.h"
 #include "function/solution.h"
@@ -190,8 +191,13 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     // A single assembly thread adds into the matrix without atomic updates.
     if (mat != nullptr)
         mat->set_concurrent_additions(thread_count > 1);
+    {
+        // Forms may multiply their element matrices with the BLAS; each assembly thread runs
+        // its products itself.
+        const Solvers::SingleThreadedBlas single_threaded_blas;
 #pragma omp parallel num_threads(thread_count)
-    assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, meshes);
+        assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, meshes);
+    }
 
     if (mat != nullptr) {
         mat->set_concurrent_additions(true);

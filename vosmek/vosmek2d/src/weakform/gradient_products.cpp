@@ -1,6 +1,8 @@
 #include "weakform/gradient_products.h"
 
 #include <algorithm>
+#include <cblas.h>
+#include <cstring>
 
 namespace Vosmek::Vosmek2D
 {
@@ -58,12 +60,47 @@ tile_sums(int n, const double* wt, const double* udx, const double* udy, int nu,
     }
 }
 
+/// Blocks with at least this many pairs times points go to the BLAS matrix product, which runs
+/// at several times the speed of the tiles below once the block is large (high orders); below
+/// it the packing and the call cost about what they save.
+constexpr long blas_threshold = 4096;
+
+/// The block as one matrix product: row r of the left factor holds the weighted derivatives of
+/// test function r (all dx, then all dy), row c of the right factor those of basis function c,
+/// unweighted. The sums run over the 2 n terms in the BLAS's order: equal to the pairwise loop
+/// up to round-off.
+void blas_gradient_products(int n, const double* wt, int nu, Func<double>* const* u, int nv,
+                            Func<double>* const* v, double* block, std::vector<double>& scratch)
+{
+    const std::size_t width = 2 * std::size_t(n);
+    const std::size_t size = width * (std::size_t(nu) + nv);
+    if (scratch.size() < size)
+        scratch.resize(size);
+    double* left = scratch.data();
+    double* right = left + width * nv;
+    for (int r = 0; r < nv; r++) {
+        double* row = left + width * r;
+        const double* dx = v[r]->dx;
+        const double* dy = v[r]->dy;
+        for (int k = 0; k < n; k++) {
+            row[k] = wt[k] * dx[k];
+            row[n + k] = wt[k] * dy[k];
+        }
+    }
+    for (int c = 0; c < nu; c++) {
+        double* row = right + width * c;
+        std::memcpy(row, u[c]->dx, sizeof(double) * n);
+        std::memcpy(row + n, u[c]->dy, sizeof(double) * n);
+    }
+    cblas_dgemm(CblasRowMajor, CblasNoTrans, CblasTrans, nv, nu, static_cast<int>(width), 1.0, left,
+                static_cast<int>(width), right, static_cast<int>(width), 0.0, block, nu);
+}
+
 } // namespace
 
 // The sums are most of the work of a high-order stiffness matrix: on processors with AVX2 a
 // second build of this function (chosen once at load time) does four of them per instruction
-// instead of two. Not FMA: fused products would round differently from the loop over the points
-// of one pair.
+// instead of two. Not FMA: the tiles round as the loop over the points of one pair does.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
@@ -86,6 +123,11 @@ void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, 
                 block[std::size_t(r) * nu + c] = sum;
             }
         }
+        return;
+    }
+
+    if (long(nu) * nv * n >= blas_threshold) {
+        blas_gradient_products(n, wt, nu, u, nv, v, block, scratch);
         return;
     }
 
