@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cholmod.h>
 #include <limits>
+#include <omp.h>
 
 namespace Vosmek::Solvers
 {
@@ -21,11 +22,9 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
         // Failures reach the caller as exceptions; CHOLMOD prints nothing.
         common.print = 0;
         common.error_handler = nullptr;
-        // The supernodal factorization runs a team of OpenMP threads of its own, whose waiting
-        // threads spin on cores that the assembly and other programs need: on a busy machine the
-        // hp L-shape run took twice as long with it. The simplicial LDL' factorization runs on
-        // the calling thread alone.
-        common.supernodal = CHOLMOD_SIMPLICIAL;
+        // CHOLMOD chooses: a supernodal factor (dense blocks through the BLAS) where the factor
+        // is dense enough, as high orders make it, else the simplicial LDL' one.
+        common.supernodal = CHOLMOD_AUTO;
     }
     ~Cholmod()
     {
@@ -80,6 +79,21 @@ std::size_t first_nonpositive_pivot(const cholmod_factor* factor)
             return j;
     return factor->n;
 }
+
+/// While alive, OpenMP regions started by the calling thread run on that thread alone. The
+/// supernodal factorization would start a team of OpenMP threads of its own, whose waiting
+/// threads spin on cores that the assembly and other programs need.
+class CallingThreadOnly
+{
+public:
+    CallingThreadOnly() : levels(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~CallingThreadOnly() { omp_set_max_active_levels(levels); }
+    CallingThreadOnly(const CallingThreadOnly&) = delete;
+    CallingThreadOnly& operator=(const CallingThreadOnly&) = delete;
+
+private:
+    int levels;
+};
 
 } // namespace
 
@@ -162,6 +176,7 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::solve()
         throw Exceptions::LengthException(2, rhs_vector->get_size(), m->get_size());
     this->tick();
     const SingleThreadedBlas single_threaded_blas;
+    const CallingThreadOnly calling_thread_only;
     factorize();
 
     delete[] this->sln;

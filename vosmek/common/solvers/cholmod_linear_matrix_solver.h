@@ -19,9 +19,10 @@ namespace Vosmek::Solvers
 /// the assembly stores it; only the upper one is read. A Cholesky factor needs half the work
 /// and memory of a general LU factorization and no pivot search.
 ///
-/// The factorization is simplicial LDL' on the calling thread. The analysis (fill-reducing
-/// ordering and the factor's structure) and the factor are kept between solves, and the reuse
-/// schemes skip work as for the other direct solvers:
+/// The factorization runs on the calling thread: supernodal LL' (dense blocks through the BLAS)
+/// where the factor is dense enough, as high orders make it, else simplicial LDL'. The analysis
+/// (fill-reducing ordering and the factor's structure) and the factor are kept between solves,
+/// and the reuse schemes skip work as for the other direct solvers:
 /// - ReuseNothing: analysis and numeric factorization, then the solve;
 /// - ReuseOrdering, ReuseOrderingAndScaling: numeric factorization on the kept analysis;
 /// - ReuseFactorization: the solve only.
