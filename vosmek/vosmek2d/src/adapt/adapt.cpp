@@ -162,12 +162,6 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
     const int threads_used = std::max(1, std::min(this->num_threads, std::max(to_refine, 1)));
 #pragma omp parallel num_threads(threads_used)
     {
-        const int thread = omp_get_thread_num();
-        const int threads = omp_get_num_threads();
-        const int block = to_refine / threads;
-        const int start = thread * block;
-        const int end = thread == threads - 1 ? to_refine : start + block;
-
         std::vector<std::unique_ptr<MeshFunction<Scalar>>> clones;
         try {
             for (int c = 0; c < num; c++)
@@ -180,7 +174,12 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
             }
         }
 
-        for (int pos = start; pos < end && clones.size() == static_cast<std::size_t>(num); pos++) {
+        // Elements in turn to whichever thread is free: one held back by the system leaves the
+        // rest to the others.
+#pragma omp for schedule(dynamic)
+        for (int pos = 0; pos < to_refine; pos++) {
+            if (clones.size() != static_cast<std::size_t>(num))
+                continue;
             try {
                 const ElementErrorEntry& entry = error_calculator->get_element_entry(pos);
                 const int c = entry.comp;

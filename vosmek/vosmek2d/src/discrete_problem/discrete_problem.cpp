@@ -13,6 +13,7 @@
 #include "weakform/form.h"
 #include "weakform/weakform.h"
 
+#include <algorithm>
 #include <omp.h>
 
 namespace Vosmek::Vosmek2D
@@ -183,6 +184,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         assembler->set_weak_formulation(this->wf);
     states.update(meshes, spaces_size);
     failed = false;
+    next_state = 0;
     this->exception_message_caught_in_parallel_block.clear();
 
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states);
@@ -217,12 +219,11 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
                                               const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
                                               const Vosmek::vector<MeshSharedPtr>& meshes)
 {
-    // Contiguous blocks, the last thread taking the rest. The count is the team's real size, so
-    // no state is lost when the runtime grants fewer threads than asked for.
+    // Runs of consecutive states, taken in turn by whichever thread is free: about sixteen per
+    // thread, so that the last ones to finish are short. One thread takes them all in order.
     const std::size_t count = states.size();
-    const std::size_t chunk = count / static_cast<std::size_t>(thread_count);
-    const std::size_t begin = chunk * thread;
-    const std::size_t end = thread == thread_count - 1 ? count : begin + chunk;
+    const std::size_t run =
+        std::max<std::size_t>(1, count / (16 * static_cast<std::size_t>(thread_count)));
     DiscreteProblemThreadAssembler<Scalar>* assembler = thread_assemblers[thread].get();
 
     try {
@@ -232,18 +233,22 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
             dg_assembler =
                 std::make_unique<DiscreteProblemDGAssembler<Scalar>>(assembler, spaces, meshes);
         Traverse::State scratch;
-        for (std::size_t s = begin; s < end; s++) {
-            if (failed.load(std::memory_order_relaxed))
-                break;
-            Traverse::State* state = states.get(s, scratch);
-            assembler->init_assembling_one_state(spaces, state);
-            assembler->assemble_one_state();
-            if (dg_assembler != nullptr) {
-                dg_assembler->init_assembling_one_state(state);
-                dg_assembler->assemble_one_state();
-                dg_assembler->deinit_assembling_one_state();
+        for (std::size_t begin = next_state.fetch_add(run); begin < count;
+             begin = next_state.fetch_add(run)) {
+            const std::size_t end = std::min(count, begin + run);
+            for (std::size_t s = begin; s < end; s++) {
+                if (failed.load(std::memory_order_relaxed))
+                    break;
+                Traverse::State* state = states.get(s, scratch);
+                assembler->init_assembling_one_state(spaces, state);
+                assembler->assemble_one_state();
+                if (dg_assembler != nullptr) {
+                    dg_assembler->init_assembling_one_state(state);
+                    dg_assembler->assemble_one_state();
+                    dg_assembler->deinit_assembling_one_state();
+                }
+                assembler->deinit_assembling_one_state();
             }
-            assembler->deinit_assembling_one_state();
         }
         dg_assembler.reset();
         assembler->deinit_assembling();
@@ -272,13 +277,14 @@ template <typename Scalar> void DiscreteProblem<Scalar>::record_failure(const st
 template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
 {
     // Every element is touched by one thread only; on large meshes a serial sweep would cost a
-    // noticeable share of a cheap assembly.
+    // noticeable share of a cheap assembly, on small ones waking the threads costs more.
     const int thread_count = static_cast<int>(thread_assemblers.size());
+    constexpr int parallel_sweep = 65536;
     // The inner-edge assembly marks the elements of every mesh of the states, active or not
     // (states of external functions may hold elements that are refined in the spaces' meshes).
     for (const MeshSharedPtr& mesh : states.meshes()) {
         const int max_id = mesh->get_max_element_id();
-#pragma omp parallel for num_threads(thread_count) schedule(static)
+#pragma omp parallel for num_threads(thread_count) schedule(static) if (max_id > parallel_sweep)
         for (int id = 0; id < max_id; id++) {
             Element* e = mesh->get_element_fast(id);
             if (e != nullptr && e->used)
@@ -288,7 +294,7 @@ template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
     for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
         MeshSharedPtr mesh = space->get_mesh();
         const int max_id = mesh->get_max_element_id();
-#pragma omp parallel for num_threads(thread_count) schedule(static)
+#pragma omp parallel for num_threads(thread_count) schedule(static) if (max_id > parallel_sweep)
         for (int id = 0; id < max_id; id++) {
             Element* e = mesh->get_element_fast(id);
             if (e == nullptr || !e->used || !e->active)

@@ -132,6 +132,9 @@ private:
 
     /// Set by the first thread that fails; the others stop before their next state.
     std::atomic<bool> failed{false};
+    /// The first state no thread has taken yet: threads take runs of states as they get to them,
+    /// so that a thread the system holds back leaves its share to the others.
+    std::atomic<std::size_t> next_state{0};
     /// Guards the failure text (the Parallel mixin's message) while the threads run.
     std::mutex failure_mutex;
 };
