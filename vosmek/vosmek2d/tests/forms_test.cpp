@@ -229,6 +229,69 @@ INSTANTIATE_TEST_SUITE_P(Elements, LinearFunction,
                          ::testing::Values(Shape::AffineTriangle, Shape::Parallelogram,
                                            Shape::Trapezoid));
 
+// Several shape functions at once give bit for bit what each gives alone, on straight, curved
+// and sub-elements and for every kind of space, and leave the last one active.
+TEST(FormArguments, ShapeFunctionsAtOnceMatchOneByOne)
+{
+    const struct {
+        SpaceType type;
+        Shape shape;
+        int son; ///< -1: the whole element
+    } cases[] = {{VOSMEK_H1_SPACE, Shape::AffineTriangle, -1},
+                 {VOSMEK_H1_SPACE, Shape::Parallelogram, -1},
+                 {VOSMEK_H1_SPACE, Shape::Trapezoid, -1},
+                 {VOSMEK_H1_SPACE, Shape::CurvedTriangle, -1},
+                 {VOSMEK_H1_SPACE, Shape::AffineTriangle, 2},
+                 {VOSMEK_L2_SPACE, Shape::Parallelogram, -1},
+                 {VOSMEK_HCURL_SPACE, Shape::AffineTriangle, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", shape "
+                                        << static_cast<int>(c.shape) << ", son " << c.son);
+        MeshSharedPtr mesh = element_mesh(c.shape);
+        Element* e = first_element(mesh);
+        std::unique_ptr<Shapeset> shapeset = make_shapeset(c.type);
+        PrecalcShapeset pss(shapeset.get());
+        RefMap rm;
+        pss.set_active_element(e);
+        rm.set_active_element(e);
+        if (c.son >= 0) {
+            pss.push_transform(c.son);
+            rm.force_transform(pss.get_transform(), const_cast<TrfMatrix*>(pss.get_ctm()));
+        }
+        const int order = 6;
+        const int max_index = std::min(shapeset->get_max_index(e->get_mode()), 12);
+        std::vector<int> indices;
+        for (int index = max_index; index >= 0; index -= 2)
+            indices.push_back(index);
+        std::vector<std::unique_ptr<Func<double>>> owned;
+        std::vector<Func<double>*> batch;
+        for (std::size_t k = 0; k < indices.size(); k++) {
+            owned.push_back(std::make_unique<Func<double>>());
+            batch.push_back(owned.back().get());
+        }
+        init_fns(batch.data(), &pss, indices.data(), static_cast<int>(indices.size()), &rm, order);
+        EXPECT_EQ(pss.get_active_shape(), indices.back());
+        for (std::size_t k = 0; k < indices.size(); k++) {
+            pss.set_active_shape(indices[k]);
+            Func<double> alone;
+            init_fn(&alone, &pss, &rm, order);
+            ASSERT_EQ(batch[k]->np, alone.np);
+            ASSERT_EQ(batch[k]->nc, alone.nc);
+            for (int i = 0; i < alone.np; i++) {
+                if (alone.nc == 1) {
+                    EXPECT_EQ(batch[k]->val[i], alone.val[i]) << indices[k] << " at " << i;
+                    EXPECT_EQ(batch[k]->dx[i], alone.dx[i]) << indices[k] << " at " << i;
+                    EXPECT_EQ(batch[k]->dy[i], alone.dy[i]) << indices[k] << " at " << i;
+                } else {
+                    EXPECT_EQ(batch[k]->val0[i], alone.val0[i]) << indices[k] << " at " << i;
+                    EXPECT_EQ(batch[k]->val1[i], alone.val1[i]) << indices[k] << " at " << i;
+                    EXPECT_EQ(batch[k]->curl[i], alone.curl[i]) << indices[k] << " at " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(FormArguments, MarkerWiseConstantShapesetIsRefused)
 {
     class MarkerWiseShapeset : public L2ShapesetLegendre

@@ -56,7 +56,9 @@ Traverse::State* AssemblyStates::get(std::size_t k, Traverse::State& scratch) co
     Element* e = elements[k];
     const std::size_t n = state_meshes.size();
     scratch.e.assign(n, e);
-    scratch.sub_idx.assign(n, SubElementIndex());
+    // Whole elements only: the paths stay those of the element itself once set.
+    if (scratch.sub_idx.size() != n)
+        scratch.sub_idx.assign(n, SubElementIndex());
     scratch.isBnd = false;
     for (int edge = 0; edge < 4; edge++) {
         scratch.bnd[edge] = edge < static_cast<int>(e->nvert) && e->en[edge]->bnd;

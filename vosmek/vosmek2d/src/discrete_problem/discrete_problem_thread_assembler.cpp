@@ -251,10 +251,10 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
     for (unsigned int k = 0; k < spaces_size; k++) {
         if (state->e[k] == nullptr)
             continue;
-        for (unsigned int p = 0; p < als[k].cnt; p++) {
-            pss[k]->set_active_shape(als[k].idx[p]);
-            init_fn(base_fn(k, p), pss[k].get(), refmaps[k].get(), order);
-        }
+        for (unsigned int p = 0; p < als[k].cnt; p++)
+            base_fn(k, p);
+        init_fns(base_fns[k].data(), pss[k].get(), als[k].idx, static_cast<int>(als[k].cnt),
+                 refmaps[k].get(), order);
     }
 
     n_points = init_geometry_points(rep_refmap, order, volume_geometry, volume_x, volume_y, jwt);

@@ -146,7 +146,7 @@ void RefMap::set_active_element(Element* e)
         throw Exceptions::NullException(1);
     invalidate_tables();
     Transformable::set_active_element(e);
-    geometry = std::make_unique<Geometry>(e);
+    geometry.emplace(e);
     const_jacobian_flag = (e->cm == nullptr) && geometry->is_affine();
     inv_ref_order = e->iro_cache;
     calc_const_inv_ref_map();
@@ -277,6 +277,21 @@ void RefMap::calc_phys(int order)
 {
     int np = quad_2d->get_num_points(order, mode());
     const double3* pt = quad_2d->get_points(order, mode());
+    if (element->cm == nullptr && element->is_triangle()) {
+        // Geometry::map's sums for a straight triangle, without its Jacobian.
+        const Node* const* v = element->vn;
+        const double x0 = v[0]->x, x1 = v[1]->x, x2 = v[2]->x;
+        const double y0 = v[0]->y, y1 = v[1]->y, y2 = v[2]->y;
+        for (int i = 0; i < np; i++) {
+            const double xi1 = current->scale[0] * pt[i][0] + current->shift[0];
+            const double xi2 = current->scale[1] * pt[i][1] + current->shift[1];
+            const double l0 = -(xi1 + xi2) / 2.0, l1 = (xi1 + 1.0) / 2.0, l2 = (xi2 + 1.0) / 2.0;
+            phys_x[i] = l0 * x0 + l1 * x1 + l2 * x2;
+            phys_y[i] = l0 * y0 + l1 * y1 + l2 * y2;
+        }
+        phys_x_order = phys_y_order = order;
+        return;
+    }
     for (int i = 0; i < np; i++) {
         double jac[2][2];
         geometry->map(current->scale[0] * pt[i][0] + current->shift[0],

@@ -4,6 +4,7 @@
 #include "quadrature/quad.h"
 
 #include <memory>
+#include <optional>
 
 namespace Vosmek::Vosmek2D
 {
@@ -115,7 +116,8 @@ private:
     int mode() const;
 
     const Quad2D* quad_2d = nullptr;
-    std::unique_ptr<Geometry> geometry;
+    /// Of the active element; in place, set for every element the assembly visits.
+    std::optional<Geometry> geometry;
 
     bool const_jacobian_flag = false;
     double const_jacobian = 0.0;

@@ -53,7 +53,7 @@ void PrecalcShapeset::precalculate(int order, int mask)
 
     // With a sub-element active, the points move into it; the derivatives stay those of the
     // parent element's reference coordinates.
-    const bool transformed = subelement_index != 0;
+    const bool transformed = !subelement_index.is_identity();
     if (!transformed && copy_shared_values(mode, order, np, mask)) {
         Function<double>::precalculate(order, mask);
         return;
@@ -81,9 +81,9 @@ void PrecalcShapeset::precalculate(int order, int mask)
     Function<double>::precalculate(order, mask);
 }
 
-const double* PrecalcShapeset::get_shared_values(int order)
+const double* PrecalcShapeset::get_shared_values_of(int index, int order)
 {
-    if (subelement_index != 0 || active_index < 0)
+    if (!subelement_index.is_identity() || index < 0)
         return nullptr;
     if (!shared_tables_known[current_quad]) {
         shared_tables[current_quad] = ShapeValueTables::find(*shapeset, get_quad_2d());
@@ -92,12 +92,16 @@ const double* PrecalcShapeset::get_shared_values(int order)
     ShapeValueTables* tables = shared_tables[current_quad];
     if (tables == nullptr)
         return nullptr;
-    const double* shared = nullptr;
     try {
-        shared = tables->values(get_active_mode(), order, active_index);
+        return tables->values(get_active_mode(), order, index);
     } catch (const Exceptions::Exception&) {
         return nullptr;
     }
+}
+
+const double* PrecalcShapeset::get_shared_values(int order)
+{
+    const double* shared = get_shared_values_of(active_index, order);
     if (shared != nullptr) {
         values_valid = false;
         this->order = order;

@@ -53,6 +53,11 @@ public:
     /// tables are left invalid. @return null where set_quad_order would evaluate the values itself
     /// (a sub-element, a constrained edge function, a quadrature without shared tables)
     const double* get_shared_values(int order);
+    /// The shared tables of shape function `index` at the points of table `order`, as
+    /// get_shared_values gives them for it, without making it the active function; the object's
+    /// own tables and current order are left as they are. @return null where get_shared_values
+    /// would give null for that function
+    const double* get_shared_values_of(int index, int order);
 
 private:
     /// Copies the tables of `mask` from the shared tables; false when they have none for the

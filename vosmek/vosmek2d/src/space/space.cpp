@@ -573,7 +573,8 @@ void Space<Scalar>::get_element_assembly_list(Element* e, AsmList* al) const
         get_vertex_assembly_list(e, i, al);
     for (int i = 0; i < static_cast<int>(e->nvert); i++)
         get_edge_assembly_list(e, i, al);
-    get_bubble_assembly_list(e, al);
+    // Checked above.
+    get_bubble_assembly_list_unchecked(e, al);
 }
 
 template <typename Scalar>

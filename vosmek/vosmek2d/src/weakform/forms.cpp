@@ -40,6 +40,22 @@ struct InverseMap {
     const double2x2& at(int i) const { return matrices[i * stride]; }
 };
 
+/// Values and physical gradients of a scalar function from its shared table (value, d/dxi,
+/// d/deta, each np long) under one inverse map. The outputs are distinct arrays, which lets the
+/// loop run in vector instructions.
+void scale_gradients(int np, const double* __restrict shared, const double2x2& mi,
+                     double* __restrict val, double* __restrict dx, double* __restrict dy)
+{
+    const double* __restrict s_xi = shared + np;
+    const double* __restrict s_eta = shared + 2 * np;
+    const double a = mi[0][0], b = mi[0][1], c = mi[1][0], d = mi[1][1];
+    for (int i = 0; i < np; i++) {
+        val[i] = shared[i];
+        dx[i] = a * s_xi[i] + b * s_eta[i];
+        dy[i] = c * s_xi[i] + d * s_eta[i];
+    }
+}
+
 double* copy_array(const double* source, int n)
 {
     double* copy = malloc_with_check<double>(n);
@@ -71,6 +87,10 @@ void init_fn(Func<double>* result, PrecalcShapeset* fu, RefMap* rm, int order)
         const double* s = shared != nullptr ? shared : fu->get_fn_values(0);
         const double* s_xi = shared != nullptr ? shared + np : fu->get_dx_values(0);
         const double* s_eta = shared != nullptr ? shared + 2 * np : fu->get_dy_values(0);
+        if (m.stride == 0 && shared != nullptr) {
+            scale_gradients(np, shared, m.at(0), result->val, result->dx, result->dy);
+            return;
+        }
         if (m.stride == 0) {
             const double2x2& mi = m.at(0);
             for (int i = 0; i < np; i++) {
@@ -114,6 +134,42 @@ void init_fn(Func<double>* result, PrecalcShapeset* fu, RefMap* rm, int order)
             result->val1[i] = mi[0][0] * b[i] - mi[0][1] * a[i];
             result->div[i] = det * (a_xi[i] + b_eta[i]);
         }
+    }
+}
+
+void init_fns(Func<double>* const* results, PrecalcShapeset* fu, const int* indices, int count,
+              RefMap* rm, int order)
+{
+    if (count <= 0)
+        return;
+    const SpaceType type = fu->get_space_type();
+    // Scalar functions on a whole straight element read the shared tables in place, with one
+    // inverse map for all points.
+    int done = 0;
+    if ((type == VOSMEK_H1_SPACE || type == VOSMEK_L2_SPACE) && rm->is_jacobian_const()) {
+        const int mode = element_mode(fu->get_active_element());
+        const int np = fu->get_quad_2d()->get_num_points(order, mode);
+        const double2x2& mi = *rm->get_const_inv_ref_map();
+        const int nc = fu->get_num_components();
+        for (; done < count; done++) {
+            const double* shared = fu->get_shared_values_of(indices[done], order);
+            if (shared == nullptr)
+                break;
+            Func<double>* result = results[done];
+            result->np = np;
+            result->nc = nc;
+            scale_gradients(np, shared, mi, result->val, result->dx, result->dy);
+        }
+    }
+    if (done == count) {
+        // The state init_fn leaves: the last function active at the current order.
+        fu->set_active_shape(indices[count - 1]);
+        fu->get_shared_values(order);
+        return;
+    }
+    for (; done < count; done++) {
+        fu->set_active_shape(indices[done]);
+        init_fn(results[done], fu, rm, order);
     }
 }
 

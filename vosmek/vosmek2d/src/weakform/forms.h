@@ -26,6 +26,11 @@ template <typename Scalar> class UExtFunction;
 void init_fn(Func<double>* result, PrecalcShapeset* fu, RefMap* rm, int order);
 /// As above into a new record owned by the caller.
 Func<double>* init_fn(PrecalcShapeset* fu, RefMap* rm, int order);
+/// Shape functions `indices[0..count)` of `fu`'s shapeset into `results`, as set_active_shape and
+/// init_fn above for each give them; the element's map and the shared tables are looked up once
+/// for all. The last one is left the active shape function of `fu`.
+void init_fns(Func<double>* const* results, PrecalcShapeset* fu, const int* indices, int count,
+              RefMap* rm, int order);
 
 /// The values and derivatives of a mesh function on its active element at the points of `order`;
 /// for two components val0, val1, curl and div.
