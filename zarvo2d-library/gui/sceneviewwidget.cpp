@@ -1,0 +1,81 @@
+#include "gui/sceneviewwidget.h"
+
+#include "sceneview_common.h"
+#include "util/gui_utils.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int headerIconSize = 16;
+
+} // namespace
+
+SceneViewWidget::SceneViewWidget(SceneViewCommon* widget, QWidget* parent) : QWidget(parent)
+{
+    createControls(widget);
+    iconLeft(widget->iconView());
+    labelLeft(widget->labelView());
+    connect(widget, &SceneViewCommon::labelCenter, this, &SceneViewWidget::labelCenter);
+    connect(widget, &SceneViewCommon::labelRight, this, &SceneViewWidget::labelRight);
+}
+
+SceneViewWidget::SceneViewWidget(QWidget* widget, QWidget* parent) : QWidget(parent)
+{
+    createControls(widget);
+    iconLeft(icon("scene-info"));
+    labelLeft(tr("Info"));
+}
+
+void SceneViewWidget::createControls(QWidget* widget)
+{
+    sceneViewLabelPixmap = new QLabel(this);
+    sceneViewLabelPixmap->setObjectName("sceneViewLabelPixmap");
+    sceneViewLabelLeft = new QLabel(this);
+    sceneViewLabelLeft->setObjectName("sceneViewLabelLeft");
+    sceneViewLabelLeft->setMinimumWidth(120);
+    sceneViewLabelCenter = new QLabel(this);
+    sceneViewLabelCenter->setObjectName("sceneViewLabelCenter");
+    sceneViewLabelCenter->setMinimumWidth(120);
+    sceneViewLabelRight = new QLabel(this);
+    sceneViewLabelRight->setObjectName("sceneViewLabelRight");
+    sceneViewLabelRight->setMinimumWidth(150);
+
+    auto* header = new QHBoxLayout();
+    header->addWidget(sceneViewLabelPixmap);
+    header->addWidget(sceneViewLabelLeft);
+    header->addStretch();
+    header->addWidget(sceneViewLabelCenter);
+    header->addStretch();
+    header->addWidget(sceneViewLabelRight);
+
+    auto* layout = new QVBoxLayout();
+    layout->addLayout(header);
+    layout->addWidget(widget);
+    layout->setStretch(1, 1);
+    setLayout(layout);
+}
+
+void SceneViewWidget::labelLeft(const QString& left)
+{
+    sceneViewLabelLeft->setText(left);
+}
+
+void SceneViewWidget::labelCenter(const QString& center)
+{
+    sceneViewLabelCenter->setText(center);
+}
+
+void SceneViewWidget::labelRight(const QString& right)
+{
+    sceneViewLabelRight->setText(right);
+}
+
+void SceneViewWidget::iconLeft(const QIcon& left)
+{
+    sceneViewLabelPixmap->setPixmap(left.pixmap(headerIconSize, headerIconSize));
+}
