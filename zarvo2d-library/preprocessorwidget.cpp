@@ -150,17 +150,32 @@ void PreprocessorWidget::createActions()
 
 void PreprocessorWidget::createControls()
 {
-    const auto helpText = [this](const char* key, const char* name) {
+    // The help of each editing mode comes from the translation of its key; without one the
+    // English text stands in, not the bare key.
+    const auto helpText = [this](const char* key, const char* fallback, const char* name) {
         auto* text = new QTextEdit(this);
         text->setObjectName(name);
         text->setReadOnly(true);
-        text->setText(tr(key));
+        const QString translated = tr(key);
+        text->setText(translated == QLatin1String(key) ? tr(fallback) : translated);
         return text;
     };
-    txtViewNodes = helpText("Tooltip_OperateOnNodes", "txtViewNodes");
-    txtViewEdges = helpText("Tooltip_OperateOnEdges", "txtViewEdges");
+    txtViewNodes = helpText(
+        "Tooltip_OperateOnNodes",
+        "Operate on nodes: Ctrl and a click adds a node, a click selects one, Space opens the "
+        "properties of the selection.",
+        "txtViewNodes");
+    txtViewEdges = helpText(
+        "Tooltip_OperateOnEdges",
+        "Operate on edges: Ctrl and clicks on two nodes add an edge, a click selects one, Space "
+        "opens the properties of the selection.",
+        "txtViewEdges");
+    txtViewLabels = helpText(
+        "Tooltip_OperateOnLabels",
+        "Operate on labels: Ctrl and a click adds a label, a click selects one, Space opens the "
+        "properties of the selection.",
+        "txtViewLabels");
     txtViewEdges->setVisible(false);
-    txtViewLabels = helpText("Tooltip_OperateOnLabels", "txtViewLabels");
     txtViewLabels->setVisible(false);
 
     trvWidget = new QTreeWidget(this);
@@ -187,6 +202,7 @@ void PreprocessorWidget::createControls()
     layoutTree->addWidget(txtGridStep, 1, 1);
     layoutTree->addWidget(chkSnapToGrid, 1, 2);
     layoutTree->addWidget(btnApply, 1, 3);
+    layoutTree->setColumnStretch(1, 1);
     auto* widgetTree = new QWidget();
     widgetTree->setLayout(layoutTree);
 
@@ -330,30 +346,35 @@ void PreprocessorWidget::doItemChanged(QTreeWidgetItem* current, QTreeWidgetItem
         return;
 
     // Triggering a mode clears the selection, so the objects are selected after it.
+    SceneViewPreprocessor* view = m_sceneViewPreprocessor;
+    const auto setMode = [view](QAction* SceneViewPreprocessor::*mode) {
+        if (view)
+            (view->*mode)->trigger();
+    };
     if (SceneBasic* object = objectOf(current)) {
-        m_sceneViewPreprocessor->actSceneModePreprocessor->trigger();
+        setMode(&SceneViewPreprocessor::actSceneModePreprocessor);
         if (dynamic_cast<SceneNode*>(object))
-            m_sceneViewPreprocessor->actOperateOnNodes->trigger();
+            setMode(&SceneViewPreprocessor::actOperateOnNodes);
         else if (dynamic_cast<SceneEdge*>(object))
-            m_sceneViewPreprocessor->actOperateOnEdges->trigger();
+            setMode(&SceneViewPreprocessor::actOperateOnEdges);
         else if (dynamic_cast<SceneLabel*>(object))
-            m_sceneViewPreprocessor->actOperateOnLabels->trigger();
+            setMode(&SceneViewPreprocessor::actOperateOnLabels);
         object->setSelected(true);
         actProperties->setEnabled(true);
         actDelete->setEnabled(true);
     } else if (SceneBoundary* boundary = boundaryOf(current)) {
-        m_sceneViewPreprocessor->actOperateOnEdges->trigger();
+        setMode(&SceneViewPreprocessor::actOperateOnEdges);
         scene->edges->withMarker(boundary).setSelected(true);
         actProperties->setEnabled(true);
         actDelete->setEnabled(true);
     } else if (SceneMaterial* material = materialOf(current)) {
-        m_sceneViewPreprocessor->actOperateOnLabels->trigger();
+        setMode(&SceneViewPreprocessor::actOperateOnLabels);
         scene->labels->withMarker(material).setSelected(true);
         actProperties->setEnabled(true);
         actDelete->setEnabled(true);
     }
 
-    m_sceneViewPreprocessor->refresh();
+    refreshView();
 }
 
 void PreprocessorWidget::doItemDoubleClicked(QTreeWidgetItem* item, int role)
@@ -380,7 +401,7 @@ void PreprocessorWidget::doProperties()
         return;
 
     if (result == QDialog::Accepted) {
-        m_sceneViewPreprocessor->refresh();
+        refreshView();
         refresh();
     }
 }
@@ -405,7 +426,13 @@ void PreprocessorWidget::doDelete()
     }
 
     refresh();
-    m_sceneViewPreprocessor->refresh();
+    refreshView();
+}
+
+void PreprocessorWidget::refreshView()
+{
+    if (m_sceneViewPreprocessor)
+        m_sceneViewPreprocessor->refresh();
 }
 
 void PreprocessorWidget::keyPressEvent(QKeyEvent* event)

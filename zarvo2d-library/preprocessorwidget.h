@@ -28,7 +28,7 @@ class PreprocessorWidget : public QWidget
     Q_OBJECT
 
 public:
-    /// @param sceneView the geometry view (not owned)
+    /// @param sceneView the geometry view (not owned); without one the panel only lists
     explicit PreprocessorWidget(SceneViewPreprocessor* sceneView, QWidget* parent = nullptr);
     ~PreprocessorWidget() override;
 
@@ -51,6 +51,7 @@ private:
     void createActions();
     void createControls();
     void createMenu();
+    void refreshView();
 
     SceneViewPreprocessor* m_sceneViewPreprocessor;
 

@@ -14,10 +14,14 @@
 #include "gui/materialpicker.h"
 #include "gui/resultsview.h"
 #include "gui/scenetransformdialog.h"
+#include "gui/sceneviewwidget.h"
 #include "gui/videodialog.h"
 #include "loopsinfo.h"
 #include "particletracingwidget.h"
+#include "postprocessorwidget.h"
 #include "postvosmek.h"
+#include "preprocessorwidget.h"
+#include "problemwidget.h"
 #include "pythonscriptingconsole.h"
 #include "pythonscriptingconsoleview.h"
 #include "scene.h"
@@ -259,11 +263,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sceneViewChart = new ChartView(this);
     sceneViewParticleTracing = new SceneViewParticleTracing(postVosmek, this);
 
-    preprocessorWidget = nullptr;
-    postprocessorWidget = nullptr;
+    preprocessorWidget = new PreprocessorWidget(sceneViewPreprocessor, this);
+    connect(Zarvo2D::problem(), &Problem::fieldsChanged, preprocessorWidget,
+            &PreprocessorWidget::refresh);
+    postprocessorWidget = new PostprocessorWidget(postVosmek, sceneViewPreprocessor, sceneViewMesh,
+                                                  sceneViewPost2D, sceneViewPost3D, this);
     particleTracingWidget = new ParticleTracingWidget(sceneViewParticleTracing, this);
     chartWidget = new ChartWidget(sceneViewChart, this);
-    problemWidget = nullptr;
+    problemWidget = new ProblemWidget(this);
 
     scriptEditorDialog = new PythonEditorZarvoDialog(engine, QStringList(), nullptr);
     sceneInfoWidget = new InfoWidget(sceneViewPreprocessor, this);
@@ -307,6 +314,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
             &LoopsInfo::processPolygonTriangles);
     connect(Zarvo2D::scene(), &Scene::cleared, sceneViewMesh, &SceneViewMesh::clear);
     connect(Zarvo2D::problem(), &Problem::fieldsChanged, this, &MainWindow::doFieldsChanged);
+    // The panels: a problem setting or an applied view setting makes the views redraw.
+    connect(problemWidget, &ProblemWidget::changed, postVosmek, &PostVosmek::refresh);
+    connect(postprocessorWidget, &PostprocessorWidget::apply, postVosmek, &PostVosmek::refresh);
+    connect(postprocessorWidget, &PostprocessorWidget::apply, this, &MainWindow::setControls);
+    connect(problemWidget, &ProblemWidget::changed, sceneInfoWidget, &InfoWidget::refresh);
+    connect(postprocessorWidget, &PostprocessorWidget::apply, sceneInfoWidget,
+            &InfoWidget::refresh);
     // Every change of the geometry, markers or fields makes the document unsaved.
     connect(Zarvo2D::scene(), &Scene::invalidated, this, &MainWindow::doDocumentModified);
     connect(Zarvo2D::problem(), &Problem::fieldsChanged, this, &MainWindow::doDocumentModified);
@@ -494,7 +508,7 @@ void MainWindow::createActions()
 
     // The mode actions belong to their panels and views; the window makes those of the ones this
     // build lacks.
-    actProperties = makeModeAction(tr("Properties"), "document-properties", "Ctrl+1", this);
+    actProperties = problemWidget->actProperties;
     actSceneModePreprocessor = makeModeAction(tr("Preprocessor"), "scene-geometry", "Ctrl+2", this);
     actSceneModeMesh = sceneViewMesh->actSceneModeMesh;
     actSceneModePost2D = sceneViewPost2D->actSceneModePost2D;
@@ -704,7 +718,7 @@ void MainWindow::createMain()
 {
     // The view area, in the order properties, geometry, mesh, post 2-D, post 3-D, particle
     // tracing, chart.
-    m_pages[ModeProperties] = sceneInfoWidget;
+    m_pages[ModeProperties] = new SceneViewWidget(sceneInfoWidget);
     m_pages[ModeGeometry] = placeholderPage(tr("Geometry"), this);
     m_pages[ModeMesh] = sceneViewMesh;
     m_pages[ModePost2D] = sceneViewPost2D;
@@ -720,9 +734,9 @@ void MainWindow::createMain()
         tlbLayout->addWidget(m_pages[mode]);
     viewWidget->setLayout(tlbLayout);
 
-    m_panels[PanelProblem] = placeholderPage(tr("Problem"), this);
-    m_panels[PanelPreprocessor] = placeholderPage(tr("Preprocessor"), this);
-    m_panels[PanelPostprocessor] = placeholderPage(tr("Postprocessor"), this);
+    m_panels[PanelProblem] = problemWidget;
+    m_panels[PanelPreprocessor] = preprocessorWidget;
+    m_panels[PanelPostprocessor] = postprocessorWidget;
     m_panels[PanelParticleTracing] = particleTracingWidget;
     m_panels[PanelChart] = chartWidget;
 
@@ -882,6 +896,7 @@ void MainWindow::setControls()
 
     actDocumentExportMeshFile->setEnabled(Zarvo2D::problem()->isMeshed());
 
+    postprocessorWidget->updateControls();
     setUpdatesEnabled(true);
 }
 

@@ -498,7 +498,8 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
 // browser lists opens from it as the document.
 TEST_F(MainWindowTest, ExampleProblemsOpenFromTheExamplesBrowser)
 {
-    EXPECT_NE(qobject_cast<InfoWidget*>(page(Properties)), nullptr);
+    // The information panel under its header.
+    EXPECT_NE(page(Properties)->findChild<InfoWidget*>(), nullptr);
     const QDir folder(datadir() + "/resources/examples");
     const QStringList problems = folder.entryList({"*.z2d"}, QDir::Files, QDir::Name);
     ASSERT_GE(problems.count(), 3);

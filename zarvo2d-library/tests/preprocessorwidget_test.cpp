@@ -232,6 +232,10 @@ TEST_F(PreprocessorWidgetTest, ContextMenuOnEmptySpaceAndTheHelpTexts)
     EXPECT_EQ(tree->currentItem(), find("iron"));
     EXPECT_TRUE(menu->actions().contains(action("actDelete")));
 
+    // Without a translation the help is English, not the key.
+    EXPECT_TRUE(panel->findChild<QTextEdit*>("txtViewNodes")
+                    ->toPlainText()
+                    .startsWith("Operate on nodes: "));
     panel->loadTooltip(SceneGeometryMode_OperateOnEdges);
     EXPECT_TRUE(panel->findChild<QTextEdit*>("txtViewNodes")->isHidden());
     EXPECT_FALSE(panel->findChild<QTextEdit*>("txtViewEdges")->isHidden());
