@@ -281,8 +281,14 @@ template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
     const int thread_count = static_cast<int>(thread_assemblers.size());
     constexpr int parallel_sweep = 65536;
     // The inner-edge assembly marks the elements of every mesh of the states, active or not
-    // (states of external functions may hold elements that are refined in the spaces' meshes).
-    for (const MeshSharedPtr& mesh : states.meshes()) {
+    // (states of external functions may hold elements that are refined in the spaces' meshes);
+    // nothing else in the assembly marks them.
+    std::vector<Mesh*> marked;
+    if (this->wf != nullptr && this->wf->is_DG())
+        for (const MeshSharedPtr& mesh : states.meshes())
+            if (std::find(marked.begin(), marked.end(), mesh.get()) == marked.end())
+                marked.push_back(mesh.get());
+    for (Mesh* mesh : marked) {
         const int max_id = mesh->get_max_element_id();
 #pragma omp parallel for num_threads(thread_count) schedule(static) if (max_id > parallel_sweep)
         for (int id = 0; id < max_id; id++) {
