@@ -246,8 +246,8 @@ void ExamplesDialog::linkClicked(const QUrl& url)
     if (!url.toString().contains("/open?"))
         return;
     const QUrlQuery query(url);
-    m_selectedFilename = QUrl(query.queryItemValue("filename")).toLocalFile();
-    m_selectedFormFilename = QUrl(query.queryItemValue("form")).toLocalFile();
+    m_selectedFilename = QUrl(query.queryItemValue("filename", QUrl::FullyDecoded)).toLocalFile();
+    m_selectedFormFilename = QUrl(query.queryItemValue("form", QUrl::FullyDecoded)).toLocalFile();
     accept();
 }
 

@@ -11,9 +11,34 @@
 #include <QWebPage>
 #include <QWebView>
 #include <ctemplate/template.h>
+#include <ctemplate/template_emitter.h>
+#include <ctemplate/template_modifiers.h>
 
 namespace
 {
+
+// "{{KEY:x-query}}": the value percent-encoded for a query of a link ("%20" for a space, as
+// QUrlQuery reads it back; ctemplate's own ":u" writes "+"). Slashes, colons and commas stay, so
+// a file URL or a list of numbers in a query remains readable. The panels read the values fully
+// decoded.
+class QueryValueEscape : public ctemplate::TemplateModifier
+{
+public:
+    void Modify(const char* in, size_t inlen, const ctemplate::PerExpandData*,
+                ctemplate::ExpandEmitter* outbuf, const std::string&) const override
+    {
+        const QByteArray encoded =
+            QByteArray(in, static_cast<int>(inlen)).toPercentEncoding(/* exclude = */ ":/,");
+        outbuf->Emit(encoded.constData(), static_cast<size_t>(encoded.size()));
+    }
+};
+
+void registerModifiers()
+{
+    static const QueryValueEscape queryValueEscape;
+    static const bool registered = ctemplate::AddModifier("x-query", &queryValueEscape);
+    Q_UNUSED(registered)
+}
 
 ExternalLinkOpener& externalLinkOpener()
 {
@@ -50,6 +75,7 @@ QString expandTemplate(const QString& templatePath, const ctemplate::TemplateDic
     // again at its next use.
     ctemplate::mutable_default_template_cache()->ReloadAllIfChanged(
         ctemplate::TemplateCache::LAZY_RELOAD);
+    registerModifiers();
     std::string text;
     ctemplate::ExpandTemplate(templatePath.toStdString(), ctemplate::DO_NOT_STRIP, &dict, &text);
     return QString::fromStdString(text);

@@ -170,10 +170,12 @@ void InfoWidget::linkClicked(const QUrl& url)
     const QString text = url.toString();
     const QUrlQuery query(url);
     if (text.contains("/example?")) {
-        emit examples(query.queryItemValue("group"));
+        emit examples(query.queryItemValue("group", QUrl::FullyDecoded));
     } else if (text.contains("/open?")) {
-        const QString fileName = QUrl(query.queryItemValue("filename")).toLocalFile();
-        const QString formName = QUrl(query.queryItemValue("form")).toLocalFile();
+        const QString fileName =
+            QUrl(query.queryItemValue("filename", QUrl::FullyDecoded)).toLocalFile();
+        const QString formName =
+            QUrl(query.queryItemValue("form", QUrl::FullyDecoded)).toLocalFile();
         if (QFile::exists(fileName) && formName.isEmpty())
             emit open(fileName);
         else if (QFile::exists(fileName) && QFile::exists(formName))

@@ -323,9 +323,9 @@ void MaterialBrowserDialog::linkClicked(const QUrl& url)
     m_constant = 0.0;
 
     const QUrlQuery query(url);
-    const QStringList x = query.queryItemValue("x").split(",");
-    const QStringList y = query.queryItemValue("y").split(",");
-    m_constant = query.queryItemValue("constant").toDouble();
+    const QStringList x = query.queryItemValue("x", QUrl::FullyDecoded).split(",");
+    const QStringList y = query.queryItemValue("y", QUrl::FullyDecoded).split(",");
+    m_constant = query.queryItemValue("constant", QUrl::FullyDecoded).toDouble();
     for (int i = 0; i < x.count() && i < y.count(); ++i) {
         m_x.append(x[i].toDouble());
         m_y.append(y[i].toDouble());

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -215,6 +216,39 @@ TEST_F(InfoWidgetTest, LinksOpenExamplesFilesAndFormsAndOnlyWebAddressesGoToTheD
         }
         EXPECT_EQ(handed.count(), c.desktop ? 1 : 0) << at;
     }
+}
+
+// The links that the shipped welcome page writes, clicked as the page would deliver them.
+TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
+{
+    QTemporaryDir dir;
+    const QString problem = dir.path() + "/my model & more+1;a=b #2.z2d";
+    QFile file(problem);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    InfoWidget widget(nullptr);
+    QStringList problems = {problem};
+    widget.recentProblemFiles = &problems;
+    ctemplate::TemplateDictionary dict("info");
+    widget.fillWelcome(&dict);
+    setTemplateValue(dict.AddSectionDictionary("EXAMPLE_SECTION"), "EXAMPLE_GROUP",
+                     "Magnetic & heat");
+    const QString page = expandTemplate(panelsFolder() + "/welcome.tpl", dict);
+
+    QSignalSpy opened(&widget, &InfoWidget::open);
+    QSignalSpy examples(&widget, &InfoWidget::examples);
+    const QUrl base = QUrl::fromLocalFile(tempProblemDir() + "/info.html");
+    const QRegularExpression href("href=\"([^\"]*)\"");
+    for (auto match = href.globalMatch(page); match.hasNext();) {
+        // The attribute's text is HTML: &amp; stands for &.
+        const QString link = match.next().captured(1).replace("&amp;", "&");
+        widget.linkClicked(base.resolved(QUrl(link)));
+    }
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened[0][0].toString(), problem);
+    ASSERT_EQ(examples.count(), 1);
+    EXPECT_EQ(examples[0][0].toString(), "Magnetic & heat");
 }
 
 TEST_F(InfoWidgetTest, ThePanelShowsTheProblemPageWhileTheProblemHasAField)

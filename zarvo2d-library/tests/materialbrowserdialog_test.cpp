@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <ctemplate/template.h>
@@ -168,8 +169,17 @@ TEST_F(MaterialBrowserTest, ThePageListsPropertiesWithTheirPointsAndSelectLinks)
 
     // The page links carry the keys, the values and the constant.
     const QString page = expandTemplate(panelsFolder() + "/material.tpl", dict);
-    EXPECT_TRUE(page.contains("/property?x=0,1,2&amp;y=10,11,12&amp;constant=2.5"))
-        << page.toStdString();
+    const QRegularExpression href("href=\"([^\"]*/property\\?[^\"]*)\"");
+    const QRegularExpressionMatch link = href.match(page);
+    ASSERT_TRUE(link.hasMatch()) << page.toStdString();
+    // Clicked as the page delivers it: the attribute's &amp; stands for &.
+    MaterialBrowserDialog picker;
+    picker.linkClicked(QUrl::fromLocalFile(tempProblemDir() + "/material.html")
+                           .resolved(QUrl(link.captured(1).replace("&amp;", "&"))));
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.x(), QList<double>({0, 1, 2}));
+    EXPECT_EQ(picker.y(), QList<double>({10, 11, 12}));
+    EXPECT_DOUBLE_EQ(picker.constant(), 2.5);
 }
 
 TEST_F(MaterialBrowserTest, PropertyLinksGiveThePointsAndTheConstant)

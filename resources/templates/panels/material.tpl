@@ -19,7 +19,7 @@
 <tr><td class="label">{{PROPERTY_CONSTANT_LABEL:h}}</td><td>{{PROPERTY_CONSTANT:h}}</td></tr>
 </table>
 <p><i>{{PROPERTY_SOURCE:h}}</i></p>
-{{#PROPERTY_SELECTABLE}}<p class="select"><a href="/property?x={{PROPERTY_X:u}}&amp;y={{PROPERTY_Y:u}}&amp;constant={{PROPERTY_CONSTANT:u}}">{{PROPERTY_LABEL:h}}</a></p>
+{{#PROPERTY_SELECTABLE}}<p class="select"><a href="/property?x={{PROPERTY_X:x-query}}&amp;y={{PROPERTY_Y:x-query}}&amp;constant={{PROPERTY_CONSTANT:x-query}}">{{PROPERTY_LABEL:h}}</a></p>
 {{/PROPERTY_SELECTABLE}}{{#PROPERTY_NONLINEAR}}<div id="{{PROPERTY_CHART:h}}" class="chart"></div>
 {{PROPERTY_CHART_SCRIPT}}
 {{/PROPERTY_NONLINEAR}}</div>

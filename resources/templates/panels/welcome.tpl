@@ -9,13 +9,13 @@
 <h1>Zarvo2D</h1>
 <h2>{{GETTING_STARTED_LABEL:h}}</h2>
 <h3>{{EXAMPLES_LABEL:h}}</h3>
-{{#EXAMPLE_SECTION}}<div class="group"><a href="/example?group={{EXAMPLE_GROUP:u}}">{{EXAMPLE_GROUP:h}}</a></div>
+{{#EXAMPLE_SECTION}}<div class="group"><a href="/example?group={{EXAMPLE_GROUP:x-query}}">{{EXAMPLE_GROUP:h}}</a></div>
 {{/EXAMPLE_SECTION}}
 <h2>{{RECENT_PROBLEMS_LABEL:h}}</h2>
-{{#RECENT_PROBLEM_SECTION}}<div class="recent"><a href="/open?filename={{PROBLEM_FILENAME:u}}">{{PROBLEM_BASE:h}}</a><br><span class="folder">{{PROBLEM_FILENAME_LABEL}}</span></div>
+{{#RECENT_PROBLEM_SECTION}}<div class="recent"><a href="/open?filename={{PROBLEM_FILENAME:x-query}}">{{PROBLEM_BASE:h}}</a><br><span class="folder">{{PROBLEM_FILENAME_LABEL}}</span></div>
 {{/RECENT_PROBLEM_SECTION}}
 <h2>{{RECENT_SCRIPTS_LABEL:h}}</h2>
-{{#RECENT_SCRIPT_SECTION}}<div class="recent"><a href="/open?filename={{SCRIPT_FILENAME:u}}">{{SCRIPT_BASE:h}}</a><br><span class="folder">{{SCRIPT_FILENAME_LABEL}}</span></div>
+{{#RECENT_SCRIPT_SECTION}}<div class="recent"><a href="/open?filename={{SCRIPT_FILENAME:x-query}}">{{SCRIPT_BASE:h}}</a><br><span class="folder">{{SCRIPT_FILENAME_LABEL}}</span></div>
 {{/RECENT_SCRIPT_SECTION}}
 <h2>{{LINKS_LABEL:h}}</h2>
 <div class="group"><a href="{{EXAMPLES_DIRECTORY:h}}">resources/examples</a></div>
