@@ -1,9 +1,9 @@
 #pragma once
 
 // The application's objects for a scripting test program: a widget application with private
-// settings and cache folders, the application's Python engine and the Zarvo2D singleton, made
-// before the first test and kept to the end. The program runs from a data folder of its own that
-// holds the test plug-in as module "poisson".
+// settings, data and cache folders, the application's Python engine and the Zarvo2D singleton,
+// made before the first test and kept to the end. The program runs from a data folder of its own
+// that holds the test plug-in as module "poisson".
 //
 // py() evaluates Python in the engine's dictionary, where the module is bound as zarvo2d.
 
@@ -24,6 +24,10 @@ class ScriptEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // Qt's test locations lie below the home folder: one of its own keeps the user data
+        // (the runner's result files, say) apart from other test programs running meanwhile.
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
         static int argc = 1;
         static char name[] = "zarvo2d_scripting_test";
         static char* argv[] = {name, nullptr};
@@ -52,6 +56,7 @@ private:
     // The engine lives to the end of the process, like the application's.
     inline static PythonEngineZarvo* s_engine = nullptr;
     QTemporaryDir m_settings;
+    QTemporaryDir m_home;
     std::unique_ptr<QApplication> m_application;
 };
 
