@@ -3,6 +3,7 @@
 #include "codrel/pythonengine_zarvo.h"
 #include "codrel/pyviewsupport.h"
 #include "sceneview_mesh.h"
+#include "sceneview_particle.h"
 #include "sceneview_post2d.h"
 #include "sceneview_post3d.h"
 #include "sceneview_preprocessor.h"
@@ -21,6 +22,9 @@ SceneViewCommon* PyView::currentSceneView()
         return view;
     if (SceneViewPost3D* view = engine->sceneViewPost3D();
         view && view->actSceneModePost3D->isChecked())
+        return view;
+    if (SceneViewParticleTracing* view = engine->sceneViewParticleTracing();
+        view && view->actSceneModeParticleTracing->isChecked())
         return view;
     return engine->sceneViewPreprocessor();
 }

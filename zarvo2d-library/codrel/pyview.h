@@ -8,8 +8,9 @@ class SceneViewCommon;
 class PyView
 {
 public:
-    /// The view whose mode action is checked (mesh, 2-D, then 3-D post-processor); the geometry
-    /// view when none is; null when the main window has given the engine no such view.
+    /// The view whose mode action is checked (mesh, 2-D and 3-D post-processor, then particle
+    /// tracing); the geometry view when none is; null when the main window has given the engine
+    /// no such view.
     static SceneViewCommon* currentSceneView();
 
     /// A PNG of the view in front, at width x height pixels or at the view's own size when either

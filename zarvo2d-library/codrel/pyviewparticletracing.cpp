@@ -1,29 +1,36 @@
 #include "codrel/pyviewparticletracing.h"
 
+#include "codrel/pythonengine_zarvo.h"
 #include "codrel/pyviewsupport.h"
-#include "pythonengine.h"
+#include "sceneview_particle.h"
 #include "util/global.h"
 #include "vosmek2d/problem.h"
 
 namespace
 {
 
-void refreshSolved()
+// A running script does not pass: the view traces over a solution.
+void checkSolved()
 {
     if (!Zarvo2D::problem()->isSolved())
         throw std::logic_error(PyViewSupport::translate("Problem is not solved.").toStdString());
-    if (!silentMode())
-        PyViewSupport::refresh();
 }
 
 } // namespace
 
 void PyViewParticleTracing::activate()
 {
-    refreshSolved();
+    checkSolved();
+    if (silentMode())
+        return;
+    if (SceneViewParticleTracing* view = currentPythonEngineZarvo()->sceneViewParticleTracing())
+        PyViewSupport::trigger(view->actSceneModeParticleTracing);
+    PyViewSupport::refresh();
 }
 
 void PyViewParticleTracing::refresh()
 {
-    refreshSolved();
+    checkSolved();
+    if (!silentMode())
+        PyViewSupport::refresh();
 }

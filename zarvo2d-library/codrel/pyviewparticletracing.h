@@ -4,7 +4,8 @@
 class PyViewParticleTracing
 {
 public:
-    /// Refreshes the views' data for the particle-tracing view; nothing in silent mode.
+    /// Brings the particle-tracing view to the front and refreshes the views' data; nothing in
+    /// silent mode.
     /// @throws std::logic_error "Problem is not solved." (a running script does not pass)
     void activate();
     /// @throws std::logic_error "Problem is not solved." (a running script does not pass)

@@ -1,9 +1,11 @@
 // Pictures of the view in front saved by a script, in a real X server (xcb under Xvfb): the mesh
-// view of a solved field at its own size and at a size asked for, and the geometry view when no
-// view's mode is chosen. The pictures stay in the build folder. Elsewhere the test is skipped.
+// view of a solved field at its own size and at a size asked for, the geometry view when no
+// view's mode is chosen, and the particle-tracing view brought to the front. The pictures stay in
+// the build folder. Elsewhere the test is skipped.
 #include "postvosmek.h"
 #include "pythonengine.h"
 #include "sceneview_mesh.h"
+#include "sceneview_particle.h"
 #include "sceneview_preprocessor.h"
 #include "screenshot_support.h"
 #include "script_environment.h"
@@ -79,6 +81,22 @@ TEST(ScriptViewImage, SavesTheViewInFrontAtItsOwnSize)
     EXPECT_EQ(QImage(fallback).size(), geometry.size());
     EXPECT_NE(geometry.size(), view.size());
 
+    // The particle-tracing view comes to the front and is the one pictured.
+    SceneViewParticleTracing particles(&post);
+    engine->setSceneViewParticleTracing(&particles);
+    particles.resize(300, 260);
+    particles.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&particles));
+    const QString traced = QDir::current().filePath("screenshot_script_view_image_particles.png");
+    QFile::remove(traced);
+    ASSERT_EQ(py("zarvo2d.view.particle_tracing.activate()\n"
+                 "zarvo2d.view.save_image(r'" +
+                 traced.toStdString() + "')"),
+              "None");
+    EXPECT_TRUE(particles.actSceneModeParticleTracing->isChecked());
+    EXPECT_EQ(QImage(traced).size(), particles.size());
+
+    engine->setSceneViewParticleTracing(nullptr);
     engine->setSceneViewPreprocessor(nullptr);
     engine->setSceneViewMesh(nullptr);
     engine->setPostVosmek(nullptr);
