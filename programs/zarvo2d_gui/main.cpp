@@ -60,8 +60,8 @@ int main(int argc, char* argv[])
 
         MainWindow window;
 
-        // The switch "remote-server" starts the script server here once the application has one.
-        Q_UNUSED(remoteArg)
+        if (remoteArg.getValue())
+            application.runRemoteServer();
 
         const QString problem = QString::fromStdString(problemArg.getValue());
         const QString script = QString::fromStdString(scriptArg.getValue());

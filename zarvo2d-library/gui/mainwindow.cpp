@@ -2,8 +2,10 @@
 
 #include "chartview.h"
 #include "chartwidget.h"
+#include "codrel/formscript.h"
 #include "codrel/pythoneditor_zarvo.h"
 #include "codrel/pythonengine_zarvo.h"
+#include "codrel/unittestswidget.h"
 #include "common/api.h"
 #include "gui/aboutdialog.h"
 #include "gui/configcomputerdialog.h"
@@ -30,6 +32,7 @@
 #include "sceneview_particle.h"
 #include "sceneview_post2d.h"
 #include "sceneview_post3d.h"
+#include "sceneview_preprocessor.h"
 #include "util/checkversion.h"
 #include "util/conf.h"
 #include "util/global.h"
@@ -256,10 +259,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         qMax(1, Zarvo2D::configComputer()->value(Config::Config_NumberOfThreads).toInt()));
 
     postVosmek = new PostVosmek();
-    sceneViewPreprocessor = nullptr;
+    sceneViewPreprocessor = new SceneViewPreprocessor(this);
     sceneViewMesh = new SceneViewMesh(postVosmek, this);
     sceneViewPost2D = new SceneViewPost2D(postVosmek, this);
-    sceneViewPost3D = nullptr;
+    sceneViewPost3D = new SceneViewPost3D(postVosmek, this);
     sceneViewChart = new ChartView(this);
     sceneViewParticleTracing = new SceneViewParticleTracing(postVosmek, this);
 
@@ -309,6 +312,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(Zarvo2D::scene()->actionTransform, &QAction::triggered, this, &MainWindow::doTransform);
     connect(Zarvo2D::scene(), &Scene::cleared, this, &MainWindow::clear);
     connect(actSceneModeGroup, &QActionGroup::triggered, this, &MainWindow::setControls);
+    connect(actSceneModeGroup, &QActionGroup::triggered, sceneViewPreprocessor,
+            &SceneViewPreprocessor::refresh);
+    connect(problemWidget, &ProblemWidget::changed, sceneViewPreprocessor,
+            &SceneViewPreprocessor::refresh);
+    connect(sceneViewPreprocessor, &SceneViewPreprocessor::sceneGeometryModeChanged,
+            preprocessorWidget, &PreprocessorWidget::loadTooltip);
     connect(engine, SIGNAL(executedScript()), Zarvo2D::scene(), SLOT(doInvalidated()));
     connect(engine, &PythonEngine::executedScript, Zarvo2D::scene()->loopsInfo(),
             &LoopsInfo::processPolygonTriangles);
@@ -326,12 +335,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(Zarvo2D::problem(), &Problem::fieldsChanged, this, &MainWindow::doDocumentModified);
 
     engine->setPostVosmek(postVosmek);
+    engine->setSceneViewPreprocessor(sceneViewPreprocessor);
     engine->setSceneViewMesh(sceneViewMesh);
     engine->setSceneViewPost2D(sceneViewPost2D);
     engine->setSceneViewParticleTracing(sceneViewParticleTracing);
+    engine->setSceneViewPost3D(sceneViewPost3D);
 
+    sceneViewPreprocessor->clear();
     sceneViewMesh->clear();
     sceneViewPost2D->clear();
+    sceneViewPost3D->clear();
 
     m_recentFiles = QSettings().value("MainWindow/RecentFiles").toStringList();
     Zarvo2D::scene()->clear();
@@ -509,10 +522,10 @@ void MainWindow::createActions()
     // The mode actions belong to their panels and views; the window makes those of the ones this
     // build lacks.
     actProperties = problemWidget->actProperties;
-    actSceneModePreprocessor = makeModeAction(tr("Preprocessor"), "scene-geometry", "Ctrl+2", this);
+    actSceneModePreprocessor = sceneViewPreprocessor->actSceneModePreprocessor;
     actSceneModeMesh = sceneViewMesh->actSceneModeMesh;
     actSceneModePost2D = sceneViewPost2D->actSceneModePost2D;
-    actSceneModePost3D = makeModeAction(tr("Post 3D"), "scene-post3d", "Ctrl+5", this);
+    actSceneModePost3D = sceneViewPost3D->actSceneModePost3D;
     actSceneModeChart = sceneViewChart->viewAction();
     actSceneModeParticleTracing = sceneViewParticleTracing->actSceneModeParticleTracing;
 
@@ -529,8 +542,7 @@ void MainWindow::createActions()
     connect(actHideControlPanel, &QAction::triggered, this, &MainWindow::doHideControlPanel);
 
     // Commands whose dialogs or operations this build lacks.
-    for (QAction* action : {actDocumentImportDXF, actDocumentExportDXF, actExportVTKGeometry,
-                            actDocumentSaveGeometry, actLoadBackground, actUnitTests})
+    for (QAction* action : {actLoadBackground})
         action->setEnabled(false);
 }
 
@@ -601,6 +613,7 @@ void MainWindow::createMenus()
     mnuEdit->addSeparator();
     mnuEdit->addAction(Zarvo2D::scene()->actionDeleteSelected);
     mnuEdit->addSeparator();
+    mnuEdit->addAction(sceneViewPreprocessor->actSceneViewSelectRegion);
     mnuEdit->addAction(Zarvo2D::scene()->actionTransform);
 
     QMenu* mnuShowPanels = new QMenu(tr("Panels"), this);
@@ -644,6 +657,7 @@ void MainWindow::createMenus()
     mnuProblem->addAction(Zarvo2D::problem()->actionSolve());
 
     mnuCustomForms = new QMenu(tr("Custom forms"), this);
+    addCustomFormsToMenu(mnuCustomForms, consoleView, this);
 
     QMenu* mnuTools = menuBar()->addMenu(tr("&Tools"));
     mnuTools->addAction(actScriptEditor);
@@ -700,6 +714,11 @@ void MainWindow::createToolBars()
     tlbGeometry->addAction(actUndo);
     tlbGeometry->addAction(actRedo);
     tlbGeometry->addSeparator();
+    tlbGeometry->addAction(sceneViewPreprocessor->actOperateOnNodes);
+    tlbGeometry->addAction(sceneViewPreprocessor->actOperateOnEdges);
+    tlbGeometry->addAction(sceneViewPreprocessor->actOperateOnLabels);
+    tlbGeometry->addSeparator();
+    tlbGeometry->addAction(sceneViewPreprocessor->actSceneViewSelectRegion);
     tlbGeometry->addAction(Zarvo2D::scene()->actionTransform);
     tlbGeometry->addSeparator();
     tlbGeometry->addAction(Zarvo2D::scene()->actionDeleteSelected);
@@ -719,10 +738,10 @@ void MainWindow::createMain()
     // The view area, in the order properties, geometry, mesh, post 2-D, post 3-D, particle
     // tracing, chart.
     m_pages[ModeProperties] = new SceneViewWidget(sceneInfoWidget);
-    m_pages[ModeGeometry] = placeholderPage(tr("Geometry"), this);
+    m_pages[ModeGeometry] = sceneViewPreprocessor;
     m_pages[ModeMesh] = sceneViewMesh;
     m_pages[ModePost2D] = sceneViewPost2D;
-    m_pages[ModePost3D] = placeholderPage(tr("Post 3D"), this);
+    m_pages[ModePost3D] = sceneViewPost3D;
     m_pages[ModeChart] = sceneViewChart;
     m_pages[ModeParticle] = sceneViewParticleTracing;
 
@@ -815,17 +834,30 @@ void MainWindow::setRecentFiles()
 
 SceneViewCommon* MainWindow::currentSceneView() const
 {
+    if (actSceneModePreprocessor->isChecked())
+        return sceneViewPreprocessor;
     if (actSceneModeMesh->isChecked())
         return sceneViewMesh;
     if (actSceneModePost2D->isChecked())
         return sceneViewPost2D;
+    if (actSceneModePost3D->isChecked())
+        return sceneViewPost3D;
+    if (actSceneModeParticleTracing->isChecked())
+        return sceneViewParticleTracing;
     return nullptr;
 }
 
 void MainWindow::zoomAllBestFit()
 {
-    sceneViewMesh->doZoomBestFit();
-    sceneViewPost2D->doZoomBestFit();
+    // The view area lays out only its current page; the hidden views take its size first, so
+    // that each fits the geometry into the picture it will show.
+    const QSize size = tlbLayout->currentWidget()->size();
+    for (SceneViewCommon* view : std::initializer_list<SceneViewCommon*>{
+             sceneViewPreprocessor, sceneViewMesh, sceneViewPost2D, sceneViewPost3D}) {
+        if (view != tlbLayout->currentWidget())
+            view->resize(size);
+        view->doZoomBestFit();
+    }
 }
 
 void MainWindow::setControls()
@@ -842,6 +874,7 @@ void MainWindow::setControls()
                                           QFile::exists(solutionFileName(fileName)));
 
     Zarvo2D::scene()->actionTransform->setEnabled(false);
+    sceneViewPreprocessor->m_actSceneZoomRegion = nullptr;
     sceneViewMesh->m_actSceneZoomRegion = nullptr;
     sceneViewPost2D->m_actSceneZoomRegion = nullptr;
 
@@ -862,10 +895,14 @@ void MainWindow::setControls()
     for (QAction* action : {actSceneZoomIn, actSceneZoomOut, actSceneZoomBestFit})
         action->disconnect();
 
+    // Unique: switching the page runs this again from within (the page change reaches it).
     const auto connectZoom = [this](SceneViewCommon* view) {
-        connect(actSceneZoomIn, &QAction::triggered, view, &SceneViewCommon::doZoomIn);
-        connect(actSceneZoomOut, &QAction::triggered, view, &SceneViewCommon::doZoomOut);
-        connect(actSceneZoomBestFit, &QAction::triggered, view, &SceneViewCommon::doZoomBestFit);
+        connect(actSceneZoomIn, &QAction::triggered, view, &SceneViewCommon::doZoomIn,
+                Qt::UniqueConnection);
+        connect(actSceneZoomOut, &QAction::triggered, view, &SceneViewCommon::doZoomOut,
+                Qt::UniqueConnection);
+        connect(actSceneZoomBestFit, &QAction::triggered, view, &SceneViewCommon::doZoomBestFit,
+                Qt::UniqueConnection);
     };
     const auto show = [this](Mode mode, Panel panel) {
         tlbLayout->setCurrentWidget(m_pages[mode]);
@@ -877,6 +914,8 @@ void MainWindow::setControls()
     } else if (actSceneModePreprocessor->isChecked()) {
         show(ModeGeometry, PanelPreprocessor);
         Zarvo2D::scene()->actionTransform->setEnabled(true);
+        connectZoom(sceneViewPreprocessor);
+        sceneViewPreprocessor->m_actSceneZoomRegion = actSceneZoomRegion;
     } else if (actSceneModeMesh->isChecked()) {
         show(ModeMesh, PanelPostprocessor);
         connectZoom(sceneViewMesh);
@@ -887,6 +926,7 @@ void MainWindow::setControls()
         sceneViewPost2D->m_actSceneZoomRegion = actSceneZoomRegion;
     } else if (actSceneModePost3D->isChecked()) {
         show(ModePost3D, PanelPostprocessor);
+        connectZoom(sceneViewPost3D);
     } else if (actSceneModeParticleTracing->isChecked()) {
         show(ModeParticle, PanelParticleTracing);
         connectZoom(sceneViewParticleTracing);
@@ -1071,9 +1111,16 @@ void MainWindow::doDocumentOpen(const QString& fileName)
 
 void MainWindow::doDocumentOpenForm(const QString& fileName, const QString& formName)
 {
-    Q_UNUSED(fileName)
-    Q_UNUSED(formName)
-    // Custom forms need the form runner, which this build lacks.
+    const QString absolute = QFileInfo(fileName).absoluteFilePath();
+    for (QAction* action : mnuCustomForms->actions()) {
+        auto* form = qobject_cast<FormScript*>(action->parent());
+        if (form && QFileInfo(form->fileName()).absoluteFilePath() == absolute) {
+            form->showForm(formName);
+            return;
+        }
+    }
+    FormScript form(fileName, consoleView, this);
+    form.showForm(formName);
 }
 
 void MainWindow::doDocumentOpenRecent(QAction* action)
@@ -1120,6 +1167,7 @@ void MainWindow::doDocumentClose()
     Zarvo2D::scene()->clear();
     Zarvo2D::problem()->clearFieldsAndConfig();
     actProperties->trigger();
+    sceneViewPreprocessor->actOperateOnNodes->trigger();
     zoomAllBestFit();
     markDocumentSaved();
 }
@@ -1145,9 +1193,30 @@ void MainWindow::doDocumentDeleteSolution()
     setControls();
 }
 
-void MainWindow::doDocumentImportDXF() {}
+void MainWindow::doDocumentImportDXF()
+{
+    const QString fileName = getOpenFileName(this, tr("Import file"), lastDir("General/LastDXFDir"),
+                                             tr("DXF files (*.dxf)"));
+    if (fileName.isEmpty())
+        return;
+    Zarvo2D::scene()->readFromDxf(fileName);
+    sceneViewPreprocessor->doZoomBestFit();
+    rememberDir("General/LastDXFDir", fileName);
+}
 
-void MainWindow::doDocumentExportDXF() {}
+void MainWindow::doDocumentExportDXF()
+{
+    QString fileName = getSaveFileName(this, tr("Export file"), lastDir("General/LastDXFDir"),
+                                       tr("DXF files (*.dxf)"));
+    if (fileName.isEmpty())
+        return;
+    fileName = withSuffix(fileName, "dxf", true);
+    // Writing tells the views to redraw; the problem itself stays as it was.
+    const bool modified = m_documentModified;
+    Zarvo2D::scene()->writeToDxf(fileName);
+    m_documentModified = modified;
+    rememberDir("General/LastDXFDir", fileName);
+}
 
 void MainWindow::doDocumentExportMeshFile()
 {
@@ -1181,7 +1250,17 @@ void MainWindow::doDocumentExportMeshFile()
     rememberDir("General/LastMeshDir", fileName, cacheProblemDir());
 }
 
-void MainWindow::doExportVTKGeometry() {}
+void MainWindow::doExportVTKGeometry()
+{
+    QString fileName = getSaveFileName(QApplication::activeWindow(), tr("Export VTK file"),
+                                       lastDir("General/LastVTKDir"), tr("VTK files (*.vtk)"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(".vtk"))
+        fileName += ".vtk";
+    Zarvo2D::scene()->exportVTKGeometry(fileName);
+    rememberDir("General/LastVTKDir", fileName);
+}
 
 void MainWindow::doDocumentSaveImage()
 {
@@ -1195,7 +1274,16 @@ void MainWindow::doDocumentSaveImage()
     rememberDir("General/LastImageDir", fileName);
 }
 
-void MainWindow::doDocumentSaveGeometry() {}
+void MainWindow::doDocumentSaveGeometry()
+{
+    QString fileName = getSaveFileName(this, tr("Export geometry to file"),
+                                       lastDir("General/LastImageDir"), tr("SVG files (*.svg)"));
+    if (fileName.isEmpty())
+        return;
+    fileName = withSuffix(fileName, "svg", true);
+    sceneViewPreprocessor->saveGeometryToSvg(fileName);
+    rememberDir("General/LastImageDir", fileName);
+}
 
 void MainWindow::doLoadBackground() {}
 
@@ -1261,6 +1349,7 @@ void MainWindow::doOptions()
 {
     ConfigComputerDialog options(this);
     if (options.exec()) {
+        sceneViewPreprocessor->refresh();
         postVosmek->refresh();
     }
 }
@@ -1291,7 +1380,11 @@ void MainWindow::doCreateVideo()
     dialog.showDialog();
 }
 
-void MainWindow::doUnitTests() {}
+void MainWindow::doUnitTests()
+{
+    UnitTestsWidget unitTests(this);
+    unitTests.exec();
+}
 
 void MainWindow::doHideControlPanel()
 {

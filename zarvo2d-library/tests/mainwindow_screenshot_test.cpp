@@ -10,16 +10,24 @@
 #include "gui/infowidget.h"
 #include "gui/mainwindow.h"
 #include "gui/modaldialog.h"
+#include "postvosmek.h"
 #include "pythonengine.h"
 #include "scene.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
 #include "scenenode.h"
+#include "sceneview_post3d.h"
+#include "sceneview_preprocessor.h"
 #include "screenshot_support.h"
 #include "util/conf.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "util/util.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/problem_setting.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -132,6 +140,9 @@ protected:
     QWidget* panel(int i) const { return m_window->m_panels[i]; }
     QWidget* controlPanel() const { return m_window->viewControls; }
     QMenu* recentMenu() const { return m_window->mnuRecentFiles; }
+    SceneViewPreprocessor* geometryView() const { return m_window->sceneViewPreprocessor; }
+    SceneViewPost3D* post3DView() const { return m_window->sceneViewPost3D; }
+    PostVosmek* postVosmek() const { return m_window->postVosmek; }
     bool modified() const { return m_window->m_documentModified; }
 
     void exportMeshFile() { m_window->doDocumentExportMeshFile(); }
@@ -143,6 +154,11 @@ protected:
     void runScript(const QString& file) { m_window->doScriptEditorRunScript(file); }
     void examples(const QString& group) { m_window->doExamples(group); }
     void markUnmodified() { m_window->m_documentModified = false; }
+    void saveGeometry() { m_window->doDocumentSaveGeometry(); }
+    void markSaved() { m_window->markDocumentSaved(); }
+    void exportVTKGeometry() { m_window->doExportVTKGeometry(); }
+    void exportDXF() { m_window->doDocumentExportDXF(); }
+    void importDXF() { m_window->doDocumentImportDXF(); }
 
     QTemporaryDir m_folder;
     std::unique_ptr<MainWindow> m_window;
@@ -256,6 +272,96 @@ TEST_F(MainWindowTest, ControlsFollowTheMode)
     EXPECT_TRUE(
         m_log.contains(QString("error Solution: Solution '%1' doesn't exists.").arg(path("a.sol"))))
         << m_log.join('\n').toStdString();
+}
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* action : actions)
+        texts << (action->isSeparator() ? QString("-") : action->text());
+    return texts;
+}
+
+QString fileContent(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The geometry editor and the 3-D view are the window's: their mode actions, their tool bar
+// entries, the zoom actions, and the geometry exports that go through the editor and the scene.
+TEST_F(MainWindowTest, GeometryEditorAndPost3DViewBelongToTheWindow)
+{
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    EXPECT_EQ(page(Geometry), geometryView());
+    EXPECT_EQ(page(Post3D), post3DView());
+    EXPECT_EQ(mode(Geometry), geometryView()->actSceneModePreprocessor);
+    EXPECT_EQ(mode(Post3D), post3DView()->actSceneModePost3D);
+    EXPECT_EQ(actionTexts(geometryBar()->actions()),
+              QStringList({"-", "Undo", "Redo", "-", "Operate on &nodes", "Operate on &edges",
+                           "Operate on &labels", "-", "&Select region", "&Transform", "-",
+                           "Delete selected objects"}));
+    QMenu* edit = window().menuBar()->actions().at(1)->menu();
+    const QStringList editTexts = actionTexts(edit->actions());
+    ASSERT_GE(editTexts.size(), 2);
+    EXPECT_EQ(editTexts.mid(editTexts.size() - 2), QStringList({"&Select region", "&Transform"}));
+
+    // Zooming acts once on the view of the mode, however often the mode was chosen.
+    open(example("zoom.z2d"));
+    const double step = std::pow(1.2, 1.2);
+    mode(Geometry)->trigger();
+    mode(Mesh)->trigger();
+    mode(Geometry)->trigger();
+    const double scale = geometryView()->scale();
+    zoomIn()->trigger();
+    EXPECT_NEAR(geometryView()->scale(), scale * step, 1e-12 * scale);
+    mode(Post3D)->trigger();
+    const double scale3d = post3DView()->scale3d();
+    zoomIn()->trigger();
+    EXPECT_NEAR(post3DView()->scale3d(), scale3d * step, 1e-12 * scale3d);
+    EXPECT_NEAR(geometryView()->scale(), scale * step, 1e-12 * scale);
+
+    // The SVG of the edges keeps a suffix in capitals; one that cannot be written is logged.
+    const int edges = Zarvo2D::scene()->edges->count();
+    m_nextFileName = path("geometry.SVG");
+    saveGeometry();
+    const QString svg = fileContent(path("geometry.SVG"));
+    EXPECT_TRUE(svg.startsWith("<svg ")) << svg.left(80).toStdString();
+    EXPECT_EQ(svg.count("<line "), edges); // the example has straight edges only
+    EXPECT_EQ(QSettings().value("General/LastImageDir").toString(), m_folder.path());
+    m_nextFileName = path("no/such/folder/geometry");
+    saveGeometry();
+    EXPECT_TRUE(m_log.contains(QString("error SVG export: Could not write SVG file '%1'.")
+                                   .arg(path("no/such/folder/geometry.svg"))))
+        << m_log.join('\n').toStdString();
+
+    // The VTK geometry: ".vtk" is appended unless the name ends with it exactly.
+    m_nextFileName = path("g.VTK");
+    exportVTKGeometry();
+    const QString vtk = fileContent(path("g.VTK.vtk"));
+    EXPECT_TRUE(vtk.startsWith("# vtk DataFile Version 2.0\n")) << vtk.left(80).toStdString();
+    EXPECT_TRUE(vtk.contains(QString("LINES %1 %2\n").arg(edges).arg(3 * edges)));
+    EXPECT_EQ(QSettings().value("General/LastVTKDir").toString(), m_folder.path());
+
+    // A DXF drawing written and read back brings the edges again, into an empty problem.
+    m_nextFileName = path("drawing");
+    exportDXF();
+    ASSERT_TRUE(QFile::exists(path("drawing.dxf")));
+    closeDocument();
+    ASSERT_EQ(Zarvo2D::scene()->edges->count(), 0);
+    m_nextFileName = path("drawing.dxf");
+    importDXF();
+    EXPECT_EQ(Zarvo2D::scene()->edges->count(), edges);
+    EXPECT_EQ(QSettings().value("General/LastDXFDir").toString(), m_folder.path());
+
+    // Closing returns the editor to operating on nodes.
+    geometryView()->actOperateOnLabels->trigger();
+    EXPECT_EQ(geometryView()->sceneMode(), SceneGeometryMode_OperateOnLabels);
+    markSaved();
+    closeDocument();
+    EXPECT_TRUE(geometryView()->actOperateOnNodes->isChecked());
+    EXPECT_EQ(geometryView()->sceneMode(), SceneGeometryMode_OperateOnNodes);
 }
 
 TEST_F(MainWindowTest, RecentFilesKeepFifteenNewestFirst)
@@ -421,6 +527,17 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     EXPECT_TRUE(mode(Properties)->isChecked());
     EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
 
+    // The geometry as the editor shows it.
+    mode(Geometry)->trigger();
+    EXPECT_EQ(currentPage(), geometryView());
+    screenshot("1b_geometry");
+    // Fitted to the view it was opened behind: the geometry, wider than high, fills 90 % of the
+    // width that the editor has in the window.
+    const RectPoint box = Zarvo2D::scene()->boundingBox();
+    const double shown =
+        geometryView()->transform(box.end).x - geometryView()->transform(box.start).x;
+    EXPECT_NEAR(shown, 0.9 * geometryView()->width(), 1.0);
+
     // Exporting the mesh before meshing only says so.
     exportMeshFile();
     EXPECT_TRUE(m_log.contains("message Problem: The problem is not meshed"))
@@ -457,6 +574,9 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << m_log.join('\n').toStdString();
     EXPECT_TRUE(mode(Post2D)->isChecked());
     EXPECT_TRUE(saveSolution()->isEnabled());
+    // The post-processor panel turns the solution into pictures (its apply refreshes the
+    // post-processing state); here the test does it.
+    postVosmek()->refresh();
     screenshot("3_solved");
 
     // A point value and an integral, typed into the console: the closed form of the coil beside
@@ -471,6 +591,30 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     ASSERT_TRUE(currentPythonEngine()->runExpression(
         "zarvo2d.field('magnetic').volume_integrals([0])['Iextr']", &value));
     EXPECT_NEAR(value, J * a * h, 1e-9 * J * a * h);
+
+    // The same numbers through the field's plug-in, as the results panel reads them.
+    FieldInfo* magnetic = Zarvo2D::problem()->fieldInfo("magnetic");
+    ASSERT_NE(magnetic, nullptr);
+    std::unique_ptr<LocalValue> local(magnetic->plugin()->localValue(
+        magnetic, 0, 0, SolutionMode_Normal, Point(0.005, 0.01 / 3)));
+    local->calculate();
+    EXPECT_NEAR(local->values()["magnetic_potential_real"].scalar, A, 1e-9 * A);
+    Zarvo2D::scene()->selectNone();
+    Zarvo2D::scene()->labels->at(0)->setSelected(true);
+    std::unique_ptr<IntegralValue> integral(
+        magnetic->plugin()->volumeIntegral(magnetic, 0, 0, SolutionMode_Normal));
+    Zarvo2D::scene()->selectNone();
+    EXPECT_NEAR(integral->values()["magnetic_current_external_real"], J * a * h, 1e-9 * J * a * h);
+
+    // The relief of the scalar field in the 3-D view.
+    Zarvo2D::problem()->setting()->setValue(ProblemSetting::View_ScalarView3DMode,
+                                            static_cast<int>(SceneViewPost3DMode_ScalarView3D));
+    Zarvo2D::problem()->setting()->setValue(ProblemSetting::View_ScalarView3DBackground, true);
+    postVosmek()->refresh();
+    mode(Post3D)->trigger();
+    EXPECT_EQ(currentPage(), post3DView());
+    screenshot("3b_post3d");
+    mode(Post2D)->trigger();
 
     // The picture of the post-processor view.
     m_nextFileName = path("result.PNG");

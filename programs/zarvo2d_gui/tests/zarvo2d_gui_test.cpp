@@ -78,6 +78,7 @@ protected:
         writeFile(path("quit.py"), "import codrel\ncodrel.quit()\n");
         writeFile(path("quit.PY"), "import codrel\ncodrel.quit()\n");
         writeFile(path("m.Z2D"), "<document/>\n");
+        writeFile(path("m.b.z2d"), "<document/>\n");
     }
 
     QString path(const QString& name) const { return m_folder.filePath(name); }
@@ -153,6 +154,13 @@ TEST_F(ZarvoGuiProgram, StartupScriptRuns)
     // as absent.
     ASSERT_TRUE(startsAndEnds({"-p", "", "-s", "quit.py"}, &run, 60000));
     EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE((run.out + run.err).contains("zarvo2d-server-"));
+
+    // The switch "remote-server" starts the script server before the window shows.
+    ASSERT_TRUE(startsAndEnds({"-r", "-s", "quit.py"}, &run, 60000));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE((run.out + run.err).contains("The server 'zarvo2d-server-"))
+        << (run.out + run.err).toStdString();
 }
 
 // Files that are not handed over: the program reports a wrong suffix (compared with case) and
@@ -170,6 +178,8 @@ TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
         {{"-p", path("missing.z2d")}, false},
         {{"-p", path("missing.z2d"), "-s", path("quit.py")}, false},
         {{"-p", path("m.Z2D"), "-s", path("quit.py")}, true},
+        // Only the text after the last dot counts.
+        {{"-p", path("m.b.z2d")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
