@@ -1,6 +1,5 @@
 # A coil beside iron, run from start to end: open the example problem, mesh and solve it, print
 # the results and save a picture of the solution.
-import os
 import sys
 
 import codrel
@@ -33,6 +32,10 @@ try:
     current = magnetic.volume_integrals([0])["Iextr"]
     print("Magnetic energy: {0:.6e} J/m".format(energy), file=out)
     print("Current in the coil: {0:.6e} A".format(current), file=out)
+
+    # Imported only now: meshing and solving run the problem's start-up script, and every
+    # script run drops the modules that the scripts before it imported.
+    import os
 
     picture = os.path.abspath("coil_and_iron_planar.png")
     if hasattr(zarvo2d, "view"):

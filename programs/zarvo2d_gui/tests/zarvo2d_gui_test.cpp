@@ -190,6 +190,29 @@ TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
     }
 }
 
+// The example script that ./run.sh runs without a display: it opens, meshes and solves the coil
+// beside the iron, prints its results and a picture of the view, and ends the program.
+TEST_F(ZarvoGuiProgram, ExampleScriptRunsToItsEnd)
+{
+    ProgramRun run;
+    ASSERT_TRUE(startsAndEnds(
+        {"-s", QStringLiteral(ZARVO_EXAMPLES_DIR) + "/coil_and_iron_planar.py"}, &run, 120000))
+        << run.err.toStdString();
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // The closed form: H = H0 - J x in the coil, H0 = J a (mu_r + 1.5) / (mu_r + 2), with
+    // J = 1e6 A/m2, a = h = 10 mm, mu_r = 1000; the coil carries J a h = 100 A.
+    for (const char* line : {"Mesh: ", "Solved: ", "Hy = -4.995010e+03 A/m",
+                             "Hy = 4.990020e+00 A/m", "Current in the coil: 1.000000e+02 A"})
+        EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
+    // The last step is reached: the picture, or the note that scripts cannot save one yet.
+    const QString picture = path("coil_and_iron_planar.png");
+    if (run.out.contains("Picture of the view: "))
+        EXPECT_TRUE(QFile::exists(picture));
+    else
+        EXPECT_TRUE(run.out.contains("This build cannot save pictures of the view from scripts."))
+            << run.out.toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
