@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGLFramebufferObject>
+#include <QOpenGLContext>
 #include <QOpenGLDebugMessage>
 #include <QSettings>
 #include <stb/stb_truetype.h>
@@ -133,6 +134,9 @@ QPixmap SceneViewCommon::renderScenePixmap(int w, int h, bool useContext)
         h = height();
     }
     makeCurrent();
+    // Without OpenGL (a platform that offers none) there is nothing to draw with.
+    if (!QOpenGLContext::currentContext())
+        return QPixmap();
     QGLFramebufferObject frame(w, h, QGLFramebufferObject::CombinedDepthStencil);
     frame.bind();
     m_renderSize = QSize(w, h);

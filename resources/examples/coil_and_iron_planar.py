@@ -40,6 +40,7 @@ try:
     picture = os.path.abspath("coil_and_iron_planar.png")
     if hasattr(zarvo2d, "view"):
         zarvo2d.view.post2d.activate()
+        zarvo2d.view.zoom_best_fit()
         zarvo2d.view.save_image(picture)
         print("Picture of the view: " + picture, file=out)
     else:

@@ -55,14 +55,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
@@ -217,6 +221,32 @@ enum Panel {
     PanelChart
 };
 
+// Gives the hidden pages of the view area the size of the area, which its stacked layout lays
+// out for the current page only: a view fitted, drawn or saved as a picture while hidden (by a
+// script, or at opening a problem) then has the size it shows at.
+class PageSizer : public QObject
+{
+public:
+    PageSizer(QWidget* area, QStackedLayout* pages) : QObject(area), m_pages(pages)
+    {
+        area->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            for (int i = 0; i < m_pages->count(); ++i)
+                if (QWidget* page = m_pages->widget(i); page != m_pages->currentWidget())
+                    page->resize(size);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStackedLayout* m_pages;
+};
+
 } // namespace
 
 void MainWindow::setOpenFileNameRunner(const FileNameRunner& runner)
@@ -357,6 +387,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     checkForNewVersion(true, false);
 
+    // The first start, without window settings, opens at four fifths of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 0.8);
     QSettings settings;
     restoreGeometry(settings.value("MainWindow/Geometry", saveGeometry()).toByteArray());
     restoreState(settings.value("MainWindow/State", saveState()).toByteArray());
@@ -567,6 +600,9 @@ void MainWindow::createViews()
             resultsView, QOverload<const Point&>::of(&ResultsView::showPoint));
     connect(sceneViewPost2D, &SceneViewPost2D::postprocessorModeGroupChanged, resultsView,
             &ResultsView::doPostprocessorModeGroupChanged);
+    // The dock area starts narrow (a saved window state restores the user's width): the web
+    // pages of the results would otherwise take most of the window from the views.
+    resizeDocks({logView}, {300}, Qt::Horizontal);
 }
 
 void MainWindow::createMenus()
@@ -752,6 +788,7 @@ void MainWindow::createMain()
          {ModeProperties, ModeGeometry, ModeMesh, ModePost2D, ModePost3D, ModeParticle, ModeChart})
         tlbLayout->addWidget(m_pages[mode]);
     viewWidget->setLayout(tlbLayout);
+    new PageSizer(viewWidget, tlbLayout);
 
     m_panels[PanelProblem] = problemWidget;
     m_panels[PanelPreprocessor] = preprocessorWidget;
@@ -849,15 +886,10 @@ SceneViewCommon* MainWindow::currentSceneView() const
 
 void MainWindow::zoomAllBestFit()
 {
-    // The view area lays out only its current page; the hidden views take its size first, so
-    // that each fits the geometry into the picture it will show.
-    const QSize size = tlbLayout->currentWidget()->size();
-    for (SceneViewCommon* view : std::initializer_list<SceneViewCommon*>{
-             sceneViewPreprocessor, sceneViewMesh, sceneViewPost2D, sceneViewPost3D}) {
-        if (view != tlbLayout->currentWidget())
-            view->resize(size);
-        view->doZoomBestFit();
-    }
+    sceneViewPreprocessor->doZoomBestFit();
+    sceneViewMesh->doZoomBestFit();
+    sceneViewPost2D->doZoomBestFit();
+    sceneViewPost3D->doZoomBestFit();
 }
 
 void MainWindow::setControls()
@@ -1047,15 +1079,20 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     Q_UNUSED(event)
+    // The file is opened or run once the window is laid out, so that the views it fits, draws
+    // or saves as pictures have the sizes they are shown at.
     if (!m_startupProblemFilename.isEmpty()) {
         const QString fileName = m_startupProblemFilename;
         m_startupProblemFilename.clear();
-        doDocumentOpen(fileName);
+        QTimer::singleShot(0, this, [this, fileName]() { doDocumentOpen(fileName); });
     } else if (!m_startupScriptFilename.isEmpty()) {
-        consoleView->console()->connectStdOut();
-        currentPythonEngine()->runScript(readFileContent(m_startupScriptFilename));
-        consoleView->console()->disconnectStdOut();
+        const QString fileName = m_startupScriptFilename;
         m_startupScriptFilename.clear();
+        QTimer::singleShot(0, this, [this, fileName]() {
+            consoleView->console()->connectStdOut();
+            currentPythonEngine()->runScript(readFileContent(fileName));
+            consoleView->console()->disconnectStdOut();
+        });
     }
 }
 

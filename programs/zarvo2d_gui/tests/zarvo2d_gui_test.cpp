@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,7 +27,8 @@ struct ProgramRun {
 // Starts the program in the folder with settings of its own. Without a display (xcb platform,
 // no DISPLAY) the program cannot make its application object: had it tried, it would have
 // aborted instead of ending with its own status.
-std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& folder, bool display)
+std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& folder, bool display,
+                                const QString& executable = program)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,7 +44,7 @@ std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& fol
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(folder);
-    process->start(program, arguments);
+    process->start(executable, arguments);
     return process;
 }
 
@@ -190,27 +193,40 @@ TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
     }
 }
 
-// The example script that ./run.sh runs without a display: it opens, meshes and solves the coil
-// beside the iron, prints its results and a picture of the view, and ends the program.
-TEST_F(ZarvoGuiProgram, ExampleScriptRunsToItsEnd)
+// The example script that ./run.sh runs without a display, started as run.sh starts it (under
+// xvfb-run, on the xcb platform): it opens, meshes and solves the coil beside the iron, prints its
+// results, saves a picture of the view in the working folder and ends the program.
+TEST_F(ZarvoGuiProgram, ExampleScriptRunsHeadlessToItsEnd)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const QString script = QStringLiteral(ZARVO_EXAMPLES_DIR) + "/coil_and_iron_planar.py";
+    auto process = start(
+        {"-a", "-s", "-screen 0 1280x1024x24", "env", "QT_QPA_PLATFORM=xcb", program, "-s", script},
+        folder(), /* display = */ false, xvfbRun);
+    ASSERT_TRUE(process->waitForFinished(120000));
+    const QString out = QString::fromUtf8(process->readAllStandardOutput());
+    EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    // The closed form: H = H0 - J x in the coil, H0 = J a (mu_r + 1.5) / (mu_r + 2), with
+    // J = 1e6 A/m2, a = h = 10 mm, mu_r = 1000; the coil carries J a h = 100 A.
+    for (const char* line :
+         {"Mesh: ", "Solved: ", "Hy = -4.995010e+03 A/m", "Hy = 4.990020e+00 A/m",
+          "Current in the coil: 1.000000e+02 A", "Picture of the view: "})
+        EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
+    EXPECT_FALSE(QImage(path("coil_and_iron_planar.png")).isNull());
+}
+
+// Where the platform offers no OpenGL, the picture cannot be drawn: the script still ends the
+// program normally.
+TEST_F(ZarvoGuiProgram, ExampleScriptWithoutOpenGLEndsNormally)
 {
     ProgramRun run;
     ASSERT_TRUE(startsAndEnds(
         {"-s", QStringLiteral(ZARVO_EXAMPLES_DIR) + "/coil_and_iron_planar.py"}, &run, 120000))
         << run.err.toStdString();
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    // The closed form: H = H0 - J x in the coil, H0 = J a (mu_r + 1.5) / (mu_r + 2), with
-    // J = 1e6 A/m2, a = h = 10 mm, mu_r = 1000; the coil carries J a h = 100 A.
-    for (const char* line : {"Mesh: ", "Solved: ", "Hy = -4.995010e+03 A/m",
-                             "Hy = 4.990020e+00 A/m", "Current in the coil: 1.000000e+02 A"})
-        EXPECT_TRUE(run.out.contains(line)) << line << "\n" << run.out.toStdString();
-    // The last step is reached: the picture, or the note that scripts cannot save one yet.
-    const QString picture = path("coil_and_iron_planar.png");
-    if (run.out.contains("Picture of the view: "))
-        EXPECT_TRUE(QFile::exists(picture));
-    else
-        EXPECT_TRUE(run.out.contains("This build cannot save pictures of the view from scripts."))
-            << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Current in the coil: 1.000000e+02 A")) << run.out.toStdString();
 }
 
 } // namespace
