@@ -7,13 +7,16 @@
 #include "codrel/pythonengine_zarvo.h"
 #include "codrel/unittestswidget.h"
 #include "common/api.h"
+#include "fieldselectdialog.h"
 #include "gui/aboutdialog.h"
 #include "gui/configcomputerdialog.h"
 #include "gui/examplesdialog.h"
+#include "gui/imageloaderdialog.h"
 #include "gui/infowidget.h"
 #include "gui/logview.h"
 #include "gui/materialbrowserdialog.h"
 #include "gui/materialpicker.h"
+#include "gui/modaldialog.h"
 #include "gui/resultsview.h"
 #include "gui/scenetransformdialog.h"
 #include "gui/sceneviewwidget.h"
@@ -41,6 +44,7 @@
 #include "util/logstdout.h"
 #include "util/memory_monitor.h"
 #include "util/util.h"
+#include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
@@ -573,10 +577,6 @@ void MainWindow::createActions()
     actHideControlPanel->setShortcut(tr("Alt+0"));
     actHideControlPanel->setCheckable(true);
     connect(actHideControlPanel, &QAction::triggered, this, &MainWindow::doHideControlPanel);
-
-    // Commands whose dialogs or operations this build lacks.
-    for (QAction* action : {actLoadBackground})
-        action->setEnabled(false);
 }
 
 void MainWindow::createViews()
@@ -1103,7 +1103,26 @@ void MainWindow::doDocumentNew()
 {
     if (!maybeDiscardChanges())
         return;
-    // Choosing the field of a new problem needs the field selector, which this build lacks.
+    QString fieldId;
+    {
+        FieldSelectDialog dialog(QList<QString>(), this);
+        if (runModalDialog(&dialog) != QDialog::Accepted)
+            return;
+        fieldId = dialog.selectedFieldId();
+    }
+
+    Zarvo2D::scene()->clear();
+    Zarvo2D::problem()->clearFieldsAndConfig();
+    try {
+        Zarvo2D::problem()->addField(new FieldInfo(fieldId, Zarvo2D::problem()->dataDir()));
+        actProperties->trigger();
+        zoomAllBestFit();
+        markDocumentSaved();
+    } catch (ZarvoPluginException& e) {
+        Zarvo2D::scene()->clear();
+        markDocumentSaved();
+        log()->printError(tr("Problem"), e.toString());
+    }
 }
 
 void MainWindow::doDocumentOpen(const QString& fileName)
@@ -1322,7 +1341,16 @@ void MainWindow::doDocumentSaveGeometry()
     rememberDir("General/LastImageDir", fileName);
 }
 
-void MainWindow::doLoadBackground() {}
+void MainWindow::doLoadBackground()
+{
+    ImageLoaderDialog dialog;
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return;
+    const QRectF rect = dialog.position();
+    sceneViewPreprocessor->loadBackgroundImage(dialog.fileName(), rect.x(), rect.y(), rect.width(),
+                                               rect.height());
+    sceneViewPreprocessor->refresh();
+}
 
 void MainWindow::doExamples(const QString& groupName)
 {

@@ -34,6 +34,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -156,6 +157,7 @@ protected:
     void markUnmodified() { m_window->m_documentModified = false; }
     void saveGeometry() { m_window->doDocumentSaveGeometry(); }
     void markSaved() { m_window->markDocumentSaved(); }
+    void newDocument() { m_window->doDocumentNew(); }
     void exportVTKGeometry() { m_window->doExportVTKGeometry(); }
     void exportDXF() { m_window->doDocumentExportDXF(); }
     void importDXF() { m_window->doDocumentImportDXF(); }
@@ -362,6 +364,39 @@ TEST_F(MainWindowTest, GeometryEditorAndPost3DViewBelongToTheWindow)
     closeDocument();
     EXPECT_TRUE(geometryView()->actOperateOnNodes->isChecked());
     EXPECT_EQ(geometryView()->sceneMode(), SceneGeometryMode_OperateOnNodes);
+}
+
+// A new problem has the one field chosen in the field selector; a cancelled choice keeps the
+// problem that was open.
+TEST_F(MainWindowTest, NewProblemHasTheChosenField)
+{
+    open(example("before.z2d"));
+    const int labels = Zarvo2D::scene()->labels->count();
+    QString chosen;
+    setModalDialogRunner([&](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        if (!list || chosen.isEmpty())
+            return static_cast<int>(QDialog::Rejected);
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString() == chosen) {
+                list->setCurrentItem(list->item(i));
+                emit list->itemActivated(list->item(i));
+            }
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog->result();
+    });
+    newDocument();
+    EXPECT_EQ(Zarvo2D::scene()->labels->count(), labels);
+
+    chosen = "magnetic";
+    newDocument();
+    setModalDialogRunner({});
+    EXPECT_EQ(Zarvo2D::scene()->labels->count(), 0);
+    EXPECT_EQ(Zarvo2D::problem()->fieldInfos().keys(), QStringList{"magnetic"});
+    EXPECT_TRUE(Zarvo2D::problem()->config()->fileName().isEmpty());
+    EXPECT_TRUE(mode(Properties)->isChecked());
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(m_discardQuestions, 0);
 }
 
 TEST_F(MainWindowTest, RecentFilesKeepFifteenNewestFirst)
@@ -574,9 +609,8 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << m_log.join('\n').toStdString();
     EXPECT_TRUE(mode(Post2D)->isChecked());
     EXPECT_TRUE(saveSolution()->isEnabled());
-    // The post-processor panel turns the solution into pictures (its apply refreshes the
-    // post-processing state); here the test does it.
-    postVosmek()->refresh();
+    // The post-processor panel has turned the solution into pictures.
+    EXPECT_TRUE(postVosmek()->isProcessed());
     screenshot("3_solved");
 
     // A point value and an integral, typed into the console: the closed form of the coil beside
