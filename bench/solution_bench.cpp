@@ -27,7 +27,8 @@ MeshSharedPtr square(int times)
         n->type = VOSMEK_TYPE_VERTEX;
         n->bnd = 1;
         n->p1 = n->p2 = -1;
-        n->next_hash = -1;
+        n->first_child = -1;
+        n->next_sibling = -1;
         n->x = p[0];
         n->y = p[1];
     }

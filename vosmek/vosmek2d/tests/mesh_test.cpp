@@ -96,33 +96,20 @@ void expect_all_nodes_found(const Mesh& mesh)
     }
 }
 
-TEST(NodeTable, TablesGrowWithTheMesh)
+TEST(NodeTable, NodesAreFoundAsTheMeshGrows)
 {
-    // Lookups stay short only when there are about as many buckets as nodes.
     for (bool triangles : {false, true}) {
         SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
         MeshSharedPtr mesh = triangles
                                  ? build_mesh({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}})
                                  : build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}});
-        const int initial = mesh->get_table_size();
         for (int k = 0; k < 7; k++)
             mesh->refine_all_elements(/* refinement = */ triangles && k == 0 ? 3 : 0);
-        EXPECT_GT(mesh->get_table_size(), initial);
-        EXPECT_GE(2 * mesh->get_table_size(), mesh->get_num_nodes());
-        expect_all_nodes_found(*mesh);
-
-        // Growing ahead of a bulk refinement refiles every node; a smaller count shrinks nothing.
-        const int grown = mesh->get_table_size();
-        mesh->reserve(4 * grown + 1);
-        EXPECT_EQ(mesh->get_table_size(), 8 * grown);
-        mesh->reserve(1);
-        EXPECT_EQ(mesh->get_table_size(), 8 * grown);
         expect_all_nodes_found(*mesh);
 
         // A copy finds them too; releasing sons leaves the others findable.
         auto copy = std::make_shared<Mesh>();
         copy->copy(mesh);
-        EXPECT_EQ(copy->get_table_size(), mesh->get_table_size());
         expect_all_nodes_found(*copy);
         for (int id = 0; id < copy->get_max_element_id(); id++) {
             Element* e = copy->get_element(id);
@@ -341,7 +328,7 @@ void expect_self_contained(const MeshSharedPtr& mesh, const MeshSharedPtr& other
         Node* n = mesh->get_node(id);
         if (!n->used)
             continue;
-        EXPECT_TRUE(n->next_hash == -1 || mesh->get_node(n->next_hash)->used);
+        EXPECT_TRUE(n->next_sibling == -1 || mesh->get_node(n->next_sibling)->used);
         if (n->type == VOSMEK_TYPE_EDGE) {
             for (Element* e : n->elem) {
                 EXPECT_TRUE(e == nullptr || own_elements.count(e));

@@ -141,10 +141,11 @@ void Element::ref_all_nodes()
 
 void Element::unref_all_nodes(HashTable* table)
 {
-    for (unsigned i = 0; i < nvert; i++) {
-        vn[i]->unref_element(table, nullptr);
+    // Edges first: a vertex heads the list of the edges it bounds, so it must outlive them.
+    for (unsigned i = 0; i < nvert; i++)
         en[i]->unref_element(table, this);
-    }
+    for (unsigned i = 0; i < nvert; i++)
+        vn[i]->unref_element(table, nullptr);
     calc_area();
     calc_diameter();
 }

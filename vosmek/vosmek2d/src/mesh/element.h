@@ -21,7 +21,9 @@ constexpr unsigned BASE_VERTEX_REF = 123456;
 ///
 /// Plain record stored in the node array of its mesh; `id` is its index there. Every node but a
 /// base vertex is identified by its two parent vertices `p1` < `p2`: a vertex node is the
-/// mid-point of the edge p1-p2, an edge node the edge p1-p2 itself.
+/// mid-point of the edge p1-p2, an edge node the edge p1-p2 itself. The nodes of one smaller
+/// parent form a list that starts at that parent (`first_child`, `next_sibling`): the node table
+/// finds a node through it.
 class Node
 {
 public:
@@ -31,10 +33,15 @@ public:
     unsigned bnd : 1;  ///< the node lies on the domain boundary
     unsigned used : 1; ///< the slot holds a live node
     int p1, p2;        ///< parent vertex identifiers (p1 < p2), -1 for vertices read from a file
-    int marker;        ///< edge nodes: internal boundary marker, 0 when none
-    /// Identifier of the next node of the same hash bucket, -1 at the end of the chain (an
+    union {
+        int marker; ///< edge nodes: internal boundary marker, 0 when none
+        /// Vertex nodes: identifier of the first node whose smaller parent this vertex is, -1
+        /// when there is none.
+        int first_child;
+    };
+    /// Identifier of the next node of the same smaller parent, -1 at the end of the list (an
     /// identifier rather than a pointer keeps the record at 40 bytes).
-    int next_hash;
+    int next_sibling;
     union {
         struct {
             double x, y; ///< vertex nodes: coordinates

@@ -450,7 +450,8 @@ void Mesh::copy_base(const std::shared_ptr<const Mesh>& source_ptr)
                        "newnode->id == i && node->type == VOSMEK_TYPE_VERTEX", "mesh", __LINE__);
         *new_node = *node;
         new_node->ref = BASE_VERTEX_REF;
-        new_node->next_hash = -1;
+        new_node->first_child = -1;
+        new_node->next_sibling = -1;
     }
 
     auto own_vertex = [this](const Node* v) {

@@ -154,7 +154,7 @@ public:
     /// Total (precise) area of the active elements of an internal element marker; cached per `seq`.
     double get_marker_area(int marker);
 
-    /// Sets up the node buckets (`size` a power of two).
+    /// Makes the node table ready for a mesh of about `size` nodes (a power of two).
     void init(int size = 32768) { HashTable::init(size); }
 
     /// Whether three points lie on one line (relative tolerance ten machine epsilons).

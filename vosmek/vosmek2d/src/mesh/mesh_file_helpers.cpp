@@ -39,7 +39,8 @@ Node* add_base_vertex(Mesh& mesh, int expected_id, double x, double y)
     node->type = VOSMEK_TYPE_VERTEX;
     node->bnd = 0;
     node->p1 = node->p2 = -1;
-    node->next_hash = -1;
+    node->first_child = -1;
+    node->next_sibling = -1;
     node->x = x;
     node->y = y;
     return node;

@@ -279,15 +279,11 @@ void Mesh::refine_triangle_to_quads(Element* e)
 
     // The centre is a vertex of the sons only; it is filed under the pair m0-m1, which is no edge
     // of this mesh (the sons' edges all end at the centre or at a vertex of e).
-    Node* c = add_node();
-    c->ref = 0;
-    c->type = VOSMEK_TYPE_VERTEX;
-    c->bnd = 0;
-    c->p1 = std::min(m[0]->id, m[1]->id);
-    c->p2 = std::max(m[0]->id, m[1]->id);
+    Node* c =
+        add_child(std::min(m[0]->id, m[1]->id), std::max(m[0]->id, m[1]->id), VOSMEK_TYPE_VERTEX);
+    c->first_child = -1;
     c->x = (m[0]->x + m[1]->x + m[2]->x) / 3.0;
     c->y = (m[0]->y + m[1]->y + m[2]->y) / 3.0;
-    link_vertex_node(c);
 
     std::unique_ptr<CurvMap> son_maps[3];
     bool on_boundary = flags[0].bnd || flags[1].bnd || flags[2].bnd;
@@ -356,12 +352,6 @@ void Mesh::refine_all_elements(int refinement, bool mark_as_initial)
     ninitial = get_max_element_id();
     if (refinement == -1)
         return;
-    // Splitting every element splits every edge (a new mid-point and two halves) and adds at most
-    // four inner edges and one centre per element: the node tables take the final counts now.
-    const int64_t active = get_num_active_elements();
-    const int64_t vertices_after = int64_t(v_count) + e_count + active;
-    const int64_t edges_after = 2 * int64_t(e_count) + 4 * active;
-    reserve(static_cast<int>(std::min<int64_t>(std::max(vertices_after, edges_after), 1 << 30)));
     for_each_active_appending(elements, get_max_element_id(),
                               [&](Element* e) { refine_element(e, refinement); });
     if (mark_as_initial)
