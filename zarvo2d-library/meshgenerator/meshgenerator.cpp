@@ -191,8 +191,7 @@ void MeshGenerator::writeTemporaryGlobalMeshToVosmek(const MeshSharedPtr& mesh)
         Element* e = mesh->get_element_fast(id);
         if (e == nullptr || !e->used || e->cm == nullptr)
             continue;
-        e->calc_area();
-        if (e->area < 0.0)
+        if (e->get_area() < 0.0)
             throw ZarvoMeshException(tr("Mesh is corrupted (some areas have a negative area)"));
         e->cm->update_refmap_coeffs(e);
     }

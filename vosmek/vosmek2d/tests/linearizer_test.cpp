@@ -337,7 +337,7 @@ TEST(Linearizer, CurvedEdgeIsFollowedToTheCurvatureTolerance)
     lin.process_solution(std::make_shared<ConstantSolution<double>>(mesh, 1.0));
     ASSERT_GT(lin.get_triangle_count(), 1);
 
-    const double diameter = mesh->get_element(0)->diameter;
+    const double diameter = mesh->get_element(0)->get_diameter();
     auto on_circle = [](const ScalarLinearizer::vertex_t& v) {
         return std::fabs(std::hypot(v[0], v[1]) - 1) < 1e-12;
     };

@@ -201,13 +201,12 @@ TEST(MeshCounts, MarkerAreaIsCachedPerSequenceNumber)
     int b = mesh->get_element_markers_conversion().get_internal_marker("b").marker;
     EXPECT_DOUBLE_EQ(mesh->get_marker_area(a), 2.0);
     EXPECT_DOUBLE_EQ(mesh->get_marker_area(b), 0.5);
-    // A stale element area is not seen while the mesh keeps its state...
-    mesh->get_element(0)->area = 100.0;
-    mesh->get_node(2)->x = 2.0; // untouched geometry, but the cache answers
+    // A vertex moved behind the mesh's back is not seen while the mesh keeps its state...
+    mesh->get_node(3)->x = -1.0;
     EXPECT_DOUBLE_EQ(mesh->get_marker_area(a), 2.0);
-    // ...and recomputed after a change.
+    // ...and is after a change.
     mesh->refine_element_id(1, 0);
-    EXPECT_DOUBLE_EQ(mesh->get_marker_area(a), 2.0);
+    EXPECT_DOUBLE_EQ(mesh->get_marker_area(a), 2.5);
     EXPECT_DOUBLE_EQ(mesh->get_marker_area(b), 0.5);
 }
 

@@ -330,7 +330,7 @@ private:
             std::unique_ptr<double[]> weights_owner(weights);
             Element* neighbor = searches[i]->get_neighb_el();
             InterfaceGeom<double> interface(geometry, neighbor->marker, neighbor->id,
-                                            neighbor->diameter);
+                                            neighbor->get_diameter());
             try {
                 const int id = state->e[i]->id;
                 atomic_add(calc->errors[i][id],

@@ -259,7 +259,7 @@ void DiscreteProblemDGAssembler<Scalar>::assemble_segment(bool done, int segment
             weights[k].reset(jwt);
             Element* neighbor = search->get_neighb_el();
             interfaces[k] = new InterfaceGeom<double>(geometries[k], neighbor->marker, neighbor->id,
-                                                      neighbor->diameter);
+                                                      neighbor->get_diameter());
 
             if (!matrix_terms)
                 continue;

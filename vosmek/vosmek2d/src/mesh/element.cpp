@@ -4,19 +4,12 @@
 #include "mesh/internal_check.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace Vosmek::Vosmek2D
 {
 
-namespace
-{
-// Guards the lazily computed centroids: assembly threads may reach one element at once.
-std::mutex center_mutex;
-} // namespace
-
 // The area of a curved element integrated over its exact map (defined with the reference map).
-double curved_element_area(Element* e);
+double curved_element_area(const Element* e);
 
 bool Node::is_constrained_vertex() const
 {
@@ -55,8 +48,7 @@ void Node::unref_element(HashTable* table, Element* e)
 
 Element::Element()
     : id(-1), marker(0), iro_cache(0), nvert(0), active(false), used(false), visited(false),
-      center_set(false), parent(nullptr), vn{}, en{}, cm(nullptr), area(0.0), x_center(0.0),
-      y_center(0.0), diameter(0.0)
+      parent(nullptr), vn{}, en{}, cm(nullptr)
 {
 }
 
@@ -74,26 +66,18 @@ Element* Element::get_neighbor(int i) const
     return edge->elem[0];
 }
 
-void Element::get_center(double& x, double& y)
+void Element::get_center(double& x, double& y) const
 {
-    if (!__atomic_load_n(&center_set, __ATOMIC_ACQUIRE)) {
-        std::lock_guard<std::mutex> lock(center_mutex);
-        if (!center_set) {
-            if (is_triangle()) {
-                x_center = (vn[0]->x + vn[1]->x + vn[2]->x) / 3.0;
-                y_center = (vn[0]->y + vn[1]->y + vn[2]->y) / 3.0;
-            } else {
-                x_center = 0.25 * vn[3]->x + 0.25 * (vn[0]->x + vn[1]->x + vn[2]->x);
-                y_center = 0.25 * vn[3]->y + 0.25 * (vn[0]->y + vn[1]->y + vn[2]->y);
-            }
-            __atomic_store_n(&center_set, true, __ATOMIC_RELEASE);
-        }
+    if (is_triangle()) {
+        x = (vn[0]->x + vn[1]->x + vn[2]->x) / 3.0;
+        y = (vn[0]->y + vn[1]->y + vn[2]->y) / 3.0;
+    } else {
+        x = 0.25 * vn[3]->x + 0.25 * (vn[0]->x + vn[1]->x + vn[2]->x);
+        y = 0.25 * vn[3]->y + 0.25 * (vn[0]->y + vn[1]->y + vn[2]->y);
     }
-    x = x_center;
-    y = y_center;
 }
 
-void Element::calc_diameter()
+double Element::get_diameter() const
 {
     auto dist2 = [](const Node* a, const Node* b) {
         double dx = a->x - b->x, dy = a->y - b->y;
@@ -112,21 +96,22 @@ void Element::calc_diameter()
         if (other > max)
             max = other;
     }
-    diameter = std::sqrt(max);
+    return std::sqrt(max);
 }
 
-void Element::calc_area(bool precise)
+double Element::get_area(bool precise) const
 {
+    if (precise && cm != nullptr)
+        return curved_element_area(this);
     const Node* p = vn[0];
     const Node* q = vn[1];
     const Node* r = vn[2];
-    area = 0.5 * ((q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x));
+    double area = 0.5 * ((q->x - p->x) * (r->y - p->y) - (q->y - p->y) * (r->x - p->x));
     if (is_quad()) {
         const Node* s = vn[3];
         area += 0.5 * ((r->x - p->x) * (s->y - p->y) - (r->y - p->y) * (s->x - p->x));
     }
-    if (precise && cm != nullptr)
-        area = curved_element_area(this);
+    return area;
 }
 
 void Element::ref_all_nodes()
@@ -135,8 +120,6 @@ void Element::ref_all_nodes()
         vn[i]->ref_element(nullptr);
         en[i]->ref_element(this);
     }
-    calc_area();
-    calc_diameter();
 }
 
 void Element::unref_all_nodes(HashTable* table)
@@ -146,8 +129,6 @@ void Element::unref_all_nodes(HashTable* table)
         en[i]->unref_element(table, this);
     for (unsigned i = 0; i < nvert; i++)
         vn[i]->unref_element(table, nullptr);
-    calc_area();
-    calc_diameter();
 }
 
 } // namespace Vosmek::Vosmek2D

@@ -71,16 +71,16 @@ class Element
 public:
     Element();
 
-    // The fields are ordered by size so that a record wastes no padding: a mesh of millions of
-    // elements keeps them all.
+    // The fields are ordered by size so that a record wastes no padding, and what follows from
+    // the vertices (area, centre, diameter) is computed when asked for instead of stored: a mesh
+    // of millions of elements keeps them all.
     int id;
     int marker;    ///< internal element (area) marker
     int iro_cache; ///< integration order of the inverse reference map, 0 when not known
-    unsigned nvert : 30;
+    unsigned nvert : 8;
     bool active;  ///< a leaf of its refinement tree
     bool used;    ///< the slot holds a live element
     bool visited; ///< scratch flag of mesh algorithms
-    bool center_set;
     Element* parent;
     Node* vn[4]; ///< vertex nodes; `nvert` of them are used
     union {
@@ -88,9 +88,6 @@ public:
         Element* sons[4]; ///< refined elements: sons, null in unused slots
     };
     CurvMap* cm; ///< curved map, null when all edges are straight; owned by the element
-    double area;
-    double x_center, y_center;
-    double diameter;
 
     bool is_triangle() const { return nvert == 3; }
     bool is_quad() const { return nvert == 4; }
@@ -109,16 +106,16 @@ public:
     bool is_split_with_son0() const { return !active && sons[0] != nullptr; }
     bool is_split_four_ways() const { return !active && sons[0] != nullptr && sons[2] != nullptr; }
 
-    /// The centroid of the vertices, computed once (thread-safe) and cached.
-    void get_center(double& x, double& y);
+    /// The centroid of the vertices.
+    void get_center(double& x, double& y) const;
 
     /// Longest edge of a triangle, longer diagonal of a quadrilateral.
-    void calc_diameter();
+    double get_diameter() const;
 
     /// The straight-edged area; with `precise`, a curved element's area over its exact map.
-    void calc_area(bool precise = false);
+    double get_area(bool precise = false) const;
 
-    /// References every vertex and edge node of the element, then updates area and diameter.
+    /// References every vertex and edge node of the element.
     void ref_all_nodes();
     /// Drops the references of `ref_all_nodes`, releasing nodes that are no longer used.
     void unref_all_nodes(HashTable* table);

@@ -221,10 +221,8 @@ double Mesh::get_marker_area(int marker)
     double area = 0.0;
     for (int id = 0; id < elements.get_size(); id++) {
         Element* e = elements.get(id);
-        if (e->used && e->active && e->marker == marker) {
-            e->calc_area(true);
-            area += e->area;
-        }
+        if (e->used && e->active && e->marker == marker)
+            area += e->get_area(/* precise = */ true);
     }
     marker_areas[marker] = {area, seq};
     return area;
@@ -329,8 +327,6 @@ Element* Mesh::create_element(int marker, const std::array<Node*, 4>& vertices, 
     e->cm = cm.release();
     e->parent = nullptr;
     e->visited = false;
-    // A reused slot must not keep the previous element's centroid.
-    e->center_set = false;
     for (int i = 0; i < 4; i++)
         e->vn[i] = vertices[i];
     check_new_element(e);

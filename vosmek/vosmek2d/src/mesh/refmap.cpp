@@ -546,10 +546,11 @@ void RefMap::set_element_iro_cache(Element* e)
 // --- precise area of curved elements ------------------------------------------------------------
 
 /// The area of a curved element: its exact map's Jacobian integrated at the highest order.
-double curved_element_area(Element* e)
+double curved_element_area(const Element* e)
 {
     RefMap refmap;
-    refmap.set_active_element(e);
+    // The reference map only reads the element.
+    refmap.set_active_element(const_cast<Element*>(e));
     const Quad2D* quad = refmap.get_quad_2d();
     int mode = e->get_mode();
     int order = quad->get_max_order(mode);

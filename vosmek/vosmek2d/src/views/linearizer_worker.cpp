@@ -336,7 +336,7 @@ int LinearizerWorker<Dims>::decide_split(const int* v, int n, const PointValues&
     }
 
     if (curved && split != 3) {
-        const double diameter = current_element->diameter;
+        const double diameter = current_element->get_diameter();
         for (int k = 0; k < n; k++) {
             const double dx = pv.x[k] - mid.x[k], dy = pv.y[k] - mid.y[k];
             if ((dx * dx + dy * dy) / (diameter * diameter) > curvature_epsilon)
