@@ -22,10 +22,15 @@ Node* HashTable::find(int a, int b, unsigned type) const
     const Node* parent = nodes.get(a);
     if (!parent->used || parent->type != VOSMEK_TYPE_VERTEX)
         return nullptr;
+    // Vertex children come first: a vertex search ends at the first edge.
     for (int id = parent->first_child; id >= 0;) {
         Node* node = nodes.get(id);
-        if (node->p2 == b && node->type == type)
-            return node;
+        if (node->type == type) {
+            if (node->p2 == b)
+                return node;
+        } else if (type == VOSMEK_TYPE_VERTEX) {
+            return nullptr;
+        }
         id = node->next_sibling;
     }
     return nullptr;
@@ -33,9 +38,13 @@ Node* HashTable::find(int a, int b, unsigned type) const
 
 void HashTable::link(Node* node)
 {
-    Node* parent = nodes.get(node->p1);
-    node->next_sibling = parent->first_child;
-    parent->first_child = node->id;
+    // A vertex goes to the head of the list, an edge to the head of the edges after the vertices.
+    int* link = &nodes.get(node->p1)->first_child;
+    if (node->type == VOSMEK_TYPE_EDGE)
+        while (*link >= 0 && nodes.get(*link)->type == VOSMEK_TYPE_VERTEX)
+            link = &nodes.get(*link)->next_sibling;
+    node->next_sibling = *link;
+    *link = node->id;
 }
 
 void HashTable::unlink(int id)
