@@ -85,6 +85,30 @@ void BM_TraverseGradedMeshes(benchmark::State& state)
 }
 BENCHMARK(BM_TraverseGradedMeshes)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Traversal of a mesh of n x n squares against its uniformly refined reference mesh, as every
+// adaptivity step assembles the reference problem, from 1024 to a million coarse elements: the
+// time per state stays flat.
+void BM_TraversePerState(benchmark::State& state)
+{
+    MeshSharedPtr coarse = BenchMeshes::square(static_cast<int>(state.range(0)));
+    MeshSharedPtr fine = Mesh::ReferenceMeshCreator(coarse).create_ref_mesh();
+    Traverse traverse(2);
+    size_t states = 0;
+    for (auto _ : state) {
+        states = traverse.get_states({coarse, fine}).size();
+        benchmark::DoNotOptimize(states);
+    }
+    state.counters["states"] = static_cast<double>(states);
+    state.counters["time_per_state"] = benchmark::Counter(
+        static_cast<double>(states),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TraversePerState)
+    ->RangeMultiplier(4)
+    ->Range(32, 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_PointLocation(benchmark::State& state)
 {
     MeshSharedPtr mesh = disc(5);

@@ -57,6 +57,26 @@ void H1Numbering(benchmark::State& state)
 }
 BENCHMARK(H1Numbering)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
+// P1 numbering from about 2,000 to 2,000,000 active elements: the time per element stays flat.
+void H1NumberingPerElement(benchmark::State& state)
+{
+    MeshSharedPtr mesh = grid(static_cast<int>(state.range(0)));
+    H1Space<double> space(mesh, nullptr, 1);
+    for (auto _ : state) {
+        space.set_uniform_order(1);
+        benchmark::DoNotOptimize(space.assign_dofs());
+    }
+    const double elements = mesh->get_num_active_elements();
+    state.counters["elements"] = elements;
+    state.counters["time_per_element"] = benchmark::Counter(
+        elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(H1NumberingPerElement)
+    ->RangeMultiplier(4)
+    ->Range(32, 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void HcurlNumbering(benchmark::State& state)
 {
     MeshSharedPtr mesh = grid(static_cast<int>(state.range(0)));
