@@ -1,8 +1,23 @@
 #include "scenebasic.h"
 
+#include "gui/modaldialog.h"
+#include "gui/sceneboundarydialog.h"
+#include "gui/sceneedgedialog.h"
+#include "gui/sceneedgeselectdialog.h"
+#include "gui/scenelabeldialog.h"
+#include "gui/scenelabelselectdialog.h"
+#include "gui/scenematerialdialog.h"
+#include "gui/scenenodedialog.h"
+#include "scene.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
+#include "scenenode.h"
+
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 QVariant SceneBasic::variant()
 {
@@ -48,6 +63,76 @@ int SceneDialogs::runMarker(Marker* marker, QWidget* parent)
     return markerRunner() ? markerRunner()(marker, parent) : QDialog::Rejected;
 }
 
+namespace
+{
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SceneDialogs", text);
+}
+
+// The dialog of the object, or null for an object of no known kind.
+QDialog* objectDialog(SceneBasic* object, QWidget* parent, bool isNew)
+{
+    if (auto* node = dynamic_cast<SceneNode*>(object))
+        return new SceneNodeDialog(node, parent, isNew);
+    if (auto* edge = dynamic_cast<SceneEdge*>(object))
+        return new SceneEdgeDialog(edge, parent, isNew);
+    if (auto* label = dynamic_cast<SceneLabel*>(object))
+        return new SceneLabelDialog(label, parent, isNew);
+    return nullptr;
+}
+
+// Builds the dialog of a marker and runs it. A marker without a field has no quantities to
+// edit; a module that lacks the boundary's type fails while the dialog is built.
+int runMarkerDialog(Marker* marker, QWidget* parent)
+{
+    auto* boundary = dynamic_cast<SceneBoundary*>(marker);
+    auto* material = dynamic_cast<SceneMaterial*>(marker);
+    const QString missing =
+        boundary ? tr("Boundary dialog doesn't exists.") : tr("Material dialog doesn't exists.");
+    if ((!boundary && !material) || !marker->fieldInfo()) {
+        showMessageBox(QMessageBox::Information, parent, QString(), missing);
+        return QDialog::Rejected;
+    }
+
+    std::unique_ptr<QDialog> dialog;
+    try {
+        if (boundary)
+            dialog = std::make_unique<SceneBoundaryDialog>(boundary, parent);
+        else
+            dialog = std::make_unique<SceneMaterialDialog>(material, parent);
+    } catch (const ZarvoException& e) {
+        showMessageBox(QMessageBox::Warning, parent, missing, e.toString());
+        return QDialog::Rejected;
+    }
+    return runModalDialog(dialog.get());
+}
+
+} // namespace
+
+void SceneDialogs::installEditingDialogs()
+{
+    setObjectRunner([](SceneBasic* object, QWidget* parent, bool isNew) {
+        // Deleted at once, whatever its own close would have scheduled.
+        const std::unique_ptr<QDialog> dialog(objectDialog(object, parent, isNew));
+        return dialog ? runModalDialog(dialog.get()) : int(QDialog::Rejected);
+    });
+    setMarkerRunner(runMarkerDialog);
+}
+
+int SceneDialogs::runEdgeSelectionDialog(QWidget* parent)
+{
+    SceneEdgeSelectDialog dialog(Zarvo2D::scene()->edges->selected(), parent);
+    return runModalDialog(&dialog);
+}
+
+int SceneDialogs::runLabelSelectionDialog(QWidget* parent)
+{
+    SceneLabelSelectDialog dialog(Zarvo2D::scene()->labels->selected(), parent);
+    return runModalDialog(&dialog);
+}
+
 SceneBasicDialog::SceneBasicDialog(QWidget* parent, bool isNew)
     : QDialog(parent), m_isNew(isNew), layout(new QVBoxLayout())
 {
@@ -69,6 +154,15 @@ void SceneBasicDialog::createControls()
 void SceneBasicDialog::evaluated(bool isError)
 {
     buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!isError);
+}
+
+void SceneBasicDialog::setInputError(const QObject* input, bool isError)
+{
+    if (isError)
+        m_inputErrors.insert(input);
+    else
+        m_inputErrors.remove(input);
+    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(m_inputErrors.isEmpty());
 }
 
 void SceneBasicDialog::doAccept()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -61,6 +62,18 @@ public:
 
     static int runObject(SceneBasic* object, QWidget* parent, bool isNew);
     static int runMarker(Marker* marker, QWidget* parent);
+
+    /// Installs the application's runners: the dialogs of nodes, edges and labels, of boundary
+    /// conditions and of materials, each run through runModalDialog(). A marker whose dialog
+    /// cannot be built (a field-less marker, or a boundary type the field lacks) gets a message
+    /// box instead and counts as rejected. The main window calls this once.
+    static void installEditingDialogs();
+
+    /// Open, through runModalDialog(), the dialog that gives the scene's selected edges their
+    /// boundary conditions, or the selected labels their materials, per field.
+    /// @return the dialog's result
+    static int runEdgeSelectionDialog(QWidget* parent);
+    static int runLabelSelectionDialog(QWidget* parent);
 };
 
 /// A scene object with one marker per field of the problem (M is SceneBoundary for edges,
@@ -307,9 +320,16 @@ protected:
     /// Checks the controls and writes them back; false keeps the dialog open.
     virtual bool save() = 0;
 
+    /// Records whether one input of the dialog (an editor, or a check of the dialog's own) holds
+    /// an error; OK is enabled exactly while none does, whichever input reported last.
+    void setInputError(const QObject* input, bool isError);
+
 public slots:
     /// Enables OK exactly when isError is false.
     void evaluated(bool isError);
     void doAccept();
     void doReject();
+
+private:
+    QSet<const QObject*> m_inputErrors;
 };

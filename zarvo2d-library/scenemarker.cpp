@@ -1,5 +1,6 @@
 #include "scenemarker.h"
 
+#include "scenebasic.h"
 #include "util/global.h"
 #include "vosmek2d/problem.h"
 
@@ -66,12 +67,22 @@ SceneBoundary::SceneBoundary(const FieldInfo* fieldInfo, const QString& name, co
 {
 }
 
+int SceneBoundary::showDialog(QWidget* parent)
+{
+    return SceneDialogs::runMarker(this, parent);
+}
+
 SceneBoundaryNone::SceneBoundaryNone() : SceneBoundary(nullptr, "none") {}
 
 SceneMaterial::SceneMaterial(const FieldInfo* fieldInfo, const QString& name,
                              const QMap<QString, Value>& values)
     : Material(fieldInfo, name, values)
 {
+}
+
+int SceneMaterial::showDialog(QWidget* parent)
+{
+    return SceneDialogs::runMarker(this, parent);
 }
 
 SceneMaterialNone::SceneMaterialNone() : SceneMaterial(nullptr, "none") {}

@@ -8,6 +8,8 @@
 #include <QMetaType>
 #include <QString>
 
+class QWidget;
+
 /// A boundary condition of the scene, carried by edges.
 class SceneBoundary : public Boundary
 {
@@ -16,6 +18,10 @@ public:
     SceneBoundary(const FieldInfo* fieldInfo, const QString& name = QString(),
                   const QString& type = QString(), const QMap<QString, Value>& values = {});
     ~SceneBoundary() override = default;
+
+    /// Opens the boundary's dialog modally over the parent (SceneDialogs::runMarker).
+    /// @return QDialog::Accepted or QDialog::Rejected
+    int showDialog(QWidget* parent);
 };
 
 /// The field-less "none" boundary that a cleared scene holds.
@@ -33,6 +39,10 @@ public:
     SceneMaterial(const FieldInfo* fieldInfo, const QString& name = QString(),
                   const QMap<QString, Value>& values = {});
     ~SceneMaterial() override = default;
+
+    /// Opens the material's dialog modally over the parent (SceneDialogs::runMarker).
+    /// @return QDialog::Accepted or QDialog::Rejected
+    int showDialog(QWidget* parent);
 };
 
 /// The field-less "none" material that a cleared scene holds.

@@ -30,6 +30,7 @@
 #include "pythonscriptingconsole.h"
 #include "pythonscriptingconsoleview.h"
 #include "scene.h"
+#include "scenebasic.h"
 #include "sceneview_common.h"
 #include "sceneview_mesh.h"
 #include "sceneview_particle.h"
@@ -327,6 +328,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         return true;
     });
     sceneTransformDialog = new SceneTransformDialog(sceneViewPreprocessor, this);
+
+    // The editing dialogs of the scene's objects and markers, and of several edges or labels.
+    SceneDialogs::installEditingDialogs();
+    SceneViewPreprocessor::setSelectionDialogRunner(
+        [](QWidget* parent, SceneGeometryMode mode, bool basic) {
+            if (!basic && mode == SceneGeometryMode_OperateOnEdges)
+                SceneDialogs::runEdgeSelectionDialog(parent);
+            else if (!basic && mode == SceneGeometryMode_OperateOnLabels)
+                SceneDialogs::runLabelSelectionDialog(parent);
+        });
 
     createActions();
     createViews();

@@ -24,3 +24,10 @@ void setModalDialogRunner(std::function<int(QDialog*)> runner)
 {
     modalDialogRunner() = std::move(runner);
 }
+
+void showMessageBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                    const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    runModalDialog(&box);
+}

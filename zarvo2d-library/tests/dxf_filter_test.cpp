@@ -170,6 +170,7 @@ TEST_F(DxfFilterTest, EntitiesImportAsNodesAndEdges)
          drawing(arc(0, 0, 2, 0, 270)),
          2,
          {"(2, 0) -> (0, -2) 270"}},
+        {"an arc whose ends coincide", drawing(arc(0, 0, 1, 90, 90)), 1, {"(0, 1) -> (0, 1) 360"}},
         {"an arc of the mirrored plane",
          drawing(arc(1, 0, 1, 0, 90, -1)),
          2,

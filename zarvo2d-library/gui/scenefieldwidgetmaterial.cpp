@@ -1,0 +1,67 @@
+#include "gui/scenefieldwidgetmaterial.h"
+
+#include "gui/valuelineedit.h"
+#include "scenemarker.h"
+#include "util/enums.h"
+#include "util/util.h"
+#include "vosmek2d/field.h"
+
+SceneFieldWidgetMaterial::SceneFieldWidgetMaterial(const Module::DialogUI& ui,
+                                                   SceneMaterial* material, QWidget* parent)
+    : SceneFieldWidget(ui, parent), material(material)
+{
+}
+
+void SceneFieldWidgetMaterial::addCustomWidget(QVBoxLayout*) {}
+
+ValueLineEdit* SceneFieldWidgetMaterial::addValueEditWidget(const Module::DialogEntry& entry)
+{
+    const FieldInfo* field = material->fieldInfo();
+    for (const Module::MaterialTypeVariable& quantity : field->materialTypeVariables()) {
+        if (quantity.id() != entry.id)
+            continue;
+        const bool timeDependent =
+            quantity.isTimeDep() && field->analysisType() == AnalysisType_Transient;
+        const bool nonlinear = !quantity.expressionNonlinear().isEmpty() &&
+                               field->linearityType() != LinearityType_Linear;
+        auto* edit =
+            new ValueLineEdit(this, timeDependent, nonlinear, quantity.isBool(), quantity.id(),
+                              quantity.onlyIf(), quantity.onlyIfNot(), quantity.isSource());
+        if (!quantity.expressionNonlinear().isEmpty()) {
+            edit->setTitle(entry.name);
+            edit->setLabelX(entry.shortnameDependence);
+            edit->setLabelY(entry.shortname);
+        }
+        return edit;
+    }
+    return nullptr;
+}
+
+void SceneFieldWidgetMaterial::refresh()
+{
+    const FieldInfo* field = material->fieldInfo();
+    setEquationImage(
+        QString("%1/resources/images/equations/%2_equation_%3.png")
+            .arg(datadir(), field->fieldId(), analysisTypeToStringKey(field->analysisType())));
+}
+
+void SceneFieldWidgetMaterial::load()
+{
+    for (int i = 0; i < m_values.count(); ++i)
+        m_values.at(i)->setValue(*material->valueNakedPtr(m_ids.at(i)));
+    for (int i = 0; i < m_values.count(); ++i)
+        m_values.at(i)->setCondition(conditions.at(i));
+}
+
+bool SceneFieldWidgetMaterial::save()
+{
+    for (int i = 0; i < m_values.count(); ++i) {
+        ValueLineEdit* edit = m_values.at(i);
+        if (!edit->isEnabled())
+            continue;
+        if (!edit->evaluate(/* quiet = */ true))
+            return false;
+        material->setValue(m_ids.at(i), edit->value());
+    }
+    return true;
+}
