@@ -290,13 +290,16 @@ void PythonEngine::runPythonHeader() {}
 
 bool PythonEngine::runScript(const QString& script, const QString& fileName)
 {
-    m_isScriptRunning = true;
+    // A script can run another (meshing or solving from a script runs the start-up script): the
+    // inner run shares the outer one's dictionary, so it must neither unload the modules the outer
+    // script has imported nor mark the outer script as ended.
+    const bool nested = m_isScriptRunning.exchange(true);
     bool successfulRun = false;
     {
         InterpreterLock lock;
         emit startedScript();
 
-        if (QSettings().value(userModuleDeleterKey, true).toBool())
+        if (!nested && QSettings().value(userModuleDeleterKey, true).toBool())
             deleteUserModules();
 
         runPythonHeader();
@@ -335,7 +338,7 @@ bool PythonEngine::runScript(const QString& script, const QString& fileName)
             fetchError();
         }
         Py_XDECREF(code);
-        m_isScriptRunning = false;
+        m_isScriptRunning = nested;
     }
 
     emit executedScript();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <mutex>
 
 // The interpreter's object type, without pulling the Python headers into every user.
@@ -161,7 +162,7 @@ private:
     PyObject* m_dictLocal = nullptr;
     PyObject* m_dictGlobal = nullptr;
     PyObject* m_mainModule = nullptr;
-    bool m_isScriptRunning = false;
+    std::atomic<bool> m_isScriptRunning{false};
     bool m_useProfiler = false;
     bool m_useGlobalDict = true;
     QString m_functions;

@@ -262,6 +262,32 @@ TEST(PythonEngine, PackagesAreReadAgainWithTheirSubmodules)
     EXPECT_EQ(value, 2.0);
 }
 
+TEST(PythonEngine, ScriptRunWithinAScriptKeepsTheOuterScriptsModules)
+{
+    // The outer script's print runs an inner script, as meshing from a script runs the start-up
+    // script. The inner run must leave the outer script's imports and its running state alone.
+    bool innerRan = false;
+    bool runningAfterInner = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&engine(), &PythonEngine::pythonShowMessage, [&]() {
+            if (innerRan)
+                return;
+            innerRan = true;
+            EXPECT_TRUE(engine().runScript("inner_value = 2"));
+            runningAfterInner = engine().isScriptRunning();
+        });
+    const bool ran = engine().runScript("import os\n"
+                                        "print('outer')\n"
+                                        "os_kept = 'os' in globals()\n"
+                                        "folder = os.getcwd()\n");
+    QObject::disconnect(connection);
+    ASSERT_TRUE(ran) << engine().parseError().error().toStdString();
+    EXPECT_TRUE(innerRan);
+    EXPECT_TRUE(runningAfterInner);
+    EXPECT_FALSE(engine().isScriptRunning());
+    EXPECT_EQ(textOf("os_kept, inner_value"), "True 2");
+}
+
 TEST(PythonEngine, AbortInterruptsTheRunningScript)
 {
     std::thread stopper([] {
