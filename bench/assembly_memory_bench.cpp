@@ -53,15 +53,18 @@ void BM_PoissonP1Memory(benchmark::State& state)
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5"; // a new peak from here
         const double start = heap_in_use();
+        const double start_rss = status_bytes("VmRSS");
 
         MeshSharedPtr mesh = square_mesh(squares_per_side, /* triangles = */ true);
         malloc_trim(0);
         const double after_mesh = heap_in_use();
+        const double mesh_peak_rss = status_bytes("VmHWM");
 
         DefaultEssentialBCConst<double> zero({"bottom", "right", "top", "left"}, 0.0);
         EssentialBCs bcs(&zero);
         auto space = std::make_shared<H1Space<double>>(mesh, &bcs, 1);
         const double after_space = heap_in_use();
+        std::ofstream("/proc/self/clear_refs") << "5";
 
         WeakForm<double> wf;
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
@@ -80,7 +83,9 @@ void BM_PoissonP1Memory(benchmark::State& state)
         state.counters["space MiB"] = (after_space - after_mesh) / mib;
         state.counters["system MiB"] = (after_system - after_space) / mib;
         state.counters["total MiB"] = (after_system - start) / mib;
-        state.counters["peak RSS MiB"] = status_bytes("VmHWM") / mib;
+        state.counters["RSS at start MiB"] = start_rss / mib;
+        state.counters["peak RSS making the mesh MiB"] = mesh_peak_rss / mib;
+        state.counters["peak RSS assembling MiB"] = status_bytes("VmHWM") / mib;
     }
 }
 

@@ -191,7 +191,7 @@ TEST(HangingNodes, NoRefinementNoConstraints)
     H1Space<double> space(quad_2x2(), nullptr, 3);
     for (const auto& d : space.ndata) {
         EXPECT_EQ(d.baselist, nullptr);
-        EXPECT_EQ(d.base, nullptr);
+        EXPECT_EQ(d.base, 0);
     }
 }
 

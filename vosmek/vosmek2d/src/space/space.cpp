@@ -331,8 +331,8 @@ template <typename Scalar> int Space<Scalar>::get_edge_order(Element* e, int edg
     if (en->id >= static_cast<int>(ndata.size()))
         return 0;
     const SpaceNodeData& d = ndata[en->id];
-    if (d.n == -1 && d.base != nullptr)
-        return edge_node_order(d.base);
+    if (d.n == -1 && d.base != 0)
+        return edge_node_order(mesh->get_node(d.base - 1));
     return edge_node_order(en);
 }
 
@@ -615,9 +615,9 @@ void Space<Scalar>::get_edge_assembly_list_generic(Element* e, int ie, AsmList* 
     const SpaceNodeData& d = ndata[en->id];
     int mode = e->get_mode();
     if (d.n < 0) {
-        if (d.base == nullptr)
+        if (d.base == 0)
             return;
-        const SpaceNodeData& b = ndata[d.base->id];
+        const SpaceNodeData& b = ndata[d.base - 1];
         int ori = d.part < 0 ? 1 : 0;
         int part = d.part < 0 ? ~d.part : d.part;
         for (int k = 0; k < b.n; k++)
@@ -851,7 +851,7 @@ Space<Scalar>::merge_base_lists(const BaseTerm* l1, int n1, const BaseTerm* l2, 
 {
     int edge_n = 0, edge_dof = 0;
     if (edge != nullptr) {
-        edge_n = std::max(ndata[edge->id].n, 0);
+        edge_n = std::max<int>(ndata[edge->id].n, 0);
         edge_dof = ndata[edge->id].dof;
     }
     std::unique_ptr<BaseTerm[]> result(new BaseTerm[n1 + n2 + edge_n]);
@@ -892,6 +892,11 @@ Space<Scalar>::merge_base_lists(const BaseTerm* l1, int n1, const BaseTerm* l2, 
         edge_dofs_index = count;
         count += edge_n;
     }
+    // The count is kept in 16 bits: more terms than that would need a hanging vertex thousands of
+    // levels deep.
+    if (count > std::numeric_limits<std::uint16_t>::max())
+        throw Exceptions::ValueException("terms of a hanging vertex", count, 0,
+                                         std::numeric_limits<std::uint16_t>::max());
     ncomponents = count;
     BaseTerm* list = result.get();
     bc_data_base_components.push_back(std::move(result));
@@ -910,7 +915,7 @@ void Space<Scalar>::constrain_element(Element* e, EdgeConstraint* ei[4], bool ve
             if (ei[i] == nullptr)
                 continue;
             SpaceNodeData& d = ndata[e->en[i]->id];
-            d.base = ei[i]->node;
+            d.base = ei[i]->node->id + 1;
             d.part = ei[i]->ori ? ~ei[i]->part : ei[i]->part;
             d.n = -1;
         }

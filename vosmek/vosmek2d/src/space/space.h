@@ -83,13 +83,16 @@ public:
 
     /// The space's data of one node.
     /// A node is a vertex or an edge, never both: the fields of the two kinds share their
-    /// storage, which keeps the table of a mesh of millions of nodes at half the size.
+    /// storage, and counts and identifiers take no more bits than they need, which keeps the
+    /// table of a mesh of millions of nodes at 24 bytes a node. A record of zeros is a fresh one.
     struct SpaceNodeData {
         /// Vertex or edge: first DOF, -1 fixed by the lift, -2 not yet assigned.
         int dof = 0;
         /// Vertex: 1 (0 marks a vertex of a Dirichlet edge while numbering). Edge: number of edge
         /// DOFs, -1 for an edge constrained by a larger one.
-        int n = 0;
+        std::int16_t n = 0;
+        /// Constrained vertex: the number of its terms in `baselist`.
+        std::uint16_t ncomponents = 0;
         union {
             /// Fixed vertex: its lift value (inside a lift array), or null.
             Scalar* vertex_bc_coef = nullptr;
@@ -99,14 +102,14 @@ public:
         union {
             /// Constrained vertex: its terms (`ncomponents` of them), sorted by DOF.
             BaseTerm* baselist = nullptr;
-            /// Constrained edge: the constraining (larger) edge node.
-            Node* base;
-        };
-        union {
-            int ncomponents = 0;
-            /// Constrained edge: the piece of the constraining edge, bit-complemented when the
-            /// orientation flag is set.
-            int part;
+            struct {
+                /// Constrained edge: the identifier of the constraining (larger) edge node plus
+                /// one, 0 when there is none.
+                int base;
+                /// Constrained edge: the piece of the constraining edge, bit-complemented when
+                /// the orientation flag is set.
+                int part;
+            };
         };
     };
 
