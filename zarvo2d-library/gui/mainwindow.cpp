@@ -175,26 +175,6 @@ QString problemFileName()
     return Zarvo2D::problem()->config()->fileName();
 }
 
-// A page of the view area or the control panel for a view or panel that this build lacks.
-QWidget* placeholderPage(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setMinimumWidth(120);
-    return label;
-}
-
-// A mode action made by the window for a view or panel that this build lacks.
-QAction* makeModeAction(const QString& text, const QString& iconName, const QString& shortcut,
-                        QObject* parent)
-{
-    auto* action = new QAction(icon(iconName), text, parent);
-    action->setShortcut(QKeySequence(shortcut));
-    action->setCheckable(true);
-    return action;
-}
-
 // The mode bar's look; %1 is the font size in points.
 const char* const modeBarStyleSheet =
     "QToolBar { border: 1px solid rgba(200, 200, 200, 255); }"
