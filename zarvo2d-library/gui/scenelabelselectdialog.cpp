@@ -1,16 +1,11 @@
 #include "gui/scenelabelselectdialog.h"
 
+#include "gui/scenemarkerselection.h"
 #include "scene.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
-#include "vosmek2d/field.h"
-#include "vosmek2d/problem.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QVBoxLayout>
 
 SceneLabelSelectDialog::SceneLabelSelectDialog(
     MarkedSceneBasicContainer<SceneMaterial, SceneLabel> labels, QWidget* parent)
@@ -20,24 +15,9 @@ SceneLabelSelectDialog::SceneLabelSelectDialog(
     setWindowIcon(icon("scene-label"));
     setWindowTitle(tr("Labels"));
 
-    auto* form = new QFormLayout();
-    for (FieldInfo* field : Zarvo2D::problem()->fieldInfos()) {
-        auto* combo = new QComboBox(this);
-        form->addRow(field->name(), combo);
-        m_materials.insert(field, combo);
-    }
-    auto* box = new QGroupBox(tr("Materials"));
-    box->setLayout(form);
-
-    auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QDialogButtonBox* buttonBox = SceneMarkerSelection::layOut(this, tr("Materials"), m_materials);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &SceneLabelSelectDialog::doAccept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &SceneLabelSelectDialog::doReject);
-
-    auto* layout = new QVBoxLayout();
-    layout->addWidget(box);
-    layout->addStretch();
-    layout->addWidget(buttonBox);
-    setLayout(layout);
 
     load();
     setMinimumSize(sizeHint());
@@ -45,30 +25,14 @@ SceneLabelSelectDialog::SceneLabelSelectDialog(
 
 void SceneLabelSelectDialog::load()
 {
-    for (auto it = m_materials.cbegin(); it != m_materials.cend(); ++it) {
-        FieldInfo* field = it.key();
-        QComboBox* combo = it.value();
-        combo->clear();
-        SceneMaterial* none = SceneMaterialContainer::noneMarker(field);
-        combo->addItem(none->name(), QVariant::fromValue(none));
-        for (SceneMaterial* material : Zarvo2D::scene()->materials->filter(field).items())
-            combo->addItem(material->name(), QVariant::fromValue(material));
-
-        bool same = !m_labels.isEmpty();
-        SceneMaterial* first = same ? m_labels.at(0)->marker(field) : nullptr;
-        for (SceneLabel* label : m_labels.items())
-            same = same && label->marker(field) == first;
-        combo->setCurrentIndex(same ? combo->findData(QVariant::fromValue(first)) : -1);
-    }
+    SceneMarkerSelection::load(m_materials, m_labels, [](FieldInfo* field) {
+        return Zarvo2D::scene()->materials->filter(field).items();
+    });
 }
 
 bool SceneLabelSelectDialog::save()
 {
-    for (SceneLabel* label : m_labels.items())
-        for (auto it = m_materials.cbegin(); it != m_materials.cend(); ++it)
-            if (it.value()->currentIndex() != -1)
-                if (auto* material = it.value()->currentData().value<SceneMaterial*>())
-                    label->addMarker(material);
+    SceneMarkerSelection::save(m_materials, m_labels);
     Zarvo2D::scene()->invalidate();
     return true;
 }
