@@ -12,6 +12,7 @@
 #include "scene_fixture.h"
 #include "solver/ogprojection.h"
 #include "space/space_h1.h"
+#include "store_block.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -58,7 +59,7 @@ protected:
     void storeSteps(const std::vector<int>& timeSteps)
     {
         using namespace Vosmek::Vosmek2D;
-        Block block{{{field}}};
+        StoreBlock block{{{field}}};
         const MeshSharedPtr mesh = Testing::unit_square_2x2(/* triangles = */ true);
         const auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 1);
         MeshFunctionSharedPtr<double> solution = std::make_shared<Solution<double>>();
@@ -76,25 +77,4 @@ protected:
     }
 
     FieldInfo* field = nullptr;
-
-private:
-    // The one-field block the store needs to file a solution.
-    struct Block {
-        struct Member {
-            FieldInfo* info;
-            FieldInfo* fieldInfo() const { return info; }
-        };
-        std::vector<Member> members;
-
-        std::vector<const Member*> fields() const
-        {
-            std::vector<const Member*> result;
-            for (const Member& member : members)
-                result.push_back(&member);
-            return result;
-        }
-        bool contains(const FieldInfo* info) const { return members.front().info == info; }
-        const Member* field(const FieldInfo*) const { return &members.front(); }
-        int offset(const Member*) const { return 0; }
-    };
 };

@@ -8,6 +8,7 @@
 #include "plugin_data_folder.h"
 #include "solver/ogprojection.h"
 #include "space/space_h1.h"
+#include "store_block.h"
 #include "util/conf.h"
 #include "util/global.h"
 #include "util/util.h"
@@ -31,41 +32,6 @@ namespace
 
 using namespace Vosmek::Vosmek2D;
 using Details = SolutionStore::SolutionRunTimeDetails;
-
-// A block of the fields given, one after another in its components.
-struct TestBlock {
-    struct Member {
-        FieldInfo* info;
-        FieldInfo* fieldInfo() const { return info; }
-    };
-    std::vector<Member> members;
-
-    std::vector<const Member*> fields() const
-    {
-        std::vector<const Member*> result;
-        for (const Member& member : members)
-            result.push_back(&member);
-        return result;
-    }
-    bool contains(const FieldInfo* info) const { return field(info) != nullptr; }
-    const Member* field(const FieldInfo* info) const
-    {
-        for (const Member& member : members)
-            if (member.info == info)
-                return &member;
-        return nullptr;
-    }
-    int offset(const Member* member) const
-    {
-        int offset = 0;
-        for (const Member& m : members) {
-            if (&m == member)
-                return offset;
-            offset += m.info->numberOfSolutions();
-        }
-        return -1;
-    }
-};
 
 // x^2 + y, which an H1 space of order 2 holds exactly.
 MeshFunctionSharedPtr<double> quadratic(MeshSharedPtr mesh)
@@ -153,7 +119,7 @@ protected:
 
     PluginDataFolder data;
     FieldInfo* field = nullptr;
-    TestBlock block;
+    StoreBlock block;
     SolutionStore* store = nullptr;
 };
 

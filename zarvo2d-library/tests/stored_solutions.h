@@ -10,6 +10,7 @@
 #include "plugin_data_folder.h"
 #include "solver/ogprojection.h"
 #include "space/space_h1.h"
+#include "store_block.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
@@ -73,7 +74,7 @@ public:
         using namespace Vosmek::Vosmek2D;
         if (!field)
             field = fields.front();
-        Block block{{{field}}};
+        StoreBlock block{{{field}}};
         MeshSharedPtr mesh = field->initialMesh();
         auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 1);
         MeshFunctionSharedPtr<double> solution = std::make_shared<Solution<double>>();
@@ -89,40 +90,5 @@ public:
     std::vector<FieldInfo*> fields;
 
 private:
-    // The store's view of a block: its fields, one after another in the components.
-    struct Block {
-        struct Member {
-            FieldInfo* info;
-            FieldInfo* fieldInfo() const { return info; }
-        };
-        std::vector<Member> members;
-
-        std::vector<const Member*> fields() const
-        {
-            std::vector<const Member*> result;
-            for (const Member& member : members)
-                result.push_back(&member);
-            return result;
-        }
-        bool contains(const FieldInfo* info) const { return field(info) != nullptr; }
-        const Member* field(const FieldInfo* info) const
-        {
-            for (const Member& member : members)
-                if (member.info == info)
-                    return &member;
-            return nullptr;
-        }
-        int offset(const Member* member) const
-        {
-            int offset = 0;
-            for (const Member& m : members) {
-                if (&m == member)
-                    return offset;
-                offset += m.info->numberOfSolutions();
-            }
-            return -1;
-        }
-    };
-
     PluginDataFolder m_data;
 };
