@@ -601,20 +601,26 @@ template <typename Scalar>
 void Solution<Scalar>::evaluate_block(int component, int kind, int element_order, int np,
                                       Scalar* out)
 {
+    // Horner's scheme in x for every row of the block, then in y over the rows. The points are
+    // independent, so each step runs over all points at once: the loops vectorise, and no point
+    // waits on its own chain of products.
     const Scalar* c = deriv_coeffs[component][kind];
+    const double* __restrict x = points_x;
+    const double* __restrict y = points_y;
+    Scalar* __restrict result = out;
+    Scalar* __restrict row = row_values;
     for (int f = 0; f <= element_order; ++f) {
         const int d = row_degree(f, element_order, this->mode);
-        for (int i = 0; i < np; ++i) {
-            Scalar v = c[0];
-            for (int a = 1; a <= d; ++a)
-                v = v * points_x[i] + c[a];
-            row_values[i] = v;
-        }
-        if (f == 0)
-            std::copy(row_values, row_values + np, out);
-        else
+        Scalar* __restrict target = f == 0 ? result : row;
+        std::fill(target, target + np, c[0]);
+        for (int a = 1; a <= d; ++a) {
+            const Scalar coefficient = c[a];
             for (int i = 0; i < np; ++i)
-                out[i] = out[i] * points_y[i] + row_values[i];
+                target[i] = target[i] * x[i] + coefficient;
+        }
+        if (f > 0)
+            for (int i = 0; i < np; ++i)
+                result[i] = result[i] * y[i] + row[i];
         c += d + 1;
     }
 }
