@@ -13,9 +13,9 @@ PACKAGES=(
     libmatio-dev libstb-dev libctemplate-dev libqcustomplot-dev libquazip5-dev libtclap-dev
     libcgal-dev libdxflib-dev libgmsh-dev gmsh
     python3-dev cython3 python3-pyflakes python3-jedi python3-rope pylint
-    # an optimised BLAS, which Debian's alternatives put under UMFPACK, MUMPS and the engine's
-    # element matrices (CBLAS header from libblas-dev)
-    libopenblas0-pthread libblas-dev
+    # an optimised BLAS and LAPACK, which Debian's alternatives put under UMFPACK, MUMPS, the
+    # engine's element matrices and its static condensation (CBLAS header from libblas-dev)
+    libopenblas0-pthread libblas-dev liblapack-dev
     # the views' TTF (DejaVu Sans, free licence), copied into the data folder at build time
     fonts-dejavu-core
     # the charts of the HTML panels (jQuery and flot), copied into the data folder at build time

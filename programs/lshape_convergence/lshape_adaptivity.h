@@ -185,6 +185,9 @@ public:
     {
         DiscreteProblem<double> dp(&wf, space);
         dp.set_linear(true, true);
+        // The bubbles of high orders are most of the DOFs: condensed out element by element, they
+        // leave a much smaller system to factorize.
+        dp.set_static_condensation(true);
         Algebra::CSCMatrix<double> matrix;
         Algebra::SimpleVector<double> rhs;
         dp.assemble(nullptr, &matrix, &rhs);
@@ -197,7 +200,9 @@ public:
         // symmetric positive definite, and a Cholesky factor costs half an LU factorization.
         Solvers::CholmodLinearMatrixSolver<double> solver(&matrix, &rhs);
         solver.solve();
-        Solution<double>::vector_to_solution(solver.get_sln_vector(), space, sln, true);
+        std::vector<double> coefficients(space->get_num_dofs());
+        dp.complete_condensed_solution(solver.get_sln_vector(), coefficients.data());
+        Solution<double>::vector_to_solution(coefficients.data(), space, sln, true);
         return sln;
     }
 

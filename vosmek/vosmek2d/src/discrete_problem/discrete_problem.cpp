@@ -59,6 +59,30 @@ void DiscreteProblem<Scalar>::set_linear(bool linear, bool dirichlet_lift)
     add_dirichlet_lift = (linear == dirichlet_lift);
 }
 
+template <typename Scalar> void DiscreteProblem<Scalar>::set_static_condensation(bool enabled)
+{
+    condensing = enabled;
+    if (condensing && condensation == nullptr)
+        condensation = std::make_unique<StaticCondensation<Scalar>>();
+    selective_assembler.set_static_condensation(condensing ? condensation.get() : nullptr);
+    condensed_assembly = false;
+}
+
+template <typename Scalar> int DiscreteProblem<Scalar>::get_num_condensed_dofs() const
+{
+    if (!condensed_assembly)
+        throw Exceptions::Exception("No condensed system has been assembled.");
+    return condensation->get_reduced_size();
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::complete_condensed_solution(const Scalar* reduced, Scalar* full) const
+{
+    if (!condensed_assembly)
+        throw Exceptions::Exception("No condensed system has been assembled.");
+    condensation->complete(reduced, full, static_cast<int>(thread_assemblers.size()));
+}
+
 template <typename Scalar> void DiscreteProblem<Scalar>::set_spaces(SpaceList spaces)
 {
     if (spaces_size != 0 && static_cast<int>(spaces.size()) != spaces_size)
@@ -187,6 +211,19 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     next_state = 0;
     this->exception_message_caught_in_parallel_block.clear();
 
+    if (condensing) {
+        if (mat == nullptr || rhs == nullptr)
+            throw Exceptions::Exception(
+                "Static condensation assembles the matrix and the right-hand side together.");
+        if (this->wf->is_DG())
+            throw Exceptions::Exception(
+                "Static condensation cannot be used with inner-edge forms.");
+        condensed_assembly = false;
+        condensation->reset(states.size(), spaces);
+    }
+    for (auto& assembler : thread_assemblers)
+        assembler->set_condensation(condensing ? condensation.get() : nullptr);
+
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states);
 
     const int thread_count = static_cast<int>(thread_assemblers.size());
@@ -212,6 +249,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     clear_element_marks();
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
+    condensed_assembly = condensing;
 }
 
 template <typename Scalar>
@@ -240,6 +278,7 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
                 if (failed.load(std::memory_order_relaxed))
                     break;
                 Traverse::State* state = states.get(s, scratch);
+                assembler->set_state_index(s);
                 assembler->init_assembling_one_state(spaces, state);
                 assembler->assemble_one_state();
                 if (dg_assembler != nullptr) {

@@ -7,6 +7,7 @@
 #include "discrete_problem/discrete_problem_runge_kutta.h"
 #include "discrete_problem/discrete_problem_selective_assembler.h"
 #include "discrete_problem/discrete_problem_weak_form.h"
+#include "discrete_problem/static_condensation.h"
 #include "mixins2d.h"
 #include "space/settable_spaces.h"
 
@@ -94,6 +95,22 @@ public:
     void assemble(const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
                   Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs);
 
+    /// With `enabled`, the element-interior DOFs (bubbles) are condensed out of each assembled
+    /// system (see StaticCondensation): the matrix and the right-hand side hold the condensed
+    /// system of the other DOFs (get_num_condensed_dofs of them, in their order), and
+    /// complete_condensed_solution expands its solution to all DOFs. The matrix and the
+    /// right-hand side are then assembled together, without inner-edge forms, with every space
+    /// on one mesh.
+    void set_static_condensation(bool enabled);
+    bool has_static_condensation() const { return condensing; }
+    /// The size of the last condensed system.
+    /// @throws Exceptions::Exception "No condensed system has been assembled." before one
+    int get_num_condensed_dofs() const;
+    /// Expands `reduced`, a solution of the last condensed system, to `full`, the coefficients of
+    /// all DOFs of the spaces.
+    /// @throws Exceptions::Exception "No condensed system has been assembled." before one
+    void complete_condensed_solution(const Scalar* reduced, Scalar* full) const;
+
     /// Deletes the thread assemblers (the destructor does).
     virtual void free_thread_assemblers();
 
@@ -126,6 +143,12 @@ private:
     bool add_dirichlet_lift = false;
     Vosmek::vector<std::unique_ptr<DiscreteProblemThreadAssembler<Scalar>>> thread_assemblers;
     DiscreteProblemSelectiveAssembler<Scalar> selective_assembler;
+
+    bool condensing = false;
+    /// Whether the last assembly completed condensed: its system can be expanded.
+    bool condensed_assembly = false;
+    /// The interior parts of the elements of the last condensed assembly; null until condensing.
+    std::unique_ptr<StaticCondensation<Scalar>> condensation;
 
     /// The states of the last assembly, kept while its meshes are unchanged.
     AssemblyStates states;

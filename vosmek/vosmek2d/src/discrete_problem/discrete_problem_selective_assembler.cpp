@@ -4,6 +4,7 @@
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
 #include "discrete_problem/assembly_states.h"
+#include "discrete_problem/static_condensation.h"
 #include "neighbor_search/neighbor_search.h"
 #include "solver/butcher_table.h"
 #include "space/space.h"
@@ -60,6 +61,17 @@ void DiscreteProblemSelectiveAssembler<Scalar>::set_weak_formulation(WeakForm<Sc
     Mixins::DiscreteProblemWeakForm<Scalar>::set_weak_formulation(wf);
     matrix_structure_ready = false;
     vector_ready = false;
+}
+
+template <typename Scalar>
+void DiscreteProblemSelectiveAssembler<Scalar>::set_static_condensation(
+    const StaticCondensation<Scalar>* condensation)
+{
+    if ((condensation == nullptr) != (this->condensation == nullptr)) {
+        matrix_structure_ready = false;
+        vector_ready = false;
+    }
+    this->condensation = condensation;
 }
 
 template <typename Scalar>
@@ -156,6 +168,8 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
     const AssemblyStates& states)
 {
     const int ndofs = Space<Scalar>::get_num_dofs(spaces);
+    // A condensed system has the unknowns that are not interior.
+    const int size = condensation != nullptr ? condensation->get_reduced_size() : ndofs;
     // A structure of other DOFs would take additions outside its pattern.
     const Vosmek::vector<int> state = space_state(spaces, ndofs);
     if (state != prepared_state) {
@@ -173,18 +187,21 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
         if (rhs->get_size() != 0)
             rhs->zero();
         else
-            rhs->alloc(ndofs);
+            rhs->alloc(size);
     }
 
     if (!matrix_structure_ready && mat != nullptr) {
-        build_structure(mat, spaces, states, static_cast<unsigned int>(ndofs));
+        if (condensation != nullptr)
+            build_condensed_structure(mat, spaces, states, static_cast<unsigned int>(size));
+        else
+            build_structure(mat, spaces, states, static_cast<unsigned int>(ndofs));
         // Only a structure that was built completely counts: a failure above leaves the flag
         // false, so the next assembly builds it again instead of adding into a broken matrix.
         matrix_structure_ready = true;
     }
 
     if (!vector_ready && rhs != nullptr) {
-        rhs->alloc(ndofs);
+        rhs->alloc(size);
         vector_ready = true;
     }
     prepared_state = state;
@@ -288,6 +305,37 @@ void DiscreteProblemSelectiveAssembler<Scalar>::add_inner_edge_couplings(
                 }
         }
     }
+}
+
+template <typename Scalar>
+void DiscreteProblemSelectiveAssembler<Scalar>::build_condensed_structure(
+    Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces, const AssemblyStates& states,
+    unsigned int ndofs)
+{
+    mat->free();
+    mat->begin_pattern(ndofs);
+    const Vosmek::vector<int>& reduced_index = condensation->get_reduced_index();
+    AsmList list;
+    Vosmek::vector<int> boundary;
+    Traverse::State scratch;
+    for (std::size_t s = 0; s < states.size(); s++) {
+        const Traverse::State* state = states.get(s, scratch);
+        boundary.clear();
+        for (int k = 0; k < space_count; k++) {
+            Element* e = state->e[k];
+            if (e == nullptr)
+                continue;
+            spaces[k]->get_element_assembly_list(e, &list);
+            const unsigned int first_bubble =
+                list.cnt - static_cast<unsigned int>(spaces[k]->get_bubble_count(e));
+            for (unsigned int p = 0; p < first_bubble; p++)
+                if (list.dof[p] >= 0)
+                    boundary.push_back(reduced_index[list.dof[p]]);
+        }
+        const unsigned int count = static_cast<unsigned int>(boundary.size());
+        mat->pattern_add_block(boundary.data(), count, boundary.data(), count);
+    }
+    mat->alloc();
 }
 
 template class DiscreteProblemSelectiveAssembler<double>;

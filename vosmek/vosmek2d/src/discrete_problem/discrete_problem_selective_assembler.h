@@ -18,6 +18,7 @@ namespace Vosmek::Vosmek2D
 
 class AssemblyStates;
 template <typename Scalar> class Space;
+template <typename Scalar> class StaticCondensation;
 template <typename Scalar> class MatrixFormVol;
 template <typename Scalar> class MatrixFormSurf;
 template <typename Scalar> class MatrixFormDG;
@@ -70,6 +71,12 @@ public:
     bool prepare_sparse_structure(Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs,
                                   const SpaceList& spaces, const AssemblyStates& states);
 
+    /// With a condensation (not owned; null: none), the matrix and the vector are sized and
+    /// numbered as its condensed system, and the structure holds what a condensed assembly adds:
+    /// per element, the element's DOFs that are not interior, of all spaces, with each other.
+    /// Invalidates the structure and the size when it is switched on or off.
+    void set_static_condensation(const StaticCondensation<Scalar>* condensation);
+
     int get_space_count() const { return space_count; }
     bool is_matrix_structure_ready() const { return matrix_structure_ready; }
     bool is_vector_ready() const { return vector_ready; }
@@ -92,6 +99,8 @@ private:
     static int edge_marker(const Traverse::State* state);
     void build_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
                          const AssemblyStates& states, unsigned int ndofs);
+    void build_condensed_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
+                                   const AssemblyStates& states, unsigned int ndofs);
 
     /// The state of the spaces and meshes: their sequence numbers and the number of DOFs.
     Vosmek::vector<int> space_state(const SpaceList& spaces, int ndofs) const;
@@ -104,6 +113,7 @@ private:
     Vosmek::vector<int> prepared_state;
     bool matrix_structure_ready = false;
     bool vector_ready = false;
+    const StaticCondensation<Scalar>* condensation = nullptr;
 };
 
 extern template class DiscreteProblemSelectiveAssembler<double>;

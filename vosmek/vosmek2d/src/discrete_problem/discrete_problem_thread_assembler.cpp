@@ -70,8 +70,11 @@ void DiscreteProblemThreadAssembler<Scalar>::set_spaces(const SpaceList& spaces)
         refmaps.push_back(std::move(rm));
     }
     als.assign(spaces_size, AsmList());
-    for (int e = 0; e < 4; e++)
+    local_als.assign(spaces_size, AsmList());
+    for (int e = 0; e < 4; e++) {
         als_surf[e].assign(spaces_size, AsmList());
+        local_als_surf[e].assign(spaces_size, AsmList());
+    }
 }
 
 template <typename Scalar>
@@ -246,6 +249,9 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
                 spaces[k]->get_boundary_assembly_list(state->e[k], edge, &als_surf[edge][k]);
     }
 
+    if (condensation != nullptr)
+        prepare_element_system(state);
+
     order = order_calculator.calculate_order(spaces, refmap_pointers.data(), wf);
 
     for (unsigned int k = 0; k < spaces_size; k++) {
@@ -278,6 +284,99 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
             }
         }
     }
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traverse::State* state)
+{
+    element_size = 0;
+    element_dofs.clear();
+    element_interior.clear();
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        Element* e = state->e[k];
+        if (e == nullptr)
+            continue;
+        // A bubble is interior to the state only when the state covers its whole element.
+        if (state->sub_idx[k] != 0)
+            throw Exceptions::Exception(
+                "Static condensation needs every space of the problem on one mesh.");
+        const AsmList& global = als[k];
+        AsmList& local = local_als[k];
+        const unsigned int first_bubble =
+            global.cnt - static_cast<unsigned int>(spaces[k]->get_bubble_count(e));
+        local.cnt = global.cnt;
+        for (unsigned int p = 0; p < global.cnt; p++) {
+            local.idx[p] = global.idx[p];
+            local.coef[p] = global.coef[p];
+            local.dof[p] = global.dof[p] >= 0 ? static_cast<int>(element_size + p) : global.dof[p];
+            element_dofs.push_back(global.dof[p]);
+            element_interior.push_back(p >= first_bubble ? 1 : 0);
+        }
+        // An edge list holds entries of the element list: the same shape function and DOF.
+        for (int edge = 0; edge < 4; edge++) {
+            if (!surface_edges[edge])
+                continue;
+            const AsmList& edge_global = als_surf[edge][k];
+            AsmList& edge_local = local_als_surf[edge][k];
+            edge_local.cnt = edge_global.cnt;
+            for (unsigned int q = 0; q < edge_global.cnt; q++) {
+                edge_local.idx[q] = edge_global.idx[q];
+                edge_local.coef[q] = edge_global.coef[q];
+                edge_local.dof[q] = edge_global.dof[q];
+                if (edge_global.dof[q] < 0)
+                    continue;
+                unsigned int p = 0;
+                while (p < global.cnt &&
+                       (global.idx[p] != edge_global.idx[q] || global.dof[p] != edge_global.dof[q]))
+                    p++;
+                VOSMEK_ASSERT(p < global.cnt);
+                edge_local.dof[q] = static_cast<int>(element_size + p);
+            }
+        }
+        element_size += global.cnt;
+    }
+    element_matrix.assign(std::size_t(element_size) * element_size, Scalar(0));
+    element_rhs.assign(element_size, Scalar(0));
+}
+
+template <typename Scalar>
+const AsmList* DiscreteProblemThreadAssembler<Scalar>::rows_of(unsigned int k) const
+{
+    return condensation != nullptr ? &local_als[k] : &als[k];
+}
+
+template <typename Scalar>
+const AsmList* DiscreteProblemThreadAssembler<Scalar>::surface_rows_of(int edge,
+                                                                       unsigned int k) const
+{
+    return condensation != nullptr ? &local_als_surf[edge][k] : &als_surf[edge][k];
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::add_block(unsigned int m, unsigned int n,
+                                                       const Scalar* block, const int* rows,
+                                                       const int* cols, int stride)
+{
+    if (condensation == nullptr) {
+        this->current_mat->add_dense_block(m, n, block, rows, cols, stride);
+        return;
+    }
+    for (unsigned int i = 0; i < m; i++) {
+        if (rows[i] < 0)
+            continue;
+        Scalar* row = element_matrix.data() + std::size_t(rows[i]) * element_size;
+        for (unsigned int j = 0; j < n; j++)
+            if (cols[j] >= 0)
+                row[cols[j]] += block[std::size_t(i) * stride + j];
+    }
+}
+
+template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::add_rhs(int index, Scalar v)
+{
+    if (condensation == nullptr)
+        this->current_rhs->add(static_cast<unsigned int>(index), v);
+    else
+        element_rhs[index] += v;
 }
 
 template <typename Scalar>
@@ -358,12 +457,12 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
         for (MatrixFormVol<Scalar>* form : wf->get_mfvol())
             if (selective_assembler->accepts_form(form, state))
                 assemble_matrix_form(form, false, order, base_fns[form->j].data(),
-                                     base_fns[form->i].data(), &als[form->i], &als[form->j],
+                                     base_fns[form->i].data(), rows_of(form->i), rows_of(form->j),
                                      n_points, geometry, jwt);
     if (this->current_rhs != nullptr)
         for (VectorFormVol<Scalar>* form : wf->get_vfvol())
             if (selective_assembler->accepts_form(form, state))
-                assemble_vector_form(form, false, order, base_fns[form->i].data(), &als[form->i],
+                assemble_vector_form(form, false, order, base_fns[form->i].data(), rows_of(form->i),
                                      n_points, geometry, jwt);
 
     const int edges = static_cast<int>(state->rep->nvert);
@@ -378,19 +477,24 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
         if (matrix_forms)
             for (MatrixFormSurf<Scalar>* form : wf->get_mfsurf())
                 if (selective_assembler->accepts_form(form, state))
-                    assemble_matrix_form(form, true, orders_surf[edge],
-                                         base_fns_surf[edge][form->j].data(),
-                                         base_fns_surf[edge][form->i].data(),
-                                         &als_surf[edge][form->i], &als_surf[edge][form->j],
-                                         n_points_surf[edge], geometry_surf[edge], jwt_surf[edge]);
+                    assemble_matrix_form(
+                        form, true, orders_surf[edge], base_fns_surf[edge][form->j].data(),
+                        base_fns_surf[edge][form->i].data(), surface_rows_of(edge, form->i),
+                        surface_rows_of(edge, form->j), n_points_surf[edge], geometry_surf[edge],
+                        jwt_surf[edge]);
         if (this->current_rhs != nullptr)
             for (VectorFormSurf<Scalar>* form : wf->get_vfsurf())
                 if (selective_assembler->accepts_form(form, state))
                     assemble_vector_form(form, true, orders_surf[edge],
                                          base_fns_surf[edge][form->i].data(),
-                                         &als_surf[edge][form->i], n_points_surf[edge],
+                                         surface_rows_of(edge, form->i), n_points_surf[edge],
                                          geometry_surf[edge], jwt_surf[edge]);
     }
+
+    if (condensation != nullptr)
+        condensation->condense(state_index, element_size, element_matrix.data(), element_rhs.data(),
+                               element_dofs.data(), element_interior.data(), this->current_mat,
+                               this->current_rhs, condensation_scratch);
 }
 
 template <typename Scalar>
@@ -460,7 +564,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
                         block(c, r) = v;
                 } else if (lift) {
                     // A Dirichlet column: its known value moves to the right-hand side.
-                    rhs->add(rows->dof[r], -v);
+                    add_rhs(rows->dof[r], -v);
                 }
             }
         } else if (mirrored && lift) {
@@ -472,8 +576,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     }
 
     if (mat != nullptr)
-        mat->add_dense_block(nr, nc, local_block.data(), rows->dof, columns->dof,
-                             static_cast<int>(nc));
+        add_block(nr, nc, local_block.data(), rows->dof, columns->dof, static_cast<int>(nc));
 
     if (!mirrored)
         return;
@@ -483,15 +586,14 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
         for (unsigned int c = 0; c < nc; c++)
             transposed_block[std::size_t(c) * nr + r] = sign * block(r, c);
     if (mat != nullptr)
-        mat->add_dense_block(nc, nr, transposed_block.data(), columns->dof, rows->dof,
-                             static_cast<int>(nr));
+        add_block(nc, nr, transposed_block.data(), columns->dof, rows->dof, static_cast<int>(nr));
     if (lift)
         for (unsigned int r = 0; r < nr; r++) {
             if (rows->dof[r] >= 0)
                 continue;
             for (unsigned int c = 0; c < nc; c++)
                 if (columns->dof[c] >= 0)
-                    rhs->add(columns->dof[c], -transposed_block[std::size_t(c) * nr + r]);
+                    add_rhs(columns->dof[c], -transposed_block[std::size_t(c) * nr + r]);
         }
 }
 
@@ -508,7 +610,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
             continue;
         const Scalar v =
             form->value(n_points, jacobian_x_weights, u_ext_values, fns[p], geometry, ext);
-        this->current_rhs->add(list->dof[p], v * factor * list->coef[p]);
+        add_rhs(list->dof[p], v * factor * list->coef[p]);
     }
 }
 

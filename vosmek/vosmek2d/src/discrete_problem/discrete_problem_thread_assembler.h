@@ -5,6 +5,7 @@
 #include "discrete_problem/discrete_problem_matrix_vector.h"
 #include "discrete_problem/discrete_problem_runge_kutta.h"
 #include "discrete_problem/discrete_problem_weak_form.h"
+#include "discrete_problem/static_condensation.h"
 #include "mesh/traverse.h"
 #include "quadrature/quad.h"
 #include "space/asmlist.h"
@@ -65,8 +66,16 @@ public:
     /// Selects the state's elements, fills the assembly lists, finds the integration order and
     /// evaluates the shape functions and the geometry.
     void init_assembling_one_state(const SpaceList& spaces, Traverse::State* state);
-    /// Evaluates the accepted forms of the state and adds their values.
+    /// Evaluates the accepted forms of the state and adds their values; with a condensation set,
+    /// the state's element system is condensed into slot `state_index` first.
     void assemble_one_state();
+    /// With a condensation (not owned; null: none), the states' element systems are gathered
+    /// and condensed before they are added; `state_index` names each state's slot there.
+    void set_condensation(StaticCondensation<Scalar>* condensation)
+    {
+        this->condensation = condensation;
+    }
+    void set_state_index(std::size_t index) { state_index = index; }
     /// Releases the state's geometry.
     void deinit_assembling_one_state();
     /// Releases the value buffers of the assembly.
@@ -108,6 +117,22 @@ private:
                               double* jacobian_x_weights);
     void release_geometry();
     void release_value_records();
+
+    /// The state's element system for the condensation: positions numbered over the assembly
+    /// lists of all spaces, the lists with positions in place of free DOFs, a zero system.
+    /// @throws Exceptions::Exception when a space's element is only part of the state (spaces on
+    ///         different meshes)
+    void prepare_element_system(const Traverse::State* state);
+    /// The element list of space k that the forms write through: the global one, or the local
+    /// one of the condensation.
+    const AsmList* rows_of(unsigned int k) const;
+    const AsmList* surface_rows_of(int edge, unsigned int k) const;
+    /// Adds block[i * stride + j] at (rows[i], cols[j]), skipping negative indices: into the
+    /// matrix, or into the element system when condensing.
+    void add_block(unsigned int m, unsigned int n, const Scalar* block, const int* rows,
+                   const int* cols, int stride);
+    /// Adds v at entry `index` of the right-hand side or of the element system's.
+    void add_rhs(int index, Scalar v);
 
     const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler;
     /// The thread's own copy of the weak form; `wf` of the weak-form mixin points at it.
@@ -169,6 +194,21 @@ private:
 
     bool nonlinear = false;
     bool add_dirichlet_lift = false;
+
+    /// The condensation of the assembly (not owned), or null.
+    StaticCondensation<Scalar>* condensation = nullptr;
+    std::size_t state_index = 0;
+    /// The state's element system when condensing: its size, matrix (row-major), right-hand
+    /// side, the global DOF and the interior flag of each position, and the assembly lists with
+    /// positions for free DOFs.
+    unsigned int element_size = 0;
+    Vosmek::vector<Scalar> element_matrix;
+    Vosmek::vector<Scalar> element_rhs;
+    Vosmek::vector<int> element_dofs;
+    Vosmek::vector<unsigned char> element_interior;
+    Vosmek::vector<AsmList> local_als;
+    Vosmek::vector<AsmList> local_als_surf[4];
+    typename StaticCondensation<Scalar>::Workspace condensation_scratch;
 };
 
 extern template class DiscreteProblemThreadAssembler<double>;

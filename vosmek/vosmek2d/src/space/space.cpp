@@ -587,6 +587,13 @@ void Space<Scalar>::get_boundary_assembly_list(Element* e, int edge, AsmList* al
     get_edge_assembly_list(e, edge, al);
 }
 
+template <typename Scalar> int Space<Scalar>::get_bubble_count(const Element* e) const
+{
+    if (e->id >= static_cast<int>(edata.size()))
+        return 0;
+    return std::max(edata[e->id].n, 0);
+}
+
 template <typename Scalar>
 void Space<Scalar>::get_bubble_assembly_list(Element* e, AsmList* al) const
 {

@@ -165,6 +165,10 @@ public:
     /// get_element_assembly_list(id = #%d)." and the state-check messages
     virtual void get_element_assembly_list(Element* e, AsmList* al) const;
 
+    /// @return how many of the last entries of the element's assembly list are its bubble
+    /// functions: DOFs of the element's interior, shared with no other element.
+    int get_bubble_count(const Element* e) const;
+
     /// @return the order of the space along edge `edge` of `e` (0 outside the tables).
     virtual int get_edge_order(Element* e, int edge) const;
     /// @return the largest of the element's orders (both directions of a quadrilateral) and the

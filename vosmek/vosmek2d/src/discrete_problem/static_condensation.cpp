@@ -1,0 +1,171 @@
+#include "discrete_problem/static_condensation.h"
+
+#include "common/algebra/sparse_matrix.h"
+#include "common/algebra/vector.h"
+#include "common/exceptions.h"
+#include "mesh/mesh.h"
+#include "space/space.h"
+
+#include <algorithm>
+#include <cblas.h>
+#include <cmath>
+#include <limits>
+
+namespace Vosmek::Vosmek2D
+{
+
+extern "C" {
+// LAPACK's LU factorization with partial pivoting and its solve (column-major).
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_length);
+}
+
+template <typename Scalar>
+void StaticCondensation<Scalar>::reset(std::size_t count,
+                                       const Vosmek::vector<std::shared_ptr<Space<Scalar>>>& spaces)
+{
+    elements.clear();
+    elements.resize(count);
+
+    reduced_index.assign(Space<Scalar>::get_num_dofs(spaces), 0);
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+        Mesh* mesh = space->get_mesh().get();
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
+            const Element* e = mesh->get_element_fast(id);
+            if (e == nullptr || !e->used || !e->active)
+                continue;
+            const int bubbles = space->get_bubble_count(e);
+            for (int k = 0; k < bubbles; k++)
+                reduced_index.at(space->edata[id].bdof + k) = -1;
+        }
+    }
+    reduced_size = 0;
+    for (int& index : reduced_index)
+        if (index == 0)
+            index = reduced_size++;
+}
+
+template <typename Scalar>
+void StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const Scalar* K,
+                                          const Scalar* f, const int* dofs,
+                                          const unsigned char* interior,
+                                          Algebra::SparseMatrix<Scalar>* mat,
+                                          Algebra::Vector<Scalar>* rhs, Workspace& scratch)
+{
+    std::vector<int>& in = scratch.interior;
+    std::vector<int>& bd = scratch.boundary;
+    in.clear();
+    bd.clear();
+    for (unsigned int p = 0; p < n; p++)
+        if (dofs[p] >= 0)
+            (interior[p] ? in : bd).push_back(static_cast<int>(p));
+    const int ni = static_cast<int>(in.size());
+    const int nb = static_cast<int>(bd.size());
+    auto entry = [&](int r, int c) { return K[std::size_t(r) * n + c]; };
+
+    Condensed& kept = elements.at(element);
+    kept.interior_dofs.resize(ni);
+    kept.boundary_dofs.resize(nb);
+    for (int k = 0; k < ni; k++)
+        kept.interior_dofs[k] = dofs[in[k]];
+    for (int k = 0; k < nb; k++)
+        kept.boundary_dofs[k] = reduced_index[dofs[bd[k]]];
+
+    // Column-major blocks for LAPACK and the BLAS: K_ii, [K_ib | f_i], K_bi and [K_bb | f_b].
+    const int width = nb + 1;
+    std::vector<Scalar>& ii = scratch.interior_block;
+    std::vector<Scalar>& solved = kept.solved;
+    std::vector<Scalar>& bi = scratch.coupling_block;
+    std::vector<Scalar>& schur = scratch.schur;
+    ii.resize(std::size_t(ni) * ni);
+    solved.resize(std::size_t(ni) * width);
+    bi.resize(std::size_t(nb) * ni);
+    schur.resize(std::size_t(nb) * width);
+    for (int c = 0; c < ni; c++)
+        for (int r = 0; r < ni; r++)
+            ii[std::size_t(c) * ni + r] = entry(in[r], in[c]);
+    for (int c = 0; c < nb; c++)
+        for (int r = 0; r < ni; r++)
+            solved[std::size_t(c) * ni + r] = entry(in[r], bd[c]);
+    for (int r = 0; r < ni; r++)
+        solved[std::size_t(nb) * ni + r] = f[in[r]];
+    for (int c = 0; c < ni; c++)
+        for (int r = 0; r < nb; r++)
+            bi[std::size_t(c) * nb + r] = entry(bd[r], in[c]);
+    for (int c = 0; c < nb; c++)
+        for (int r = 0; r < nb; r++)
+            schur[std::size_t(c) * nb + r] = entry(bd[r], bd[c]);
+    for (int r = 0; r < nb; r++)
+        schur[std::size_t(nb) * nb + r] = f[bd[r]];
+
+    if (ni > 0) {
+        // [K_ib | f_i] becomes [Z | z].
+        scratch.pivots.resize(ni);
+        Scalar largest = 0;
+        for (Scalar v : ii)
+            largest = std::max(largest, std::fabs(v));
+        int info = 0;
+        dgetrf_(&ni, &ni, ii.data(), &ni, scratch.pivots.data(), &info);
+        // A pivot this small against the block's entries is round-off of a zero.
+        const Scalar negligible_pivot = largest * ni * std::numeric_limits<Scalar>::epsilon();
+        bool singular = info != 0;
+        for (int k = 0; k < ni && !singular; k++)
+            singular = !(std::fabs(ii[std::size_t(k) * ni + k]) > negligible_pivot);
+        if (singular)
+            throw Exceptions::Exception(
+                "Static condensation: the interior block of element %d is singular.",
+                static_cast<int>(element));
+        const char no_transpose = 'N';
+        dgetrs_(&no_transpose, &ni, &width, ii.data(), &ni, scratch.pivots.data(), solved.data(),
+                &ni, &info, 1);
+        // [K_bb - K_bi Z | f_b - K_bi z].
+        if (nb > 0)
+            cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, nb, width, ni, -1.0, bi.data(),
+                        nb, solved.data(), ni, 1.0, schur.data(), nb);
+    }
+
+    // The matrix takes blocks by rows.
+    std::vector<Scalar>& rows = scratch.schur_rows;
+    rows.resize(std::size_t(nb) * nb);
+    for (int r = 0; r < nb; r++)
+        for (int c = 0; c < nb; c++)
+            rows[std::size_t(r) * nb + c] = schur[std::size_t(c) * nb + r];
+    mat->add_dense_block(nb, nb, rows.data(), kept.boundary_dofs.data(), kept.boundary_dofs.data(),
+                         nb);
+    for (int k = 0; k < nb; k++)
+        rhs->add(static_cast<unsigned int>(kept.boundary_dofs[k]), schur[std::size_t(nb) * nb + k]);
+}
+
+template <typename Scalar>
+void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
+                                          int thread_count) const
+{
+    const long count = static_cast<long>(elements.size());
+    const long n = static_cast<long>(reduced_index.size());
+    const int threads = std::max(1, thread_count);
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp for schedule(static)
+        for (long d = 0; d < n; d++)
+            if (reduced_index[d] >= 0)
+                full[d] = reduced[reduced_index[d]];
+                // x_i = z - Z x_b, Z and z column-major.
+#pragma omp for schedule(dynamic, 64)
+        for (long e = 0; e < count; e++) {
+            const Condensed& element = elements[e];
+            const std::size_t ni = element.interior_dofs.size();
+            const std::size_t nb = element.boundary_dofs.size();
+            for (std::size_t r = 0; r < ni; r++) {
+                Scalar value = element.solved[nb * ni + r];
+                for (std::size_t c = 0; c < nb; c++)
+                    value -= element.solved[c * ni + r] * reduced[element.boundary_dofs[c]];
+                full[element.interior_dofs[r]] = value;
+            }
+        }
+    }
+}
+
+template class StaticCondensation<double>;
+
+} // namespace Vosmek::Vosmek2D

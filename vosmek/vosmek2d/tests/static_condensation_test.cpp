@@ -1,0 +1,206 @@
+#include "assembly_test_support.h"
+#include "boundary_conditions/default_essential_bc_const.h"
+#include "boundary_conditions/essential_bcs.h"
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "discrete_problem/discrete_problem.h"
+#include "exception_message.h"
+#include "space/space_h1.h"
+#include "thread_count.h"
+#include "weakform/weakform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vosmek::Vosmek2D;
+using namespace Vosmek::Vosmek2D::AssemblyTesting;
+using Testing::message_of;
+using Vosmek::Ord;
+using Vosmek::Algebra::CSCMatrix;
+using Vosmek::Algebra::SimpleVector;
+
+namespace
+{
+
+/// Integral of (b . grad u) v with b = (1, 0.5): makes every block of the element matrix
+/// unsymmetric.
+class ConvectionForm : public MatrixFormVol<double>
+{
+public:
+    ConvectionForm(unsigned int i, unsigned int j) : MatrixFormVol<double>(i, j) {}
+    double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
+                 Func<double>**) const override
+    {
+        double sum = 0;
+        for (int k = 0; k < n; k++)
+            sum += wt[k] * (u->dx[k] + 0.5 * u->dy[k]) * v->val[k];
+        return sum;
+    }
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>* u, Func<Ord>* v, Geom<Ord>*,
+            Func<Ord>**) const override
+    {
+        return u->dx * v->val;
+    }
+    ConvectionForm* clone() const override { return new ConvectionForm(*this); }
+};
+
+struct Case {
+    std::string name;
+    bool triangles;
+    int order;
+    /// Refines element 0 once, so that its sons meet their neighbours at hanging nodes.
+    bool hanging_nodes;
+    bool two_fields;
+    int threads;
+    /// Whether the elements have bubbles to condense.
+    bool condenses = true;
+};
+
+/// Two coupled fields (the second of higher order) or one, with a Dirichlet side, a Robin side,
+/// a flux and an unsymmetric convection term; solved once whole and once condensed.
+struct Problem {
+    explicit Problem(const Case& c)
+        : left0("left", 0.5), left1("left", -1.0), bcs0(&left0), bcs1(&left1),
+          wf(c.two_fields ? 2 : 1)
+    {
+        mesh = square_mesh(3, c.triangles);
+        if (c.hanging_nodes)
+            mesh->refine_element_id(0, 0);
+        spaces.push_back(std::make_shared<H1Space<double>>(mesh, &bcs0, c.order));
+        if (c.two_fields)
+            spaces.push_back(std::make_shared<H1Space<double>>(mesh, &bcs1, c.order + 1));
+        Space<double>::assign_dofs(spaces);
+        for (unsigned int k = 0; k < spaces.size(); k++) {
+            wf.add_matrix_form(new LaplaceForm(k, k, SYM, 1.0 + k));
+            wf.add_matrix_form(new ConvectionForm(k, k));
+            wf.add_matrix_form(new MassForm(k, k, NONSYM, /* times_x = */ true));
+            auto* robin = new SurfaceMassForm(k, k);
+            robin->set_area("right");
+            wf.add_matrix_form_surf(robin);
+            wf.add_vector_form(new SourceForm(
+                k, [](double x, double y) { return x * x + y; }, 2));
+            auto* flux = new SurfaceSourceForm(k, 3.0);
+            flux->set_area("top");
+            wf.add_vector_form_surf(flux);
+        }
+        if (c.two_fields) {
+            wf.add_matrix_form(new MassForm(0, 1, SYM));
+            wf.add_matrix_form(new ConvectionForm(1, 0));
+        }
+    }
+
+    /// The coefficients of all DOFs.
+    std::vector<double> solve(bool condensed, int threads)
+    {
+        Testing::ScopedThreadCount count(threads);
+        DiscreteProblem<double> dp;
+        dp.set_spaces(spaces);
+        dp.set_weak_formulation(&wf);
+        dp.set_linear(true, true);
+        dp.set_static_condensation(condensed);
+        CSCMatrix<double> matrix;
+        SimpleVector<double> rhs;
+        dp.assemble(nullptr, &matrix, &rhs);
+        last_size = static_cast<int>(matrix.get_size());
+        Vosmek::Solvers::UMFPackLinearMatrixSolver<double> solver(&matrix, &rhs);
+        solver.solve();
+        std::vector<double> x(Space<double>::get_num_dofs(spaces));
+        if (!condensed) {
+            std::copy_n(solver.get_sln_vector(), x.size(), x.begin());
+            return x;
+        }
+        EXPECT_EQ(dp.get_num_condensed_dofs(), last_size);
+        dp.complete_condensed_solution(solver.get_sln_vector(), x.data());
+        return x;
+    }
+
+    DefaultEssentialBCConst<double> left0, left1;
+    EssentialBCs bcs0, bcs1;
+    MeshSharedPtr mesh;
+    Vosmek::vector<SpaceSharedPtr<double>> spaces;
+    WeakForm<double> wf;
+    int last_size = 0;
+};
+
+class CondensedSolve : public ::testing::TestWithParam<Case>
+{
+};
+
+// Eliminating the bubbles element by element and recovering them after the solve gives the
+// solution of the whole system, from a system of only the other DOFs.
+TEST_P(CondensedSolve, EqualsTheWholeSolve)
+{
+    Problem problem(GetParam());
+    const std::vector<double> whole = problem.solve(false, 1);
+    const int whole_size = problem.last_size;
+    const std::vector<double> condensed = problem.solve(true, GetParam().threads);
+    if (GetParam().condenses)
+        EXPECT_LT(problem.last_size, whole_size);
+    else
+        EXPECT_EQ(problem.last_size, whole_size);
+    ASSERT_EQ(whole.size(), condensed.size());
+    double scale = 0;
+    for (double v : whole)
+        scale = std::max(scale, std::fabs(v));
+    for (std::size_t k = 0; k < whole.size(); k++)
+        EXPECT_NEAR(condensed[k], whole[k], 1e-11 * scale) << "DOF " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, CondensedSolve,
+    ::testing::Values(Case{"Triangles", true, 4, false, false, 1},
+                      Case{"QuadsWithHangingNodes", false, 5, true, false, 1},
+                      Case{"TrianglesWithHangingNodesOnFourThreads", true, 3, true, false, 4},
+                      Case{"TwoCoupledFields", false, 3, true, true, 4},
+                      // Quadrilaterals of order 1 have no bubbles: nothing is condensed.
+                      Case{"NoBubbles", false, 1, false, false, 1, false}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(StaticCondensation, MisuseIsReported)
+{
+    Case c{"", false, 3, false, false, 1};
+    Problem problem(c);
+    DiscreteProblem<double> dp;
+    dp.set_spaces(problem.spaces);
+    dp.set_weak_formulation(&problem.wf);
+    dp.set_linear(true, true);
+    dp.set_static_condensation(true);
+    std::vector<double> x(10);
+    EXPECT_EQ(message_of([&] { dp.complete_condensed_solution(x.data(), x.data()); }),
+              "No condensed system has been assembled.");
+    EXPECT_EQ(message_of([&] { dp.get_num_condensed_dofs(); }),
+              "No condensed system has been assembled.");
+    CSCMatrix<double> matrix;
+    SimpleVector<double> rhs;
+    const std::string together =
+        "Static condensation assembles the matrix and the right-hand side together.";
+    EXPECT_EQ(message_of([&] { dp.assemble(nullptr, &matrix, nullptr); }), together);
+    EXPECT_EQ(message_of([&] { dp.assemble(nullptr, &rhs); }), together);
+}
+
+// Without a form that determines them, the bubbles have no equation of their own.
+TEST(StaticCondensation, SingularInteriorBlockIsReported)
+{
+    Case c{"", false, 3, false, false, 1};
+    Problem problem(c);
+    WeakForm<double> wf;
+    wf.add_matrix_form_surf(new SurfaceMassForm(0, 0));
+    wf.add_vector_form(new SourceForm(
+        0, [](double, double) { return 1.0; }, 0));
+    DiscreteProblem<double> dp(&wf, problem.spaces[0]);
+    dp.set_linear(true, true);
+    dp.set_static_condensation(true);
+    CSCMatrix<double> matrix;
+    SimpleVector<double> rhs;
+    EXPECT_EQ(message_of([&] {
+                  dp.assemble(nullptr, &matrix, &rhs);
+              }).rfind("Static condensation: the interior block of element ", 0),
+              0u);
+}
+
+} // namespace
