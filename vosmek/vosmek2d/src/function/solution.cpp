@@ -1,6 +1,7 @@
 #include "function/solution.h"
 
 #include "common/algebra/vector.h"
+#include "common/api.h"
 #include "common/dense.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <complex>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Vosmek::Vosmek2D
@@ -345,6 +347,48 @@ int Solution<Scalar>::monomial_order(const Space<Scalar>& space, Element* e) con
 }
 
 template <typename Scalar>
+void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcShapeset& pss, int id,
+                                           int offset, const Scalar* coeffs, int first_dof,
+                                           bool add_dir_lift, int start_index, AsmList& al)
+{
+    Element* e = this->mesh->get_element_fast(id);
+    const int mode = e->get_mode();
+    const int o = elem_orders[id];
+    const int n = block_size(o, mode);
+    space.get_element_assembly_list(e, &al);
+    pss.set_active_element(e);
+    pss.reset_transform();
+
+    Scalar* blocks[2] = {nullptr, nullptr};
+    for (int l = 0; l < this->num_components; ++l) {
+        elem_coeffs[l][id] = offset + l * n;
+        blocks[l] = mono_coeffs.get() + offset + l * n;
+        std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
+    }
+    for (unsigned int k = 0; k < al.cnt; ++k) {
+        const int dof = al.dof[k];
+        Scalar weight;
+        if (dof >= 0)
+            weight = coeffs[start_index + dof - first_dof];
+        else
+            weight = add_dir_lift ? Scalar(1.0) : Scalar(0.0);
+        if (weight == Scalar(0.0))
+            continue;
+        weight *= al.coef[k];
+        pss.set_active_shape(al.idx[k]);
+        pss.set_quad_order(o, V2D_VAL_0 | V2D_VAL_1);
+        for (int l = 0; l < this->num_components; ++l) {
+            const double* shape_values = pss.get_fn_values(l);
+            for (int j = 0; j < n; ++j)
+                blocks[l][j] += weight * shape_values[j];
+        }
+    }
+    const MonoLuCache::Factor& lu = MonoLuCache::instance().get(mode, o);
+    for (int l = 0; l < this->num_components; ++l)
+        solve_with_lu(lu, blocks[l]);
+}
+
+template <typename Scalar>
 void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcShapeset* pss,
                                         const Scalar* coeffs, bool add_dir_lift, int start_index)
 {
@@ -379,51 +423,44 @@ void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcSha
     mono_coeffs.reset(malloc_with_check<Scalar>(num_coeffs, this));
 
     // Interpolation at the Chebyshev points, then the monomial coefficients by the cached LU.
-    const Quad2DCheb& cheb = get_cheb_quad();
-    pss->set_quad_2d(&cheb);
-    const int first_dof = space->get_first_dof();
-    AsmList al;
+    // Elements are independent: each thread interpolates its own with its own shape functions.
+    std::vector<int> active;
+    std::vector<int> offsets;
     int offset = 0;
     for (int id = 0; id < num_elems; ++id) {
         Element* e = this->mesh->get_element_fast(id);
         if (e == nullptr || !e->used || !e->active)
             continue;
-        const int mode = e->get_mode();
-        const int o = elem_orders[id];
-        const int n = block_size(o, mode);
-        space->get_element_assembly_list(e, &al);
-        pss->set_active_element(e);
-        pss->reset_transform();
-
-        Scalar* blocks[2] = {nullptr, nullptr};
-        for (int l = 0; l < this->num_components; ++l) {
-            elem_coeffs[l][id] = offset + l * n;
-            blocks[l] = mono_coeffs.get() + offset + l * n;
-            std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
-        }
-        for (unsigned int k = 0; k < al.cnt; ++k) {
-            const int dof = al.dof[k];
-            Scalar weight;
-            if (dof >= 0)
-                weight = coeffs[start_index + dof - first_dof];
-            else
-                weight = add_dir_lift ? Scalar(1.0) : Scalar(0.0);
-            if (weight == Scalar(0.0))
-                continue;
-            weight *= al.coef[k];
-            pss->set_active_shape(al.idx[k]);
-            pss->set_quad_order(o, V2D_VAL_0 | V2D_VAL_1);
-            for (int l = 0; l < this->num_components; ++l) {
-                const double* shape_values = pss->get_fn_values(l);
-                for (int j = 0; j < n; ++j)
-                    blocks[l][j] += weight * shape_values[j];
+        active.push_back(id);
+        offsets.push_back(offset);
+        offset += this->num_components * block_size(elem_orders[id], e->get_mode());
+    }
+    const int first_dof = space->get_first_dof();
+    const int count = static_cast<int>(active.size());
+    // Below this many elements starting the threads costs more than the work.
+    constexpr int parallel_elements = 256;
+    const int threads =
+        std::max(1, Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount));
+    std::string failure;
+    std::mutex failure_mutex;
+#pragma omp parallel num_threads(threads) if (count >= parallel_elements)
+    {
+        PrecalcShapeset local_pss(pss->get_shapeset());
+        local_pss.set_quad_2d(&get_cheb_quad());
+        AsmList al;
+#pragma omp for schedule(dynamic, 32)
+        for (int k = 0; k < count; ++k) {
+            try {
+                interpolate_element(*space, local_pss, active[k], offsets[k], coeffs, first_dof,
+                                    add_dir_lift, start_index, al);
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(failure_mutex);
+                failure = e.what();
             }
         }
-        const MonoLuCache::Factor& lu = MonoLuCache::instance().get(mode, o);
-        for (int l = 0; l < this->num_components; ++l)
-            solve_with_lu(lu, blocks[l]);
-        offset += this->num_components * n;
     }
+    if (!failure.empty())
+        throw Exceptions::Exception("%s", failure.c_str());
 
     auto built_on = std::make_shared<Origin>();
     built_on->type = space->get_type();
@@ -597,24 +634,24 @@ template <typename Scalar> void Solution<Scalar>::set_active_element(Element* e)
     }
 }
 
-template <typename Scalar>
-void Solution<Scalar>::evaluate_block(int component, int kind, int element_order, int np,
-                                      Scalar* out)
+namespace
 {
-    // Horner's scheme in x for every row of the block, then in y over the rows. The points are
-    // independent, so each step runs over all points at once: the loops vectorise, and no point
-    // waits on its own chain of products.
-    const Scalar* c = deriv_coeffs[component][kind];
-    const double* __restrict x = points_x;
-    const double* __restrict y = points_y;
-    Scalar* __restrict result = out;
-    Scalar* __restrict row = row_values;
+
+/// The values of a monomial block at np points: Horner's scheme in x for every row of the block,
+/// then in y over the rows. The points are independent, so each step runs over all points at
+/// once: the loops vectorise, and no point waits on its own chain of products. Built for AVX2
+/// too where the processor has it (products and sums stay separate operations, so both builds
+/// give the same numbers).
+__attribute__((target_clones("avx2", "default"))) void
+evaluate_monomials(const double* c, int element_order, int mode, int np, const double* x,
+                   const double* y, double* row, double* result)
+{
     for (int f = 0; f <= element_order; ++f) {
-        const int d = row_degree(f, element_order, this->mode);
-        Scalar* __restrict target = f == 0 ? result : row;
+        const int d = row_degree(f, element_order, mode);
+        double* __restrict target = f == 0 ? result : row;
         std::fill(target, target + np, c[0]);
         for (int a = 1; a <= d; ++a) {
-            const Scalar coefficient = c[a];
+            const double coefficient = c[a];
             for (int i = 0; i < np; ++i)
                 target[i] = target[i] * x[i] + coefficient;
         }
@@ -623,6 +660,16 @@ void Solution<Scalar>::evaluate_block(int component, int kind, int element_order
                 result[i] = result[i] * y[i] + row[i];
         c += d + 1;
     }
+}
+
+} // namespace
+
+template <typename Scalar>
+void Solution<Scalar>::evaluate_block(int component, int kind, int element_order, int np,
+                                      Scalar* out)
+{
+    evaluate_monomials(deriv_coeffs[component][kind], element_order, this->mode, np, points_x,
+                       points_y, row_values, out);
 }
 
 template <typename Scalar> void Solution<Scalar>::precalculate(int order, int mask)

@@ -16,6 +16,7 @@ template <typename Scalar> class Vector;
 namespace Vosmek::Vosmek2D
 {
 
+class AsmList;
 class PrecalcShapeset;
 template <typename Scalar> class Space;
 template <typename Scalar> using SpaceSharedPtr = std::shared_ptr<Space<Scalar>>;
@@ -224,6 +225,12 @@ private:
                             const Scalar* coeffs) const;
     int monomial_order(const Space<Scalar>& space, Element* e) const;
     void build_derivative_blocks(Element* e);
+    /// The monomial block of element `id` at `offset` from the coefficients of `space`: its
+    /// shape functions interpolated at the Chebyshev points with `pss`, then solved for the
+    /// monomials. Threads may fill different elements at once.
+    void interpolate_element(const Space<Scalar>& space, PrecalcShapeset& pss, int id, int offset,
+                             const Scalar* coeffs, int first_dof, bool add_dir_lift,
+                             int start_index, AsmList& al);
     /// Makes this the projection onto `space` of the constant whose values a constant exact
     /// solution's file holds.
     void load_exact(const std::vector<double>& values, SpaceSharedPtr<Scalar> space);
