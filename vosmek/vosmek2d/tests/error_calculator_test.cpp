@@ -8,6 +8,7 @@
 #include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
 #include "mesh_builder.h"
+#include "thread_count.h"
 #include "weakform/norm_form_surf.h"
 #include "weakform/norm_form_vol.h"
 
@@ -15,6 +16,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 using Vosmek::Exceptions::Exception;
@@ -170,6 +173,33 @@ TEST(ErrorCalculator, ElementErrorsAndNormsInEveryMode)
         EXPECT_NEAR(calc.get_total_norm_squared(), total_norm, 1e-12);
         EXPECT_NEAR(calc.get_error_squared(0), expected_total, 1e-12);
     }
+}
+
+// Every element sums the pieces of the union mesh in the same order on any number of threads:
+// the errors, and the refinements chosen from them, do not depend on the thread count.
+TEST(ErrorCalculator, ThreadCountDoesNotChangeTheErrors)
+{
+    auto mesh = Testing::unit_square_2x2();
+    mesh->refine_element_id(0, 0);
+    mesh->refine_element_id(5, 0);
+    auto fine_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+    fine_mesh->refine_element_id(fine_mesh->get_max_element_id() - 1, 0);
+    MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, coarse_fn);
+    MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(fine_mesh, fine_fn);
+    auto errors = [&](int threads) {
+        Testing::ScopedThreadCount count(threads);
+        DefaultErrorCalculator<double, NormH1> calc(ErrorRelativeToComponentNorm, 1);
+        calc.calculate_errors(coarse, fine, true);
+        std::vector<std::pair<int, double>> result;
+        for (int i = 0; i < calc.get_entry_count(); i++)
+            result.push_back({calc.get_element_entry(i).id, *calc.get_element_entry(i).error});
+        result.push_back({-1, calc.get_total_error_squared()});
+        return result;
+    };
+    const auto one = errors(1);
+    EXPECT_EQ(one.size(), 11u);
+    for (int threads : {2, 3, 8})
+        EXPECT_EQ(errors(threads), one) << threads << " threads";
 }
 
 TEST(ErrorCalculator, SortsByDecreasingErrorAndHandlesTriangles)

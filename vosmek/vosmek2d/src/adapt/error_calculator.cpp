@@ -12,8 +12,10 @@
 #include "weakform/norm_form_vol.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <omp.h>
 #include <string>
 
@@ -503,25 +505,49 @@ void ErrorCalculator<Scalar>::calculate_errors(
     std::vector<std::unique_ptr<Traverse::State>> states = traverse.get_states(meshes);
     const int num_states = static_cast<int>(states.size());
 
+    // The states come in runs that share an element of a coarse mesh (the union's sub-elements
+    // of one element follow each other); each run goes to one thread whole, so every element
+    // sums its contributions in the order of the states whatever the threads, and the threads
+    // take runs as they get free: high-order elements cost far more than the others.
+    std::vector<int> run_starts{0};
+    for (int s = 1; s < num_states; s++) {
+        bool shares = false;
+        for (int c = 0; c < component_count && !shares; c++)
+            shares = states[s]->e[c] == states[s - 1]->e[c];
+        if (!shares)
+            run_starts.push_back(s);
+    }
+    run_starts.push_back(num_states);
+    const int runs = static_cast<int>(run_starts.size()) - 1;
+
     this->exception_message_caught_in_parallel_block.clear();
-    bool failed = false;
-    const int num_threads_used = std::max(1, std::min(this->num_threads, std::max(num_states, 1)));
+    std::atomic<bool> failed{false};
+    const int num_threads_used = std::max(1, std::min(this->num_threads, std::max(runs, 1)));
 #pragma omp parallel num_threads(num_threads_used)
     {
-        const int thread = omp_get_thread_num();
-        const int threads = omp_get_num_threads();
-        const int block = num_states / threads;
-        const int start = thread * block;
-        const int end = thread == threads - 1 ? num_states : start + block;
+        std::unique_ptr<ThreadErrorEvaluator> evaluator;
         try {
-            ThreadErrorEvaluator evaluator(this);
-            for (int s = start; s < end; s++)
-                evaluator.evaluate_state(states[s].get());
+            evaluator = std::make_unique<ThreadErrorEvaluator>(this);
         } catch (const std::exception& e) {
 #pragma omp critical
             {
                 this->exception_message_caught_in_parallel_block = e.what();
                 failed = true;
+            }
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (int run = 0; run < runs; run++) {
+            if (failed.load(std::memory_order_relaxed) || evaluator == nullptr)
+                continue;
+            try {
+                for (int s = run_starts[run]; s < run_starts[run + 1]; s++)
+                    evaluator->evaluate_state(states[s].get());
+            } catch (const std::exception& e) {
+#pragma omp critical
+                {
+                    this->exception_message_caught_in_parallel_block = e.what();
+                    failed = true;
+                }
             }
         }
     }
