@@ -6,6 +6,11 @@
 //   peak_MB   growth of the resident set during setup and solve over the resident set before
 //             (the process's first MPI and PETSc start are not timed);
 //   iterations multigrid cycles to a residual of 1e-10 ||b|| (0 for the direct solvers).
+// CHOLMOD on the pattern of an hp space: continuous elements of degree 10 on a 24 x 24 grid of
+// squares (58,081 unknowns, 8.2 M entries; each element couples its 121 unknowns), as the
+// hp-adaptive loop makes them at high orders. BM_CholmodAnalysis solves with a new solver
+// (analysis, factorization, solve), BM_CholmodFactorization with the kept analysis
+// (factorization, solve): the difference is the analysis.
 #include "../vosmek/common/tests/grid_laplacian.h"
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/mumps_matrix.h"
@@ -14,6 +19,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/solvers/amg_paralution_linear_matrix_solver.h"
+#include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "common/solvers/mpi_session.h"
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/petsc_platform.h"
@@ -25,6 +31,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Vosmek;
 using namespace Vosmek::Algebra;
@@ -138,8 +145,67 @@ void BM_AmgCg(benchmark::State& state)
         &loop_iterations);
 }
 
+/// The matrix sum over the elements of ones (every pair of an element's unknowns coupled) plus
+/// the identity, positive definite, on the points of degree-p elements of an m x m grid.
+struct HpPatternSystem {
+    CSCMatrix<double> matrix;
+    SimpleVector<double> rhs;
+
+    HpPatternSystem(int m, int p)
+    {
+        const int side = m * p + 1;
+        const int n = side * side;
+        std::vector<std::vector<int>> elements;
+        for (int ey = 0; ey < m; ey++)
+            for (int ex = 0; ex < m; ex++) {
+                std::vector<int> dofs;
+                for (int y = ey * p; y <= ey * p + p; y++)
+                    for (int x = ex * p; x <= ex * p + p; x++)
+                        dofs.push_back(y * side + x);
+                elements.push_back(dofs);
+            }
+        matrix.begin_pattern(n);
+        for (const auto& dofs : elements)
+            matrix.pattern_add_block(dofs.data(), dofs.size(), dofs.data(), dofs.size());
+        matrix.alloc();
+        const std::vector<double> ones((p + 1) * (p + 1) * (p + 1) * (p + 1), 1.0);
+        for (const auto& dofs : elements)
+            matrix.add_dense_block(dofs.size(), dofs.size(), ones.data(), dofs.data(), dofs.data(),
+                                   dofs.size());
+        for (int i = 0; i < n; i++)
+            matrix.add(i, i, 1.0);
+        rhs.alloc(n);
+        for (int i = 0; i < n; i++)
+            rhs.add(i, 1.0);
+    }
+};
+
+void BM_CholmodAnalysis(benchmark::State& state)
+{
+    HpPatternSystem system(/* m = */ 24, /* p = */ 10);
+    for (auto _ : state) {
+        CholmodLinearMatrixSolver<double> solver(&system.matrix, &system.rhs);
+        solver.solve();
+        benchmark::DoNotOptimize(solver.get_sln_vector());
+    }
+}
+
+void BM_CholmodFactorization(benchmark::State& state)
+{
+    HpPatternSystem system(/* m = */ 24, /* p = */ 10);
+    CholmodLinearMatrixSolver<double> solver(&system.matrix, &system.rhs);
+    solver.set_reuse_scheme(ReuseOrdering);
+    solver.solve();
+    for (auto _ : state) {
+        solver.solve();
+        benchmark::DoNotOptimize(solver.get_sln_vector());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CholmodAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CholmodFactorization)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Umfpack)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Mumps)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AmgCg)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
