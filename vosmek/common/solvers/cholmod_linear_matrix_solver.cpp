@@ -5,6 +5,7 @@
 #include "common/exceptions.h"
 #include "common/memory.h"
 #include "common/solvers/blas_threads.h"
+#include "common/solvers/supervariable_ordering.h"
 
 #include <algorithm>
 #include <cholmod.h>
@@ -25,6 +26,11 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
         // CHOLMOD chooses: a supernodal factor (dense blocks through the BLAS) where the factor
         // is dense enough, as high orders make it, else the simplicial LDL' one.
         common.supernodal = CHOLMOD_AUTO;
+        // The ordering comes from the supervariables, and CHOLMOD only follows it with the
+        // postorder of the elimination tree that keeps supernodes contiguous.
+        common.nmethods = 1;
+        common.method[0].ordering = CHOLMOD_GIVEN;
+        common.postorder = 1;
     }
     ~Cholmod()
     {
@@ -62,6 +68,24 @@ template <typename Scalar> cholmod_sparse upper_triangle_view(Algebra::CSCMatrix
     view.stype = 1;
     view.itype = CHOLMOD_INT;
     view.xtype = CHOLMOD_REAL;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 1;
+    view.packed = 1;
+    return view;
+}
+
+/// The pattern of the skeleton of an ordering, for CHOLMOD's analysis.
+cholmod_sparse skeleton_view(const SupervariableOrdering& ordering)
+{
+    cholmod_sparse view{};
+    view.nrow = view.ncol = ordering.permutation().size();
+    view.nzmax = ordering.skeleton_rows().size();
+    // CHOLMOD only reads the pattern.
+    view.p = const_cast<int*>(ordering.skeleton_col_starts().data());
+    view.i = const_cast<int*>(ordering.skeleton_rows().data());
+    view.stype = 1;
+    view.itype = CHOLMOD_INT;
+    view.xtype = CHOLMOD_PATTERN;
     view.dtype = CHOLMOD_DOUBLE;
     view.sorted = 1;
     view.packed = 1;
@@ -119,6 +143,22 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::free_factoriz
     cholmod->factorized = false;
 }
 
+template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::analyze()
+{
+    // Ordering and analysing the matrix itself would read all its entries several times; on hp
+    // matrices, whose factor can hold fewer entries than the matrix, that costs as much as the
+    // numeric factorization. The supervariables and the skeleton give the same factor pattern.
+    const SupervariableOrdering ordering(static_cast<int>(m->get_size()), m->get_Ap(), m->get_Ai());
+    cholmod_sparse skeleton = skeleton_view(ordering);
+    // CHOLMOD only reads the permutation.
+    int* permutation = const_cast<int*>(ordering.permutation().data());
+    cholmod_common& common = cholmod->common;
+    cholmod->factor = cholmod_analyze_p(&skeleton, permutation, nullptr, 0, &common);
+    if (cholmod->factor == nullptr)
+        throw Exceptions::LinearMatrixSolverException("CHOLMOD analysis failed (status %d)",
+                                                      common.status);
+}
+
 template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
 {
     const std::size_t n = m->get_size();
@@ -130,15 +170,12 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
     if (scheme >= ReuseFactorization)
         return;
 
-    cholmod_sparse view = upper_triangle_view(m);
-    cholmod_common& common = cholmod->common;
     if (scheme == ReuseNothing) {
         free_factorization_data();
-        cholmod->factor = cholmod_analyze(&view, &common);
-        if (cholmod->factor == nullptr)
-            throw Exceptions::LinearMatrixSolverException("CHOLMOD analysis failed (status %d)",
-                                                          common.status);
+        analyze();
     }
+    cholmod_sparse view = upper_triangle_view(m);
+    cholmod_common& common = cholmod->common;
     cholmod->factorized = false;
     const int ok = cholmod_factorize(&view, cholmod->factor, &common);
     // An LL' factor stops at the first pivot that is not positive; a simplicial LDL' factor

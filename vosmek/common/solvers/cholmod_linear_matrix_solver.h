@@ -16,8 +16,13 @@ namespace Vosmek::Solvers
 /// Direct solver over CHOLMOD's Cholesky factorization (double values, int indices) for
 /// symmetric positive definite matrices in compressed columns, such as the systems of symmetric
 /// elliptic weak forms with eliminated Dirichlet values. The matrix holds both triangles, as
-/// the assembly stores it; only the upper one is read. A Cholesky factor needs half the work
-/// and memory of a general LU factorization and no pivot search.
+/// the assembly stores it; the ordering reads the pattern of both, the factorization the values
+/// of the upper one. A Cholesky factor needs half the work and memory of a general LU
+/// factorization and no pivot search.
+///
+/// The fill-reducing ordering is the minimum degree ordering of the matrix's supervariables
+/// (groups of columns with identical patterns, as hp spaces make them); CHOLMOD's analysis reads
+/// a skeleton of the pattern that fills in to the same factor (see SupervariableOrdering).
 ///
 /// The factorization runs on the calling thread: supernodal LL' (dense blocks through the BLAS)
 /// where the factor is dense enough, as high orders make it, else simplicial LDL'. The analysis
@@ -43,7 +48,8 @@ public:
     ///         numeric factorization: matrix not positive definite (column <k>)" when a pivot is
     ///         not positive, "... CHOLMOD numeric factorization: numerically singular matrix
     ///         (reciprocal condition number <r>)" when the estimate is at most n times the machine
-    ///         precision, and "... CHOLMOD <step> failed (status <s>)" for other failures; a failed
+    ///         precision, "... AMD ordering failed (status <s>)" when the ordering runs out of
+    ///         memory, and "... CHOLMOD <step> failed (status <s>)" for other failures; a failed
     ///         step keeps no factor.
     /// @throws Exceptions::LengthException when the right-hand side does not match the matrix.
     void solve() override;
@@ -53,6 +59,8 @@ public:
     void free_factorization_data();
 
 private:
+    /// Orders the matrix by its supervariables and makes the symbolic factor.
+    void analyze();
     /// Runs the factorization steps that the reuse scheme asks for.
     void factorize();
 

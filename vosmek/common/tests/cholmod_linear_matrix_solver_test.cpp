@@ -2,11 +2,15 @@
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
+#include "common/solvers/supervariable_ordering.h"
 #include "grid_laplacian.h"
 
+#include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <string>
 #include <suitesparse/cholmod.h>
 #include <vector>
@@ -21,6 +25,8 @@ namespace
 {
 int analyze_calls = 0;
 int factorize_calls = 0;
+/// Whether the last numeric factorization was supernodal (else simplicial).
+bool last_factor_supernodal = false;
 
 template <typename Function> Function next_definition(const char* name)
 {
@@ -28,12 +34,13 @@ template <typename Function> Function next_definition(const char* name)
 }
 } // namespace
 
-extern "C" cholmod_factor* cholmod_analyze(cholmod_sparse* A, cholmod_common* common)
+extern "C" cholmod_factor* cholmod_analyze_p(cholmod_sparse* A, int* permutation, int* fset,
+                                             size_t fset_size, cholmod_common* common)
 {
-    using Analyze_fn = cholmod_factor* (*)(cholmod_sparse*, cholmod_common*);
-    static const auto real = next_definition<Analyze_fn>("cholmod_analyze");
+    using Analyze_fn = cholmod_factor* (*)(cholmod_sparse*, int*, int*, size_t, cholmod_common*);
+    static const auto real = next_definition<Analyze_fn>("cholmod_analyze_p");
     analyze_calls++;
-    return real(A, common);
+    return real(A, permutation, fset, fset_size, common);
 }
 
 extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_common* common)
@@ -41,7 +48,9 @@ extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_c
     using Factorize_fn = int (*)(cholmod_sparse*, cholmod_factor*, cholmod_common*);
     static const auto real = next_definition<Factorize_fn>("cholmod_factorize");
     factorize_calls++;
-    return real(A, L, common);
+    const int ok = real(A, L, common);
+    last_factor_supernodal = L->is_super;
+    return ok;
 }
 
 namespace
@@ -167,4 +176,174 @@ TEST(CholmodSolver, ARightHandSideOfAnotherSizeIsRefused)
     LaplacianSystem system(5);
     system.rhs.alloc(7);
     EXPECT_THROW(system.solver.solve(), Vosmek::Exceptions::LengthException);
+}
+
+namespace
+{
+
+/// The 5-point Laplacian of an m x m grid of nodes: 4 on the diagonal, -1 between neighbours.
+double grid_laplacian(int m, int p, int q)
+{
+    if (p == q)
+        return 4;
+    const int dx = std::abs(p % m - q % m), dy = std::abs(p / m - q / m);
+    return dx + dy == 1 ? -1 : 0;
+}
+
+/// A symmetric positive definite matrix given entry by entry, and the group of columns that
+/// share a pattern (the supervariables it is built with).
+struct BlockCase {
+    const char* name;
+    int n;
+    std::function<double(int, int)> entry;
+    std::function<int(int)> group;
+    int groups;
+    /// Whether the matrix stores both triangles, or the upper one only.
+    bool both_triangles = true;
+    /// Whether CHOLMOD is expected to choose a supernodal factor.
+    bool supernodal = false;
+};
+
+/// The Kronecker product of the m x m grid Laplacian with the k x k block I + ones (both
+/// positive definite, so the product is): k unknowns per node share their pattern. With
+/// `interleaved`, unknown a of node p is a m^2 + p, so the unknowns of a node lie far apart.
+BlockCase node_blocks(const char* name, int m, int k, bool interleaved)
+{
+    const int nodes = m * m;
+    auto node = [=](int i) { return interleaved ? i % nodes : i / k; };
+    auto local = [=](int i) { return interleaved ? i / nodes : i % k; };
+    return {name, nodes * k,
+            [=](int i, int j) {
+                return grid_laplacian(m, node(i), node(j)) * (local(i) == local(j) ? 2.0 : 1.0);
+            },
+            node, nodes};
+}
+
+std::vector<BlockCase> block_cases()
+{
+    std::vector<BlockCase> cases;
+    cases.push_back({"one unknown", 1, [](int, int) { return 3.0; }, [](int) { return 0; }, 1});
+    // Distinct patterns: every column is its own supervariable.
+    cases.push_back({"grid Laplacian", 36, [](int i, int j) { return grid_laplacian(6, i, j); },
+                     [](int i) { return i; }, 36});
+    // I + ones: all columns share one pattern.
+    cases.push_back(
+        {"dense", 7, [](int i, int j) { return i == j ? 2.0 : 1.0; }, [](int) { return 0; }, 1});
+    cases.push_back(node_blocks("node blocks", 5, 4, false));
+    cases.push_back(node_blocks("interleaved node blocks", 5, 4, true));
+    BlockCase upper = node_blocks("interleaved node blocks, upper triangle stored", 5, 4, true);
+    upper.both_triangles = false;
+    upper.groups = 0;
+    cases.push_back(upper);
+    BlockCase large = node_blocks("large node blocks", 10, 12, true);
+    large.supernodal = true;
+    cases.push_back(large);
+    return cases;
+}
+
+void build(const BlockCase& c, CSCMatrix<double>& matrix)
+{
+    matrix.begin_pattern(c.n);
+    for (int j = 0; j < c.n; j++)
+        for (int i = 0; i < (c.both_triangles ? c.n : j + 1); i++)
+            if (c.entry(i, j) != 0)
+                matrix.pattern_add(i, j);
+    matrix.alloc();
+    for (int j = 0; j < c.n; j++)
+        for (int i = 0; i < (c.both_triangles ? c.n : j + 1); i++)
+            if (c.entry(i, j) != 0)
+                matrix.add(i, j, c.entry(i, j));
+}
+
+/// The column counts of CHOLMOD's factor of an upper-triangle pattern in the given order.
+std::vector<int> factor_column_counts(cholmod_sparse pattern, std::vector<int> permutation)
+{
+    cholmod_common common;
+    cholmod_start(&common);
+    common.nmethods = 1;
+    common.method[0].ordering = CHOLMOD_GIVEN;
+    cholmod_factor* factor = cholmod_analyze_p(&pattern, permutation.data(), nullptr, 0, &common);
+    const int* counts = static_cast<const int*>(factor->ColCount);
+    std::vector<int> result(counts, counts + pattern.ncol);
+    cholmod_free_factor(&factor, &common);
+    cholmod_finish(&common);
+    return result;
+}
+
+cholmod_sparse upper_pattern(std::size_t n, const int* starts, const int* rows)
+{
+    cholmod_sparse pattern{};
+    pattern.nrow = pattern.ncol = n;
+    pattern.nzmax = starts[n];
+    pattern.p = const_cast<int*>(starts);
+    pattern.i = const_cast<int*>(rows);
+    pattern.stype = 1;
+    pattern.itype = CHOLMOD_INT;
+    pattern.xtype = CHOLMOD_PATTERN;
+    pattern.dtype = CHOLMOD_DOUBLE;
+    pattern.sorted = 1;
+    pattern.packed = 1;
+    return pattern;
+}
+
+} // namespace
+
+// The ordering is a permutation that keeps each group of equal columns together; analysed
+// through the skeleton, the factor has the pattern it has from the matrix itself.
+TEST(SupervariableOrdering, KeepsEqualColumnsTogetherAndTheFactorPattern)
+{
+    for (const BlockCase& c : block_cases()) {
+        if (!c.both_triangles)
+            continue;
+        SCOPED_TRACE(c.name);
+        CSCMatrix<double> matrix;
+        build(c, matrix);
+        const SupervariableOrdering ordering(c.n, matrix.get_Ap(), matrix.get_Ai());
+        EXPECT_EQ(ordering.supervariable_count(), c.groups);
+
+        std::vector<int> sorted = ordering.permutation();
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int> identity(c.n);
+        std::iota(identity.begin(), identity.end(), 0);
+        ASSERT_EQ(sorted, identity);
+        // One run per group along the permutation: the groups are contiguous.
+        int runs = 1;
+        for (int k = 1; k < c.n; k++)
+            runs += c.group(ordering.permutation()[k]) != c.group(ordering.permutation()[k - 1]);
+        EXPECT_EQ(runs, c.groups);
+
+        EXPECT_EQ(factor_column_counts(upper_pattern(c.n, ordering.skeleton_col_starts().data(),
+                                                     ordering.skeleton_rows().data()),
+                                       ordering.permutation()),
+                  factor_column_counts(upper_pattern(c.n, matrix.get_Ap(), matrix.get_Ai()),
+                                       ordering.permutation()));
+    }
+}
+
+// Solutions against a known x on matrices with and without supervariables, through both
+// kinds of factor; b is computed from the entries, independently of the stored matrix.
+TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
+{
+    for (const BlockCase& c : block_cases()) {
+        SCOPED_TRACE(c.name);
+        CSCMatrix<double> matrix;
+        build(c, matrix);
+        std::vector<double> x(c.n), b(c.n, 0.0);
+        for (int i = 0; i < c.n; i++)
+            x[i] = std::sin(0.7 * i) + 2.0;
+        for (int i = 0; i < c.n; i++)
+            for (int j = 0; j < c.n; j++)
+                b[i] += c.entry(i, j) * x[j];
+        SimpleVector<double> rhs;
+        rhs.alloc(c.n);
+        std::copy(b.begin(), b.end(), rhs.get_c_array());
+
+        CholmodLinearMatrixSolver<double> solver(&matrix, &rhs);
+        solver.solve();
+        EXPECT_EQ(last_factor_supernodal, c.supernodal);
+        double error = 0;
+        for (int i = 0; i < c.n; i++)
+            error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
+        EXPECT_LT(error, 1e-10);
+    }
 }

@@ -1,0 +1,217 @@
+#include "common/solvers/supervariable_ordering.h"
+
+#include "common/exceptions.h"
+
+#include <algorithm>
+#include <amd.h>
+#include <cstdint>
+#include <numeric>
+
+namespace Vosmek::Solvers
+{
+
+namespace
+{
+
+/// Scrambles a row index, so that sums of the results tell patterns apart.
+std::uint64_t scramble(std::uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+/// Sorts the rows of each column of a compressed pattern.
+void sort_columns(const std::vector<int>& starts, std::vector<int>& rows)
+{
+    for (std::size_t j = 0; j + 1 < starts.size(); j++)
+        std::sort(rows.begin() + starts[j], rows.begin() + starts[j + 1]);
+}
+
+} // namespace
+
+SupervariableOrdering::SupervariableOrdering(int size, const int* col_starts, const int* rows)
+    : n(size)
+{
+    find_supervariables(col_starts, rows);
+    build_supervariable_graph(col_starts, rows);
+    order_supervariables();
+    build_skeleton();
+}
+
+void SupervariableOrdering::find_supervariables(const int* col_starts, const int* rows)
+{
+    // A hash of each pattern, independent of the row order, narrows the candidates to columns
+    // of equal hash and length; those are then compared entry by entry.
+    std::vector<std::uint64_t> hash(n, 0);
+    for (int j = 0; j < n; j++)
+        for (int k = col_starts[j]; k < col_starts[j + 1]; k++)
+            hash[j] += scramble(static_cast<std::uint64_t>(rows[k]));
+    auto length = [&](int j) { return col_starts[j + 1] - col_starts[j]; };
+    auto same_pattern = [&](int a, int b) {
+        return std::equal(rows + col_starts[a], rows + col_starts[a + 1], rows + col_starts[b]);
+    };
+    std::vector<int> by_hash(n);
+    std::iota(by_hash.begin(), by_hash.end(), 0);
+    std::sort(by_hash.begin(), by_hash.end(), [&](int a, int b) {
+        if (hash[a] != hash[b])
+            return hash[a] < hash[b];
+        if (length(a) != length(b))
+            return length(a) < length(b);
+        return a < b;
+    });
+
+    // Within a run of candidates, each column joins the first earlier column of its pattern.
+    // Runs hold one pattern but for hash collisions, so the search is short.
+    std::vector<int> representative(n);
+    std::vector<int> run_patterns;
+    for (int begin = 0; begin < n;) {
+        const int first = by_hash[begin];
+        int end = begin + 1;
+        while (end < n && hash[by_hash[end]] == hash[first] &&
+               length(by_hash[end]) == length(first))
+            end++;
+        run_patterns.clear();
+        for (int k = begin; k < end; k++) {
+            const int j = by_hash[k];
+            const auto known = std::find_if(run_patterns.begin(), run_patterns.end(),
+                                            [&](int r) { return same_pattern(r, j); });
+            representative[j] = known == run_patterns.end() ? j : *known;
+            if (known == run_patterns.end())
+                run_patterns.push_back(j);
+        }
+        begin = end;
+    }
+    number_supervariables(representative);
+}
+
+void SupervariableOrdering::number_supervariables(const std::vector<int>& representative)
+{
+    // A representative is the smallest column of its supervariable, so one sweep numbers the
+    // supervariables in the order of their first columns.
+    supervariable_of.resize(n);
+    int count = 0;
+    for (int j = 0; j < n; j++)
+        supervariable_of[j] =
+            representative[j] == j ? count++ : supervariable_of[representative[j]];
+    first_member.assign(count + 1, 0);
+    for (int j = 0; j < n; j++)
+        first_member[supervariable_of[j] + 1]++;
+    std::partial_sum(first_member.begin(), first_member.end(), first_member.begin());
+    members.resize(n);
+    std::vector<int> next(first_member.begin(), first_member.end() - 1);
+    for (int j = 0; j < n; j++)
+        members[next[supervariable_of[j]]++] = j;
+}
+
+void SupervariableOrdering::build_supervariable_graph(const int* col_starts, const int* rows)
+{
+    // The columns of a supervariable share their pattern, so its first column gives its
+    // neighbours. A stored pattern that is not symmetric gives a graph that is not; the union
+    // with the transpose makes it symmetric, as AMD and the skeleton need.
+    const int count = supervariable_count();
+    std::vector<int> out_starts(count + 1, 0), out;
+    std::vector<int> marked_by(count, -1);
+    for (int s = 0; s < count; s++) {
+        const int column = members[first_member[s]];
+        marked_by[s] = s;
+        for (int k = col_starts[column]; k < col_starts[column + 1]; k++) {
+            const int t = supervariable_of[rows[k]];
+            if (marked_by[t] != s) {
+                marked_by[t] = s;
+                out.push_back(t);
+            }
+        }
+        out_starts[s + 1] = static_cast<int>(out.size());
+    }
+    std::vector<int> in_starts(count + 1, 0), in(out.size());
+    for (const int t : out)
+        in_starts[t + 1]++;
+    std::partial_sum(in_starts.begin(), in_starts.end(), in_starts.begin());
+    std::vector<int> next(in_starts.begin(), in_starts.end() - 1);
+    for (int s = 0; s < count; s++)
+        for (int k = out_starts[s]; k < out_starts[s + 1]; k++)
+            in[next[out[k]]++] = s;
+
+    std::fill(marked_by.begin(), marked_by.end(), -1);
+    graph_starts.assign(count + 1, 0);
+    graph_neighbours.clear();
+    graph_neighbours.reserve(out.size());
+    for (int s = 0; s < count; s++) {
+        marked_by[s] = s;
+        auto add = [&](int t) {
+            if (marked_by[t] != s) {
+                marked_by[t] = s;
+                graph_neighbours.push_back(t);
+            }
+        };
+        std::for_each(out.begin() + out_starts[s], out.begin() + out_starts[s + 1], add);
+        std::for_each(in.begin() + in_starts[s], in.begin() + in_starts[s + 1], add);
+        graph_starts[s + 1] = static_cast<int>(graph_neighbours.size());
+    }
+    sort_columns(graph_starts, graph_neighbours);
+}
+
+void SupervariableOrdering::order_supervariables()
+{
+    const int count = supervariable_count();
+    std::vector<int> elimination(count);
+    // Without edges (one supervariable, or a diagonal matrix) no order fills in; AMD would
+    // refuse the empty neighbour list.
+    std::iota(elimination.begin(), elimination.end(), 0);
+    if (!graph_neighbours.empty()) {
+        double control[AMD_CONTROL], info[AMD_INFO];
+        amd_defaults(control);
+        const int status = amd_order(count, graph_starts.data(), graph_neighbours.data(),
+                                     elimination.data(), control, info);
+        if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED)
+            throw Exceptions::LinearMatrixSolverException("AMD ordering failed (status %d)",
+                                                          status);
+    }
+
+    position.resize(count);
+    order.clear();
+    order.reserve(n);
+    for (int k = 0; k < count; k++) {
+        const int s = elimination[k];
+        position[s] = k;
+        order.insert(order.end(), members.begin() + first_member[s],
+                     members.begin() + first_member[s + 1]);
+    }
+}
+
+void SupervariableOrdering::build_skeleton()
+{
+    // Calls visit(column, row) once for each entry of the upper triangle.
+    auto for_each_entry = [&](auto visit) {
+        const int count = supervariable_count();
+        for (int s = 0; s < count; s++) {
+            const int first = members[first_member[s]];
+            for (int k = first_member[s]; k < first_member[s + 1]; k++) {
+                visit(members[k], first);
+                if (members[k] != first)
+                    visit(members[k], members[k]);
+            }
+        }
+        for (int t = 0; t < count; t++)
+            for (int k = graph_starts[t]; k < graph_starts[t + 1]; k++) {
+                const int s = graph_neighbours[k];
+                if (position[s] > position[t])
+                    continue;
+                const int first = members[first_member[s]];
+                for (int m = first_member[t]; m < first_member[t + 1]; m++)
+                    visit(std::max(first, members[m]), std::min(first, members[m]));
+            }
+    };
+
+    skeleton_starts.assign(n + 1, 0);
+    for_each_entry([&](int column, int) { skeleton_starts[column + 1]++; });
+    std::partial_sum(skeleton_starts.begin(), skeleton_starts.end(), skeleton_starts.begin());
+    skeleton_row_indices.resize(skeleton_starts[n]);
+    std::vector<int> next(skeleton_starts.begin(), skeleton_starts.end() - 1);
+    for_each_entry([&](int column, int row) { skeleton_row_indices[next[column]++] = row; });
+    sort_columns(skeleton_starts, skeleton_row_indices);
+}
+
+} // namespace Vosmek::Solvers

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+namespace Vosmek::Solvers
+{
+
+/// A fill-reducing ordering of a symmetric sparse pattern, computed on its supervariables, and
+/// a small pattern that a Cholesky analysis can read in place of the matrix.
+///
+/// hp matrices hold large groups of unknowns with identical column patterns (the interior
+/// functions of an element, the functions of an edge): a supervariable is such a group. The
+/// ordering is the minimum degree ordering (AMD) of the graph of supervariables, each expanded
+/// to its columns in increasing order. The graph has far fewer nodes and edges than the matrix,
+/// and the analysis of the skeleton far fewer entries: on hp matrices both take a fraction of
+/// the time of ordering and analysing the matrix itself.
+///
+/// The skeleton is an upper triangle (compressed columns, rows sorted) over the same columns.
+/// Eliminated in the order of permutation(), or of any postorder of its elimination tree, it
+/// fills in to a factor whose pattern holds every stored entry of the matrix: for each
+/// supervariable S it links the first column of S to the other columns of S, and for each pair
+/// of adjacent supervariables it links the first column of the earlier one to every column of
+/// the later one; the remaining entries lie on the paths of the elimination tree between these.
+/// This holds for any stored pattern, since the columns of a supervariable have equal stored
+/// patterns by construction; for a symmetric pattern, the skeleton's factor pattern is the
+/// matrix's factor pattern.
+class SupervariableOrdering
+{
+public:
+    /// Orders the n x n pattern in compressed columns: column j holds the rows
+    /// rows[col_starts[j]] ... rows[col_starts[j + 1] - 1], sorted, both triangles stored.
+    /// @param size the matrix size n
+    /// @param col_starts n + 1 column starts
+    /// @param rows col_starts[n] row indices
+    /// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: AMD
+    ///         ordering failed (status <s>)" when AMD runs out of memory
+    SupervariableOrdering(int size, const int* col_starts, const int* rows);
+
+    /// The number of supervariables (distinct column patterns).
+    int supervariable_count() const { return static_cast<int>(first_member.size()) - 1; }
+    /// permutation()[k] is the column eliminated k-th.
+    const std::vector<int>& permutation() const { return order; }
+    /// The skeleton's n + 1 column starts and its row indices.
+    const std::vector<int>& skeleton_col_starts() const { return skeleton_starts; }
+    const std::vector<int>& skeleton_rows() const { return skeleton_row_indices; }
+
+private:
+    void find_supervariables(const int* col_starts, const int* rows);
+    /// Fills the supervariable arrays from the representative (smallest) column of each column.
+    void number_supervariables(const std::vector<int>& representative);
+    void build_supervariable_graph(const int* col_starts, const int* rows);
+    void order_supervariables();
+    void build_skeleton();
+
+    int n;
+    /// The supervariable of each column, numbered in the order of their first columns.
+    std::vector<int> supervariable_of;
+    /// The columns of supervariable s, increasing: members[first_member[s] ... first_member[s+1]).
+    std::vector<int> first_member, members;
+    /// The adjacency of the supervariables (both directions, no self loops), compressed.
+    std::vector<int> graph_starts, graph_neighbours;
+    /// The position of each supervariable in the elimination order.
+    std::vector<int> position;
+    std::vector<int> order;
+    std::vector<int> skeleton_starts, skeleton_row_indices;
+};
+
+} // namespace Vosmek::Solvers
