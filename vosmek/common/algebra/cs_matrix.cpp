@@ -51,16 +51,20 @@ template <typename Scalar> CSMatrix<Scalar>::~CSMatrix()
 
 template <typename Scalar> void CSMatrix<Scalar>::alloc()
 {
-    std::vector<int> start, inner;
-    this->take_compressed_pattern(start, inner);
     free();
     const unsigned int n = this->size;
     Ap = malloc_with_check<int>(n + 1, this);
-    std::copy(start.begin(), start.end(), Ap);
-    nnz = start[n];
-    std::vector<int>().swap(start);
-    Ai = malloc_with_check<int>(nnz, this);
-    std::copy(inner.begin(), inner.end(), Ai);
+    try {
+        this->take_compressed_pattern(Ap, [this](std::size_t count) {
+            Ai = malloc_with_check<int>(count, this);
+            return Ai;
+        });
+    } catch (...) {
+        // No half-built structure stays behind.
+        free();
+        throw;
+    }
+    nnz = Ap[n];
     alloc_values();
 }
 

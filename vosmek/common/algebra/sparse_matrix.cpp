@@ -1,8 +1,13 @@
 #include "common/algebra/sparse_matrix.h"
 
+#include "common/api.h"
 #include "common/exceptions.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <memory>
 
 namespace Vosmek::Algebra
 {
@@ -109,10 +114,94 @@ void SparseMatrix<Scalar>::pattern_add_block_outer_inner(const int* outer, unsig
     blocks.push_back(block);
 }
 
+namespace
+{
+
+/// The gathering work (inner indices read) worth a thread of its own, about a millisecond: below
+/// twice this the pattern is compressed on one thread, as waking others would cost more.
+constexpr std::size_t thread_work = 1 << 18;
+
+/// Sorts a list and drops its repeats; returns the new length.
+unsigned int sort_distinct(int* list, unsigned int count)
+{
+    // The few entries of a grid row or a block of a low order: an insertion sort is quicker.
+    constexpr unsigned int short_list = 16;
+    if (count <= short_list) {
+        for (unsigned int a = 1; a < count; a++) {
+            const int value = list[a];
+            unsigned int k = a;
+            for (; k > 0 && list[k - 1] > value; k--)
+                list[k] = list[k - 1];
+            list[k] = value;
+        }
+    } else {
+        std::sort(list, list + count);
+    }
+    return static_cast<unsigned int>(std::unique(list, list + count) - list);
+}
+
+/// An ascending run of distinct inner indices.
+struct Run {
+    const int* begin;
+    const int* end;
+};
+
+/// Writes the union of ascending distinct runs at `out`, ascending and distinct; returns the end
+/// of what it wrote.
+int* write_union(std::vector<Run>& runs, int* out, std::vector<int>& scratch)
+{
+    // Up to this many runs are merged by taking the least head each time; more (a vertex in many
+    // elements) are gathered and sorted.
+    constexpr std::size_t max_heads = 8;
+    if (runs.empty())
+        return out;
+    if (runs.size() == 1)
+        return std::copy(runs[0].begin, runs[0].end, out);
+    if (runs.size() == 2)
+        return std::set_union(runs[0].begin, runs[0].end, runs[1].begin, runs[1].end, out);
+    if (runs.size() <= max_heads) {
+        for (;;) {
+            int least = std::numeric_limits<int>::max();
+            bool any = false;
+            for (const Run& run : runs)
+                if (run.begin != run.end && *run.begin <= least) {
+                    least = *run.begin;
+                    any = true;
+                }
+            if (!any)
+                break;
+            *out++ = least;
+            for (Run& run : runs)
+                if (run.begin != run.end && *run.begin == least)
+                    ++run.begin;
+        }
+    } else {
+        scratch.clear();
+        for (const Run& run : runs)
+            scratch.insert(scratch.end(), run.begin, run.end);
+        std::sort(scratch.begin(), scratch.end());
+        out = std::copy(scratch.begin(), std::unique(scratch.begin(), scratch.end()), out);
+    }
+    return out;
+}
+
+} // namespace
+
 template <typename Scalar>
-void SparseMatrix<Scalar>::take_compressed_pattern(std::vector<int>& start, std::vector<int>& inner)
+void SparseMatrix<Scalar>::take_compressed_pattern(
+    int* start, const std::function<int*(std::size_t)>& allocate_inner)
 {
     const unsigned int n = this->size;
+    const int threads = std::max(1, VosmekCommonApi.get_integral_param_value(ThreadCount));
+
+    // Each block's lists ascending and without repeats, once: every outer index of the block
+    // merges the same run.
+    for (PatternBlock& block : blocks) {
+        const bool shared = block.inner == block.outer;
+        block.n_outer = sort_distinct(block_indices.data() + block.outer, block.n_outer);
+        block.n_inner = shared ? block.n_outer
+                               : sort_distinct(block_indices.data() + block.inner, block.n_inner);
+    }
 
     // The single entries by outer index (a counting sort).
     std::vector<std::size_t> entry_start(n + 1, 0);
@@ -128,13 +217,20 @@ void SparseMatrix<Scalar>::take_compressed_pattern(std::vector<int>& start, std:
     }
     std::vector<PatternEntry>().swap(pattern);
 
-    // The blocks that hold each outer index.
+    // The blocks that hold each outer index, and the inner indices each outer index reads
+    // (summed over the outer indices, to split them into ranges of equal work).
     std::vector<std::size_t> block_start(n + 1, 0);
+    std::vector<std::size_t> work(n + 1, 0);
     for (const PatternBlock& block : blocks)
-        for (unsigned int p = 0; p < block.n_outer; p++)
-            block_start[block_indices[block.outer + p] + 1]++;
-    for (unsigned int k = 0; k < n; k++)
+        for (unsigned int p = 0; p < block.n_outer; p++) {
+            const int outer = block_indices[block.outer + p];
+            block_start[outer + 1]++;
+            work[outer + 1] += block.n_inner;
+        }
+    for (unsigned int k = 0; k < n; k++) {
         block_start[k + 1] += block_start[k];
+        work[k + 1] += work[k] + entry_start[k + 1] - entry_start[k];
+    }
     std::vector<unsigned int> block_of(block_start[n]);
     {
         std::vector<std::size_t> next(block_start.begin(), block_start.end() - 1);
@@ -143,29 +239,69 @@ void SparseMatrix<Scalar>::take_compressed_pattern(std::vector<int>& start, std:
                 block_of[next[block_indices[blocks[b].outer + p]]++] = static_cast<unsigned int>(b);
     }
 
-    // Each outer index gathers its inner indices once (the mark says which ones it has), then
-    // sorts them.
-    start.assign(n + 1, 0);
-    inner.clear();
-    std::vector<unsigned int> marked_by(n, n);
-    auto take = [&](unsigned int k, int index) {
-        if (marked_by[index] != k) {
-            marked_by[index] = k;
-            inner.push_back(index);
+    // A thread for each thread_work of work, up to the engine's count. The outer indices go in
+    // ranges of about equal work, four per thread, taken in turn by whichever thread is free (one
+    // that the system holds back then delays little). The runs of the outer indices of a range
+    // are merged into the range's own list, with start[k] counted from the beginning of that
+    // list. The lists share one array, each at the range's first work position: the work of a
+    // range bounds the length of its list, and the pages beyond what is written stay untouched.
+    const int team = static_cast<int>(
+        std::clamp<std::size_t>(work[n] / thread_work, 1, static_cast<std::size_t>(threads)));
+    const int ranges = team > 1 ? 4 * team : 1;
+    std::vector<unsigned int> range_begin(ranges + 1, n);
+    for (int t = 0; t < ranges; t++)
+        range_begin[t] = static_cast<unsigned int>(
+            std::lower_bound(work.begin(), work.end() - 1, work[n] / ranges * t) - work.begin());
+    const std::unique_ptr<int[]> lists(new int[std::max<std::size_t>(work[n], 1)]);
+    std::vector<std::size_t> range_length(ranges, 0);
+    std::exception_ptr failure;
+#pragma omp parallel for num_threads(team) schedule(dynamic, 1) if (team > 1)
+    for (int t = 0; t < ranges; t++) {
+        try {
+            int* const list = lists.get() + work[range_begin[t]];
+            int* out = list;
+            std::vector<Run> runs;
+            std::vector<int> scratch;
+            for (unsigned int k = range_begin[t]; k < range_begin[t + 1]; k++) {
+                start[k] = static_cast<int>(out - list);
+                runs.clear();
+                if (entry_start[k + 1] > entry_start[k]) {
+                    int* entries = entry_inner.data() + entry_start[k];
+                    const unsigned int count =
+                        static_cast<unsigned int>(entry_start[k + 1] - entry_start[k]);
+                    runs.push_back({entries, entries + sort_distinct(entries, count)});
+                }
+                for (std::size_t b = block_start[k]; b < block_start[k + 1]; b++) {
+                    const PatternBlock& block = blocks[block_of[b]];
+                    const int* indices = block_indices.data() + block.inner;
+                    runs.push_back({indices, indices + block.n_inner});
+                }
+                out = write_union(runs, out, scratch);
+            }
+            range_length[t] = static_cast<std::size_t>(out - list);
+        } catch (...) {
+#pragma omp critical(sparse_pattern_failure)
+            if (!failure)
+                failure = std::current_exception();
         }
-    };
-    for (unsigned int k = 0; k < n; k++) {
-        start[k] = static_cast<int>(inner.size());
-        for (std::size_t e = entry_start[k]; e < entry_start[k + 1]; e++)
-            take(k, entry_inner[e]);
-        for (std::size_t b = block_start[k]; b < block_start[k + 1]; b++) {
-            const PatternBlock& block = blocks[block_of[b]];
-            for (unsigned int q = 0; q < block.n_inner; q++)
-                take(k, block_indices[block.inner + q]);
-        }
-        std::sort(inner.begin() + start[k], inner.end());
     }
-    start[n] = static_cast<int>(inner.size());
+    if (failure)
+        std::rethrow_exception(failure);
+
+    // The lists of the ranges one after the other in the caller's storage, on one thread: the
+    // first writes into fresh pages from many threads at once measured slower.
+    std::vector<std::size_t> range_offset(ranges + 1, 0);
+    for (int t = 0; t < ranges; t++)
+        range_offset[t + 1] = range_offset[t] + range_length[t];
+    int* inner = allocate_inner(range_offset[ranges]);
+    for (int t = 0; t < ranges; t++) {
+        const int offset = static_cast<int>(range_offset[t]);
+        for (unsigned int k = range_begin[t]; k < range_begin[t + 1]; k++)
+            start[k] += offset;
+        const int* list = lists.get() + work[range_begin[t]];
+        std::copy(list, list + range_length[t], inner + offset);
+    }
+    start[n] = static_cast<int>(range_offset[ranges]);
     forget_pattern();
     pattern_started = false;
 }

@@ -2,6 +2,7 @@
 
 #include "common/algebra/matrix.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,7 +91,10 @@ protected:
     bool has_pattern() const { return pattern_started; }
     /// The announced pattern in compressed form, after which it is forgotten: the inner indices
     /// of outer index k are inner[start[k]] ... inner[start[k + 1] - 1], ascending and distinct.
-    void take_compressed_pattern(std::vector<int>& start, std::vector<int>& inner);
+    /// `start` holds size + 1 entries; allocate_inner(nnz) is called once and returns the storage
+    /// of the inner indices. The work is shared by the engine's threads.
+    void take_compressed_pattern(int* start,
+                                 const std::function<int*(std::size_t)>& allocate_inner);
 
 private:
     /// An announced block: its outer and inner index lists in `block_indices`.

@@ -2,6 +2,7 @@
 #include "common/algebra/csr_matrix.h"
 #include "common/algebra/mumps_matrix.h"
 #include "common/algebra/simple_vector.h"
+#include "common/api.h"
 #include "common/exceptions.h"
 
 #include <algorithm>
@@ -351,6 +352,74 @@ TEST(SparsePattern, RepeatedAnnouncementsCountOnce)
     EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 2, 2}));
     EXPECT_EQ(csr.get_Ai()[0], 3);
     EXPECT_EQ(csr.get_Ai()[1], 3);
+}
+
+// Overlapping element blocks (an outer index in one block or in many), eliminated indices,
+// repeats within a list and single entries (one outer index with many of them): the compressed
+// pattern is the set of announced entries, whatever the number of threads that build it (the
+// pattern is large enough, about a million entries announced, for several to share the work).
+TEST(SparsePattern, BlocksAndEntriesGiveTheAnnouncedSetOnAnyNumberOfThreads)
+{
+    const unsigned int n = 6000;
+    std::mt19937 gen(23);
+    std::uniform_int_distribution<int> index(-40, n - 1);
+    std::uniform_int_distribution<unsigned int> length(1, 40);
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> blocks;
+    for (int b = 0; b < 2400; b++) {
+        std::vector<int> rows(length(gen)), cols(length(gen));
+        for (int& r : rows)
+            r = index(gen);
+        for (int& c : cols)
+            c = index(gen);
+        if (b % 3 == 0)
+            cols = rows;
+        blocks.emplace_back(rows, cols);
+    }
+    std::vector<std::pair<unsigned int, unsigned int>> entries;
+    for (unsigned int k = 0; k < 3000; k++)
+        entries.emplace_back(k % 7 == 0 ? 11 : (k * 37) % n, (k * k) % n);
+
+    const int threads_before =
+        Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    for (const bool by_rows : {false, true})
+        for (const int threads : {1, 3, 16}) {
+            SCOPED_TRACE((by_rows ? "CSR, threads " : "CSC, threads ") + std::to_string(threads));
+            std::vector<std::vector<int>> expected(n);
+            auto expect = [&](unsigned int row, unsigned int col) {
+                expected[by_rows ? row : col].push_back(by_rows ? col : row);
+            };
+            std::unique_ptr<CSMatrix<double>> m;
+            if (by_rows)
+                m = std::make_unique<CSRMatrix<double>>();
+            else
+                m = std::make_unique<CSCMatrix<double>>();
+            Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
+            m->begin_pattern(n);
+            for (const auto& [rows, cols] : blocks) {
+                m->pattern_add_block(rows.data(), rows.size(), cols.data(), cols.size());
+                for (const int r : rows)
+                    for (const int c : cols)
+                        if (r >= 0 && c >= 0)
+                            expect(r, c);
+            }
+            for (const auto& [row, col] : entries) {
+                m->pattern_add(row, col);
+                expect(row, col);
+            }
+            m->alloc();
+            Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads_before);
+
+            std::vector<int> ap = {0}, ai;
+            for (std::vector<int>& list : expected) {
+                std::sort(list.begin(), list.end());
+                ai.insert(ai.end(), list.begin(), std::unique(list.begin(), list.end()));
+                ap.push_back(static_cast<int>(ai.size()));
+            }
+            ASSERT_GT(ai.size(), 500000u);
+            ASSERT_EQ(m->get_nnz(), ai.size());
+            EXPECT_EQ(std::vector<int>(m->get_Ap(), m->get_Ap() + n + 1), ap);
+            EXPECT_EQ(std::vector<int>(m->get_Ai(), m->get_Ai() + ai.size()), ai);
+        }
 }
 
 TEST(SparsePattern, EntriesOutsideTheMatrixAreRefused)
