@@ -57,39 +57,39 @@ namespace
 {
 
 /// A view of the matrix for CHOLMOD, which reads the upper triangle of a symmetric matrix.
-template <typename Scalar> cholmod_sparse upper_triangle_view(Algebra::CSCMatrix<Scalar>* m)
+/// CHOLMOD's view of n compressed columns (packed, rows sorted), read as the upper triangle of
+/// a symmetric matrix; without values, only the pattern is read.
+cholmod_sparse symmetric_view(std::size_t n, std::size_t nnz, const int* col_starts,
+                              const int* rows, double* values)
 {
     cholmod_sparse view{};
-    view.nrow = view.ncol = m->get_size();
-    view.nzmax = m->get_nnz();
-    view.p = m->get_Ap();
-    view.i = m->get_Ai();
-    view.x = m->get_Ax();
+    view.nrow = view.ncol = n;
+    view.nzmax = nnz;
+    // CHOLMOD only reads them.
+    view.p = const_cast<int*>(col_starts);
+    view.i = const_cast<int*>(rows);
+    view.x = values;
     view.stype = 1;
     view.itype = CHOLMOD_INT;
-    view.xtype = CHOLMOD_REAL;
+    view.xtype = values != nullptr ? CHOLMOD_REAL : CHOLMOD_PATTERN;
     view.dtype = CHOLMOD_DOUBLE;
     view.sorted = 1;
     view.packed = 1;
     return view;
 }
 
+/// A view of the matrix for CHOLMOD, which reads the upper triangle of a symmetric matrix.
+template <typename Scalar> cholmod_sparse upper_triangle_view(Algebra::CSCMatrix<Scalar>* m)
+{
+    return symmetric_view(m->get_size(), m->get_nnz(), m->get_Ap(), m->get_Ai(), m->get_Ax());
+}
+
 /// The pattern of the skeleton of an ordering, for CHOLMOD's analysis.
 cholmod_sparse skeleton_view(const SupervariableOrdering& ordering)
 {
-    cholmod_sparse view{};
-    view.nrow = view.ncol = ordering.permutation().size();
-    view.nzmax = ordering.skeleton_rows().size();
-    // CHOLMOD only reads the pattern.
-    view.p = const_cast<int*>(ordering.skeleton_col_starts().data());
-    view.i = const_cast<int*>(ordering.skeleton_rows().data());
-    view.stype = 1;
-    view.itype = CHOLMOD_INT;
-    view.xtype = CHOLMOD_PATTERN;
-    view.dtype = CHOLMOD_DOUBLE;
-    view.sorted = 1;
-    view.packed = 1;
-    return view;
+    return symmetric_view(ordering.permutation().size(), ordering.skeleton_rows().size(),
+                          ordering.skeleton_col_starts().data(), ordering.skeleton_rows().data(),
+                          nullptr);
 }
 
 /// The first column of a simplicial LDL' factor whose pivot D(j, j) is not positive (NaN
