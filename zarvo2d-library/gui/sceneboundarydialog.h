@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/scenemarkerdialog.h"
 
-class QDialogButtonBox;
-class QGridLayout;
-class QLineEdit;
 class SceneBoundary;
 class SceneFieldWidgetBoundary;
 
 /// The dialog of one boundary condition: its name, unique within its field, its type and the
 /// quantities of the type. OK writes everything into the boundary and closes only when every
 /// enabled input evaluates.
-class SceneBoundaryDialog : public QDialog
+class SceneBoundaryDialog : public SceneMarkerDialog
 {
     Q_OBJECT
 
@@ -22,18 +19,11 @@ public:
 
     SceneFieldWidgetBoundary* fieldWidget() const { return m_fieldWidget; }
 
-public slots:
-    /// Enables OK exactly when isError is false.
-    void evaluated(bool isError);
-    void doAccept();
-    void doReject();
-
 private:
-    bool save();
+    bool nameTaken(const QString& name) const override;
+    QString duplicateTitle() const override;
+    QString duplicateText() const override;
 
-    QGridLayout* layout;
-    QDialogButtonBox* buttonBox;
-    QLineEdit* txtName;
     SceneBoundary* m_boundary;
     SceneFieldWidgetBoundary* m_fieldWidget;
 };

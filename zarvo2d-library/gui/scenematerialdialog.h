@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/scenemarkerdialog.h"
 
-class QDialogButtonBox;
-class QGridLayout;
-class QLineEdit;
 class SceneMaterial;
 class SceneFieldWidgetMaterial;
 
 /// The dialog of one material: its name, unique within its field, and its quantities. OK writes
 /// everything into the material and closes only when every enabled input evaluates.
-class SceneMaterialDialog : public QDialog
+class SceneMaterialDialog : public SceneMarkerDialog
 {
     Q_OBJECT
 
@@ -20,18 +17,11 @@ public:
 
     SceneFieldWidgetMaterial* fieldWidget() const { return m_fieldWidget; }
 
-public slots:
-    /// Enables OK exactly when isError is false.
-    void evaluated(bool isError);
-    void doAccept();
-    void doReject();
-
 private:
-    bool save();
+    bool nameTaken(const QString& name) const override;
+    QString duplicateTitle() const override;
+    QString duplicateText() const override;
 
-    QGridLayout* layout;
-    QDialogButtonBox* buttonBox;
-    QLineEdit* txtName;
     SceneMaterial* m_material;
     SceneFieldWidgetMaterial* m_fieldWidget;
 };
