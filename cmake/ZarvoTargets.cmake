@@ -9,6 +9,22 @@ function(zarvo_warnings target)
     endif()
 endfunction()
 
+# The engine's libraries: their hot loops call many small functions of other files of the same
+# library. Such calls bind to the library's own definitions (no interposition by other objects),
+# and the Release build optimises each library as a whole (link-time optimisation), so that they
+# can be inlined.
+function(zarvo_engine_library target)
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT ZARVO_SANITIZE)
+        include(CheckIPOSupported)
+        check_ipo_supported(RESULT supported OUTPUT reason LANGUAGES CXX)
+        if(NOT supported)
+            message(FATAL_ERROR "Link-time optimisation is not available: ${reason}")
+        endif()
+        set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+    endif()
+endfunction()
+
 # Every *.cpp under the given folders (recursively) becomes a source of the target.
 function(zarvo_glob_sources out)
     set(files)
