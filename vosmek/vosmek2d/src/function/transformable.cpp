@@ -34,6 +34,11 @@ Transformable::Transformable() : element(nullptr), current(&stack[0]), top(0)
 
 void Transformable::set_transform(const SubElementIndex& idx)
 {
+    // The element itself, as every state of a single mesh has it.
+    if (idx.is_identity()) {
+        reset_transform();
+        return;
+    }
     // A copy: `idx` may be this object's own index, which the reset clears.
     const SubElementIndex path = idx;
     reset_transform();
@@ -83,6 +88,9 @@ void Transformable::set_active_element(Element* e)
 
 void Transformable::reset_transform()
 {
+    // Nothing to undo: the bottom of the stack is only ever the identity.
+    if (top == 0 && current == &stack[0] && subelement_index.is_identity())
+        return;
     stack[0] = identity;
     current = &stack[0];
     top = 0;
