@@ -55,7 +55,10 @@ Traverse::State* AssemblyStates::get(std::size_t k, Traverse::State& scratch) co
     // boundary are the boundary edges of the state.
     Element* e = elements[k];
     const std::size_t n = state_meshes.size();
-    scratch.e.assign(n, e);
+    if (scratch.e.size() == n)
+        std::fill(scratch.e.begin(), scratch.e.end(), e);
+    else
+        scratch.e.assign(n, e);
     // Whole elements only: the paths stay those of the element itself once set.
     if (scratch.sub_idx.size() != n)
         scratch.sub_idx.assign(n, SubElementIndex());

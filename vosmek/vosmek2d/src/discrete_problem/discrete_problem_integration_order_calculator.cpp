@@ -51,11 +51,15 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::calculate_order(const Spa
         return wf->global_integration_order;
 
     build_order_key(spaces, refmaps, wf);
+    if (order_key == last_key)
+        return last_order;
     const auto known = known_orders.find(order_key);
-    if (known != known_orders.end())
-        return known->second;
-    const int order = evaluate_order(spaces, refmaps, wf);
-    known_orders.emplace(order_key, order);
+    const int order =
+        known != known_orders.end() ? known->second : evaluate_order(spaces, refmaps, wf);
+    if (known == known_orders.end())
+        known_orders.emplace(order_key, order);
+    last_key.swap(order_key);
+    last_order = order;
     return order;
 }
 

@@ -52,7 +52,11 @@ public:
     }
     /// Drops the orders found so far; to be called whenever the forms, the spaces or the
     /// functions that the forms read change (every assembly).
-    void forget_orders() { known_orders.clear(); }
+    void forget_orders()
+    {
+        known_orders.clear();
+        last_key.clear();
+    }
     void set_current_state(Traverse::State* state) { current_state = state; }
 
 private:
@@ -99,6 +103,10 @@ private:
     /// on what the key holds, and most elements of a mesh share a few keys.
     std::unordered_map<std::vector<int>, int, KeyHash> known_orders;
     std::vector<int> order_key;
+    /// The key and order of the previous state: neighbouring states mostly share them, and the
+    /// comparison costs less than the lookup. An empty key matches no state.
+    std::vector<int> last_key;
+    int last_order = 0;
     /// Adds the inverse-map order of space i's reference map and limits the sum.
     static int finish_order(int form_order, RefMap* rm);
 

@@ -41,6 +41,15 @@ bool negligible(double coef)
     return std::fabs(coef) < negligible_coef;
 }
 
+/// Whether every entry of the list is a free DOF with coefficient 1.
+bool unit_free(const AsmList& list)
+{
+    for (unsigned int p = 0; p < list.cnt; p++)
+        if (list.dof[p] < 0 || list.coef[p] != 1.0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -239,9 +248,12 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
 
     const bool surface_forms = !wf->get_mfsurf().empty() || !wf->get_vfsurf().empty();
     const int edges = static_cast<int>(state->rep->nvert);
-    for (int edge = 0; edge < 4; edge++)
+    any_surface_edge = false;
+    for (int edge = 0; edge < 4; edge++) {
         surface_edges[edge] = state->isBnd && surface_forms && edge < edges && state->bnd[edge];
-    for (int edge = 0; edge < edges; edge++) {
+        any_surface_edge = any_surface_edge || surface_edges[edge];
+    }
+    for (int edge = 0; any_surface_edge && edge < edges; edge++) {
         if (!surface_edges[edge])
             continue;
         for (unsigned int k = 0; k < spaces_size; k++)
@@ -266,7 +278,7 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
     n_points = init_geometry_points(rep_refmap, order, volume_geometry, volume_x, volume_y, jwt);
     geometry = &volume_geometry;
 
-    for (int edge = 0; edge < edges; edge++) {
+    for (int edge = 0; any_surface_edge && edge < edges; edge++) {
         if (!surface_edges[edge])
             continue;
         orders_surf[edge] = order;
@@ -387,6 +399,10 @@ void DiscreteProblemThreadAssembler<Scalar>::init_ext_values(
 {
     const std::size_t user_count = u_ext_fn.size();
     const std::size_t count = user_count + ext.size();
+    if (count == 0) {
+        target.clear();
+        return;
+    }
     while (storage.size() < count)
         storage.push_back(std::make_unique<Func<Scalar>>());
     target.resize(count);
@@ -466,7 +482,7 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
                                      n_points, geometry, jwt);
 
     const int edges = static_cast<int>(state->rep->nvert);
-    for (int edge = 0; edge < edges; edge++) {
+    for (int edge = 0; any_surface_edge && edge < edges; edge++) {
         if (!surface_edges[edge])
             continue;
         state->isurf = edge;
@@ -522,16 +538,30 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
 
     const unsigned int nr = rows->cnt;
     const unsigned int nc = columns->cnt;
-    local_block.assign(std::size_t(nr) * nc, Scalar(0));
-    auto block = [&](unsigned int r, unsigned int c) -> Scalar& {
-        return local_block[std::size_t(r) * nc + c];
-    };
     // Forms that evaluate all pairs in one call do so; of a symmetric diagonal block they give
     // the upper triangle, whose mirror serves the Dirichlet columns below the diagonal.
     form_values.resize(std::size_t(nr) * nc);
     const bool all_pairs = form->values(
         n_points, jacobian_x_weights, u_ext_values, static_cast<int>(nc), column_fns,
         static_cast<int>(nr), row_fns, geometry, ext, symmetric_diagonal, form_values.data());
+    // The common case: every entry of both lists is a free DOF with coefficient 1 and the form
+    // is not scaled. The form's values are then the entries as they stand (the general path
+    // below multiplies them by ones); of a symmetric diagonal block the lower triangle is the
+    // mirror of the upper one.
+    if (all_pairs && mat != nullptr && !mirrored && factor == 1.0 && unit_free(*rows) &&
+        unit_free(*columns)) {
+        if (symmetric_diagonal)
+            for (unsigned int r = 1; r < nr; r++)
+                for (unsigned int c = 0; c < r; c++)
+                    form_values[std::size_t(r) * nc + c] = form_values[std::size_t(c) * nc + r];
+        add_block(nr, nc, form_values.data(), rows->dof, columns->dof, static_cast<int>(nc));
+        return;
+    }
+
+    local_block.assign(std::size_t(nr) * nc, Scalar(0));
+    auto block = [&](unsigned int r, unsigned int c) -> Scalar& {
+        return local_block[std::size_t(r) * nc + c];
+    };
     auto evaluate = [&](unsigned int r, unsigned int c) {
         Scalar raw;
         if (!all_pairs)

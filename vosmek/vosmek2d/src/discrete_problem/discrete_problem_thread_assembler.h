@@ -169,6 +169,8 @@ private:
     Geom<double>* geometry_surf[4] = {nullptr, nullptr, nullptr, nullptr};
     /// Which edges of the current state have surface values.
     bool surface_edges[4] = {false, false, false, false};
+    /// Whether any edge of the current state has surface values.
+    bool any_surface_edge = false;
 
     /// Shape-function values per space and assembly-list position, and the same per edge; with
     /// the pointer tables that the forms are given.

@@ -5,15 +5,10 @@
 namespace Vosmek::Vosmek2D
 {
 
-void AsmList::add(int idx, int dof, double coef)
+void AsmList::full()
 {
-    if (!(cnt < V2D_MAX_LOCAL_BASIS_SIZE - 1))
-        throw Exceptions::Exception("Failed assertion: %s in %s (%d)",
-                                    "cnt < V2D_MAX_LOCAL_BASIS_SIZE - 1", "src/asmlist", __LINE__);
-    this->idx[cnt] = idx;
-    this->dof[cnt] = dof;
-    this->coef[cnt] = coef;
-    cnt++;
+    throw Exceptions::Exception("Failed assertion: %s in %s (%d)",
+                                "cnt < V2D_MAX_LOCAL_BASIS_SIZE - 1", "src/asmlist", __LINE__);
 }
 
 } // namespace Vosmek::Vosmek2D

@@ -18,13 +18,25 @@ public:
     /// Appends one entry.
     /// @throws Exceptions::Exception (failed assertion "cnt < V2D_MAX_LOCAL_BASIS_SIZE - 1") when
     /// the list already holds V2D_MAX_LOCAL_BASIS_SIZE - 1 entries.
-    void add(int idx, int dof, double coef);
+    void add(int idx, int dof, double coef)
+    {
+        if (!(cnt < V2D_MAX_LOCAL_BASIS_SIZE - 1))
+            full();
+        this->idx[cnt] = idx;
+        this->dof[cnt] = dof;
+        this->coef[cnt] = coef;
+        cnt++;
+    }
     void clear() { cnt = 0; }
 
     int idx[V2D_MAX_LOCAL_BASIS_SIZE];
     int dof[V2D_MAX_LOCAL_BASIS_SIZE];
     double coef[V2D_MAX_LOCAL_BASIS_SIZE];
     unsigned int cnt = 0;
+
+private:
+    /// Throws the failed assertion of a full list.
+    [[noreturn]] static void full();
 };
 
 } // namespace Vosmek::Vosmek2D

@@ -620,6 +620,9 @@ void Space<Scalar>::get_edge_assembly_list_generic(Element* e, int ie, AsmList* 
 {
     Node* en = e->en[ie];
     const SpaceNodeData& d = ndata[en->id];
+    // An edge without functions of its own (order 1).
+    if (d.n == 0)
+        return;
     int mode = e->get_mode();
     if (d.n < 0) {
         if (d.base == 0)
