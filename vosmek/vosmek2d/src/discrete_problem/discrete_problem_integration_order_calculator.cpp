@@ -94,7 +94,20 @@ void DiscreteProblemIntegrationOrderCalculator<Scalar>::build_order_key(const Sp
         key.push_back(refmaps[k]->get_inv_ref_order());
     }
 
-    // The functions whose orders the forms (and the user functions) read.
+    // The functions whose orders the forms (and the user functions) read: the same for every
+    // state of an assembly.
+    if (!key_functions_known) {
+        key_functions.clear();
+        if (u_ext != nullptr)
+            for (int i = 0; i < selective_assembler->get_space_count(); i++)
+                key_functions.push_back(u_ext[i]);
+        for (const auto& function : wf->get_ext())
+            key_functions.push_back(function.get());
+        for (const Form<Scalar>* form : wf->get_forms())
+            for (const auto& function : form->ext)
+                key_functions.push_back(function.get());
+        key_functions_known = true;
+    }
     const bool surface = state->isBnd && (!wf->get_mfsurf().empty() || !wf->get_vfsurf().empty());
     const int edges = static_cast<int>(state->rep->nvert);
     auto add_function = [&](const MeshFunction<Scalar>* function) {
@@ -109,14 +122,8 @@ void DiscreteProblemIntegrationOrderCalculator<Scalar>::build_order_key(const Sp
                 if (state->bnd[edge])
                     key.push_back(function->get_edge_fn_order(edge) + components);
     };
-    if (u_ext != nullptr)
-        for (int i = 0; i < selective_assembler->get_space_count(); i++)
-            add_function(u_ext[i]);
-    for (const auto& function : wf->get_ext())
-        add_function(function.get());
-    for (const Form<Scalar>* form : wf->get_forms())
-        for (const auto& function : form->ext)
-            add_function(function.get());
+    for (const MeshFunction<Scalar>* function : key_functions)
+        add_function(function);
 
     if (surface)
         for (int edge = 0; edge < edges; edge++)

@@ -56,6 +56,7 @@ public:
     {
         known_orders.clear();
         last_key.clear();
+        key_functions_known = false;
     }
     void set_current_state(Traverse::State* state) { current_state = state; }
 
@@ -107,6 +108,10 @@ private:
     /// comparison costs less than the lookup. An empty key matches no state.
     std::vector<int> last_key;
     int last_order = 0;
+    /// The mesh functions whose orders go into the key (previous iterates, the weak form's and
+    /// the forms' external functions), collected at the first state after forget_orders.
+    std::vector<const MeshFunction<Scalar>*> key_functions;
+    bool key_functions_known = false;
     /// Adds the inverse-map order of space i's reference map and limits the sum.
     static int finish_order(int form_order, RefMap* rm);
 
