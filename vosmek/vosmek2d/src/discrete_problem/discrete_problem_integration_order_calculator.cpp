@@ -33,6 +33,17 @@ Func<Ord> ord_record(int order, int mode)
     return *record;
 }
 
+/// Keys are a few numbers: compared in place rather than through the library's memcmp.
+bool same_key(const std::vector<int>& a, const std::vector<int>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); k++)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -51,7 +62,7 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::calculate_order(const Spa
         return wf->global_integration_order;
 
     build_order_key(spaces, refmaps, wf);
-    if (order_key == last_key)
+    if (same_key(order_key, last_key))
         return last_order;
     const auto known = known_orders.find(order_key);
     const int order =
