@@ -410,6 +410,40 @@ TEST(DiscreteProblem, FailureInAThreadReachesTheCaller)
     EXPECT_NO_THROW(dp.assemble(nullptr, &a, &b));
 }
 
+// The change marks of the space and the elements' scratch marks are cleared by every assembly,
+// also one that fails half-way.
+TEST(DiscreteProblem, AssemblyClearsTheElementMarks)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed assembly" : "assembly");
+        Testing::ScopedThreadCount count(4);
+        MeshSharedPtr mesh = square_mesh(8, true);
+        auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
+        WeakForm<double> wf;
+        wf.add_matrix_form(new FailingForm(fails ? 77 : -1));
+        DiscreteProblem<double> dp(&wf, space);
+        std::vector<Element*> active;
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
+            Element* e = mesh->get_element(id);
+            if (!e->used || !e->active)
+                continue;
+            active.push_back(e);
+            space->edata[id].changed = true;
+            e->visited = true;
+        }
+        CSCMatrix<double> a;
+        SimpleVector<double> b;
+        if (fails)
+            EXPECT_THROW(dp.assemble(nullptr, &a, &b), Vosmek::Exceptions::Exception);
+        else
+            dp.assemble(nullptr, &a, &b);
+        for (Element* e : active) {
+            EXPECT_FALSE(space->edata[e->id].changed) << "element " << e->id;
+            EXPECT_FALSE(e->visited) << "element " << e->id;
+        }
+    }
+}
+
 class ScalingFactor : public ::testing::TestWithParam<double>
 {
 };

@@ -30,6 +30,8 @@ public:
     void clear();
 
     std::size_t size() const;
+    /// Whether the states are the active elements of one mesh, each once.
+    bool whole_elements() const { return traversal_states.empty() && !state_meshes.empty(); }
     /// State k (below size()).
     /// @param scratch receives the state when it is made on the way; a state made into it stays
     ///        valid until the next call with the same scratch

@@ -225,6 +225,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         assembler->set_condensation(condensing ? condensation.get() : nullptr);
 
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states);
+    marks_by_state = states.whole_elements() && !this->wf->is_DG();
 
     const int thread_count = static_cast<int>(thread_assemblers.size());
     // A single assembly thread adds into the matrix without atomic updates.
@@ -246,7 +247,8 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         rhs->finish();
 
     // The marks of the inner-edge assembly must not survive a failed assembly either.
-    clear_element_marks();
+    if (failed || !marks_by_state)
+        clear_element_marks();
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
     condensed_assembly = condensing;
@@ -287,6 +289,8 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
                     dg_assembler->deinit_assembling_one_state();
                 }
                 assembler->deinit_assembling_one_state();
+                if (marks_by_state)
+                    clear_state_marks(state);
             }
         }
         dg_assembler.reset();
@@ -349,6 +353,17 @@ template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
             e->visited = false;
         }
     }
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::clear_state_marks(const Traverse::State* state)
+{
+    // Every space has the state's element itself.
+    Element* e = state->rep;
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces)
+        if (static_cast<std::size_t>(e->id) < space->edata.size())
+            space->edata[e->id].changed = false;
+    e->visited = false;
 }
 
 template class DiscreteProblem<double>;

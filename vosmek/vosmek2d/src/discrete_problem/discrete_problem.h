@@ -136,6 +136,8 @@ private:
     /// Clears the per-element change marks of the spaces and the scratch marks of the elements of
     /// every mesh of the states (the inner-edge assembly marks the elements it has assembled).
     void clear_element_marks();
+    /// Clears those marks for the elements of one state of whole elements.
+    void clear_state_marks(const Traverse::State* state);
 
     SpaceList spaces;
     int spaces_size = 0;
@@ -152,6 +154,10 @@ private:
 
     /// The states of the last assembly, kept while its meshes are unchanged.
     AssemblyStates states;
+    /// Whether the threads clear the element marks state by state (states of whole elements
+    /// without inner-edge forms, whose assembly sets no mark): the sweep after the assembly is
+    /// then left out unless the assembly failed.
+    bool marks_by_state = false;
 
     /// Set by the first thread that fails; the others stop before their next state.
     std::atomic<bool> failed{false};
