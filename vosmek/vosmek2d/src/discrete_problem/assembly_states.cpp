@@ -77,6 +77,23 @@ Traverse::State* AssemblyStates::get(std::size_t k, Traverse::State& scratch) co
     return &scratch;
 }
 
+void AssemblyStates::prefetch(std::size_t k) const
+{
+    if (k >= elements.size())
+        return;
+    // The element itself was asked for with the state before.
+    const Element* e = elements[k];
+    for (unsigned vertex = 0; vertex < e->nvert; vertex++) {
+        __builtin_prefetch(e->vn[vertex]);
+        __builtin_prefetch(e->en[vertex]);
+    }
+    if (k + 1 < elements.size()) {
+        const char* next = reinterpret_cast<const char*>(elements[k + 1]);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + sizeof(Element) - 1);
+    }
+}
+
 void AssemblyStates::collect_active_elements(const Mesh& mesh)
 {
     elements.reserve(mesh.get_num_active_elements());

@@ -36,6 +36,9 @@ public:
     /// @param scratch receives the state when it is made on the way; a state made into it stays
     ///        valid until the next call with the same scratch
     Traverse::State* get(std::size_t k, Traverse::State& scratch) const;
+    /// Starts loading what state k reads first: for states of whole elements the nodes of its
+    /// element, and the element of the state after it. A hint only; any k is allowed.
+    void prefetch(std::size_t k) const;
     /// The meshes of the states, as given to update().
     const std::vector<MeshSharedPtr>& meshes() const { return state_meshes; }
 

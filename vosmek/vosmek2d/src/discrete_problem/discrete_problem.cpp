@@ -279,6 +279,7 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
             for (std::size_t s = begin; s < end; s++) {
                 if (failed.load(std::memory_order_relaxed))
                     break;
+                states.prefetch(s + 1);
                 Traverse::State* state = states.get(s, scratch);
                 assembler->set_state_index(s);
                 assembler->init_assembling_one_state(spaces, state);
