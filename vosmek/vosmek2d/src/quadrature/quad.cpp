@@ -115,16 +115,10 @@ Quad2D::Quad2D()
             vertex[0] = vertex[1] = 0.0;
 }
 
-int Quad2D::get_num_points(int order, int mode) const
+void Quad2D::refuse_table()
 {
-    VOSMEK_ASSERT(order < num_tables[mode]);
-    return num_points[mode][order];
-}
-
-const double3* Quad2D::get_points(int order, int mode) const
-{
-    VOSMEK_ASSERT(order < num_tables[mode]);
-    return points[mode][order];
+    throw Exceptions::Exception("Failed assertion: %s in %s (%d)", "order < num_tables[mode]",
+                                __FILE__, __LINE__);
 }
 
 int Quad2D::get_edge_points(int edge, int order, int mode) const

@@ -59,10 +59,20 @@ class Quad2D
 public:
     /// @return the number of points of table `order` of the mode.
     /// @throws Exceptions::Exception (failed assertion "order < num_tables[mode]").
-    int get_num_points(int order, int mode) const;
+    int get_num_points(int order, int mode) const
+    {
+        if (order >= num_tables[mode])
+            refuse_table();
+        return num_points[mode][order];
+    }
     /// @return the points of table `order` (a volume order or an index from get_edge_points).
     /// @throws Exceptions::Exception (failed assertion "order < num_tables[mode]").
-    const double3* get_points(int order, int mode) const;
+    const double3* get_points(int order, int mode) const
+    {
+        if (order >= num_tables[mode])
+            refuse_table();
+        return points[mode][order];
+    }
     /// @return the table index of the points of `order` on edge `edge` of the mode's reference
     /// element, to be passed to get_points and get_num_points.
     /// @throws Exceptions::Exception (failed assertion) for an order outside 0..max_order[mode].
@@ -78,6 +88,10 @@ public:
 protected:
     Quad2D();
     ~Quad2D() = default;
+
+    /// Throws the failed assertion of a table index beyond the mode's tables (out of line: the
+    /// lookups above are inlined into every loop over points).
+    [[noreturn]] static void refuse_table();
 
     /// Per mode, per table index: the point records.
     const double3* const* points[2] = {nullptr, nullptr};
