@@ -68,6 +68,58 @@ TEST(RefMapTables, PhysicalPointsOfSubElementsLieInTheirPart)
     }
 }
 
+// The physical points written into the caller's arrays are those of the element's map at the
+// transformed points, bit for bit, for one transformation after another of the same order: the
+// weights a straight triangle keeps between elements follow the transformation's values, also
+// when a forced matrix changes in place.
+TEST(RefMapTables, PhysicalPointsIntoOwnArraysFollowTheTransformation)
+{
+    MeshSharedPtr mesh =
+        build_mesh({{0, 0}, {2, 0.5}, {0.3, 1.7}, {2.4, 2.1}}, {{0, 1, 2}, {1, 3, 2}});
+    MeshSharedPtr quads = build_mesh({{0, 0}, {3, 0.5}, {2.5, 2}, {0.2, 1.5}}, {{0, 1, 2, 3}});
+    RefMap rm;
+    TrfMatrix forced = {{0.5, 0.25}, {-0.5, 0.0}};
+    const int order = 5;
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        Element* e = rm.get_active_element();
+        const int mode = e->get_mode();
+        const double3* pt = rm.get_quad_2d()->get_points(order, mode);
+        const int np = rm.get_quad_2d()->get_num_points(order, mode);
+        const TrfMatrix* m = rm.get_ctm();
+        const RefMap::Geometry geometry(e);
+        double x[V2D_MAX_POINTS], y[V2D_MAX_POINTS];
+        rm.get_phys(order, x, y);
+        for (int i = 0; i < np; i++) {
+            double px, py, jac[2][2];
+            geometry.map(m->scale[0] * pt[i][0] + m->shift[0], m->scale[1] * pt[i][1] + m->shift[1],
+                         px, py, jac);
+            EXPECT_EQ(x[i], px) << i;
+            EXPECT_EQ(y[i], py) << i;
+        }
+        const double* table_x = rm.get_phys_x(order);
+        const double* table_y = rm.get_phys_y(order);
+        for (int i = 0; i < np; i++) {
+            EXPECT_EQ(table_x[i], x[i]) << i;
+            EXPECT_EQ(table_y[i], y[i]) << i;
+        }
+    };
+    rm.set_active_element(mesh->get_element(0));
+    check("first element");
+    rm.set_active_element(mesh->get_element(1));
+    check("second element");
+    rm.push_transform(3);
+    check("central son");
+    rm.force_transform(SubElementIndex().son(1), &forced);
+    check("forced");
+    forced.shift[1] = -0.5;
+    rm.force_transform(SubElementIndex().son(1), &forced);
+    check("forced, changed in place");
+    rm.set_active_element(quads->get_element(0));
+    rm.push_transform(2);
+    check("quadrilateral son");
+}
+
 TEST(RefMapTangents, StraightEdgeHasOneRecordWithItsLengthScale)
 {
     MeshSharedPtr mesh = build_mesh({{0, 0}, {3, 0}, {3.5, 2}, {0.5, 2.5}}, {{0, 1, 2, 3}});

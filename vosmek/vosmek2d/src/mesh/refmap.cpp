@@ -5,7 +5,9 @@
 #include "mesh/internal_check.h"
 #include "mesh/mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -26,8 +28,29 @@ constexpr double parallelogram_tolerance = 1e-14;
 
 std::mutex iro_cache_mutex;
 
+int element_mode(const Element* e)
+{
+    return e->is_triangle() ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD;
+}
+
 const double reference_vertices[2][4][2] = {{{-1, -1}, {1, -1}, {-1, 1}, {0, 0}},
                                             {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+
+/// The points of a straight triangle at np points: its vertex coordinates weighted by the rows of
+/// `weights` (as RefMap::vertex_weights gives them).
+void weigh_vertices(int np, const double* weights, const Node* const* v, double* __restrict x,
+                    double* __restrict y)
+{
+    const double* __restrict l0 = weights;
+    const double* __restrict l1 = weights + V2D_MAX_POINTS;
+    const double* __restrict l2 = weights + 2 * V2D_MAX_POINTS;
+    const double x0 = v[0]->x, x1 = v[1]->x, x2 = v[2]->x;
+    const double y0 = v[0]->y, y1 = v[1]->y, y2 = v[2]->y;
+    for (int i = 0; i < np; i++) {
+        x[i] = l0[i] * x0 + l1[i] * x1 + l2[i] * x2;
+        y[i] = l0[i] * y0 + l1[i] * y1 + l2[i] * y2;
+    }
+}
 
 void invert(const double jac[2][2], double det, double2x2& m)
 {
@@ -124,20 +147,7 @@ void RefMap::set_quad_2d(const Quad2D* quad)
 {
     quad_2d = quad;
     invalidate_tables();
-}
-
-void RefMap::invalidate_tables()
-{
-    inv_ref_map_order = -1;
-    phys_x_order = -1;
-    phys_y_order = -1;
-    for (int& order : tangent_order)
-        order = -1;
-}
-
-int RefMap::mode() const
-{
-    return element->get_mode();
+    weights_order = -1;
 }
 
 void RefMap::set_active_element(Element* e)
@@ -145,7 +155,12 @@ void RefMap::set_active_element(Element* e)
     if (e == nullptr)
         throw Exceptions::NullException(1);
     invalidate_tables();
-    Transformable::set_active_element(e);
+    // As Transformable::set_active_element, without this class's reset_transform: everything it
+    // would update is set below.
+    if (e != element) {
+        element = e;
+        Transformable::reset_transform();
+    }
     geometry.emplace(e);
     const_jacobian_flag = (e->cm == nullptr) && geometry->is_affine();
     inv_ref_order = e->iro_cache;
@@ -171,36 +186,40 @@ void RefMap::calc_const_inv_ref_map()
     const_jacobian = j * current->scale[0] * current->scale[1];
 }
 
+void RefMap::scale_const_jacobian()
+{
+    const_jacobian =
+        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+}
+
 void RefMap::push_transform(int son)
 {
     Transformable::push_transform(son);
     invalidate_tables();
-    const_jacobian =
-        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+    scale_const_jacobian();
 }
 
 void RefMap::pop_transform()
 {
     Transformable::pop_transform();
     invalidate_tables();
-    const_jacobian =
-        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+    scale_const_jacobian();
 }
 
 void RefMap::reset_transform()
 {
     Transformable::reset_transform();
     invalidate_tables();
-    const_jacobian =
-        const_jacobian_flag ? const_jacobian_unscaled * current->scale[0] * current->scale[1] : 0.0;
+    scale_const_jacobian();
 }
 
 void RefMap::force_transform(const SubElementIndex& sub_idx, TrfMatrix* matrix)
 {
     Transformable::force_transform(sub_idx, matrix);
     invalidate_tables();
-    if (element != nullptr)
-        calc_const_inv_ref_map();
+    // The unscaled Jacobian and the inverse map are those set_active_element computed for the
+    // element; only the scale changes with the transformation.
+    scale_const_jacobian();
 }
 
 // --- tables -------------------------------------------------------------------------------------
@@ -237,10 +256,23 @@ const double* RefMap::get_phys_y(int order)
     return phys_y;
 }
 
+void RefMap::get_phys(int order, double* x, double* y)
+{
+    if (order == phys_x_order && order == phys_y_order) {
+        const int np = quad_2d->get_num_points(order, element_mode(element));
+        std::copy(phys_x, phys_x + np, x);
+        std::copy(phys_y, phys_y + np, y);
+        return;
+    }
+    calc_phys(order, x, y);
+}
+
 const double3* RefMap::get_tangent(int edge, int order)
 {
-    if (order == -1)
-        order = quad_2d->get_edge_points(edge, quad_2d->get_max_order(mode()), mode());
+    if (order == -1) {
+        const int mode = element_mode(element);
+        order = quad_2d->get_edge_points(edge, quad_2d->get_max_order(mode), mode);
+    }
     if (order != tangent_order[edge])
         calc_tangent(edge, order);
     return tangents[edge];
@@ -248,8 +280,9 @@ const double3* RefMap::get_tangent(int edge, int order)
 
 void RefMap::calc_inv_ref_map(int order)
 {
-    int np = quad_2d->get_num_points(order, mode());
-    const double3* pt = quad_2d->get_points(order, mode());
+    const int mode = element_mode(element);
+    int np = quad_2d->get_num_points(order, mode);
+    const double3* pt = quad_2d->get_points(order, mode);
     const double m0 = current->scale[0], m1 = current->scale[1];
     for (int i = 0; i < np; i++) {
         double x, y, jac[2][2];
@@ -275,37 +308,57 @@ void RefMap::calc_inv_ref_map(int order)
 
 void RefMap::calc_phys(int order)
 {
-    int np = quad_2d->get_num_points(order, mode());
-    const double3* pt = quad_2d->get_points(order, mode());
+    calc_phys(order, phys_x, phys_y);
+    phys_x_order = phys_y_order = order;
+}
+
+const double* RefMap::vertex_weights(int order)
+{
+    // Compared bit for bit: a shift of -0.0 maps a point differently from one of +0.0.
+    if (order == weights_order && std::memcmp(&weights_transform, current, sizeof(TrfMatrix)) == 0)
+        return weights_of_vertices[0];
+    const int np = quad_2d->get_num_points(order, VOSMEK_MODE_TRIANGLE);
+    const double3* pt = quad_2d->get_points(order, VOSMEK_MODE_TRIANGLE);
+    const double m0 = current->scale[0], m1 = current->scale[1];
+    const double s0 = current->shift[0], s1 = current->shift[1];
+    for (int i = 0; i < np; i++) {
+        const double xi1 = m0 * pt[i][0] + s0;
+        const double xi2 = m1 * pt[i][1] + s1;
+        weights_of_vertices[0][i] = -(xi1 + xi2) / 2.0;
+        weights_of_vertices[1][i] = (xi1 + 1.0) / 2.0;
+        weights_of_vertices[2][i] = (xi2 + 1.0) / 2.0;
+    }
+    weights_order = order;
+    weights_transform = *current;
+    return weights_of_vertices[0];
+}
+
+void RefMap::calc_phys(int order, double* x, double* y)
+{
+    const int mode = element_mode(element);
+    const int np = quad_2d->get_num_points(order, mode);
     if (element->cm == nullptr && element->is_triangle()) {
         // Geometry::map's sums for a straight triangle, without its Jacobian.
-        const Node* const* v = element->vn;
-        const double x0 = v[0]->x, x1 = v[1]->x, x2 = v[2]->x;
-        const double y0 = v[0]->y, y1 = v[1]->y, y2 = v[2]->y;
-        for (int i = 0; i < np; i++) {
-            const double xi1 = current->scale[0] * pt[i][0] + current->shift[0];
-            const double xi2 = current->scale[1] * pt[i][1] + current->shift[1];
-            const double l0 = -(xi1 + xi2) / 2.0, l1 = (xi1 + 1.0) / 2.0, l2 = (xi2 + 1.0) / 2.0;
-            phys_x[i] = l0 * x0 + l1 * x1 + l2 * x2;
-            phys_y[i] = l0 * y0 + l1 * y1 + l2 * y2;
-        }
-        phys_x_order = phys_y_order = order;
+        weigh_vertices(np, vertex_weights(order), element->vn, x, y);
         return;
     }
+    const double3* pt = quad_2d->get_points(order, mode);
+    // Held here: the stores below could otherwise alias the transformation.
+    const double m0 = current->scale[0], m1 = current->scale[1];
+    const double s0 = current->shift[0], s1 = current->shift[1];
     for (int i = 0; i < np; i++) {
         double jac[2][2];
-        geometry->map(current->scale[0] * pt[i][0] + current->shift[0],
-                      current->scale[1] * pt[i][1] + current->shift[1], phys_x[i], phys_y[i], jac);
+        geometry->map(m0 * pt[i][0] + s0, m1 * pt[i][1] + s1, x[i], y[i], jac);
     }
-    phys_x_order = phys_y_order = order;
 }
 
 void RefMap::calc_tangent(int edge, int order)
 {
-    int np = quad_2d->get_num_points(order, mode());
-    const double3* pt = quad_2d->get_points(order, mode());
-    const double* re = reference_vertices[mode()][edge];
-    const double* rf = reference_vertices[mode()][element->next_vert(edge)];
+    const int mode = element_mode(element);
+    int np = quad_2d->get_num_points(order, mode);
+    const double3* pt = quad_2d->get_points(order, mode);
+    const double* re = reference_vertices[mode][edge];
+    const double* rf = reference_vertices[mode][element->next_vert(edge)];
     // The sub-element's edge direction in the element's reference coordinates.
     const double d[2] = {current->scale[0] * (rf[0] - re[0]), current->scale[1] * (rf[1] - re[1])};
 
@@ -347,7 +400,7 @@ void RefMap::inv_ref_map_at_point(double xi1, double xi2, double& x, double& y, 
 
 int RefMap::calc_inv_ref_order()
 {
-    int md = mode();
+    int md = element_mode(element);
     int k = quad_2d->get_max_order(md) / 2;
 
     auto sums = [&](int order, double& a, double& b) {

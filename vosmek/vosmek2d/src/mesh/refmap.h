@@ -62,6 +62,10 @@ public:
     /// Physical coordinates of the points of table `order`.
     const double* get_phys_x(int order);
     const double* get_phys_y(int order);
+    /// The physical coordinates of the points of table `order` written into `x` and `y` (room for
+    /// the table's points each), for a caller that keeps its own arrays; the tables above are left
+    /// as they are.
+    void get_phys(int order, double* x, double* y);
     /// Per point of edge table `order` of edge `edge` (-1: the highest edge order): unit tangent
     /// (x, y) and the length scale.
     const double3* get_tangent(int edge, int order = -1);
@@ -108,12 +112,27 @@ public:
     };
 
 private:
-    void invalidate_tables();
+    void invalidate_tables()
+    {
+        inv_ref_map_order = -1;
+        phys_x_order = -1;
+        phys_y_order = -1;
+        for (int& order : tangent_order)
+            order = -1;
+    }
     void calc_const_inv_ref_map();
+    /// The constant Jacobian of the element scaled by the current transformation (0 for an
+    /// element without one).
+    void scale_const_jacobian();
     void calc_inv_ref_map(int order);
     void calc_phys(int order);
+    void calc_phys(int order, double* x, double* y);
+    /// The weights of a straight triangle's vertices in its physical points (as Geometry::map
+    /// forms them) at the points of table `order` under the current transformation: 3 rows of
+    /// V2D_MAX_POINTS. They depend on the table and the transformation only, so that they are
+    /// kept from one element to the next.
+    const double* vertex_weights(int order);
     void calc_tangent(int edge, int order);
-    int mode() const;
 
     const Quad2D* quad_2d = nullptr;
     /// Of the active element; in place, set for every element the assembly visits.
@@ -137,6 +156,11 @@ private:
 
     double3 tangents[4][V2D_MAX_POINTS];
     int tangent_order[4] = {-1, -1, -1, -1};
+
+    double weights_of_vertices[3][V2D_MAX_POINTS];
+    /// The table and the transformation of weights_of_vertices (-1: none); set_quad_2d clears it.
+    int weights_order = -1;
+    TrfMatrix weights_transform = {{1, 1}, {0, 0}};
 };
 
 } // namespace Vosmek::Vosmek2D

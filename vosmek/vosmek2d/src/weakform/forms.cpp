@@ -333,7 +333,7 @@ namespace
 {
 
 /// The quadrature weights times the Jacobian at the points of `order`. @return the point count
-int jacobian_times_weights(RefMap* rm, int order, double* jacobian_x_weights)
+int jacobian_times_weights(RefMap* rm, int order, double* __restrict jacobian_x_weights)
 {
     const Quad2D* quad = rm->get_quad_2d();
     const int mode = element_mode(rm->get_active_element());
@@ -364,10 +364,7 @@ int init_geometry_points(RefMap* rm, int order, Geom<double>& geometry, double* 
                          double* jacobian_x_weights)
 {
     const int np = jacobian_times_weights(rm, order, jacobian_x_weights);
-    const double* phys_x = rm->get_phys_x(order);
-    const double* phys_y = rm->get_phys_y(order);
-    std::copy(phys_x, phys_x + np, x);
-    std::copy(phys_y, phys_y + np, y);
+    rm->get_phys(order, x, y);
     const Element* e = rm->get_active_element();
     geometry.x = x;
     geometry.y = y;
