@@ -234,3 +234,44 @@ TEST(ShapeValueTables, SharedValuesAreTheShapesetsOwn)
                     << "case " << i << " kind " << kind << " point " << p;
     }
 }
+
+// The row of shared tables is kept from one element to the next, and follows the element's mode,
+// the order and the quadrature; a sub-element has none. Each function of a row is what
+// get_shared_values_of gives for it.
+TEST(ShapeValueTables, RowFollowsTheModeTheOrderAndTheQuadrature)
+{
+    H1ShapesetJacobi shapeset;
+    PrecalcShapeset pss(&shapeset);
+    Element triangle = make_element(3), quad = make_element(4);
+    const struct {
+        Element* element;
+        int order;
+        bool cheb;
+    } steps[] = {{&triangle, 4, false}, {&quad, 4, false},    {&quad, 6, false},
+                 {&triangle, 6, false}, {&triangle, 6, true}, {&triangle, 6, false}};
+    ShapeValueTables* std_tables = ShapeValueTables::find(shapeset, &g_quad_2d_std);
+    ShapeValueTables* cheb_tables = ShapeValueTables::find(shapeset, &get_cheb_quad());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "mode " << step.element->get_mode() << ", order "
+                                        << step.order << ", cheb " << step.cheb);
+        const Quad2D* quad_2d = step.cheb ? static_cast<const Quad2D*>(&get_cheb_quad())
+                                          : static_cast<const Quad2D*>(&g_quad_2d_std);
+        pss.set_quad_2d(quad_2d);
+        pss.set_active_element(step.element);
+        const int mode = step.element->get_mode();
+        ShapeValueTables::Row* row = pss.get_shared_row(step.order);
+        ASSERT_NE(row, nullptr);
+        ShapeValueTables* tables = step.cheb ? cheb_tables : std_tables;
+        EXPECT_EQ(row, tables->row(mode, step.order));
+        EXPECT_EQ(row->num_points(), quad_2d->get_num_points(step.order, mode));
+        for (int index : {0, 3, shapeset.get_max_index(mode)})
+            EXPECT_EQ(row->values(index), pss.get_shared_values_of(index, step.order));
+        EXPECT_EQ(row->values(-1), nullptr);
+        EXPECT_EQ(row->values(shapeset.get_max_index(mode) + 1), nullptr);
+    }
+    pss.push_transform(1);
+    EXPECT_EQ(pss.get_shared_row(6), nullptr);
+    pss.pop_transform();
+    EXPECT_NE(pss.get_shared_row(6), nullptr);
+    EXPECT_EQ(pss.get_shared_row(g_quad_2d_std.get_num_tables(0)), nullptr);
+}

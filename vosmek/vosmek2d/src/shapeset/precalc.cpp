@@ -83,8 +83,26 @@ void PrecalcShapeset::precalculate(int order, int mask)
 
 const double* PrecalcShapeset::get_shared_values_of(int index, int order)
 {
-    if (!subelement_index.is_identity() || index < 0)
+    if (index < 0)
         return nullptr;
+    ShapeValueTables::Row* row = get_shared_row(order);
+    if (row == nullptr)
+        return nullptr;
+    try {
+        return row->values(index);
+    } catch (const Exceptions::Exception&) {
+        return nullptr;
+    }
+}
+
+ShapeValueTables::Row* PrecalcShapeset::get_shared_row(int order)
+{
+    if (!subelement_index.is_identity())
+        return nullptr;
+    const int mode = element->is_triangle() ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD;
+    if (shared_row != nullptr && order == shared_row_order && mode == shared_row_mode &&
+        current_quad == shared_row_quad)
+        return shared_row;
     if (!shared_tables_known[current_quad]) {
         shared_tables[current_quad] = ShapeValueTables::find(*shapeset, get_quad_2d());
         shared_tables_known[current_quad] = true;
@@ -92,11 +110,19 @@ const double* PrecalcShapeset::get_shared_values_of(int index, int order)
     ShapeValueTables* tables = shared_tables[current_quad];
     if (tables == nullptr)
         return nullptr;
+    ShapeValueTables::Row* row = nullptr;
     try {
-        return tables->values(get_active_mode(), order, index);
+        row = tables->row(mode, order);
     } catch (const Exceptions::Exception&) {
         return nullptr;
     }
+    if (row == nullptr)
+        return nullptr;
+    shared_row = row;
+    shared_row_quad = current_quad;
+    shared_row_mode = mode;
+    shared_row_order = order;
+    return row;
 }
 
 const double* PrecalcShapeset::get_shared_values(int order)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "function/function.h"
+#include "shapeset/shape_value_tables.h"
 #include "shapeset/shapeset.h"
 
 namespace Vosmek::Vosmek2D
 {
-
-class ShapeValueTables;
 
 /// One shape function of a shapeset presented as a function: after set_active_element, optional
 /// transformations, set_active_shape and set_quad_order, the tables hold the function's values and
@@ -58,6 +57,22 @@ public:
     /// own tables and current order are left as they are. @return null where get_shared_values
     /// would give null for that function
     const double* get_shared_values_of(int index, int order);
+    /// The shared tables of every function at the points of table `order` in the mode of the
+    /// active element, for reading many functions: Row::values gives for a function what
+    /// get_shared_values_of gives for it, but throws where the shapeset cannot evaluate the
+    /// function (get_shared_values_of gives null there). The row of the last
+    /// (mode, order) is kept, so that one element after another finds it at once. @return null
+    /// where get_shared_values_of gives null for every function (a sub-element, a quadrature
+    /// without shared tables, a table or mode the shapeset has none for)
+    ShapeValueTables::Row* get_shared_row(int order);
+    /// Makes `index` the active function and `order` the current order, as set_active_shape and
+    /// then get_shared_values leave them for a function whose shared tables are there.
+    void set_active_shared_shape(int index, int order)
+    {
+        values_valid = false;
+        active_index = index;
+        this->order = order;
+    }
 
 private:
     /// Copies the tables of `mask` from the shared tables; false when they have none for the
@@ -73,6 +88,11 @@ private:
     /// first use; null for a quadrature that has none.
     ShapeValueTables* shared_tables[4] = {nullptr, nullptr, nullptr, nullptr};
     bool shared_tables_known[4] = {false, false, false, false};
+    /// The row get_shared_row found last, with its quadrature slot, mode and order.
+    ShapeValueTables::Row* shared_row = nullptr;
+    int shared_row_quad = -1;
+    int shared_row_mode = -1;
+    int shared_row_order = -1;
     /// The quadrature points mapped into the current sub-element.
     double2 transformed_points[V2D_MAX_POINTS];
 };

@@ -26,8 +26,9 @@ constexpr int kinds = 3;
 
 } // namespace
 
-ShapeValueTables::Row::Row(std::size_t count)
-    : entries(new std::atomic<const double*>[count]), count(count)
+ShapeValueTables::Row::Row(const ShapeValueTables& owner, int mode, int table, std::size_t count)
+    : owner(owner), mode(mode), table(table), points(owner.quad.get_num_points(table, mode)),
+      entries(new std::atomic<const double*>[count]), count(count)
 {
     for (std::size_t k = 0; k < count; k++)
         entries[k].store(nullptr, std::memory_order_relaxed);
@@ -74,23 +75,32 @@ ShapeValueTables* ShapeValueTables::find(const Shapeset& shapeset, const Quad2D*
 
 const double* ShapeValueTables::values(int mode, int table, int index)
 {
-    if (index < 0 || index > shapeset->get_max_index(mode) || table < 0 ||
-        table >= row_counts[mode])
+    if (index < 0)
         return nullptr;
+    Row* found = row(mode, table);
+    return found != nullptr ? found->values(index) : nullptr;
+}
 
+ShapeValueTables::Row* ShapeValueTables::row(int mode, int table)
+{
+    if (table < 0 || table >= row_counts[mode])
+        return nullptr;
     std::atomic<Row*>& row_slot = rows[mode][table];
     Row* row = row_slot.load(std::memory_order_acquire);
-    if (row == nullptr) {
-        auto created = std::make_unique<Row>(shapeset->get_max_index(mode) + 1);
-        if (row_slot.compare_exchange_strong(row, created.get(), std::memory_order_acq_rel))
-            row = created.release();
-    }
+    if (row != nullptr)
+        return row;
+    // One entry per function of the shapeset: an index beyond them has no table.
+    std::unique_ptr<Row> created(new Row(*this, mode, table, shapeset->get_max_index(mode) + 1));
+    if (row_slot.compare_exchange_strong(row, created.get(), std::memory_order_acq_rel))
+        row = created.release();
+    return row;
+}
 
-    std::atomic<const double*>& slot = row->entries[index];
-    const double* result = slot.load(std::memory_order_acquire);
-    if (result != nullptr)
-        return result;
-    std::unique_ptr<const double[]> computed(compute(mode, table, index));
+const double* ShapeValueTables::Row::fill(int index)
+{
+    std::atomic<const double*>& slot = entries[index];
+    const double* result = nullptr;
+    std::unique_ptr<const double[]> computed(owner.compute(mode, table, index));
     if (slot.compare_exchange_strong(result, computed.get(), std::memory_order_acq_rel))
         return computed.release();
     return result;

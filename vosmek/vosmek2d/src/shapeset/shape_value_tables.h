@@ -37,16 +37,48 @@ public:
     /// @throws what the shapeset throws for a mode or kind it has no functions of.
     const double* values(int mode, int table, int index);
 
-private:
-    ShapeValueTables(const Shapeset& shapeset, const Quad2D& quad);
-
-    /// The tables of one (mode, table) pair, by function index.
-    struct Row {
-        explicit Row(std::size_t count);
+    /// The tables of one (mode, table) pair, by function index: for a caller that reads many
+    /// functions of one table, looked up once instead of per function.
+    class Row
+    {
+    public:
+        Row(const Row&) = delete;
+        Row& operator=(const Row&) = delete;
         ~Row();
+
+        /// @return as ShapeValueTables::values for function `index` of this row's pair.
+        /// @throws what the shapeset throws for a kind it has no functions of.
+        const double* values(int index)
+        {
+            if (index < 0 || static_cast<std::size_t>(index) >= count)
+                return nullptr;
+            const double* result = entries[index].load(std::memory_order_acquire);
+            return result != nullptr ? result : fill(index);
+        }
+        /// The point count of the table: the stride of the kinds in a function's table.
+        int num_points() const { return points; }
+
+    private:
+        friend class ShapeValueTables;
+        Row(const ShapeValueTables& owner, int mode, int table, std::size_t count);
+        /// Computes and publishes the table of `index`, or takes the one another thread
+        /// published first.
+        const double* fill(int index);
+
+        const ShapeValueTables& owner;
+        int mode;
+        int table;
+        int points;
         std::unique_ptr<std::atomic<const double*>[]> entries;
         std::size_t count;
     };
+
+    /// @return the row of (mode, table), created on first use; null for a table the quadrature
+    /// does not have. @throws what the shapeset throws for a mode it has no functions of.
+    Row* row(int mode, int table);
+
+private:
+    ShapeValueTables(const Shapeset& shapeset, const Quad2D& quad);
 
     const double* compute(int mode, int table, int index) const;
 

@@ -42,14 +42,25 @@ struct InverseMap {
 
 /// Values and physical gradients of a scalar function from its shared table (value, d/dxi,
 /// d/deta, each np long) under one inverse map. The outputs are distinct arrays, which lets the
-/// loop run in vector instructions.
-void scale_gradients(int np, const double* __restrict shared, const double2x2& mi,
-                     double* __restrict val, double* __restrict dx, double* __restrict dy)
+/// loop run in vector instructions. Two points per step: the copy of the values then stays in this
+/// loop instead of becoming a call to the library's memory copy, which costs more than the whole
+/// loop at the few points of low orders.
+inline void scale_gradients(int np, const double* __restrict shared, const double2x2& mi,
+                            double* __restrict val, double* __restrict dx, double* __restrict dy)
 {
     const double* __restrict s_xi = shared + np;
     const double* __restrict s_eta = shared + 2 * np;
     const double a = mi[0][0], b = mi[0][1], c = mi[1][0], d = mi[1][1];
-    for (int i = 0; i < np; i++) {
+    int i = 0;
+    for (; i + 1 < np; i += 2) {
+        val[i] = shared[i];
+        val[i + 1] = shared[i + 1];
+        dx[i] = a * s_xi[i] + b * s_eta[i];
+        dx[i + 1] = a * s_xi[i + 1] + b * s_eta[i + 1];
+        dy[i] = c * s_xi[i] + d * s_eta[i];
+        dy[i + 1] = c * s_xi[i + 1] + d * s_eta[i + 1];
+    }
+    if (i < np) {
         val[i] = shared[i];
         dx[i] = a * s_xi[i] + b * s_eta[i];
         dy[i] = c * s_xi[i] + d * s_eta[i];
@@ -147,24 +158,31 @@ void init_fns(Func<double>* const* results, PrecalcShapeset* fu, const int* indi
     // inverse map for all points.
     int done = 0;
     if ((type == VOSMEK_H1_SPACE || type == VOSMEK_L2_SPACE) && rm->is_jacobian_const()) {
-        const int mode = element_mode(fu->get_active_element());
-        const int np = fu->get_quad_2d()->get_num_points(order, mode);
-        const double2x2& mi = *rm->get_const_inv_ref_map();
-        const int nc = fu->get_num_components();
-        for (; done < count; done++) {
-            const double* shared = fu->get_shared_values_of(indices[done], order);
-            if (shared == nullptr)
-                break;
-            Func<double>* result = results[done];
-            result->np = np;
-            result->nc = nc;
-            scale_gradients(np, shared, mi, result->val, result->dx, result->dy);
+        // The tables of one row: every function of the element at the points of `order`.
+        ShapeValueTables::Row* row = fu->get_shared_row(order);
+        if (row != nullptr) {
+            const int np = row->num_points();
+            const double2x2& mi = *rm->get_const_inv_ref_map();
+            const int nc = fu->get_num_components();
+            for (; done < count; done++) {
+                const double* shared = nullptr;
+                try {
+                    shared = row->values(indices[done]);
+                } catch (const Exceptions::Exception&) {
+                    // As get_shared_values_of: evaluated by init_fn below instead.
+                }
+                if (shared == nullptr)
+                    break;
+                Func<double>* result = results[done];
+                result->np = np;
+                result->nc = nc;
+                scale_gradients(np, shared, mi, result->val, result->dx, result->dy);
+            }
         }
     }
     if (done == count) {
         // The state init_fn leaves: the last function active at the current order.
-        fu->set_active_shape(indices[count - 1]);
-        fu->get_shared_values(order);
+        fu->set_active_shared_shape(indices[count - 1], order);
         return;
     }
     for (; done < count; done++) {
