@@ -5,6 +5,8 @@
 #include "common/memory.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace Vosmek::Algebra
@@ -35,6 +37,198 @@ void transpose_arrays(unsigned int n, const int* Ap, const int* Ai, const Scalar
             tAi[q] = static_cast<int>(k);
             tAx[q] = Ax[p];
         }
+}
+
+/// Blocks with at most this many inner indices are sorted on the stack.
+constexpr unsigned int max_sorted = 512;
+
+/// value += v, as one atomic update when other threads may add to the same value.
+template <bool Atomic, typename Scalar> inline void add_value(Scalar& value, Scalar v)
+{
+    if constexpr (Atomic) {
+#pragma omp atomic
+        value += v;
+    } else {
+        value += v;
+    }
+}
+
+/// The compressed arrays a block goes into.
+template <typename Scalar> struct Storage {
+    unsigned int size;
+    const int* Ap;
+    const int* Ai;
+    Scalar* values;
+};
+
+/// A block's column (its entries under one outer index, `offset[k]` that of inner index
+/// `inner[k]`) into an outer index whose stored inner indices may end before the largest free
+/// one: the walk checks the end, adds what comes before the first missing entry and names that
+/// one.
+template <bool Atomic, typename Scalar>
+[[gnu::noinline]] void add_checked_column(const Storage<Scalar>& storage, const Scalar* column,
+                                          int outer, const int* inner, const std::size_t* offset,
+                                          unsigned int count)
+{
+    int position = storage.Ap[outer];
+    const int end = storage.Ap[outer + 1];
+    for (unsigned int k = 0; k < count; k++) {
+        while (position < end && storage.Ai[position] < inner[k])
+            position++;
+        if (position == end || storage.Ai[position] != inner[k])
+            throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner[k], outer);
+        const Scalar v = column[offset[k]];
+        if (v != Scalar(0))
+            add_value<Atomic>(storage.values[position], v);
+    }
+}
+
+/// The stored inner indices and values of one outer index.
+template <typename Scalar> struct Line {
+    const int* inner;
+    Scalar* values;
+};
+
+/// Walks along the line from `position` to the free inner index `index` and adds its entry v
+/// there; the walk must stop inside the line.
+template <bool Atomic, typename Scalar>
+[[gnu::always_inline]] inline void add_entry(const Line<Scalar>& line, std::size_t& position,
+                                             int index, int outer, Scalar v)
+{
+    while (line.inner[position] < index)
+        position++;
+    if (line.inner[position] != index)
+        throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", index, outer);
+    if (v != Scalar(0))
+        add_value<Atomic>(line.values[position], v);
+}
+
+/// Adds column `column` of a block with Count free inner indices (count when Count is 0) to a
+/// line that holds all of them.
+template <unsigned int Count, bool Atomic, typename Scalar, std::size_t... K>
+[[gnu::always_inline]] inline void
+add_column(const Line<Scalar>& line, const Scalar* column, int outer, const int* inner,
+           const std::size_t* offset, unsigned int count, std::index_sequence<K...>)
+{
+    std::size_t position = 0;
+    if constexpr (Count > 0) {
+        (add_entry<Atomic>(line, position, inner[K], outer, column[offset[K]]), ...);
+    } else {
+        for (unsigned int k = 0; k < count; k++)
+            add_entry<Atomic>(line, position, inner[k], outer, column[offset[k]]);
+    }
+}
+
+/// Adds the block's entries under each free outer index with one walk over its stored inner
+/// indices; `inner` holds the free inner indices in ascending order, Count of them (count when
+/// Count is 0, then the walks are loops).
+template <unsigned int Count, bool Atomic, typename Scalar>
+[[gnu::always_inline]] inline void add_columns(const Storage<Scalar> storage, const Scalar* block,
+                                               unsigned int outer_count, const int* outer_index,
+                                               std::size_t outer_step, const int* inner,
+                                               const std::size_t* offset, unsigned int count)
+{
+    if constexpr (Count > 0)
+        count = Count;
+    for (unsigned int b = 0; b < outer_count; b++) {
+        const int outer = outer_index[b];
+        if (outer < 0)
+            continue;
+        if (static_cast<unsigned int>(outer) >= storage.size)
+            throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]",
+                                        count > 0 ? inner[0] : -1, outer);
+        if (count == 0)
+            continue;
+        const Scalar* column = block + b * outer_step;
+        const int begin = storage.Ap[outer];
+        const int end = storage.Ap[outer + 1];
+        if (begin == end || storage.Ai[end - 1] < inner[count - 1]) {
+            add_checked_column<Atomic>(storage, column, outer, inner, offset, count);
+            continue;
+        }
+        // The last stored inner index is at least the largest free one, so every walk stops
+        // inside this outer index without looking at its end.
+        const Line<Scalar> line{storage.Ai + begin, storage.values + begin};
+        add_column<Count, Atomic>(line, column, outer, inner, offset, count,
+                                  std::make_index_sequence<Count>());
+    }
+}
+
+/// A block of exactly Count inner indices, all of them free (an element of the lowest orders
+/// away from the boundary): the indices are sorted by a fixed sequence of exchanges and the walks
+/// are unrolled.
+/// @return false, having added nothing, when one of the inner indices is eliminated
+template <unsigned int Count, bool Atomic, typename Scalar>
+bool add_fixed_block(const Storage<Scalar>& storage, const Scalar* block, const int* inner_index,
+                     std::size_t inner_step, unsigned int outer_count, const int* outer_index,
+                     std::size_t outer_step)
+{
+    int inner[Count];
+    std::size_t offset[Count];
+    for (unsigned int a = 0; a < Count; a++) {
+        inner[a] = inner_index[a];
+        if (inner[a] < 0)
+            return false;
+        offset[a] = a * inner_step;
+    }
+    // Passes of exchanges of neighbours (a bubble sort): equal indices (a repeated DOF) keep
+    // the block's order, so they add up in that order.
+    for (unsigned int pass = Count - 1; pass > 0; pass--)
+        for (unsigned int k = 0; k < pass; k++)
+            if (inner[k] > inner[k + 1]) {
+                std::swap(inner[k], inner[k + 1]);
+                std::swap(offset[k], offset[k + 1]);
+            }
+    add_columns<Count, Atomic>(storage, block, outer_count, outer_index, outer_step, inner, offset,
+                               Count);
+    return true;
+}
+
+/// Adds a block of at most max_sorted inner indices in any order, some of them eliminated.
+template <bool Atomic, typename Scalar>
+[[gnu::noinline]] void add_sorted_block(const Storage<Scalar>& storage, const Scalar* block,
+                                        unsigned int inner_count, const int* inner_index,
+                                        std::size_t inner_step, unsigned int outer_count,
+                                        const int* outer_index, std::size_t outer_step)
+{
+    // The block's free inner indices in ascending order, so that one pass over the stored inner
+    // indices of an outer index finds them all. An insertion sort: a block has a few of them,
+    // and equal ones keep the block's order.
+    int inner[max_sorted];
+    std::size_t offset[max_sorted];
+    unsigned int count = 0;
+    for (unsigned int a = 0; a < inner_count; a++) {
+        const int index = inner_index[a];
+        if (index < 0)
+            continue;
+        unsigned int k = count++;
+        for (; k > 0 && inner[k - 1] > index; k--) {
+            inner[k] = inner[k - 1];
+            offset[k] = offset[k - 1];
+        }
+        inner[k] = index;
+        offset[k] = a * inner_step;
+    }
+    add_columns<0, Atomic>(storage, block, outer_count, outer_index, outer_step, inner, offset,
+                           count);
+}
+
+/// Adds a block of at most max_sorted inner indices.
+template <bool Atomic, typename Scalar>
+[[gnu::always_inline]] inline void add_block(const Storage<Scalar>& storage, const Scalar* block,
+                                             unsigned int inner_count, const int* inner_index,
+                                             std::size_t inner_step, unsigned int outer_count,
+                                             const int* outer_index, std::size_t outer_step)
+{
+    // The triangles and quadrilaterals of the lowest order.
+    if (inner_count == 3 && add_fixed_block<3, Atomic>(storage, block, inner_index, inner_step,
+                                                       outer_count, outer_index, outer_step))
+        return;
+    if (inner_count == 4 && add_fixed_block<4, Atomic>(storage, block, inner_index, inner_step,
+                                                       outer_count, outer_index, outer_step))
+        return;
+    add_sorted_block<Atomic>(storage, block, inner_count, inner_index, inner_step, outer_count,
+                             outer_index, outer_step);
 }
 
 } // namespace
@@ -165,53 +359,17 @@ void CSMatrix<Scalar>::add_dense_block(unsigned int m, unsigned int n, const Sca
     const std::size_t inner_step = by_columns ? stride : 1;
     const std::size_t outer_step = by_columns ? 1 : stride;
 
-    // The block's free inner indices in ascending order, so that one pass over the stored inner
-    // indices of an outer index finds them all.
-    constexpr unsigned int max_sorted = 512;
     if (inner_count > max_sorted || Ap == nullptr) {
         Matrix<Scalar>::add_dense_block(m, n, block, rows, cols, stride);
         return;
     }
-    unsigned int sorted[max_sorted];
-    unsigned int free_count = 0;
-    for (unsigned int a = 0; a < inner_count; a++) {
-        if (inner_index[a] < 0)
-            continue;
-        unsigned int k = free_count++;
-        for (; k > 0 && inner_index[sorted[k - 1]] > inner_index[a]; k--)
-            sorted[k] = sorted[k - 1];
-        sorted[k] = a;
-    }
-
-    Scalar* values = value_array();
-    for (unsigned int b = 0; b < outer_count; b++) {
-        const int outer = outer_index[b];
-        if (outer < 0)
-            continue;
-        if (static_cast<unsigned int>(outer) >= this->size)
-            throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]",
-                                        free_count > 0 ? inner_index[sorted[0]] : -1, outer);
-        int position = Ap[outer];
-        const int end = Ap[outer + 1];
-        for (unsigned int k = 0; k < free_count; k++) {
-            const unsigned int a = sorted[k];
-            const int inner = inner_index[a];
-            while (position < end && Ai[position] < inner)
-                position++;
-            if (position == end || Ai[position] != inner)
-                throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner,
-                                            outer);
-            const Scalar v = block[a * inner_step + b * outer_step];
-            if (v == Scalar(0))
-                continue;
-            if (this->concurrent_additions) {
-#pragma omp atomic
-                values[position] += v;
-            } else {
-                values[position] += v;
-            }
-        }
-    }
+    const Storage<Scalar> storage{this->size, Ap, Ai, value_array()};
+    if (this->concurrent_additions)
+        add_block<true>(storage, block, inner_count, inner_index, inner_step, outer_count,
+                        outer_index, outer_step);
+    else
+        add_block<false>(storage, block, inner_count, inner_index, inner_step, outer_count,
+                         outer_index, outer_step);
 }
 
 template <typename Scalar> void CSMatrix<Scalar>::zero()

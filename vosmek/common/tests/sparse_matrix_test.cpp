@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vosmek::Algebra;
@@ -227,25 +228,52 @@ TEST_P(EveryKind, DenseBlocksIntoASparsePatternFromOneThreadOrMany)
     expect_equal(*m, expected);
 }
 
-// A block entry outside the pattern is refused with the entry's inner and outer index.
+// A block entry outside the pattern is refused with the entry's inner and outer index, whether
+// the stored indices of its outer index end before it or pass it by, in a block of any size and
+// in the 3 x 3 blocks of linear triangles.
 TEST(SparseValues, DenseBlockEntryOutsideThePattern)
 {
-    CSCMatrix<double> csc;
-    CSRMatrix<double> csr;
-    for (CSMatrix<double>* m :
-         {static_cast<CSMatrix<double>*>(&csc), static_cast<CSMatrix<double>*>(&csr)}) {
-        m->begin_pattern(3);
-        m->pattern_add(0, 0);
-        m->pattern_add(2, 0);
-        m->pattern_add(2, 2);
-        m->alloc();
+    const struct {
+        unsigned int size;
+        std::vector<std::pair<int, int>> pattern; // (row, column)
+        std::vector<int> rows, cols;
+        std::string csc_message, csr_message;
+    } cases[] = {
+        {3,
+         {{0, 0}, {2, 0}, {2, 2}},
+         {2, 0},
+         {0, 2},
+         "Sparse matrix entry not found: [0, 2]",
+         "Sparse matrix entry not found: [2, 0]"},
+        // Everything but (1, 2): column 2 stores rows 0 and 2, row 1 stores columns 0 and 1.
+        {3,
+         {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}},
+         {2, 0, 1},
+         {0, 1, 2},
+         "Sparse matrix entry not found: [1, 2]",
+         "Sparse matrix entry not found: [2, 1]"},
+    };
+    for (const auto& c : cases) {
+        CSCMatrix<double> csc;
+        CSRMatrix<double> csr;
+        for (CSMatrix<double>* m :
+             {static_cast<CSMatrix<double>*>(&csc), static_cast<CSMatrix<double>*>(&csr)}) {
+            m->begin_pattern(c.size);
+            for (const auto& [row, col] : c.pattern)
+                m->pattern_add(row, col);
+            m->alloc();
+        }
+        const std::vector<double> block(c.rows.size() * c.cols.size(), 1.0);
+        const unsigned int m = c.rows.size(), n = c.cols.size();
+        EXPECT_EQ(message_of([&] {
+                      csc.add_dense_block(m, n, block.data(), c.rows.data(), c.cols.data(), n);
+                  }),
+                  c.csc_message);
+        EXPECT_EQ(message_of([&] {
+                      csr.add_dense_block(m, n, block.data(), c.rows.data(), c.cols.data(), n);
+                  }),
+                  c.csr_message);
     }
-    const double block[4] = {1, 2, 3, 4};
-    const int rows[2] = {2, 0}, cols[2] = {0, 2};
-    EXPECT_EQ(message_of([&] { csc.add_dense_block(2, 2, block, rows, cols, 2); }),
-              "Sparse matrix entry not found: [0, 2]");
-    EXPECT_EQ(message_of([&] { csr.add_dense_block(2, 2, block, rows, cols, 2); }),
-              "Sparse matrix entry not found: [2, 0]");
 }
 
 TEST_P(EveryKind, DuplicateIsAnIndependentCopyOfTheSameKind)
