@@ -496,58 +496,67 @@ TEST(FormArguments, FunctionsThatAreMissingAreRefused)
 
 // All pairs at once give each entry what one pair's loop over the points gives: bit for bit in
 // small blocks, on full and partial tiles, up to round-off of the summed terms in large blocks
-// (high orders), in the full block and in the upper triangle.
+// (high orders), in the full block and in the upper triangle. The lowest orders' square blocks
+// are summed several points at a time, the last points in a shorter step, and read the
+// derivatives once when both sides hold the same functions; with fewer points than one step
+// they take the general small-block loop.
 TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
 {
-    const int n = 7;
-    std::vector<double> wt(n);
-    for (int k = 0; k < n; k++)
-        wt[k] = 0.3 + 0.1 * k - (k == 3 ? 0.9 : 0.0); // one negative weight, as some rules have
-    auto functions = [&](int count, double seed) {
-        std::vector<std::unique_ptr<Func<double>>> owned;
-        for (int f = 0; f < count; f++) {
-            owned.push_back(std::make_unique<Func<double>>(n, 1));
-            for (int k = 0; k < n; k++) {
-                owned.back()->dx[k] = std::sin(seed * (f + 1) + 0.7 * k);
-                owned.back()->dy[k] = std::cos(seed * (f + 2) - 0.3 * k) / 3.0;
-            }
-        }
-        return owned;
-    };
     const struct {
         int nu, nv;
         bool upper;
+        bool same; // the test functions are the basis functions
         bool bit_for_bit;
-    } cases[] = {{1, 1, false, true},   {3, 3, true, true},   {4, 8, false, true},
-                 {9, 6, false, true},   {11, 11, true, true}, {36, 36, true, false},
-                 {25, 49, false, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.nu << " x " << c.nv << (c.upper ? " upper" : ""));
-        auto u_owned = functions(c.nu, 1.3);
-        auto v_owned = c.upper ? functions(c.nu, 1.3) : functions(c.nv, 0.4);
-        std::vector<Func<double>*> u, v;
-        for (auto& f : u_owned)
-            u.push_back(f.get());
-        for (auto& f : v_owned)
-            v.push_back(f.get());
-        std::vector<double> block(std::size_t(c.nu) * c.nv, -1.0), scratch;
-        gradient_products(n, wt.data(), c.nu, u.data(), c.nv, v.data(), c.upper, block.data(),
-                          scratch);
-        for (int r = 0; r < c.nv; r++)
-            for (int col = c.upper ? r : 0; col < c.nu; col++) {
-                double sum = 0, magnitude = 0;
+    } cases[] = {
+        {1, 1, false, false, true},  {3, 3, true, false, true},    {3, 3, true, true, true},
+        {3, 3, false, false, true},  {3, 3, false, true, true},    {4, 4, true, true, true},
+        {4, 4, false, false, true},  {4, 8, false, false, true},   {9, 6, false, false, true},
+        {11, 11, true, false, true}, {36, 36, true, false, false}, {25, 49, false, false, false}};
+    for (const int n : {2, 4, 5, 6, 7, 12}) {
+        std::vector<double> wt(n);
+        for (int k = 0; k < n; k++)
+            wt[k] = 0.3 + 0.1 * k - (k == 3 ? 0.9 : 0.0); // one negative weight, as some rules have
+        auto functions = [&](int count, double seed) {
+            std::vector<std::unique_ptr<Func<double>>> owned;
+            for (int f = 0; f < count; f++) {
+                owned.push_back(std::make_unique<Func<double>>(n, 1));
                 for (int k = 0; k < n; k++) {
-                    const double term =
-                        wt[k] * (u[col]->dx[k] * v[r]->dx[k] + u[col]->dy[k] * v[r]->dy[k]);
-                    sum += term;
-                    magnitude += std::fabs(term);
-                }
-                const double entry = block[std::size_t(r) * c.nu + col];
-                if (c.bit_for_bit) {
-                    EXPECT_EQ(entry, sum) << r << ", " << col;
-                } else {
-                    EXPECT_NEAR(entry, sum, 1e-14 * magnitude) << r << ", " << col;
+                    owned.back()->dx[k] = std::sin(seed * (f + 1) + 0.7 * k);
+                    owned.back()->dy[k] = std::cos(seed * (f + 2) - 0.3 * k) / 3.0;
                 }
             }
+            return owned;
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.nu << " x " << c.nv << (c.upper ? " upper" : "")
+                                            << (c.same ? " same" : "") << " at " << n << " points");
+            auto u_owned = functions(c.nu, 1.3);
+            auto v_owned = c.upper ? functions(c.nu, 1.3) : functions(c.nv, 0.4);
+            std::vector<Func<double>*> u, v;
+            for (auto& f : u_owned)
+                u.push_back(f.get());
+            for (auto& f : v_owned)
+                v.push_back(f.get());
+            Func<double>* const* test = c.same ? u.data() : v.data();
+            std::vector<double> block(std::size_t(c.nu) * c.nv, -1.0), scratch;
+            gradient_products(n, wt.data(), c.nu, u.data(), c.nv, test, c.upper, block.data(),
+                              scratch);
+            for (int r = 0; r < c.nv; r++)
+                for (int col = c.upper ? r : 0; col < c.nu; col++) {
+                    double sum = 0, magnitude = 0;
+                    for (int k = 0; k < n; k++) {
+                        const double term = wt[k] * (u[col]->dx[k] * test[r]->dx[k] +
+                                                     u[col]->dy[k] * test[r]->dy[k]);
+                        sum += term;
+                        magnitude += std::fabs(term);
+                    }
+                    const double entry = block[std::size_t(r) * c.nu + col];
+                    if (c.bit_for_bit) {
+                        EXPECT_EQ(entry, sum) << r << ", " << col;
+                    } else {
+                        EXPECT_NEAR(entry, sum, 1e-14 * magnitude) << r << ", " << col;
+                    }
+                }
+        }
     }
 }

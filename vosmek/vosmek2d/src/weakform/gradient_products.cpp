@@ -60,6 +60,108 @@ tile_sums(int n, const double* wt, const double* udx, const double* udy, int nu,
     }
 }
 
+/// Points whose terms the fixed-size blocks below form side by side, in one vector for a pair.
+constexpr int point_chunk = 4;
+
+/// point_chunk values side by side; one AVX register, two SSE2 registers.
+using Chunk = double __attribute__((vector_size(point_chunk * sizeof(double))));
+
+/// The terms w (x a + y b) of one pair at the point_chunk points from k on; the ones after the
+/// first Skip are added to sum in the order of the points.
+template <int Skip>
+[[gnu::always_inline]] inline void add_terms(const double* wt, const double* x, const double* y,
+                                             const double* a, const double* b, int k, double& sum)
+{
+    Chunk w, xk, yk, ak, bk;
+    std::memcpy(&w, wt + k, sizeof(Chunk));
+    std::memcpy(&xk, x + k, sizeof(Chunk));
+    std::memcpy(&yk, y + k, sizeof(Chunk));
+    std::memcpy(&ak, a + k, sizeof(Chunk));
+    std::memcpy(&bk, b + k, sizeof(Chunk));
+    const Chunk terms = w * (xk * ak + yk * bk);
+    for (int j = Skip; j < point_chunk; j++)
+        sum += terms[j];
+}
+
+/// The terms of every pair of an Nu x Nv block (the upper triangle with Upper) at the
+/// point_chunk points from k on, the first Skip of them left out of the sums.
+template <int Nu, int Nv, bool Upper, int Skip = 0>
+[[gnu::always_inline]] inline void
+add_pair_terms(const double* wt, const double* const (&x)[Nu], const double* const (&y)[Nu],
+               const double* const (&a)[Nv], const double* const (&b)[Nv], int k,
+               double (&sums)[Nv][Nu])
+{
+#pragma GCC unroll 4
+    for (int r = 0; r < Nv; r++)
+#pragma GCC unroll 4
+        for (int c = Upper ? r : 0; c < Nu; c++)
+            add_terms<Skip>(wt, x[c], y[c], a[r], b[r], k, sums[r][c]);
+}
+
+/// A block of a size known here (the lowest orders): the derivatives' addresses are read once,
+/// the sums stay in registers and the terms of point_chunk points are formed side by side; the
+/// last chunk ends at the last point and leaves out the points summed already. Each entry still
+/// sums its points in order, so it is bit for bit the loop over the points of its pair. With
+/// Same, the test functions are the basis functions (a form of one space with itself) and each
+/// derivative is read once.
+/// @return false, having done nothing, for fewer than point_chunk points
+template <int Nu, int Nv, bool Upper, bool Same>
+[[gnu::always_inline]] inline bool fixed_gradient_products(int n, const double* wt,
+                                                           Func<double>* const* u,
+                                                           Func<double>* const* v, double* block)
+{
+    static_assert(!Same || Nu == Nv, "the same functions on both sides make a square block");
+    if (n < point_chunk)
+        return false;
+    const double* x[Nu];
+    const double* y[Nu];
+    const double* a[Nv];
+    const double* b[Nv];
+    for (int c = 0; c < Nu; c++) {
+        x[c] = u[c]->dx;
+        y[c] = u[c]->dy;
+    }
+    for (int r = 0; r < Nv; r++) {
+        a[r] = Same ? x[r] : v[r]->dx;
+        b[r] = Same ? y[r] : v[r]->dy;
+    }
+    double sums[Nv][Nu] = {};
+    int k = 0;
+    for (; k + point_chunk <= n; k += point_chunk)
+        add_pair_terms<Nu, Nv, Upper>(wt, x, y, a, b, k, sums);
+    switch (n - k) {
+    case 1:
+        add_pair_terms<Nu, Nv, Upper, 3>(wt, x, y, a, b, n - point_chunk, sums);
+        break;
+    case 2:
+        add_pair_terms<Nu, Nv, Upper, 2>(wt, x, y, a, b, n - point_chunk, sums);
+        break;
+    case 3:
+        add_pair_terms<Nu, Nv, Upper, 1>(wt, x, y, a, b, n - point_chunk, sums);
+        break;
+    default:
+        break;
+    }
+    for (int r = 0; r < Nv; r++)
+        for (int c = Upper ? r : 0; c < Nu; c++)
+            block[std::size_t(r) * Nu + c] = sums[r][c];
+    return true;
+}
+
+/// fixed_gradient_products for an N x N block, chosen by whether only the upper triangle is
+/// needed and whether both sides hold the same functions.
+template <int N>
+[[gnu::always_inline]] inline bool
+square_gradient_products(int n, const double* wt, Func<double>* const* u, Func<double>* const* v,
+                         bool upper, double* block)
+{
+    if (u == v)
+        return upper ? fixed_gradient_products<N, N, true, true>(n, wt, u, v, block)
+                     : fixed_gradient_products<N, N, false, true>(n, wt, u, v, block);
+    return upper ? fixed_gradient_products<N, N, true, false>(n, wt, u, v, block)
+                 : fixed_gradient_products<N, N, false, false>(n, wt, u, v, block);
+}
+
 /// Blocks with at least this many pairs times points go to the BLAS matrix product, which runs
 /// at several times the speed of the tiles below once the block is large (high orders); below
 /// it the packing and the call cost about what they save.
@@ -108,8 +210,14 @@ void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, 
                        Func<double>* const* v, bool upper, double* block,
                        std::vector<double>& scratch)
 {
-    // A block that fits one tile (the lowest orders) is summed straight from the functions: the
-    // copy below would cost more than the sums.
+    // The square blocks of linear triangles and bilinear quadrilaterals.
+    if (nu == 3 && nv == 3 && square_gradient_products<3>(n, wt, u, v, upper, block))
+        return;
+    if (nu == 4 && nv == 4 && square_gradient_products<4>(n, wt, u, v, upper, block))
+        return;
+
+    // Any other block that fits one tile is summed straight from the functions: the copy below
+    // would cost more than the sums.
     if (nu <= tile_columns && nv <= tile_rows) {
         for (int r = 0; r < nv; r++) {
             const double* a = v[r]->dx;
