@@ -63,6 +63,10 @@ void SimpleVector<Scalar>::add(unsigned int n, const unsigned int* idx, const Sc
 
 template <typename Scalar> void SimpleVector<Scalar>::add(unsigned int idx, Scalar y)
 {
+    if (!this->concurrent_additions) {
+        v[idx] += y;
+        return;
+    }
 #pragma omp atomic
     v[idx] += y;
 }

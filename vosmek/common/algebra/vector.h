@@ -32,7 +32,8 @@ public:
     virtual void set(unsigned int idx, Scalar y) = 0;
     /// Adds y[k] to entry idx[k] for k < n; for one thread at a time.
     virtual void add(unsigned int n, const unsigned int* idx, const Scalar* y) = 0;
-    /// Adds y to entry idx. Safe to call from several threads at once.
+    /// Adds y to entry idx. Safe to call from several threads at once unless concurrent
+    /// additions are off.
     virtual void add(unsigned int idx, Scalar y) = 0;
     /// Copies size entries from v.
     virtual void assign_from(const Scalar* v);
@@ -47,8 +48,14 @@ public:
 
     unsigned int get_size() const { return size; }
 
+    /// Whether additions may come from several threads at once (the default). While it is off,
+    /// the caller promises one adding thread, and the vector may add without atomic updates.
+    void set_concurrent_additions(bool concurrent) { concurrent_additions = concurrent; }
+    bool get_concurrent_additions() const { return concurrent_additions; }
+
 protected:
     unsigned int size;
+    bool concurrent_additions = true;
 };
 
 } // namespace Vosmek::Algebra

@@ -105,6 +105,9 @@ TEST(DiscreteProblem, OneAndSixteenThreadsAgree)
     ASSERT_EQ(a1.get_nnz(), a16.get_nnz());
     expect_same_matrix(a1, a16, 1e-12);
     expect_same_vector(values(b1), values(b16), 1e-12);
+    // One thread adds without atomic updates, but only while it assembles.
+    EXPECT_TRUE(a1.get_concurrent_additions());
+    EXPECT_TRUE(b1.get_concurrent_additions());
 }
 
 TEST(DiscreteProblem, ThreadCountBelowOneMeansOneThread)

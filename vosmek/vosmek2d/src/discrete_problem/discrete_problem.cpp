@@ -228,9 +228,12 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     marks_by_state = states.whole_elements() && !this->wf->is_DG();
 
     const int thread_count = static_cast<int>(thread_assemblers.size());
-    // A single assembly thread adds into the matrix without atomic updates.
+    // A single assembly thread adds into the matrix and the right-hand side without atomic
+    // updates.
     if (mat != nullptr)
         mat->set_concurrent_additions(thread_count > 1);
+    if (rhs != nullptr)
+        rhs->set_concurrent_additions(thread_count > 1);
     {
         // Forms may multiply their element matrices with the BLAS; each assembly thread runs
         // its products itself.
@@ -243,8 +246,10 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         mat->set_concurrent_additions(true);
         mat->finish();
     }
-    if (rhs != nullptr)
+    if (rhs != nullptr) {
+        rhs->set_concurrent_additions(true);
         rhs->finish();
+    }
 
     // The marks of the inner-edge assembly must not survive a failed assembly either.
     if (failed || !marks_by_state)
