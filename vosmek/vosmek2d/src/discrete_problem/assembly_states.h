@@ -39,6 +39,12 @@ public:
     /// Starts loading what state k reads first: for states of whole elements the nodes of its
     /// element, and the element of the state after it. A hint only; any k is allowed.
     void prefetch(std::size_t k) const;
+    /// The element of state k when the states are whole elements, else (and beyond the last
+    /// state) null.
+    const Element* element(std::size_t k) const
+    {
+        return k < elements.size() ? elements[k] : nullptr;
+    }
     /// The meshes of the states, as given to update().
     const std::vector<MeshSharedPtr>& meshes() const { return state_meshes; }
 

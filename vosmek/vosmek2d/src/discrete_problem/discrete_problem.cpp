@@ -284,7 +284,10 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
             for (std::size_t s = begin; s < end; s++) {
                 if (failed.load(std::memory_order_relaxed))
                     break;
-                states.prefetch(s + 1);
+                // Memory is asked for ahead in stages: the element two states on with its
+                // nodes, then the spaces' records of the nodes of the next one.
+                states.prefetch(s + 2);
+                prefetch_node_data(states.element(s + 1));
                 Traverse::State* state = states.get(s, scratch);
                 assembler->set_state_index(s);
                 assembler->init_assembling_one_state(spaces, state);
@@ -357,6 +360,23 @@ template <typename Scalar> void DiscreteProblem<Scalar>::clear_element_marks()
             if (static_cast<std::size_t>(id) < space->edata.size())
                 space->edata[id].changed = false;
             e->visited = false;
+        }
+    }
+}
+
+template <typename Scalar> void DiscreteProblem<Scalar>::prefetch_node_data(const Element* e) const
+{
+    if (e == nullptr)
+        return;
+    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+        const std::size_t size = space->ndata.size();
+        for (unsigned i = 0; i < e->nvert; i++) {
+            const std::size_t vertex = static_cast<std::size_t>(e->vn[i]->id);
+            const std::size_t edge = static_cast<std::size_t>(e->en[i]->id);
+            if (vertex < size)
+                __builtin_prefetch(&space->ndata[vertex]);
+            if (edge < size)
+                __builtin_prefetch(&space->ndata[edge]);
         }
     }
 }

@@ -138,6 +138,8 @@ private:
     void clear_element_marks();
     /// Clears those marks for the elements of one state of whole elements.
     void clear_state_marks(const Traverse::State* state);
+    /// Starts loading the spaces' records of the nodes of `e` (null: nothing).
+    void prefetch_node_data(const Element* e) const;
 
     SpaceList spaces;
     int spaces_size = 0;

@@ -142,6 +142,7 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling(
     release_value_records();
     base_fns_storage.resize(spaces_size);
     base_fns.resize(spaces_size);
+    base_fns_made.assign(spaces_size, 0);
     for (int e = 0; e < 4; e++) {
         base_fns_surf_storage[e].resize(spaces_size);
         base_fns_surf[e].resize(spaces_size);
@@ -269,8 +270,10 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
     for (unsigned int k = 0; k < spaces_size; k++) {
         if (state->e[k] == nullptr)
             continue;
-        for (unsigned int p = 0; p < als[k].cnt; p++)
+        // Records are made from position 0 up and kept for the rest of the assembly.
+        for (unsigned int p = base_fns_made[k]; p < als[k].cnt; p++)
             base_fn(k, p);
+        base_fns_made[k] = std::max(base_fns_made[k], als[k].cnt);
         init_fns(base_fns[k].data(), pss[k].get(), als[k].idx, static_cast<int>(als[k].cnt),
                  refmaps[k].get(), order);
     }
@@ -666,6 +669,7 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::release_
 {
     base_fns_storage.clear();
     base_fns.clear();
+    base_fns_made.clear();
     for (int e = 0; e < 4; e++) {
         base_fns_surf_storage[e].clear();
         base_fns_surf[e].clear();

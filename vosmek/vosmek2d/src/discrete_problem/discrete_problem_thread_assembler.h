@@ -176,6 +176,8 @@ private:
     /// the pointer tables that the forms are given.
     Vosmek::vector<Vosmek::vector<std::unique_ptr<Func<double>>>> base_fns_storage;
     Vosmek::vector<Vosmek::vector<Func<double>*>> base_fns;
+    /// Per space, how many leading positions of `base_fns` have their records.
+    Vosmek::vector<unsigned int> base_fns_made;
     Vosmek::vector<Vosmek::vector<std::unique_ptr<Func<double>>>> base_fns_surf_storage[4];
     Vosmek::vector<Vosmek::vector<Func<double>*>> base_fns_surf[4];
 
