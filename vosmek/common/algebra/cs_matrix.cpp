@@ -372,6 +372,16 @@ void CSMatrix<Scalar>::add_dense_block(unsigned int m, unsigned int n, const Sca
                          outer_index, outer_step);
 }
 
+template <typename Scalar> void CSMatrix<Scalar>::zero_part(unsigned int part, unsigned int parts)
+{
+    Scalar* values = value_array();
+    if (values == nullptr || parts == 0 || part >= parts)
+        return;
+    const std::size_t begin = std::size_t(nnz) * part / parts;
+    const std::size_t end = std::size_t(nnz) * (part + 1) / parts;
+    std::fill(values + begin, values + end, Scalar(0));
+}
+
 template <typename Scalar> void CSMatrix<Scalar>::zero()
 {
     Scalar* values = value_array();

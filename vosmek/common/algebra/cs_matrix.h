@@ -64,6 +64,9 @@ public:
     int* get_Ap() const { return Ap; }
     int* get_Ai() const { return Ai; }
     Scalar* get_Ax() const { return Ax; }
+    /// Zeroes slice `part` of `parts` equal slices of the stored values, so that several
+    /// threads can zero the matrix together (each its own part).
+    void zero_part(unsigned int part, unsigned int parts);
     /// Whether the outer index is the row.
     bool is_row_oriented() const { return orientation == Orientation::Rows; }
 

@@ -100,6 +100,8 @@ TEST(DiscreteProblem, OneAndSixteenThreadsAgree)
     CSCMatrix<double> a1, a16;
     SimpleVector<double> b1, b16;
     one.dp->assemble(nullptr, &a1, &b1);
+    // The second assembly reuses the structure: the threads zero its values before they add.
+    sixteen.dp->assemble(nullptr, &a16, &b16);
     sixteen.dp->assemble(nullptr, &a16, &b16);
     ASSERT_EQ(a1.get_size(), a16.get_size());
     ASSERT_EQ(a1.get_nnz(), a16.get_nnz());

@@ -1,5 +1,6 @@
 #include "discrete_problem/discrete_problem.h"
 
+#include "common/algebra/cs_matrix.h"
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
@@ -224,10 +225,13 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     for (auto& assembler : thread_assemblers)
         assembler->set_condensation(condensing ? condensation.get() : nullptr);
 
-    selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states);
+    const int thread_count = static_cast<int>(thread_assemblers.size());
+    // Several threads zero a compressed matrix together, each its own slice, before they add.
+    auto* compressed = dynamic_cast<Algebra::CSMatrix<Scalar>*>(mat);
+    const bool zero_in_threads = compressed != nullptr && thread_count > 1;
+    selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states, !zero_in_threads);
     marks_by_state = states.whole_elements() && !this->wf->is_DG();
 
-    const int thread_count = static_cast<int>(thread_assemblers.size());
     // A single assembly thread adds into the matrix and the right-hand side without atomic
     // updates.
     if (mat != nullptr)
@@ -239,7 +243,14 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         // its products itself.
         const Solvers::SingleThreadedBlas single_threaded_blas;
 #pragma omp parallel num_threads(thread_count)
-        assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, meshes);
+        {
+            if (zero_in_threads) {
+                compressed->zero_part(static_cast<unsigned int>(omp_get_thread_num()),
+                                      static_cast<unsigned int>(omp_get_num_threads()));
+#pragma omp barrier
+            }
+            assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, meshes);
+        }
     }
 
     if (mat != nullptr) {

@@ -165,7 +165,7 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const VectorFormDG<
 template <typename Scalar>
 bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
     Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs, const SpaceList& spaces,
-    const AssemblyStates& states)
+    const AssemblyStates& states, bool zero_matrix)
 {
     const int ndofs = Space<Scalar>::get_num_dofs(spaces);
     // A condensed system has the unknowns that are not interior.
@@ -181,7 +181,7 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
     if (matrix_structure_ready && mat != nullptr && mat->get_nnz() == 0)
         matrix_structure_ready = false;
 
-    if (matrix_structure_ready && mat != nullptr)
+    if (matrix_structure_ready && mat != nullptr && zero_matrix)
         mat->zero();
     if (vector_ready && rhs != nullptr) {
         if (rhs->get_size() != 0)

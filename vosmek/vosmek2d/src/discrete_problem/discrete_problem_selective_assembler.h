@@ -66,10 +66,13 @@ public:
     /// Zeroes a matrix and a vector that still have the current structure and size; otherwise
     /// frees the matrix and records the sparsity pattern of the weak form's blocks on the states,
     /// and sizes the vector to the number of DOFs. Either pointer may be null.
+    /// @param zero_matrix false: a matrix of the current structure keeps its values (the caller
+    ///        zeroes it)
     /// @return true
     /// @throws the space and matrix exceptions; a failed structure stays marked as not built
     bool prepare_sparse_structure(Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs,
-                                  const SpaceList& spaces, const AssemblyStates& states);
+                                  const SpaceList& spaces, const AssemblyStates& states,
+                                  bool zero_matrix = true);
 
     /// With a condensation (not owned; null: none), the matrix and the vector are sized and
     /// numbered as its condensed system, and the structure holds what a condensed assembly adds:
