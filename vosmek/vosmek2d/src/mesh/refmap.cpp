@@ -28,11 +28,6 @@ constexpr double parallelogram_tolerance = 1e-14;
 
 std::mutex iro_cache_mutex;
 
-int element_mode(const Element* e)
-{
-    return e->is_triangle() ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD;
-}
-
 const double reference_vertices[2][4][2] = {{{-1, -1}, {1, -1}, {-1, 1}, {0, 0}},
                                             {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
 
@@ -259,7 +254,7 @@ const double* RefMap::get_phys_y(int order)
 void RefMap::get_phys(int order, double* x, double* y)
 {
     if (order == phys_x_order && order == phys_y_order) {
-        const int np = quad_2d->get_num_points(order, element_mode(element));
+        const int np = quad_2d->get_num_points(order, element->get_mode());
         std::copy(phys_x, phys_x + np, x);
         std::copy(phys_y, phys_y + np, y);
         return;
@@ -270,7 +265,7 @@ void RefMap::get_phys(int order, double* x, double* y)
 const double3* RefMap::get_tangent(int edge, int order)
 {
     if (order == -1) {
-        const int mode = element_mode(element);
+        const int mode = element->get_mode();
         order = quad_2d->get_edge_points(edge, quad_2d->get_max_order(mode), mode);
     }
     if (order != tangent_order[edge])
@@ -280,7 +275,7 @@ const double3* RefMap::get_tangent(int edge, int order)
 
 void RefMap::calc_inv_ref_map(int order)
 {
-    const int mode = element_mode(element);
+    const int mode = element->get_mode();
     int np = quad_2d->get_num_points(order, mode);
     const double3* pt = quad_2d->get_points(order, mode);
     const double m0 = current->scale[0], m1 = current->scale[1];
@@ -335,7 +330,7 @@ const double* RefMap::vertex_weights(int order)
 
 void RefMap::calc_phys(int order, double* x, double* y)
 {
-    const int mode = element_mode(element);
+    const int mode = element->get_mode();
     const int np = quad_2d->get_num_points(order, mode);
     if (element->cm == nullptr && element->is_triangle()) {
         // Geometry::map's sums for a straight triangle, without its Jacobian.
@@ -354,7 +349,7 @@ void RefMap::calc_phys(int order, double* x, double* y)
 
 void RefMap::calc_tangent(int edge, int order)
 {
-    const int mode = element_mode(element);
+    const int mode = element->get_mode();
     int np = quad_2d->get_num_points(order, mode);
     const double3* pt = quad_2d->get_points(order, mode);
     const double* re = reference_vertices[mode][edge];
@@ -400,7 +395,7 @@ void RefMap::inv_ref_map_at_point(double xi1, double xi2, double& x, double& y, 
 
 int RefMap::calc_inv_ref_order()
 {
-    int md = element_mode(element);
+    int md = element->get_mode();
     int k = quad_2d->get_max_order(md) / 2;
 
     auto sums = [&](int order, double& a, double& b) {
