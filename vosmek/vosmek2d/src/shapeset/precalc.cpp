@@ -99,7 +99,7 @@ ShapeValueTables::Row* PrecalcShapeset::get_shared_row(int order)
 {
     if (!subelement_index.is_identity())
         return nullptr;
-    const int mode = element->is_triangle() ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD;
+    const int mode = element->get_mode();
     if (shared_row != nullptr && order == shared_row_order && mode == shared_row_mode &&
         current_quad == shared_row_quad)
         return shared_row;
