@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -114,9 +115,14 @@ int runMarkerDialog(Marker* marker, QWidget* parent)
 void SceneDialogs::installEditingDialogs()
 {
     setObjectRunner([](SceneBasic* object, QWidget* parent, bool isNew) {
-        // Deleted at once, whatever its own close would have scheduled.
-        const std::unique_ptr<QDialog> dialog(objectDialog(object, parent, isNew));
-        return dialog ? runModalDialog(dialog.get()) : int(QDialog::Rejected);
+        // The dialog deletes itself when it closes (exec() does so at once); one that is still
+        // there afterwards (never closed, or closed without exec()) is deleted here, only once.
+        const QPointer<QDialog> dialog(objectDialog(object, parent, isNew));
+        if (!dialog)
+            return int(QDialog::Rejected);
+        const int result = runModalDialog(dialog.data());
+        delete dialog.data();
+        return result;
     });
     setMarkerRunner(runMarkerDialog);
 }
