@@ -15,6 +15,10 @@ template <typename Scalar> class VectorFormVolZarvo;
 template <typename Scalar> class MatrixFormSurfZarvo;
 template <typename Scalar> class VectorFormSurfZarvo;
 template <typename Scalar> class ExactSolutionScalarZarvo;
+namespace Vosmek::Vosmek2D
+{
+template <typename Scalar> class NormFormVol;
+}
 
 /// The class table of a plug-in: one row per named class, with the request that selects it and
 /// the function that creates it. The table is generated together with the classes, so the names
@@ -76,10 +80,24 @@ struct FunctionClass {
     ZarvoExtFunction* (*create)(const FieldInfo*, const WeakFormZarvo<double>*);
 };
 
+/// A norm form of the error calculator, by the problem's coordinate type, the field's linearity
+/// and analysis and the calculator id ("l2", "h1", "energy"); it takes the solution component i
+/// (the form is (i, i)) and the field.
+struct NormClass {
+    const char* name;
+    const std::type_info& type;
+    CoordinateType coordinate;
+    LinearityType linearity;
+    AnalysisType analysis;
+    const char* id;
+    Vosmek::Vosmek2D::NormFormVol<double>* (*create)(int, const FieldInfo*);
+};
+
 struct ClassTable {
     std::vector<FormClass> forms;
     std::vector<EssentialClass> essentials;
     std::vector<FunctionClass> functions;
+    std::vector<NormClass> norms;
 };
 
 /// The table of a plug-in without generated classes.

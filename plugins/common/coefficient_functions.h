@@ -16,6 +16,7 @@
 #include <QVector>
 #include <QWeakPointer>
 #include <string>
+#include <type_traits>
 
 /// The anatomy of a plug-in's generated coefficient functions: the material functions (one
 /// material quantity of the label an element lies in) and the derived functions (values computed
@@ -100,18 +101,41 @@ inline void fillZeros(int n, Vosmek::Vosmek2D::Func<double>* result)
         result->val[i] = 0.0;
 }
 
+namespace Detail
+{
+
+template <class T, class = void> struct NonZeroName {
+    static constexpr const char* value = nullptr;
+};
+template <class T> struct NonZeroName<T, std::void_t<decltype(T::nonZero)>> {
+    static constexpr const char* value = T::nonZero;
+};
+
+} // namespace Detail
+
+/// Refuses a quantity of 0 in any label of the table, before assembly: where the equation's
+/// coefficient is 0 (a permittivity, a conductivity) the label's unknowns are not determined and
+/// the system is singular, or a form divides by it.
+/// @throws ZarvoException "The <name> of label <k> is 0: the field cannot be solved with it."
+void refuseZero(const LabelValues& values, const char* name);
+
 /// A material function: the value of one quantity of the element's label at every point, as
 /// Traits::evaluate gives it (Traits: `quantity`, `shortName`, `source`, `line`, and
 /// `evaluate(const ZarvoExtFunction&, const Value&, int n, ext, u_ext, result, geometry)`).
+/// Traits that name `nonZero` (the quantity's name for the message) refuse a value of 0 in any
+/// label when the function is made.
 template <class Traits> class MaterialFunction : public ZarvoExtFunction
 {
 public:
     /// Copies the field's table of the quantity (empty when the field has none).
-    /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable
+    /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable; ZarvoException
+    ///         for a value of 0 where Traits::nonZero is set
     MaterialFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
         : ZarvoExtFunction(fieldInfo, weakForm),
           m_values(fieldInfo->valuePointerTable(Traits::quantity))
     {
+        if constexpr (Detail::NonZeroName<Traits>::value != nullptr)
+            refuseZero(m_values, Detail::NonZeroName<Traits>::value);
     }
 
     void value(int n, Vosmek::Vosmek2D::Func<double>** ext, Vosmek::Vosmek2D::Func<double>** u_ext,

@@ -3,6 +3,9 @@
 #include "function/exact_solution_scalar.h"
 #include "mesh/mesh.h"
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,7 @@
 /// in the shell) and g the weight, the force on the body is F = -(integral of T grad g) over the
 /// shell, which equals the integral of T n over the body's boundary with n pointing out of the
 /// body; a component is positive when the body is pushed along its axis. The torque about the
-/// origin is x F_y - y F_x.
+/// origin is x F_y - y F_x (Kit::eggShellForce and Kit::torque in stress.h).
 namespace Vosmek::Vosmek2D
 {
 
@@ -59,3 +62,37 @@ public:
 };
 
 } // namespace Vosmek::Vosmek2D
+
+namespace Kit
+{
+
+/// The layers of the egg shell around the selected labels.
+constexpr unsigned int egg_shell_levels = 3;
+/// The polynomial order of the shell's weight function.
+constexpr int egg_shell_order = 3;
+
+/// The integrals of an egg-shell calculator (constructed as Calculator(field, sources, count))
+/// over the shell around the selected labels: the stored solutions with the shell's weight
+/// function as the last source, integrated over the labels not selected (the shell lies in them).
+/// None where either list is empty or the shell has no element (nothing lies around the labels).
+/// @throws the failures of the shell's construction and of the calculator
+template <class Calculator, class Field>
+std::optional<std::vector<double>> eggShellIntegrals(
+    Field* field, const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+    const std::vector<std::string>& selected, const std::vector<std::string>& others, int count)
+{
+    if (solutions.empty() || selected.empty() || others.empty())
+        return std::nullopt;
+    const Vosmek::Vosmek2D::MeshSharedPtr shell =
+        Vosmek::Vosmek2D::get_egg_shell(solutions.front()->get_mesh(), selected, egg_shell_levels);
+    if (shell->get_num_active_elements() == 0)
+        return std::nullopt;
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources = solutions;
+    sources.push_back(Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>(
+        std::make_shared<Vosmek::Vosmek2D::ExactSolutionEggShell>(shell, egg_shell_order)));
+    Calculator calculator(field, sources, count);
+    std::unique_ptr<double, decltype(&std::free)> result(calculator.calculate(others), &std::free);
+    return std::vector<double>(result.get(), result.get() + count);
+}
+
+} // namespace Kit

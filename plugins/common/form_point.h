@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/enums.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -75,5 +76,15 @@ template <typename Real> struct FormPoint {
     /// The value of the coefficient function in the given slot of the target field.
     Real slot(int s) const { return ext[quantities + s]->val[k]; }
 };
+
+/// The planar integrand, or the axisymmetric one: the same times the radius x (no factor 2 pi),
+/// the convention of every plug-in's forms.
+template <CoordinateType C, typename Real> Real measure(const FormPoint<Real>& p, const Real& term)
+{
+    if constexpr (C == CoordinateType_Axisymmetric)
+        return term * p.x();
+    else
+        return term;
+}
 
 } // namespace Kit

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "function/mesh_function.h"
 #include "mesh/mesh.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <cstdlib>
 #include <string>
@@ -76,6 +78,23 @@ EdgeSums edgeSums(Calculator& calculator, const SelectedEdges& edges, int count)
     run(edges.inner, sums.inner);
     run(edges.outer, sums.outer);
     return sums;
+}
+
+/// Runs a volume calculator (constructed as Calculator(field, solutions, count)) over the labels
+/// and stores its integrals under the ids; nothing for no label.
+template <class Calculator, class Field>
+void integrateLabels(Field* field,
+                     const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+                     const std::vector<std::string>& labels, const char* const* ids, int count,
+                     QMap<QString, double>& values)
+{
+    if (labels.empty() || solutions.empty())
+        return;
+    Calculator calculator(field, solutions, count);
+    double* result = calculator.calculate(labels);
+    for (int k = 0; k < count; k++)
+        values[ids[k]] = result[k];
+    free(result);
 }
 
 } // namespace Kit

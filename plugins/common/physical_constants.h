@@ -17,6 +17,9 @@ constexpr double permeability(double relative)
     return relative * 4.0 * pi * 1e-7;
 }
 
+/// The vacuum permittivity, F/m, as every plug-in writes it.
+constexpr double eps0 = 8.854e-12;
+
 /// Degrees to radians as degrees / 180 * pi.
 constexpr double radians(double degrees)
 {

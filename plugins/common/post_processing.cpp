@@ -1,13 +1,17 @@
 #include "common/post_processing.h"
 
+#include "common/coefficient_functions.h"
+#include "common/integrals.h"
 #include "mesh/refmap.h"
 #include "quadrature/quad.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace Kit
@@ -57,6 +61,60 @@ bool componentsAtPoint(
         values.dy[k] = point->dy[0];
     }
     return true;
+}
+
+void evaluateValuesAtStep(FieldInfo* fieldInfo, int timeStep)
+{
+    Problem* problem = Zarvo2D::problem();
+    if (problem->isSolving() || fieldInfo->analysisType() != AnalysisType_Transient)
+        return;
+    evaluateMaterialsAtTime(fieldInfo, problem->timeStepToTotalTime(timeStep));
+}
+
+std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+storedSolutions(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType)
+{
+    SolutionStore* store = Zarvo2D::solutionStore();
+    const FieldSolutionID key(fieldInfo, timeStep, adaptivityStep, solutionType);
+    if (store == nullptr || !store->contains(key) || !Zarvo2D::problem()->isSolved())
+        return {};
+    const MultiArray<double> solution = store->multiArray(key);
+    evaluateValuesAtStep(fieldInfo, timeStep);
+    return std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>(
+        solution.solutions().begin(), solution.solutions().end());
+}
+
+void throwPointOutside(const char* context, double x, double y)
+{
+    throw ZarvoException(
+        QCoreApplication::translate(context, "Point [%1, %2] does not lie in any element")
+            .arg(x)
+            .arg(y));
+}
+
+bool storedComponentsAtPoint(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                             SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
+                             double x, double y, const char* context, ComponentValues& values)
+{
+    const auto solutions = storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
+    if (solutions.empty())
+        return false;
+    if (!componentsAtPoint(solutions, x, y, element, values))
+        throwPointOutside(context, x, y);
+    return true;
+}
+
+void refuseZero(const LabelValues& values, const char* name)
+{
+    for (int label = 0; label < values.size(); ++label) {
+        const Value* value = values.at(label);
+        if (value && value->number() == 0.0)
+            throw ZarvoException(
+                QCoreApplication::translate("Kit", "The %1 of label %2 is 0: the field cannot be "
+                                                   "solved with it.")
+                    .arg(QCoreApplication::translate("Kit", name))
+                    .arg(label));
+    }
 }
 
 FieldViewFilter::FieldViewFilter(

@@ -44,6 +44,30 @@ bool componentsAtPoint(
     const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions, double x,
     double y, Vosmek::Vosmek2D::Element* element, ComponentValues& values);
 
+/// The time-dependent values of the field's materials at the time of a stored step of a transient
+/// field (the problem's time of that step), unless a solve is running; nothing for other fields.
+/// @throws Vosmek::Exceptions::ValueException for a step beyond the problem's time steps
+void evaluateValuesAtStep(FieldInfo* fieldInfo, int timeStep);
+
+/// The solutions of a stored solution in component order, with the time-dependent values of the
+/// field at its time (evaluateValuesAtStep); empty when the store does not hold the key or the
+/// problem is not solved.
+/// @throws as evaluateValuesAtStep and the store's reading of a cached solution
+std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+storedSolutions(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType);
+
+/// @throws ZarvoException "Point [x, y] does not lie in any element", translated in the
+///         plug-in's context
+[[noreturn]] void throwPointOutside(const char* context, double x, double y);
+
+/// The components of the stored solution at (x, y), searched from `element` when the caller knows
+/// it; false (values untouched) while the problem is not solved or the solution not stored.
+/// @throws ZarvoException "Point [x, y] does not lie in any element" (translated in `context`)
+///         where a component has no value
+bool storedComponentsAtPoint(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                             SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
+                             double x, double y, const char* context, ComponentValues& values);
+
 /// The solution components and the coordinates at the points of one element, as a view filter
 /// evaluates them.
 struct ElementPoints {

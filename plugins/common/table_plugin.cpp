@@ -46,9 +46,7 @@ DefinitionCache::~DefinitionCache() = default;
 
 XMLModule::module& DefinitionCache::definition(const QString& dataFolder)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_definition)
-        m_definition = readDefinition(dataFolder, m_id, m_coupling);
+    std::call_once(m_once, [&] { m_definition = readDefinition(dataFolder, m_id, m_coupling); });
     return *m_definition;
 }
 

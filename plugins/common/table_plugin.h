@@ -33,7 +33,8 @@ std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, con
 /// The parsed definition file of a plug-in, read once per process: the first request that parses
 /// it keeps the tree for the life of the process (the plug-in's objects point into it); a failed
 /// parse keeps nothing, so a later request reads the file again. Requests may come from several
-/// threads at once: the file is read under a lock.
+/// threads at once: the file is read once under std::call_once (a read that throws leaves the
+/// flag unset, and the next request tries again).
 class DefinitionCache
 {
 public:
@@ -51,7 +52,7 @@ public:
 private:
     QString m_id;
     bool m_coupling;
-    std::mutex m_mutex;
+    std::once_flag m_once;
     std::unique_ptr<XMLModule::module> m_definition;
 };
 

@@ -23,14 +23,7 @@ using Kit::FormPoint;
 /// The Stefan-Boltzmann constant, W/(m^2 K^4).
 constexpr double sigma = 5.67037e-08;
 
-/// The planar integrand, or the axisymmetric one: the same times the radius.
-template <CoordinateType C, typename Real> Real measure(const FormPoint<Real>& p, const Real& term)
-{
-    if constexpr (C == CoordinateType_Axisymmetric)
-        return term * p.x();
-    else
-        return term;
-}
+using Kit::measure;
 
 /// lambda grad u . grad v.
 template <CoordinateType C> struct Laplace : Kit::Integrand {

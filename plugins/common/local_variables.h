@@ -1,0 +1,232 @@
+#pragma once
+
+#include "common/post_processing.h"
+#include "mesh/refmap.h"
+#include "util/enums.h"
+#include "util/global.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <QString>
+#include <array>
+#include <cmath>
+#include <optional>
+
+/// The local variables of a field, written once per plug-in as a table of formulas and served by
+/// both the point values and the view filter.
+///
+/// A plug-in describes its variables by a struct Physics:
+/// - `static constexpr const char* context`: the translation context of its messages;
+/// - `static constexpr int count` and `static const char* const ids[count]`: the variable ids in
+///   the module file's order;
+/// - `struct Material { explicit Material(const Marker&); }`: the material's values, taken once
+///   per point or element;
+/// - `static std::optional<VariableValue> evaluate(int variable, const PointState&, const
+///   Material&)`: the variable, or none where the field's analysis does not have it.
+namespace Kit
+{
+
+/// The most solution components a point state holds (the engine's filters combine no more).
+constexpr int max_point_components = 10;
+
+/// A variable at one point: a scalar (vector (0, 0)) or a vector (scalar 0).
+struct VariableValue {
+    bool isVector = false;
+    double scalar = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+inline VariableValue scalarValue(double value)
+{
+    return VariableValue{false, value, 0.0, 0.0};
+}
+
+inline VariableValue vectorValue(double x, double y)
+{
+    return VariableValue{true, 0.0, x, y};
+}
+
+/// What a variable is computed from at one point: the field's analysis and frequency, the
+/// problem's coordinate type, the point and each solution component's value and derivatives.
+struct PointState {
+    AnalysisType analysis = AnalysisType_SteadyState;
+    CoordinateType coordinate = CoordinateType_Planar;
+    double frequency = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    std::array<double, max_point_components> value{};
+    std::array<double, max_point_components> dx{};
+    std::array<double, max_point_components> dy{};
+};
+
+/// The component of a variable a view shows: a scalar for the scalar component, a vector's
+/// magnitude, x or y.
+/// @return false where the variable has no such component (nothing is written)
+inline bool componentOf(const VariableValue& value, PhysicFieldVariableComp component,
+                        double& result)
+{
+    if (!value.isVector) {
+        if (component != PhysicFieldVariableComp_Scalar)
+            return false;
+        result = value.scalar;
+        return true;
+    }
+    switch (component) {
+    case PhysicFieldVariableComp_Magnitude:
+        result = std::sqrt(value.x * value.x + value.y * value.y);
+        return true;
+    case PhysicFieldVariableComp_X:
+        result = value.x;
+        return true;
+    case PhysicFieldVariableComp_Y:
+        result = value.y;
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The index of a variable id among the Physics ids; Physics::count for an id it does not have.
+template <class Physics> int variableOfId(const QString& id)
+{
+    for (int k = 0; k < Physics::count; ++k)
+        if (id == QLatin1String(Physics::ids[k]))
+            return k;
+    return Physics::count;
+}
+
+/// Every local variable of a field at one point of a stored solution, computed when the object is
+/// made. The map stays empty when the solution is not stored, the problem is not solved, or the
+/// point lies outside the field: in no element of the field's mesh, or in an element whose label
+/// has no material of the field (or is no label of the scene).
+template <class Physics> class VariablesLocalValue : public LocalValue
+{
+public:
+    /// @throws ZarvoException "Point [x, y] does not lie in any element" where a solution does
+    ///         not cover a point of the field's mesh
+    VariablesLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                        SolutionMode solutionType, const Point& point)
+        : LocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point)
+    {
+        calculate();
+    }
+
+    void calculate() override
+    {
+        m_values.clear();
+        Problem* problem = Zarvo2D::problem();
+        const PostprocessingGuard guard(problem);
+        const auto solutions =
+            storedSolutions(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType);
+        if (solutions.empty() || !m_fieldInfo->initialMesh())
+            return;
+        Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
+            /* use_grid = */ false, m_fieldInfo->initialMesh(), m_point.x, m_point.y);
+        if (!element)
+            return;
+        Marker* material = materialOfElement(*m_fieldInfo, element->marker);
+        if (!material)
+            return;
+        const typename Physics::Material values(*material);
+
+        PointState state;
+        state.analysis = m_fieldInfo->analysisType();
+        state.frequency = m_fieldInfo->frequency();
+        state.coordinate = problem->config()->coordinateType();
+        state.x = m_point.x;
+        state.y = m_point.y;
+        if (state.analysis == AnalysisType_Transient && m_timeStep == 0) {
+            // The initial condition: a uniform value.
+            state.value.fill(m_fieldInfo->value(FieldInfo::TransientInitialCondition).toDouble());
+        } else {
+            ComponentValues point;
+            if (!componentsAtPoint(solutions, m_point.x, m_point.y, nullptr, point))
+                throwPointOutside(Physics::context, m_point.x, m_point.y);
+            for (std::size_t k = 0; k < point.value.size() && k < state.value.size(); ++k) {
+                state.value[k] = point.value[k];
+                state.dx[k] = point.dx[k];
+                state.dy[k] = point.dy[k];
+            }
+        }
+
+        auto* sceneMaterial = dynamic_cast<Material*>(material);
+        for (int v = 0; v < Physics::count; ++v) {
+            const std::optional<VariableValue> value = Physics::evaluate(v, state, values);
+            if (value)
+                m_values.insert(
+                    Physics::ids[v],
+                    LocalPointValue(value->scalar, Point(value->x, value->y), sceneMaterial));
+        }
+    }
+};
+
+/// One view variable of a field (a scalar variable, or the magnitude or a component of a vector
+/// variable) as a mesh function of the field's solution, for the views' linearizers, by the
+/// formulas of the point values. The element's material is read once per element. Where the
+/// field's analysis has no such variable or component, and on elements outside the field, the
+/// filter is 0. One object serves one thread at a time; the linearizers give each thread a clone.
+/// Named is the plug-in's class deriving from this one (its clone is of that class).
+template <class Physics, class Named> class VariablesViewFilter : public FieldViewFilter
+{
+public:
+    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
+    VariablesViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                        SolutionMode solutionType,
+                        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+                        const QString& variable, PhysicFieldVariableComp component)
+        : FieldViewFilter(fieldInfo, solutions), m_timeStep(timeStep),
+          m_adaptivityStep(adaptivityStep), m_solutionType(solutionType), m_variableId(variable),
+          m_variable(variableOfId<Physics>(variable)), m_component(component),
+          m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
+    {
+    }
+
+    /// The same variable of the same stored solution over clones of the solutions.
+    std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> clone() const override
+    {
+        return std::make_unique<Named>(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType,
+                                       cloneSources(), m_variableId, m_component);
+    }
+
+protected:
+    bool evaluate(const ElementPoints& points, double* result) override
+    {
+        if (m_variable == Physics::count || points.value.empty())
+            return false;
+        const typename Physics::Material material(*points.material);
+        PointState state;
+        state.analysis = m_fieldInfo->analysisType();
+        state.frequency = m_fieldInfo->frequency();
+        state.coordinate = m_coordinateType;
+        const std::size_t components = std::min(points.value.size(), state.value.size());
+        for (int i = 0; i < points.count; ++i) {
+            state.x = points.x[i];
+            state.y = points.y[i];
+            for (std::size_t k = 0; k < components; ++k) {
+                state.value[k] = points.value[k][i];
+                state.dx[k] = points.dx[k][i];
+                state.dy[k] = points.dy[k][i];
+            }
+            const std::optional<VariableValue> value =
+                Physics::evaluate(m_variable, state, material);
+            if (!value || !componentOf(*value, m_component, result[i]))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    int m_timeStep;
+    int m_adaptivityStep;
+    SolutionMode m_solutionType;
+    QString m_variableId;
+    int m_variable;
+    PhysicFieldVariableComp m_component;
+    CoordinateType m_coordinateType;
+};
+
+} // namespace Kit

@@ -1,0 +1,71 @@
+"""The class table of the electrostatic plug-in: every named form, essential condition, material
+function and norm form, with the kit template and integrand or evaluation it stands for. Read by
+plugins/common/generate_classes.py."""
+
+NAMESPACE = "Electrostatic"
+DECLARATION_HEADER = "electrostatic/electrostatic_forms.h"
+HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
+           "common/generated_forms.h", "electrostatic/electrostatic_integrands.h"]
+
+COORDINATES = ["planar", "axisymmetric"]
+CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
+
+# Forms: (family, form id, integrand, boundary, condition). The module is steady and linear only.
+_FORM_ROWS = [
+    ("volume_matrix", "laplace", "Laplace", None, None),
+    ("volume_vector", "rhs", "ChargeDensity", None, "&Electrostatic::Conditions::chargeDensity"),
+    ("surface_vector", "neumann", "SurfaceCharge", "electrostatic_surface_charge_density", None),
+]
+
+FORMS = []
+for family, form, integrand, boundary, condition in _FORM_ROWS:
+    for coordinate in COORDINATES:
+        name = "%s_electrostatic_steadystate_%s_linear_%s_1_1" % (family, coordinate, form)
+        if boundary:
+            name += "_" + boundary
+        FORMS.append({
+            "name": name, "family": family, "analysis": "steadystate", "coordinate": coordinate,
+            "linearity": "linear", "form": form, "i": 1, "j": 1, "boundary": boundary,
+            "condition": condition,
+            "integrand": "Electrostatic::Integrands::%s<%s>" % (integrand,
+                                                                CPP_COORDINATE[coordinate])})
+
+ESSENTIALS = [{
+    "name": "exact_electrostatic_steadystate_%s_linear_essential_1_0_electrostatic_potential"
+            % coordinate,
+    "analysis": "steadystate", "coordinate": coordinate, "linearity": "linear",
+    "form": "essential", "i": 1, "traits": "Electrostatic::Potential"}
+    for coordinate in COORDINATES]
+
+# Material functions: (quantity, traits, line of the range check per coordinate type).
+_QUANTITIES = [
+    ("electrostatic_permittivity", "Permittivity", {"planar": 55, "axisymmetric": 121}),
+    ("electrostatic_charge_density", "ChargeDensity", {"planar": 81, "axisymmetric": 147}),
+]
+
+FUNCTIONS = []
+for coordinate in COORDINATES:
+    for quantity, traits, lines in _QUANTITIES:
+        FUNCTIONS.append({
+            "name": "ext_function_electrostatic_steadystate_linear_%s_%s_value"
+                    % (coordinate, quantity),
+            "analysis": "steadystate", "coordinate": coordinate, "linearity": "linear",
+            "id": quantity, "derivative": False, "linearized": False, "derived": False,
+            "base": "Kit::MaterialFunction<Electrostatic::%s<%d>>" % (traits, lines[coordinate])})
+
+# Norm forms: every coordinate type and linearity of the steady state (the field is linear only,
+# the names cover them all).
+_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm",
+          "energy": "Electrostatic::Norms::Energy<{C}>"}
+NORMS = []
+for coordinate in COORDINATES:
+    for linearity in ["linear", "picard", "newton"]:
+        for norm, integrand in _NORMS.items():
+            NORMS.append({
+                "name": "ElectrostaticErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
+                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
+                                                         linearity.capitalize(), norm),
+                "coordinate": coordinate, "linearity": linearity, "analysis": "steadystate",
+                "id": norm,
+                "base": "Kit::NormForm<%s>" % integrand.replace("{C}",
+                                                                CPP_COORDINATE[coordinate])})

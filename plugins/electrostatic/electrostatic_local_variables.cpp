@@ -1,0 +1,45 @@
+#include "electrostatic/electrostatic_local_variables.h"
+
+#include "common/physical_constants.h"
+#include "value.h"
+#include "vosmek2d/marker.h"
+
+namespace Electrostatic
+{
+
+const char* const Variables::ids[count] = {
+    "electrostatic_potential",      "electrostatic_electric_field", "electrostatic_displacement",
+    "electrostatic_energy_density", "electrostatic_permittivity",   "electrostatic_charge_density"};
+
+Variables::Material::Material(const Marker& material)
+    : permittivity(material.valueNakedPtr("electrostatic_permittivity")->number()),
+      chargeDensity(material.valueNakedPtr("electrostatic_charge_density")->number())
+{
+}
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    if (s.analysis != AnalysisType_SteadyState)
+        return std::nullopt;
+    const double dx = s.dx[0], dy = s.dy[0];
+    switch (variable) {
+    case 0:
+        return Kit::scalarValue(s.value[0]);
+    case 1:
+        return Kit::vectorValue(-dx, -dy);
+    case 2:
+        return Kit::vectorValue(m.permittivity * (-Kit::eps0) * dx,
+                                m.permittivity * (-Kit::eps0) * dy);
+    case 3:
+        return Kit::scalarValue(m.permittivity * 0.5 * Kit::eps0 * (dx * dx + dy * dy));
+    case 4:
+        return Kit::scalarValue(m.permittivity);
+    case 5:
+        return Kit::scalarValue(m.chargeDensity);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Electrostatic
