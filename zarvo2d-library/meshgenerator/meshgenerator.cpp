@@ -128,15 +128,27 @@ double MeshGenerator::edgeArcAngle(const MeshEdge& edge) const
     const SceneEdge* arc = curvilinearArc(edge.marker);
     if (arc == nullptr)
         return 0.0;
+    // The end points lie on the arc (moveNodesOnCurvedEdges): the edge's angle is the one they
+    // subtend at the arc's centre, counter-clockwise (positive) or clockwise from the first.
     const Point& p0 = m_nodeList[edge.node[0]];
     const Point& p1 = m_nodeList[edge.node[1]];
     const Point c = arc->center();
+    const Point r0 = p0 - c;
+    const Point r1 = p1 - c;
+    double counterClockwise = std::atan2(r0.x * r1.y - r0.y * r1.x, r0.x * r1.x + r0.y * r1.y);
+    if (counterClockwise < 0.0)
+        counterClockwise += 2.0 * M_PI;
+    const double clockwise = counterClockwise - 2.0 * M_PI;
+    // An edge spans at most the whole arc; past half a turn both ways may fit, and the edge's
+    // share of the arc by its chord tells them apart.
     const double phi = arc->angle() * M_PI / 180.0 / arc->segments();
     const double referenceChord = 2.0 * arc->radius() * std::sin(phi / 2.0);
-    const double chord = (p1 - p0).magnitude();
-    const double sign =
-        ((p0.x - c.x) * (p1.y - c.y) - (p0.y - c.y) * (p1.x - c.x)) > 0.0 ? 1.0 : -1.0;
-    return sign * phi * (chord / referenceChord) * 180.0 / M_PI;
+    const double sign = (r0.x * r1.y - r0.y * r1.x) > 0.0 ? 1.0 : -1.0;
+    const double estimate = sign * phi * ((p1 - p0).magnitude() / referenceChord);
+    const double angle = std::abs(counterClockwise - estimate) <= std::abs(clockwise - estimate)
+                             ? counterClockwise
+                             : clockwise;
+    return angle * 180.0 / M_PI;
 }
 
 void MeshGenerator::moveNodesOnCurvedEdges()

@@ -1,0 +1,135 @@
+// Arcs after meshing, through scripts: every element edge on an arc lies on the arc, whatever
+// the number of segments the arc is drawn with and however fine the mesh, so that areas, net
+// currents and energies come out as the closed forms give them.
+#include "script_environment.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// Builds a planar magnetic problem of circles drawn as four quarter arcs of `segments` segments
+// each; `curved(segments, area, hole)` meshes and solves a disc (or an annulus around a hole)
+// of radius R with the area limit and returns the relative error of its cross section.
+const char* const circles = R"(
+import math
+R = 0.01
+
+def circle(g, r, segments, boundary = None):
+    points = [(r, 0), (0, r), (-r, 0), (0, -r)]
+    for k in range(4):
+        (x1, y1), (x2, y2) = points[k], points[(k + 1) % 4]
+        boundaries = {"magnetic": boundary} if boundary else {}
+        g.add_edge(x1, y1, x2, y2, angle = 90, segments = segments, boundaries = boundaries)
+
+def new_problem():
+    problem = zarvo2d.problem(clear = True)
+    problem.coordinate_type = "planar"
+    problem.mesh_type = "triangle"
+    m = zarvo2d.field("magnetic")
+    m.analysis_type = "steadystate"
+    m.add_boundary("A = 0", "magnetic_potential", {"magnetic_potential_real": 0})
+    return problem, m
+
+def curved(segments, area, hole):
+    problem, m = new_problem()
+    m.polynomial_order = 1
+    m.add_material("Air", {"magnetic_permeability": 1})
+    g = zarvo2d.geometry
+    circle(g, R, segments, "A = 0")
+    exact = math.pi * R * R
+    if hole:
+        circle(g, R / 2, segments, "A = 0")
+        g.add_label(0, 0, materials = {"magnetic": "none"})
+        exact = exact * 3 / 4
+    label = g.add_label(0.75 * R, 0, area = area, materials = {"magnetic": "Air"})
+    problem.solve()
+    return m.volume_integrals([label])["S"] / exact - 1
+)";
+
+// A coaxial cable in the plane drawn with the defaults (three segments per arc, no area limit):
+// the inner conductor up to a carries the current I, the outer one from b to c carries it back,
+// the potential is held at 0 on the outside. Its energy per metre has a closed form.
+const char* const coax = R"(
+a, b, c, I = 0.001, 0.003, 0.004, 10.0
+
+def coax_energy():
+    mu0 = 4e-7 * math.pi
+    outer = (c**4 * math.log(c / b) - c**2 * (c**2 - b**2) + (c**4 - b**4) / 4) / (c**2 - b**2)**2
+    return mu0 * I * I / (4 * math.pi) * (0.25 + math.log(b / a) + outer)
+
+def coax():
+    problem, m = new_problem()
+    m.add_material("Inner", {"magnetic_permeability": 1,
+                             "magnetic_current_density_external_real": I / (math.pi * a * a)})
+    m.add_material("Gap", {"magnetic_permeability": 1})
+    m.add_material("Outer", {"magnetic_permeability": 1,
+                             "magnetic_current_density_external_real":
+                                 -I / (math.pi * (c * c - b * b))})
+    g = zarvo2d.geometry
+    circle(g, a, 3)
+    circle(g, b, 3)
+    circle(g, c, 3, "A = 0")
+    g.add_label(0, 0, materials = {"magnetic": "Inner"})
+    g.add_label((a + b) / 2, 0, materials = {"magnetic": "Gap"})
+    g.add_label((b + c) / 2, 0, materials = {"magnetic": "Outer"})
+    return problem, m
+)";
+
+class ScriptCurvedEdges : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(py(circles), "None");
+        ASSERT_EQ(py(coax), "None");
+    }
+    static void TearDownTestSuite() { py("zarvo2d.problem(clear = True)"); }
+};
+
+double number(const std::string& text)
+{
+    try {
+        return std::stod(text);
+    } catch (const std::exception&) {
+        ADD_FAILURE() << text;
+        return NAN;
+    }
+}
+
+} // namespace
+
+// The element edges that the mesher makes on an arc follow it exactly, on the convex side (a
+// disc) and on the concave side (the rim of a hole), for few and many segments and down to fine
+// meshes, where a circle of three segments used to fold its boundary elements.
+TEST_F(ScriptCurvedEdges, AreasOfDiscsAndAnnuliAreExact)
+{
+    for (const char* hole : {"False", "True"})
+        for (const int segments : {3, 5, 20})
+            for (const char* area : {"0", "1e-5", "1e-6", "1e-7"}) {
+                const std::string call =
+                    "curved(" + std::to_string(segments) + ", " + area + ", " + hole + ")";
+                EXPECT_NEAR(number(pyValue(call)), 0.0, 1e-12) << call;
+            }
+}
+
+TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)
+{
+    ASSERT_EQ(py("problem, m = coax()\nproblem.solve()"), "None");
+    // Each conductor's current is its current density times its area.
+    EXPECT_NEAR(number(pyValue("m.volume_integrals()['Iextr'] / I")), 0.0, 1e-12);
+    EXPECT_NEAR(number(pyValue("m.volume_integrals([0])['Iextr'] / I")), 1.0, 1e-12);
+    // A conforming solution never stores more energy than the exact field.
+    EXPECT_LT(number(pyValue("m.volume_integrals()['Wm'] / coax_energy() - 1")), 1e-12);
+
+    ASSERT_EQ(py("problem, m = coax()\n"
+                 "m.adaptivity_type = 'hp-adaptivity'\n"
+                 "m.adaptivity_parameters['tolerance'] = 1e-6\n"
+                 "m.adaptivity_parameters['steps'] = 30\n"
+                 "problem.solve()"),
+              "None");
+    const double error = number(pyValue("m.volume_integrals()['Wm'] / coax_energy() - 1"));
+    EXPECT_LT(error, 1e-7);
+    EXPECT_GT(error, -1e-7);
+}
