@@ -3,6 +3,7 @@
 #include "scene.h"
 #include "util/enums.h"
 #include "util/global.h"
+#include "util/log.h"
 #include "util/util.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
@@ -242,9 +243,18 @@ void PyProblem::setCouplingType(const std::string& sourceField, const std::strin
 void PyProblem::mesh()
 {
     Zarvo2D::scene()->invalidate();
+    // The mesher's own reasons, as the log shows them, go with the refusal.
+    QStringList reasons;
+    const QMetaObject::Connection connection = QObject::connect(
+        Zarvo2D::log(), &Log::errorMsg,
+        [&reasons](const QString&, const QString& text) { reasons << text.trimmed(); });
     problem()->mesh(/* emitMeshed = */ true);
-    if (!problem()->isMeshed())
-        throw std::logic_error(translate("Problem is not meshed.").toStdString());
+    QObject::disconnect(connection);
+    if (!problem()->isMeshed()) {
+        const QString refusal = translate("Problem is not meshed.");
+        throw std::logic_error(
+            (reasons.isEmpty() ? refusal : refusal + " " + reasons.join(" ")).toStdString());
+    }
 }
 
 void PyProblem::solve()

@@ -45,6 +45,13 @@ SceneEdge* curvilinearArc(int marker)
     return (edge->angle() > 0.0 && edge->isCurvilinear()) ? edge : nullptr;
 }
 
+/// An element that the moved nodes or the curvature of its arcs fold.
+class FoldedElementException : public ZarvoMeshException
+{
+public:
+    using ZarvoMeshException::ZarvoMeshException;
+};
+
 std::string markerText(int marker)
 {
     return QString::number(marker).toStdString();
@@ -123,6 +130,14 @@ bool MeshGenerator::elementBelongs(const MeshElement& element, const FieldInfo* 
     return material != nullptr && material != SceneMaterialContainer::noneMarker(fieldInfo);
 }
 
+void MeshGenerator::logArcSplit(int split) const
+{
+    Zarvo2D::log()->printMessage(
+        tr("Mesh generator"),
+        tr("Elements along arcs fold: meshing again with each arc segment cut into %1 pieces")
+            .arg(split));
+}
+
 double MeshGenerator::edgeArcAngle(const MeshEdge& edge) const
 {
     const SceneEdge* arc = curvilinearArc(edge.marker);
@@ -199,13 +214,26 @@ void MeshGenerator::writeTemporaryGlobalMeshToVosmek(const MeshSharedPtr& mesh)
                                     false);
     }
 
+    // The nodes on arcs have moved and the edges along arcs bend: every element must still be
+    // oriented counter-clockwise with a positive Jacobian everywhere.
     for (int id = 0; id < mesh->get_max_element_id(); ++id) {
         Element* e = mesh->get_element_fast(id);
-        if (e == nullptr || !e->used || e->cm == nullptr)
+        if (e == nullptr || !e->used)
             continue;
-        if (e->get_area() < 0.0)
-            throw ZarvoMeshException(tr("Mesh is corrupted (some areas have a negative area)"));
-        e->cm->update_refmap_coeffs(e);
+        if (e->get_area() <= 0.0)
+            throw FoldedElementException(tr("Mesh is corrupted (some areas have a negative area)"));
+        if (e->cm == nullptr)
+            continue;
+        try {
+            e->cm->update_refmap_coeffs(e);
+        } catch (const Vosmek::Exceptions::Exception& failure) {
+            throw FoldedElementException(QString::fromUtf8(failure.what()));
+        }
+    }
+    try {
+        mesh->initial_single_check();
+    } catch (const Vosmek::Exceptions::Exception& failure) {
+        throw FoldedElementException(QString::fromUtf8(failure.what()));
     }
 }
 
@@ -356,6 +384,11 @@ void MeshGenerator::writeToVosmek()
             qDebug() << e.what();
             throw;
         }
+    } catch (const FoldedElementException&) {
+        m_isError = true;
+        m_arcsFold = true;
+        if (!m_retryFoldedArcs)
+            throw;
     } catch (ZarvoMeshException&) {
         throw;
     } catch (Vosmek::Exceptions::Exception& e) {

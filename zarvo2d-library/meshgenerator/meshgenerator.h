@@ -67,16 +67,34 @@ protected:
     void getDataCountsForSingleSubdomain(const FieldInfo* fieldInfo, int& elementCount,
                                          int& boundaryEdgeCount) const;
 
+    /// Logs that the elements along arcs folded and the mesh is made again with every segment of
+    /// an arc cut into `split` pieces.
+    void logArcSplit(int split) const;
+
     /// Whether an element takes part in the field (its label holds a material of the field).
     bool elementBelongs(const MeshElement& element, const FieldInfo* fieldInfo) const;
     /// The arc angle (degrees, signed by the direction about the centre) of a mesh edge on a
     /// curvilinear scene arc; 0 for an edge on no such arc.
     double edgeArcAngle(const MeshEdge& edge) const;
 
+    /// The most pieces one segment of an arc is cut into when the elements along arcs fold:
+    /// the pieces are then far shorter than any element beside them could be, so a fold that
+    /// is left comes from elsewhere.
+    static constexpr int max_arc_split = 256;
+
     QList<Point> m_nodeList;
     QList<MeshEdge> m_edgeList;
     QList<MeshElement> m_elementList;
     bool m_isError = false;
+    /// How many pieces each segment of an arc is cut into before triangulation. The nodes that
+    /// the mesher puts on a segment are moved onto the arc afterwards; where the segment lies
+    /// farther from the arc than the elements beside it are high, they would fold.
+    int m_arcSplit = 1;
+    /// Set by writeToVosmek when an element folds once the nodes on arcs lie on them.
+    bool m_arcsFold = false;
+    /// Whether such a fold is left to the caller, which meshes again with the arcs cut finer;
+    /// otherwise writeToVosmek reports it as a failed mesh.
+    bool m_retryFoldedArcs = false;
     QSharedPointer<QProcess> m_process;
     std::vector<std::shared_ptr<Vosmek::Vosmek2D::Mesh>> m_meshes;
 };

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
-bool TrianglePlanarGraph::build(const QString& module)
+bool TrianglePlanarGraph::build(const QString& module, int arcSplit)
 {
     const Scene* scene = Zarvo2D::scene();
     if (scene->nodes->count() < 3) {
@@ -45,7 +45,7 @@ bool TrianglePlanarGraph::build(const QString& module)
             segments.append({start, end, i + 1});
             continue;
         }
-        const int n = edge->segments();
+        const int n = edge->segments() * arcSplit;
         const Point c = edge->center();
         const Point s = edge->nodeStart()->point();
         const double r = edge->radius();
@@ -78,18 +78,26 @@ MeshGeneratorTriangle::~MeshGeneratorTriangle()
 
 bool MeshGeneratorTriangle::mesh()
 {
-    m_isError = !prepare();
-    if (!writeToTriangle())
-        m_isError = true;
-    else if (!readTriangleMeshFormat())
-        m_isError = true;
+    const bool prepared = prepare();
+    for (m_arcSplit = 1;; m_arcSplit *= 2) {
+        m_isError = !prepared;
+        m_arcsFold = false;
+        m_retryFoldedArcs = m_arcSplit < max_arc_split;
+        if (!writeToTriangle())
+            m_isError = true;
+        else if (!readTriangleMeshFormat())
+            m_isError = true;
+        if (!m_arcsFold)
+            break;
+        logArcSplit(m_arcSplit * 2);
+    }
     return !m_isError;
 }
 
 bool MeshGeneratorTriangle::writeToTriangle()
 {
     TrianglePlanarGraph graph;
-    if (!graph.build(tr("Mesh generator")))
+    if (!graph.build(tr("Mesh generator"), m_arcSplit))
         return false;
 
     auto allocate = [](auto*& array, int count) {
@@ -225,10 +233,24 @@ QString TrianglePlanarGraph::polyText() const
 
 bool MeshGeneratorTriangleExternal::mesh()
 {
-    m_isError = !prepare();
+    const bool prepared = prepare();
+    for (m_arcSplit = 1;; m_arcSplit *= 2) {
+        m_isError = !prepared;
+        m_arcsFold = false;
+        m_retryFoldedArcs = m_arcSplit < max_arc_split;
+        meshOnce();
+        if (!m_arcsFold)
+            break;
+        logArcSplit(m_arcSplit * 2);
+    }
+    return !m_isError;
+}
+
+void MeshGeneratorTriangleExternal::meshOnce()
+{
     if (!writeToTriangle()) {
         m_isError = true;
-        return false;
+        return;
     }
 
     const QString base = tempProblemFileName();
@@ -257,7 +279,6 @@ bool MeshGeneratorTriangleExternal::mesh()
     }
     m_process->close();
     removeExchangeFiles();
-    return !m_isError;
 }
 
 void MeshGeneratorTriangleExternal::removeExchangeFiles() const
@@ -271,7 +292,7 @@ void MeshGeneratorTriangleExternal::removeExchangeFiles() const
 bool MeshGeneratorTriangleExternal::writeToTriangle()
 {
     TrianglePlanarGraph graph;
-    if (!graph.build(tr("Mesh generator")))
+    if (!graph.build(tr("Mesh generator"), m_arcSplit))
         return false;
 
     QFile file(tempProblemFileName() + ".poly");

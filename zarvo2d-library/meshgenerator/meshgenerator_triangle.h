@@ -28,9 +28,10 @@ struct TrianglePlanarGraph {
     QList<Point> holes;
     QList<Region> regions;
 
-    /// Builds the graph of the application's scene; false (with the reason logged under
-    /// `module`) for fewer than three nodes or edges.
-    bool build(const QString& module);
+    /// Builds the graph of the application's scene, each segment of an arc cut into `arcSplit`
+    /// equal pieces; false (with the reason logged under `module`) for fewer than three nodes or
+    /// edges.
+    bool build(const QString& module, int arcSplit = 1);
 
     /// The graph as the text of a ".poly" file: coordinates with ten decimals, area limits with
     /// six significant digits.
@@ -75,5 +76,8 @@ private slots:
     bool readTriangleMeshFormat();
 
 private:
+    /// One run of the program on the graph with the arcs cut as `m_arcSplit` says; a failure
+    /// sets the error flag.
+    void meshOnce();
     void removeExchangeFiles() const;
 };

@@ -46,6 +46,25 @@ def curved(segments, area, hole):
     label = g.add_label(0.75 * R, 0, area = area, materials = {"magnetic": "Air"})
     problem.solve()
     return m.volume_integrals([label])["S"] / exact - 1
+
+# A round wire of radius R in a square box of air, the wire meshed with the area limit; returns
+# the relative error of the wire's cross section.
+def wire(segments, area, mesh_type = "triangle"):
+    problem, m = new_problem()
+    problem.mesh_type = mesh_type
+    m.polynomial_order = 1
+    m.add_material("Air", {"magnetic_permeability": 1})
+    m.add_material("Wire", {"magnetic_permeability": 1,
+                            "magnetic_current_density_external_real": 1e6})
+    g = zarvo2d.geometry
+    s = 2 * R
+    for x1, y1, x2, y2 in ((-s, -s, s, -s), (s, -s, s, s), (s, s, -s, s), (-s, s, -s, -s)):
+        g.add_edge(x1, y1, x2, y2, boundaries = {"magnetic": "A = 0"})
+    circle(g, R, segments)
+    label = g.add_label(0, 0, area = area, materials = {"magnetic": "Wire"})
+    g.add_label(1.5 * R, 1.5 * R, materials = {"magnetic": "Air"})
+    problem.solve()
+    return m.volume_integrals([label])["S"] / (math.pi * R * R) - 1
 )";
 
 // A coaxial cable in the plane drawn with the defaults (three segments per arc, no area limit):
@@ -112,6 +131,31 @@ TEST_F(ScriptCurvedEdges, AreasOfDiscsAndAnnuliAreExact)
                     "curved(" + std::to_string(segments) + ", " + area + ", " + hole + ")";
                 EXPECT_NEAR(number(pyValue(call)), 0.0, 1e-12) << call;
             }
+}
+
+// A fine mesh inside a circle of few segments: the nodes that the mesher puts on a segment lie
+// farther from the arc than the elements outside are high, and moved onto the arc they would
+// fold those elements. The arcs are cut finer until nothing folds, in every mesh type.
+TEST_F(ScriptCurvedEdges, FineMeshesInsideCirclesOfFewSegmentsDoNotFold)
+{
+    const char* const calls[] = {"wire(3, 1e-7)", "wire(5, 3e-8)", "wire(20, 1e-7)",
+                                 "wire(3, 1e-7, 'triangle_quad_fine_division')"};
+    for (const char* call : calls)
+        EXPECT_NEAR(number(pyValue(call)), 0.0, 1e-12) << call;
+}
+
+// A mesh that fails says why, as the log does: here two squares, one of them without a label.
+TEST_F(ScriptCurvedEdges, AFailedMeshReachesTheScriptWithItsReason)
+{
+    EXPECT_EQ(py("problem, m = new_problem()\n"
+                 "m.add_material('Air', {'magnetic_permeability': 1})\n"
+                 "g = zarvo2d.geometry\n"
+                 "for x0 in (0, 2):\n"
+                 "    for a, b, c, d in ((0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0)):\n"
+                 "        g.add_edge(x0 + a, b, x0 + c, d, boundaries = {'magnetic': 'A = 0'})\n"
+                 "g.add_label(0.5, 0.5, materials = {'magnetic': 'Air'})\n",
+                 "problem.mesh()"),
+              "RuntimeError: Problem is not meshed. Some areas do not have a marker");
 }
 
 TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)

@@ -179,7 +179,8 @@ TEST_F(ScriptProblem, SolutionQueriesOfAnUnsolvedProblem)
     const std::string problem = "zarvo2d.problem().";
     EXPECT_EQ(pyValue(problem + "clear_solution()"), "RuntimeError: Problem is not solved.");
     EXPECT_EQ(pyValue(problem + "elapsed_time()"), "RuntimeError: Problem is not solved.");
-    EXPECT_EQ(pyValue(problem + "mesh()"), "RuntimeError: Problem is not meshed.");
+    EXPECT_EQ(pyValue(problem + "mesh()"),
+              "RuntimeError: Problem is not meshed. No fields defined");
     EXPECT_EQ(pyValue(problem + "solve()"), "RuntimeError: Problem is not solved.");
     py("zarvo2d.field('poisson').analysis_type = 'steadystate'");
     EXPECT_EQ(pyValue(problem + "time_steps_total()"), "RuntimeError: Problem is not transient.");
