@@ -50,6 +50,12 @@ XMLModule::module& DefinitionCache::definition(const QString& dataFolder)
     return *m_definition;
 }
 
+XMLModule::field* moduleField(DefinitionCache& cache, const void* address)
+{
+    XMLModule::module& definition = cache.definition(dataFolderOf(address));
+    return definition.field() ? &definition.field().get() : nullptr;
+}
+
 const FormClass* TablePlugin::form(FormFamily family, const ProblemID& problemId,
                                    const FormInfo& info, const Marker* marker) const
 {

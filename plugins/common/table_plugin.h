@@ -10,7 +10,8 @@
 namespace XMLModule
 {
 class module;
-}
+class field;
+} // namespace XMLModule
 
 /// What every plug-in object shares: finding its module file, answering the form, condition and
 /// coefficient-function factories from its class table, and "nothing" for every operation that a
@@ -55,6 +56,12 @@ private:
     std::once_flag m_once;
     std::unique_ptr<XMLModule::module> m_definition;
 };
+
+/// The field description of a physics plug-in's module file, read once through its cache from the
+/// data folder of the shared object that holds `address` (any address inside the plug-in); null
+/// for a file without a field.
+/// @throws ZarvoException as readModuleDocument does (the next request reads the file again)
+XMLModule::field* moduleField(DefinitionCache& cache, const void* address);
 
 /// A plug-in object whose factories create the classes of a class table: the row of the request's
 /// target analysis, coordinate type and linearity and the form's id (for boundary forms also the

@@ -26,8 +26,6 @@ using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
 namespace
 {
 
-// Every electrostatic integral is integrated at this order.
-constexpr int integral_order = 20;
 // Within this of 1 a relative permittivity is free space, where the Maxwell stress holds.
 constexpr double free_space_tolerance = 1e-5;
 
@@ -41,14 +39,6 @@ bool steady(const FieldInfo* field)
     return field->analysisType() == AnalysisType_SteadyState;
 }
 
-void setOrders(const FieldInfo* field, int count, Ord* result)
-{
-    if (steady(field))
-        for (int k = 0; k < count; ++k)
-            result[k] = Ord(integral_order);
-}
-
-/// The relative permittivity of the element's material; none outside the field.
 const Value* permittivityOf(const FieldInfo& field, int elementMarker)
 {
     return Kit::valueOf(Kit::materialOfElement(field, elementMarker), "electrostatic_permittivity");
@@ -77,20 +67,8 @@ bool isFreeSpace(double permittivity)
 // ------------------------------------------------------------------------------------------------
 // Volume integrals
 
-const char* const ElectrostaticVolumetricIntegralCalculator::ids[3] = {
+const char* const ElectrostaticVolumetricIntegralCalculator::ids[count] = {
     "electrostatic_volume", "electrostatic_cross_section", "electrostatic_energy"};
-
-ElectrostaticVolumetricIntegralCalculator::ElectrostaticVolumetricIntegralCalculator(
-    FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
-    : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
-      m_fieldInfo(fieldInfo)
-{
-}
-
-void ElectrostaticVolumetricIntegralCalculator::integration_order(Func<Ord>**, Ord* result) const
-{
-    setOrders(m_fieldInfo, std::min(3, integral_count), result);
-}
 
 void ElectrostaticVolumetricIntegralCalculator::integrand(int n, const double* wt,
                                                           Func<double>** fns, Geom<double>* e,
@@ -111,22 +89,8 @@ void ElectrostaticVolumetricIntegralCalculator::integrand(int n, const double* w
     }
 }
 
-const char* const ElectrostaticVolumetricIntegralEggShellCalculator::ids[3] = {
+const char* const ElectrostaticVolumetricIntegralEggShellCalculator::ids[count] = {
     "electrostatic_tensor_torque", "electrostatic_tensor_force_x", "electrostatic_tensor_force_y"};
-
-ElectrostaticVolumetricIntegralEggShellCalculator::
-    ElectrostaticVolumetricIntegralEggShellCalculator(
-        FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
-    : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
-      m_fieldInfo(fieldInfo)
-{
-}
-
-void ElectrostaticVolumetricIntegralEggShellCalculator::integration_order(Func<Ord>**,
-                                                                          Ord* result) const
-{
-    setOrders(m_fieldInfo, std::min(3, integral_count), result);
-}
 
 void ElectrostaticVolumetricIntegralEggShellCalculator::integrand(int n, const double* wt,
                                                                   Func<double>** fns,
@@ -155,44 +119,31 @@ void ElectrostaticVolumetricIntegralEggShellCalculator::integrand(int n, const d
     }
 }
 
-ElectrostaticVolumeIntegralValue::ElectrostaticVolumeIntegralValue(FieldInfo* fieldInfo,
-                                                                   int timeStep, int adaptivityStep,
-                                                                   SolutionMode solutionType)
-    : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
+namespace Electrostatic
 {
-    const Kit::PostprocessingGuard guard(Zarvo2D::problem());
-    const auto solutions = Kit::storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
-    if (solutions.empty() || !steady(fieldInfo))
-        return;
-    const Vosmek::Vosmek2D::MeshSharedPtr mesh = solutions.front()->get_mesh();
-    const std::vector<std::string> selected = Kit::labelNames(mesh, /* selected = */ true);
-    Kit::integrateLabels<ElectrostaticVolumetricIntegralCalculator>(
-        fieldInfo, solutions, selected, ElectrostaticVolumetricIntegralCalculator::ids, 3,
-        m_values);
-    const auto forces = Kit::eggShellIntegrals<ElectrostaticVolumetricIntegralEggShellCalculator>(
-        fieldInfo, solutions, selected, Kit::labelNames(mesh, /* selected = */ false), 3);
+
+void EggShellForce::operator()(FieldInfo* fieldInfo,
+                               const std::vector<MeshFunctionSharedPtr<double>>& solutions,
+                               const std::vector<std::string>& selected,
+                               QMap<QString, double>& values) const
+{
+    using Calculator = ElectrostaticVolumetricIntegralEggShellCalculator;
+    const auto forces = Kit::eggShellIntegrals<Calculator>(
+        fieldInfo, solutions, selected,
+        Kit::labelNames(solutions.front()->get_mesh(), /* selected = */ false), Calculator::count);
     if (forces)
-        for (int k = 0; k < 3; k++)
-            m_values[ElectrostaticVolumetricIntegralEggShellCalculator::ids[k]] = (*forces)[k];
+        for (int k = 0; k < Calculator::count; k++)
+            values[Calculator::ids[k]] = (*forces)[k];
 }
+
+} // namespace Electrostatic
 
 // ------------------------------------------------------------------------------------------------
 // Surface integrals
 
-const char* const ElectrostaticSurfaceIntegralCalculator::ids[6] = {
+const char* const ElectrostaticSurfaceIntegralCalculator::ids[count] = {
     "electrostatic_length",        "electrostatic_surface",  "electrostatic_charge",
     "electrostatic_tensor_torque", "electrostatic_tensor_x", "electrostatic_tensor_y"};
-
-ElectrostaticSurfaceIntegralCalculator::ElectrostaticSurfaceIntegralCalculator(
-    FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
-    : SurfaceIntegralCalculator<double>(std::move(sources), integralCount), m_fieldInfo(fieldInfo)
-{
-}
-
-void ElectrostaticSurfaceIntegralCalculator::integration_order(Func<Ord>**, Ord* result) const
-{
-    setOrders(m_fieldInfo, std::min(6, integral_count), result);
-}
 
 void ElectrostaticSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<double>** fns,
                                                        Geom<double>* e, double* result) const
@@ -203,20 +154,19 @@ void ElectrostaticSurfaceIntegralCalculator::integrand(int n, const double* wt, 
     const double epsr = permittivity ? permittivity->number() : 0.0;
     const bool free = permittivity && Electrostatic::isFreeSpace(epsr);
     const bool axi = axisymmetric();
-    const bool inner = m_sides && m_sides->isInner(e->edge_marker);
     const Func<double>* phi = fns[0];
     for (int i = 0; i < n; i++) {
         const double measure = axi ? Kit::two_pi * e->x[i] : 1.0;
-        const double side = inner ? 0.5 : 1.0;
+        const double side = sideWeight(*e);
         result[0] += wt[i] * side;
         result[1] += measure * wt[i] * side;
         // eps dphi/dn with n the side's outer normal: the charge on the body across.
-        const double across = inner ? m_sides->acrossWeight(*e, i) : 1.0;
+        const double across = acrossWeight(*e, i);
         result[2] += epsr * measure * Kit::eps0 * (phi->dx[i] * e->ty[i] - e->tx[i] * phi->dy[i]) *
                      wt[i] * across;
         if (!free)
             continue;
-        const double weight = inner ? m_sides->stressWeight(*e, i) : 1.0;
+        const double weight = stressWeight(*e, i);
         double fx, fy;
         Kit::sideForce(maxwellStress(epsr, phi->dx[i], phi->dy[i]), e->tx[i], e->ty[i], fx, fy);
         if (axi) {
@@ -229,21 +179,8 @@ void ElectrostaticSurfaceIntegralCalculator::integrand(int n, const double* wt, 
     }
 }
 
-ElectrostaticSurfaceIntegralValue::ElectrostaticSurfaceIntegralValue(FieldInfo* fieldInfo,
-                                                                     int timeStep,
-                                                                     int adaptivityStep,
-                                                                     SolutionMode solutionType)
-    : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
+bool ElectrostaticSurfaceIntegralCalculator::freeSpace(const Marker* material)
 {
-    const Kit::PostprocessingGuard guard(Zarvo2D::problem());
-    const auto solutions = Kit::storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
-    if (solutions.empty() || !steady(fieldInfo))
-        return;
-    Kit::integrateEdges<ElectrostaticSurfaceIntegralCalculator>(
-        fieldInfo, solutions,
-        [](const Marker* material) {
-            const Value* epsr = Kit::valueOf(material, "electrostatic_permittivity");
-            return epsr && Electrostatic::isFreeSpace(epsr->number());
-        },
-        ElectrostaticSurfaceIntegralCalculator::ids, 6, m_values);
+    const Value* epsr = Kit::valueOf(material, "electrostatic_permittivity");
+    return epsr && Electrostatic::isFreeSpace(epsr->number());
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "common/edge_sides.h"
 #include "common/error_norms.h"
+#include "common/field_plugin.h"
 #include "common/local_variables.h"
-#include "common/surface_integral_calculator.h"
 #include "electrostatic/electrostatic_forms.h"
 #include "electrostatic/electrostatic_local_variables.h"
-#include "function/volumetric_integral_calculator.h"
-#include "vosmek2d/plugin_interface.h"
 
+#include <string>
 #include <vector>
 
 /// The post-processing of an electrostatic field: point values, the view filter, the error
@@ -44,91 +42,78 @@ public:
 };
 
 /// Volume, cross section and energy over the selected labels.
-class ElectrostaticVolumetricIntegralCalculator
-    : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
+class ElectrostaticVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
 {
 public:
-    static const char* const ids[3];
-
-    ElectrostaticVolumetricIntegralCalculator(
-        FieldInfo* fieldInfo, std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-        int integralCount);
+    static constexpr int count = 3;
+    static const char* const ids[count];
+    using FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
-                           Vosmek::Ord* result) const override;
-
-private:
-    FieldInfo* m_fieldInfo;
 };
 
 /// The Maxwell torque and force on the selected labels from the stress over the egg shell around
 /// them (the last source is the shell's weight function): F = -(integral of T grad g), torque
 /// x F_y - y F_x about the origin; about an axis only the axial force (the radial one is 0 by
 /// symmetry).
-class ElectrostaticVolumetricIntegralEggShellCalculator
-    : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
+class ElectrostaticVolumetricIntegralEggShellCalculator : public Kit::FieldVolumeCalculator
 {
 public:
-    static const char* const ids[3];
-
-    ElectrostaticVolumetricIntegralEggShellCalculator(
-        FieldInfo* fieldInfo, std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-        int integralCount);
+    static constexpr int count = 3;
+    static const char* const ids[count];
+    using FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
-                           Vosmek::Ord* result) const override;
-
-private:
-    FieldInfo* m_fieldInfo;
 };
 
 /// Length, surface, charge, and the Maxwell torque and force on the selected edges, each edge
 /// counted once by the kit's edge rules (edge_sides.h): the charge is that of the body across
 /// the edge (outside the mesh, or left of an inner edge); the stress is taken on sides of relative
 /// permittivity 1 (within 1e-5) and gives the force on the body across.
-class ElectrostaticSurfaceIntegralCalculator
-    : public Vosmek::Vosmek2D::PostProcessing::SurfaceIntegralCalculator<double>
+class ElectrostaticSurfaceIntegralCalculator : public Kit::FieldSurfaceCalculator
 {
 public:
-    static const char* const ids[6];
+    static constexpr int count = 6;
+    static const char* const ids[count];
+    using FieldSurfaceCalculator::FieldSurfaceCalculator;
 
-    ElectrostaticSurfaceIntegralCalculator(
-        FieldInfo* fieldInfo, std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-        int integralCount);
-
-    /// The sides of the selected edges; every side counts as an outer one until it is set.
-    void setEdgeSides(const Kit::EdgeSides* sides) { m_sides = sides; }
+    /// Whether a side's material is free space, where the Maxwell stress holds.
+    static bool freeSpace(const Marker* material);
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
-                           Vosmek::Ord* result) const override;
-
-private:
-    FieldInfo* m_fieldInfo;
-    const Kit::EdgeSides* m_sides = nullptr;
 };
+
+namespace Electrostatic
+{
+
+/// The egg shell's force and torque on the selected labels where some label is left around them.
+struct EggShellForce {
+    void operator()(FieldInfo* fieldInfo,
+                    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+                    const std::vector<std::string>& selected, QMap<QString, double>& values) const;
+};
+
+} // namespace Electrostatic
 
 /// The volume integrals of the selected labels, and the Maxwell force on them where some label
-/// is left unselected around them; empty when nothing is selected or nothing is stored.
-class ElectrostaticVolumeIntegralValue : public IntegralValue
+/// is left unselected around them.
+class ElectrostaticVolumeIntegralValue
+    : public Kit::SelectedLabelsIntegral<ElectrostaticVolumetricIntegralCalculator,
+                                         Electrostatic::EggShellForce>
 {
 public:
-    ElectrostaticVolumeIntegralValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                     SolutionMode solutionType);
+    using SelectedLabelsIntegral::SelectedLabelsIntegral;
 };
 
-/// The surface integrals of the selected edges; empty when nothing is selected or nothing is
-/// stored.
-class ElectrostaticSurfaceIntegralValue : public IntegralValue
+/// The surface integrals of the selected edges.
+class ElectrostaticSurfaceIntegralValue
+    : public Kit::SelectedEdgesIntegral<ElectrostaticSurfaceIntegralCalculator>
 {
 public:
-    ElectrostaticSurfaceIntegralValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                      SolutionMode solutionType);
+    using SelectedEdgesIntegral::SelectedEdgesIntegral;
 };
 
 namespace Electrostatic
@@ -136,5 +121,15 @@ namespace Electrostatic
 
 /// Whether a relative permittivity counts as free space for the Maxwell stress.
 bool isFreeSpace(double permittivity);
+
+/// The post-processing objects the plug-in object creates.
+struct Post {
+    static constexpr const char* context = "ElectrostaticInterface";
+    using ErrorCalculator = ElectrostaticErrorCalculator<double>;
+    using ViewFilter = ElectrostaticViewScalarFilter;
+    using LocalValue = ElectrostaticLocalValue;
+    using SurfaceIntegral = ElectrostaticSurfaceIntegralValue;
+    using VolumeIntegral = ElectrostaticVolumeIntegralValue;
+};
 
 } // namespace Electrostatic

@@ -14,10 +14,7 @@ namespace Heat
 
 void evaluateValuesAtStep(FieldInfo* fieldInfo, int timeStep)
 {
-    Problem* problem = Zarvo2D::problem();
-    if (problem->isSolving() || fieldInfo->analysisType() != AnalysisType_Transient)
-        return;
-    Kit::evaluateMaterialsAtTime(fieldInfo, problem->timeStepToTotalTime(timeStep));
+    Kit::evaluateValuesAtStep(fieldInfo, timeStep);
 }
 
 void checkPointInSolution(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,

@@ -1,5 +1,6 @@
 #include "heat/heat_interface.h"
 
+#include "common/field_plugin.h"
 #include "heat/heat_errorcalculator.h"
 #include "heat/heat_force.h"
 #include "heat/heat_forms.h"
@@ -62,12 +63,8 @@ const char* const description = QT_TRANSLATE_NOOP(
 
 HeatInterface::HeatInterface() : Kit::TablePlugin(Heat::classTable())
 {
-    m_module = nullptr;
     m_coupling = nullptr;
-    // The data folder is the one the plug-in was loaded from: any address inside it finds it.
-    XMLModule::module& definition =
-        moduleCache().definition(Kit::dataFolderOf(reinterpret_cast<const void*>(&moduleCache)));
-    m_module = definition.field() ? &definition.field().get() : nullptr;
+    m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
 
 HeatInterface::~HeatInterface() = default;
@@ -119,10 +116,7 @@ Point3 HeatInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivitySt
 
 QString HeatInterface::localeName(const QString& name)
 {
-    for (const char* label : labels)
-        if (name == QLatin1String(label))
-            return QCoreApplication::translate("HeatInterface", label);
-    return name;
+    return Kit::translatedLabel("HeatInterface", labels, name);
 }
 
 QString HeatInterface::localeDescription()

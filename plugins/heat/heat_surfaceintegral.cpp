@@ -1,11 +1,10 @@
 #include "heat/heat_surfaceintegral.h"
 
+#include "common/edge_sides.h"
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
 #include "heat/heat_force.h"
-#include "sceneedge.h"
-#include "scenenode.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -40,26 +39,6 @@ void HeatSurfaceIntegralCalculator::integration_order(Func<Ord>**, Ord* result) 
         result[k] = Ord(20);
 }
 
-double HeatSurfaceIntegralCalculator::orientation(const Geom<double>& e, int point) const
-{
-    const Vosmek::Vosmek2D::MeshSharedPtr mesh = m_fieldInfo->initialMesh();
-    const QList<SceneEdge*> edges = Zarvo2D::problem()->sceneEdges();
-    if (mesh) {
-        const auto user = mesh->get_boundary_markers_conversion().get_user_marker(e.edge_marker);
-        bool isIndex = false;
-        const int index = user.valid ? QString::fromStdString(user.marker).toInt(&isIndex) : -1;
-        if (isIndex && index >= 0 && index < edges.size()) {
-            const Point start = edges[index]->nodeStart()->point();
-            const Point end = edges[index]->nodeEnd()->point();
-            // The right-hand normal of the edge's chord against the side's outer normal
-            // (ty, -tx).
-            const double nx = end.y - start.y, ny = start.x - end.x;
-            return nx * e.ty[point] - ny * e.tx[point] >= 0.0 ? 1.0 : -1.0;
-        }
-    }
-    return 1.0;
-}
-
 void HeatSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<double>** fns,
                                               Geom<double>* e, double* result) const
 {
@@ -67,7 +46,7 @@ void HeatSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<doub
     const Func<double>* t = fns[0];
     const Value* conductivity =
         Kit::valueOf(Kit::materialOfElement(*m_fieldInfo, e->elem_marker), "heat_conductivity");
-    const double sign = m_orientedByEdge && n > 0 ? orientation(*e, 0) : 1.0;
+    const double sign = m_orientedByEdge && n > 0 ? Kit::edgeOrientation(*m_fieldInfo, *e, 0) : 1.0;
     for (int i = 0; i < n; i++) {
         const double measure = axi ? Kit::two_pi * e->x[i] * wt[i] : wt[i];
         result[0] += wt[i];

@@ -41,10 +41,6 @@ public:
                            Vosmek::Ord* result) const override;
 
 private:
-    /// +1 where the side's outer normal points to the right of its scene edge, else -1 (also
-    /// where the scene edge is not known).
-    double orientation(const Vosmek::Vosmek2D::Geom<double>& e, int point) const;
-
     FieldInfo* m_fieldInfo;
     bool m_orientedByEdge = false;
 };

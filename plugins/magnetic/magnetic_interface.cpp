@@ -1,5 +1,6 @@
 #include "magnetic/magnetic_interface.h"
 
+#include "common/field_plugin.h"
 #include "magnetic/magnetic_errorcalculator.h"
 #include "magnetic/magnetic_force.h"
 #include "magnetic/magnetic_forms.h"
@@ -105,12 +106,8 @@ const char* const labels[] = {
 
 MagneticInterface::MagneticInterface() : Kit::TablePlugin(Magnetic::classTable())
 {
-    m_module = nullptr;
     m_coupling = nullptr;
-    // The data folder is the one the plug-in was loaded from: any address inside it finds it.
-    XMLModule::module& definition =
-        moduleCache().definition(Kit::dataFolderOf(reinterpret_cast<const void*>(&moduleCache)));
-    m_module = definition.field() ? &definition.field().get() : nullptr;
+    m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
 
 MagneticInterface::~MagneticInterface() = default;
@@ -168,10 +165,7 @@ bool MagneticInterface::hasForce(FieldInfo* fieldInfo)
 
 QString MagneticInterface::localeName(const QString& name)
 {
-    for (const char* label : labels)
-        if (name == QLatin1String(label))
-            return QCoreApplication::translate("MagneticInterface", label);
-    return name;
+    return Kit::translatedLabel("MagneticInterface", labels, name);
 }
 
 QString MagneticInterface::localeDescription()

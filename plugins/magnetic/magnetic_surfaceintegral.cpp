@@ -1,5 +1,6 @@
 #include "magnetic/magnetic_surfaceintegral.h"
 
+#include "common/edge_sides.h"
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
@@ -81,7 +82,8 @@ void MagneticSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<
         // B = (u_y, -u_x) (planar) or (-u_z, A/r + u_r) (about the axis); with the outer normal
         // n = (ty, -tx), B . n = s in both and T n = (q s - |B|^2 ty / 2, -P s + |B|^2 tx / 2) /
         // mu.
-        const double c = -(axi ? Kit::two_pi * x : 1.0) / Kit::permeability(mur);
+        const double weight = m_sides ? m_sides->stressWeight(*e, i) : 1.0;
+        const double c = -(axi ? Kit::two_pi * x : 1.0) / Kit::permeability(mur) * weight;
         const double s = e->tx[i] * P + e->ty[i] * q;
         const double Tx = c * (q * s - (P * P + q * q) * e->ty[i] * 0.5);
         const double Ty = c * (-P * s + (P * P + q * q) * e->tx[i] * 0.5);
@@ -100,7 +102,14 @@ MagneticSurfaceIntegralValue::integrals(FieldInfo* fieldInfo,
     QMap<QString, double> values;
     if (edges.empty() || solutions.empty())
         return values;
+    // Non-magnetic sides, where the Maxwell stress holds.
+    const Kit::EdgeSides sides(
+        *fieldInfo, solutions.front()->get_mesh(), edges, [](const Marker* material) {
+            const Value* mur = Kit::valueOf(material, "magnetic_permeability");
+            return material && std::abs((mur ? mur->number() : 1.0) - 1.0) < 1e-5;
+        });
     MagneticSurfaceIntegralCalculator calculator(fieldInfo, solutions, 5);
+    calculator.setEdgeSides(&sides);
     const Kit::EdgeSums sums = Kit::edgeSums(calculator, edges, 5);
     for (int k = 0; k < 5; k++)
         if (MagneticSurfaceIntegralCalculator::exists(k, fieldInfo->analysisType()))

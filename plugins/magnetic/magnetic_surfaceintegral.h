@@ -10,6 +10,7 @@
 namespace Kit
 {
 struct SelectedEdges;
+class EdgeSides;
 } // namespace Kit
 
 /// The surface integrals of the magnetic field over the edges selected in the scene, computed
@@ -34,6 +35,8 @@ public:
 /// The stress integrals are one-sided: the Maxwell stress is taken on the side of a
 /// non-magnetic material (relative permeability 1) and gives the force on what lies across the
 /// edge from there, -(T n) with n the side's outer normal; a magnetic side contributes nothing.
+/// An inner edge with non-magnetic material on both sides gives the force on what lies to its
+/// left (the kit's edge rules, edge_sides.h).
 class MagneticSurfaceIntegralCalculator
     : public Vosmek::Vosmek2D::PostProcessing::SurfaceIntegralCalculator<double>
 {
@@ -49,6 +52,10 @@ public:
         int integralCount);
     ~MagneticSurfaceIntegralCalculator() override;
 
+    /// The sides of the selected edges, for the weights of the stress; without them every side
+    /// counts fully.
+    void setEdgeSides(const Kit::EdgeSides* sides) { m_sides = sides; }
+
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
     void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
@@ -56,4 +63,5 @@ public:
 
 private:
     FieldInfo* m_fieldInfo;
+    const Kit::EdgeSides* m_sides = nullptr;
 };

@@ -360,17 +360,11 @@ QMap<QString, double> MagneticVolumeIntegralValue::integrals(
     if (others.empty() ||
         (analysis != AnalysisType_SteadyState && analysis != AnalysisType_Transient))
         return values;
-    const Vosmek::Vosmek2D::MeshSharedPtr shell =
-        Vosmek::Vosmek2D::get_egg_shell(solutions.front()->get_mesh(), selected, 3);
-    if (shell->get_num_active_elements() == 0)
-        return values;
-    std::vector<MeshFunctionSharedPtr<double>> sources = solutions;
-    sources.push_back(MeshFunctionSharedPtr<double>(
-        std::make_shared<Vosmek::Vosmek2D::ExactSolutionEggShell>(shell, 3)));
-    MagneticVolumetricIntegralEggShellCalculator calculator(fieldInfo, sources, 3);
-    std::unique_ptr<double, decltype(&std::free)> result(calculator.calculate(others), &std::free);
-    for (int k = 0; k < 3; k++)
-        values[MagneticVolumetricIntegralEggShellCalculator::ids[k]] = result.get()[k];
+    const auto forces = Kit::eggShellIntegrals<MagneticVolumetricIntegralEggShellCalculator>(
+        fieldInfo, solutions, selected, others, 3);
+    if (forces)
+        for (int k = 0; k < 3; k++)
+            values[MagneticVolumetricIntegralEggShellCalculator::ids[k]] = (*forces)[k];
     return values;
 }
 

@@ -150,10 +150,10 @@ public:
         Zarvo2D::scene()->clear();
     }
 
-    void open(const QString& file)
+    void open(const QString& file, const QString& fieldId = "magnetic")
     {
         Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + file);
-        field = Zarvo2D::problem()->fieldInfo("magnetic");
+        field = Zarvo2D::problem()->fieldInfo(fieldId);
         ASSERT_NE(field, nullptr);
         ASSERT_NE(field->plugin(), nullptr);
     }
@@ -391,6 +391,56 @@ TEST_F(SolvedExample, DamagedMeshInTheArchiveLeavesNoSolution)
     EXPECT_FALSE(Zarvo2D::problem()->isMeshed());
     EXPECT_FALSE(Zarvo2D::problem()->isSolved());
     EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The examples of the other physics plug-ins: each meshes to about a thousand elements and solves
+// to a field whose integrals balance.
+
+/// The active elements of the field's mesh.
+int elementCount(const FieldInfo* field)
+{
+    return field->initialMesh() ? field->initialMesh()->get_num_active_elements() : 0;
+}
+
+// The charge Q on the upper plate (its four edges) and the field's energy W: W = Q V / 2 with the
+// lower plate at 0 V, within what the field's singularities at the plates' corners leave of the
+// flux through their edges (3.5 % at p = 2, 2.3 % at p = 3); the fringing field makes Q larger
+// than the parallel-plate value.
+TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
+{
+    open("capacitor_dielectric.z2d", "electrostatic");
+    solve();
+    EXPECT_GT(elementCount(field), 500);
+    EXPECT_LT(elementCount(field), 5000);
+    const double V = 100.0;
+    const double charge = surface({8, 9, 10, 11})["electrostatic_charge"];
+    const double energy = volume({0, 1, 2})["electrostatic_energy"];
+    // Two layers in series: eps0 w / (h / 2 + h / (2 * 4)) per metre.
+    const double parallel = 8.854e-12 * 0.04 / (0.005 + 0.005 / 4.0);
+    report("charge of the upper plate", charge, parallel * V);
+    EXPECT_GT(charge, parallel * V);
+    EXPECT_NEAR(energy, 0.5 * charge * V, 5e-2 * energy);
+    // Air is pulled into the gap and the plates attract: the upper plate is pulled down.
+    EXPECT_LT(surface({8, 9, 10, 11})["electrostatic_tensor_y"], 0.0);
+}
+
+// The losses in the bar equal the power its feed delivers, V I, and the current leaving at the
+// return equals the current fed in.
+TEST_F(SolvedExample, BusbarWithABendDissipatesWhatItsFeedDelivers)
+{
+    open("busbar_bend.z2d", "current");
+    solve();
+    EXPECT_GT(elementCount(field), 500);
+    EXPECT_LT(elementCount(field), 5000);
+    const double V = 0.01;
+    const double fed = -surface({5})["current_current_conductive_real"];
+    const double returned = surface({2})["current_current_conductive_real"];
+    const double losses = volume({0})["current_joule_losses"];
+    // The straight bar of the same mean length, 0.2 m, and cross section 0.01 m per metre.
+    report("current fed in", fed, 57e6 * 0.01 * V / 0.2);
+    EXPECT_NEAR(returned, fed, 1e-3 * fed);
+    EXPECT_NEAR(losses, V * fed, 1e-3 * losses);
 }
 
 } // namespace

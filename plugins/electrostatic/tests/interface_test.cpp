@@ -5,36 +5,25 @@
 #include "app_environment.h"
 #include "electrostatic/electrostatic_forms.h"
 #include "electrostatic_scene.h"
+#include "plugin_requests.h"
 #include "vosmek2d/block.h"
-#include "vosmek2d/form_info.h"
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/weakform_zarvo.h"
 
 #include <QPluginLoader>
 #include <QSet>
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <type_traits>
 
 namespace
 {
-
-std::string demangled(const std::type_info& type)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 ? name : type.name();
-    std::free(name);
-    return result;
-}
 
 template <typename Rows> QSet<QString> typeNames(const Rows& rows)
 {
     QSet<QString> names;
     for (const auto& row : rows)
-        names << QString::fromStdString(demangled(row.type));
+        names << QString::fromStdString(demangledName(row.type));
     return names;
 }
 
@@ -64,7 +53,7 @@ TEST(ElectrostaticClassTable, NamesEqualTheGoldenLists)
     EXPECT_EQ(typeNames(table.norms), norms);
     EXPECT_EQ(table.norms.size(), 18u);
     for (const auto& row : table.forms)
-        EXPECT_EQ(demangled(row.type), std::string(row.name) + "<double>");
+        EXPECT_EQ(demangledName(row.type), std::string(row.name) + "<double>");
 }
 
 TEST(ElectrostaticPlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
@@ -111,26 +100,9 @@ protected:
         return scene->makeMaterial(
             "m", {{"electrostatic_permittivity", 2.0}, {"electrostatic_charge_density", charge}});
     }
-    /// The class name of what the factory of the slot creates, or "null".
     std::string created(int slot, const ProblemID& id, const char* form, Marker* marker)
     {
-        FormInfo info(form, 1, slot == 6 ? 0 : 1);
-        auto name = [](auto* object) {
-            const std::unique_ptr<std::remove_pointer_t<decltype(object)>> owner(object);
-            return owner ? demangled(typeid(*owner)) : std::string("null");
-        };
-        switch (slot) {
-        case 2:
-            return name(plugin->matrixFormVol(id, &info, nullptr, marker));
-        case 3:
-            return name(plugin->vectorFormVol(id, &info, nullptr, marker));
-        case 4:
-            return name(plugin->matrixFormSurf(id, &info, nullptr, marker));
-        case 5:
-            return name(plugin->vectorFormSurf(id, &info, nullptr, marker));
-        default:
-            return name(plugin->exactSolution(id, &info, scene->field->initialMesh()));
-        }
+        return createdClass(*plugin, slot, id, form, marker, scene->field->initialMesh());
     }
 
     std::unique_ptr<ElectrostaticScene> scene;
@@ -234,7 +206,7 @@ TEST_F(ElectrostaticInterfaceTest, MaterialFunctions)
         SCOPED_TRACE(c.expected);
         std::unique_ptr<ZarvoExtFunction> function(
             plugin->extFunction(c.id, c.quantity, c.derivative, c.linearized, wf));
-        EXPECT_EQ(function ? demangled(typeid(*function)) : std::string("null"), c.expected);
+        EXPECT_EQ(function ? demangledName(typeid(*function)) : std::string("null"), c.expected);
     }
 }
 

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "common/edge_sides.h"
+#include "common/integrals.h"
+#include "common/post_processing.h"
+#include "common/surface_integral_calculator.h"
+#include "common/table_plugin.h"
+#include "function/volumetric_integral_calculator.h"
+#include "util/global.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <memory>
+#include <vector>
+
+/// The plug-in object and the integrals of a field whose post-processing is made of the kit's
+/// pieces: a plug-in folder then writes only its formulas.
+namespace Kit
+{
+
+/// The translation in `context` of one of the labels (the module file's texts, in the order they
+/// are compared); any other text unchanged.
+template <std::size_t N>
+QString translatedLabel(const char* context, const char* const (&labels)[N], const QString& name)
+{
+    for (const char* label : labels)
+        if (name == QLatin1String(label))
+            return QCoreApplication::translate(context, label);
+    return name;
+}
+
+/// Whether a field has a steady analysis in planar or axisymmetric coordinates: where the
+/// potential fields define their integrals and the particle force.
+inline bool steadyPlaneOrAxis(const FieldInfo* field)
+{
+    const CoordinateType coordinate = Zarvo2D::problem()->config()->coordinateType();
+    return field->analysisType() == AnalysisType_SteadyState &&
+           (coordinate == CoordinateType_Planar || coordinate == CoordinateType_Axisymmetric);
+}
+
+/// The plug-in object of a field: the class table's factories (TablePlugin) and the
+/// post-processing objects of Post, new and owned by the caller:
+/// `Post::ErrorCalculator` (FieldInfo*, id, error type), `Post::ViewFilter` (as
+/// FieldViewFilter's derived classes take it), `Post::LocalValue`, `Post::SurfaceIntegral`,
+/// `Post::VolumeIntegral` (field, time step, adaptivity step, solution mode and, for the point
+/// value, the point). The particle force is the electric field -grad phi of the first component
+/// of a steady field (the potential fields'); `Post::context` names the translation context of the
+/// failure of a point outside the mesh.
+template <class Post> class FieldPlugin : public TablePlugin
+{
+public:
+    using TablePlugin::TablePlugin;
+
+    Vosmek::Vosmek2D::ErrorCalculator<double>*
+    errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
+                    Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType) override
+    {
+        return new typename Post::ErrorCalculator(fieldInfo, calculator, calculatedErrorType);
+    }
+    Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
+    filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
+           const QString& variable, PhysicFieldVariableComp physicFieldVariableComp) override
+    {
+        return std::make_shared<typename Post::ViewFilter>(fieldInfo, timeStep, adaptivityStep,
+                                                           solutionType, std::move(sln), variable,
+                                                           physicFieldVariableComp);
+    }
+    LocalValue* localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                           SolutionMode solutionType, const Point& point) override
+    {
+        return new
+            typename Post::LocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point);
+    }
+    IntegralValue* surfaceIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                                   SolutionMode solutionType) override
+    {
+        return new
+            typename Post::SurfaceIntegral(fieldInfo, timeStep, adaptivityStep, solutionType);
+    }
+    IntegralValue* volumeIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                                  SolutionMode solutionType) override
+    {
+        return new typename Post::VolumeIntegral(fieldInfo, timeStep, adaptivityStep, solutionType);
+    }
+
+    /// The electric field (-dphi/dx, -dphi/dy, 0) at the point; (0, 0, 0) before a solve.
+    /// @throws ZarvoException "Point [x, y] does not lie in any element" where the solution does
+    ///         not cover the point
+    Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+                 Vosmek::Vosmek2D::Element* element, Material*, const Point3& point,
+                 const Point3&) override
+    {
+        ComponentValues values;
+        if (!storedComponentsAtPoint(fieldInfo, timeStep, adaptivityStep, solutionType, element,
+                                     point.x, point.y, Post::context, values) ||
+            !hasForce(fieldInfo))
+            return Point3();
+        return Point3{-values.dx[0], -values.dy[0], 0.0};
+    }
+    /// True for a steady field in planar or axisymmetric coordinates.
+    bool hasForce(FieldInfo* fieldInfo) override { return steadyPlaneOrAxis(fieldInfo); }
+};
+
+/// The base of a field's volume integral calculators: the field, and every integral at the order
+/// `integral_order` where the field is steady (none otherwise).
+class FieldVolumeCalculator
+    : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
+{
+public:
+    static constexpr int integral_order = 20;
+
+    FieldVolumeCalculator(FieldInfo* fieldInfo,
+                          std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
+                          int integralCount)
+        : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
+          m_fieldInfo(fieldInfo)
+    {
+    }
+
+    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+                           Vosmek::Ord* result) const override
+    {
+        if (m_fieldInfo->analysisType() == AnalysisType_SteadyState)
+            for (int k = 0; k < integral_count; ++k)
+                result[k] = Vosmek::Ord(integral_order);
+    }
+
+protected:
+    FieldInfo* m_fieldInfo;
+};
+
+/// The base of a field's edge integral calculators: the field, the sides of the selected edges
+/// (their weights, edge_sides.h), and every integral at FieldVolumeCalculator's order where the
+/// field is steady.
+class FieldSurfaceCalculator
+    : public Vosmek::Vosmek2D::PostProcessing::SurfaceIntegralCalculator<double>
+{
+public:
+    FieldSurfaceCalculator(FieldInfo* fieldInfo,
+                           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
+                           int integralCount)
+        : SurfaceIntegralCalculator<double>(std::move(sources), integralCount),
+          m_fieldInfo(fieldInfo)
+    {
+    }
+
+    /// The sides of the selected edges; every side counts as an outer one until it is set.
+    void setEdgeSides(const EdgeSides* sides) { m_sides = sides; }
+
+    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+                           Vosmek::Ord* result) const override
+    {
+        if (m_fieldInfo->analysisType() == AnalysisType_SteadyState)
+            for (int k = 0; k < integral_count; ++k)
+                result[k] = Vosmek::Ord(FieldVolumeCalculator::integral_order);
+    }
+
+protected:
+    double sideWeight(const Vosmek::Vosmek2D::Geom<double>& e) const
+    {
+        return m_sides ? m_sides->sideWeight(e) : 1.0;
+    }
+    double outflowWeight(const Vosmek::Vosmek2D::Geom<double>& e, int point) const
+    {
+        return m_sides ? m_sides->outflowWeight(e, point) : 1.0;
+    }
+    double acrossWeight(const Vosmek::Vosmek2D::Geom<double>& e, int point) const
+    {
+        return m_sides ? m_sides->acrossWeight(e, point) : 1.0;
+    }
+    double stressWeight(const Vosmek::Vosmek2D::Geom<double>& e, int point) const
+    {
+        return m_sides ? m_sides->stressWeight(e, point) : 1.0;
+    }
+
+    FieldInfo* m_fieldInfo;
+    const EdgeSides* m_sides = nullptr;
+};
+
+/// The volume integrals of the labels selected in the scene, computed when the object is made by
+/// Calculator (its `ids` and `count`), then by `Extra(field, solutions, selected labels, values)`
+/// where a field adds more (the egg shell's force); empty when nothing is selected, the solution
+/// is not stored or the field is not steady.
+struct NoExtraIntegrals {
+    template <class... Arguments> void operator()(Arguments&&...) const {}
+};
+
+template <class Calculator, class Extra = NoExtraIntegrals>
+class SelectedLabelsIntegral : public IntegralValue
+{
+public:
+    SelectedLabelsIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                           SolutionMode solutionType)
+        : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
+    {
+        const PostprocessingGuard guard(Zarvo2D::problem());
+        const auto solutions = storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
+        if (solutions.empty() || fieldInfo->analysisType() != AnalysisType_SteadyState)
+            return;
+        const std::vector<std::string> selected =
+            labelNames(solutions.front()->get_mesh(), /* selected = */ true);
+        if (selected.empty())
+            return;
+        integrateLabels<Calculator>(fieldInfo, solutions, selected, Calculator::ids,
+                                    Calculator::count, m_values);
+        Extra()(fieldInfo, solutions, selected, m_values);
+    }
+};
+
+/// The edge integrals of the edges selected in the scene, computed when the object is made by
+/// Calculator (its `ids`, `count` and `static bool freeSpace(const Marker*)` for the stress, or
+/// null); empty when nothing is selected, the solution is not stored or the field is not steady.
+template <class Calculator> class SelectedEdgesIntegral : public IntegralValue
+{
+public:
+    SelectedEdgesIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                          SolutionMode solutionType)
+        : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
+    {
+        const PostprocessingGuard guard(Zarvo2D::problem());
+        const auto solutions = storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
+        if (solutions.empty() || fieldInfo->analysisType() != AnalysisType_SteadyState)
+            return;
+        integrateEdges<Calculator>(fieldInfo, solutions, Calculator::freeSpace, Calculator::ids,
+                                   Calculator::count, m_values);
+    }
+};
+
+} // namespace Kit

@@ -1,0 +1,73 @@
+"""The class table of the current plug-in: every named form, essential condition, material function
+and norm form, with the kit template and integrand or evaluation it stands for. Read by
+plugins/common/generate_classes.py."""
+
+NAMESPACE = "Current"
+DECLARATION_HEADER = "current/current_forms.h"
+HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
+           "common/generated_forms.h", "current/current_integrands.h"]
+
+COORDINATES = ["planar", "axisymmetric"]
+LINEARITIES = ["linear", "newton"]
+CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
+
+# Forms: (family, form id, linearities, integrand, boundary). The Newton residual is the stiffness
+# at the previous iterate less the boundary load (its negation); Picard has no forms.
+BOUNDARY = "current_inward_current_flow"
+_FORM_ROWS = [
+    ("volume_matrix", "steady_laplace", ["linear", "newton"], "Laplace<{C}>", None),
+    ("volume_vector", "steady_laplace", ["newton"], "LaplaceResidual<{C}>", None),
+    ("surface_vector", "neumann", ["linear"], "InwardCurrent<{C}>", BOUNDARY),
+    ("surface_vector", "neumann", ["newton"], "Kit::Negated<InwardCurrent<{C}>>", BOUNDARY),
+]
+
+
+def qualify(text):
+    for name in ("LaplaceResidual", "Laplace", "InwardCurrent"):
+        text = text.replace(name + "<", "Current::Integrands::" + name + "<")
+    return text
+
+
+FORMS = []
+for family, form, linearities, integrand, boundary in _FORM_ROWS:
+    for coordinate in COORDINATES:
+        for linearity in linearities:
+            name = "%s_current_steadystate_%s_%s_%s_1_1" % (family, coordinate, linearity, form)
+            if boundary:
+                name += "_" + boundary
+            FORMS.append({
+                "name": name, "family": family, "analysis": "steadystate",
+                "coordinate": coordinate, "linearity": linearity, "form": form, "i": 1, "j": 1,
+                "boundary": boundary, "condition": None,
+                "integrand": qualify(integrand.replace("{C}", CPP_COORDINATE[coordinate]))})
+
+ESSENTIALS = [{
+    "name": "exact_current_steadystate_%s_%s_essential_1_0_current_potential"
+            % (coordinate, linearity),
+    "analysis": "steadystate", "coordinate": coordinate, "linearity": linearity,
+    "form": "essential", "i": 1, "traits": "Current::Potential"}
+    for coordinate in COORDINATES for linearity in LINEARITIES]
+
+# The conductivity, with the line of its range check.
+_LINES = {("linear", "planar"): 55, ("linear", "axisymmetric"): 95, ("newton", "planar"): 135,
+          ("newton", "axisymmetric"): 175}
+FUNCTIONS = [{
+    "name": "ext_function_current_steadystate_%s_%s_current_conductivity_value"
+            % (linearity, coordinate),
+    "analysis": "steadystate", "coordinate": coordinate, "linearity": linearity,
+    "id": "current_conductivity", "derivative": False, "linearized": False, "derived": False,
+    "base": "Kit::MaterialFunction<Current::Conductivity<%d>>" % _LINES[(linearity, coordinate)]}
+    for linearity in LINEARITIES for coordinate in COORDINATES]
+
+# Norm forms: every coordinate type and linearity of the steady state.
+_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
+NORMS = []
+for coordinate in COORDINATES:
+    for linearity in ["linear", "picard", "newton"]:
+        for norm, integrand in _NORMS.items():
+            NORMS.append({
+                "name": "CurrentErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
+                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
+                                                         linearity.capitalize(), norm),
+                "coordinate": coordinate, "linearity": linearity, "analysis": "steadystate",
+                "id": norm, "base": "Kit::NormForm<%s>" % integrand})

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/coefficient_functions.h"
+#include "common/form_point.h"
+#include "util/enums.h"
+
+/// The physics of the current field: -div(sigma grad phi) = 0 for the potential phi, a fixed
+/// potential or an inward current density on the boundary. The integrands of the forms (one
+/// template per term over values and orders; axisymmetric terms are the planar ones times the
+/// radius x), the material function and the essential condition.
+namespace Current
+{
+
+using Kit::FormPoint;
+using Kit::measure;
+
+/// The coefficient slots among a form's external functions, counted from the field's quantities
+/// offset: the module file's volume quantities in file order. The current-to-heat coupling reads
+/// the conductivity at slot 0.
+enum Slot : int { cu_gamma = 0, cu_epsr, slot_count };
+
+namespace Integrands
+{
+
+/// sigma grad u . grad v: the stiffness, and the Newton Jacobian (the conductivity does not
+/// depend on the potential).
+template <CoordinateType C> struct Laplace : Kit::Integrand {
+    static constexpr bool gradientProduct = true;
+    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+    {
+        if constexpr (C == CoordinateType_Axisymmetric)
+            return p.slot(cu_gamma) * p.x();
+        else
+            return p.slot(cu_gamma);
+    }
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return Real(coefficient(p) * (p.u_x() * p.v_x() + p.u_y() * p.v_y()));
+    }
+};
+
+/// sigma grad phi_e . grad v: the Newton residual's volume term at the previous iterate.
+template <CoordinateType C> struct LaplaceResidual : Kit::Integrand {
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(p.slot(cu_gamma) * (p.U_x() * p.v_x() + p.U_y() * p.v_y())));
+    }
+};
+
+/// J_n v: the inward current density of a boundary (a positive one drives current in).
+template <CoordinateType C> struct InwardCurrent : Kit::Integrand {
+    static constexpr const char* boundaryReal = "current_inward_current_flow";
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(p.boundaryReal * p.v()));
+    }
+};
+
+} // namespace Integrands
+
+inline constexpr char q_conductivity[] = "current_conductivity";
+inline constexpr char s_gamma[] = "cu_gamma";
+
+/// The conductivity of the element's label: its number (or its table at 0) at every point, in
+/// every linearity. It may not be 0: the potential in a label without conductivity is not
+/// determined.
+template <int Line> struct Conductivity {
+    static constexpr const char* quantity = q_conductivity;
+    static constexpr const char* shortName = s_gamma;
+    static constexpr const char* source = "current_extfunction";
+    static constexpr int line = Line;
+    static constexpr const char* nonZero = "conductivity";
+
+    template <class Function>
+    static void evaluate(const Function&, const Value& value, int n,
+                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
+    {
+        for (int i = 0; i < n; ++i)
+            result->val[i] = value.numberFromTable(0.0);
+    }
+};
+
+/// The Dirichlet value of a fixed-potential boundary, honoured at every point where it is an
+/// expression in x and y.
+struct Potential {
+    static constexpr const char* value = "current_potential";
+    static constexpr const char* other = nullptr;
+    static constexpr bool transient = false;
+};
+
+} // namespace Current

@@ -1,0 +1,50 @@
+#include "current/current_local_variables.h"
+
+#include "common/physical_constants.h"
+#include "value.h"
+#include "vosmek2d/marker.h"
+
+namespace Current
+{
+
+const char* const Variables::ids[count] = {"current_potential_real",
+                                           "current_electric_field_real",
+                                           "current_current_density_conductive_real",
+                                           "current_current_density_total_real",
+                                           "current_joule_losses",
+                                           "current_conductivity"};
+
+Variables::Material::Material(const Marker& material)
+    : conductivity(material.valueNakedPtr("current_conductivity")->number()),
+      permittivity(material.valueNakedPtr("current_permittivity")->number())
+{
+}
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    if (s.analysis != AnalysisType_SteadyState)
+        return std::nullopt;
+    const double dx = s.dx[0], dy = s.dy[0];
+    const double sigma = m.conductivity;
+    switch (variable) {
+    case 0:
+        return Kit::scalarValue(s.value[0]);
+    case 1:
+        return Kit::vectorValue(-dx, -dy);
+    case 2:
+        return Kit::vectorValue(-sigma * dx, -sigma * dy);
+    case 3: {
+        const double total = sigma + (m.permittivity * (s.frequency * Kit::two_pi)) * Kit::eps0;
+        return Kit::vectorValue(-total * dx, -total * dy);
+    }
+    case 4:
+        return Kit::scalarValue(sigma * (dx * dx + dy * dy));
+    case 5:
+        return Kit::scalarValue(sigma);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Current
