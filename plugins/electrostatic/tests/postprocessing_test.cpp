@@ -116,6 +116,14 @@ TEST_F(ElectrostaticPostprocessing, VolumeIntegrals)
     ASSERT_NE(solve("uniform_field.z2d", "electrostatic"), nullptr);
     selectLabels({0});
     EXPECT_NEAR(volumeIntegrals()["electrostatic_energy"], 4.427e-10, 1e-8 * 4.427e-10);
+
+    // About the axis: the annulus 1 < r < 2 of height 1, and no energy at a uniform potential.
+    ASSERT_NE(solve("annulus.z2d", "electrostatic"), nullptr);
+    selectLabels({0});
+    values = volumeIntegrals();
+    EXPECT_NEAR(values["electrostatic_volume"], 3 * M_PI, 1e-10);
+    EXPECT_NEAR(values["electrostatic_cross_section"], 1.0, 1e-12);
+    EXPECT_NEAR(values["electrostatic_energy"], 0.0, 1e-20);
 }
 
 // Each selected edge counts once: length 1 on the outer boundary and inside; the charge is that
