@@ -8,6 +8,7 @@
 #include "gui/modaldialog.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 
 #include <QDialogButtonBox>
@@ -110,7 +111,11 @@ TEST_F(FieldsToobarTest, AddingAFieldAfterEditingIt)
     add->click();
     answer("magnetic", QDialog::Rejected, nullptr);
     add->click();
-    EXPECT_EQ(offered, QStringList({"magnetic"}));
+    // Every installed module but the problem's own.
+    QStringList others = Module::availableModules(problem()->dataDir()).keys();
+    others.removeAll("heat");
+    EXPECT_EQ(offered, others);
+    EXPECT_TRUE(offered.contains("magnetic"));
     EXPECT_FALSE(problem()->hasField("magnetic"));
     EXPECT_EQ(changed.count(), 0);
 
@@ -127,10 +132,11 @@ TEST_F(FieldsToobarTest, AddingAFieldAfterEditingIt)
     EXPECT_EQ(rows(toolbar).count(), 2);
     EXPECT_TRUE(rows(toolbar)[1].second.contains("1 / 3"));
 
-    // Every module has its field: the choice offers nothing.
+    // The choice offers the modules without a field.
     answer(QString(), QDialog::Accepted, nullptr);
     add->click();
-    EXPECT_TRUE(offered.isEmpty());
+    others.removeAll("magnetic");
+    EXPECT_EQ(offered, others);
 }
 
 TEST_F(FieldsToobarTest, EditingAndDeletingFromTheRow)
@@ -165,16 +171,19 @@ TEST_F(FieldsToobarTest, EditingAndDeletingFromTheRow)
 
 TEST_F(FieldsToobarTest, SelectionPreselectsTheFirstModule)
 {
+    // Every installed module, by id.
+    const QMap<QString, QString> modules = Module::availableModules(problem()->dataDir());
+    ASSERT_GE(modules.size(), 2);
     FieldSelectDialog every({});
     auto* list = every.findChild<QListWidget*>();
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), "Heat transfer");
-    EXPECT_EQ(every.selectedFieldId(), "heat");
+    ASSERT_EQ(list->count(), modules.size());
+    EXPECT_EQ(list->item(0)->text(), modules.first());
+    EXPECT_EQ(every.selectedFieldId(), modules.firstKey());
     EXPECT_TRUE(every.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
     emit list->itemDoubleClicked(list->item(1));
     EXPECT_EQ(every.result(), QDialog::Accepted);
 
-    FieldSelectDialog none({"heat", "magnetic"});
+    FieldSelectDialog none(modules.keys());
     EXPECT_EQ(none.findChild<QListWidget*>()->count(), 0);
     EXPECT_FALSE(none.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
     EXPECT_TRUE(none.selectedFieldId().isEmpty());
