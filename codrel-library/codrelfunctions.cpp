@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUuid>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -175,8 +176,32 @@ std::string codrelVersion()
     return toUtf8(QCoreApplication::applicationVersion());
 }
 
+namespace
+{
+
+std::atomic<bool>& quitEndsProcess()
+{
+    static std::atomic<bool> ends{true};
+    return ends;
+}
+
+} // namespace
+
+void setCodrelQuitEndsProcess(bool ends)
+{
+    quitEndsProcess() = ends;
+}
+
 void codrelQuit()
 {
+    if (!quitEndsProcess()) {
+        PySys_WriteStdout("%s\n", QCoreApplication::translate("PythonEngine",
+                                                              "quit() ends only a script run at "
+                                                              "start-up; the program goes on.")
+                                      .toUtf8()
+                                      .constData());
+        return;
+    }
     // At once: no destructors of objects that the running script itself is inside of.
     std::fflush(nullptr);
     std::_Exit(0);

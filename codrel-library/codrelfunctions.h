@@ -19,8 +19,11 @@ bool initcodrel();
 /// @name Called from the module's Python side
 /// The application version.
 std::string codrelVersion();
-/// Ends the process at once with exit code 0.
-[[noreturn]] void codrelQuit();
+/// Ends the process at once with exit code 0, unless the host has turned that off (a script run
+/// from the program's window): then it prints why to the script's output and returns.
+void codrelQuit();
+/// Whether codrelQuit() ends the process (the default) or only prints a note. Any thread.
+void setCodrelQuitEndsProcess(bool ends);
 /// A modal one-line input dialog titled "Script input"; the empty text when cancelled.
 std::string codrelInput(const std::string& prompt);
 /// A modal information box titled "Script message".

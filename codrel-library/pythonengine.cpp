@@ -304,9 +304,13 @@ bool PythonEngine::runScript(const QString& script, const QString& fileName)
 
         runPythonHeader();
 
-        if (!fileName.isEmpty() && QFile::exists(fileName)) {
+        // A script works in its own folder, except one installed with the program (an example):
+        // its outputs go to the current folder, never into the installed data.
+        const QString folder = QFileInfo(fileName).absolutePath();
+        const QString installed = QFileInfo(datadir()).absoluteFilePath() + "/";
+        if (!fileName.isEmpty() && QFile::exists(fileName) &&
+            !(folder + "/").startsWith(installed)) {
             auto section = enterSection(s_workingDirectorySection);
-            const QString folder = QFileInfo(fileName).absolutePath();
             PyObject* result = PyRun_String(
                 pythonSource("from os import chdir; chdir(" + escapedPythonString(folder) + ")")
                     .constData(),

@@ -96,8 +96,15 @@ bool Scene::isScriptRunning()
 void Scene::clearSolution()
 {
     // Every change of the geometry makes the computed solutions worthless.
-    if (Problem* problem = Zarvo2D::problem())
-        problem->clearSolution();
+    Problem* problem = Zarvo2D::problem();
+    if (!problem)
+        return;
+    if (problem->isMeshed() || problem->isSolved())
+        if (Log* log = Zarvo2D::log())
+            log->printMessage(tr("Geometry"),
+                              tr("The geometry has changed: the mesh and the solution are "
+                                 "discarded."));
+    problem->clearSolution();
 }
 
 void Scene::readFromDxf(const QString& fileName)
@@ -694,6 +701,13 @@ void Scene::transformRotate(const Point& point, double angle, bool copy, bool wi
 
 void Scene::transformScale(const Point& point, double scaleFactor, bool copy, bool withMarkers)
 {
+    // A factor of 0 would put the whole selection onto one point, which no undo can take apart.
+    if (scaleFactor == 0.0) {
+        if (Log* log = Zarvo2D::log())
+            log->printWarning(tr("Geometry"),
+                              tr("Cannot perform transformation, the scaling factor is 0"));
+        return;
+    }
     transform(tr("Scale"), SceneTransformMode_Scale, point, 0.0, scaleFactor, copy, withMarkers);
 }
 

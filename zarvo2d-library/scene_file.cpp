@@ -29,6 +29,9 @@
 namespace
 {
 
+// An arc of this angle or more closes on itself: no edge can have it.
+constexpr double edgeAngleLimit = 360.0;
+
 // The copy of an older file that the upgrade writes; its name keeps every dot of the file's own
 // name, so "a.b.z2d" and "a.c.z2d" do not overwrite each other's copy.
 QString upgradedCopyName(const QString& fileName)
@@ -303,11 +306,17 @@ private:
             Value angle(static_cast<double>(item.angle()));
             if (item.valueangle().present()) {
                 angle = evaluated(item.valueangle().get());
-                // The range of the edge editor.
+                // The angle the file was written with: arcs over 90 degrees come from DXF
+                // drawings and transformations, only the edge editor stops at 90.
                 if (angle.number() < 0.0)
                     angle = Value(0.0);
-                else if (angle.number() > 90.0)
-                    angle = Value(90.0);
+                else if (angle.number() >= edgeAngleLimit)
+                    throw ZarvoException(
+                        tr("The edge from node %1 to node %2 has the angle %3 deg.; an arc spans "
+                           "less than 360 deg.")
+                            .arg(item.start())
+                            .arg(item.end())
+                            .arg(angle.number()));
             }
             const int segments = item.segments().present() ? item.segments().get() : 3;
             const bool curvilinear =

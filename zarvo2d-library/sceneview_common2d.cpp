@@ -82,7 +82,7 @@ void SceneViewCommon2D::doZoomRegion(const Point& start, const Point& end)
 {
     View2D view = view2D();
     SceneViewGeometry::zoomToRegion(view, start, end, rulersAreaSize(),
-                                    config(Config::Config_ShowRulers));
+                                    config(Config::Config_ShowRulers), reservedRightWidth());
     m_scale2d = view.scale;
     m_offset2d = view.offset;
     setZoom(0);
@@ -165,14 +165,17 @@ void SceneViewCommon2D::paintRulers()
     loadProjection2d(true);
     const Point cornerMin = position(0, 0);
     const Point cornerMax = position(viewWidth(), viewHeight());
-    double step = Zarvo2D::problem()->setting()->value(ProblemSetting::View_GridStep).toDouble();
-    if (!(step >= 1e-10))
-        return;
-    step = SceneViewGeometry::rulersStep(cornerMin, cornerMax, step);
-    if (!((cornerMax.x - cornerMin.x) / step > 0.0 && (cornerMin.y - cornerMax.y) / step > 0.0))
+    const View2D view = view2D();
+    // Labels are nine characters wide, with two more of space between them.
+    const double unitsPerPixel = 2.0 / (view.height * m_scale2d);
+    const SceneViewGeometry::RulerSteps steps =
+        SceneViewGeometry::rulerSteps(11.0 * rulersFontCell().x * unitsPerPixel);
+    const double step = steps.minor;
+    const int labelEvery = steps.labelEvery;
+    if (!(step >= 1e-300) ||
+        !((cornerMax.x - cornerMin.x) / step > 0.0 && (cornerMin.y - cornerMax.y) / step > 0.0))
         return;
 
-    const View2D view = view2D();
     const Point area = rulersAreaSize();
     const double rx = view.aspect() * 2.0 * area.x / (view.width * m_scale2d);
     const double ry = 2.0 * area.y / (view.height * m_scale2d);
@@ -206,13 +209,13 @@ void SceneViewCommon2D::paintRulers()
         const double x = i * step;
         if (x > xR && x < cornerMax.x) {
             glVertex2d(x, yR);
-            glVertex2d(x, yR - (i % 5 == 0 ? 2.0 : 1.0) * tick);
+            glVertex2d(x, yR - (i % labelEvery == 0 ? 2.0 : 1.0) * tick);
         }
     }
     for (int i = static_cast<int>(cornerMax.y / step - 1); i < cornerMin.y / step + 1; ++i) {
         const double y = i * step;
         if (y >= yR && y <= cornerMin.y) {
-            glVertex2d(xR - (i % 5 == 0 ? 2.0 : 1.0) * tick, y);
+            glVertex2d(xR - (i % labelEvery == 0 ? 2.0 : 1.0) * tick, y);
             glVertex2d(xR, y);
         }
     }
@@ -231,19 +234,19 @@ void SceneViewCommon2D::paintRulers()
     loadProjectionPixels();
     for (int i = static_cast<int>(cornerMin.x / step - 1); i < cornerMax.x / step + 1; ++i) {
         const double x = i * step;
-        if (i % 5 != 0 || x < xR || x > cornerMax.x)
+        if (i % labelEvery != 0 || x < xR || x > cornerMax.x)
             continue;
         const Point p = view.transform(Point(x, cornerMax.y));
         printRulersAt(static_cast<int>(p.x + cell.x / 2.0), static_cast<int>(p.y + 2),
-                      SceneViewGeometry::rulerLabelX(x, i, step));
+                      SceneViewGeometry::rulerLabelX(x, i, step * labelEvery));
     }
     for (int i = static_cast<int>(cornerMax.y / step - 1); i < cornerMin.y / step + 1; ++i) {
         const double y = i * step;
-        if (i % 5 != 0 || y < yR || y > cornerMin.y)
+        if (i % labelEvery != 0 || y < yR || y > cornerMin.y)
             continue;
         const Point p = view.transform(Point(cornerMin.x + rx / 20.0, y));
         printRulersAt(static_cast<int>(p.x), static_cast<int>(p.y - 2.0 * cell.y * 1.1),
-                      SceneViewGeometry::rulerLabelY(y, i, step));
+                      SceneViewGeometry::rulerLabelY(y, i, step * labelEvery));
     }
 }
 

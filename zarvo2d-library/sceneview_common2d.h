@@ -32,6 +32,8 @@ protected:
     double m_scale2d = 1.0;
     Point m_offset2d;
 
+    /// Pixels at the right that a zoom to a region leaves free (the colour bar); none here.
+    virtual double reservedRightWidth() const { return 0.0; }
     /// The view state at the size drawn into.
     SceneViewGeometry::View2D view2D() const;
     /// Pixel width of the left ruler band and pixel height of the bottom one.

@@ -88,24 +88,27 @@ double zoomFactor(double power)
 }
 
 void zoomToRegion(View2D& view, const Point& start, const Point& end, const Point& rulersArea,
-                  bool showRulers)
+                  bool showRulers, double reservedRight)
 {
     if (std::abs(end.x - start.x) < tiny || std::abs(end.y - start.y) < tiny)
         return;
-    const double maxX = showRulers ? view.width - rulersArea.x : view.width;
-    const double maxY = showRulers ? view.height - rulersArea.y : view.height;
-    const double dx = end.x - start.x;
-    const double dy = end.y - start.y;
-    const double extent = maxX / maxY < dx / dy ? dx / view.aspect() : dy;
-    if (extent > 0.0)
-        view.scale = 1.8 / extent;
-    if (showRulers) {
-        const double rx = view.aspect() * 2.0 * rulersArea.x / (view.width * view.scale);
-        const double ry = 2.0 * rulersArea.y / (view.height * view.scale);
-        view.offset = Point((start.x + end.x - rx) / 2.0, (start.y + end.y - ry) / 2.0);
-    } else {
-        view.offset = Point((start.x + end.x) / 2.0, (start.y + end.y) / 2.0);
-    }
+    const double left = showRulers ? rulersArea.x : 0.0;
+    const double bottom = showRulers ? rulersArea.y : 0.0;
+    const double freeWidth = view.width - left - std::max(reservedRight, 0.0);
+    const double freeHeight = view.height - bottom;
+    if (!(freeWidth > 0.0 && freeHeight > 0.0))
+        return;
+    const double dx = std::abs(end.x - start.x);
+    const double dy = std::abs(end.y - start.y);
+    // A model unit is height * scale / 2 pixels in both directions: the rectangle fills 90 % of
+    // the free area in the direction where it is tighter.
+    view.scale = 1.8 * std::min(freeWidth / dx, freeHeight / dy) / view.height;
+    // The free area's centre lies (left - reservedRight) / 2 pixels right of the view's centre
+    // and bottom / 2 pixels above it.
+    const double unitsPerPixel = 2.0 / (view.height * view.scale);
+    view.offset =
+        Point((start.x + end.x) / 2.0 - (left - std::max(reservedRight, 0.0)) / 2.0 * unitsPerPixel,
+              (start.y + end.y) / 2.0 - bottom / 2.0 * unitsPerPixel);
 }
 
 void wheelZoom(View2D& view, double x, double y, int delta)
@@ -143,18 +146,27 @@ bool gridIsDrawn(const Point& cornerMin, const Point& cornerMax, double step)
     return nx > 0.0 && ny > 0.0 && nx + ny < 200.0;
 }
 
-double rulersStep(const Point& cornerMin, const Point& cornerMax, double step)
+RulerSteps rulerSteps(double labelSpacing)
 {
-    auto count = [&](double s) {
-        return (cornerMax.x - cornerMin.x) / s + (cornerMin.y - cornerMax.y) / s;
-    };
-    if (!(step >= tiny) || !(count(step) > 0.0))
-        return step;
-    while (count(step) > 200.0)
-        step *= 2.0;
-    while (count(step) < 80.0)
-        step /= 2.0;
-    return step;
+    RulerSteps steps;
+    if (!(labelSpacing > 0.0) || !std::isfinite(labelSpacing))
+        return steps;
+    // The smallest of 1, 2 and 5 times a power of ten that keeps the labels apart; the minor
+    // ticks divide it into round steps again (0.2, 0.5 or 1 of the power).
+    const double power = std::pow(10.0, std::floor(std::log10(labelSpacing)));
+    static const struct {
+        double mantissa;
+        int divisions;
+    } series[] = {{1.0, 5}, {2.0, 4}, {5.0, 5}, {10.0, 5}};
+    for (const auto& entry : series) {
+        const double label = entry.mantissa * power;
+        if (label >= labelSpacing * (1.0 - 1e-12)) {
+            steps.minor = label / entry.divisions;
+            steps.labelEvery = entry.divisions;
+            return steps;
+        }
+    }
+    return steps;
 }
 
 namespace

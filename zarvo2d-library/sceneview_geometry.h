@@ -69,11 +69,13 @@ struct View2D {
 
 /// The zoom factor of a zoom by `power` steps (1.2 ^ power).
 double zoomFactor(double power);
-/// Fits the model rectangle into 90 % of the view; with rulers, into the part beside them
-/// (rulersArea: pixel width of the left band, pixel height of the bottom band). A rectangle
-/// thinner than 1e-10 in either direction changes nothing.
+/// Fits the model rectangle into 90 % of the free part of the view, centred there: the view
+/// without the rulers' bands (rulersArea: pixel width of the left band, pixel height of the
+/// bottom band) when they are shown, and without reservedRight pixels at the right (the colour
+/// bar). A rectangle thinner than 1e-10 in either direction, or a view without free part,
+/// changes nothing.
 void zoomToRegion(View2D& view, const Point& start, const Point& end, const Point& rulersArea,
-                  bool showRulers);
+                  bool showRulers, double reservedRight = 0.0);
 /// Zooms by 1.2 ^ (delta / 150) keeping the model point under the pixel (x, y) in place.
 void wheelZoom(View2D& view, double x, double y, int delta);
 /// The preview's zoom to a region: no room for rulers.
@@ -82,8 +84,16 @@ void zoomToRegionPlain(View2D& view, const Point& start, const Point& end);
 /// Grid lines are drawn only below 200 lines over the visible rectangle (cornerMin is the top
 /// left, cornerMax the bottom right model corner).
 bool gridIsDrawn(const Point& cornerMin, const Point& cornerMax, double step);
-/// The ruler step: doubled while more than 200 steps fit, then halved while fewer than 80.
-double rulersStep(const Point& cornerMin, const Point& cornerMax, double step);
+/// The steps of the rulers: labels every `labelEvery` minor ticks.
+struct RulerSteps {
+    double minor = 0.0;
+    int labelEvery = 5;
+};
+/// The ruler steps whose labels are round numbers (1, 2 or 5 times a power of ten) at least
+/// labelSpacing (model units, the width a label takes) apart, as close as that allows; minor ticks
+/// at a fifth or a quarter of the label step. A spacing that is not a positive number gives a
+/// minor step of 0 (no rulers).
+RulerSteps rulerSteps(double labelSpacing);
 /// The label of the bottom ruler at x = i step; of the left ruler at y = i step (9 characters).
 QString rulerLabelX(double x, int i, double step);
 QString rulerLabelY(double y, int i, double step);

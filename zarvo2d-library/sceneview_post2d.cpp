@@ -200,6 +200,19 @@ void SceneViewPost2D::resizeGL(int w, int h)
     SceneViewCommon2D::resizeGL(w, h);
 }
 
+double SceneViewPost2D::reservedRightWidth() const
+{
+    if (!Zarvo2D::problem()->isSolved() || !value(ProblemSetting::View_ShowScalarView).toBool() ||
+        !value(ProblemSetting::View_ShowScalarColorBar).toBool())
+        return 0.0;
+    const Point cell = postFontCell();
+    const int decimals = checkedSetting(ProblemSetting::View_ScalarDecimalPlace, 0, 10);
+    const SceneViewGeometry::ColorBarLayout bar = SceneViewGeometry::colorBarLayout(
+        viewWidth(), cell.x, cell.y, decimals, config(Config::Config_ShowRulers));
+    // The bar and its gap to the view's edge.
+    return bar.barWidth + 10.0;
+}
+
 void SceneViewPost2D::paintGL()
 {
     if (!isDrawable())

@@ -52,6 +52,9 @@ public slots:
     void selectByMarker();
 
 protected:
+    /// The colour bar's width while the scalar view shows it, so that a fit keeps the model
+    /// beside it.
+    double reservedRightWidth() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeGL(int w, int h) override;

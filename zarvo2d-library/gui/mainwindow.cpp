@@ -6,6 +6,7 @@
 #include "codrel/pythoneditor_zarvo.h"
 #include "codrel/pythonengine_zarvo.h"
 #include "codrel/unittestswidget.h"
+#include "codrelfunctions.h"
 #include "common/api.h"
 #include "fieldselectdialog.h"
 #include "gui/aboutdialog.h"
@@ -232,6 +233,68 @@ private:
     QStackedLayout* m_pages;
 };
 
+// What was open before a problem file replaces it, written to the temporary problem folder, so
+// that a file that cannot be read gives the user back the problem as it was (solution included).
+class DocumentSnapshot
+{
+public:
+    DocumentSnapshot() : m_fileName(problemFileName())
+    {
+        Scene* scene = Zarvo2D::scene();
+        if (Zarvo2D::problem()->fieldInfos().isEmpty() && scene->nodes->count() == 0 &&
+            scene->labels->count() == 0)
+            return;
+        // The base name of the solve's temporary file: writing it changes no window title.
+        const QString name = QFileInfo(tempProblemFileName()).baseName() + ".before-open.z2d";
+        m_snapshot = QDir(tempProblemDir()).filePath(name);
+        try {
+            scene->writeToFile(m_snapshot, false);
+            m_withSolution = Zarvo2D::problem()->isMeshed();
+            if (m_withSolution)
+                scene->writeSolutionToFile(m_snapshot);
+        } catch (const ZarvoException& e) {
+            log()->printError(QObject::tr("Problem"), e.toString());
+            m_snapshot.clear();
+        }
+    }
+    ~DocumentSnapshot()
+    {
+        if (!m_snapshot.isEmpty()) {
+            QFile::remove(m_snapshot);
+            QFile::remove(Scene::solutionArchiveName(m_snapshot));
+        }
+    }
+    DocumentSnapshot(const DocumentSnapshot&) = delete;
+    DocumentSnapshot& operator=(const DocumentSnapshot&) = delete;
+
+    /// Reads the problem back under its own file name; an empty problem stays empty.
+    void restore()
+    {
+        Scene* scene = Zarvo2D::scene();
+        if (m_snapshot.isEmpty()) {
+            scene->clear();
+            Zarvo2D::problem()->clearFieldsAndConfig();
+            return;
+        }
+        try {
+            scene->readFromFileChecked(m_snapshot);
+            if (m_withSolution)
+                scene->readSolutionFromFile(m_snapshot);
+        } catch (const ZarvoException& e) {
+            log()->printError(QObject::tr("Problem"), e.toString());
+        }
+        Zarvo2D::problem()->config()->setFileName(m_fileName);
+    }
+
+    /// The file name of the problem that was open, empty when it had none.
+    const QString& fileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    QString m_snapshot;
+    bool m_withSolution = false;
+};
+
 } // namespace
 
 void MainWindow::setOpenFileNameRunner(const FileNameRunner& runner)
@@ -257,6 +320,7 @@ void MainWindow::setDiscardRunner(const DiscardRunner& runner)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowIcon(icon("zarvo2d"));
+    doSetWindowTitle(tr("unnamed"));
 
     if (Zarvo2D::configComputer()->value(Config::Config_LogStdOut).toBool())
         m_logStdOut = new LogStdOut(log());
@@ -265,6 +329,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // keeps the engine that the first one installed, as the interpreter starts only once.
     if (!dynamic_cast<PythonEngineZarvo*>(currentPythonEngine()))
         createPythonEngine(new PythonEngineZarvo());
+    // Scripts run from the window never end the program (the start-up script may).
+    setCodrelQuitEndsProcess(false);
     auto* engine = static_cast<PythonEngineZarvo*>(currentPythonEngine());
 
     // The configured number of threads (lowered to what OpenMP offers when it was loaded), not
@@ -836,7 +902,8 @@ void MainWindow::createMain()
 
 void MainWindow::doSetWindowTitle(const QString& name)
 {
-    setWindowTitle("Zarvo2D - " + name);
+    // "[*]" shows while the problem has unsaved changes.
+    setWindowTitle("Zarvo2D - " + name + "[*]");
 }
 
 void MainWindow::setRecentFiles()
@@ -849,10 +916,17 @@ void MainWindow::setRecentFiles()
         while (m_recentFiles.count() > recentFilesMaximum)
             m_recentFiles.removeLast();
     }
+    fillRecentFilesMenu();
+}
 
+void MainWindow::fillRecentFilesMenu()
+{
     mnuRecentFiles->clear();
-    for (QAction* action : actDocumentOpenRecentGroup->actions())
-        delete action;
+    // Later: the list is rebuilt also while one of its actions is being triggered.
+    for (QAction* action : actDocumentOpenRecentGroup->actions()) {
+        actDocumentOpenRecentGroup->removeAction(action);
+        action->deleteLater();
+    }
     for (const QString& file : m_recentFiles) {
         auto* action = new QAction(file, this);
         actDocumentOpenRecentGroup->addAction(action);
@@ -1001,12 +1075,18 @@ void MainWindow::doFieldsChanged()
 
 void MainWindow::doDocumentModified()
 {
-    m_documentModified = true;
+    setDocumentModified(true);
+}
+
+void MainWindow::setDocumentModified(bool modified)
+{
+    m_documentModified = modified;
+    setWindowModified(modified);
 }
 
 void MainWindow::markDocumentSaved()
 {
-    m_documentModified = false;
+    setDocumentModified(false);
     Zarvo2D::scene()->undoStack()->setClean();
 }
 
@@ -1042,8 +1122,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!maybeDiscardChanges())
+    if (!maybeDiscardChanges()) {
         event->ignore();
+        return;
+    }
+    // The script editor is a window of its own: it closes with the program, asking about its
+    // unsaved scripts; kept open, it keeps the program running.
+    if (!scriptEditorDialog->close()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Every other window of the program goes too; with the last window the program ends.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible())
+            widget->close();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -1080,9 +1173,13 @@ void MainWindow::showEvent(QShowEvent* event)
         const QString fileName = m_startupScriptFilename;
         m_startupScriptFilename.clear();
         QTimer::singleShot(0, this, [this, fileName]() {
+            // The script given at start-up runs without anyone at the window (the headless run):
+            // it may end the program.
+            setCodrelQuitEndsProcess(true);
             consoleView->console()->connectStdOut();
             currentPythonEngine()->runScript(readFileContent(fileName));
             consoleView->console()->disconnectStdOut();
+            setCodrelQuitEndsProcess(false);
         });
     }
 }
@@ -1128,7 +1225,11 @@ void MainWindow::doDocumentOpen(const QString& fileName)
     }
 
     if (!QFile::exists(file)) {
-        log()->printError(tr("Problem"), tr("File '%1' is not found.").arg(file));
+        // A recent file that has gone leaves the list.
+        const QString absolute = QFileInfo(file).absoluteFilePath();
+        if (m_recentFiles.removeAll(absolute) > 0)
+            fillRecentFilesMenu();
+        showError(tr("Problem"), tr("File '%1' is not found.").arg(file));
         return;
     }
 
@@ -1136,24 +1237,38 @@ void MainWindow::doDocumentOpen(const QString& fileName)
     if (suffix == "z2d") {
         if (!maybeDiscardChanges())
             return;
+        DocumentSnapshot previous;
+        const bool modified = m_documentModified;
         try {
-            Zarvo2D::scene()->readFromFile(file);
-            setRecentFiles();
-            Zarvo2D::scene()->readSolutionFromFile(file);
-            actProperties->trigger();
+            Zarvo2D::scene()->readFromFileChecked(file);
+        } catch (const ZarvoException& e) {
+            previous.restore();
+            doSetWindowTitle(previous.fileName().isEmpty()
+                                 ? tr("unnamed")
+                                 : QFileInfo(previous.fileName()).absoluteFilePath());
             zoomAllBestFit();
-            markDocumentSaved();
-        } catch (ZarvoException& e) {
-            Zarvo2D::scene()->clear();
-            markDocumentSaved();
-            log()->printError(tr("Problem"), e.toString());
+            setDocumentModified(modified);
+            setControls();
+            showError(tr("Problem"), e.toString());
+            return;
         }
+        setRecentFiles();
+        Zarvo2D::scene()->readSolutionFromFile(file);
+        actProperties->trigger();
+        zoomAllBestFit();
+        markDocumentSaved();
     } else if (suffix == "py") {
         scriptEditorDialog->doFileOpen(file);
         scriptEditorDialog->showDialog();
     } else {
         log()->printError(tr("Problem"), tr("Unknown suffix."));
     }
+}
+
+void MainWindow::showError(const QString& title, const QString& text)
+{
+    log()->printError(title, text);
+    showMessage(this, title, text, true);
 }
 
 void MainWindow::doDocumentOpenForm(const QString& fileName, const QString& formName)
@@ -1261,7 +1376,7 @@ void MainWindow::doDocumentExportDXF()
     // Writing tells the views to redraw; the problem itself stays as it was.
     const bool modified = m_documentModified;
     Zarvo2D::scene()->writeToDxf(fileName);
-    m_documentModified = modified;
+    setDocumentModified(modified);
     rememberDir("General/LastDXFDir", fileName);
 }
 
@@ -1383,6 +1498,10 @@ void MainWindow::doScriptEditorRunScript(const QString& fileName)
     }
 
     if (QFile::exists(file)) {
+        // A script may replace the problem (problem(clear=True), open_file): unsaved changes are
+        // asked about first, as by New and Open.
+        if (!maybeDiscardChanges())
+            return;
         PythonScriptingConsole* console = consoleView->console();
         const QString name = QFileInfo(file).fileName();
         console->consoleMessage(tr("Run script: %1\n").arg(name.left(name.length() - 3)), Qt::gray);

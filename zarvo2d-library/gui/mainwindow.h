@@ -140,10 +140,18 @@ private:
     void createToolBars();
     void createMain();
 
+    /// Puts the problem's file first in the recent files, then fills the menu.
     void setRecentFiles();
+    /// The recent files menu: one action per file of the list.
+    void fillRecentFilesMenu();
 
+    /// An error the user must see: logged, and shown in a message box over the window.
+    void showError(const QString& title, const QString& text);
     /// True when there are no unsaved changes or the user agrees to discard them.
     bool maybeDiscardChanges();
+    /// Whether the document has changes since it was last opened, saved or cleared; the title bar
+    /// shows it.
+    void setDocumentModified(bool modified);
     /// The document as it is now counts as unchanged.
     void markDocumentSaved();
     /// Zooms the five scene views to fit.

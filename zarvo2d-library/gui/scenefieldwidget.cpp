@@ -49,6 +49,7 @@ void SceneFieldWidget::createContent()
             if (!edit)
                 continue;
             m_ids.append(entry.id);
+            edit->setObjectName(entry.id);
 
             const bool checkBox = isCheckBox(edit);
             QLabel* label = nullptr;
@@ -56,7 +57,9 @@ void SceneFieldWidget::createContent()
                 label = new QLabel(entry.name, this);
                 label->hide();
             } else {
-                label = new QLabel(QString("%1 (%2):").arg(entry.shortnameHtml, entry.unitHtml));
+                // A quantity without a unit is a pure number: "(-)", as elsewhere in the dialogs.
+                const QString unit = entry.unitHtml.trimmed().isEmpty() ? "-" : entry.unitHtml;
+                label = new QLabel(QString("%1 (%2):").arg(entry.shortnameHtml, unit));
                 label->setToolTip(entry.name);
                 label->setMinimumWidth(100);
             }

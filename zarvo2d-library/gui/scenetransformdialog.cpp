@@ -52,6 +52,9 @@ void SceneTransformDialog::createControls()
     m_scaleBasePointX = entry("scaleBasePointX");
     m_scaleBasePointY = entry("scaleBasePointY");
     m_scaleFactor = entry("scaleFactor");
+    // Scaling by 0 would collapse the selection.
+    m_scaleFactor->setValue(Value("1"));
+    m_scaleFactor->setCondition("value != 0");
 
     // A page of two coordinate rows and a third row.
     const auto page = [this](ValueLineEdit* first, ValueLineEdit* second, QLabel* thirdLabel,

@@ -126,7 +126,9 @@ protected:
     void open(const QString& file) { m_window->doDocumentOpen(file); }
     void screenshot(const QString& name)
     {
-        saveScreenshot(*m_window, QDir::current().filePath("mainwindow_" + name + ".png"));
+        // The build folder (the program's folder is its "bin"), wherever scripts have gone.
+        const QDir folder(QCoreApplication::applicationDirPath() + "/..");
+        saveScreenshot(*m_window, folder.absoluteFilePath("mainwindow_" + name + ".png"));
     }
 
     // The members under test.

@@ -358,7 +358,7 @@ TEST_F(MainWindowTest, SaveAsCompletesTheSuffixAndSaveOfADeletedFileAsksForAName
         EXPECT_TRUE(QFile::exists(path(c.written))) << c.written.toStdString();
         EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path(c.written));
         EXPECT_EQ(window().recentFiles().first(), path(c.written));
-        EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path(c.written));
+        EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path(c.written) + "[*]");
     }
 
     // The file went away behind the program's back: Save asks for a name.
@@ -391,7 +391,7 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     const QString file = example("coil.z2d");
     window().setStartupProblemFilename(file);
     screenshot("1_opened");
-    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + file);
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + file + "[*]");
     EXPECT_TRUE(mode(Properties)->isChecked());
     EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
 
@@ -399,12 +399,15 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     mode(Geometry)->trigger();
     EXPECT_EQ(currentPage(), geometryView());
     screenshot("1b_geometry");
-    // Fitted to the view it was opened behind: the geometry, wider than high, fills 90 % of the
-    // width that the editor has in the window.
+    // Fitted to the view it was opened behind: the whole geometry lies inside the editor, with a
+    // margin to every edge.
     const RectPoint box = Zarvo2D::scene()->boundingBox();
-    const double shown =
-        geometryView()->transform(box.end).x - geometryView()->transform(box.start).x;
-    EXPECT_NEAR(shown, 0.9 * geometryView()->width(), 1.0);
+    const Point lower = geometryView()->transform(box.start);
+    const Point upper = geometryView()->transform(box.end);
+    EXPECT_GT(lower.x, 0.0);
+    EXPECT_GT(lower.y, 0.0);
+    EXPECT_LT(upper.x, geometryView()->width() - 10.0);
+    EXPECT_LT(upper.y, geometryView()->height() - 10.0);
 
     // Exporting the mesh before meshing only says so.
     exportMeshFile();
@@ -492,14 +495,14 @@ TEST_F(MainWindowTest, NewUserSolvesAnExample)
     // Save under a new name, close and open it again from the recent files.
     m_nextFileName = path("my_coil");
     saveAs();
-    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("my_coil.z2d"));
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("my_coil.z2d") + "[*]");
     closeDocument();
-    EXPECT_EQ(window().windowTitle(), "Zarvo2D - unnamed");
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - unnamed[*]");
     EXPECT_TRUE(mode(Properties)->isChecked());
     screenshot("4_closed");
     recentMenu()->actions().first()->trigger();
     EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("my_coil.z2d"));
-    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("my_coil.z2d"));
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("my_coil.z2d") + "[*]");
     EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
     screenshot("5_reopened");
     EXPECT_EQ(m_discardQuestions, 0);

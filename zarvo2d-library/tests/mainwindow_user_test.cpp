@@ -3,14 +3,20 @@
 // geometry that survives saving and reopening, transformations undone in one step, scripts run
 // from the window, and the errors a user must see. Elsewhere the tests are skipped.
 
+#include "gui/resultsview.h"
 #include "gui/valuelineedit.h"
 #include "mainwindow_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <functional>
 
 namespace
@@ -18,19 +24,35 @@ namespace
 
 enum { Properties, Geometry, Mesh, Post2D, Post3D, Chart, Particle };
 
-// Acts on the next modal dialog once it shows, from inside its own event loop, as a user would.
-// Gives up after about four seconds (the test then fails on what the dialog should have done).
-void whenModal(std::function<void(QWidget*)> act, int attempts = 200)
+// The test whose dialogs the answers below are for, and how many answers wait for their dialog.
+int modalGeneration = 0;
+int modalPending = 0;
+
+void pollModal(std::function<void(QWidget*)> act, int generation, int attempts)
 {
-    QTimer::singleShot(20, [act = std::move(act), attempts]() mutable {
+    QTimer::singleShot(20, [act = std::move(act), generation, attempts]() mutable {
+        if (generation != modalGeneration)
+            return; // the answer of a test that has ended
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
+            --modalPending;
             QTest::qWait(30);
             act(modal);
         } else if (attempts > 0) {
-            whenModal(std::move(act), attempts - 1);
+            pollModal(std::move(act), generation, attempts - 1);
+        } else {
+            --modalPending;
+            ADD_FAILURE() << "no dialog opened";
         }
     });
+}
+
+// Acts on the next modal dialog once it shows, from inside its own event loop, as a user would.
+// Gives up after about four seconds with a failure.
+void whenModal(std::function<void(QWidget*)> act)
+{
+    ++modalPending;
+    pollModal(std::move(act), modalGeneration, 200);
 }
 
 template <typename W> W* child(QWidget* dialog, const QString& name)
@@ -82,6 +104,15 @@ void choose(QWidget* dialog, const QString& combo, const QVariant& data)
         box->setCurrentIndex(index);
     }
 }
+void chooseText(QWidget* dialog, const QString& combo, const QString& text)
+{
+    if (auto* box = child<QComboBox>(dialog, combo)) {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+}
+
 class MainWindowUser : public MainWindowTest
 {
 protected:
@@ -92,6 +123,14 @@ protected:
             return;
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+    void TearDown() override
+    {
+        // Every answer has found its dialog; those left over never act in a later test.
+        EXPECT_EQ(modalPending, 0) << "a dialog the test answered never opened";
+        modalPending = 0;
+        ++modalGeneration;
+        MainWindowTest::TearDown();
     }
 
     Scene* scene() const { return Zarvo2D::scene(); }
@@ -142,7 +181,10 @@ protected:
     // The window's action of the text (a menu entry or a tool button), as a user finds it.
     QAction* action(const QString& text)
     {
-        for (QAction* candidate : window().findChildren<QAction*>())
+        QList<QAction*> actions = window().findChildren<QAction*>();
+        for (QMenu* menu : window().findChildren<QMenu*>())
+            actions += menu->actions();
+        for (QAction* candidate : actions)
             if (candidate->text() == text)
                 return candidate;
         ADD_FAILURE() << "no action " << text.toStdString();
@@ -213,16 +255,21 @@ protected:
         QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    // The widget pixel of a model point in the geometry editor.
-    QPoint pixel(const Point& p) const
+    // The widget pixel of a model point in a 2-D view.
+    static QPoint pixel(const SceneViewCommon2D* view, const Point& p)
     {
-        const Point window = geometryView()->transform(p);
-        return QPoint(qRound(window.x), geometryView()->height() - qRound(window.y));
+        const Point window = view->transform(p);
+        return QPoint(qRound(window.x), view->height() - qRound(window.y));
+    }
+    static void clickIn(SceneViewCommon2D* view, const Point& p,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseMove(view, pixel(view, p));
+        QTest::mouseClick(view, Qt::LeftButton, modifiers, pixel(view, p));
     }
     void clickInEditor(const Point& p, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mouseMove(geometryView(), pixel(p));
-        QTest::mouseClick(geometryView(), Qt::LeftButton, modifiers, pixel(p));
+        clickIn(geometryView(), p, modifiers);
     }
 };
 
@@ -305,6 +352,424 @@ TEST_F(MainWindowUser, ObjectDialogsCloseByTheirButtonsAndByEscape)
     whenModal(ok);
     doubleClickInTree(scene()->edges->at(1));
     EXPECT_EQ(scene()->edges->at(1)->angle(), 90.0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A half circle closed by its diameter and a 270 degree arc, as a CAD program writes them.
+const char* const arcsDrawing = "  0\nSECTION\n  2\nENTITIES\n"
+                                "  0\nARC\n  8\n0\n 10\n0\n 20\n0\n 40\n0.1\n 50\n0\n 51\n180\n"
+                                "  0\nLINE\n  8\n0\n 10\n-0.1\n 20\n0\n 11\n0.1\n 21\n0\n"
+                                "  0\nARC\n  8\n0\n 10\n0.5\n 20\n0\n 40\n0.1\n 50\n0\n 51\n270\n"
+                                "  0\nENDSEC\n  0\nEOF\n";
+
+// Arcs over 90 degrees from a DXF drawing come back from the problem file as they were drawn,
+// through a save, a reopen and another save.
+TEST_F(MainWindowUser, ArcsOverNinetyDegreesSurviveSavingAndReopening)
+{
+    newMagneticProblem();
+    writeFile("arcs.dxf", arcsDrawing);
+    m_nextFileName = path("arcs.dxf");
+    action("Import DXF...")->trigger();
+    ASSERT_EQ(scene()->edges->count(), 3);
+    QList<double> angles;
+    for (SceneEdge* edge : scene()->edges->items())
+        angles << edge->angle();
+    std::sort(angles.begin(), angles.end());
+    EXPECT_EQ(angles, QList<double>({0.0, 180.0, 270.0}));
+    const QStringList drawn = geometry();
+
+    saveAs("arcs.z2d");
+    action("&Close")->trigger();
+    ASSERT_EQ(scene()->edges->count(), 0);
+    openFile("arcs.z2d");
+    EXPECT_EQ(geometry(), drawn);
+    action("&Save")->trigger();
+    action("&Close")->trigger();
+    openFile("arcs.z2d");
+    EXPECT_EQ(geometry(), drawn);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+}
+
+// An angle that no arc can have is refused with the edge named; the problem that was open stays.
+TEST_F(MainWindowUser, ProblemFileWithAFullCircleEdgeIsRefused)
+{
+    newMagneticProblem();
+    writeFile("arcs.dxf", arcsDrawing);
+    m_nextFileName = path("arcs.dxf");
+    action("Import DXF...")->trigger();
+    saveAs("arcs.z2d");
+    QFile file(path("arcs.z2d"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains("valueangle=\"270\"")) << text.toStdString();
+    text.replace("valueangle=\"270\"", "valueangle=\"360\"");
+    writeFile("full.z2d", text);
+
+    openFile("full.z2d");
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("arcs.z2d"));
+    EXPECT_EQ(scene()->edges->count(), 3);
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_TRUE(
+        m_messages.last().contains("has the angle 360 deg.; an arc spans less than 360 deg."))
+        << m_messages.join('\n').toStdString();
+}
+
+} // namespace
+
+namespace
+{
+
+// Tools › Run script asks about unsaved changes first, as New and Open do; a script run from the
+// window does not end the program, and the installed example writes its picture into the current
+// folder, not into the examples folder.
+TEST_F(MainWindowUser, ScriptRunAsksBeforeItReplacesAModifiedProblem)
+{
+    newMagneticProblem();
+    addNode("0", "0");
+    ASSERT_TRUE(modified());
+    writeFile("clear.py", "import zarvo2d\nzarvo2d.problem(clear=True)\n");
+
+    m_nextFileName = path("clear.py");
+    m_discardAnswer = QMessageBox::Cancel;
+    action("Run &script...")->trigger();
+    EXPECT_EQ(m_discardQuestions, 1);
+    EXPECT_EQ(scene()->nodes->count(), 1);
+
+    m_discardAnswer = QMessageBox::Discard;
+    action("Run &script...")->trigger();
+    EXPECT_EQ(m_discardQuestions, 2);
+    EXPECT_EQ(scene()->nodes->count(), 0);
+
+    // The example ends with codrel.quit(): here it leaves the program running.
+    const QString example = datadir() + "/resources/examples/coil_and_iron_planar.py";
+    const QString installedPicture = datadir() + "/resources/examples/coil_and_iron_planar.png";
+    const QString picture = QDir::current().filePath("coil_and_iron_planar.png");
+    QFile::remove(installedPicture);
+    QFile::remove(picture);
+    m_nextFileName = example;
+    action("Run &script...")->trigger();
+    EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+    EXPECT_FALSE(QFile::exists(installedPicture));
+    EXPECT_TRUE(QFile::exists(picture));
+    QFile::remove(picture);
+}
+
+// The scale factor starts at 1 and refuses 0; every transformation, moving or copying, is one
+// undo step that gives the whole selection back.
+TEST_F(MainWindowUser, TransformationsAreOneUndoStepEach)
+{
+    newMagneticProblem();
+    mode(Geometry)->trigger();
+    addNode("0", "0");
+    addNode("0.1", "0");
+    addNode("0.1", "0.1");
+    addEdge(0, 1, "0");
+    addEdge(1, 2, "45");
+    addEdge(2, 0, "0");
+    const QStringList drawn = geometry();
+
+    scene()->actionTransform->trigger();
+    QWidget* dialog = nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (candidate->isVisible() && candidate->windowTitle() == "Transform")
+            dialog = candidate;
+    ASSERT_NE(dialog, nullptr);
+    auto* tabs = child<QTabWidget>(dialog, "tabs");
+    auto* copy = child<QCheckBox>(dialog, "copy");
+    auto* apply = child<QPushButton>(dialog, "apply");
+    EXPECT_EQ(child<ValueLineEdit>(dialog, "scaleFactor")->value().text(), "1");
+
+    struct Row {
+        int tab;
+        const char* first;
+        const char* second;
+        const char* third; // angle or factor
+        bool copy;
+    };
+    const Row rows[] = {
+        {0, "0.2", "0.1", nullptr, false}, {0, "0.5", "0", nullptr, true},
+        {1, "0", "0", "90", false},        {1, "0.05", "0.05", "30", true},
+        {2, "0", "0", "2", false},         {2, "1", "1", "0.5", true},
+    };
+    const char* const names[3][3] = {{"translateX", "translateY", nullptr},
+                                     {"rotateBasePointX", "rotateBasePointY", "rotateAngle"},
+                                     {"scaleBasePointX", "scaleBasePointY", "scaleFactor"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "tab " << row.tab << " copy " << row.copy);
+        QTest::keyClick(geometryView(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(scene()->nodes->selected().count(), 3);
+        tabs->setCurrentIndex(row.tab);
+        type(dialog, names[row.tab][0], row.first);
+        type(dialog, names[row.tab][1], row.second);
+        if (row.third)
+            type(dialog, names[row.tab][2], row.third);
+        if (copy->isChecked() != row.copy)
+            QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, copy->rect().center());
+        const int steps = scene()->undoStack()->index();
+        QTest::mouseClick(apply, Qt::LeftButton);
+        EXPECT_EQ(scene()->undoStack()->index(), steps + 1);
+        EXPECT_NE(geometry(), drawn);
+        EXPECT_EQ(scene()->nodes->count(), row.copy ? 6 : 3);
+        undoAction()->trigger();
+        EXPECT_EQ(geometry(), drawn);
+        scene()->selectNone();
+    }
+
+    // A factor of 0 is refused beside the field, and nothing moves.
+    QTest::keyClick(geometryView(), Qt::Key_A, Qt::ControlModifier);
+    tabs->setCurrentIndex(2);
+    type(dialog, "scaleFactor", "0");
+    const int steps = scene()->undoStack()->index();
+    QTest::mouseClick(apply, Qt::LeftButton);
+    EXPECT_EQ(scene()->undoStack()->index(), steps);
+    EXPECT_EQ(geometry(), drawn);
+    auto* refusal = child<ValueLineEdit>(dialog, "scaleFactor")->findChild<QLabel*>("lblResult");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text(), "value != 0");
+    QTest::mouseClick(child<QPushButton>(dialog, "close"), Qt::LeftButton);
+}
+
+// Exit closes the script editor with the main window and ends the program's event loop.
+TEST_F(MainWindowUser, ExitClosesEveryWindowAndEndsTheProgram)
+{
+    action("Codrel")->trigger();
+    ASSERT_TRUE(scriptEditor()->isVisible());
+    // Should the loop not end, the test ends it with another code after a while (the timer goes
+    // with the test: a late exit would end the dialogs of the tests that follow).
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    QTimer::singleShot(0, exitAction(), &QAction::trigger);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(scriptEditor()->isVisible());
+    EXPECT_FALSE(window().isVisible());
+}
+
+// The title bar shows unsaved changes by "[*]"; the mark goes with a save.
+TEST_F(MainWindowUser, TitleShowsUnsavedChanges)
+{
+    newMagneticProblem();
+    EXPECT_TRUE(window().windowTitle().endsWith("[*]"));
+    EXPECT_FALSE(window().isWindowModified());
+    addNode("0", "0");
+    EXPECT_TRUE(window().isWindowModified());
+    saveAs("title.z2d");
+    EXPECT_FALSE(window().isWindowModified());
+    EXPECT_EQ(window().windowTitle(), "Zarvo2D - " + path("title.z2d") + "[*]");
+}
+
+// A corrupt or missing problem file is reported in a message box, whether it comes from the Open
+// command, the recent list or the command line, and the problem that was open stays as it was;
+// a recent file that has gone leaves the list.
+TEST_F(MainWindowUser, FailedOpenKeepsTheProblemAndSaysWhy)
+{
+    newMagneticProblem();
+    addNode("0", "0");
+    addNode("0.1", "0");
+    addEdge(0, 1, "30");
+    saveAs("kept.z2d");
+    addNode("0.1", "0.1");
+    const QStringList before = geometry();
+    writeFile("corrupt.z2d", "<document version=\"3.1\"><problem");
+
+    openFile("corrupt.z2d");
+    m_discardAnswer = QMessageBox::Discard;
+    openFile("corrupt.z2d");
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("Problem: ")) << m_messages[0].toStdString();
+    EXPECT_TRUE(m_messages[0].contains("corrupt.z2d")) << m_messages[0].toStdString();
+    EXPECT_EQ(geometry(), before);
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("kept.z2d"));
+    EXPECT_EQ(Zarvo2D::problem()->fieldInfos().keys(), QStringList{"magnetic"});
+    EXPECT_TRUE(window().isWindowModified());
+
+    // A recent file that was removed meanwhile.
+    ASSERT_TRUE(window().recentFiles().contains(path("kept.z2d")));
+    ASSERT_TRUE(QFile::remove(path("kept.z2d")));
+    QAction* recent = nullptr;
+    for (QAction* candidate : recentMenu()->actions())
+        if (candidate->text() == path("kept.z2d"))
+            recent = candidate;
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_EQ(m_messages[1], "Problem: File '" + path("kept.z2d") + "' is not found.");
+    EXPECT_FALSE(window().recentFiles().contains(path("kept.z2d")));
+    EXPECT_EQ(geometry(), before);
+
+    // The file named on the command line, opened at the first show.
+    window().hide();
+    window().setStartupProblemFilename(path("corrupt.z2d"));
+    window().show();
+    QTest::qWait(200);
+    ASSERT_EQ(m_messages.size(), 3);
+    EXPECT_TRUE(m_messages[2].contains("corrupt.z2d"));
+    EXPECT_EQ(geometry(), before);
+}
+
+} // namespace
+
+namespace
+{
+
+// The text the results dock shows.
+QString resultsText(QWidget& window)
+{
+    for (auto* dock : window.findChildren<ResultsView*>())
+        for (auto* view : dock->findChildren<QWebView*>())
+            return view->page()->mainFrame()->toPlainText();
+    return QString();
+}
+
+// A whole session with the mouse and the keyboard: a new magnetic problem, a square with a 90
+// degree arc typed into the dialogs, a DXF half circle inside it, materials and boundaries from
+// the dialogs, mesh, solve, a local value, an integral, save, close, reopen, the undo of a
+// scale, and a script that asks before it clears the problem.
+TEST_F(MainWindowUser, WholeSession)
+{
+    newMagneticProblem();
+    mode(Geometry)->trigger();
+    addNode("0", "0");
+    addNode("0.2", "0");
+    addNode("0.2", "0.2");
+    addNode("0", "0.2");
+    addEdge(0, 1, "0");
+    addEdge(1, 2, "90");
+    addEdge(2, 3, "0");
+    addEdge(3, 0, "0");
+    ASSERT_EQ(scene()->edges->count(), 4);
+    EXPECT_EQ(scene()->edges->at(1)->angle(), 90.0);
+
+    // A half circle of radius 0.03 about (0.1, 0.1), closed by its diameter.
+    writeFile("coil.dxf", "  0\nSECTION\n  2\nENTITIES\n"
+                          "  0\nARC\n  8\n0\n 10\n0.1\n 20\n0.1\n 40\n0.03\n 50\n0\n 51\n180\n"
+                          "  0\nLINE\n  8\n0\n 10\n0.07\n 20\n0.1\n 11\n0.13\n 21\n0.1\n"
+                          "  0\nENDSEC\n  0\nEOF\n");
+    m_nextFileName = path("coil.dxf");
+    action("Import DXF...")->trigger();
+    ASSERT_EQ(scene()->edges->count(), 6);
+
+    // Materials and a boundary condition from their dialogs.
+    const auto newMarker = [this](const QString& text, const QString& name, const QString& quantity,
+                                  const QString& value) {
+        whenModal([name, quantity, value](QWidget* dialog) {
+            auto* line = child<QLineEdit>(dialog, "txtName");
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, name);
+            if (!quantity.isEmpty())
+                type(dialog, quantity, value);
+            ok(dialog);
+        });
+        action(text)->trigger();
+    };
+    const int materials = scene()->materials->count();
+    const int boundaries = scene()->boundaries->count();
+    newMarker("New &material...", "air", QString(), QString());
+    newMarker("New &material...", "coil", "magnetic_current_density_external_real", "1e6");
+    newMarker("New &boundary condition...", "zero", QString(), QString());
+    ASSERT_EQ(scene()->materials->count(), materials + 2);
+    ASSERT_EQ(scene()->boundaries->count(), boundaries + 1);
+
+    // Labels with their materials, one per area; the outer edges get the boundary.
+    const auto addLabel = [this](const QString& x, const QString& y, const QString& material) {
+        whenModal([x, y, material](QWidget* dialog) {
+            type(dialog, "txtPointX", x);
+            type(dialog, "txtPointY", y);
+            chooseText(dialog, "cmbMaterial", material);
+            ok(dialog);
+        });
+        action("New &label...")->trigger();
+    };
+    addLabel("0.02", "0.02", "air");
+    addLabel("0.1", "0.11", "coil");
+    ASSERT_EQ(scene()->labels->count(), 2);
+    for (int i = 0; i < 4; ++i) {
+        whenModal([](QWidget* dialog) {
+            chooseText(dialog, "cmbBoundary", "zero");
+            ok(dialog);
+        });
+        doubleClickInTree(scene()->edges->at(i));
+    }
+    FieldInfo* magnetic = Zarvo2D::problem()->fieldInfo("magnetic");
+    EXPECT_EQ(scene()->edges->at(1)->marker(magnetic)->name(), "zero");
+    EXPECT_EQ(scene()->labels->at(1)->marker(magnetic)->name(), "coil");
+    bestFitAction()->trigger();
+    screenshot("session_geometry");
+
+    // Mesh and solve.
+    Zarvo2D::problem()->actionMesh()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isMeshed(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(mode(Mesh)->isChecked(), 10000);
+    bestFitAction()->trigger();
+    screenshot("session_mesh");
+    Zarvo2D::problem()->actionSolve()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isSolved(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 10000);
+    bestFitAction()->trigger();
+    screenshot("session_post2d");
+
+    // A local value in the coil and the integral over it.
+    action("Local Values")->trigger();
+    clickIn(post2DView(), Point(0.1, 0.11));
+    QTRY_VERIFY_WITH_TIMEOUT(resultsText(window()).contains("0.1"), 5000);
+    const QString local = resultsText(window());
+    EXPECT_TRUE(local.contains("Wb/m")) << local.toStdString();
+    action("Volume Integrals")->trigger();
+    clickIn(post2DView(), Point(0.1, 0.11));
+    QTRY_VERIFY_WITH_TIMEOUT(resultsText(window()) != local, 5000);
+    const QString integral = resultsText(window());
+    EXPECT_TRUE(integral.contains("A")) << integral.toStdString();
+    screenshot("session_results");
+
+    // Save, close and reopen: the same geometry, markers and settings.
+    const QStringList drawn = geometry();
+    saveAs("session.z2d");
+    const QByteArray saved = [this] {
+        QFile file(path("session.z2d"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    action("&Close")->trigger();
+    EXPECT_EQ(scene()->edges->count(), 0);
+    openFile("session.z2d");
+    EXPECT_EQ(geometry(), drawn);
+    saveAs("session_again.z2d");
+    QFile again(path("session_again.z2d"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), saved);
+
+    // A scale undone.
+    mode(Geometry)->trigger();
+    QTest::keyClick(geometryView(), Qt::Key_A, Qt::ControlModifier);
+    scene()->actionTransform->trigger();
+    QWidget* transform = QApplication::activeWindow();
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (candidate->isVisible() && candidate->windowTitle() == "Transform")
+            transform = candidate;
+    child<QTabWidget>(transform, "tabs")->setCurrentIndex(2);
+    type(transform, "scaleFactor", "2");
+    QTest::mouseClick(child<QPushButton>(transform, "apply"), Qt::LeftButton);
+    EXPECT_NE(geometry(), drawn);
+    QTest::mouseClick(child<QPushButton>(transform, "close"), Qt::LeftButton);
+    undoAction()->trigger();
+    EXPECT_EQ(geometry(), drawn);
+
+    // A script that would clear the changed problem asks first.
+    addNode("0.3", "0.3");
+    writeFile("clear.py", "import zarvo2d\nzarvo2d.problem(clear=True)\n");
+    m_nextFileName = path("clear.py");
+    m_discardAnswer = QMessageBox::Cancel;
+    const int questions = m_discardQuestions;
+    action("Run &script...")->trigger();
+    EXPECT_EQ(m_discardQuestions, questions + 1);
+    EXPECT_EQ(scene()->nodes->count(), 7 + 1);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
 } // namespace

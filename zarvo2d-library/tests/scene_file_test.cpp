@@ -395,7 +395,8 @@ TEST_F(ProblemFile, NoneBoundariesAndDepartedRefinementsAreSkipped)
 TEST_F(ProblemFile, EdgeTextsAndMissingAttributes)
 {
     QByteArray text = fixture("two_fields.z2d");
-    // Angles typed beyond the edge editor's range come back within it; a bare number is kept.
+    // Angles beyond the edge editor's range (arcs of DXF drawings) are kept as written, a negative
+    // one reads as 0; a bare number is kept.
     text.replace("valueangle=\"45 * 2\"", "valueangle=\"60 * 2\"");
     text.replace("<edge angle=\"0\" end=\"3\" id=\"2\" is_curvilinear=\"1\" segments=\"3\" "
                  "start=\"2\" valueangle=\"0\"/>",
@@ -407,7 +408,8 @@ TEST_F(ProblemFile, EdgeTextsAndMissingAttributes)
     open("p.z2d", text);
 
     ASSERT_EQ(scene->edges->count(), 4);
-    EXPECT_DOUBLE_EQ(scene->edges->at(1)->angle(), 90.0);
+    EXPECT_DOUBLE_EQ(scene->edges->at(1)->angle(), 120.0);
+    EXPECT_EQ(scene->edges->at(1)->angleValue().text(), "60 * 2");
     EXPECT_DOUBLE_EQ(scene->edges->at(2)->angle(), 120.0);
     EXPECT_EQ(scene->edges->at(2)->segments(), 3);
     EXPECT_TRUE(scene->edges->at(2)->isCurvilinear());

@@ -122,7 +122,8 @@ TEST(View2DTransform, ZoomToRegionCentresBesideTheRulers)
     View2D v = view(800, 400);
     const Point rulers(60, 30);
     zoomToRegion(v, Point(0, 0), Point(1, 1), rulers, true);
-    EXPECT_DOUBLE_EQ(v.scale, 1.8);
+    // The square fills 90 % of the 370 pixels above the bottom band (a unit is 400 s / 2 pixels).
+    EXPECT_DOUBLE_EQ(v.scale, 1.8 * 370.0 / 400.0);
     // The square's centre sits at the centre of the area right of and above the rulers.
     const Point centre = v.transform(Point(0.5, 0.5));
     EXPECT_NEAR(centre.x, 60 + (800 - 60) / 2.0, 1e-9);
@@ -133,6 +134,13 @@ TEST(View2DTransform, ZoomToRegionCentresBesideTheRulers)
     EXPECT_DOUBLE_EQ(v.scale, 1.8 / (8 / 2.0));
     EXPECT_NEAR(v.offset.x, 4.0, eps);
     EXPECT_NEAR(v.offset.y, 0.5, eps);
+
+    // A wide rectangle beside the rulers and a colour bar of 100 pixels: 90 % of the 640 pixels
+    // between them, centred there.
+    zoomToRegion(v, Point(0, 0), Point(8, 1), rulers, true, 100.0);
+    EXPECT_NEAR(v.transform(Point(8, 0)).x - v.transform(Point(0, 0)).x, 0.9 * 640, 1e-9);
+    EXPECT_NEAR(v.transform(Point(4, 0.5)).x, 60 + 640 / 2.0, 1e-9);
+    EXPECT_NEAR(v.transform(Point(4, 0.5)).y, 30 + 370 / 2.0, 1e-9);
 
     // A rectangle thinner than 1e-10 changes nothing.
     const View2D kept = v;
@@ -160,17 +168,36 @@ TEST(View2DTransform, PreviewZoomLeavesNoRoomForRulers)
     EXPECT_EQ(v.scale, 3.0);
 }
 
-TEST(GridAndRulers, DenseGridIsDroppedAndRulerStepsDouble)
+TEST(GridAndRulers, DenseGridIsDropped)
 {
     // 10 x 5 units at step 0.05: 300 lines.
     const Point cornerMin(0, 5), cornerMax(10, 0);
     EXPECT_FALSE(gridIsDrawn(cornerMin, cornerMax, 0.05));
     EXPECT_TRUE(gridIsDrawn(cornerMin, cornerMax, 0.1));
-    EXPECT_DOUBLE_EQ(rulersStep(cornerMin, cornerMax, 0.05), 0.1);
-    // Too coarse: halved until at least 80 steps fit.
-    EXPECT_DOUBLE_EQ(rulersStep(cornerMin, cornerMax, 1.0), 0.125);
     // Upside-down corners draw no grid.
     EXPECT_FALSE(gridIsDrawn(cornerMax, cornerMin, 0.1));
+}
+
+// Ruler labels stand at 1, 2 or 5 times a power of ten, the nearest of those at least a label's
+// width apart; the minor ticks divide them into round steps.
+TEST(GridAndRulers, RulerLabelsAreRoundAndApart)
+{
+    struct Case {
+        double spacing, label, minor;
+        int every;
+    };
+    for (const Case c : {Case{0.0312, 0.05, 0.01, 5}, Case{0.05, 0.05, 0.01, 5},
+                         Case{0.051, 0.1, 0.02, 5}, Case{1.3, 2.0, 0.5, 4}, Case{7.0, 10.0, 2.0, 5},
+                         Case{3e-7, 5e-7, 1e-7, 5}, Case{120.0, 200.0, 50.0, 4}}) {
+        SCOPED_TRACE(c.spacing);
+        const RulerSteps steps = rulerSteps(c.spacing);
+        EXPECT_NEAR(steps.minor, c.minor, 1e-12 * c.label);
+        EXPECT_EQ(steps.labelEvery, c.every);
+        EXPECT_GE(steps.minor * steps.labelEvery, c.spacing * (1 - 1e-12));
+    }
+    // No spacing to keep: no rulers.
+    for (const double spacing : {0.0, -1.0, std::nan("")})
+        EXPECT_EQ(rulerSteps(spacing).minor, 0.0);
 }
 
 TEST(GridAndRulers, Labels)
