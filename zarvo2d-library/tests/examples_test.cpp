@@ -423,6 +423,9 @@ TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
     EXPECT_NEAR(energy, 0.5 * charge * V, 5e-2 * energy);
     // Air is pulled into the gap and the plates attract: the upper plate is pulled down.
     EXPECT_LT(surface({8, 9, 10, 11})["electrostatic_tensor_y"], 0.0);
+    // Inside a plate (a label without a material of the field) there are no point values.
+    EXPECT_TRUE(local(0.0, 0.006).isEmpty());
+    EXPECT_EQ(local(0.0, 0.0025).size(), 6);
 }
 
 // The losses in the bar equal the power its feed delivers, V I, and the current leaving at the
