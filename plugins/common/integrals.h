@@ -21,11 +21,11 @@ class Value;
 /// Surface integrals, one rule for every plug-in: each selected edge counts once. An edge inside
 /// the mesh has two sides, an edge on the mesh's outer boundary one; the edge calculator gives
 /// every side half of its weight sum, that is the side's line integral. Integrals of quantities
-/// that are the same seen from both sides (length, surface, fluxes of continuous fields) take the
-/// mean of the sides of an inner edge; one-sided quantities (a stress taken on the side where it
-/// is defined, zero on the other) take the sum. Whether an edge carries a boundary condition plays
-/// no part. Edge orientation: the tangent runs counter-clockwise around the element of the side,
-/// the normal points out of that element.
+/// that are the same seen from both sides (length, surface) take the mean of the sides of an inner
+/// edge; fluxes, charges and stresses are weighted per side as edge_sides.h says (oriented by the
+/// scene edge on inner edges, never the mean of two opposite normals). Whether an edge carries a
+/// boundary condition plays no part. Edge orientation: the tangent runs counter-clockwise around
+/// the element of the side, the normal points out of that element.
 namespace Kit
 {
 
