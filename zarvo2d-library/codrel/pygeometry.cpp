@@ -1,15 +1,18 @@
 #include "codrel/pygeometry.h"
 
+#include "codrel/pythonengine_zarvo.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
 #include "scenemarker.h"
 #include "scenenode.h"
+#include "sceneview_preprocessor.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <stdexcept>
 
@@ -184,7 +187,16 @@ template <typename T> void selectNearest(T* item, double x, double y, const char
 
 } // namespace
 
-void PyGeometry::activate() {}
+void PyGeometry::activate()
+{
+    if (silentMode())
+        return;
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+        if (SceneViewPreprocessor* view = engine->sceneViewPreprocessor()) {
+            view->actSceneModePreprocessor->activate(QAction::Trigger);
+            view->refresh();
+        }
+}
 
 int PyGeometry::addNode(double x, double y)
 {

@@ -1,6 +1,9 @@
 #include "codrel/pyproblem.h"
 
+#include "codrel/pythonengine_zarvo.h"
+#include "postvosmek.h"
 #include "scene.h"
+#include "sceneview_preprocessor.h"
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
@@ -10,6 +13,7 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <stdexcept>
 
@@ -94,14 +98,20 @@ void PyProblem::clearSolution()
 {
     requireSolved();
     problem()->clearSolution();
-    // TODO(#38): show the geometry view unless the engine runs silent.
+    // Without a solution the geometry is what there is to see.
+    if (!silentMode())
+        if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+            if (SceneViewPreprocessor* view = engine->sceneViewPreprocessor())
+                view->actSceneModePreprocessor->activate(QAction::Trigger);
     Zarvo2D::scene()->invalidate();
 }
 
 void PyProblem::refresh()
 {
     Zarvo2D::scene()->invalidate();
-    // TODO(#37): refresh the post-processor registered with the engine.
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+        if (PostVosmek* post = engine->postVosmek())
+            post->refresh();
 }
 
 std::string PyProblem::getCoordinateType() const

@@ -457,6 +457,26 @@ TEST_F(MainWindowUser, ScriptRunAsksBeforeItReplacesAModifiedProblem)
     EXPECT_FALSE(QFile::exists(installedPicture));
     EXPECT_TRUE(QFile::exists(picture));
     QFile::remove(picture);
+
+    // Scripts reach the window: the geometry editor comes to the front when a script activates
+    // it, and when it clears the solution.
+    markUnmodified();
+    writeFile("views.py", "import zarvo2d\nzarvo2d.view.post2d.activate()\n");
+    m_nextFileName = path("views.py");
+    action("Run &script...")->trigger();
+    ASSERT_TRUE(mode(Post2D)->isChecked());
+    writeFile("activate.py", "import zarvo2d\nzarvo2d.geometry.activate()\n");
+    m_nextFileName = path("activate.py");
+    action("Run &script...")->trigger();
+    EXPECT_TRUE(mode(Geometry)->isChecked());
+    m_nextFileName = path("views.py");
+    action("Run &script...")->trigger();
+    ASSERT_TRUE(mode(Post2D)->isChecked());
+    writeFile("clear_solution.py", "import zarvo2d\nzarvo2d.problem().clear_solution()\n");
+    m_nextFileName = path("clear_solution.py");
+    action("Run &script...")->trigger();
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+    EXPECT_TRUE(mode(Geometry)->isChecked());
 }
 
 // The scale factor starts at 1 and refuses 0; every transformation, moving or copying, is one
