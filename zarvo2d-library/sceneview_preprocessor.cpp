@@ -683,13 +683,20 @@ void SceneViewPreprocessor::paintEdgeLine()
 
 SceneBasic* SceneViewPreprocessor::nearestObject(const Point& p) const
 {
+    // Only an object under the cursor counts (this many pixels away at most): a click on the empty
+    // canvas picks nothing.
+    constexpr double pickPixels = 12.0;
+    const double radius = pickPixels * 2.0 / (viewHeight() * m_scale2d);
+    const auto near = [&](auto* object) -> SceneBasic* {
+        return object && object->distance(p) <= radius ? object : nullptr;
+    };
     switch (m_sceneMode) {
     case SceneGeometryMode_OperateOnNodes:
-        return SceneNode::findClosestNode(p);
+        return near(SceneNode::findClosestNode(p));
     case SceneGeometryMode_OperateOnEdges:
-        return SceneEdge::findClosestEdge(p);
+        return near(SceneEdge::findClosestEdge(p));
     case SceneGeometryMode_OperateOnLabels:
-        return SceneLabel::findClosestLabel(p);
+        return near(SceneLabel::findClosestLabel(p));
     }
     return nullptr;
 }

@@ -339,6 +339,9 @@ TEST_F(MainWindowUser, ObjectDialogsCloseByTheirButtonsAndByEscape)
         QTest::keyClick(spin, Qt::Key_Up);
         ok(dialog);
     });
+    // A click on the empty canvas, far from every edge, selects nothing.
+    clickInEditor(Point(0.5, 0.5));
+    EXPECT_EQ(scene()->selectedCount(), 0);
     // The properties leave nothing selected: the edge is clicked again.
     EXPECT_FALSE(edge->isSelected());
     clickInEditor(Point(0.05, 0.0));
