@@ -2,18 +2,22 @@
 
 #include "switches.h"
 
+#include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Constrained_triangulation_plus_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>
 #include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Mesh_2/Face_badness.h>
+#include <CGAL/Surface_sweep_2_algorithms.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -113,9 +117,47 @@ std::string number_text(int n)
     return std::to_string(n);
 }
 
+std::string number_text_g(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return text;
+}
+
 bool finite_point(double x, double y)
 {
     return std::isfinite(x) && std::isfinite(y);
+}
+
+bool coordinate_in_range(double x, double y)
+{
+    return std::abs(x) <= ZarvoTriangle::max_coordinate &&
+           std::abs(y) <= ZarvoTriangle::max_coordinate;
+}
+
+/// Whether two segments cross, overlap or touch away from their common end points. The
+/// triangulation would have to insert the crossing points it computes, and a rounded crossing
+/// point that lies off its segments corrupts it. The sweep runs on exact numbers; equal
+/// segments (the same end points, either way round) count once.
+bool segments_cross(const Input& input)
+{
+    using ExactKernel = CGAL::Exact_predicates_exact_constructions_kernel;
+    using Segment = CGAL::Arr_segment_traits_2<ExactKernel>::Curve_2;
+    std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> seen;
+    std::vector<Segment> segments;
+    for (const auto& [a, b] : input.segments) {
+        std::pair<double, double> p(input.points[a].x(), input.points[a].y());
+        std::pair<double, double> q(input.points[b].x(), input.points[b].y());
+        if (p == q)
+            continue; // no length: bounds nothing and is not inserted
+        if (q < p)
+            std::swap(p, q);
+        if (!seen.insert({p, q}).second)
+            continue;
+        segments.emplace_back(ExactKernel::Point_2(p.first, p.second),
+                              ExactKernel::Point_2(q.first, q.second));
+    }
+    return CGAL::do_curves_intersect(segments.begin(), segments.end());
 }
 
 Input read_input(const triangulateio& in, const Switches& s)
@@ -137,6 +179,10 @@ Input read_input(const triangulateio& in, const Switches& s)
         if (!finite_point(x, y))
             throw TriangulateError("Point " + number_text(i + first) +
                                    " has a coordinate that is not a finite number");
+        if (!coordinate_in_range(x, y))
+            throw TriangulateError("Point " + number_text(i + first) +
+                                   " has a coordinate beyond the bound of " +
+                                   number_text_g(ZarvoTriangle::max_coordinate));
         input.points.emplace_back(x, y);
         input.point_markers.push_back(in.pointmarkerlist ? in.pointmarkerlist[i] : 0);
     }
@@ -158,6 +204,9 @@ Input read_input(const triangulateio& in, const Switches& s)
         input.segments.emplace_back(a, b);
         input.segment_markers.push_back(in.segmentmarkerlist ? in.segmentmarkerlist[i] : 1);
     }
+    if (segments_cross(input))
+        throw TriangulateError("Segments cross or overlap: the input must meet only at the "
+                               "end points of its segments");
     if (in.numberofholes < 0 || (in.numberofholes > 0 && !in.holelist))
         throw TriangulateError("The input has " + number_text(in.numberofholes) +
                                " holes but no hole list");
@@ -239,7 +288,11 @@ using Refiner = CGAL::Delaunay_mesher_2<Triangulation, Criteria>;
 class Mesher
 {
 public:
-    Mesher(const Input& input, const Switches& switches) : m_input(input), m_switches(switches) {}
+    Mesher(const Input& input, const Switches& switches,
+           const ZarvoTriangle::TriangulateLimits& limits)
+        : m_input(input), m_switches(switches), m_limits(limits)
+    {
+    }
 
     Output run()
     {
@@ -402,7 +455,7 @@ private:
         const double guaranteed = ZarvoTriangle::guaranteed_min_angle;
         Refiner refiner(m_tr, Criteria(squared_sine(std::min(requested, guaranteed)), this));
         refiner.init(/* domain_specified = */ true);
-        refiner.refine_mesh();
+        refine_within_bound(refiner);
         if (requested <= guaranteed)
             return;
 
@@ -413,14 +466,31 @@ private:
         const std::size_t budget = std::max<std::size_t>(m_tr.number_of_vertices(), 1000);
         refiner.set_criteria(Criteria(squared_sine(requested), this));
         std::size_t steps = 0;
-        while (steps < budget && refiner.step_by_step_refine_mesh())
+        while (steps < budget && refiner.step_by_step_refine_mesh()) {
             ++steps;
+            check_point_bound();
+        }
         if (refiner.is_refinement_done()) {
             m_report.angle_bound = requested;
         } else {
             refiner.set_criteria(Criteria(squared_sine(guaranteed), this));
-            refiner.refine_mesh();
+            refine_within_bound(refiner);
         }
+    }
+
+    void refine_within_bound(Refiner& refiner)
+    {
+        while (refiner.step_by_step_refine_mesh())
+            check_point_bound();
+    }
+
+    void check_point_bound() const
+    {
+        if (m_tr.number_of_vertices() > m_limits.max_points)
+            throw TriangulateError("The mesh needs more than " +
+                                   std::to_string(m_limits.max_points) +
+                                   " points: the geometry has features too small for its size "
+                                   "(or the area bound is too small)");
     }
 
     int segment_marker(Vertex_handle a, Vertex_handle b) const
@@ -565,6 +635,7 @@ private:
 
     const Input& m_input;
     const Switches& m_switches;
+    const ZarvoTriangle::TriangulateLimits& m_limits;
     Triangulation m_tr;
     std::vector<Vertex_handle> m_vertices;
     std::unordered_map<const void*, int> m_segment_of; ///< constraint → input segment
@@ -680,8 +751,15 @@ void triangulate(const char* switches, triangulateio* in, triangulateio* out, tr
     triangulate(switches, in, out, vorout, nullptr);
 }
 
-void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio*,
+void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout,
                  ZarvoTriangle::TriangulateReport* report)
+{
+    triangulate(switches, in, out, vorout, report, ZarvoTriangle::TriangulateLimits());
+}
+
+void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio*,
+                 ZarvoTriangle::TriangulateReport* report,
+                 const ZarvoTriangle::TriangulateLimits& limits)
 {
     if (!switches || !in || !out)
         throw TriangulateError("triangulate needs a switch string, an input and an output");
@@ -689,7 +767,7 @@ void triangulate(const char* switches, triangulateio* in, triangulateio* out, tr
     const Input input = read_input(*in, s);
     Output output;
     try {
-        Mesher mesher(input, s);
+        Mesher mesher(input, s, limits);
         output = mesher.run();
     } catch (const TriangulateError&) {
         throw;

@@ -4,6 +4,7 @@
 
 #include "triangulateio.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,23 @@ struct TriangulateReport {
 /// The angle (degrees) that Delaunay refinement always reaches: sin^2 of it is 1/8.
 constexpr double guaranteed_min_angle = 20.70481105463543;
 
+/// The largest coordinate magnitude taken. The exact predicates evaluate polynomials of degree
+/// up to six in coordinate differences (the quality of a triangle), which must stay finite in
+/// double precision for the exact fall-back to start: (2e30)^6 is far below the largest double,
+/// (2e150)^4 is not. In metres the bound is no restriction.
+constexpr double max_coordinate = 1e30;
+
+/// The most points a mesh may have, input and inserted ones together (some 300 bytes each in the
+/// triangulation and its output: 2 million points stay below a gigabyte). Refinement that needs
+/// more (a sliver of width 1e-14 asks for ever more points) is stopped and refused; the bound
+/// also bounds its time.
+constexpr std::size_t default_max_points = 2000000;
+
+/// Bounds of one run.
+struct TriangulateLimits {
+    std::size_t max_points = default_max_points;
+};
+
 /// A readable line about the quality reached, for a log: requested angle, bound, minimum angle.
 std::string describe(const TriangulateReport& report);
 
@@ -51,6 +69,10 @@ void release(triangulateio& io);
 /// triangles, "Q", "I", "P" and "V" accepted without effect on the result. Any other switch is
 /// refused.
 ///
+/// Coordinates must be finite and within +-max_coordinate, and segments may meet only at their
+/// end points (crossing or overlapping segments are refused); a mesh that would exceed
+/// default_max_points points is refused.
+///
 /// Every output array is allocated here with `malloc`, whatever `out` held before; the caller
 /// releases them with `free`. `out`'s hole and region lists are set to null. `vorout` is not
 /// used. On failure nothing is allocated and `out` is left unchanged.
@@ -61,3 +83,8 @@ void triangulate(const char* switches, triangulateio* in, triangulateio* out,
 /// As above, and tells how close the mesh came to the requested quality.
 void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout,
                  ZarvoTriangle::TriangulateReport* report);
+
+/// As above, within other bounds than the default ones.
+void triangulate(const char* switches, triangulateio* in, triangulateio* out, triangulateio* vorout,
+                 ZarvoTriangle::TriangulateReport* report,
+                 const ZarvoTriangle::TriangulateLimits& limits);

@@ -382,30 +382,50 @@ TEST(Triangulate, AnUnreachableAngleFallsBackToTheGuaranteedBound)
               std::string::npos);
 }
 
-TEST(Triangulate, DuplicatePointsAndCrossingSegments)
+TEST(Triangulate, DuplicatePointsAndSegments)
 {
-    // Point 4 repeats point 0; the square's diagonals cross at its centre.
+    // Point 4 repeats point 0; the diagonal from it is given twice, once from either end.
     Pslg pslg;
     pslg.add_polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
     pslg.add_point(0, 0);
     pslg.add_segment(4, 2, 5);
-    pslg.add_segment(1, 3, 6);
+    pslg.add_segment(2, 0, 5);
     pslg.add_region(0.5, 0.1, 1, 0.0);
     Mesh m;
     run(pslg, "pzeAn", m);
     EXPECT_NEAR(m.total_area(), 1.0, 1e-12);
-    EXPECT_EQ(m.out.numberoftriangles, 4);
-    // Every diagonal half keeps the marker of its diagonal.
-    std::multiset<int> inner;
+    EXPECT_EQ(m.out.numberoftriangles, 2);
+    int diagonals = 0;
     for (int e = 0; e < m.out.numberofedges; ++e)
-        if (m.out.edgemarkerlist[e] >= 5)
-            inner.insert(m.out.edgemarkerlist[e]);
-    EXPECT_EQ(inner, (std::multiset<int>{5, 5, 6, 6}));
-    // Only the bottom quarter holds the region's point.
+        diagonals += m.out.edgemarkerlist[e] == 5;
+    EXPECT_EQ(diagonals, 1);
+    // Only the lower triangle holds the region's point.
     int with_attribute = 0;
     for (int t = 0; t < m.out.numberoftriangles; ++t)
         with_attribute += m.out.triangleattributelist[t] == 1.0;
     EXPECT_EQ(with_attribute, 1);
+}
+
+// A sliver 1e-14 wide asks refinement for ever more points; the run stops at its point bound
+// (a small one here, the default one in the application) and refuses the mesh.
+TEST(Triangulate, RefinementStopsAtThePointBound)
+{
+    Pslg pslg;
+    pslg.add_polygon({{0, 0}, {1, 0}, {1, 1e-14}}, 1);
+    triangulateio in = pslg.input();
+    triangulateio out;
+    ZarvoTriangle::TriangulateLimits limits;
+    limits.max_points = 2000;
+    try {
+        triangulate("pq31zQ", &in, &out, nullptr, nullptr, limits);
+        ZarvoTriangle::release(out);
+        FAIL() << "the sliver was meshed";
+    } catch (const TriangulateError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 2000 points"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(out.pointlist, nullptr);
+    EXPECT_EQ(ZarvoTriangle::TriangulateLimits().max_points, ZarvoTriangle::default_max_points);
 }
 
 struct BadCall {
@@ -469,6 +489,31 @@ INSTANTIATE_TEST_SUITE_P(
                 square_sides,
                 "Point 2 has a coordinate that is not a finite number"},
         BadCall{"Collinear", "z", {0, 0, 1, 0, 2, 0}, {}, "collinear"},
+        BadCall{"CrossingSegments",
+                "pz",
+                square,
+                {0, 1, 1, 2, 2, 3, 3, 0, 0, 2, 1, 3},
+                "Segments cross or overlap"},
+        BadCall{"CrossingSegmentsFarOut",
+                "pz",
+                {0, 0, 1, 2147483648.0, 1, 0, 0, 2147483648.0},
+                {0, 1, 2, 3, 0, 2},
+                "Segments cross or overlap"},
+        BadCall{"OverlappingSegments",
+                "pz",
+                {0, 0, 2, 0, 1, 0, 3, 0, 1, 1},
+                {0, 1, 2, 3, 3, 4, 4, 0},
+                "Segments cross or overlap"},
+        BadCall{"AnEndOnASegment",
+                "pz",
+                {0, 0, 2, 0, 1, 0, 1, 1},
+                {0, 1, 1, 3, 3, 0, 2, 3},
+                "Segments cross or overlap"},
+        BadCall{"FarOutPolygon",
+                "pz",
+                {1e150, 1e150, 2e150, 1e150, 2e150, 2e150},
+                {0, 1, 1, 2, 2, 0},
+                "Point 0 has a coordinate beyond the bound of 1e+30"},
         BadCall{"NothingEnclosed", "pz", square, {0, 1, 1, 2}, "No triangle is left"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -267,7 +267,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"SegmentNotAPoint",
                {"-pzI", "@"},
                "3 2 0 0\n0 0 0\n1 1 0\n2 0 1\n3 0\n0 0 1\n1 1 2\n2 2 3\n0\n",
-               "segment endpoint 3 is not a point"}),
+               "segment endpoint 3 is not a point"},
+        // Crossing segments far out, and a polygon at 1e150: refused before meshing.
+        BadRun{"CrossingSegmentsFarOut",
+               {"-pzI", "@"},
+               "4 2 0 0\n0 0 0\n1 1 2147483648\n2 1 0\n3 0 2147483648\n"
+               "3 0\n0 0 1\n1 2 3\n2 0 2\n0\n",
+               "Segments cross or overlap"},
+        BadRun{"FarOutPolygon",
+               {"-pzI", "@"},
+               "3 2 0 0\n0 1e150 1e150\n1 2e150 1e150\n2 2e150 2e150\n"
+               "3 0\n0 0 1\n1 1 2\n2 2 0\n0\n",
+               "beyond the bound"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
