@@ -12,8 +12,10 @@
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tclap/CmdLine.h>
 
@@ -60,6 +62,12 @@ void solve(Run& run, const std::string& matrix_file, const std::string& rhs_file
     run.solver->solve();
     SimpleVector<double> solution(run.rhs.get_size());
     solution.assign_from(run.solver->get_sln_vector());
+    // Entries beyond the doubles' range (or NaN in the files) give a solution of infinities that
+    // the back ends report as success; the caller must not take it for one.
+    for (unsigned int i = 0; i < solution.get_size(); i++)
+        if (!std::isfinite(solution.get(i)))
+            throw std::runtime_error("The solution is not finite (entry " + std::to_string(i) +
+                                     "): the system's numbers are out of range.");
     solution.export_to_file(solution_file, "sln", FormatBson, "%lf");
 }
 

@@ -276,6 +276,27 @@ void exactly_singular(const ExchangeFolder& folder)
     rhs.export_to_file(folder.path("solver_rhs"), "rhs", FormatBson);
 }
 
+/// A right-hand side near the largest double: the solution overflows to infinities.
+void huge_rhs(const ExchangeFolder& folder)
+{
+    SimpleVector<double> rhs(size);
+    for (int i = 0; i < size; i++)
+        rhs.set(i, -1.8e308);
+    rhs.export_to_file(folder.path("solver_rhs"), "rhs", FormatBson);
+}
+
+void nan_in_matrix(const ExchangeFolder& folder)
+{
+    CSCMatrix<double> matrix;
+    matrix.begin_pattern(size);
+    for (int i = 0; i < size; i++)
+        matrix.pattern_add(i, i);
+    matrix.alloc();
+    for (int i = 0; i < size; i++)
+        matrix.add(i, i, i == 7 ? std::nan("") : 1.0);
+    matrix.export_to_file(folder.path("solver_matrix"), "matrix", FormatBson);
+}
+
 void block_solution(const ExchangeFolder& folder)
 {
     // A folder where the solution file should be.
@@ -300,6 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "Linear solver failed because: UMFPACK numeric factorization: numerically "
                 "singular matrix"},
         Failure{"UnwritableSolution", block_solution, "umfpack", "Cannot write the file "},
+        Failure{"OverflowingSolutionMumps", huge_rhs, "mumps", "The solution is not finite"},
+        Failure{"OverflowingSolutionUmfpack", huge_rhs, "umfpack", "The solution is not finite"},
+        Failure{"NanInTheMatrix", nan_in_matrix, "umfpack", ""},
         Failure{"CapitalisedBackEnd", nothing, "UMFPACK", "error: Unknown solver \"UMFPACK\""},
         Failure{"AbbreviatedBackEnd", nothing, "umf", "error: Unknown solver \"umf\""}),
     [](const ::testing::TestParamInfo<Failure>& info) { return info.param.name; });
