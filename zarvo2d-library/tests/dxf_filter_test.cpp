@@ -313,7 +313,7 @@ TEST_F(DxfFilterTest, DamagedDrawingLeavesTheSceneUnchanged)
     const QStringList before = snapshot();
     const QByteArray sound = drawing(line(5, 5, 6, 6) + arc(0, 0, 1, 0, 90));
 
-    const std::vector<std::pair<const char*, QByteArray>> damaged = {
+    std::vector<std::pair<const char*, QByteArray>> damaged = {
         {"cut short", sound.left(sound.size() * 2 / 3)},
         {"a number that does not parse",
          drawing(line(5, 5, 6, 6) + Pairs{{0, "LINE"}, {8, "0"}, {10, "abc"}, {20, "0"}})},
@@ -331,6 +331,54 @@ TEST_F(DxfFilterTest, DamagedDrawingLeavesTheSceneUnchanged)
                                                                       {50, "0"},
                                                                       {51, "90"}})},
     };
+    const auto lwpolyline = [](const QString& count) {
+        return Pairs{{0, "LWPOLYLINE"}, {8, "0"},  {90, count}, {70, "0"},
+                     {10, "0"},         {20, "0"}, {10, "1"},   {20, "0"}};
+    };
+    const auto spline = [](const QString& knots, const QString& controlPoints) {
+        return Pairs{
+            {0, "SPLINE"}, {8, "0"},  {70, "8"}, {71, "1"}, {72, knots}, {73, controlPoints},
+            {40, "0"},     {40, "0"}, {40, "1"}, {40, "1"}, {10, "0"},   {20, "0"},
+            {30, "0"},     {10, "1"}, {20, "1"}, {30, "0"}};
+    };
+    // Counts the parser would allocate by, numbers that are no coordinates.
+    const std::vector<std::pair<const char*, QByteArray>> hostile = {
+        {"a spline's knot count of -2^31", drawing(spline("-2147483648", "2"))},
+        {"a second polyline with 2^31 - 1 vertices",
+         drawing(lwpolyline("2") + lwpolyline("2147483647"))},
+        {"a polyline announcing more vertices than it holds", drawing(lwpolyline("3"))},
+        {"a spline announcing more control points than it holds", drawing(spline("4", "3"))},
+        {"a count beyond 32 bits", drawing(lwpolyline("4294967298"))},
+        {"a NaN coordinate",
+         drawing(line(5, 5, 6, 6) + line(0, 0, 1, 0)).replace("\n1\n", "\nnan\n")},
+        {"an infinite coordinate", drawing(line(0, 0, 1, 0)).replace("\n1\n", "\ninf\n")},
+        {"a coordinate beyond the doubles",
+         drawing(line(0, 0, 1, 0)).replace("\n1\n", "\n1e400\n")},
+    };
+    damaged.insert(damaged.end(), hostile.begin(), hostile.end());
+    // The import takes what it can hold, and refuses the rest before expanding anything.
+    const Pairs oneLineBlock = {{0, "BLOCK"}, {8, "0"},  {2, "B"},  {70, "0"},
+                                {10, "0"},    {20, "0"}, {30, "0"}, {3, "B"}};
+    const auto insert = [](const QString& name, qint64 columns, qint64 rows) {
+        return Pairs{{0, "INSERT"},
+                     {8, "0"},
+                     {2, name},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "0"},
+                     {70, QString::number(columns)},
+                     {71, QString::number(rows)},
+                     {44, "1"},
+                     {45, "1"}};
+    };
+    const Pairs endBlock = {{0, "ENDBLK"}, {8, "0"}};
+    damaged.push_back({"an array of one more copy than the segment limit",
+                       drawing(insert("B", 1000, DxfFilter::maxSegments / 1000 + 1),
+                               oneLineBlock + line(0, 0, 1, 0) + endBlock)});
+    damaged.push_back(
+        {"a block inserting itself three times",
+         drawing(insert("B", 1, 1), oneLineBlock + line(0, 0, 1, 0) + insert("B", 1, 1) +
+                                        insert("B", 1, 1) + insert("B", 1, 1) + endBlock)});
     for (const auto& [name, text] : damaged) {
         SCOPED_TRACE(name);
         QSignalSpy invalidated(scene, &Scene::invalidated);
@@ -348,6 +396,14 @@ TEST_F(DxfFilterTest, DamagedDrawingLeavesTheSceneUnchanged)
 
     EXPECT_THROW(scene->readFromDxf(folder.filePath("missing.dxf")), ZarvoException);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DxfFilterTest, HugeArrayOfAMissingBlockAddsNothing)
+{
+    const Pairs missing = {{0, "INSERT"}, {8, "0"},       {2, "MISSING"}, {10, "0"}, {20, "0"},
+                           {30, "0"},     {70, "100000"}, {71, "100000"}, {44, "1"}, {45, "1"}};
+    scene->readFromDxf(write(drawing(missing + line(0, 0, 1, 0))));
+    EXPECT_EQ(edges(), QStringList({"(0, 0) -> (1, 0) 0"}));
 }
 
 TEST_F(DxfFilterTest, FailedExportKeepsTheOldFile)

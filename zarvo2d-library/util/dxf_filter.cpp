@@ -40,6 +40,16 @@ QString tr(const char* text)
 constexpr double geometryZero = 1e-10;
 // Blocks inserted into blocks deeper than this are taken for a cycle and not expanded.
 constexpr int maxBlockNesting = 16;
+constexpr qint64 maxDxfSegments = DxfFilter::maxSegments;
+
+// a * b for counts of segments, or maxDxfSegments + 1 when the product is more (the product of
+// an array's copies and a block's segments would overflow).
+qint64 boundedProduct(qint64 a, qint64 b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    return a > (maxDxfSegments + 1) / b ? maxDxfSegments + 1 : a * b;
+}
 
 double toRadians(double degrees)
 {
@@ -95,10 +105,49 @@ bool isIntegerGroupCode(int code)
            (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071);
 }
 
+/// A count that an entity announces before its entries (the vertices of a light-weight
+/// polyline, the knots of a spline, ...): the parser makes an array of that size at once.
+struct AnnouncedCount {
+    const char* entity;
+    int countCode;
+    int entryCode;
+};
+
+constexpr AnnouncedCount announcedCounts[] = {
+    {"LWPOLYLINE", 90, 10}, {"SPLINE", 72, 40}, {"SPLINE", 73, 10},
+    {"SPLINE", 74, 11},     {"LEADER", 76, 10},
+};
+
+/// Checks an entity's announced counts against the entries it holds: a count the entity does
+/// not hold is damage, and would make the parser allocate for entries that are not there (a
+/// negative or huge count does worse). Entities are the pairs from one group 0 to the next.
+/// @return the line of the first count at fault, 0 when all agree
+int firstWrongCount(const QByteArray& entity, const QList<std::pair<int, QByteArray>>& pairs,
+                    const QList<int>& lines)
+{
+    for (const AnnouncedCount& rule : announcedCounts) {
+        if (entity != rule.entity)
+            continue;
+        int entries = 0;
+        for (const auto& pair : pairs)
+            if (pair.first == rule.entryCode)
+                ++entries;
+        for (int k = 0; k < pairs.count(); ++k) {
+            if (pairs.at(k).first != rule.countCode)
+                continue;
+            const int count = pairs.at(k).second.toInt();
+            if (count < 0 || count > entries)
+                return lines.at(k);
+        }
+    }
+    return 0;
+}
+
 /// Checks the pairs of group code and value of an ASCII DXF text. The parser accepts nearly
-/// anything (a number that does not parse reads as 0, a truncated file simply ends), so this
-/// check is what keeps a damaged drawing from being imported in part.
-/// @return 0 when the text is sound, else the first line at fault (counted from 1)
+/// anything (a number that does not parse reads as 0, a truncated file simply ends, counts are
+/// taken as they stand), so this check is what keeps a damaged or hostile drawing from the
+/// parser.
+/// @return line 0 when the text is sound, else the first line at fault (counted from 1)
 int firstDamagedLine(const QByteArray& text)
 {
     QList<QByteArray> lines = text.split('\n');
@@ -106,6 +155,10 @@ int firstDamagedLine(const QByteArray& text)
     if (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
 
+    // The entity being read: its type, its pairs and the lines of their group codes.
+    QByteArray entity;
+    QList<std::pair<int, QByteArray>> pairs;
+    QList<int> pairLines;
     for (int i = 0; i + 1 < lines.count(); i += 2) {
         bool ok = false;
         const int code = lines.at(i).trimmed().toInt(&ok);
@@ -113,13 +166,30 @@ int firstDamagedLine(const QByteArray& text)
             return i + 1;
 
         const QByteArray value = lines.at(i + 1).trimmed();
-        if (isRealGroupCode(code) || isIntegerGroupCode(code)) {
-            value.toDouble(&ok);
-            if (!ok)
+        if (isRealGroupCode(code)) {
+            // Infinities and NaN are no coordinates; the conversion refuses out-of-range texts.
+            const double number = value.toDouble(&ok);
+            if (!ok || !std::isfinite(number))
+                return i + 2;
+        } else if (isIntegerGroupCode(code)) {
+            // Integers of the format have at most 32 bits; the parser converts them unchecked.
+            const qlonglong number = value.toLongLong(&ok);
+            if (!ok || number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max())
                 return i + 2;
         }
-        if (code == 0 && value == "EOF")
-            return 0;
+        if (code == 0) {
+            if (const int wrong = firstWrongCount(entity, pairs, pairLines))
+                return wrong;
+            entity = value;
+            pairs.clear();
+            pairLines.clear();
+            if (value == "EOF")
+                return 0;
+        } else {
+            pairs.append({code, value});
+            pairLines.append(i + 1);
+        }
     }
     // No end-of-file marker: the drawing was cut short (or is no DXF at all).
     return std::max(1, lines.count());
@@ -203,11 +273,30 @@ struct EntityPlane {
     }
 };
 
+/// An insertion of a block: a grid of columns by rows of copies, the copy in column i and row j
+/// mapped by the transform of the first copy moved by i column steps and j row steps.
+struct DxfInsert {
+    QString name;
+    PlaneTransform first;
+    Point columnStep;
+    Point rowStep;
+    qint64 columns = 1;
+    qint64 rows = 1;
+
+    PlaneTransform copy(qint64 column, qint64 row) const
+    {
+        PlaneTransform transform = first;
+        transform.t =
+            first.t + columnStep * static_cast<double>(column) + rowStep * static_cast<double>(row);
+        return transform;
+    }
+};
+
 /// A block definition: its base point, its own segments and the blocks inserted into it.
 struct DxfBlock {
     Point base;
     QList<DxfSegment> segments;
-    QList<std::pair<QString, PlaneTransform>> inserts;
+    QList<DxfInsert> inserts;
 };
 
 /// Collects the segments of a drawing from the parser's callbacks. Entities inside a block
@@ -225,9 +314,19 @@ public:
         if (!m_error.isEmpty())
             throw ZarvoException(m_error);
 
+        qint64 total = m_segments.count();
+        for (const DxfInsert& insert : m_inserts)
+            total = std::min(
+                total + boundedProduct(insert.columns * insert.rows, expandedCount(insert.name, 0)),
+                maxDxfSegments + 1);
+        if (total > maxDxfSegments)
+            throw ZarvoException(tr("File '%1' expands to more than %2 segments.")
+                                     .arg(m_fileName)
+                                     .arg(maxDxfSegments));
+
         QList<DxfSegment> result = m_segments;
-        for (const auto& insert : m_inserts)
-            expand(insert.first, insert.second, 0, result);
+        for (const DxfInsert& insert : m_inserts)
+            expand(insert, 0, result);
         return result;
     }
 
@@ -327,23 +426,24 @@ public:
         const double sy = std::abs(data.sy) < geometryZero ? 1.0 : data.sy;
         const EntityPlane plane(getExtrusion());
 
-        const int columns = std::max(1, data.cols);
-        const int rows = std::max(1, data.rows);
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column) {
-                // Rotated and scaled about the insertion point; the array runs along the
-                // rotated axes.
-                PlaneTransform transform;
-                transform.m11 = c * sx;
-                transform.m12 = -s * sy;
-                transform.m21 = s * sx;
-                transform.m22 = c * sy;
-                const Point offset(column * data.colSp, row * data.rowSp);
-                transform.t = Point(data.ipx + c * offset.x - s * offset.y,
-                                    data.ipy + s * offset.x + c * offset.y);
-                addInsertOf(name, plane.transform.after(transform));
-            }
-        }
+        // Rotated and scaled about the insertion point; the array runs along the rotated axes.
+        DxfInsert insert;
+        insert.name = name;
+        PlaneTransform transform;
+        transform.m11 = c * sx;
+        transform.m12 = -s * sy;
+        transform.m21 = s * sx;
+        transform.m22 = c * sy;
+        transform.t = Point(data.ipx, data.ipy);
+        insert.first = plane.transform.after(transform);
+        // The steps are vectors of the entity's plane: only its linear part maps them.
+        PlaneTransform linear = plane.transform;
+        linear.t = Point();
+        insert.columnStep = linear.map(Point(c * data.colSp, s * data.colSp));
+        insert.rowStep = linear.map(Point(-s * data.rowSp, c * data.rowSp));
+        insert.columns = std::max(1, data.cols);
+        insert.rows = std::max(1, data.rows);
+        addInsertOf(insert);
     }
 
     void endEntity() override {}
@@ -361,8 +461,10 @@ private:
     QString m_error;
 
     QList<DxfSegment> m_segments;
-    QList<std::pair<QString, PlaneTransform>> m_inserts;
+    QList<DxfInsert> m_inserts;
     QMap<QString, DxfBlock> m_blocks;
+    // Segments that a block expands to at a nesting depth, as far as counted.
+    mutable std::map<std::pair<QString, int>, qint64> m_counts;
     bool m_inBlock = false;
     QString m_blockName;
 
@@ -381,12 +483,12 @@ private:
             m_segments.append(segment);
     }
 
-    void addInsertOf(const QString& name, const PlaneTransform& transform)
+    void addInsertOf(const DxfInsert& insert)
     {
         if (m_inBlock)
-            m_blocks[m_blockName].inserts.append({name, transform});
+            m_blocks[m_blockName].inserts.append(insert);
         else
-            m_inserts.append({name, transform});
+            m_inserts.append(insert);
     }
 
     bool checkFlat(const EntityPlane& plane, const QString& what)
@@ -448,21 +550,52 @@ private:
         addSegment({m_vertices.first().point, m_vertices.last().point, 0.0});
     }
 
-    void expand(const QString& name, const PlaneTransform& transform, int depth,
-                QList<DxfSegment>& result) const
+    /// The segments that the block expands to when inserted at the depth, at most
+    /// maxDxfSegments + 1 (more is refused anyway); counted once per block and depth.
+    qint64 expandedCount(const QString& name, int depth) const
     {
         const auto block = m_blocks.constFind(name);
         if (block == m_blocks.constEnd() || depth > maxBlockNesting)
-            return;
+            return 0;
+        const auto known = m_counts.find({name, depth});
+        if (known != m_counts.end())
+            return known->second;
 
+        qint64 count = block->segments.count();
+        for (const DxfInsert& inner : block->inserts) {
+            count = std::min(count + boundedProduct(inner.columns * inner.rows,
+                                                    expandedCount(inner.name, depth + 1)),
+                             maxDxfSegments + 1);
+        }
+        m_counts[{name, depth}] = count;
+        return count;
+    }
+
+    // Copies of blocks that expand to nothing are skipped, so the work stays bounded by the
+    // segments made even for a huge array of an empty or missing block.
+    void expand(const DxfInsert& insert, int depth, QList<DxfSegment>& result) const
+    {
+        if (expandedCount(insert.name, depth) == 0)
+            return;
+        const DxfBlock& block = *m_blocks.constFind(insert.name);
         // The block's base point lands on the insertion point.
         PlaneTransform toBase;
-        toBase.t = Point(-block->base.x, -block->base.y);
-        const PlaneTransform full = transform.after(toBase);
-        for (const DxfSegment& segment : block->segments)
-            result.append(full.map(segment));
-        for (const auto& inner : block->inserts)
-            expand(inner.first, full.after(inner.second), depth + 1, result);
+        toBase.t = Point(-block.base.x, -block.base.y);
+        for (qint64 row = 0; row < insert.rows; ++row) {
+            for (qint64 column = 0; column < insert.columns; ++column) {
+                const PlaneTransform full = insert.copy(column, row).after(toBase);
+                for (const DxfSegment& segment : block.segments)
+                    result.append(full.map(segment));
+                for (DxfInsert inner : block.inserts) {
+                    inner.first = full.after(inner.first);
+                    PlaneTransform linear = full;
+                    linear.t = Point();
+                    inner.columnStep = linear.map(inner.columnStep);
+                    inner.rowStep = linear.map(inner.rowStep);
+                    expand(inner, depth + 1, result);
+                }
+            }
+        }
     }
 };
 
@@ -592,12 +725,16 @@ QList<DxfSegment> DxfFilter::readSegments(const QString& fileName)
         throw ZarvoException(
             tr("File '%1' is not a valid DXF file (line %2).").arg(fileName).arg(line));
 
-    const NumericLocaleGuard locale;
-    DxfInterfaceDXFRW interface(fileName);
-    std::istringstream stream(text.toStdString());
-    DL_Dxf dxf;
-    dxf.in(stream, &interface);
-    return interface.segments();
+    try {
+        const NumericLocaleGuard locale;
+        DxfInterfaceDXFRW interface(fileName);
+        std::istringstream stream(text.toStdString());
+        DL_Dxf dxf;
+        dxf.in(stream, &interface);
+        return interface.segments();
+    } catch (const std::bad_alloc&) {
+        throw ZarvoException(tr("File '%1' is too large to be read.").arg(fileName));
+    }
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 class Scene;
 
@@ -29,12 +30,22 @@ struct DxfSegment {
 class DxfFilter
 {
 public:
+    /// The most segments a drawing may expand to. Each becomes an edge of the scene (some hundred
+    /// bytes with its nodes) and input of the mesher, and block insertions (arrays of copies,
+    /// blocks that insert themselves) reach any count from a few bytes of file; the count is
+    /// therefore known before anything is expanded.
+    static constexpr qint64 maxSegments = 1000000;
+
     /// The segments of a DXF file, in the order of the drawing. The whole file is checked
     /// before anything is returned.
     /// @throws ZarvoException "File '%1' cannot be opened (%2).", "File '%1' is not a valid DXF
-    ///         file (line %2)." for a file whose group codes or numbers do not parse or that ends
-    ///         before its end-of-file marker, or "File '%1' holds %2 that does not lie in the
-    ///         drawing plane." for an arc, circle or curved polyline segment of a tilted plane
+    ///         file (line %2)." for a file whose group codes or numbers do not parse (or are not
+    ///         finite), whose entities announce more vertices, knots or points than they hold, or
+    ///         that ends before its end-of-file marker, "File '%1' holds %2 that does not lie in
+    ///         the drawing plane." for an arc, circle or curved polyline segment of a tilted
+    ///         plane, "File '%1' expands to more than %2 segments." when its block insertions
+    ///         would make more segments than the import takes, or "File '%1' is too large to be
+    ///         read." when memory runs out
     static QList<DxfSegment> readSegments(const QString& fileName);
 
     /// Adds the segments of the file to the scene as nodes and edges (nodes that coincide with
