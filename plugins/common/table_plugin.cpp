@@ -33,9 +33,11 @@ QString dataFolderOf(const void* address)
 std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, const QString& id,
                                                   bool coupling)
 {
+    // Validated against the schema the file names: a definition that breaks it would load
+    // with values the plug-in's tables do not expect.
     return readModuleDocument(
         dataFolder + (coupling ? "/resources/couplings/" : "/resources/modules/") + id + ".xml",
-        false);
+        /* validate = */ true, coupling ? ModuleDocumentKind::Coupling : ModuleDocumentKind::Field);
 }
 
 DefinitionCache::DefinitionCache(const QString& id, bool coupling) : m_id(id), m_coupling(coupling)

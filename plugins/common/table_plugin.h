@@ -26,8 +26,10 @@ QString libraryFileOf(const void* address);
 /// address inside it.
 QString dataFolderOf(const void* address);
 
-/// Reads <dataFolder>/resources/modules/<id>.xml (couplings: resources/couplings).
-/// @throws ZarvoException as readModuleDocument does
+/// Reads <dataFolder>/resources/modules/<id>.xml (couplings: resources/couplings), validated
+/// against the schema the file names; it must describe a field (a coupling).
+/// @throws ZarvoException as readModuleDocument does, with the schema's message for a file
+///         that breaks it
 std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, const QString& id,
                                                   bool coupling = false);
 

@@ -61,7 +61,10 @@ TEST_P(ModuleDocumentFailures, RaiseTheApplicationsException)
         readModuleDocument(edited.fileName(), c.validate);
         FAIL() << "the document was read";
     } catch (const ZarvoException& e) {
-        EXPECT_EQ(e.toString(), QString(c.message).replace("<file>", edited.fileName()));
+        // Parsing failures go on with the first diagnostic.
+        const QString expected = QString(c.message).replace("<file>", edited.fileName());
+        EXPECT_TRUE(e.toString() == expected || e.toString().startsWith(expected + ": "))
+            << e.toString().toStdString();
     }
 }
 
@@ -92,6 +95,52 @@ TEST(ModuleDocumentReader, ReadsWithAndWithoutValidation)
         EXPECT_EQ(doc->field().get().general_field().id(), "toy");
     }
     EXPECT_THROW(readModuleDocument(dataDir + "/no-such-module.xml", false), ZarvoException);
+}
+
+// A coupling where a module belongs (and the reverse) is the reader's own failure, not a failed
+// internal check of whoever asked for the field.
+TEST(ModuleDocumentReader, ADocumentOfTheOtherKindIsRefused)
+{
+    const QString coupling = QStringLiteral(ZARVO_TEST_DATA "/coupling/alpha-beta.xml");
+    const QString module = dataDir + "/toy.xml";
+    const auto failure = [](const QString& file, ModuleDocumentKind kind) {
+        try {
+            readModuleDocument(file, false, kind);
+        } catch (const ZarvoException& e) {
+            return e.toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure(coupling, ModuleDocumentKind::Field),
+              "expected element not encountered: field");
+    EXPECT_EQ(failure(module, ModuleDocumentKind::Coupling),
+              "expected element not encountered: coupling");
+    EXPECT_EQ(failure(module, ModuleDocumentKind::Field), QString());
+    EXPECT_EQ(failure(coupling, ModuleDocumentKind::Coupling), QString());
+}
+
+// The schema's own message says what is wrong.
+TEST(ModuleDocumentReader, AValidatingReadNamesTheRuleBroken)
+{
+    QFile source(dataDir + "/toy.xml");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    ASSERT_TRUE(text.contains("solutions=\"1\""));
+    text.replace("solutions=\"1\"", "solutions=\"one\"");
+    QTemporaryDir dir;
+    QFile edited(dir.path() + "/toy.xml");
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write(text);
+    edited.close();
+    try {
+        readModuleDocument(edited.fileName(), true);
+        FAIL() << "the document was read";
+    } catch (const ZarvoException& e) {
+        EXPECT_TRUE(e.toString().startsWith(
+            "instance document parsing failed: " + edited.fileName() + ", position "))
+            << e.toString().toStdString();
+        EXPECT_TRUE(e.toString().contains("'one'")) << e.toString().toStdString();
+    }
 }
 
 TEST(ModuleDocumentReader, ReadsOnSeveralThreadsAtOnce)

@@ -150,8 +150,8 @@ CouplingList::CouplingList(const QString& dataDir)
         QDir(folder).entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& entry : entries) {
         const std::unique_ptr<XMLModule::module> mod =
-            readModuleDocument(compatibleFilename(folder + "/" + entry), /* validate = */ true);
-        VOSMEK_ASSERT(mod->coupling().present());
+            readModuleDocument(compatibleFilename(folder + "/" + entry), /* validate = */ true,
+                               ModuleDocumentKind::Coupling);
         const XMLModule::coupling& coupling = mod->coupling().get();
         const QString source = text(coupling.general_coupling().modules().source().id());
         const QString target = text(coupling.general_coupling().modules().target().id());

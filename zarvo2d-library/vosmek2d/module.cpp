@@ -239,9 +239,8 @@ QMap<QString, QString> availableModules(const QString& dataDir)
     const QString folder = QString("%1resources%1modules").arg(QDir::separator());
     const QStringList files = QDir(dir + folder).entryList(QStringList() << "*.xml");
     for (const QString& file : files) {
-        const std::unique_ptr<XMLModule::module> mod =
-            readModuleDocument(compatibleFilename(dir + folder + "/" + file), false);
-        VOSMEK_ASSERT(mod->field().present());
+        const std::unique_ptr<XMLModule::module> mod = readModuleDocument(
+            compatibleFilename(dir + folder + "/" + file), false, ModuleDocumentKind::Field);
         modules[file.left(file.length() - 4)] =
             QString::fromStdString(mod->field()->general_field().name());
     }

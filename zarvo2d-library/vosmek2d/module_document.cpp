@@ -4,6 +4,7 @@
 #include "util/xml_document.h"
 
 #include <QDebug>
+#include <QUrl>
 
 namespace
 {
@@ -30,10 +31,19 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
     if (!validate)
         flags = flags | xml_schema::flags::dont_validate;
 
+    // A validating read checks against the program's own schema, wherever the file lies and
+    // whatever schema it names: a file must not choose the rules it is checked by.
+    xml_schema::properties properties;
+    if (validate)
+        properties.schema_location(
+            "XMLModule", QUrl::fromLocalFile(XmlDocument::schemaLocation("module_xml.xsd"))
+                             .toEncoded()
+                             .toStdString());
+
     try {
         std::unique_ptr<XMLModule::module> document;
         XmlDocument::parseChecked(fileName, [&](std::istream& text, const std::string& name) {
-            document = XMLModule::module_(text, name, flags);
+            document = XMLModule::module_(text, name, flags, properties);
         });
         return document;
     } catch (const xml_schema::expected_element& e) {
@@ -49,13 +59,21 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
         throw reported(e.what());
     } catch (const xml_schema::parsing& e) {
         qDebug().noquote() << e.what();
-        for (const xml_schema::error& diagnostic : e.diagnostics())
-            qDebug().noquote() << QString("%1, position %2:%3, %4")
-                                      .arg(text(diagnostic.id()))
-                                      .arg(diagnostic.line())
-                                      .arg(diagnostic.column())
-                                      .arg(text(diagnostic.message()));
-        throw ZarvoException(e.what());
+        // The first error says what is wrong (with validation on: which rule of the schema the
+        // file breaks); the caller sees it, the debug output every diagnostic.
+        QString first;
+        for (const xml_schema::error& diagnostic : e.diagnostics()) {
+            const QString line = QString("%1, position %2:%3, %4")
+                                     .arg(text(diagnostic.id()))
+                                     .arg(diagnostic.line())
+                                     .arg(diagnostic.column())
+                                     .arg(text(diagnostic.message()));
+            qDebug().noquote() << line;
+            if (first.isEmpty() && diagnostic.severity() != xml_schema::severity::warning)
+                first = line;
+        }
+        throw ZarvoException(first.isEmpty() ? QString(e.what())
+                                             : QString("%1: %2").arg(e.what(), first));
     } catch (const xml_schema::exception& e) {
         qDebug().noquote() << QString("Unknow parser exception: %1").arg(e.what());
         throw ZarvoException(e.what());
@@ -64,4 +82,15 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
         qDebug().noquote() << e.toString();
         throw;
     }
+}
+
+std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, bool validate,
+                                                      ModuleDocumentKind kind)
+{
+    std::unique_ptr<XMLModule::module> document = readModuleDocument(fileName, validate);
+    const bool field = kind == ModuleDocumentKind::Field;
+    if (field ? !document->field().present() : !document->coupling().present())
+        throw reported(
+            QString("expected element not encountered: %1").arg(field ? "field" : "coupling"));
+    return document;
 }

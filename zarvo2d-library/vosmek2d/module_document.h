@@ -16,6 +16,17 @@
 /// read, that exceeds the bounds of XmlDocument::read or on which the XML library itself fails is
 /// refused with a text that names the file.
 /// @param fileName the document's path
-/// @param validate check the document against the schema that it names itself
+/// @param validate check the document against the program's module schema (resources/xsd of the
+///        data directory), whatever schema the document names
 /// @throws ZarvoException as above; nothing of a failed document is kept
 std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, bool validate);
+
+/// What a definition document must describe where it is read.
+enum class ModuleDocumentKind { Field, Coupling };
+
+/// Reads a definition as above that must describe a field (a module file) or a coupling (a
+/// coupling file).
+/// @throws ZarvoException as above, and "expected element not encountered: field" (or
+///         "coupling") for a document that describes something else
+std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, bool validate,
+                                                      ModuleDocumentKind kind);

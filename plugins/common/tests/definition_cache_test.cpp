@@ -47,6 +47,41 @@ TEST(KitDefinitionCache, KeepsTheFirstTreeReadAndReadsAgainAfterAFailure)
     EXPECT_EQ(&cache.definition("/nowhere"), &first);
 }
 
+// The plug-ins validate their definitions: a file that breaks the schema, or describes a
+// coupling where a field belongs, is refused with the schema's message (or the missing element),
+// wherever the file lies and whatever schema it names.
+TEST(KitDefinition, BrokenDefinitionsAreRefusedWithTheReason)
+{
+    QFile source(datadir() + "/resources/modules/magnetic.xml");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray sound = source.readAll();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    for (const Case& c : {Case{"solutions=\"1\"", "solutions=\"one\"", "'one'"},
+                          Case{"<module:general_field ", "<module:general_fields ",
+                               "instance document parsing failed: "},
+                          Case{"<module:field>", "<module:coupling>", "instance document"}}) {
+        SCOPED_TRACE(c.to);
+        ModuleFolder folder;
+        QByteArray text = sound;
+        ASSERT_TRUE(text.contains(c.from));
+        text.replace(c.from, c.to);
+        QFile file(folder.file());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        try {
+            Kit::readDefinition(folder.path(), "magnetic");
+            FAIL() << "the definition was read";
+        } catch (const ZarvoException& e) {
+            EXPECT_TRUE(e.toString().contains(c.message)) << e.toString().toStdString();
+        }
+    }
+}
+
 TEST(KitDefinitionCache, ThreadsAskingAtOnceShareOneTree)
 {
     ModuleFolder folder;
