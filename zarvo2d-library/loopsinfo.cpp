@@ -27,13 +27,14 @@ constexpr double crossingTolerance = 1e-3;
     throw ZarvoGeometryException(message);
 }
 
+// Into [0, 2 pi) in one step (fmod is exact), whatever the size of the angle: subtracting 2 pi
+// in a loop would take forever for the tangent of an edge of 1e17 degrees.
 double normalized(double angle)
 {
-    while (angle < 0.0)
+    angle = std::fmod(angle, twoPi);
+    if (angle < 0.0)
         angle += twoPi;
-    while (angle >= twoPi)
-        angle -= twoPi;
-    return angle;
+    return angle >= twoPi ? 0.0 : angle;
 }
 
 // The direction in which a walk leaves the edge's start node (reverse false) or its end node

@@ -24,6 +24,7 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -260,6 +261,17 @@ private:
         return value;
     }
 
+    // Coordinates, angles and areas must be finite: an infinite or NaN coordinate breaks every
+    // geometric test after it, and an angle that is no number loops the loop search.
+    static Value geometryValue(const std::string& source)
+    {
+        Value value = evaluated(source);
+        if (!std::isfinite(value.number()))
+            throw ZarvoException(
+                tr("Value '%1' of the geometry is not a finite number.").arg(text(source)));
+        return value;
+    }
+
     template <typename T> static T* item(const QList<T*>& items, int index, const QString& kind)
     {
         if (index < 0 || index >= items.count())
@@ -295,8 +307,8 @@ private:
     {
         for (const XMLProblem::node& item : geometry.nodes().node()) {
             if (item.valuex().present() && item.valuey().present())
-                m_scene.addNode(new SceneNode(
-                    PointValue(evaluated(item.valuex().get()), evaluated(item.valuey().get()))));
+                m_scene.addNode(new SceneNode(PointValue(geometryValue(item.valuex().get()),
+                                                         geometryValue(item.valuey().get()))));
             else
                 m_scene.addNode(new SceneNode(PointValue(item.x(), item.y())));
         }
@@ -305,7 +317,7 @@ private:
             SceneNode* end = node(item.end());
             Value angle(static_cast<double>(item.angle()));
             if (item.valueangle().present()) {
-                angle = evaluated(item.valueangle().get());
+                angle = geometryValue(item.valueangle().get());
                 // The angle the file was written with: arcs over 90 degrees come from DXF
                 // drawings and transformations, only the edge editor stops at 90.
                 if (angle.number() < 0.0)
@@ -318,7 +330,10 @@ private:
                             .arg(item.end())
                             .arg(angle.number()));
             }
-            const int segments = item.segments().present() ? item.segments().get() : 3;
+            // The range of the edge editor and the scripts: every segment of a curved edge
+            // becomes a boundary piece of the mesh.
+            const int segments = std::clamp(item.segments().present() ? item.segments().get() : 3,
+                                            SceneEdge::minimumSegments, SceneEdge::maximumSegments);
             const bool curvilinear =
                 item.is_curvilinear().present() ? item.is_curvilinear().get() != 0 : true;
             m_scene.addEdge(new SceneEdge(start, end, angle, segments, curvilinear));
@@ -326,9 +341,9 @@ private:
         for (const XMLProblem::label& item : geometry.labels().label()) {
             const double area = item.area();
             if (item.valuex().present() && item.valuey().present())
-                m_scene.addLabel(new SceneLabel(
-                    PointValue(evaluated(item.valuex().get()), evaluated(item.valuey().get())),
-                    area));
+                m_scene.addLabel(new SceneLabel(PointValue(geometryValue(item.valuex().get()),
+                                                           geometryValue(item.valuey().get())),
+                                                area));
             else
                 m_scene.addLabel(new SceneLabel(Point(item.x(), item.y()), area));
         }
@@ -548,6 +563,9 @@ void Scene::transformFile(const QString& fileName, const QString& tempFileName, 
     if (step == std::end(steps))
         throw ZarvoException(tr("It is impossible to transform data file."));
 
+    // The stylesheets recurse element by element: a deeply nested file would take minutes or
+    // overflow the stack, so it gets the bounds of the XML reader before any transformation.
+    XmlDocument::checkBounds(fileName);
     // The whole input is read before the copy is written, so both may be the same file.
     const QString result =
         transformXML(fileName, QString("%1/resources/xslt/%2").arg(datadir(), step->stylesheet));

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -58,15 +59,37 @@ QList<QDomElement> entries(const QDomElement& list)
     return result;
 }
 
-// Numbers in the C locale; a text that is no number gives 0.
+[[noreturn]] void refuseNumber(const QDomElement& element, const QString& name, const QString& text,
+                               const char* what)
+{
+    throw ZarvoException(Scene::tr("The attribute %1 of %2 holds '%3', which is %4.")
+                             .arg(name, element.tagName(), text, Scene::tr(what)));
+}
+
+// Numbers in the C locale; a missing or empty text gives 0. A text that is no number, or no
+// finite one, is refused: it would load as a value nobody wrote.
 double number(const QDomElement& element, const QString& name, const QString& fallback = "")
 {
-    return element.attribute(name, fallback).toDouble();
+    const QString text = element.attribute(name, fallback).trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        refuseNumber(element, name, text, "no finite number");
+    return value;
 }
 
 int integer(const QDomElement& element, const QString& name, const QString& fallback = "")
 {
-    return element.attribute(name, fallback).toInt(nullptr, 10);
+    const QString text = element.attribute(name, fallback).trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        refuseNumber(element, name, text, "no integer");
+    return value;
 }
 
 class LegacyTreeReader
@@ -271,6 +294,9 @@ void Scene::readFromFile21(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw ZarvoException(
             tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
+    // The DOM tree and the stylesheet of a conversion recurse element by element: the bounds of
+    // the XML reader come first.
+    XmlDocument::checkBounds(fileName);
     // Parsed before anything changes: a file that is not XML leaves the document as it was.
     QDomDocument document;
     if (!document.setContent(&file))

@@ -101,7 +101,7 @@ bool SceneEdge::isStraight() const
 
 void SceneEdge::setSegments(int segments)
 {
-    m_segments = std::clamp(segments, 3, 20);
+    m_segments = std::clamp(segments, minimumSegments, maximumSegments);
 }
 
 void SceneEdge::computeCenterAndRadius()

@@ -27,6 +27,11 @@ class SceneEdge : public MarkedSceneBasic<SceneBoundary>
 public:
     /// Every field of the problem starts with its "none" boundary. The segments are kept as
     /// given (setSegments() clamps).
+    /// The range of an edge's segments (the pieces of a curved edge on the mesh's boundary) that
+    /// the setter and the file readers keep to, so that no file gives an edge none or millions.
+    static constexpr int minimumSegments = 3;
+    static constexpr int maximumSegments = 20;
+
     SceneEdge(SceneNode* nodeStart, SceneNode* nodeEnd, const Value& angle, int segments,
               bool isCurvilinear);
 
@@ -43,7 +48,7 @@ public:
     bool isStraight() const;
 
     int segments() const { return m_segments; }
-    /// Stores the number clamped to 3 ... 20.
+    /// Stores the number clamped to minimumSegments ... maximumSegments.
     void setSegments(int segments);
     bool isCurvilinear() const { return m_isCurvilinear; }
     void setCurvilinear(bool isCurvilinear) { m_isCurvilinear = isCurvilinear; }

@@ -37,15 +37,16 @@ Value::Value(double number)
 {
 }
 
+// A text of white space alone is as empty as the empty one: both stand for 0.
 Value::Value(const QString& text) : m_problem(Zarvo2D::problem())
 {
-    parseFromString(text.isEmpty() ? "0" : text);
+    parseFromString(text.trimmed().isEmpty() ? "0" : text);
 }
 
 Value::Value(const QString& text, const DataTable& table)
     : m_problem(Zarvo2D::problem()), m_table(table)
 {
-    parseFromString(text.isEmpty() ? "0" : text);
+    parseFromString(text.trimmed().isEmpty() ? "0" : text);
 }
 
 Value::Value(double number, std::vector<double> x, std::vector<double> y, DataTableType type,

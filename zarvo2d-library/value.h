@@ -34,7 +34,7 @@ class Value
 public:
     /// The number exactly; evaluated, no Python.
     Value(double number = 0.0);
-    /// The text form of parseFromString() ("0" for an empty text), evaluated.
+    /// The text form of parseFromString() ("0" for an empty or blank text), evaluated.
     /// @throws ZarvoException when the table part is not a valid table text (the text is set)
     Value(const QString& text);
     /// The table, then the text form (a table part in the text replaces the given table).

@@ -10,6 +10,7 @@
 #include "util/xml_document.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/problem_setting.h"
+#include "xml_limits.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,6 +378,63 @@ TEST_F(ProblemFile, FilesThatAreNoProblemFilesChangeNothing)
         << missing;
 }
 
+// Numbers that do not parse, or are not finite, are refused before anything changes; the
+// bindings would read a malformed integer as whatever the memory held.
+TEST_F(ProblemFile, NumbersThatAreNoFiniteNumbersChangeNothing)
+{
+    open("good.z2d", fixture("two_fields.z2d"));
+    const QStringList before = snapshot();
+
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* logged;
+    };
+    const char* edge = "<edge angle=\"0\" end=\"1\" id=\"0\" is_curvilinear=\"1\" segments=\"3\" "
+                       "start=\"0\" valueangle=\"0\"/>";
+    for (const Case& c :
+         {Case{"segments=\"5\"", "segments=\"x\"", "'x' in the attribute segments of edge"},
+          Case{"segments=\"5\"", "segments=\"4294967296\"", "no integer of its range"},
+          Case{"area=\"0.05\"", "area=\"NaN\"", "'NaN' in the attribute area of label"},
+          Case{"x=\"0.5\" y=\"0.5\"", "x=\"1e400\" y=\"0.5\"", "no finite number"},
+          Case{"x=\"0.5\" y=\"0.5\"", "x=\"1e39\" y=\"0.5\"", "no finite number"},
+          Case{edge, "<edge angle=\"INF\" end=\"1\" id=\"0\" start=\"0\"/>", "'INF'"},
+          Case{"valuex=\"0.5\"", "valuex=\"1e400\"", "not a finite number"},
+          Case{"valueangle=\"45 * 2\"", "valueangle=\"float('nan')\"", "not a finite number"}}) {
+        QByteArray text = fixture("two_fields.z2d");
+        ASSERT_TRUE(text.contains(c.from)) << c.from;
+        text.replace(c.from, c.to);
+        LogCapture log;
+        open("bad.z2d", text);
+        ASSERT_EQ(log.errorLines().count(), 1) << c.to;
+        EXPECT_TRUE(log.errorLines()[0].contains(c.logged)) << qPrintable(log.errorLines()[0]);
+        if (QByteArray(c.logged) != "not a finite number") {
+            // Refused by the check before the tree is read: the document is as it was.
+            EXPECT_EQ(snapshot(), before) << c.to;
+            EXPECT_EQ(problemFileName(), path("good.z2d")) << c.to;
+        }
+    }
+}
+
+// An angle of 1e17 degrees without its text used to loop the loop search for good; segments
+// beyond the editor's range would split a curved edge into millions of boundary pieces.
+TEST_F(ProblemFile, HugeAnglesAndSegmentsLoadWithinBounds)
+{
+    QByteArray text = fixture("two_fields.z2d");
+    text.replace("<edge angle=\"90\" end=\"2\" id=\"1\" is_curvilinear=\"0\" segments=\"5\" "
+                 "start=\"1\" valueangle=\"45 * 2\"/>",
+                 "<edge angle=\"1e17\" end=\"2\" id=\"1\" segments=\"2000000000\" start=\"1\"/>");
+    text.replace("end=\"3\" id=\"2\" is_curvilinear=\"1\" segments=\"3\"",
+                 "end=\"3\" id=\"2\" is_curvilinear=\"1\" segments=\"-7\"");
+    LogCapture log;
+    open("p.z2d", text);
+    EXPECT_EQ(log.errorLines(), QStringList());
+    ASSERT_EQ(scene->edges->count(), 4);
+    EXPECT_EQ(scene->edges->at(1)->segments(), SceneEdge::maximumSegments);
+    EXPECT_EQ(scene->edges->at(2)->segments(), SceneEdge::minimumSegments);
+    EXPECT_FLOAT_EQ(static_cast<float>(scene->edges->at(1)->angle()), 1e17f);
+}
+
 TEST_F(ProblemFile, NoneBoundariesAndDepartedRefinementsAreSkipped)
 {
     QByteArray text = fixture("two_fields.z2d");
@@ -488,6 +546,39 @@ TEST_P(OldFiles, OpenThroughACopyAndKeepTheOriginal)
     EXPECT_DOUBLE_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::Frequency).toDouble(),
                      60.0);
     EXPECT_EQ(Zarvo2D::problem()->setting()->value(ProblemSetting::Problem_StartupScript), "w = 1");
+}
+
+// The stylesheets recurse level by level: an old file nested deeper than the XML reader's bound
+// is refused before any transformation, and the open document stays; one within it converts.
+TEST_F(ProblemFile, DeeplyNestedOldFilesAreRefusedBeforeTheUpgrade)
+{
+    open("good.z2d", fixture("two_fields.z2d"));
+    const QStringList before = snapshot();
+    const auto nested = [](int levels) {
+        return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
+    };
+    const QByteArray old30 = readAll(problemData + "/version_30.z2d");
+    ASSERT_TRUE(old30.contains("<nodes>"));
+    const int bound = Vosmek::Vosmek2D::XmlLimits::max_nesting_depth;
+    for (const char* version : {"version_30.z2d", "version_21.z2d", "no_version.z2d"}) {
+        SCOPED_TRACE(version);
+        LogCapture log;
+        const QByteArray text = readAll(problemData + "/" + version);
+        const int at = text.indexOf("<nodes>");
+        ASSERT_GT(at, 0);
+        // The unknown elements inside geometry sit three or four levels below the root.
+        open("deep.z2d", QByteArray(text).insert(at, nested(bound)));
+        ASSERT_EQ(log.errorLines().count(), 1);
+        EXPECT_TRUE(log.errorLines()[0].contains(
+            QString("nests elements deeper than %1 levels").arg(bound)))
+            << qPrintable(log.errorLines()[0]);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // Within the bound the stylesheets run (what they make of unknown elements is theirs).
+    LogCapture log;
+    open("shallow.z2d", QByteArray(old30).insert(old30.indexOf("<nodes>"), nested(40)));
+    EXPECT_TRUE(log.errorLines().filter("nests elements deeper").isEmpty());
+    EXPECT_EQ(log.messageLines().filter("Data file was transformed").count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OldFiles,
@@ -649,6 +740,44 @@ TEST_F(LegacyFile, AVersion20FileIsConvertedIntoACopyOnlyWhenTheUserAgrees)
     EXPECT_EQ(ProblemDocument::fileVersion(copy), 2.1);
     EXPECT_EQ(scene->edges->count(), 4);
     EXPECT_NE(Zarvo2D::problem()->fieldInfo("beta"), nullptr);
+}
+
+// Blank values count as 0, so that the file the legacy reader's document saves opens again.
+TEST_F(LegacyFile, BlankValuesSaveAFileThatOpensAgain)
+{
+    writeAll(path("blank.z2d"),
+             "<document version=\"2.1\"><geometry>"
+             "<nodes><node x=\"0\" y=\"0\"/><node x=\"1\" y=\"0\"/><node x=\"0\" y=\"1\"/>"
+             "</nodes><edges><edge start=\"0\" end=\"1\"/><edge start=\"1\" end=\"2\"/>"
+             "<edge start=\"2\" end=\"0\"/></edges>"
+             "<labels><label x=\"0.2\" y=\"0.2\"/></labels></geometry>"
+             "<problem><fields><field field_id=\"alpha\">"
+             "<boundaries><boundary name=\"b\" type=\"poisson_potential\" "
+             "poisson_potential=\"  \"><edge edge=\"0\"/></boundary></boundaries>"
+             "<materials><material name=\"m\" poisson_epsilon=\" \t\"><label label=\"0\"/>"
+             "</material></materials></field></fields></problem></document>");
+    scene->readFromFile21(path("blank.z2d"));
+    scene->writeToFile(path("saved.z2d"), false);
+    ASSERT_NO_THROW(scene->readFromFile31(path("saved.z2d")));
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(scene->labels->at(0)->marker(alpha)->value("poisson_epsilon")->number(), 0.0);
+    EXPECT_EQ(scene->edges->at(0)->marker(alpha)->value("poisson_potential")->number(), 0.0);
+}
+
+// Numbers that are no numbers, or no finite ones, are refused; missing and empty ones take
+// the format's defaults.
+TEST_F(LegacyFile, NumbersThatAreNoFiniteNumbersAreRefused)
+{
+    for (const char* attributes :
+         {"x=\"abc\" y=\"0\"", "x=\"nan\" y=\"0\"", "x=\"1e400\" y=\"0\"", "x=\"0\" y=\"inf\""}) {
+        writeAll(path("bad.z2d"), QByteArray("<document version=\"2.1\"><geometry><nodes><node ") +
+                                      attributes + "/></nodes></geometry></document>");
+        EXPECT_THROW(scene->readFromFile21(path("bad.z2d")), ZarvoException) << attributes;
+        EXPECT_EQ(scene->nodes->count(), 0) << attributes;
+    }
+    writeAll(path("bad.z2d"), "<document version=\"2.1\"><problem time_steps=\"2.5\"/></document>");
+    EXPECT_THROW(scene->readFromFile21(path("bad.z2d")), ZarvoException);
 }
 
 TEST_F(LegacyFile, FailuresLeaveAnEmptyDocument)

@@ -12,7 +12,7 @@ namespace MaterialDocument
 
 std::unique_ptr<XMLMaterial::material> read(const QString& fileName)
 {
-    return XmlDocument::read(&XMLMaterial::material_, fileName);
+    return XmlDocument::read(&XMLMaterial::material_, fileName, schemaFile);
 }
 
 bool write(const QString& fileName, const XMLMaterial::material& material)

@@ -24,7 +24,7 @@ constexpr const char* defaultFunction = "def zarvo2d_material(t):\n    return 0.
 /// Reads a material file without validation.
 /// @return the root of the tree, owned by the caller
 /// @throws the bindings' failures (xsd::cxx::tree::exception<char>), ZarvoException when the file
-///         cannot be read
+///         cannot be read or a number attribute holds no finite number of its type
 std::unique_ptr<XMLMaterial::material> read(const QString& fileName);
 
 /// Writes the tree (prefix "material", schema location in the data directory, UTF-8) into a

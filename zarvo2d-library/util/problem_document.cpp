@@ -18,7 +18,7 @@ XmlDocument::NamespaceMap namespaceMap()
 std::unique_ptr<XMLProblem::document> read(const QString& fileName)
 {
     try {
-        return XmlDocument::read(&XMLProblem::document_, fileName);
+        return XmlDocument::read(&XMLProblem::document_, fileName, schemaFile);
     } catch (const xsd::cxx::tree::expected_element<char>& e) {
         throw ZarvoException(QString("%1: %2").arg(QString::fromStdString(e.what()),
                                                    QString::fromStdString(e.name())));

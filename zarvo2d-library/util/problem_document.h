@@ -29,8 +29,8 @@ XmlDocument::NamespaceMap namespaceMap();
 /// @return the root of the tree, owned by the caller
 /// @throws ZarvoException "<short text>: <name>" for a missing element or attribute, the
 /// bindings' short text for any other failure (a file that does not parse, a wrong root), the
-/// text of XmlDocument::read for a file that cannot be read or exceeds its bounds; no part of a
-/// failed tree is kept
+/// text of XmlDocument::read for a file that cannot be read or exceeds its bounds, or whose
+/// number attributes do not hold finite numbers of their types; no part of a failed tree is kept
 std::unique_ptr<XMLProblem::document> read(const QString& fileName);
 
 /// Writes the tree; the file is replaced whole, so a failure keeps an earlier file as it was.

@@ -104,7 +104,7 @@ bool read(const QString& fileName, QList<Entry>* entries)
 {
     try {
         const std::unique_ptr<XMLStructure::structure> record =
-            XmlDocument::read(&XMLStructure::structure_, fileName);
+            XmlDocument::read(&XMLStructure::structure_, fileName, "structure_xml.xsd");
         for (const XMLStructure::element_data& data : record->element_data())
             entries->append(entry(data));
         return true;

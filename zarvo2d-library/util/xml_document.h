@@ -56,10 +56,12 @@ NamespaceMap namespaceMap(const std::string& prefix, const std::string& uri,
 ///         unexpected_element, expected_element, expected_attribute
 /// @throws ZarvoException when the file cannot be read, exceeds the bounds above, or the XML
 ///         library itself fails on it (an XML declaration of an unknown version)
+/// @param schemaFile the family's schema in schemaDirectory(), when given: every number attribute
+///        it declares must then hold a number of its type (see checkNumbers)
 template <typename Root, typename Properties>
 std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const std::string&, Flags,
                                                            const Properties&),
-                           const QString& fileName);
+                           const QString& fileName, const QString& schemaFile = QString());
 
 /// Writes a document through its family's writing entry point with the encoding "UTF-8", an XML
 /// declaration and pretty printing. The text is built whole first and then replaces the file in
@@ -89,18 +91,42 @@ std::string serialize(const std::function<void(std::ostream&)>& writeTo);
 /// bindings' failures pass.
 /// @throws ZarvoException when the file cannot be read, exceeds the bounds, or the XML library
 ///         fails
+/// Checks the file as read() does (at most 256 MiB, elements nested at most 256 levels deep)
+/// without parsing it, for the readers that hand a file to another library (the stylesheets of
+/// the upgrades recurse element by element).
+/// @throws ZarvoException when the file cannot be read or exceeds the bounds
+void checkBounds(const QString& fileName);
+
+/// @param schemaFile as for read()
 void parseChecked(const QString& fileName,
-                  const std::function<void(std::istream& text, const std::string& name)>& parse);
+                  const std::function<void(std::istream& text, const std::string& name)>& parse,
+                  const QString& schemaFile = QString());
+
+/// Checks the number attributes of a document text against the declarations of a schema of
+/// schemaDirectory(): the attributes that it types xs:int, xs:long (and the other integer types)
+/// must hold integers of that range, those it types xs:float, xs:double or xs:decimal finite
+/// numbers (xs:float: within single precision). The bindings read without validation, and
+/// convert a text that is no number to an undefined value; this check comes first. Elements
+/// are matched to their types by name; an attribute typed differently in two types of one
+/// element name is not checked.
+/// @param text the document, UTF-8
+/// @param name the document's name for the message
+/// @throws ZarvoException "The XML document %1 holds '%2' in the attribute %3 of %4, which is
+///         no finite number." (or "... no integer of its range.")
+void checkNumbers(const std::string& text, const std::string& name, const QString& schemaFile);
 
 template <typename Root, typename Properties>
 std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const std::string&, Flags,
                                                            const Properties&),
-                           const QString& fileName)
+                           const QString& fileName, const QString& schemaFile)
 {
     std::unique_ptr<Root> root;
-    parseChecked(fileName, [&](std::istream& text, const std::string& name) {
-        root = reader(text, name, Detail::readFlags(), Properties());
-    });
+    parseChecked(
+        fileName,
+        [&](std::istream& text, const std::string& name) {
+            root = reader(text, name, Detail::readFlags(), Properties());
+        },
+        schemaFile);
     return root;
 }
 
