@@ -446,4 +446,37 @@ TEST_F(SolvedExample, BusbarWithABendDissipatesWhatItsFeedDelivers)
     EXPECT_NEAR(losses, V * fed, 1e-3 * losses);
 }
 
+// Damaged solution, space or mesh files of an archive show when it is read, not when a view
+// first draws the solution: the problem is then not solved.
+TEST_F(SolvedExample, DamagedSolutionFilesInTheArchiveLeaveNoSolution)
+{
+    for (const char* suffix : {"sln", "spc", "mbs"}) {
+        SCOPED_TRACE(suffix);
+        open("coil_and_iron_planar.z2d");
+        solve();
+        QTemporaryDir folder;
+        const QString problemFile = folder.filePath("coil.z2d");
+        const QStringList files =
+            QDir(cacheProblemDir()).entryList({QString("*.") + suffix}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString& name : files) {
+            QFile file(cacheProblemDir() + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray content = file.readAll();
+            file.resize(0);
+            file.seek(0);
+            file.write(content.left(content.size() / 2));
+        }
+        Zarvo2D::scene()->writeSolutionToFile(problemFile);
+
+        open("coil_and_iron_planar.z2d");
+        errors.clear();
+        Zarvo2D::scene()->readSolutionFromFile(problemFile);
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().startsWith("Mesh: ")) << errors.join("\n").toStdString();
+        EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+        EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "scene.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "util/solution_archive.h"
 #include "util/util.h"
 
 #include <QDir>
@@ -170,12 +171,43 @@ TEST_F(SolutionArchive, ALinkInTheCacheDirectoryIsNotFollowed)
     QTemporaryDir outside;
     const QString cache = cacheProblemDir();
     ASSERT_TRUE(QFile::link(outside.path(), cache + "/linked"));
-    writeZip(path("link.sol"), {{"linked/planted", "through a link"}});
+    // Not even the folders of a deeper path are made beyond the link.
+    writeZip(path("link.sol"), {{"linked/planted", "through a link"},
+                                {"linked/sub/deeper/planted", "folders through a link"},
+                                {"linked/made/", ""},
+                                {"kept/inner.sln", "kept"}});
 
     QSignalSpy errors(Zarvo2D::log(), &Log::errorMsg);
     Zarvo2D::scene()->readSolutionFromFile(path("link.z2d"));
-    EXPECT_FALSE(QFile::exists(outside.path() + "/planted"));
-    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(
+        QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
+    EXPECT_EQ(readAll(cache + "/kept/inner.sln"), "kept");
+    EXPECT_EQ(errors.count(), 3);
+}
+
+// Entries go to the disk in blocks and stop at the entry bound (a small one here, the default
+// one in the application); the total bound stops an archive of many entries below it.
+TEST_F(SolutionArchive, EntriesBeyondTheSizeBoundsAreRefused)
+{
+    const QByteArray bound(1000, 'b');
+    writeZip(path("big.sol"), {{"at_the_bound.sln", bound},
+                               {"over_the_bound.sln", bound + "x"},
+                               {"second.sln", bound},
+                               {"third.sln", bound}});
+    ::SolutionArchive::Limits limits;
+    limits.maxEntryBytes = 1000;
+    limits.maxTotalBytes = 2500;
+    QStringList refused;
+    ASSERT_TRUE(::SolutionArchive::unpack(path("big.sol"), cacheProblemDir(), &refused, limits));
+    EXPECT_EQ(contents(cacheProblemDir()),
+              (QMap<QString, QByteArray>{{"at_the_bound.sln", bound}, {"second.sln", bound}}));
+    EXPECT_EQ(refused,
+              QStringList({"Entry 'over_the_bound.sln' of the solution archive is refused: it is "
+                           "larger than 1000 bytes.",
+                           "Entry 'third.sln' of the solution archive is refused: it is larger "
+                           "than 500 bytes."}));
+    EXPECT_EQ(::SolutionArchive::Limits().maxEntryBytes, ::SolutionArchive::defaultMaxEntryBytes);
 }
 
 } // namespace

@@ -459,5 +459,7 @@ void Problem::readSolutionsFromFile()
     createStructure();
     for (Block* block : m_blocks)
         block->createBoundaryConditions();
+    // Damaged files of an archive must fail here, not when a view first shows the solution.
+    Zarvo2D::solutionStore()->checkStoredSolutions();
     emit solved();
 }

@@ -245,7 +245,9 @@ public:
     /// @}
 
     /// Reads the run-time record of the cache directory (when there is one), rebuilds the blocks
-    /// with their conditions and emits solved().
+    /// with their conditions, reads every stored solution once and emits solved().
+    /// @throws the store's failures for a record that names fields or files that are missing or
+    ///         damaged (solved() is then not emitted)
     void readSolutionsFromFile();
 
 public slots:

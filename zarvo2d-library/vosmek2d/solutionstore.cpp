@@ -414,6 +414,14 @@ void SolutionStore::loadRunTimeDetails()
     }
 }
 
+void SolutionStore::checkStoredSolutions()
+{
+    Lock lock(m_mutex);
+    const QList<FieldSolutionID> keys = m_multiSolutions;
+    for (const FieldSolutionID& key : keys)
+        multiArray(key);
+}
+
 bool SolutionStore::contains(FieldSolutionID solutionID) const
 {
     Lock lock(m_mutex);

@@ -195,6 +195,11 @@ public:
     /// @throws ZarvoException "Field '%1' info mismatch." for a field the problem lacks; the
     /// entries before it stay
     void loadRunTimeDetails();
+    /// Reads every stored solution (mesh, space and solution files) once, so that files that
+    /// are missing or damaged show now and not at their first use; the cache keeps the last
+    /// ones read.
+    /// @throws the failures of multiArray (engine exceptions)
+    void checkStoredSolutions();
 
     bool contains(FieldSolutionID solutionID) const;
     bool isEmpty() const;
