@@ -6,19 +6,16 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace
 {
 
 const char terminator[] = "\nOK\n";
-
-// A client that stops reading its reply must not hold the application for long.
-constexpr int sendTimeoutSeconds = 10;
 
 void consoleInfo(const QString& text)
 {
@@ -35,23 +32,90 @@ void consoleError(const QString& text)
     Vosmek::Mixins::Loggable::Static::error("%s", text.toUtf8().constData());
 }
 
-// Writes all bytes, waiting while the socket's buffer is full. @return false on failure.
-bool sendAll(int socket, const QByteArray& bytes)
+/// A connection whose last bytes are on their way: written as the client reads them, then the
+/// sending side is shut and what the client still sends is read and dropped until it closes its
+/// side. Closing at once with unread bytes in the socket would reset the connection, and the
+/// client would never see its reply. The object deletes itself (and closes the descriptor) when
+/// done or after the close time-out.
+class ClosingConnection : public QObject
 {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t sent = ::send(socket, data, static_cast<size_t>(left), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += sent;
-        left -= sent;
+public:
+    ClosingConnection(int socket, const QByteArray& bytes, int timeoutSeconds, QObject* parent)
+        : QObject(parent), m_socket(socket), m_bytes(bytes)
+    {
+        ++s_count;
+        ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+        m_write = new QSocketNotifier(m_socket, QSocketNotifier::Write, this);
+        m_read = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+        m_read->setEnabled(false);
+        connect(m_write, &QSocketNotifier::activated, this, &ClosingConnection::write);
+        connect(m_read, &QSocketNotifier::activated, this, &ClosingConnection::drain);
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &ClosingConnection::finish);
+        timer->start(timeoutSeconds * 1000);
+        write();
     }
-    return true;
-}
+    ~ClosingConnection() override
+    {
+        --s_count;
+        ::close(m_socket);
+    }
+
+    /// Connections not yet closed.
+    static int count() { return s_count; }
+
+private:
+    void write()
+    {
+        while (m_sent < m_bytes.size()) {
+            const ssize_t sent = ::send(m_socket, m_bytes.constData() + m_sent,
+                                        static_cast<size_t>(m_bytes.size() - m_sent), MSG_NOSIGNAL);
+            if (sent < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    finish();
+                return; // the notifier calls again when the client has read some
+            }
+            m_sent += sent;
+        }
+        m_write->setEnabled(false);
+        ::shutdown(m_socket, SHUT_WR);
+        m_read->setEnabled(true);
+        drain();
+    }
+
+    void drain()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t received = ::recv(m_socket, buffer, sizeof(buffer), 0);
+            if (received > 0)
+                continue;
+            if (received < 0 && errno == EINTR)
+                continue;
+            if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            finish(); // the client has closed its side (or the connection failed)
+            return;
+        }
+    }
+
+    void finish()
+    {
+        m_write->setEnabled(false);
+        m_read->setEnabled(false);
+        deleteLater();
+    }
+
+    static inline int s_count = 0;
+    int m_socket;
+    QByteArray m_bytes;
+    qint64 m_sent = 0;
+    QSocketNotifier* m_write = nullptr;
+    QSocketNotifier* m_read = nullptr;
+};
 
 } // namespace
 
@@ -79,17 +143,22 @@ QString ScriptEngineRemote::serverName()
     return QString("zarvo2d-server-%1").arg(QCoreApplication::applicationPid());
 }
 
+void ScriptEngineRemote::setIdleTimeout(int milliseconds)
+{
+    m_idleTimeout = milliseconds;
+}
+
 void ScriptEngineRemote::incomingConnection(qintptr socketDescriptor)
 {
+    const int socket = static_cast<int>(socketDescriptor);
     if (m_client >= 0) {
-        // Told so and closed at once, so that its client does not wait for a reply.
+        // Told so and closed, so that its client does not wait for a reply.
         const QString busy = tr("Server is busy.");
         consoleError(busy);
-        const QByteArray reply = busy.toLatin1() + terminator;
-        const int socket = static_cast<int>(socketDescriptor);
-        ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
-        ::send(socket, reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL);
-        ::close(socket);
+        if (ClosingConnection::count() >= maximumClosingConnections)
+            ::close(socket);
+        else
+            new ClosingConnection(socket, busy.toLatin1() + terminator, closeTimeoutSeconds, this);
         return;
     }
     connected(socketDescriptor);
@@ -104,11 +173,27 @@ void ScriptEngineRemote::connected(qintptr socketDescriptor)
 
     m_clientNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
     connect(m_clientNotifier, &QSocketNotifier::activated, this, &ScriptEngineRemote::readCommand);
+    if (!m_idleTimer) {
+        m_idleTimer = new QTimer(this);
+        m_idleTimer->setSingleShot(true);
+        connect(m_idleTimer, &QTimer::timeout, this, &ScriptEngineRemote::timedOut);
+    }
+    m_idleTimer->start(m_idleTimeout);
 
     if (PythonEngine* engine = currentPythonEngine()) {
         connect(engine, &PythonEngine::pythonShowMessage, this, &ScriptEngineRemote::stdOut);
         connect(engine, &PythonEngine::pythonShowHtml, this, &ScriptEngineRemote::stdHtml);
     }
+}
+
+void ScriptEngineRemote::timedOut()
+{
+    if (m_client < 0)
+        return;
+    const QString error = tr("The client sent nothing for %1 ms.").arg(m_idleTimeout);
+    consoleError(tr("Error: %1").arg(error));
+    sendReply(error);
+    disconnected();
 }
 
 void ScriptEngineRemote::disconnected()
@@ -117,7 +202,10 @@ void ScriptEngineRemote::disconnected()
     m_clientNotifier->setEnabled(false);
     m_clientNotifier->deleteLater();
     m_clientNotifier = nullptr;
-    ::close(static_cast<int>(m_client));
+    m_idleTimer->stop();
+    // A reply handed over to a closing connection owns the descriptor from then on.
+    if (m_client >= 0)
+        ::close(static_cast<int>(m_client));
     m_client = -1;
     m_request.clear();
     m_output.clear();
@@ -144,6 +232,7 @@ void ScriptEngineRemote::readCommand()
     while (m_client >= 0) {
         const ssize_t received = ::recv(static_cast<int>(m_client), buffer, sizeof(buffer), 0);
         if (received > 0) {
+            m_idleTimer->start(m_idleTimeout);
             m_request.append(buffer, static_cast<int>(received));
             if (m_request.size() > maximumRequestSize) {
                 consoleError(
@@ -194,9 +283,8 @@ void ScriptEngineRemote::runCommand()
 
 void ScriptEngineRemote::sendReply(const QString& text)
 {
-    const int socket = static_cast<int>(m_client);
-    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) & ~O_NONBLOCK);
-    timeval timeout{sendTimeoutSeconds, 0};
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    sendAll(socket, text.toLatin1() + terminator);
+    // Written from the event loop as the client reads it; the connection is no longer served.
+    new ClosingConnection(static_cast<int>(m_client), text.toLatin1() + terminator,
+                          closeTimeoutSeconds, this);
+    m_client = -1;
 }

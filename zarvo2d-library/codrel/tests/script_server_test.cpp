@@ -120,6 +120,64 @@ TEST_F(ScriptServer, ServesOneClientAtATimeAndOneRequestPerConnection)
     EXPECT_NE(console.find("Stdout: 7"), std::string::npos) << console;
 }
 
+// A client that does not read its long reply holds neither the thread nor the server: the next
+// client is served meanwhile, and the first one still gets its whole reply later.
+TEST_F(ScriptServer, AClientThatDoesNotReadBlocksNobody)
+{
+    // Far more than the socket buffers of both ends hold.
+    const QString replies = runClient(server, "a = connect()\n"
+                                              "a.sendall(b'print(\"x\" * 16000000)')\n"
+                                              "a.shutdown(socket.SHUT_WR)\n"
+                                              "time.sleep(0.5)\n"
+                                              "print(request(b'print(9)'))\n"
+                                              "parts = []\n"
+                                              "while True:\n"
+                                              "    part = a.recv(1 << 20)\n"
+                                              "    if not part: break\n"
+                                              "    parts.append(part)\n"
+                                              "reply = b''.join(parts)\n"
+                                              "print(len(reply), reply[-5:])\n");
+    EXPECT_EQ(replies, "b'9\\nOK\\n'\n16000004 b'x\\nOK\\n'");
+}
+
+// Every client that arrives while one is served reads the busy text; none is reset.
+TEST_F(ScriptServer, EveryExtraClientIsToldTheServerIsBusy)
+{
+    testing::internal::CaptureStdout();
+    const QString replies = runClient(server, "import threading\n"
+                                              "holder = connect()\n"
+                                              "holder.sendall(b'print(3)')\n"
+                                              "time.sleep(0.2)\n"
+                                              "replies = []\n"
+                                              "def busy():\n"
+                                              "    replies.append(request(b'print(4)'))\n"
+                                              "threads = [threading.Thread(target=busy) "
+                                              "for i in range(100)]\n"
+                                              "for t in threads: t.start()\n"
+                                              "for t in threads: t.join()\n"
+                                              "print(replies.count(b'Server is busy.\\nOK\\n'))\n"
+                                              "print(finish(holder))\n");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(replies, "100\nb'3\\nOK\\n'");
+}
+
+// A client that connects and sends nothing is given up after the idle time-out (a short one
+// here); the server then serves the next one.
+TEST_F(ScriptServer, AnIdleClientIsTimedOut)
+{
+    EXPECT_EQ(server.idleTimeout(), ScriptEngineRemote::defaultIdleTimeout);
+    server.setIdleTimeout(300);
+    const QString replies = runClient(server, "idle = connect()\n"
+                                              "reply = b''\n"
+                                              "while True:\n"
+                                              "    part = idle.recv(4096)\n"
+                                              "    if not part: break\n"
+                                              "    reply += part\n"
+                                              "print(reply)\n"
+                                              "print(request(b'print(2)'))\n");
+    EXPECT_EQ(replies, "b'The client sent nothing for 300 ms.\\nOK\\n'\nb'2\\nOK\\n'");
+}
+
 TEST_F(ScriptServer, ListensOnLoopbackOnly)
 {
     ASSERT_TRUE(server.isListening());
