@@ -10,15 +10,13 @@
 #include "util/solution_archive.h"
 #include "util/util.h"
 #include "vosmek2d/module_document.h"
+#include "zip_entries.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 #include <random>
 #include <xsd/cxx/tree/exceptions.hxx>
 
@@ -279,23 +277,11 @@ TEST_F(FuzzSmoke, SolutionArchives)
 {
     // An archive as the program writes one: the record, a mesh, a solution and a folder.
     const QString archive = path("seed.sol");
-    {
-        QuaZip zip(archive);
-        ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-        const QList<QPair<QString, QByteArray>> entries = {
-            {"runtime.xml", "<?xml version=\"1.0\"?>\n<structure:structure "
-                            "xmlns:structure=\"XMLStructure\"/>\n"},
-            {"initial.msh", "<mesh:mesh xmlns:mesh=\"XMLMesh\"><vertices/></mesh:mesh>"},
-            {"poisson_0_0_normal_0.sln", QByteArray(300, 's')},
-            {"nested/space.spc", QByteArray("\0\1\2\3", 4)}};
-        for (const auto& [name, content] : entries) {
-            QuaZipFile file(&zip);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-            file.write(content);
-            file.close();
-        }
-        zip.close();
-    }
+    writeZip(archive, {{"runtime.xml", "<?xml version=\"1.0\"?>\n<structure:structure "
+                                       "xmlns:structure=\"XMLStructure\"/>\n"},
+                       {"initial.msh", "<mesh:mesh xmlns:mesh=\"XMLMesh\"><vertices/></mesh:mesh>"},
+                       {"poisson_0_0_normal_0.sln", QByteArray(300, 's')},
+                       {"nested/space.spc", QByteArray("\0\1\2\3", 4)}});
     QFile seedFile(archive);
     ASSERT_TRUE(seedFile.open(QIODevice::ReadOnly));
     const QByteArray seed = seedFile.readAll();

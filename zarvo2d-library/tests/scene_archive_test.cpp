@@ -7,6 +7,7 @@
 #include "util/log.h"
 #include "util/solution_archive.h"
 #include "util/util.h"
+#include "zip_entries.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,9 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 namespace
 {
@@ -61,20 +59,6 @@ protected:
     void TearDown() override { emptyCache(); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
-
-    // An archive of the given entries, written as another program might write it.
-    void writeZip(const QString& archive, const QList<QPair<QString, QByteArray>>& entries)
-    {
-        QuaZip zip(archive);
-        ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-        for (const auto& [name, content] : entries) {
-            QuaZipFile file(&zip);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-            file.write(content);
-            file.close();
-        }
-        zip.close();
-    }
 
     QTemporaryDir dir;
 };
