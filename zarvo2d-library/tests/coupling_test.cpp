@@ -136,7 +136,7 @@ TEST(CouplingCatalogue, DefinitionsThatDoNotReadStopTheCatalogue)
              file.open(QIODevice::ReadOnly);
              return file.readAll().replace("module_xml.xsd", schema.toUtf8());
          },
-         "Failed assertion: mod->coupling().present() in ", ""},
+         "expected element not encountered: coupling", "expected element not encountered"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -452,6 +452,7 @@ TEST_F(SolvedExample, DamagedSolutionFilesInTheArchiveLeaveNoSolution)
 {
     for (const char* suffix : {"sln", "spc", "mbs"}) {
         SCOPED_TRACE(suffix);
+        errors.clear();
         open("coil_and_iron_planar.z2d");
         solve();
         QTemporaryDir folder;

@@ -68,7 +68,8 @@ TEST_P(AvailableModulesBroken, CatalogueTextsAndTheModulesReadBefore)
         Module::availableModules(data.path());
         FAIL() << "the catalogue was read";
     } catch (const ZarvoException& e) {
-        EXPECT_EQ(e.toString().toStdString(), c.message);
+        // Parsing failures go on with their first diagnostic.
+        EXPECT_EQ(e.toString().toStdString().rfind(c.message, 0), 0u) << e.toString().toStdString();
         EXPECT_TRUE(DebugCapture::lines().contains(e.toString()));
     }
     // The scan stopped at the broken file; what it read before stays.
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "instance document parsing failed"}),
     [](const ::testing::TestParamInfo<BrokenModule>& info) { return info.param.name; });
 
-TEST(AvailableModules, ACouplingInTheModuleFolderFailsTheCheck)
+TEST(AvailableModules, ACouplingInTheModuleFolderIsRefusedByTheReader)
 {
     PluginDataFolder data;
     data.writeModule("coupling", "<module:module xmlns:module=\"XMLModule\"><module:coupling>"
@@ -99,9 +100,8 @@ TEST(AvailableModules, ACouplingInTheModuleFolderFailsTheCheck)
     try {
         Module::availableModules(data.path());
         FAIL() << "the catalogue was read";
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("mod->field().present()"), std::string::npos)
-            << e.what();
+    } catch (const ZarvoException& e) {
+        EXPECT_EQ(e.toString(), "expected element not encountered: field");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "util/xml_document.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <QUrl>
 
 namespace
@@ -58,22 +59,25 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
     } catch (const xml_schema::expected_text_content& e) {
         throw reported(e.what());
     } catch (const xml_schema::parsing& e) {
-        qDebug().noquote() << e.what();
         // The first error says what is wrong (with validation on: which rule of the schema the
-        // file breaks); the caller sees it, the debug output every diagnostic.
+        // file breaks); the caller sees it, the debug output every diagnostic after it.
+        QStringList lines;
         QString first;
         for (const xml_schema::error& diagnostic : e.diagnostics()) {
-            const QString line = QString("%1, position %2:%3, %4")
-                                     .arg(text(diagnostic.id()))
-                                     .arg(diagnostic.line())
-                                     .arg(diagnostic.column())
-                                     .arg(text(diagnostic.message()));
-            qDebug().noquote() << line;
+            lines << QString("%1, position %2:%3, %4")
+                         .arg(text(diagnostic.id()))
+                         .arg(diagnostic.line())
+                         .arg(diagnostic.column())
+                         .arg(text(diagnostic.message()));
             if (first.isEmpty() && diagnostic.severity() != xml_schema::severity::warning)
-                first = line;
+                first = lines.last();
         }
-        throw ZarvoException(first.isEmpty() ? QString(e.what())
-                                             : QString("%1: %2").arg(e.what(), first));
+        const QString message =
+            first.isEmpty() ? QString(e.what()) : QString("%1: %2").arg(e.what(), first);
+        qDebug().noquote() << message;
+        for (const QString& line : lines)
+            qDebug().noquote() << line;
+        throw ZarvoException(message);
     } catch (const xml_schema::exception& e) {
         qDebug().noquote() << QString("Unknow parser exception: %1").arg(e.what());
         throw ZarvoException(e.what());
