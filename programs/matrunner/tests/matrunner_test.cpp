@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -276,12 +277,13 @@ void exactly_singular(const ExchangeFolder& folder)
     rhs.export_to_file(folder.path("solver_rhs"), "rhs", FormatBson);
 }
 
-/// A right-hand side near the largest double: the solution overflows to infinities.
+/// A right-hand side beyond the largest double (a text of 1.8e308 reads as infinity): the
+/// back ends solve it without complaint, to a solution of infinities.
 void huge_rhs(const ExchangeFolder& folder)
 {
     SimpleVector<double> rhs(size);
     for (int i = 0; i < size; i++)
-        rhs.set(i, -1.8e308);
+        rhs.set(i, -std::numeric_limits<double>::infinity());
     rhs.export_to_file(folder.path("solver_rhs"), "rhs", FormatBson);
 }
 
