@@ -52,8 +52,15 @@ bool componentsAtPoint(
     values.dx.assign(solutions.size(), 0.0);
     values.dy.assign(solutions.size(), 0.0);
     for (std::size_t k = 0; k < solutions.size(); ++k) {
+        // The element given is used for the components on its mesh; the others find theirs.
+        const Vosmek::Vosmek2D::MeshSharedPtr mesh = solutions[k]->get_mesh();
+        Vosmek::Vosmek2D::Element* own = element != nullptr &&
+                                                 element->id < mesh->get_max_element_id() &&
+                                                 mesh->get_element_fast(element->id) == element
+                                             ? element
+                                             : nullptr;
         const std::unique_ptr<Vosmek::Vosmek2D::Func<double>> point =
-            solutions[k]->get_pt_value(x, y, /* use_grid = */ true, element);
+            solutions[k]->get_pt_value(x, y, /* use_grid = */ true, own);
         if (!point)
             return false;
         values.value[k] = point->val[0];

@@ -37,8 +37,8 @@ struct ComponentValues {
     std::vector<double> dy;
 };
 
-/// The components of a stored solution at (x, y), found through each mesh's point grid, starting
-/// from `element` when the caller knows it.
+/// The components of a stored solution at (x, y), found through each mesh's point grid, or in
+/// `element` when the caller knows one that contains the point (for the components on its mesh).
 /// @return false when a component has no value there (the point lies in no element)
 bool componentsAtPoint(
     const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions, double x,

@@ -39,8 +39,15 @@ void MagneticLocalValue::calculate()
     if (!problem->isSolved())
         return;
 
+    // One element that contains the point gives both the material and the field, also on an
+    // element boundary, where the elements on either side hold different materials and
+    // different polynomials: the solution's element where there is one.
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions(
+        solution.solutions().begin(), solution.solutions().end());
+    const Vosmek::Vosmek2D::MeshSharedPtr mesh =
+        solutions.empty() ? m_fieldInfo->initialMesh() : solutions.front()->get_mesh();
     Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
-        /* use_grid = */ false, m_fieldInfo->initialMesh(), m_point.x, m_point.y);
+        /* use_grid = */ false, mesh, m_point.x, m_point.y);
     if (!element)
         return;
     Marker* material = Kit::materialOfElement(*m_fieldInfo, element->marker);
@@ -63,11 +70,9 @@ void MagneticLocalValue::calculate()
         for (int k = 0; k < components; ++k)
             state.value[k] = initial;
     } else {
-        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions(
-            solution.solutions().begin(), solution.solutions().end());
         solutions.resize(std::min<std::size_t>(solutions.size(), components));
         Kit::ComponentValues values;
-        if (!Kit::componentsAtPoint(solutions, m_point.x, m_point.y, nullptr, values))
+        if (!Kit::componentsAtPoint(solutions, m_point.x, m_point.y, element, values))
             return;
         for (std::size_t k = 0; k < solutions.size(); ++k) {
             state.value[k] = values.value[k];

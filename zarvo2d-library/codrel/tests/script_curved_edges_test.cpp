@@ -50,9 +50,14 @@ def curved(segments, area, hole):
 # A round wire of radius R in a square box of air, the wire meshed with the area limit; returns
 # the relative error of the wire's cross section.
 def wire(segments, area, mesh_type = "triangle"):
+    label, m = wire_field(segments, area, mesh_type)
+    return m.volume_integrals([label])["S"] / (math.pi * R * R) - 1
+
+# The same, solved; returns the wire's label and the field.
+def wire_field(segments, area, mesh_type = "triangle", order = 1):
     problem, m = new_problem()
     problem.mesh_type = mesh_type
-    m.polynomial_order = 1
+    m.polynomial_order = order
     m.add_material("Air", {"magnetic_permeability": 1})
     m.add_material("Wire", {"magnetic_permeability": 1,
                             "magnetic_current_density_external_real": 1e6})
@@ -64,7 +69,19 @@ def wire(segments, area, mesh_type = "triangle"):
     label = g.add_label(0, 0, area = area, materials = {"magnetic": "Wire"})
     g.add_label(1.5 * R, 1.5 * R, materials = {"magnetic": "Air"})
     problem.solve()
-    return m.volume_integrals([label])["S"] / (math.pi * R * R) - 1
+    return label, m
+
+# |B| at the point of the rim at the angle (degrees) and at the points 1e-9 R away from it in
+# sixteen directions.
+def rim_values(m, degrees):
+    mu0 = 4e-7 * math.pi
+    x, y = R * math.cos(math.radians(degrees)), R * math.sin(math.radians(degrees))
+    around = []
+    for k in range(16):
+        d = 2 * math.pi * (k + 0.5) / 16
+        around.append(mu0 * m.local_values(x + 1e-9 * R * math.cos(d),
+                                           y + 1e-9 * R * math.sin(d))["Hr"])
+    return mu0 * m.local_values(x, y)["Hr"], around
 )";
 
 // A coaxial cable in the plane drawn with the defaults (three segments per arc, no area limit):
@@ -156,6 +173,22 @@ TEST_F(ScriptCurvedEdges, AFailedMeshReachesTheScriptWithItsReason)
                  "g.add_label(0.5, 0.5, materials = {'magnetic': 'Air'})\n",
                  "problem.mesh()"),
               "RuntimeError: Problem is not meshed. Some areas do not have a marker");
+}
+
+// A local value at a mesh vertex on the rim of a round wire (the ends of the quarter arcs and of
+// their segments) comes from one element that holds the vertex: it is the limit of the field
+// inside that element, as a point a hair away in it shows, and near the closed form.
+TEST_F(ScriptCurvedEdges, LocalValuesAtVerticesOnARimComeFromAnElementThatHoldsThem)
+{
+    ASSERT_EQ(py("label, m = wire_field(3, 0, order = 2)"), "None");
+    const double closedForm = 4e-7 * M_PI * 1e6 * 0.01 / 2; // mu0 J R / 2
+    for (const int degrees : {0, 30, 60, 90, 120}) {
+        py("value, around = rim_values(m, " + std::to_string(degrees) + ")");
+        const double value = number(pyValue("value"));
+        EXPECT_NEAR(value, closedForm, 0.03 * closedForm) << degrees;
+        EXPECT_LT(number(pyValue("min(abs(a - value) for a in around)")), 1e-6 * closedForm)
+            << degrees << ": " << pyValue("value, around");
+    }
 }
 
 TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)

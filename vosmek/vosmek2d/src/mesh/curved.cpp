@@ -182,6 +182,36 @@ bool is_reference_vertex(int mode, int i, double xi1, double xi2)
     return xi1 == reference_vertices[mode][i][0] && xi2 == reference_vertices[mode][i][1];
 }
 
+/// The deviation of an arc from its chord divided by (1 - t)(1 + t) / 4, and its derivative in
+/// t, in closed form. The curve point minus the chord point and the divisor both vanish at the
+/// ends, so their plain quotient loses every digit near a vertex, and with it the Jacobian of
+/// the element there; written out for the rational quadratic of an arc, the common factor
+/// u (1 - u) cancels. False for a curve that is not an arc.
+bool arc_chord_deviation(const Curve* curve, double t, double dev[2], double ddev[2])
+{
+    if (curve == nullptr || curve->kind != Curve::arc_kind)
+        return false;
+    const auto* arc = static_cast<const Arc*>(curve);
+    const double(*cp)[3] = arc->control_points;
+    const double w0 = cp[0][2], w1 = cp[1][2], w2 = cp[2][2];
+    const double u = (t + 1.0) / 2.0;
+    // Curve minus chord = u (1 - u) (a0 P0 + 2 w1 P1 + a2 P2) / D with the denominator D of
+    // the rational curve.
+    const double a0 = w0 * (1.0 - u) - 2.0 * w1 * (1.0 - u) - w2 * u;
+    const double a2 = w2 * u - w0 * (1.0 - u) - 2.0 * w1 * u;
+    const double da0 = -w0 + 2.0 * w1 - w2, da2 = w0 + w2 - 2.0 * w1;
+    const double d = w0 * (1.0 - u) * (1.0 - u) + 2.0 * w1 * u * (1.0 - u) + w2 * u * u;
+    const double dd = -2.0 * w0 * (1.0 - u) + 2.0 * w1 * (1.0 - 2.0 * u) + 2.0 * w2 * u;
+    for (int c = 0; c < 2; c++) {
+        const double m = a0 * cp[0][c] + 2.0 * w1 * cp[1][c] + a2 * cp[2][c];
+        const double dm = da0 * cp[0][c] + da2 * cp[2][c];
+        dev[c] = m / d;
+        // d/dt = (1/2) d/du.
+        ddev[c] = (dm * d - m * dd) / (d * d) / 2.0;
+    }
+    return true;
+}
+
 } // namespace
 
 double lobatto_fn(int k, double x)
@@ -360,6 +390,12 @@ void CurvMap::map_point_triangle(const Element* e, const Curve* const* curves, d
         double li = lambda(i, xi1, xi2), lj = lambda(j, xi1, xi2);
         // The edge deviation of edge_deviation, without the normals of nurbs_edge.
         double t = lj - li, u = (t + 1.0) / 2.0;
+        double arc_dev[2], arc_ddev[2];
+        if (arc_chord_deviation(curves[i], t, arc_dev, arc_ddev)) {
+            x += li * lj * arc_dev[0];
+            y += li * lj * arc_dev[1];
+            continue;
+        }
         double c[2], dc[2];
         edge_point(e, curves[i], i, t, c, dc);
         const Node* a = e->vn[i];
@@ -423,9 +459,15 @@ void CurvMap::map_point_with_jacobian(const Element* e, const Curve* const* curv
             double q = (1.0 - t) * (1.0 + t) / 4.0, dq = -t / 2.0;
             bool at_vertex =
                 is_reference_vertex(0, i, xi1, xi2) || is_reference_vertex(0, j, xi1, xi2);
+            double arc_dev[2], arc_ddev[2];
+            const bool arc = arc_chord_deviation(curves[i], t, arc_dev, arc_ddev);
             for (int comp = 0; comp < 2; comp++) {
                 double dev, ddev;
-                if (at_vertex) {
+                if (arc) {
+                    dev = arc_dev[comp];
+                    ddev = arc_ddev[comp];
+                    p[comp] += li * lj * dev;
+                } else if (at_vertex) {
                     // Limit of g / q at t = -1 or 1 (both vanish there); lambda_i lambda_j = 0.
                     dev = dg[comp] / dq;
                     ddev = 0.0;
