@@ -329,9 +329,12 @@ void MagneticVolumetricIntegralEggShellCalculator::integrand(int n, const double
             fx = (g->dy[i] / m) * p * q + (p * p / m - (p * p + q * q) / (2.0 * m)) * g->dx[i];
             fy = (g->dx[i] / m) * p * q + (q * q / m - (p * p + q * q) / (2.0 * m)) * g->dy[i];
         }
-        if (!axi)
+        // A body of revolution feels no net radial force: about an axis only the axial
+        // component is a force (the module file says so).
+        if (!axi) {
             result[0] += (fy * x - fx * y) * wt[i];
-        result[1] += fx * wt[i];
+            result[1] += fx * wt[i];
+        }
         result[2] += fy * wt[i];
     }
 }
@@ -357,8 +360,7 @@ QMap<QString, double> MagneticVolumeIntegralValue::integrals(
                 values[MagneticVolumetricIntegralCalculator::ids[k]] = result.get()[k];
     }
 
-    if (others.empty() ||
-        (analysis != AnalysisType_SteadyState && analysis != AnalysisType_Transient))
+    if (analysis != AnalysisType_SteadyState && analysis != AnalysisType_Transient)
         return values;
     const auto forces = Kit::eggShellIntegrals<MagneticVolumetricIntegralEggShellCalculator>(
         fieldInfo, solutions, selected, others, 3);

@@ -1,0 +1,111 @@
+// Magnetic forces through scripts: the Maxwell-stress force over a region, integrated over the
+// egg shell of elements around it, against the Lorentz force on a coil in air and against the
+// virtual work (the change of co-energy as the part moves) on an iron plunger in front of a coil.
+#include "script_environment.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// A square coil (side 2 c, current density J) at the origin and a block of iron (relative
+// permeability 1000) 1.4 c to its right, each inside a box of finely meshed air, all in a large box
+// of air with the potential held at 0 on its outside. `forces(shift, order)` solves it with the
+// iron moved by `shift` to the right and returns the integrals of the coil and of the iron and
+// the energy of the whole.
+const char* const coilAndPlunger = R"(
+c, J, h = 0.005, 1e7, 0.05
+
+def box(g, x1, y1, x2, y2, boundary = None):
+    boundaries = {"magnetic": boundary} if boundary else {}
+    for xa, ya, xb, yb in ((x1, y1, x2, y1), (x2, y1, x2, y2), (x2, y2, x1, y2), (x1, y2, x1, y1)):
+        g.add_edge(xa, ya, xb, yb, boundaries = boundaries)
+
+def forces(shift, order = 3, fine = 2e-7):
+    problem = zarvo2d.problem(clear = True)
+    problem.coordinate_type = "planar"
+    problem.mesh_type = "triangle"
+    m = zarvo2d.field("magnetic")
+    m.analysis_type = "steadystate"
+    m.polynomial_order = order
+    m.add_boundary("A = 0", "magnetic_potential", {"magnetic_potential_real": 0})
+    m.add_material("Air", {"magnetic_permeability": 1})
+    m.add_material("Coil", {"magnetic_permeability": 1,
+                            "magnetic_current_density_external_real": J})
+    m.add_material("Iron", {"magnetic_permeability": 1000})
+    g = zarvo2d.geometry
+    box(g, -h, -h, h, h, "A = 0")
+    box(g, -c, -c, c, c)
+    box(g, -1.6 * c, -1.6 * c, 1.6 * c, 1.6 * c)
+    x1, x2 = 2.4 * c + shift, 4.4 * c + shift
+    box(g, x1, -c, x2, c)
+    box(g, x1 - 0.4 * c, -1.4 * c, x2 + 0.4 * c, 1.4 * c)
+    coil = g.add_label(0, 0, area = fine, materials = {"magnetic": "Coil"})
+    g.add_label(0, 1.3 * c, area = fine, materials = {"magnetic": "Air"})
+    iron = g.add_label((x1 + x2) / 2, 0, area = fine, materials = {"magnetic": "Iron"})
+    g.add_label((x1 + x2) / 2, 1.2 * c, area = fine, materials = {"magnetic": "Air"})
+    g.add_label(0.8 * h, 0.8 * h, materials = {"magnetic": "Air"})
+    problem.solve()
+    return m.volume_integrals([coil]), m.volume_integrals([iron]), m.volume_integrals()["Wm"]
+)";
+
+class ScriptForces : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(py(coilAndPlunger), "None"); }
+    static void TearDownTestSuite() { py("zarvo2d.problem(clear = True)"); }
+};
+
+double number(const std::string& text)
+{
+    try {
+        return std::stod(text);
+    } catch (const std::exception&) {
+        ADD_FAILURE() << text;
+        return NAN;
+    }
+}
+
+} // namespace
+
+// The shell around the coil lies in air: the stress across it is the Lorentz force J x B on the
+// coil, pulled towards the iron.
+TEST_F(ScriptForces, MaxwellForceOnACoilInAirIsItsLorentzForce)
+{
+    ASSERT_EQ(py("coil, iron, energy = forces(0)"), "None");
+    const double lorentz = number(pyValue("coil['FLx']"));
+    EXPECT_GT(lorentz, 0.0);
+    EXPECT_NEAR(number(pyValue("coil['Ftx']")), lorentz, 0.01 * lorentz);
+    EXPECT_NEAR(number(pyValue("coil['Fty']")), number(pyValue("coil['FLy']")), 0.01 * lorentz);
+}
+
+// The force on the iron is the change of co-energy as it moves at constant current; in a linear
+// problem the co-energy is the energy.
+TEST_F(ScriptForces, MaxwellForceOnAnIronPlungerIsTheVirtualWork)
+{
+    ASSERT_EQ(py("step = 2e-4\n"
+                 "coil, iron, energy = forces(0)\n"
+                 "work = (forces(step)[2] - forces(-step)[2]) / (2 * step)"),
+              "None");
+    const double work = number(pyValue("work"));
+    // Drawn towards the coil.
+    EXPECT_LT(work, 0.0);
+    EXPECT_NEAR(number(pyValue("iron['Ftx']")), work, 0.02 * std::abs(work));
+    EXPECT_NEAR(number(pyValue("iron['Fty']")), 0.0, 0.02 * std::abs(work));
+}
+
+// About an axis only the axial Maxwell force is a force: the winding of the shipped solenoid, a
+// body of revolution, feels no net radial force, and its radial Maxwell component is 0 where the
+// radial density J x B integrated over it (its bursting force) is not.
+TEST_F(ScriptForces, AxisymmetricMaxwellForceHasNoRadialComponent)
+{
+    const std::string file = std::string(ZARVO_EXAMPLES_DIR) + "/solenoid_axisymmetric.z2d";
+    ASSERT_EQ(py("zarvo2d.open_file('" + file +
+                 "')\n"
+                 "zarvo2d.problem().solve()\n"
+                 "winding = zarvo2d.field('magnetic').volume_integrals([1])"),
+              "None");
+    EXPECT_GT(number(pyValue("winding['FLx']")), 0.05);
+    EXPECT_EQ(pyValue("winding['Ftx'], winding['Tt']"), "(0.0, 0.0)");
+}
