@@ -124,16 +124,6 @@ protected:
     static void TearDownTestSuite() { py("zarvo2d.problem(clear = True)"); }
 };
 
-double number(const std::string& text)
-{
-    try {
-        return std::stod(text);
-    } catch (const std::exception&) {
-        ADD_FAILURE() << text;
-        return NAN;
-    }
-}
-
 } // namespace
 
 // The element edges that the mesher makes on an arc follow it exactly, on the convex side (a
@@ -146,7 +136,7 @@ TEST_F(ScriptCurvedEdges, AreasOfDiscsAndAnnuliAreExact)
             for (const char* area : {"0", "1e-5", "1e-6", "1e-7"}) {
                 const std::string call =
                     "curved(" + std::to_string(segments) + ", " + area + ", " + hole + ")";
-                EXPECT_NEAR(number(pyValue(call)), 0.0, 1e-12) << call;
+                EXPECT_NEAR(pyNumber(call), 0.0, 1e-12) << call;
             }
 }
 
@@ -158,7 +148,7 @@ TEST_F(ScriptCurvedEdges, FineMeshesInsideCirclesOfFewSegmentsDoNotFold)
     const char* const calls[] = {"wire(3, 1e-7)", "wire(5, 3e-8)", "wire(20, 1e-7)",
                                  "wire(3, 1e-7, 'triangle_quad_fine_division')"};
     for (const char* call : calls)
-        EXPECT_NEAR(number(pyValue(call)), 0.0, 1e-12) << call;
+        EXPECT_NEAR(pyNumber(call), 0.0, 1e-12) << call;
 }
 
 // A mesh that fails says why, as the log does: here two squares, one of them without a label.
@@ -184,9 +174,9 @@ TEST_F(ScriptCurvedEdges, LocalValuesAtVerticesOnARimComeFromAnElementThatHoldsT
     const double closedForm = 4e-7 * M_PI * 1e6 * 0.01 / 2; // mu0 J R / 2
     for (const int degrees : {0, 30, 60, 90, 120}) {
         py("value, around = rim_values(m, " + std::to_string(degrees) + ")");
-        const double value = number(pyValue("value"));
+        const double value = pyNumber("value");
         EXPECT_NEAR(value, closedForm, 0.03 * closedForm) << degrees;
-        EXPECT_LT(number(pyValue("min(abs(a - value) for a in around)")), 1e-6 * closedForm)
+        EXPECT_LT(pyNumber("min(abs(a - value) for a in around)"), 1e-6 * closedForm)
             << degrees << ": " << pyValue("value, around");
     }
 }
@@ -195,10 +185,10 @@ TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)
 {
     ASSERT_EQ(py("problem, m = coax()\nproblem.solve()"), "None");
     // Each conductor's current is its current density times its area.
-    EXPECT_NEAR(number(pyValue("m.volume_integrals()['Iextr'] / I")), 0.0, 1e-12);
-    EXPECT_NEAR(number(pyValue("m.volume_integrals([0])['Iextr'] / I")), 1.0, 1e-12);
+    EXPECT_NEAR(pyNumber("m.volume_integrals()['Iextr'] / I"), 0.0, 1e-12);
+    EXPECT_NEAR(pyNumber("m.volume_integrals([0])['Iextr'] / I"), 1.0, 1e-12);
     // A conforming solution never stores more energy than the exact field.
-    EXPECT_LT(number(pyValue("m.volume_integrals()['Wm'] / coax_energy() - 1")), 1e-12);
+    EXPECT_LT(pyNumber("m.volume_integrals()['Wm'] / coax_energy() - 1"), 1e-12);
 
     ASSERT_EQ(py("problem, m = coax()\n"
                  "m.adaptivity_type = 'hp-adaptivity'\n"
@@ -206,7 +196,7 @@ TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)
                  "m.adaptivity_parameters['steps'] = 30\n"
                  "problem.solve()"),
               "None");
-    const double error = number(pyValue("m.volume_integrals()['Wm'] / coax_energy() - 1"));
+    const double error = pyNumber("m.volume_integrals()['Wm'] / coax_energy() - 1");
     EXPECT_LT(error, 1e-7);
     EXPECT_GT(error, -1e-7);
 }

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -103,4 +104,17 @@ inline std::string py(const std::string& statements, const std::string& expressi
 inline std::string pyValue(const std::string& expression)
 {
     return py("", expression);
+}
+
+/// The value of one expression as a number: NaN, and a test failure with the answer, when it
+/// is none.
+inline double pyNumber(const std::string& expression)
+{
+    const std::string answer = pyValue(expression);
+    try {
+        return std::stod(answer);
+    } catch (const std::exception&) {
+        ADD_FAILURE() << expression << ": " << answer;
+        return std::nan("");
+    }
 }

@@ -57,16 +57,6 @@ protected:
     static void TearDownTestSuite() { py("zarvo2d.problem(clear = True)"); }
 };
 
-double number(const std::string& text)
-{
-    try {
-        return std::stod(text);
-    } catch (const std::exception&) {
-        ADD_FAILURE() << text;
-        return NAN;
-    }
-}
-
 } // namespace
 
 // The shell around the coil lies in air: the stress across it is the Lorentz force J x B on the
@@ -74,10 +64,10 @@ double number(const std::string& text)
 TEST_F(ScriptForces, MaxwellForceOnACoilInAirIsItsLorentzForce)
 {
     ASSERT_EQ(py("coil, iron, energy = forces(0)"), "None");
-    const double lorentz = number(pyValue("coil['FLx']"));
+    const double lorentz = pyNumber("coil['FLx']");
     EXPECT_GT(lorentz, 0.0);
-    EXPECT_NEAR(number(pyValue("coil['Ftx']")), lorentz, 0.01 * lorentz);
-    EXPECT_NEAR(number(pyValue("coil['Fty']")), number(pyValue("coil['FLy']")), 0.01 * lorentz);
+    EXPECT_NEAR(pyNumber("coil['Ftx']"), lorentz, 0.01 * lorentz);
+    EXPECT_NEAR(pyNumber("coil['Fty']"), pyNumber("coil['FLy']"), 0.01 * lorentz);
 }
 
 // The force on the iron is the change of co-energy as it moves at constant current; in a linear
@@ -88,11 +78,11 @@ TEST_F(ScriptForces, MaxwellForceOnAnIronPlungerIsTheVirtualWork)
                  "coil, iron, energy = forces(0)\n"
                  "work = (forces(step)[2] - forces(-step)[2]) / (2 * step)"),
               "None");
-    const double work = number(pyValue("work"));
+    const double work = pyNumber("work");
     // Drawn towards the coil.
     EXPECT_LT(work, 0.0);
-    EXPECT_NEAR(number(pyValue("iron['Ftx']")), work, 0.02 * std::abs(work));
-    EXPECT_NEAR(number(pyValue("iron['Fty']")), 0.0, 0.02 * std::abs(work));
+    EXPECT_NEAR(pyNumber("iron['Ftx']"), work, 0.02 * std::abs(work));
+    EXPECT_NEAR(pyNumber("iron['Fty']"), 0.0, 0.02 * std::abs(work));
 }
 
 // About an axis only the axial Maxwell force is a force: the winding of the shipped solenoid, a
@@ -106,6 +96,6 @@ TEST_F(ScriptForces, AxisymmetricMaxwellForceHasNoRadialComponent)
                  "zarvo2d.problem().solve()\n"
                  "winding = zarvo2d.field('magnetic').volume_integrals([1])"),
               "None");
-    EXPECT_GT(number(pyValue("winding['FLx']")), 0.05);
+    EXPECT_GT(pyNumber("winding['FLx']"), 0.05);
     EXPECT_EQ(pyValue("winding['Ftx'], winding['Tt']"), "(0.0, 0.0)");
 }
