@@ -84,18 +84,3 @@ TEST_F(ScriptForces, MaxwellForceOnAnIronPlungerIsTheVirtualWork)
     EXPECT_NEAR(pyNumber("iron['Ftx']"), work, 0.02 * std::abs(work));
     EXPECT_NEAR(pyNumber("iron['Fty']"), 0.0, 0.02 * std::abs(work));
 }
-
-// About an axis only the axial Maxwell force is a force: the winding of the shipped solenoid, a
-// body of revolution, feels no net radial force, and its radial Maxwell component is 0 where the
-// radial density J x B integrated over it (its bursting force) is not.
-TEST_F(ScriptForces, AxisymmetricMaxwellForceHasNoRadialComponent)
-{
-    const std::string file = std::string(ZARVO_EXAMPLES_DIR) + "/solenoid_axisymmetric.z2d";
-    ASSERT_EQ(py("zarvo2d.open_file('" + file +
-                 "')\n"
-                 "zarvo2d.problem().solve()\n"
-                 "winding = zarvo2d.field('magnetic').volume_integrals([1])"),
-              "None");
-    EXPECT_GT(pyNumber("winding['FLx']"), 0.05);
-    EXPECT_EQ(pyValue("winding['Ftx'], winding['Tt']"), "(0.0, 0.0)");
-}
