@@ -158,8 +158,8 @@ TEST_F(ScriptCurvedEdges, AFailedMeshReachesTheScriptWithItsReason)
                  "m.add_material('Air', {'magnetic_permeability': 1})\n"
                  "g = zarvo2d.geometry\n"
                  "for x0 in (0, 2):\n"
-                 "    for a, b, c, d in ((0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0)):\n"
-                 "        g.add_edge(x0 + a, b, x0 + c, d, boundaries = {'magnetic': 'A = 0'})\n"
+                 "    for p, q, s, t in ((0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0)):\n"
+                 "        g.add_edge(x0 + p, q, x0 + s, t, boundaries = {'magnetic': 'A = 0'})\n"
                  "g.add_label(0.5, 0.5, materials = {'magnetic': 'Air'})\n",
                  "problem.mesh()"),
               "RuntimeError: Problem is not meshed. Some areas do not have a marker");
