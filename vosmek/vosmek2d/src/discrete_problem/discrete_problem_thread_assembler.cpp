@@ -29,16 +29,21 @@ namespace Vosmek::Vosmek2D
 namespace
 {
 
-/// Assembly-list coefficients below this (2^-26, the square root of the machine epsilon) are
-/// round-off; their shape functions are not evaluated against the others.
+/// Coefficients of free DOFs below this (2^-26, the square root of the machine epsilon) are
+/// round-off of the constraints of hanging nodes; their shape functions are not evaluated against
+/// the others. A Dirichlet entry's coefficient is the prescribed value itself, in the user's
+/// units, and is never negligible: a displacement of 1e-9 m is a value.
 constexpr double negligible_coef = 1.4901161193847656e-08;
 
 /// Values integrated along an edge with the edge weights come out twice the edge integral.
 constexpr double edge_factor = 0.5;
 
-bool negligible(double coef)
+/// Whether entry k of the list adds nothing worth evaluating: a free DOF of a round-off
+/// coefficient, or any entry of coefficient 0.
+bool negligible(const AsmList& list, unsigned int k)
 {
-    return std::fabs(coef) < negligible_coef;
+    const double coef = std::fabs(list.coef[k]);
+    return list.dof[k] >= 0 ? coef < negligible_coef : coef == 0.0;
 }
 
 /// Whether every entry of the list is a free DOF with coefficient 1.
@@ -578,11 +583,11 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     };
 
     for (unsigned int r = 0; r < nr; r++) {
-        if (negligible(rows->coef[r]))
+        if (negligible(*rows, r))
             continue;
         if (rows->dof[r] >= 0) {
             for (unsigned int c = 0; c < nc; c++) {
-                if (negligible(columns->coef[c]))
+                if (negligible(*columns, c))
                     continue;
                 const bool free_column = columns->dof[c] >= 0;
                 // The upper triangle of a symmetric diagonal block serves both halves.
@@ -603,7 +608,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
         } else if (mirrored && lift) {
             // A Dirichlet row: these entries become, mirrored, the lift of the other block.
             for (unsigned int c = 0; c < nc; c++)
-                if (columns->dof[c] >= 0 && !negligible(columns->coef[c]))
+                if (columns->dof[c] >= 0 && !negligible(*columns, c))
                     block(r, c) = evaluate(r, c);
         }
     }
@@ -639,7 +644,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
     Func<Scalar>** u_ext_values = form_u_ext_values(form);
     const double factor = form->scaling_factor * (surface ? edge_factor : 1.0);
     for (unsigned int p = 0; p < list->cnt; p++) {
-        if (list->dof[p] < 0 || negligible(list->coef[p]))
+        if (list->dof[p] < 0 || negligible(*list, p))
             continue;
         const Scalar v =
             form->value(n_points, jacobian_x_weights, u_ext_values, fns[p], geometry, ext);
