@@ -1,0 +1,150 @@
+#pragma once
+
+#include "common/coefficient_functions.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+/// The elasticity material functions (one quantity of the element's label at the points) and the
+/// two derived functions, the Lame coefficients lambda and mu of the label's Young modulus and
+/// Poisson ratio. The named classes are generated from the class table.
+namespace Elasticity
+{
+
+/// The source name in the range checks of these functions.
+constexpr const char* extfunction_source = "elasticity_extfunction";
+
+/// An elasticity material quantity: constant on a label, numberFromTable(0): the number the user
+/// entered (or, in a nonlinear problem, a table at 0; no quantity depends on the displacement).
+template <const char* Quantity, const char* ShortName> struct Material {
+    static constexpr const char* quantity = Quantity;
+    static constexpr const char* shortName = ShortName;
+    static constexpr const char* source = extfunction_source;
+    static constexpr int line = __LINE__;
+
+    template <class Function>
+    static void evaluate(const Function&, const Value& value, int n,
+                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
+    {
+        const double number = value.numberFromTable(0.0);
+        for (int i = 0; i < n; ++i)
+            result->val[i] = number;
+    }
+};
+
+/// lambda = E nu / ((1 + nu) (1 - 2 nu)), with 2 nu formed as nu + nu.
+inline double lameLambda(double E, double nu)
+{
+    return (E * nu) / ((1.0 + nu) * (1.0 - (nu + nu)));
+}
+
+/// mu = E / (2 (1 + nu)), with 2 (1 + nu) formed as (nu + 1) + (nu + 1).
+inline double lameMu(double E, double nu)
+{
+    return E / ((nu + 1.0) + (nu + 1.0));
+}
+
+/// Refuses a Young modulus and a Poisson ratio for which lambda or mu is infinite, negative or not
+/// a number: E > 0 and -1 < nu < 0.5.
+/// @throws ZarvoException naming the label, the value and its range
+inline void checkElasticConstants(int label, double E, double nu)
+{
+    if (!(std::isfinite(E) && E > 0.0))
+        throw ZarvoException(QCoreApplication::translate(
+                                 "ElasticityInterface",
+                                 "The Young modulus of label %1 is %2: it must be greater than 0.")
+                                 .arg(label)
+                                 .arg(E));
+    if (!(std::isfinite(nu) && nu > -1.0 && nu < 0.5))
+        throw ZarvoException(
+            QCoreApplication::translate("ElasticityInterface",
+                                        "The Poisson ratio of label %1 is %2: it must lie between "
+                                        "-1 and 0.5 (both excluded).")
+                .arg(label)
+                .arg(nu));
+}
+
+/// The Dirichlet value of a fixed component: the boundary's displacement of that component.
+template <int Component> struct Displacement {
+    static constexpr const char* value =
+        Component == 1 ? "elasticity_displacement_x" : "elasticity_displacement_y";
+    static constexpr const char* other = nullptr;
+    static constexpr bool transient = false;
+};
+
+inline constexpr char q_young_modulus[] = "elasticity_young_modulus";
+inline constexpr char q_poisson_ratio[] = "elasticity_poisson_ratio";
+inline constexpr char q_volume_force_x[] = "elasticity_volume_force_x";
+inline constexpr char q_volume_force_y[] = "elasticity_volume_force_y";
+inline constexpr char q_alpha[] = "elasticity_alpha";
+inline constexpr char q_temperature_difference[] = "elasticity_temperature_difference";
+inline constexpr char q_temperature_reference[] = "elasticity_temperature_reference";
+inline constexpr char s_E[] = "st_E";
+inline constexpr char s_nu[] = "st_nu";
+inline constexpr char s_fvx[] = "st_fvx";
+inline constexpr char s_fvy[] = "st_fvy";
+inline constexpr char s_alpha[] = "st_alpha";
+inline constexpr char s_dT[] = "st_dT";
+inline constexpr char s_Tr[] = "st_Tr";
+
+/// A Lame coefficient of the label (Mu: mu, else lambda). At the points it reads the numbers of E
+/// and nu; for one label at an argument x their tables at x. A label without an elasticity
+/// material has 0. The label index is checked against both tables, with the material functions'
+/// assertion.
+template <bool Mu> class LameFunction : public Kit::DerivedFunction
+{
+public:
+    /// Made for a weak form (before assembly), the function refuses every label whose E and nu
+    /// give no finite, positive lambda and mu; post-processing (no weak form) reads what is there.
+    /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable; ZarvoException
+    ///         from checkElasticConstants
+    LameFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
+        : Kit::DerivedFunction(fieldInfo, weakForm),
+          m_E(fieldInfo->valuePointerTable(q_young_modulus)),
+          m_nu(fieldInfo->valuePointerTable(q_poisson_ratio))
+    {
+        if (!weakForm)
+            return;
+        for (int label = 0; label < m_E.size() && label < m_nu.size(); ++label)
+            if (m_E.at(label) && m_nu.at(label))
+                checkElasticConstants(label, m_E.at(label)->number(), m_nu.at(label)->number());
+    }
+
+    void value(int n, Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+               Vosmek::Vosmek2D::Func<double>* result,
+               Vosmek::Vosmek2D::Geom<double>* geometry) const override
+    {
+        const int label = labelOf(geometry->elem_marker);
+        const double number = label == LABEL_OUTSIDE_FIELD
+                                  ? 0.0
+                                  : of(m_E.at(label)->number(), m_nu.at(label)->number());
+        for (int i = 0; i < n; ++i)
+            result->val[i] = number;
+    }
+
+    double valueAtMarker(int marker, double x) const override
+    {
+        const int label = labelOf(marker);
+        if (label == LABEL_OUTSIDE_FIELD)
+            return 0.0;
+        return of(m_E.at(label)->numberFromTable(x), m_nu.at(label)->numberFromTable(x));
+    }
+
+private:
+    static double of(double E, double nu) { return Mu ? lameMu(E, nu) : lameLambda(E, nu); }
+
+    int labelOf(int marker) const
+    {
+        const int label =
+            Kit::labelOf(*m_fieldInfo, marker, m_E, s_E, extfunction_source, __LINE__);
+        if (label == LABEL_OUTSIDE_FIELD)
+            return label;
+        return Kit::labelOf(*m_fieldInfo, marker, m_nu, s_nu, extfunction_source, __LINE__);
+    }
+
+    Kit::LabelValues m_E;
+    Kit::LabelValues m_nu;
+};
+
+} // namespace Elasticity

@@ -1,0 +1,127 @@
+#include "elasticity/elasticity_interface.h"
+
+#include "common/post_processing.h"
+#include "elasticity/elasticity_forms.h"
+#include "elasticity/elasticity_post.h"
+#include "module_xml.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+// Shared by every instance of the process; outlives them all.
+Kit::DefinitionCache& moduleCache()
+{
+    static Kit::DefinitionCache cache("elasticity");
+    return cache;
+}
+
+// The labels the module file uses, in the order they are compared. QT_TRANSLATE_NOOP marks them
+// for the translation tools under the class's context.
+const char* const labels[] = {
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Structural analysis"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", ""),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Steady state"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Fixed - fixed"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Fixed - free"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Free - fixed"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Free - free"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "L2 norm"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "H1 norm"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Young modulus"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Poisson ratio"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Force - x"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Force - y"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Temperature coefficient"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Temperature difference"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Reference temperature"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Fixed - x"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Fixed - y"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Free - x"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Free - y"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Displacement"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Von Misses stress"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Inner force"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Volume"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Cross section"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Length"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Surface"),
+};
+
+// The description ends in four blanks, as the module file's does.
+const char* const description = QT_TRANSLATE_NOOP(
+    "ElasticityInterface", "Structural analysis is the determination of the effects of loads on "
+                           "physical structures and their components.    ");
+
+} // namespace
+
+ElasticityInterface::ElasticityInterface() : Kit::TablePlugin(Elasticity::classTable())
+{
+    m_module = nullptr;
+    m_coupling = nullptr;
+    // The data folder is the one the plug-in was loaded from: any address inside it finds it.
+    XMLModule::module& definition =
+        moduleCache().definition(Kit::dataFolderOf(reinterpret_cast<const void*>(&moduleCache)));
+    m_module = definition.field() ? &definition.field().get() : nullptr;
+}
+
+ElasticityInterface::~ElasticityInterface() = default;
+
+Vosmek::Vosmek2D::ErrorCalculator<double>*
+ElasticityInterface::errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
+                                     Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType)
+{
+    return new ElasticityErrorCalculator<double>(fieldInfo, calculator, calculatedErrorType);
+}
+
+Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> ElasticityInterface::filter(
+    FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln, const QString& variable,
+    PhysicFieldVariableComp physicFieldVariableComp)
+{
+    return std::make_shared<ElasticityViewScalarFilter>(fieldInfo, timeStep, adaptivityStep,
+                                                        solutionType, std::move(sln), variable,
+                                                        physicFieldVariableComp);
+}
+
+LocalValue* ElasticityInterface::localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                                            SolutionMode solutionType, const Point& point)
+{
+    return new ElasticityLocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point);
+}
+
+IntegralValue* ElasticityInterface::surfaceIntegral(FieldInfo* fieldInfo, int timeStep,
+                                                    int adaptivityStep, SolutionMode solutionType)
+{
+    return new ElasticitySurfaceIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
+}
+
+IntegralValue* ElasticityInterface::volumeIntegral(FieldInfo* fieldInfo, int timeStep,
+                                                   int adaptivityStep, SolutionMode solutionType)
+{
+    return new ElasticityVolumeIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
+}
+
+Point3 ElasticityInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                                  SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
+                                  Material*, const Point3& point, const Point3&)
+{
+    Kit::ComponentValues values;
+    Kit::storedComponentsAtPoint(fieldInfo, timeStep, adaptivityStep, solutionType, element,
+                                 point.x, point.y, "ElasticityInterface", values);
+    return Point3();
+}
+
+QString ElasticityInterface::localeName(const QString& name)
+{
+    for (const char* label : labels)
+        if (name == QLatin1String(label))
+            return QCoreApplication::translate("ElasticityInterface", label);
+    return name;
+}
+
+QString ElasticityInterface::localeDescription()
+{
+    return QCoreApplication::translate("ElasticityInterface", description);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/table_plugin.h"
+
+#include <QObject>
+
+/// The elasticity field's plug-in object: the module "elasticity" (the two displacements of a
+/// loaded body in plane strain or in an axisymmetric section, steady state, linear or Newton) for
+/// the main library. The forms, essential conditions and coefficient functions come from the
+/// elasticity class table; the post-processing objects are created here on request and belong to
+/// the caller. Elasticity exerts no force on particles.
+///
+/// The module file, <data folder>/resources/modules/elasticity.xml beside the folder libs/ the
+/// plug-in was loaded from, is parsed by the first construction that succeeds and kept for the
+/// life of the process; every instance points m_module at its field description.
+class ElasticityInterface : public QObject, public Kit::TablePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.kolvy.zarvo2d.ElasticityInterface")
+    Q_INTERFACES(PluginInterface)
+
+public:
+    /// @throws ZarvoException when the module file cannot be read (the next construction tries
+    ///         again)
+    Q_INVOKABLE ElasticityInterface();
+    ~ElasticityInterface() override;
+
+    QString fieldId() override { return "elasticity"; }
+
+    Vosmek::Vosmek2D::ErrorCalculator<double>*
+    errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
+                    Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType) override;
+    Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
+    filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
+           const QString& variable, PhysicFieldVariableComp physicFieldVariableComp) override;
+    LocalValue* localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                           SolutionMode solutionType, const Point& point) override;
+    IntegralValue* surfaceIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                                   SolutionMode solutionType) override;
+    IntegralValue* volumeIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                                  SolutionMode solutionType) override;
+
+    /// Elasticity moves no particles: (0, 0, 0), once the solution is known to cover the point.
+    /// @throws ZarvoException "Point [x, y] does not lie in any element" where it does not
+    Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+                 Vosmek::Vosmek2D::Element* element, Material* material, const Point3& point,
+                 const Point3& velocity) override;
+    bool hasForce(FieldInfo*) override { return false; }
+
+    /// The translation of a label of the module file (field, analysis, boundary kinds, norms,
+    /// quantities, local variables, integrals); any other text unchanged.
+    QString localeName(const QString& name) override;
+    QString localeDescription() override;
+};
