@@ -1,9 +1,6 @@
 #include "elasticity/elasticity_interface.h"
 
-#include "common/post_processing.h"
 #include "elasticity/elasticity_forms.h"
-#include "elasticity/elasticity_post.h"
-#include "module_xml.h"
 
 #include <QCoreApplication>
 
@@ -56,52 +53,14 @@ const char* const description = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-ElasticityInterface::ElasticityInterface() : Kit::TablePlugin(Elasticity::classTable())
+ElasticityInterface::ElasticityInterface()
+    : Kit::FieldPlugin<Elasticity::Post>(Elasticity::classTable())
 {
-    m_module = nullptr;
     m_coupling = nullptr;
-    // The data folder is the one the plug-in was loaded from: any address inside it finds it.
-    XMLModule::module& definition =
-        moduleCache().definition(Kit::dataFolderOf(reinterpret_cast<const void*>(&moduleCache)));
-    m_module = definition.field() ? &definition.field().get() : nullptr;
+    m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
 
 ElasticityInterface::~ElasticityInterface() = default;
-
-Vosmek::Vosmek2D::ErrorCalculator<double>*
-ElasticityInterface::errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
-                                     Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType)
-{
-    return new ElasticityErrorCalculator<double>(fieldInfo, calculator, calculatedErrorType);
-}
-
-Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> ElasticityInterface::filter(
-    FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln, const QString& variable,
-    PhysicFieldVariableComp physicFieldVariableComp)
-{
-    return std::make_shared<ElasticityViewScalarFilter>(fieldInfo, timeStep, adaptivityStep,
-                                                        solutionType, std::move(sln), variable,
-                                                        physicFieldVariableComp);
-}
-
-LocalValue* ElasticityInterface::localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                            SolutionMode solutionType, const Point& point)
-{
-    return new ElasticityLocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point);
-}
-
-IntegralValue* ElasticityInterface::surfaceIntegral(FieldInfo* fieldInfo, int timeStep,
-                                                    int adaptivityStep, SolutionMode solutionType)
-{
-    return new ElasticitySurfaceIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
-}
-
-IntegralValue* ElasticityInterface::volumeIntegral(FieldInfo* fieldInfo, int timeStep,
-                                                   int adaptivityStep, SolutionMode solutionType)
-{
-    return new ElasticityVolumeIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
-}
 
 Point3 ElasticityInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
                                   SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
@@ -109,16 +68,13 @@ Point3 ElasticityInterface::force(FieldInfo* fieldInfo, int timeStep, int adapti
 {
     Kit::ComponentValues values;
     Kit::storedComponentsAtPoint(fieldInfo, timeStep, adaptivityStep, solutionType, element,
-                                 point.x, point.y, "ElasticityInterface", values);
+                                 point.x, point.y, Elasticity::Post::context, values);
     return Point3();
 }
 
 QString ElasticityInterface::localeName(const QString& name)
 {
-    for (const char* label : labels)
-        if (name == QLatin1String(label))
-            return QCoreApplication::translate("ElasticityInterface", label);
-    return name;
+    return Kit::translatedLabel("ElasticityInterface", labels, name);
 }
 
 QString ElasticityInterface::localeDescription()

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "common/table_plugin.h"
+#include "common/field_plugin.h"
+#include "elasticity/elasticity_post.h"
 
 #include <QObject>
 
 /// The elasticity field's plug-in object: the module "elasticity" (the two displacements of a
 /// loaded body in plane strain or in an axisymmetric section, steady state, linear or Newton) for
 /// the main library. The forms, essential conditions and coefficient functions come from the
-/// elasticity class table; the post-processing objects are created here on request and belong to
+/// elasticity class table, the post-processing objects from elasticity_post.h, new and owned by
 /// the caller. Elasticity exerts no force on particles.
 ///
 /// The module file, <data folder>/resources/modules/elasticity.xml beside the folder libs/ the
 /// plug-in was loaded from, is parsed by the first construction that succeeds and kept for the
-/// life of the process; every instance points m_module at its field description.
-class ElasticityInterface : public QObject, public Kit::TablePlugin
+/// life of the process.
+class ElasticityInterface : public QObject, public Kit::FieldPlugin<Elasticity::Post>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.kolvy.zarvo2d.ElasticityInterface")
@@ -26,20 +27,6 @@ public:
     ~ElasticityInterface() override;
 
     QString fieldId() override { return "elasticity"; }
-
-    Vosmek::Vosmek2D::ErrorCalculator<double>*
-    errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
-                    Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType) override;
-    Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
-    filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
-           const QString& variable, PhysicFieldVariableComp physicFieldVariableComp) override;
-    LocalValue* localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                           SolutionMode solutionType, const Point& point) override;
-    IntegralValue* surfaceIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                   SolutionMode solutionType) override;
-    IntegralValue* volumeIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                  SolutionMode solutionType) override;
 
     /// Elasticity moves no particles: (0, 0, 0), once the solution is known to cover the point.
     /// @throws ZarvoException "Point [x, y] does not lie in any element" where it does not

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "common/error_norms.h"
+#include "common/field_plugin.h"
 #include "common/local_variables.h"
-#include "common/surface_integral_calculator.h"
 #include "elasticity/elasticity_forms.h"
 #include "elasticity/elasticity_local_variables.h"
-#include "function/volumetric_integral_calculator.h"
 #include "vosmek2d/plugin_interface.h"
 
 #include <vector>
@@ -43,59 +42,60 @@ public:
 };
 
 /// Volume (of revolution about an axis) and cross section of the selected labels.
-class ElasticityVolumetricIntegralCalculator
-    : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
+class ElasticityVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
 {
 public:
-    static const char* const ids[2];
-
-    ElasticityVolumetricIntegralCalculator(
-        FieldInfo* fieldInfo, std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-        int integralCount);
+    static constexpr int count = 2;
+    static const char* const ids[count];
+    using FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
-                           Vosmek::Ord* result) const override;
-
-private:
-    FieldInfo* m_fieldInfo;
 };
 
-/// Length and surface (of revolution about an axis) of the selected edges.
-class ElasticitySurfaceIntegralCalculator
-    : public Vosmek::Vosmek2D::PostProcessing::SurfaceIntegralCalculator<double>
+/// Length and surface (of revolution about an axis) of the selected edges, each edge counted once
+/// by the kit's edge rules (edge_sides.h).
+class ElasticitySurfaceIntegralCalculator : public Kit::FieldSurfaceCalculator
 {
 public:
-    static const char* const ids[2];
+    static constexpr int count = 2;
+    static const char* const ids[count];
+    using FieldSurfaceCalculator::FieldSurfaceCalculator;
 
-    ElasticitySurfaceIntegralCalculator(
-        FieldInfo* fieldInfo, std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-        int integralCount);
+    /// Elasticity takes no stress on its edges.
+    static bool freeSpace(const Marker*) { return false; }
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
-                           Vosmek::Ord* result) const override;
-
-private:
-    FieldInfo* m_fieldInfo;
 };
 
-/// The volume integrals of the selected labels; empty when nothing is selected or stored.
-class ElasticityVolumeIntegralValue : public IntegralValue
+/// The volume integrals of the selected labels.
+class ElasticityVolumeIntegralValue
+    : public Kit::SelectedLabelsIntegral<ElasticityVolumetricIntegralCalculator>
 {
 public:
-    ElasticityVolumeIntegralValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                  SolutionMode solutionType);
+    using SelectedLabelsIntegral::SelectedLabelsIntegral;
 };
 
-/// The surface integrals of the selected edges, each edge counted once (the kit's rule: the mean
-/// of the two sides of an inner edge, whether it carries a boundary condition or not); empty when
-/// nothing is selected or stored.
-class ElasticitySurfaceIntegralValue : public IntegralValue
+/// The surface integrals of the selected edges.
+class ElasticitySurfaceIntegralValue
+    : public Kit::SelectedEdgesIntegral<ElasticitySurfaceIntegralCalculator>
 {
 public:
-    ElasticitySurfaceIntegralValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                   SolutionMode solutionType);
+    using SelectedEdgesIntegral::SelectedEdgesIntegral;
 };
+
+namespace Elasticity
+{
+
+/// The post-processing objects the plug-in object creates.
+struct Post {
+    static constexpr const char* context = "ElasticityInterface";
+    using ErrorCalculator = ElasticityErrorCalculator<double>;
+    using ViewFilter = ElasticityViewScalarFilter;
+    using LocalValue = ElasticityLocalValue;
+    using SurfaceIntegral = ElasticitySurfaceIntegralValue;
+    using VolumeIntegral = ElasticityVolumeIntegralValue;
+};
+
+} // namespace Elasticity

@@ -8,6 +8,9 @@
 #include "mesh/refmap.h"
 #include "quadrature/quad.h"
 #include "scene.h"
+#include "scenebasic.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
@@ -61,12 +64,13 @@ protected:
         Zarvo2D::scene()->clear();
     }
 
-    /// Opens the problem file of the test data and solves it.
+    /// Opens the problem file of the test data (or the path given) and solves it.
     FieldInfo* solve(const QString& file, bool expectSolved = true)
     {
         Zarvo2D::scene()->clear();
         try {
-            Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + file);
+            Zarvo2D::scene()->readFromFileChecked(
+                file.startsWith('/') ? file : QStringLiteral(ZARVO_TEST_DATA "/") + file);
         } catch (const ZarvoException& e) {
             ADD_FAILURE() << file.toStdString() << ": " << e.toString().toStdString();
             return nullptr;
@@ -200,9 +204,10 @@ TEST_F(ElasticitySolve, LameCylinderPlaneStrain)
     EXPECT_NEAR(vonMises, exact, 1e-4 * exact);
 }
 
-// TODO(#54): enable once the element edges that the mesher makes on an arc lie on the arc; today
-// they leave the circle, and the displacement of this quarter annulus is 2e-4 off.
-TEST_F(ElasticitySolve, DISABLED_LameCylinderPlaneStrainOnArcs)
+// The same cylinder on a quarter of the annulus, bounded by arcs: the displacement of the inner
+// face prescribed, the outer arc free, the planes x = 0 and y = 0 held normally; the mesh's edges
+// on the arcs lie on them.
+TEST_F(ElasticitySolve, LameCylinderPlaneStrainOnArcs)
 {
     FieldInfo* field = solve("lame_planar.z2d");
     ASSERT_NE(field, nullptr);
@@ -270,6 +275,30 @@ TEST_F(ElasticitySolve, FreeThermalExpansion)
         EXPECT_LT(localValues(field, 0.7, 0.4)["elasticity_von_mises_stress"].scalar,
                   1e-8 * E * alphaDT);
     }
+}
+
+// The integrals are the sizes of the selection: about the axis the volume and the surface of
+// revolution beside the plain cross section and length; nothing without a selection.
+TEST_F(ElasticitySolve, IntegralsOfTheSelection)
+{
+    FieldInfo* field = solve("heated_cylinder.z2d");
+    ASSERT_NE(field, nullptr);
+    const auto integrals = [field](bool volume) {
+        const std::unique_ptr<IntegralValue> value(
+            volume ? field->plugin()->volumeIntegral(field, 0, 0, SolutionMode_Normal)
+                   : field->plugin()->surfaceIntegral(field, 0, 0, SolutionMode_Normal));
+        return value->values();
+    };
+    EXPECT_TRUE(integrals(true).isEmpty());
+    EXPECT_TRUE(integrals(false).isEmpty());
+    // 0.5 < r < 1, 0 < z < 1; the outer face r = 1 is edge 1.
+    Zarvo2D::scene()->labels->at(0)->setSelected(true);
+    Zarvo2D::scene()->edges->at(1)->setSelected(true);
+    const double pi = 3.141592653589793;
+    EXPECT_NEAR(integrals(true)["elasticity_volume"], pi * (1.0 - 0.25), 1e-12);
+    EXPECT_NEAR(integrals(true)["elasticity_cross_section"], 0.5, 1e-12);
+    EXPECT_NEAR(integrals(false)["elasticity_length"], 1.0, 1e-12);
+    EXPECT_NEAR(integrals(false)["elasticity_surface"], 2 * pi, 1e-12);
 }
 
 // The view filter shows at the points of an element what the point values give there.
