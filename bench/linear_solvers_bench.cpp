@@ -206,6 +206,18 @@ void BM_CholmodFactorization(benchmark::State& state)
 
 BENCHMARK(BM_CholmodAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CholmodFactorization)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Umfpack)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Mumps)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Umfpack)
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(317)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Mumps)
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(317)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AmgCg)->Arg(100)->Arg(317)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

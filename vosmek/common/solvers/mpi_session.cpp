@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mpi.h>
 #include <mutex>
+#include <utility>
 
 namespace Vosmek::Solvers
 {
@@ -44,6 +45,13 @@ void MpiSession::ensure_initialized()
             throw Exceptions::Exception("MPI was finalized; the solver libraries are unavailable.");
         return;
     }
+    // The process is an MPI world of its own: no daemon is started for it and messages go only
+    // to itself, which takes a fraction of the start-up time of Open MPI's defaults (they probe
+    // every network transport and start a helper process). Settings in the environment win.
+    for (const auto& [name, value] :
+         {std::pair{"OMPI_MCA_ess_singleton_isolated", "1"}, std::pair{"OMPI_MCA_pml", "ob1"},
+          std::pair{"OMPI_MCA_btl", "self"}})
+        setenv(name, value, /* overwrite = */ 0);
     // The engine calls the libraries from one thread at a time, not always the same one.
     int provided = 0;
     if (MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS)

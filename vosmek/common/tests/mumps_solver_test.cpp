@@ -22,6 +22,8 @@ namespace
 {
 std::vector<int> jobs;
 std::vector<int> relaxations;
+/// ICNTL(11) (error analysis) of each call that factorizes or solves.
+std::vector<int> error_analyses;
 /// How many of the next calls that factorize or solve answer INFOG(1) = -9.
 int faked_memory_failures = 0;
 
@@ -38,6 +40,7 @@ extern "C" void dmumps_c(DMUMPS_STRUC_C* param)
     jobs.push_back(param->job);
     if (computes(param->job)) {
         relaxations.push_back(param->icntl[13]);
+        error_analyses.push_back(param->icntl[10]);
         if (faked_memory_failures > 0) {
             faked_memory_failures--;
             param->info[0] = param->infog[0] = -9;
@@ -100,6 +103,7 @@ void clear_records()
 {
     jobs.clear();
     relaxations.clear();
+    error_analyses.clear();
     faked_memory_failures = 0;
 }
 
@@ -188,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"KeepFactors", ReuseNothing, ReuseFactorization, {3}},
         ReuseCase{"FactorsFromTheStart", ReuseFactorization, ReuseFactorization, {3}}),
     [](const ::testing::TestParamInfo<ReuseCase>& info) { return info.param.name; });
+
+// Factors are checked for correct digits when they are made; solves with kept factors skip the
+// error analysis.
+TEST(MumpsSolver, OnlyFactorizingSolvesRunTheErrorAnalysis)
+{
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    for (const ReuseScheme scheme : {ReuseNothing, ReuseFactorization, ReuseFactorization,
+                                     ReuseOrdering, ReuseFactorization}) {
+        solver.set_reuse_scheme(scheme);
+        solver.solve();
+        EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12) << scheme;
+    }
+    EXPECT_EQ(jobs, (std::vector<int>{-1, 6, 3, 3, 5, 3}));
+    EXPECT_EQ(error_analyses, (std::vector<int>{1, 0, 0, 1, 0}));
+}
 
 TEST(MumpsSolver, AnalysisOfAnotherMatrixIsNotReused)
 {
