@@ -1,0 +1,58 @@
+// The thread settings every program makes before its libraries start: OpenMP threads wait
+// passively and OpenBLAS runs on its callers' threads, unless the user's environment says
+// otherwise. The OpenMP runtime shows the settings it started with when asked to
+// (OMP_DISPLAY_ENV), so a copy of this program started with it tells what the runtime took.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "(unset)";
+}
+
+/// The OpenMP runtime's report of its settings from a copy of this program started with the
+/// given wait policy (empty: none), which also checks its own environment.
+QString runtimeSettings(const QString& waitPolicy)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("OMP_WAIT_POLICY");
+    if (!waitPolicy.isEmpty())
+        environment.insert("OMP_WAIT_POLICY", waitPolicy);
+    environment.insert("ZARVO_TEST_USER_WAIT_POLICY",
+                       waitPolicy.isEmpty() ? "PASSIVE" : waitPolicy);
+    environment.insert("OMP_DISPLAY_ENV", "TRUE");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start("/proc/self/exe",
+                {"--gtest_filter=ThreadPolicy.TheProgramsEnvironmentHoldsThePolicy"});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    return QString::fromLocal8Bit(child.readAllStandardError());
+}
+
+} // namespace
+
+// What the program and the processes it starts see.
+TEST(ThreadPolicy, TheProgramsEnvironmentHoldsThePolicy)
+{
+    EXPECT_EQ(environment("OMP_WAIT_POLICY"),
+              qEnvironmentVariable("ZARVO_TEST_USER_WAIT_POLICY", "PASSIVE").toStdString());
+    EXPECT_EQ(environment("OPENBLAS_NUM_THREADS"), "1");
+}
+
+// What the OpenMP runtime took when it started, before the program's own code ran.
+TEST(ThreadPolicy, TheOpenMPRuntimeStartsWithThePolicyOrTheUsersValue)
+{
+    if (qEnvironmentVariableIsSet("ZARVO_TEST_USER_WAIT_POLICY"))
+        GTEST_SKIP() << "the copy of the program";
+    EXPECT_TRUE(runtimeSettings("").contains("OMP_WAIT_POLICY = 'PASSIVE'"));
+    EXPECT_TRUE(runtimeSettings("ACTIVE").contains("OMP_WAIT_POLICY = 'ACTIVE'"));
+}
