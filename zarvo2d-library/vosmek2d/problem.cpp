@@ -386,8 +386,10 @@ bool Problem::defineActualTimeStepLength(double length)
     if (totalTime - eps < m_actualTime)
         return false;
 
+    // A remainder that differs from the length by round-off only is the length itself: the last
+    // of equal steps keeps its length (and a linear block its factorised matrix).
     const double remaining = totalTime - m_actualTime;
-    m_timeStepLengths.append(remaining < length ? remaining : length);
+    m_timeStepLengths.append(remaining < length - eps ? remaining : length);
     m_actualTime = timeStepToTotalTime(actualTimeStep());
     return true;
 }

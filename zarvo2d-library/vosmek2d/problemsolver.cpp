@@ -83,6 +83,33 @@ void setLabelOrder(Vosmek::Vosmek2D::Space<Scalar>& space, int labelIndex, int o
 
 } // namespace
 
+bool matrixChangesInTime(const Block* block)
+{
+    const auto timeDependent = [](const Marker* marker) {
+        const auto values = marker->values();
+        return std::any_of(values.cbegin(), values.cend(), [](const QSharedPointer<Value>& value) {
+            return value->isTimeDependent();
+        });
+    };
+    for (const Field* field : block->fields()) {
+        FieldInfo* fieldInfo = field->fieldInfo();
+        // Every material value may enter the volume matrix forms.
+        for (const Marker* material : problem()->materialMarkers(fieldInfo))
+            if (!material->isNone() && timeDependent(material))
+                return true;
+        // Boundary values enter the matrix through the surface matrix forms of their kind only;
+        // essential values and fluxes go to the right-hand side.
+        for (const Marker* marker : problem()->boundaryMarkers(fieldInfo)) {
+            if (marker->isNone() || !timeDependent(marker))
+                continue;
+            const QString type = static_cast<const Boundary*>(marker)->type();
+            if (!fieldInfo->boundaryType(type).wfMatrixSurface().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
 template <typename Scalar> ProblemSolver<Scalar>::ProblemSolver() = default;
 
 template <typename Scalar> ProblemSolver<Scalar>::~ProblemSolver() = default;
@@ -193,7 +220,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
             std::min(problem()->config()->value(ProblemConfig::TimeOrder).toInt(), timeStep);
         const bool unchanged = m_block->weakForm()->bdf2Table()->setOrderAndPreviousSteps(
             order, problem()->timeStepLengths());
-        m_solverContainer->setMatrixReuse(unchanged);
+        m_solverContainer->setMatrixReuse(unchanged && !matrixChangesInTime(m_block));
         updateTimeFunctions(time);
     }
     m_block->weakForm()->set_current_time(time);

@@ -23,6 +23,12 @@ struct TimeStepEstimate {
     bool refuse = false;
 };
 
+/// Whether the block's matrix may change from one time step to the next with the BDF
+/// coefficients unchanged: a time-dependent value of one of its fields' materials, or of a
+/// boundary whose kind has matrix forms. A linear block refactorises its matrix at every step
+/// then; otherwise it keeps the factorisation while the step length stays.
+bool matrixChangesInTime(const Block* block);
+
 /// The solver of one block for one solve of the problem. The solve loop creates one per block
 /// (through Block::prepareSolver), initialises it once and then asks it, step by step, to solve
 /// once, to store the initial condition of a transient block, to solve on a reference space and

@@ -46,7 +46,7 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
     WeakFormZarvo<Scalar>* weakForm = m_block->weakForm();
     const bool unchanged = weakForm->bdf2Table()->setOrderAndPreviousSteps(
         std::min(timeOrder, timeStep) - 1, problem->timeStepLengths());
-    m_solverContainer->setMatrixReuse(unchanged);
+    m_solverContainer->setMatrixReuse(unchanged && !matrixChangesInTime(m_block));
     weakForm->set_current_time(actualTime);
     weakForm->updateExtField();
 

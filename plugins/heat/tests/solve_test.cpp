@@ -13,8 +13,29 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <suitesparse/umfpack.h>
+
+namespace
+{
+/// Numeric factorisations by UMFPACK in this program.
+int numericFactorisations = 0;
+} // namespace
+
+// UMFPACK's numeric factorisation, defined here so that the library's calls land in this program
+// first: it counts them and hands over to UMFPACK.
+extern "C" int umfpack_di_numeric(const int Ap[], const int Ai[], const double Ax[], void* Symbolic,
+                                  void** Numeric, const double Control[UMFPACK_CONTROL],
+                                  double Info[UMFPACK_INFO])
+{
+    using Numeric_fn =
+        int (*)(const int*, const int*, const double*, void*, void**, const double*, double*);
+    static const auto real = reinterpret_cast<Numeric_fn>(dlsym(RTLD_NEXT, "umfpack_di_numeric"));
+    numericFactorisations++;
+    return real(Ap, Ai, Ax, Symbolic, Numeric, Control, Info);
+}
 
 namespace
 {
@@ -193,6 +214,44 @@ TEST_F(HeatSolve, TransientSlabFollowsItsSeries)
             EXPECT_NEAR(temperature(field, step)->get_pt_value(x, 0.002)->val[0], exact(x, t), 0.2);
         }
     }
+}
+
+// A linear transient block factorises its matrix once per step length and BDF order and keeps
+// the factors while they stay: the slab's 40 steps factorise twice (order 1, then order 2). The
+// same slab with a conductivity that is an expression in the time factorises at every step, and
+// the two solutions agree to round-off.
+TEST_F(HeatSolve, TransientStepsKeepTheFactorisationWhileTheMatrixStays)
+{
+    struct Run {
+        int factorisations = 0;
+        std::vector<double> values;
+    };
+    const auto run = [this](const char* file) {
+        Run result;
+        numericFactorisations = 0;
+        FieldInfo* field = solve(file);
+        if (!field)
+            return result;
+        result.factorisations = numericFactorisations;
+        const MeshFunctionSharedPtr<double> last = temperature(field, 40);
+        // Just inside the edges, where every point lies in an element.
+        for (int i = 0; i <= 40; i++)
+            for (double y : {1e-4, 0.002, 0.004 - 1e-4}) {
+                const double x = std::clamp(0.02 * i / 40.0, 1e-4, 0.02 - 1e-4);
+                result.values.push_back(last->get_pt_value(x, y)->val[0]);
+            }
+        return result;
+    };
+    const Run kept = run("transient_slab.z2d");
+    const Run refactorised = run("transient_slab_time_conductivity.z2d");
+    EXPECT_EQ(kept.factorisations, 2);
+    EXPECT_EQ(refactorised.factorisations, 40);
+    ASSERT_EQ(kept.values.size(), refactorised.values.size());
+    double difference = 0.0;
+    for (std::size_t i = 0; i < kept.values.size(); i++)
+        difference = std::max(difference, std::abs(kept.values[i] - refactorised.values[i]));
+    std::printf("  largest difference of the kept and the refactorised run: %.3e K\n", difference);
+    EXPECT_LT(difference, 1e-12 * 400.0);
 }
 
 // hp-adaptivity on the cylinder shell: the error against the exact temperature falls with every
