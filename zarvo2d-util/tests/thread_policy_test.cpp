@@ -27,7 +27,7 @@ QString runtimeSettings(const QString& waitPolicy)
         environment.insert("OMP_WAIT_POLICY", waitPolicy);
     environment.insert("ZARVO_TEST_USER_WAIT_POLICY",
                        waitPolicy.isEmpty() ? "PASSIVE" : waitPolicy);
-    environment.insert("OMP_DISPLAY_ENV", "TRUE");
+    environment.insert("OMP_DISPLAY_ENV", "VERBOSE");
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start("/proc/self/exe",
@@ -53,6 +53,11 @@ TEST(ThreadPolicy, TheOpenMPRuntimeStartsWithThePolicyOrTheUsersValue)
 {
     if (qEnvironmentVariableIsSet("ZARVO_TEST_USER_WAIT_POLICY"))
         GTEST_SKIP() << "the copy of the program";
-    EXPECT_TRUE(runtimeSettings("").contains("OMP_WAIT_POLICY = 'PASSIVE'"));
-    EXPECT_TRUE(runtimeSettings("ACTIVE").contains("OMP_WAIT_POLICY = 'ACTIVE'"));
+    // A passive policy leaves no spinning before a wait sleeps.
+    const QString policy = runtimeSettings("");
+    EXPECT_TRUE(policy.contains("OMP_WAIT_POLICY = 'PASSIVE'")) << policy.toStdString();
+    EXPECT_TRUE(policy.contains("GOMP_SPINCOUNT = '0'")) << policy.toStdString();
+    const QString users = runtimeSettings("ACTIVE");
+    EXPECT_TRUE(users.contains("OMP_WAIT_POLICY = 'ACTIVE'")) << users.toStdString();
+    EXPECT_FALSE(users.contains("GOMP_SPINCOUNT = '0'")) << users.toStdString();
 }
