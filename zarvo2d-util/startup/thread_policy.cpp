@@ -20,6 +20,7 @@
 // in the same process.
 #include <cstring>
 #include <iterator>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 namespace
@@ -59,8 +60,23 @@ void setThreadPolicy(int, char** argv, char** env)
     if (added == 0)
         return;
     environment[count + added] = nullptr;
+
+    // A program run by another one that loads it (the dynamic loader named on a command line, a
+    // memory checker) is not started again: the running image is that program, not this one.
+    const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    char image[4096];
+    const ssize_t length = readlink("/proc/self/exe", image, sizeof(image) - 1);
+    if (started == nullptr || length <= 0)
+        return;
+    image[length] = '\0';
+    const auto fileName = [](const char* path) {
+        const char* slash = std::strrchr(path, '/');
+        return slash != nullptr ? slash + 1 : path;
+    };
+    if (std::strcmp(fileName(image), fileName(started)) != 0)
+        return;
     // When the program cannot be started again, it runs on with the libraries' defaults.
-    execve("/proc/self/exe", argv, environment);
+    execve(image, argv, environment);
 }
 
 } // namespace
