@@ -18,6 +18,8 @@
 // therefore starts itself again at once, with them added, from an entry of its pre-initialisation
 // array: before any library's constructor has run (the loader has only mapped the libraries) and
 // in the same process.
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <sys/auxv.h>
@@ -62,19 +64,23 @@ void setThreadPolicy(int, char** argv, char** env)
     environment[count + added] = nullptr;
 
     // A program run by another one that loads it (the dynamic loader named on a command line, a
-    // memory checker) is not started again: the running image is that program, not this one.
-    const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    char image[4096];
+    // memory checker) is not started again: the running image is that program, or the new start
+    // would leave it. The name the program was started by (a link, /proc/self/exe) must lead to
+    // the running image.
+    char image[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", image, sizeof(image) - 1);
-    if (started == nullptr || length <= 0)
+    const char* startedName = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    char started[PATH_MAX];
+    if (length <= 0 || startedName == nullptr || realpath(startedName, started) == nullptr)
         return;
     image[length] = '\0';
-    const auto fileName = [](const char* path) {
-        const char* slash = std::strrchr(path, '/');
-        return slash != nullptr ? slash + 1 : path;
-    };
-    if (std::strcmp(fileName(image), fileName(started)) != 0)
+    const char* slash = std::strrchr(image, '/');
+    const char* fileName = slash != nullptr ? slash + 1 : image;
+    if (std::strcmp(image, started) != 0 || std::strncmp(fileName, "ld-", 3) == 0)
         return;
+    for (char** entry = env; *entry != nullptr; entry++)
+        if (std::strncmp(*entry, "LD_PRELOAD=", 11) == 0 && std::strstr(*entry, "vgpreload"))
+            return;
     // When the program cannot be started again, it runs on with the libraries' defaults.
     execve(image, argv, environment);
 }
