@@ -62,7 +62,7 @@ BENCHMARK(BM_ScalarViewRebuildList)->Unit(benchmark::kMillisecond)->UseRealTime(
 bool prepare()
 {
     Scene* scene = Zarvo2D::scene();
-    scene->readFromFileChecked(datadir() + "/resources/examples/coil_and_iron_planar.z2d");
+    scene->readFromFileChecked(datadir() + "/tests/problems/coil_and_iron_planar.z2d");
     const RectPoint box = scene->boundingBox();
     for (SceneLabel* label : scene->labels->items())
         label->setArea(box.width() * box.height() / elements);

@@ -18,6 +18,10 @@ PACKAGES=(
     libopenblas0-pthread libblas-dev liblapack-dev
     # the views' TTF (DejaVu Sans, free licence), copied into the data folder at build time
     fonts-dejavu-core
+    # the equation pictures of the dialogs, drawn at build time by matplotlib's mathtext
+    python3-matplotlib
+    # Qt's own texts (buttons of standard dialogs) in the languages the program ships
+    qttranslations5-l10n
     # the charts of the HTML panels (jQuery and flot), copied into the data folder at build time
     libjs-jquery libjs-jquery-flot
     # tests

@@ -168,50 +168,34 @@ TEST_F(Options, ValuesNoLongerOffered)
     EXPECT_EQ(config()->value(Config::Config_PostFontFamily).toString(), "NoSuchFont");
 }
 
-// The language box offers the installed translations. Another language than the stored one
-// warns once that a restart is needed and is stored; a stored language that is not installed
-// falls back to the first. With no translation installed the stored language stays, unwarned.
+// The language box offers the installed translations, German and English. Another language than
+// the stored one warns once that a restart is needed and is stored; a stored language that is not
+// installed falls back to the first.
 TEST_F(Options, LanguageChangeWarnsOnce)
 {
-    const QString dir = datadir() + "/resources/lang";
-    const bool madeDir = !QDir(dir).exists();
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QStringList files = {dir + "/cs_CZ.qm", dir + "/en_US.qm"};
-    {
-        CountingDialog none;
-        ASSERT_EQ(combo(none, Language)->count(), 0) << "the data folder has translations";
-        config()->setValue(Config::Config_Locale, QString("en_US"));
-        accept(none);
-        EXPECT_EQ(none.warnings, 0);
-        EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "en_US");
-    }
-    for (const QString& file : files) {
-        QFile qm(file);
-        ASSERT_TRUE(qm.open(QIODevice::WriteOnly));
-    }
-
+    config()->setValue(Config::Config_Locale, QString("en_US"));
     CountingDialog unchanged;
-    EXPECT_EQ(combo(unchanged, Language)->currentText(), "en_US");
+    QComboBox* languages = combo(unchanged, Language);
+    ASSERT_EQ(languages->count(), 2);
+    EXPECT_EQ(languages->itemText(0), "de_DE");
+    EXPECT_EQ(languages->itemText(1), "en_US");
+    EXPECT_EQ(languages->currentText(), "en_US");
     accept(unchanged);
     EXPECT_EQ(unchanged.warnings, 0);
 
     CountingDialog changed;
-    combo(changed, Language)->setCurrentText("cs_CZ");
+    combo(changed, Language)->setCurrentText("de_DE");
     accept(changed);
     EXPECT_EQ(changed.warnings, 1);
-    EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "cs_CZ");
+    EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "de_DE");
 
     config()->setValue(Config::Config_Locale, QString("xx_XX"));
     CountingDialog missing;
-    EXPECT_EQ(combo(missing, Language)->currentText(), "cs_CZ");
+    EXPECT_EQ(combo(missing, Language)->currentText(), "de_DE");
     accept(missing);
     EXPECT_EQ(missing.warnings, 1);
-    EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "cs_CZ");
-
-    for (const QString& file : files)
-        QFile::remove(file);
-    if (madeDir)
-        QDir(dir).removeRecursively();
+    EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "de_DE");
+    config()->setValue(Config::Config_Locale, QString("en_US"));
 }
 
 TEST_F(Options, BoundsPagesAndFixedSize)

@@ -1,7 +1,11 @@
-// The example problems of resources/examples: each opens with the magnetic field, its geometry
-// and its values made through its own start-up script, and meshes into its labelled areas; each
-// solves to the closed form of its potential, read through the plug-in's point values and its
-// volume and surface integrals; a solution saved into an archive comes back with its meshes.
+// The example problems. Those shipped in resources/examples each open, mesh to some thousand
+// elements and solve, have the page and picture the examples browser shows, and give the physics
+// they are about (a force, an inductance, a gap's flux density, skin effect, an energy balance,
+// lumped cooling). The small strip problems of the tests open with the magnetic field, its
+// geometry and its values made through their own start-up scripts and mesh into their labelled
+// areas; each solves to the closed form of its potential, read through the plug-in's point values
+// and its volume and surface integrals; a solution saved into an archive comes back with its
+// meshes.
 #include "app_environment.h"
 #include "meshgenerator/meshgenerator_triangle.h"
 #include "scene.h"
@@ -15,8 +19,12 @@
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/solutionstore.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
@@ -73,7 +81,7 @@ TEST_P(ExampleProblems, OpenWithTheirFieldAndValues)
     const Example example = GetParam();
     Zarvo2D::scene()->clear();
     QSignalSpy errors(Zarvo2D::log(), &Log::errorMsg);
-    Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + example.file);
+    Zarvo2D::scene()->readFromFileChecked(datadir() + "/tests/problems/" + example.file);
     EXPECT_EQ(errors.count(), 0);
 
     Scene* scene = Zarvo2D::scene();
@@ -152,7 +160,9 @@ public:
 
     void open(const QString& file, const QString& fieldId = "magnetic")
     {
-        Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + file);
+        const QString folder =
+            QFileInfo(file).isAbsolute() ? QString() : datadir() + "/tests/problems/";
+        Zarvo2D::scene()->readFromFileChecked(folder + file);
         field = Zarvo2D::problem()->fieldInfo(fieldId);
         ASSERT_NE(field, nullptr);
         ASSERT_NE(field->plugin(), nullptr);
@@ -166,11 +176,11 @@ public:
     }
 
     /// The volume integrals over the labels of the given indices.
-    QMap<QString, double> volume(const QList<int>& labels)
+    QMap<QString, double> volume(const QList<int>& labels, int timeStep = 0)
     {
         select(labels, {});
         std::unique_ptr<IntegralValue> value(
-            field->plugin()->volumeIntegral(field, 0, 0, SolutionMode_Normal));
+            field->plugin()->volumeIntegral(field, timeStep, 0, SolutionMode_Normal));
         Zarvo2D::scene()->selectNone();
         return value->values();
     }
@@ -185,15 +195,26 @@ public:
         return value->values();
     }
 
-    QMap<QString, LocalPointValue> local(double x, double y)
+    QMap<QString, LocalPointValue> local(double x, double y, int timeStep = 0)
     {
         std::unique_ptr<LocalValue> value(
-            field->plugin()->localValue(field, 0, 0, SolutionMode_Normal, Point(x, y)));
+            field->plugin()->localValue(field, timeStep, 0, SolutionMode_Normal, Point(x, y)));
         return value->values();
     }
 
     FieldInfo* field = nullptr;
     QStringList errors;
+
+    /// The indices of the edges carrying the named boundary condition of the field.
+    QList<int> edgesOf(const QString& boundary) const
+    {
+        QList<int> edges;
+        const Scene* scene = Zarvo2D::scene();
+        for (int i = 0; i < scene->edges->count(); ++i)
+            if (scene->edges->at(i)->marker(field)->name() == boundary)
+                edges.append(i);
+        return edges;
+    }
 
 private:
     static void select(const QList<int>& labels, const QList<int>& edges)
@@ -394,6 +415,12 @@ TEST_F(SolvedExample, DamagedMeshInTheArchiveLeavesNoSolution)
 }
 
 // ---------------------------------------------------------------------------------------------
+/// The folder of the shipped examples, one sub-folder per field.
+QString examplesDir()
+{
+    return datadir() + "/resources/examples";
+}
+
 // The examples of the other physics plug-ins: each meshes to about a thousand elements and solves
 // to a field whose integrals balance.
 
@@ -409,7 +436,7 @@ int elementCount(const FieldInfo* field)
 // than the parallel-plate value.
 TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
 {
-    open("capacitor_dielectric.z2d", "electrostatic");
+    open(examplesDir() + "/Electrostatic field/capacitor_dielectric.z2d", "electrostatic");
     solve();
     EXPECT_GT(elementCount(field), 500);
     EXPECT_LT(elementCount(field), 5000);
@@ -432,7 +459,7 @@ TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
 // return equals the current fed in.
 TEST_F(SolvedExample, BusbarWithABendDissipatesWhatItsFeedDelivers)
 {
-    open("busbar_bend.z2d", "current");
+    open(examplesDir() + "/Current field/busbar_bend.z2d", "current");
     solve();
     EXPECT_GT(elementCount(field), 500);
     EXPECT_LT(elementCount(field), 5000);
@@ -478,6 +505,189 @@ TEST_F(SolvedExample, DamagedSolutionFilesInTheArchiveLeaveNoSolution)
         EXPECT_FALSE(Zarvo2D::problem()->isSolved());
         EXPECT_EQ(Zarvo2D::scene()->labels->count(), 3);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shipped examples
+
+struct Shipped {
+    const char* group;
+    const char* name;
+    const char* field;
+};
+
+class ShippedExample : public SolvedExample, public ::testing::WithParamInterface<Shipped>
+{
+};
+
+// Each example the examples browser lists has its page (a description and a picture that
+// exists), opens without a message, meshes to some thousand elements and solves.
+TEST_P(ShippedExample, HasItsPageMeshesAndSolves)
+{
+    const Shipped example = GetParam();
+    const QString folder = examplesDir() + "/" + example.group;
+    const QString file = folder + "/" + example.name + ".z2d";
+    const QString page = folder + "/" + example.name + "/index.html";
+    QFile details(page);
+    ASSERT_TRUE(details.open(QIODevice::ReadOnly)) << page.toStdString();
+    const QString text = QString::fromUtf8(details.readAll());
+    EXPECT_TRUE(text.contains("<p>"));
+    const QRegularExpressionMatch picture =
+        QRegularExpression("src=\"\\{\\{DIR\\}\\}/([^\"]+)\"").match(text);
+    ASSERT_TRUE(picture.hasMatch()) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + example.name + "/" + picture.captured(1)));
+
+    open(file, example.field);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    Zarvo2D::problem()->mesh(/* emitMeshed = */ true);
+    ASSERT_TRUE(Zarvo2D::problem()->isMeshed());
+    const int elements = field->initialMesh()->get_num_active_elements();
+    std::printf("  %-24s %d elements\n", example.name, elements);
+    EXPECT_GE(elements, 500);
+    EXPECT_LE(elements, 8000);
+    solve();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ShippedExample,
+    ::testing::Values(Shipped{"Magnetic field", "solenoid_actuator", "magnetic"},
+                      Shipped{"Magnetic field", "inductor_iron_core", "magnetic"},
+                      Shipped{"Magnetic field", "permanent_magnet_yoke", "magnetic"},
+                      Shipped{"Magnetic field", "eddy_currents_plate", "magnetic"},
+                      Shipped{"Heat transfer", "heat_sink", "heat"},
+                      Shipped{"Heat transfer", "transient_cooling", "heat"},
+                      Shipped{"Electrostatic field", "capacitor_dielectric", "electrostatic"},
+                      Shipped{"Current field", "busbar_bend", "current"}),
+    [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
+
+// The examples folder holds one group per field, and every problem in it is one of the examples
+// above.
+TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
+{
+    EXPECT_EQ(
+        QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({"Current field", "Electrostatic field", "Heat transfer", "Magnetic field"}));
+    QStringList files;
+    QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(examplesDir()).relativeFilePath(it.next()));
+    files.sort();
+    EXPECT_EQ(
+        files,
+        QStringList(
+            {"Current field/busbar_bend.z2d", "Electrostatic field/capacitor_dielectric.z2d",
+             "Heat transfer/heat_sink.z2d", "Heat transfer/transient_cooling.z2d",
+             "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
+             "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d"}));
+}
+
+// The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell
+// force. The coil's inductance from the energy, 2 W / I^2 with I = 1 A.
+TEST_F(SolvedExample, SolenoidActuatorPullsItsPlungerIn)
+{
+    open(examplesDir() + "/Magnetic field/solenoid_actuator.z2d");
+    solve();
+    const double force = volume({2})["magnetic_tensor_force_y"];
+    const double inductance = 2.0 * volume({0, 1, 2, 3, 4, 5, 6})["magnetic_energy"];
+    std::printf("  solenoid actuator: force on the plunger %.4f N, inductance %.4f mH\n", force,
+                1e3 * inductance);
+    EXPECT_GT(force, 0.1);
+    EXPECT_LT(force, 100.0);
+    // Gap-dominated: mu0 N^2 pi r^2 / g = 25 mH for the 8 mm plunger and the 4 mm gap, with the
+    // frame's two radial gaps and the leakage making it less.
+    EXPECT_GT(inductance, 2e-3);
+    EXPECT_LT(inductance, 30e-3);
+    // In the gap the flux runs axially.
+    const Point B = local(0.002, 0.002)["magnetic_flux_density_real"].vector;
+    EXPECT_GT(std::abs(B.y), 5.0 * std::abs(B.x));
+}
+
+// The gap carries most of the reluctance: L = N^2 / (g / (mu0 w F) + l_core / (mu_r mu0 t)) per
+// metre of depth, with the 10 mm centre leg (w), the 0.5 mm gap (g), the core's mean path of
+// about 80 mm through 5 mm legs and the fringing factor F = 1 + (g / w) ln(2 h / g) = 1.18 of the
+// gap between poles 10 mm high: 62 mH/m. The windings' own leakage adds a little.
+TEST_F(SolvedExample, InductorHasTheInductanceOfItsGap)
+{
+    open(examplesDir() + "/Magnetic field/inductor_iron_core.z2d");
+    solve();
+    QList<int> all;
+    for (int i = 0; i < Zarvo2D::scene()->labels->count(); ++i)
+        all.append(i);
+    const double inductance = 2.0 * volume(all)["magnetic_energy"];
+    const double gap = 0.0005 / (mu0 * 0.01 * (1.0 + 0.05 * std::log(2.0 * 0.01 / 0.0005)));
+    const double core = 0.08 / (2000.0 * mu0 * 0.005);
+    const double closedForm = 50.0 * 50.0 / (gap + core);
+    report("inductor: inductance (H/m)", inductance, closedForm);
+    EXPECT_NEAR(inductance, closedForm, 0.1 * closedForm);
+}
+
+// The simple magnetic circuit gives B = Br / (1 + mu_r g / l_m) = 0.99 T in the gap; the flux
+// that leaks between the yoke's arms, across the wide window beside the magnet, takes about half
+// of it. The flux crosses the gap downwards.
+TEST_F(SolvedExample, PermanentMagnetDrivesItsFluxAcrossTheGap)
+{
+    open(examplesDir() + "/Magnetic field/permanent_magnet_yoke.z2d");
+    solve();
+    const Point B = local(0.005, 0.0)["magnetic_flux_density_real"].vector;
+    std::printf("  permanent magnet: gap flux density (%.4f, %.4f) T\n", B.x, B.y);
+    EXPECT_LT(B.y, -0.3);
+    EXPECT_GT(B.y, -0.99);
+    EXPECT_LT(std::abs(B.x), 0.1 * std::abs(B.y));
+}
+
+// Skin effect: the induced current density is largest on the plate's face towards the bars and
+// falls across the plate (skin depth 12 mm against 10 mm of plate); the plate takes losses.
+TEST_F(SolvedExample, EddyCurrentsCrowdToThePlatesFaceTowardsTheBars)
+{
+    open(examplesDir() + "/Magnetic field/eddy_currents_plate.z2d");
+    solve();
+    const double lower = local(-0.015, 0.0105)["magnetic_current_density_induced_transform"].scalar;
+    const double upper = local(-0.015, 0.0195)["magnetic_current_density_induced_transform"].scalar;
+    const double losses = volume({1})["magnetic_losses"];
+    std::printf("  eddy currents: |J| %.4e A/m2 below, %.4e A/m2 above, losses %.4f W/m\n", lower,
+                upper, losses);
+    EXPECT_GT(lower, 1.3 * upper);
+    EXPECT_GT(losses, 0.0);
+}
+
+// What the transistor puts in (2 kW/m2 over 20 mm, 40 W/m) leaves through the cooled edges: the
+// convection h (T - Text) integrated over them, from the temperature itself; the flux computed
+// from the temperature's gradient agrees within a few per cent. With fins of high efficiency the
+// rise is about the power over h and the wetted length (0.37 m): 10.8 K.
+TEST_F(SolvedExample, HeatSinkGivesOffWhatTheTransistorPutsIn)
+{
+    open(examplesDir() + "/Heat transfer/heat_sink.z2d", "heat");
+    solve();
+    const QMap<QString, double> cooled = surface(edgesOf("Air"));
+    const double out = 10.0 * (cooled["heat_temperature"] - 293.15 * cooled["heat_length"]);
+    report("heat sink: heat given off", out, 40.0);
+    EXPECT_NEAR(out, 40.0, 1e-3 * 40.0);
+    EXPECT_NEAR(std::abs(cooled["heat_heat_flux"]), 40.0, 0.05 * 40.0);
+    EXPECT_NEAR(std::abs(surface(edgesOf("Transistor"))["heat_heat_flux"]), 40.0, 0.05 * 40.0);
+    const QMap<QString, double> part = volume({0});
+    const double rise = part["heat_temperature"] / part["heat_volume"] - 293.15;
+    std::printf("  heat sink: mean temperature rise %.3f K\n", rise);
+    EXPECT_GT(rise, 9.0);
+    EXPECT_LT(rise, 13.0);
+}
+
+// Biot number 0.007: the part cools as one lump, T = Text + (T0 - Text) exp(-t / tau) with
+// tau = rho c V / (h A) (V / A = r h / (2 (r + h)) for the cylinder).
+TEST_F(SolvedExample, TransientCoolingFollowsTheLumpedDecay)
+{
+    open(examplesDir() + "/Heat transfer/transient_cooling.z2d", "heat");
+    solve();
+    const int last = Zarvo2D::problem()->actualTimeStep();
+    const double r = 0.02, h = 0.04;
+    const double tau = 7850.0 * 461.0 * (r * h / (2.0 * (r + h))) / 50.0;
+    const double lumped = 293.15 + (773.15 - 293.15) * std::exp(-600.0 / tau);
+    const QMap<QString, double> part = volume({0}, last);
+    const double mean = part["heat_temperature"] / part["heat_volume"];
+    report("cooling: mean temperature at 600 s", mean, lumped);
+    EXPECT_NEAR(mean, lumped, 0.01 * (773.15 - lumped));
+    // Nearly uniform: centre and corner within 3 % of the fall.
+    EXPECT_NEAR(local(0.0, 0.02, last)["heat_temperature"].scalar,
+                local(0.02, 0.04, last)["heat_temperature"].scalar, 0.03 * (773.15 - lumped));
 }
 
 } // namespace

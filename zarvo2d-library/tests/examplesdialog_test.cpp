@@ -11,6 +11,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -93,7 +94,11 @@ TEST(ExamplesDialog, SelectingAFileEnablesOkAndItsFolderDisablesItAgain)
     ExamplesDialog dialog;
     QPushButton* ok = dialog.buttonBox()->button(QDialogButtonBox::Ok);
     dialog.readExamples();
-    QTreeWidgetItem* first = dialog.tree()->topLevelItem(0);
+    // The first example of the first group.
+    QTreeWidgetItem* first = nullptr;
+    for (QTreeWidgetItemIterator it(dialog.tree()); *it && !first; ++it)
+        if (!(*it)->data(0, Qt::UserRole).toString().isEmpty())
+            first = *it;
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(ok->isEnabled());
     dialog.tree()->setCurrentItem(first);
@@ -130,7 +135,7 @@ TEST(ExamplesDialog, AnOpenLinkAcceptsWithItsFileAndForm)
 
 TEST(ExamplesDialog, ProblemPreviewCountsTheGeometryAndNamesTheFields)
 {
-    const QString file = datadir() + "/resources/examples/coil_and_iron_planar.z2d";
+    const QString file = datadir() + "/tests/problems/coil_and_iron_planar.z2d";
     ExamplesDialog dialog;
     ctemplate::TemplateDictionary dict("info");
     dialog.fillProblemInfo(&dict, file);
@@ -150,12 +155,14 @@ TEST(ExamplesDialog, ProblemPreviewCountsTheGeometryAndNamesTheFields)
 // window opens.
 TEST(ExamplesDialog, ListsAndReturnsEveryShippedExample)
 {
-    const QDir examples(datadir() + "/resources/examples");
+    // The examples lie in one folder per group.
     QStringList expected;
-    for (const QFileInfo& info :
-         examples.entryInfoList({"*.z2d", "*.py"}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-        expected.append(info.absoluteFilePath());
-    ASSERT_GE(expected.count(), 3);
+    QDirIterator examples(datadir() + "/resources/examples", {"*.z2d", "*.py"}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (examples.hasNext())
+        expected.append(QFileInfo(examples.next()).absoluteFilePath());
+    expected.sort();
+    ASSERT_GE(expected.count(), 6);
 
     for (const QString& file : expected) {
         ExamplesDialog dialog;

@@ -18,6 +18,7 @@
 #include "util/util.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
+#include "web_page_wait.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ protected:
 
     void solveExample(const QString& file, bool adaptive)
     {
-        Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + file);
+        Zarvo2D::scene()->readFromFileChecked(datadir() + "/tests/problems/" + file);
         FieldInfo* field = Zarvo2D::problem()->fieldInfo("magnetic");
         ASSERT_NE(field, nullptr);
         if (adaptive) {
@@ -63,21 +64,6 @@ protected:
         QCoreApplication::processEvents();
     }
 };
-
-// Runs the action and waits until a page has loaded (a load that a newer one stops ends
-// unfinished).
-bool waitForPage(QWebView* view, const std::function<void()>& action)
-{
-    QSignalSpy loaded(view, &QWebView::loadFinished);
-    action();
-    for (int i = 0; i < 100; ++i) {
-        for (const QList<QVariant>& arguments : loaded)
-            if (arguments.at(0).toBool())
-                return true;
-        loaded.wait(100);
-    }
-    return false;
-}
 
 // The share of pixels of the picture within a few steps of the colour.
 double colourShare(const QImage& image, QColor colour)

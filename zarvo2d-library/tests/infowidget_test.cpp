@@ -247,8 +247,13 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
     }
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened[0][0].toString(), problem);
-    ASSERT_EQ(examples.count(), 1);
-    EXPECT_EQ(examples[0][0].toString(), "Magnetic & heat");
+    // The shipped groups, then the one added here.
+    ASSERT_EQ(examples.count(), 5);
+    EXPECT_EQ(examples[0][0].toString(), "Current field");
+    EXPECT_EQ(examples[1][0].toString(), "Electrostatic field");
+    EXPECT_EQ(examples[2][0].toString(), "Heat transfer");
+    EXPECT_EQ(examples[3][0].toString(), "Magnetic field");
+    EXPECT_EQ(examples[4][0].toString(), "Magnetic & heat");
 }
 
 TEST_F(InfoWidgetTest, ThePanelShowsTheProblemPageWhileTheProblemHasAField)
@@ -316,7 +321,7 @@ const char field[] = "info/FIELD_SECTION#1";
 TEST_P(ProblemPage, KeysFollowTheProblem)
 {
     const PageCase& c = GetParam();
-    Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + c.file);
+    Zarvo2D::scene()->readFromFileChecked(datadir() + "/tests/problems/" + c.file);
     FieldInfo* magnetic = Zarvo2D::problem()->fieldInfo("magnetic");
     ASSERT_NE(magnetic, nullptr);
     if (c.change)

@@ -117,7 +117,7 @@ protected:
     {
         const QString file = m_folder.filePath(name);
         QFile::remove(file);
-        EXPECT_TRUE(QFile::copy(datadir() + "/resources/examples/" + example, file));
+        EXPECT_TRUE(QFile::copy(datadir() + "/tests/problems/" + example, file));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return file;
     }

@@ -6,6 +6,9 @@
 
 #include "mainwindow_fixture.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+
 namespace
 {
 
@@ -514,11 +517,16 @@ TEST_F(MainWindowTest, ExampleProblemsOpenFromTheExamplesBrowser)
 {
     // The information panel under its header.
     EXPECT_NE(page(Properties)->findChild<InfoWidget*>(), nullptr);
-    const QDir folder(datadir() + "/resources/examples");
-    const QStringList problems = folder.entryList({"*.z2d"}, QDir::Files, QDir::Name);
-    ASSERT_GE(problems.count(), 3);
-    for (const QString& name : problems) {
-        const QString file = folder.absoluteFilePath(name);
+    // The examples lie in one folder per group.
+    QStringList problems;
+    QDirIterator shipped(datadir() + "/resources/examples", {"*.z2d"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (shipped.hasNext())
+        problems.append(QFileInfo(shipped.next()).absoluteFilePath());
+    problems.sort();
+    ASSERT_GE(problems.count(), 6);
+    for (const QString& file : problems) {
+        const QString name = QFileInfo(file).fileName();
         setModalDialogRunner([&](QDialog* dialog) {
             auto* browser = qobject_cast<ExamplesDialog*>(dialog);
             if (!browser)

@@ -449,9 +449,10 @@ TEST_F(MainWindowUser, ScriptRunAsksBeforeItReplacesAModifiedProblem)
     EXPECT_EQ(scene()->nodes->count(), 0);
 
     // The example ends with codrel.quit(): here it leaves the program running.
-    const QString example = datadir() + "/resources/examples/coil_and_iron_planar.py";
-    const QString installedPicture = datadir() + "/resources/examples/coil_and_iron_planar.png";
-    const QString picture = QDir::current().filePath("coil_and_iron_planar.png");
+    const QString example = datadir() + "/resources/examples/Magnetic field/solenoid_actuator.py";
+    const QString installedPicture =
+        datadir() + "/resources/examples/Magnetic field/solenoid_actuator.png";
+    const QString picture = QDir::current().filePath("solenoid_actuator.png");
     QFile::remove(installedPicture);
     QFile::remove(picture);
     m_nextFileName = example;

@@ -95,11 +95,16 @@ TEST_F(MaterialBrowserTest, TheTreeListsMatFilesByNameAndCustomMaterialsLast)
     EXPECT_EQ(custom->child(0)->data(0, Qt::UserRole).toString(),
               QDir(customFolder()).absoluteFilePath("a.b.mat"));
 
-    // The system library of the data folder comes first, folders and files by name.
+    // The system library of the data folder comes first, folders and files by file name ("a b.mat"
+    // before "a.mat").
     QStringList system = texts(root);
     system.removeLast();
-    EXPECT_EQ(system, QStringList({"Gases", "Metals"}));
-    EXPECT_EQ(texts(root->child(1)), QStringList({"Copper", "Iron"}));
+    EXPECT_EQ(system,
+              QStringList({"Electrical steels", "Ferrites", "Gases", "Insulators", "Liquids",
+                           "Metals", "Permanent magnets", "Soils", "Structural steels"}));
+    EXPECT_EQ(texts(root->child(5)),
+              QStringList({"Aluminium alloy 6061-T6", "Aluminium", "Brass CuZn37", "Copper",
+                           "Silver", "Stainless steel 304", "Titanium"}));
 
     // A folder leaves the page empty and the buttons disabled; a writable material enables them.
     dialog.tree()->setCurrentItem(custom);

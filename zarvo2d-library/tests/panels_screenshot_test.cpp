@@ -35,7 +35,7 @@ protected:
             GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
         Zarvo2D::scene()->clear();
         Zarvo2D::scene()->readFromFileChecked(datadir() +
-                                              "/resources/examples/coil_and_iron_planar.z2d");
+                                              "/tests/problems/coil_and_iron_planar.z2d");
         ASSERT_NE(Zarvo2D::problem()->fieldInfo("magnetic"), nullptr);
     }
     void TearDown() override { Zarvo2D::scene()->clear(); }

@@ -62,7 +62,7 @@ protected:
     void openCoil()
     {
         Zarvo2D::scene()->readFromFileChecked(datadir() +
-                                              "/resources/examples/coil_and_iron_planar.z2d");
+                                              "/tests/problems/coil_and_iron_planar.z2d");
         ASSERT_NE(problem()->fieldInfo("magnetic"), nullptr);
     }
     void build()

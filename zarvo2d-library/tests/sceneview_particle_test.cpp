@@ -278,7 +278,7 @@ TEST_F(ParticleViewTest, ScreenshotOfRevolvedTrajectories)
     if (!onRealDisplay())
         GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
     Zarvo2D::configComputer()->setValue(Config::Config_ShowAxes, false);
-    scene->readFromFileChecked(datadir() + "/resources/examples/solenoid_axisymmetric.z2d");
+    scene->readFromFileChecked(datadir() + "/tests/problems/solenoid_axisymmetric.z2d");
     Zarvo2D::problem()->solve(/* silent = */ false);
     ASSERT_TRUE(Zarvo2D::problem()->isSolved());
     // Two electrons from inside the coil outwards, each drawn four times a quarter turn apart.

@@ -55,7 +55,7 @@ protected:
 
     static void solve(PostVosmek& post, const QString& example, SceneViewPost3DMode mode)
     {
-        Zarvo2D::scene()->readFromFileChecked(datadir() + "/resources/examples/" + example);
+        Zarvo2D::scene()->readFromFileChecked(datadir() + "/tests/problems/" + example);
         setting()->setValue(ProblemSetting::View_ScalarView3DMode, static_cast<int>(mode));
         setting()->setValue(ProblemSetting::View_ScalarView3DBackground, true);
         Zarvo2D::problem()->solve(/* silent = */ false);

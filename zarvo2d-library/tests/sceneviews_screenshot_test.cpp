@@ -70,7 +70,7 @@ protected:
     static void solveCoil(PostVosmek& post)
     {
         Zarvo2D::scene()->readFromFileChecked(datadir() +
-                                              "/resources/examples/coil_and_iron_planar.z2d");
+                                              "/tests/problems/coil_and_iron_planar.z2d");
         Zarvo2D::problem()->solve(/* silent = */ false);
         ASSERT_TRUE(Zarvo2D::problem()->isSolved());
         post.refresh();

@@ -3,6 +3,7 @@
 #include "util/checkversion.h"
 #include "util/gui_utils.h"
 #include "util/system_utils.h"
+#include "util/util.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdint>
 
@@ -21,6 +23,12 @@ namespace
 constexpr int product_icon_size = 64;
 // Bytes in one MB as the memory row counts it.
 constexpr std::uint64_t bytes_per_megabyte = 1048576;
+
+// The index of the help pages in the data folder, as a link.
+QString helpPageUrl()
+{
+    return QUrl::fromLocalFile(datadir() + "/resources/help/index.html").toString();
+}
 
 QLabel* richTextLabel(const QString& html)
 {
@@ -92,23 +100,23 @@ void AboutDialog::createControls()
 
 QWidget* AboutDialog::createZarvo2D()
 {
+    // The project keeps its pages with the program: the help pages installed beside it. It has no
+    // address on the web, no page on a social network and no public issue tracker, so those lines
+    // are left out rather than pointing anywhere made up.
+    const QString help = helpPageUrl();
     const QString html =
         tr("<h3>Zarvo2D %1</h3>"
            "Zarvo2D is a multiphysics application for the solution of partial differential "
            "equations, built on the finite element library <a href=\"%2\">Vosmek2D</a>. It uses "
            "the higher-order finite element method (hp-FEM) with automatic adaptivity.<br/><br/>"
-           "Web page: <a href=\"%3\">%3</a><br/>"
-           "Social network: <a href=\"%4\">%4</a><br/>"
-           "Issues: <a href=\"%5\">%5</a><br/><br/>"
+           "Web page: <a href=\"%3\">the help pages installed with the program</a><br/><br/>"
            "<b>Authors:</b>"
            "<p>"
            "<b>Zarvo2D developers</b> - programming and design, Zarvo2D project<br/>"
            "<b>Vosmek developers</b> - finite element engine, Zarvo2D project<br/>"
            "<b>Physics module authors</b> - weak forms and modules, Zarvo2D project<br/>"
            "</p>")
-            .arg(QCoreApplication::applicationVersion().toHtmlEscaped(),
-                 "https://zarvo2d.example.org/vosmek", "https://zarvo2d.example.org",
-                 "https://social.example.org/zarvo2d", "https://zarvo2d.example.org/issues");
+            .arg(QCoreApplication::applicationVersion().toHtmlEscaped(), help, help);
 
     auto* image = new QLabel();
     image->setPixmap(icon("zarvo2d").pixmap(product_icon_size, product_icon_size));
@@ -127,13 +135,14 @@ QWidget* AboutDialog::createZarvo2D()
 QWidget* AboutDialog::createVosmek2D()
 {
     return textPage(tr("<h3>Vosmek2D</h3>"
-                       "Web page: <a href=\"%1\">%1</a><br/><br/>"
+                       "Web page: <a href=\"%1\">the help pages installed with the program</a>"
+                       "<br/><br/>"
                        "<b>Authors:</b>"
                        "<p>"
                        "<b>Vosmek developers</b> (hp-FEM engine)<br/>"
                        "<b>Zarvo2D project</b> (adaptivity and solvers)<br/>"
                        "</p>")
-                        .arg("https://zarvo2d.example.org/vosmek"));
+                        .arg(helpPageUrl()));
 }
 
 QWidget* AboutDialog::createLibraries()

@@ -2,9 +2,12 @@
 #include "gui_test_main.h"
 #include "util/system_utils.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 TEST(AboutDialog, TabsAndButtonsInOrder)
@@ -42,4 +45,27 @@ TEST(AboutDialog, MemoryInWholeMegabytes)
         labels.append(label->text());
     EXPECT_TRUE(labels.contains(expected)) << expected.toStdString();
     EXPECT_TRUE(labels.contains("Memory:"));
+}
+
+// The pages link only to what exists: the help pages installed with the program, or the home
+// pages of the libraries; no made-up addresses.
+TEST(AboutDialog, LinksLeadToInstalledPagesOrRealSites)
+{
+    AboutDialog dialog;
+    const QRegularExpression href("href=\"([^\"]*)\"");
+    int links = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        auto matches = href.globalMatch(label->text());
+        while (matches.hasNext()) {
+            const QUrl url(matches.next().captured(1));
+            ++links;
+            if (url.isLocalFile()) {
+                EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
+                continue;
+            }
+            EXPECT_EQ(url.scheme(), "https") << url.toString().toStdString();
+            EXPECT_FALSE(url.host().contains("example")) << url.toString().toStdString();
+        }
+    }
+    EXPECT_GT(links, 10);
 }

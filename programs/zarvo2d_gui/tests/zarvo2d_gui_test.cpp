@@ -194,27 +194,28 @@ TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
 }
 
 // The example script that ./run.sh runs without a display, started as run.sh starts it (under
-// xvfb-run, on the xcb platform): it opens, meshes and solves the coil beside the iron, prints its
+// xvfb-run, on the xcb platform): it opens, meshes and solves the solenoid actuator, prints its
 // results, saves a picture of the view in the working folder and ends the program.
 TEST_F(ZarvoGuiProgram, ExampleScriptRunsHeadlessToItsEnd)
 {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";
-    const QString script = QStringLiteral(ZARVO_EXAMPLES_DIR) + "/coil_and_iron_planar.py";
+    const QString script =
+        QStringLiteral(ZARVO_EXAMPLES_DIR) + "/Magnetic field/solenoid_actuator.py";
     auto process = start(
         {"-a", "-s", "-screen 0 1280x1024x24", "env", "QT_QPA_PLATFORM=xcb", program, "-s", script},
         folder(), /* display = */ false, xvfbRun);
     ASSERT_TRUE(process->waitForFinished(120000));
     const QString out = QString::fromUtf8(process->readAllStandardOutput());
     EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
-    // The closed form: H = H0 - J x in the coil, H0 = J a (mu_r + 1.5) / (mu_r + 2), with
-    // J = 1e6 A/m2, a = h = 10 mm, mu_r = 1000; the coil carries J a h = 100 A.
+    // The solenoid actuator: the force that pulls its plunger in, the coil's inductance and the
+    // picture of the field (the numbers themselves are checked by the examples test).
     for (const char* line :
-         {"Mesh: ", "Solved: ", "Hy = -4.995010e+03 A/m", "Hy = 4.990020e+00 A/m",
-          "Current in the coil: 1.000000e+02 A", "Picture of the view: "})
+         {"Mesh: ", "Solved: ", "Flux density in the air gap: ", "Force on the plunger: ",
+          "Inductance of the coil: ", "Picture of the field: "})
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
-    EXPECT_FALSE(QImage(path("coil_and_iron_planar.png")).isNull());
+    EXPECT_FALSE(QImage(path("solenoid_actuator.png")).isNull());
 }
 
 // Where the platform offers no OpenGL, the picture cannot be drawn: the script still ends the
@@ -223,10 +224,11 @@ TEST_F(ZarvoGuiProgram, ExampleScriptWithoutOpenGLEndsNormally)
 {
     ProgramRun run;
     ASSERT_TRUE(startsAndEnds(
-        {"-s", QStringLiteral(ZARVO_EXAMPLES_DIR) + "/coil_and_iron_planar.py"}, &run, 120000))
+        {"-s", QStringLiteral(ZARVO_EXAMPLES_DIR) + "/Magnetic field/solenoid_actuator.py"}, &run,
+        120000))
         << run.err.toStdString();
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("Current in the coil: 1.000000e+02 A")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Force on the plunger: ")) << run.out.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 <body>
 <img class="logo" src="{{ZARVO2D:h}}" alt="Zarvo2D">
 <h1>{{NAME:h}}</h1>
+{{PROBLEM_DETAILS}}
 <h2>{{BASIC_INFORMATION_LABEL:h}}</h2>
 <table class="info">
 <tr><td class="label">{{NAME_LABEL:h}}</td><td>{{NAME:h}}</td></tr>
@@ -29,6 +30,5 @@
 <tr><td class="label">{{LINEARITY_TYPE_LABEL:h}}</td><td>{{LINEARITY_TYPE:h}}</td></tr>
 </table>
 {{/FIELD_SECTION}}
-{{PROBLEM_DETAILS}}
 </body>
 </html>

@@ -14,7 +14,7 @@ namespace
 
 std::string example(const char* name)
 {
-    return QDir(ZARVO_EXAMPLES_DIR).filePath(name).toStdString();
+    return QDir(ZARVO_TEST_PROBLEMS_DIR).filePath(name).toStdString();
 }
 
 std::string fileText(const QString& name)
