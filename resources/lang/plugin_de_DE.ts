@@ -89,6 +89,125 @@
     </message>
   </context>
   <context>
+    <name>ElasticityInterface</name>
+    <message>
+      <source>The Young modulus of label %1 is %2: it must be greater than 0.</source>
+      <translation>Der Elastizitätsmodul der Marke %1 ist %2: er muss größer als 0 sein.</translation>
+    </message>
+    <message>
+      <source>The Poisson ratio of label %1 is %2: it must lie between -1 and 0.5 (both excluded).</source>
+      <translation>Die Querkontraktionszahl der Marke %1 ist %2: sie muss zwischen -1 und 0,5 liegen (beide ausgeschlossen).</translation>
+    </message>
+    <message>
+      <source>Structural analysis</source>
+      <translation>Strukturmechanik</translation>
+    </message>
+    <message>
+      <source>Steady state</source>
+      <translation>Stationär</translation>
+    </message>
+    <message>
+      <source>Fixed - fixed</source>
+      <translation>Fest - fest</translation>
+    </message>
+    <message>
+      <source>Fixed - free</source>
+      <translation>Fest - frei</translation>
+    </message>
+    <message>
+      <source>Free - fixed</source>
+      <translation>Frei - fest</translation>
+    </message>
+    <message>
+      <source>Free - free</source>
+      <translation>Frei - frei</translation>
+    </message>
+    <message>
+      <source>L2 norm</source>
+      <translation>L2-Norm</translation>
+    </message>
+    <message>
+      <source>H1 norm</source>
+      <translation>H1-Norm</translation>
+    </message>
+    <message>
+      <source>Young modulus</source>
+      <translation>Elastizitätsmodul</translation>
+    </message>
+    <message>
+      <source>Poisson ratio</source>
+      <translation>Querkontraktionszahl</translation>
+    </message>
+    <message>
+      <source>Force - x</source>
+      <translation>Kraft - x</translation>
+    </message>
+    <message>
+      <source>Force - y</source>
+      <translation>Kraft - y</translation>
+    </message>
+    <message>
+      <source>Temperature coefficient</source>
+      <translation>Wärmeausdehnungskoeffizient</translation>
+    </message>
+    <message>
+      <source>Temperature difference</source>
+      <translation>Temperaturdifferenz</translation>
+    </message>
+    <message>
+      <source>Reference temperature</source>
+      <translation>Bezugstemperatur</translation>
+    </message>
+    <message>
+      <source>Fixed - x</source>
+      <translation>Fest - x</translation>
+    </message>
+    <message>
+      <source>Fixed - y</source>
+      <translation>Fest - y</translation>
+    </message>
+    <message>
+      <source>Free - x</source>
+      <translation>Frei - x</translation>
+    </message>
+    <message>
+      <source>Free - y</source>
+      <translation>Frei - y</translation>
+    </message>
+    <message>
+      <source>Displacement</source>
+      <translation>Verschiebung</translation>
+    </message>
+    <message>
+      <source>Von Misses stress</source>
+      <translation>Vergleichsspannung nach von Mises</translation>
+    </message>
+    <message>
+      <source>Inner force</source>
+      <translation>Innere Kraft</translation>
+    </message>
+    <message>
+      <source>Volume</source>
+      <translation>Volumen</translation>
+    </message>
+    <message>
+      <source>Cross section</source>
+      <translation>Querschnitt</translation>
+    </message>
+    <message>
+      <source>Length</source>
+      <translation>Länge</translation>
+    </message>
+    <message>
+      <source>Surface</source>
+      <translation>Fläche</translation>
+    </message>
+    <message>
+      <source>Structural analysis is the determination of the effects of loads on physical structures and their components.    </source>
+      <translation>Die Strukturmechanik bestimmt die Wirkung von Lasten auf Tragwerke und ihre Bauteile.</translation>
+    </message>
+  </context>
+  <context>
     <name>ElectrostaticInterface</name>
     <message>
       <source>Electrostatic field</source>
@@ -136,7 +255,7 @@
     </message>
     <message>
       <source>Displacement</source>
-      <translation>Elektrische Flussdichte</translation>
+      <translation>Verschiebung</translation>
     </message>
     <message>
       <source>Energy density</source>
