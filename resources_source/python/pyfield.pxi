@@ -178,6 +178,7 @@ cdef vector[int] _indices(object items) except *:
 _solver_parameter_rows = (
     ("residual", "positive", "float", "NonlinearResidualNorm"),
     ("relative_change_of_solutions", "positive", "float", "NonlinearRelativeChangeOfSolutions"),
+    ("maximum_iterations", (1, 10000), "int", "NonlinearMaxIterations"),
     ("damping", None, "key", "damping"),
     ("damping_factor", (0.0, 1.0), "float", "NonlinearDampingCoeff"),
     ("damping_factor_decrease_ratio", None, "float", "NonlinearDampingFactorDecreaseRatio"),

@@ -89,9 +89,9 @@ TEST_F(FieldTest, NewFieldHasBuiltInSettingsAndTheModulesDefaults)
     EXPECT_EQ(field->availableLinearityTypes(),
               QList<LinearityType>({LinearityType_Linear, LinearityType_Picard}));
 
-    ASSERT_EQ(field->stringKeys().size(), 32);
+    ASSERT_EQ(field->stringKeys().size(), 33);
     EXPECT_EQ(field->stringKeys().first(), "NonlinearResidualNorm");
-    EXPECT_EQ(field->stringKeys().last(), "TimeUnit");
+    EXPECT_EQ(field->stringKeys().last(), "NonlinearMaxIterations");
     EXPECT_EQ(field->stringKeyToType("AdaptivitySteps"), FieldInfo::AdaptivitySteps);
     EXPECT_EQ(field->stringKeyToType("NoSuchSetting"), FieldInfo::Unknown);
     EXPECT_FALSE(field->value(FieldInfo::Unknown).isValid());
@@ -143,7 +143,7 @@ TEST_F(FieldTest, SettingsRoundTripThroughTheFileItems)
 
     XMLProblem::field_config config;
     field->save(&config);
-    ASSERT_EQ(config.field_item().size(), 32u);
+    ASSERT_EQ(config.field_item().size(), 33u);
     std::map<std::string, std::string> written;
     for (const auto& item : config.field_item())
         written[item.field_key()] = item.field_value();

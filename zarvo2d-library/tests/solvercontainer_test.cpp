@@ -399,8 +399,8 @@ QString percent(double value)
 } // namespace
 
 // Newton converges on the manufactured problem, and every step is one log line built from the
-// recorded residual norms, relative changes and damping coefficients; the end repeats the last
-// iteration in every list. Picard reaches the same solution with its own lines.
+// recorded residual norms, relative changes and damping coefficients; the lists hold one entry
+// per iterate, the last one the solution's. Picard reaches the same solution with its own lines.
 TEST(SolverContainer, NewtonAndPicardSolveTheManufacturedProblemWithTheirLogLines)
 {
     NonlinearProblem newtonProblem(LinearityType_Newton);
@@ -422,32 +422,36 @@ TEST(SolverContainer, NewtonAndPicardSolveTheManufacturedProblemWithTheirLogLine
     const QVector<double> residuals = recorded->residualNorms();
     const QVector<double> changes = recorded->relativeChangeOfSolutions();
     const QVector<double> damping = recorded->damping();
-    const int iterations = residuals.size() - 2;
-    ASSERT_GE(iterations, 3);
-    ASSERT_LE(iterations, 8);
-    ASSERT_EQ(changes.size(), residuals.size());
-    ASSERT_EQ(damping.size(), residuals.size());
+    // Entry k is the iterate of linear solve k + 1; the last one ended the solve unlogged.
+    const int entries = residuals.size();
+    ASSERT_GE(entries, 3);
+    ASSERT_LE(entries, 9);
+    ASSERT_EQ(changes.size(), entries);
+    ASSERT_EQ(damping.size(), entries);
 
-    QStringList expected = {"Solver (Newton): Initial step, error: " + number(residuals[0])};
-    for (int k = 1; k <= iterations; k++)
+    ASSERT_FALSE(log.messages.isEmpty());
+    EXPECT_TRUE(log.messages.first().startsWith("Solver (Newton): Initial step, error: "));
+    QStringList expected = {log.messages.first()};
+    for (int k = 1; k < entries; k++)
         expected.append(QString("Solver (Newton): Iteration: %1 (res. norm: %2, rel. change of "
                                 "sol.: %3 %, Jacobian recalculated, damping: 1)")
                             .arg(k)
-                            .arg(number(residuals[k]), percent(changes[k])));
-    // Every linear solve assembled its Jacobian: the initial one and one per iteration.
-    expected.append(QString("Solver (Newton): Calculation finished (Jacobian recalculated %1x)")
-                        .arg(iterations + 1));
+                            .arg(number(residuals[k - 1]), percent(changes[k - 1])));
+    // Every linear solve assembled its Jacobian.
+    expected.append(
+        QString("Solver (Newton): Calculation finished (Jacobian recalculated %1x)").arg(entries));
     EXPECT_EQ(log.messages, expected);
-    EXPECT_EQ(recorded->jacobianCalculations(), iterations + 1);
+    EXPECT_EQ(recorded->jacobianCalculations(), entries);
     // From zero, the first step changes the solution by all of it.
     EXPECT_EQ(percent(changes[0]), "100.00000");
-    EXPECT_EQ(percent(changes[1]), "100.00000");
+    for (int k = 0; k + 1 < entries; k++)
+        EXPECT_NE(changes[k], changes[k + 1]) << "entry " << k << " is listed twice";
     EXPECT_LT(residuals.last(), 1e-9);
     for (double d : damping)
         EXPECT_EQ(d, 1.0);
     EXPECT_EQ(log.chartPhases.first(), SolverZarvo::Phase_Init);
     EXPECT_EQ(log.chartPhases.last(), SolverZarvo::Phase_Finished);
-    EXPECT_EQ(log.chartSteps.size(), iterations + 2);
+    EXPECT_EQ(log.chartSteps.size(), entries);
 
     // Picard from zero, to a relative change of 1e-8 %.
     NonlinearProblem picardProblem(LinearityType_Picard);
@@ -466,14 +470,14 @@ TEST(SolverContainer, NewtonAndPicardSolveTheManufacturedProblemWithTheirLogLine
     const QVector<double> picardChanges = picard->solver()->relativeChangeOfSolutions();
     ASSERT_GE(picardChanges.size(), 3);
     QStringList picardExpected = {"Solver (Picard): Initial step"};
-    for (int k = 0; k + 1 < picardChanges.size(); k++)
+    for (int k = 0; k < picardChanges.size(); k++)
         picardExpected.append(QString("Solver (Picard): Iteration: %1 (rel. change of sol.: %2 %, "
                                       "damping: 1)")
                                   .arg(k + 1)
                                   .arg(percent(picardChanges[k])));
     picardExpected.append("Solver (Picard): Calculation finished");
     EXPECT_EQ(log.messages, picardExpected);
-    EXPECT_EQ(picardChanges.last(), picardChanges[picardChanges.size() - 2]);
+    EXPECT_NE(picardChanges.last(), picardChanges[picardChanges.size() - 2]);
     EXPECT_LT(picardChanges.last(), 1e-8);
     EXPECT_TRUE(picard->solver()->residualNorms().isEmpty());
     EXPECT_EQ(picard->solver()->jacobianCalculations(), 0);
@@ -552,6 +556,9 @@ TEST(SolverContainer, RefusedSettingsFailTheFactory)
         problem.set(c.setting, c.value);
         if (c.setting == FieldInfo::PicardAndersonNumberOfLastVectors)
             problem.set(FieldInfo::PicardAndersonAcceleration, true);
+        // Automatic damping starts from full steps; the coefficient is that of fixed damping.
+        if (c.setting == FieldInfo::NonlinearDampingCoeff)
+            problem.set(FieldInfo::NonlinearDampingType, int(DampingType_Fixed));
         std::string failure = "no failure";
         try {
             problem.container();
@@ -568,7 +575,8 @@ TEST(SolverContainer, RefusedSettingsFailTheFactory)
     EXPECT_NO_THROW(picard.container());
 }
 
-// An abort request stops a Newton solve at the next iteration boundary.
+// An abort request stops a Newton solve at the next iteration boundary, and the solve does not
+// read as finished.
 TEST(SolverContainer, AbortRequestStopsNewtonAtTheNextIteration)
 {
     NonlinearProblem problem(LinearityType_Newton);
@@ -586,9 +594,8 @@ TEST(SolverContainer, AbortRequestStopsNewtonAtTheNextIteration)
     };
     container->solve(nullptr);
 
-    ASSERT_EQ(log.messages.size(), 3) << log.messages.join("\n").toStdString();
+    ASSERT_EQ(log.messages.size(), 2) << log.messages.join("\n").toStdString();
     EXPECT_TRUE(log.messages[1].startsWith("Solver (Newton): Iteration: 1 "));
-    EXPECT_TRUE(log.messages[2].startsWith("Solver (Newton): Calculation finished"));
 }
 
 // Picard hands its current iterate to the linear solver as the initial guess; through the solver

@@ -262,14 +262,19 @@ Vosmek::MatrixSolverType Block::matrixSolver() const
 double Block::nonlinearResidualNorm() const
 {
     const double norm = smallest(m_fields, FieldInfo::NonlinearResidualNorm, largestDouble);
-    return norm == 0.0 ? 1e20 : norm;
+    return norm == 0.0 ? noNonlinearTolerance : norm;
 }
 
 double Block::nonlinearRelativeChangeOfSolutions() const
 {
     const double change =
         smallest(m_fields, FieldInfo::NonlinearRelativeChangeOfSolutions, largestDouble);
-    return change == 0.0 ? 1e20 : change;
+    return change == 0.0 ? noNonlinearTolerance : change;
+}
+
+int Block::nonlinearMaxIterations() const
+{
+    return largest(m_fields, FieldInfo::NonlinearMaxIterations, 1);
 }
 
 DampingType Block::nonlinearDampingType() const

@@ -101,8 +101,13 @@ public:
     bool adaptivityUseAniso() const;
     bool adaptivityFinerReference() const;
     Vosmek::MatrixSolverType matrixSolver() const;
+    /// What a nonlinear tolerance setting of 0 (none) arrives as: a bound every measure is
+    /// below.
+    static constexpr double noNonlinearTolerance = 1e20;
     double nonlinearResidualNorm() const;
     double nonlinearRelativeChangeOfSolutions() const;
+    /// The largest iteration limit of the fields.
+    int nonlinearMaxIterations() const;
     DampingType nonlinearDampingType() const;
     double nonlinearDampingCoeff() const;
     bool newtonReuseJacobian() const;

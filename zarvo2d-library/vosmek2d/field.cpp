@@ -248,7 +248,9 @@ const std::vector<SettingEntry>& settingTable()
         {FieldInfo::NonlinearDampingType, "NonlinearDampingType", 0},
         {FieldInfo::NonlinearDampingCoeff, "NonlinearDampingCoeff", 0.8},
         {FieldInfo::NewtonReuseJacobian, "NewtonReuseJacobian", true},
-        {FieldInfo::NewtonJacobianReuseRatio, "NewtonJacobianReuseRatio", 0.8},
+        // A reused Jacobian must cut the residual tenfold: a weaker cut keeps a chord iteration
+        // that converges linearly where Newton's converges quadratically.
+        {FieldInfo::NewtonJacobianReuseRatio, "NewtonJacobianReuseRatio", 0.1},
         {FieldInfo::NonlinearDampingFactorDecreaseRatio, "NonlinearDampingFactorDecreaseRatio",
          1.2},
         {FieldInfo::NewtonMaxStepsReuseJacobian, "NewtonMaxStepsReuseJacobian", 20},
@@ -277,6 +279,8 @@ const std::vector<SettingEntry>& settingTable()
         {FieldInfo::LinearSolverIterToleranceAbsolute, "LinearSolverIterToleranceAbsolute", 1e-16},
         {FieldInfo::LinearSolverIterIters, "LinearSolverIterIters", 1000},
         {FieldInfo::TimeUnit, "TimeUnit", QString("s")},
+        // A nonlinear solve that has not converged by then stops with the reason.
+        {FieldInfo::NonlinearMaxIterations, "NonlinearMaxIterations", 100},
     };
     return table;
 }

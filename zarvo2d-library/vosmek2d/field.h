@@ -74,7 +74,8 @@ public:
         LinearSolverIterPreconditioner = 29,
         LinearSolverIterToleranceAbsolute = 30,
         LinearSolverIterIters = 31,
-        TimeUnit = 32
+        TimeUnit = 32,
+        NonlinearMaxIterations = 33
     };
 
     /// Loads the field's plug-in, takes the built-in settings and chooses the lowest analysis the

@@ -26,6 +26,7 @@
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problemsolver.h"
 #include "vosmek2d/solutionstore.h"
+#include "vosmek2d/solvercontainer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -445,25 +446,33 @@ void Problem::solve(bool silent)
         }
         return;
     } catch (const Vosmek::Exceptions::NonlinearException& e) {
-        const QString newton = tr("Solver (Newton)");
+        // Reported under the solver that failed.
+        const auto* failure = dynamic_cast<const NonlinearSolverFailure*>(&e);
+        const QString name = failure ? failure->solverName() : QStringLiteral("Newton");
+        const QString module = tr("Solver (%1)").arg(name);
         switch (e.get_state()) {
         case 1:
-            log()->printError(newton, tr("Newton solver did not converge."));
+            // Picard ends so when its change stops falling.
+            if (failure && name == QLatin1String("Picard"))
+                log()->printError(module, tr("Picard solver stagnates: the change of the "
+                                             "solution no longer falls."));
+            else
+                log()->printError(module, tr("%1 solver did not converge.").arg(name));
             break;
         case 2:
-            log()->printError(newton, tr("Damping coefficient below minimum."));
+            log()->printError(module, tr("Damping coefficient below minimum."));
             break;
         case 3:
-            log()->printError(newton, tr("Residual norm exceeded limit."));
+            log()->printError(module, tr("Residual norm exceeded limit."));
             break;
         case 4:
-            log()->printError(newton, tr("Number of iterations exceeded limit."));
+            log()->printError(module, tr("Number of iterations exceeded limit."));
             break;
         case 5:
-            log()->printError(newton, tr("An error occurred in Newton solver."));
+            log()->printError(module, tr("An error occurred in %1 solver.").arg(name));
             break;
         default:
-            log()->printError(newton, tr("Newton solver failed from unknown reason."));
+            log()->printError(module, tr("%1 solver failed from unknown reason.").arg(name));
             break;
         }
     } catch (const Vosmek::Exceptions::Exception& e) {

@@ -28,10 +28,33 @@ namespace
 
 using Vosmek::Solvers::NonlinearMatrixSolver;
 
-// The engine's limits of the nonlinear solves; the block has no setting for them.
-constexpr int newtonMaxIterations = 500;
+// The engine's residual limit of Newton solves; the block has no setting for it.
 constexpr double newtonMaxResidualNorm = 1e15;
-constexpr int picardMaxIterations = 50;
+
+// Without a residual norm of its own (the setting 0), a nonlinear solve also waits until the
+// residual has fallen this far below the initial one: the relative change of the solution alone
+// stops while the flux next to a Dirichlet boundary is still percent off.
+constexpr double defaultResidualRatio = 1e-6;
+
+/// Both stopping rules of a nonlinear solve, which must hold together: the residual (the block's
+/// norm, or the default drop from the initial residual) and the relative change of the
+/// solution. Then the iteration limit.
+template <typename Scalar>
+void setStoppingRules(NonlinearMatrixSolver<Scalar>& solver, const Block* block)
+{
+    using namespace Vosmek::Solvers;
+    solver.clear_tolerances();
+    if (block->nonlinearResidualNorm() >= Block::noNonlinearTolerance)
+        solver.set_tolerance(defaultResidualRatio, ResidualRatioToInitial,
+                             /* all_required = */ true);
+    else
+        solver.set_tolerance(block->nonlinearResidualNorm(), AbsoluteResidual,
+                             /* all_required = */ true);
+    // The setting is in percent; the engine measures a fraction.
+    solver.set_tolerance(block->nonlinearRelativeChangeOfSolutions() / 100.0,
+                         RelativeSolutionChange, /* all_required = */ true);
+    solver.set_max_allowed_iterations(block->nonlinearMaxIterations());
+}
 
 /// Damping of a Newton or Picard solver from the block's damping settings.
 template <typename Scalar>
@@ -45,8 +68,11 @@ void setDamping(NonlinearMatrixSolver<Scalar>& solver, const Block* block)
         solver.set_manual_damping_coeff(true, block->nonlinearDampingCoeff());
         break;
     case DampingType_Automatic:
+        // Automatic damping tries the full step first and shortens only a step that fails to
+        // improve: a linear problem is solved by its first Newton step, and a shortened step
+        // grows back to the full one after the block's number of successful steps.
         solver.set_manual_damping_coeff(false, 1.0);
-        solver.set_initial_auto_damping_coeff(block->nonlinearDampingCoeff());
+        solver.set_initial_auto_damping_coeff(1.0);
         solver.set_necessary_successful_steps_to_increase(
             static_cast<unsigned int>(block->nonlinearStepsToIncreaseDampingFactor()));
         break;
@@ -192,14 +218,7 @@ NewtonSolverContainer<Scalar>::NewtonSolverContainer(Block* block)
     NewtonSolverZarvo<Scalar>& newton = *solver;
     this->adoptSolver(std::move(solver));
 
-    using namespace Vosmek::Solvers;
-    newton.clear_tolerances();
-    newton.set_tolerance(block->nonlinearResidualNorm(), AbsoluteResidual,
-                         /* all_required = */ true);
-    // The setting is in percent; the engine measures a fraction.
-    newton.set_tolerance(block->nonlinearRelativeChangeOfSolutions() / 100.0,
-                         RelativeSolutionChange, /* all_required = */ true);
-    newton.set_max_allowed_iterations(newtonMaxIterations);
+    setStoppingRules<Scalar>(newton, block);
     newton.set_max_allowed_residual_norm(newtonMaxResidualNorm);
     newton.set_sufficient_improvement_factor_jacobian(block->newtonJacobianReuseRatio());
     newton.set_sufficient_improvement_factor(block->nonlinearDampingFactorDecreaseRatio());
@@ -213,7 +232,11 @@ NewtonSolverContainer<Scalar>::NewtonSolverContainer(Block* block)
 template <typename Scalar> Scalar* NewtonSolverContainer<Scalar>::solve(Scalar* initial)
 {
     this->solver()->clearRecord();
-    return this->engineSolve(initial);
+    try {
+        return this->engineSolve(initial);
+    } catch (const Vosmek::Exceptions::NonlinearException& e) {
+        throw NonlinearSolverFailure(e.get_state(), QStringLiteral("Newton"));
+    }
 }
 
 // Picard
@@ -226,13 +249,13 @@ PicardSolverContainer<Scalar>::PicardSolverContainer(Block* block)
     PicardSolverZarvo<Scalar>& picard = *solver;
     this->adoptSolver(std::move(solver));
 
-    using namespace Vosmek::Solvers;
-    picard.clear_tolerances();
-    picard.set_tolerance(block->nonlinearRelativeChangeOfSolutions() / 100.0,
-                         RelativeSolutionChange, /* all_required = */ false);
-    picard.set_max_allowed_iterations(picardMaxIterations);
+    setStoppingRules<Scalar>(picard, block);
     setDamping<Scalar>(picard, block);
     if (block->picardAndersonAcceleration()) {
+        // The extrapolation mixes the iterates by its beta; automatic damping, which judges a
+        // step by the change before it, would shorten the steps the extrapolation takes.
+        if (block->nonlinearDampingType() == DampingType_Automatic)
+            picard.set_manual_damping_coeff(true, 1.0);
         picard.set_anderson_acceleration(true);
         picard.set_anderson_vector_count(block->picardAndersonNumberOfLastVectors());
         picard.set_anderson_beta(block->picardAndersonBeta());
@@ -244,7 +267,11 @@ PicardSolverContainer<Scalar>::PicardSolverContainer(Block* block)
 template <typename Scalar> Scalar* PicardSolverContainer<Scalar>::solve(Scalar* initial)
 {
     this->solver()->clearRecord();
-    return this->engineSolve(initial);
+    try {
+        return this->engineSolve(initial);
+    } catch (const Vosmek::Exceptions::NonlinearException& e) {
+        throw NonlinearSolverFailure(e.get_state(), QStringLiteral("Picard"));
+    }
 }
 
 // The factory

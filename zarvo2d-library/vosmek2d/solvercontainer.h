@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/exceptions.h"
 #include "space/settable_spaces.h"
 
 #include <QSharedPointer>
@@ -23,6 +24,21 @@ namespace Vosmek::Vosmek2D
 template <typename Scalar> class Solver;
 template <typename Scalar> class WeakForm;
 } // namespace Vosmek::Vosmek2D
+
+/// A nonlinear solve of a block that failed: the engine's state, and the solver that reports it
+/// ("Newton" or "Picard", the log module "Solver (%1)").
+class NonlinearSolverFailure : public Vosmek::Exceptions::NonlinearException
+{
+public:
+    NonlinearSolverFailure(int state, QString solverName)
+        : NonlinearException(state, "NonlinearException"), m_solverName(std::move(solverName))
+    {
+    }
+    const QString& solverName() const { return m_solverName; }
+
+private:
+    QString m_solverName;
+};
 
 /// The holder of the engine solver of one block: it owns the solver object that matches the
 /// block's linearity, configures it once from the block's settings and offers the few operations

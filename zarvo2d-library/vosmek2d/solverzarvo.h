@@ -46,6 +46,11 @@ public:
 protected:
     /// Whether the solve may go on: the problem is not asked to abort.
     static bool mayContinue();
+    /// Whether the end of a solve would record the iteration that is already the last entry.
+    bool repeatsLastStep(int iteration) const
+    {
+        return m_phase == Phase_Finished && !m_steps.isEmpty() && m_steps.last() == iteration;
+    }
 
     Block* m_block;
     Phase m_phase = Phase_None;

@@ -48,19 +48,25 @@ template <typename Scalar> void NewtonSolverZarvo<Scalar>::reportStep()
     // In the first iteration only the start and the new iterate are recorded, and the start may
     // be zero: the change is measured against the new iterate.
     const double referenceNorm = beforeLastOf(solutionNorms, 3);
+    const double relativeChange = 100.0 * lastOf(changes) / referenceNorm;
 
-    m_steps.append(iteration);
-    m_residualNorms.append(lastOf(residuals));
-    m_solutionNorms.append(lastOf(solutionNorms));
-    m_relativeChangeOfSolutions.append(100.0 * lastOf(changes) / referenceNorm);
+    // One entry per iterate: the start has none (the initial step's change belongs to the first
+    // iterate), and a solve that ends right after the iteration it recorded adds no second one.
+    const bool skip = m_phase == Phase_Init || repeatsLastStep(iteration);
+    if (!skip) {
+        m_steps.append(iteration);
+        m_residualNorms.append(lastOf(residuals));
+        m_solutionNorms.append(lastOf(solutionNorms));
+        m_relativeChangeOfSolutions.append(relativeChange);
+    }
 
     VOSMEK_ASSERT(m_steps.size() == m_residualNorms.size());
     VOSMEK_ASSERT(m_steps.size() == m_solutionNorms.size());
     VOSMEK_ASSERT(m_steps.size() == m_relativeChangeOfSolutions.size());
 
     const QString module = tr("Solver (Newton)");
-    const QString residual = QString::number(m_residualNorms.last());
-    const QString change = QString::number(m_relativeChangeOfSolutions.last(), 'f', 5);
+    const QString residual = QString::number(lastOf(residuals));
+    const QString change = QString::number(relativeChange, 'f', 5);
     switch (m_phase) {
     case Phase_Init:
         VOSMEK_ASSERT(iteration == 0);
@@ -84,16 +90,19 @@ template <typename Scalar> void NewtonSolverZarvo<Scalar>::reportStep()
         const auto& flags =
             OutputAttachable::get_parameter_value(this->jacobian_recalculated_flags);
         m_jacobianCalculations = static_cast<int>(std::count(flags.begin(), flags.end(), true));
-        Zarvo2D::log()->printMessage(
-            module,
-            tr("Calculation finished (Jacobian recalculated %1x)").arg(m_jacobianCalculations));
+        // A failed solve is reported with its reason by the problem, not as finished.
+        if (this->get_solve_converged())
+            Zarvo2D::log()->printMessage(
+                module,
+                tr("Calculation finished (Jacobian recalculated %1x)").arg(m_jacobianCalculations));
         break;
     }
     default:
         VOSMEK_ASSERT(0);
     }
 
-    m_damping.append(lastDamping);
+    if (!skip)
+        m_damping.append(lastDamping);
     Zarvo2D::log()->updateNonlinearChartInfo(m_phase, m_steps, m_relativeChangeOfSolutions);
 }
 
@@ -151,9 +160,12 @@ template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
     const double previousDamping = beforeLastOf(dampingFactors, 2);
     const double referenceNorm = beforeLastOf(solutionNorms, 2);
 
-    m_steps.append(iteration);
-    m_solutionNorms.append(lastOf(solutionNorms));
-    m_relativeChangeOfSolutions.append(100.0 * lastOf(changes) / referenceNorm);
+    const bool skip = repeatsLastStep(iteration);
+    if (!skip) {
+        m_steps.append(iteration);
+        m_solutionNorms.append(lastOf(solutionNorms));
+        m_relativeChangeOfSolutions.append(100.0 * lastOf(changes) / referenceNorm);
+    }
 
     VOSMEK_ASSERT(m_steps.size() == m_solutionNorms.size());
     VOSMEK_ASSERT(m_steps.size() == m_relativeChangeOfSolutions.size());
@@ -166,13 +178,15 @@ template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
                              QString::number(m_relativeChangeOfSolutions.last(), 'f', 5)));
         break;
     case Phase_Finished:
-        Zarvo2D::log()->printMessage(module, tr("Calculation finished"));
+        if (this->get_solve_converged())
+            Zarvo2D::log()->printMessage(module, tr("Calculation finished"));
         break;
     default:
         VOSMEK_ASSERT(0);
     }
 
-    m_damping.append(lastDamping);
+    if (!skip)
+        m_damping.append(lastDamping);
     Zarvo2D::log()->updateNonlinearChartInfo(m_phase, m_steps, m_relativeChangeOfSolutions);
 }
 

@@ -3,9 +3,11 @@
 // reference solutions.
 #include "app_environment.h"
 #include "scene.h"
+#include "sceneedge.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
@@ -16,7 +18,9 @@
 #include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <suitesparse/umfpack.h>
+#include <vector>
 
 namespace
 {
@@ -106,9 +110,41 @@ protected:
         return error;
     }
 
+    /// The heat flowing out of the field through one edge of the scene.
+    static double heatFlow(FieldInfo* field, int edge)
+    {
+        for (SceneEdge* e : Zarvo2D::scene()->edges->items())
+            e->setSelected(e == Zarvo2D::scene()->edges->at(edge));
+        return std::unique_ptr<IntegralValue>(
+                   field->plugin()->surfaceIntegral(field, 0, 0, SolutionMode_Normal))
+            ->values()["heat_heat_flux"];
+    }
+
+    /// What the solve recorded of its nonlinear iterations.
+    static SolutionStore::SolutionRunTimeDetails record(FieldInfo* field)
+    {
+        return Zarvo2D::solutionStore()->multiSolutionRunTimeDetail(
+            FieldSolutionID(field, 0, 0, SolutionMode_Normal));
+    }
+
     QMetaObject::Connection connection;
     QStringList errors;
 };
+
+/// The right face's temperature of the radiating slab: lambda (T_hot - T_R) / L =
+/// sigma eps (T_R^4 - T_amb^4), solved by Newton's method.
+double radiatingFaceTemperature()
+{
+    const double lambda = 2.0, L = 0.1, hot = 1000.0, eps = 0.8, ambient = 300.0;
+    double right = 500.0;
+    for (int k = 0; k < 50; k++) {
+        const double f =
+            lambda * (hot - right) / L - sigma * eps * (std::pow(right, 4) - std::pow(ambient, 4));
+        const double df = -lambda / L - 4 * sigma * eps * std::pow(right, 3);
+        right -= f / df;
+    }
+    return right;
+}
 
 // -lambda T'' = Q, T(0) = 300, -lambda T'(L) = h (T(L) - T_ext): a quadratic that p = 2 holds.
 TEST_F(HeatSolve, SlabWithSourceAndConvection)
@@ -162,19 +198,12 @@ TEST_F(HeatSolve, TemperatureDependentConductivityByPicardAndNewton)
     }
 }
 
-// lambda (T_hot - T_R) / L = sigma eps (T_R^4 - T_amb^4), solved for T_R by Newton's method;
-// the temperature is linear in x. A linear problem radiates with the coefficient taken at the
-// ambient temperature, 4 sigma eps T_amb^3.
+// The temperature is linear in x between the hot face and the radiating one. A linear problem
+// radiates with the coefficient taken at the ambient temperature, 4 sigma eps T_amb^3.
 TEST_F(HeatSolve, RadiationBalance)
 {
     const double lambda = 2.0, L = 0.1, hot = 1000.0, eps = 0.8, ambient = 300.0;
-    double right = 500.0;
-    for (int k = 0; k < 50; k++) {
-        const double f =
-            lambda * (hot - right) / L - sigma * eps * (std::pow(right, 4) - std::pow(ambient, 4));
-        const double df = -lambda / L - 4 * sigma * eps * std::pow(right, 3);
-        right -= f / df;
-    }
+    const double right = radiatingFaceTemperature();
     const double hr = 4 * sigma * eps * std::pow(ambient, 3);
     const double linearRight = (lambda * hot / L + hr * ambient) / (lambda / L + hr);
 
@@ -189,6 +218,74 @@ TEST_F(HeatSolve, RadiationBalance)
         ASSERT_NE(field, nullptr);
         const auto exact = [&](double x) { return hot + (c.right - hot) * x / L; };
         EXPECT_LT(largestError(temperature(field), 0, L, 0, 0.02, exact), 1e-6 * (hot - right));
+    }
+}
+
+// A field keeps the module's stopping rules and damping: the residual must fall as well as the
+// relative change, automatic damping takes full steps unless a step fails, and the heat that flows
+// through the faces of the k(T) slab is right to 1e-4 with Newton, Picard and Picard with Anderson
+// acceleration alike.
+TEST_F(HeatSolve, DefaultStoppingRulesGiveTheHeatFlow)
+{
+    // theta = 10 T + 0.025 T^2 changes by 6000 W/m across the 0.1 m slab, 0.02 m high.
+    const double flow = 6000.0 / 0.1 * 0.02;
+    for (const char* file : {"defaults_conductivity_newton.z2d", "defaults_conductivity_picard.z2d",
+                             "defaults_conductivity_anderson.z2d"}) {
+        SCOPED_TRACE(file);
+        FieldInfo* field = solve(file);
+        ASSERT_NE(field, nullptr);
+        const double cold = heatFlow(field, 3), hot = heatFlow(field, 1);
+        std::printf("  %s: %d iterations, heat flow %.7f W in, %.7f W out (exact %g W)\n", file,
+                    record(field).relativeChangeOfSolutions().size(), -hot, cold, flow);
+        EXPECT_NEAR(cold, flow, 1e-4 * flow);
+        EXPECT_NEAR(-hot, flow, 1e-4 * flow);
+    }
+}
+
+// Newton's first full step solves a linear problem: the solve ends there, on the residual that
+// the step left at round-off, with the linear solver's solution.
+TEST_F(HeatSolve, LinearProblemTakesOneNewtonStep)
+{
+    const std::vector<double> xs = {0.0, 0.013, 0.05, 0.081, 0.1};
+    std::vector<double> linear;
+    FieldInfo* field = solve("slab.z2d");
+    ASSERT_NE(field, nullptr);
+    for (double x : xs)
+        linear.push_back(temperature(field)->get_pt_value(x, 0.025)->val[0]);
+
+    field = solve("defaults_slab_newton.z2d");
+    ASSERT_NE(field, nullptr);
+    const SolutionStore::SolutionRunTimeDetails details = record(field);
+    double difference = 0.0;
+    for (size_t i = 0; i < xs.size(); i++)
+        difference =
+            std::max(difference,
+                     std::abs(temperature(field)->get_pt_value(xs[i], 0.025)->val[0] - linear[i]));
+    std::printf("  linear slab by Newton: %d iteration, %d Jacobian, residual %.3e, largest "
+                "difference to the linear solve %.3e K\n",
+                details.relativeChangeOfSolutions().size(), details.jacobianCalculations(),
+                details.newtonResidual().value(0), difference);
+    EXPECT_EQ(details.relativeChangeOfSolutions().size(), 1);
+    EXPECT_EQ(details.jacobianCalculations(), 1);
+    EXPECT_LT(difference, 1e-9 * 300.0);
+}
+
+// With the default settings the radiating face ends at the root of its balance; every Newton step
+// after the first is a full one.
+TEST_F(HeatSolve, RadiatingFaceReachesItsTemperatureWithTheDefaults)
+{
+    const double right = radiatingFaceTemperature();
+    for (const char* file : {"defaults_radiation_newton.z2d", "defaults_radiation_picard.z2d"}) {
+        SCOPED_TRACE(file);
+        FieldInfo* field = solve(file);
+        ASSERT_NE(field, nullptr);
+        const double face = temperature(field)->get_pt_value(0.1 - 1e-9, 0.01)->val[0];
+        const SolutionStore::SolutionRunTimeDetails details = record(field);
+        std::printf("  %s: %d iterations, T_R = %.8f K (exact %.8f K)\n", file,
+                    details.relativeChangeOfSolutions().size(), face, right);
+        EXPECT_NEAR(face, right, 1e-5 * right);
+        // Automatic damping ends on full steps.
+        EXPECT_EQ(details.newtonDamping().value(details.newtonDamping().size() - 1), 1.0);
     }
 }
 

@@ -466,15 +466,10 @@ protected:
         prepare_system(*this, n);
         PicardMatrixSolver<double>::prepare_solving(coeff_vec);
     }
-    void assemble_residual(bool) override { assemble_at_point(false, true); }
-    void assemble_jacobian(bool keep_previous) override
-    {
-        // As the finite-element Picard solver does: from the second iteration on, keep the
-        // matrix of the previous iteration for the residual.
-        if (keep_previous && get_current_iteration_number() >= 2)
-            previous_jacobian = get_jacobian()->duplicate();
-        assemble_at_point(true, false);
-    }
+    // As the finite-element Picard solver does: the residual's assembly also assembles the
+    // matrix at the iterate, which the next solve then takes.
+    void assemble_residual(bool) override { assemble_at_point(true, true); }
+    void assemble_jacobian(bool) override {}
     void assemble(bool, bool) override { assemble_at_point(true, true); }
 
     void assemble_at_point(bool with_matrix, bool with_rhs)
@@ -521,13 +516,12 @@ TEST(PicardMatrixSolver, AndersonWithThreeVectorsExtrapolatesOnceThreeAreStored)
     solver.solve(nullptr);
 
     // Initial guess 0 and the iterates 1 and 1.5 are plain; the extrapolation of a linear map
-    // from three iterates is its fixed point (Aitken), the linearisation point of every later
-    // assembly.
-    ASSERT_GE(solver.points.size(), 4u);
+    // from three iterates is its fixed point (Aitken), the linearisation point of every
+    // assembly after the one at 1.
+    ASSERT_GE(solver.points.size(), 3u);
     EXPECT_EQ(solver.points[0][0], 0.0);
     EXPECT_EQ(solver.points[1][0], 1.0);
-    EXPECT_EQ(solver.points[2][0], 1.0);
-    for (std::size_t k = 3; k < solver.points.size(); ++k)
+    for (std::size_t k = 2; k < solver.points.size(); ++k)
         EXPECT_NEAR(solver.points[k][0], 2.0, 1e-14) << "assembly " << k;
     EXPECT_NEAR(solver.get_sln_vector()[0], 2.0, 1e-14);
     EXPECT_LT(solver.get_num_iters(), 10);
@@ -555,10 +549,11 @@ TEST(PicardMatrixSolver, AndersonNeedsAtLeastTwoVectors)
     EXPECT_EQ(solver.get_anderson_vector_count(), 3);
 }
 
-TEST(PicardMatrixSolver, ResidualUsesThePreviousMatrixOnceThereIsOne)
+TEST(PicardMatrixSolver, ResidualIsThatOfTheIterate)
 {
-    // A(w) = 1 + w, b = 2: the fixed point is 1. The residual norm of the first tests uses the
-    // current matrix; after the copy of a previous matrix exists it uses that copy.
+    // A(w) = 1 + w, b = 2: the fixed point is 1. The residual norm is |A(u) u - b| at each
+    // iterate u, with the matrix assembled at u (with the matrix of the solve that gave u it
+    // would vanish by construction).
     MockPicard solver(1,
                       [](const double* w, std::vector<double>& matrix, std::vector<double>& rhs) {
                           matrix = {1.0 + w[0]};
@@ -571,15 +566,10 @@ TEST(PicardMatrixSolver, ResidualUsesThePreviousMatrixOnceThereIsOne)
 
     const std::vector<double> u_norms = record(solver.solution_norms);
     const std::vector<double> r = record(solver.residual_norms);
-    // Initial: A(0) = 1, u = 0: |1 * 0 - 2| = 2.
+    // Initial: A(0) = 1, u = 0: |1 * 0 - 2| = 2. Then u1 = 2, u2 = 2/3, u3 = 1.2.
     EXPECT_DOUBLE_EQ(r[0], 2.0);
-    // First main step, current matrix A(0) at u1 = 2: |2 - 2| = 0.
-    EXPECT_DOUBLE_EQ(r[1], 0.0);
-    // Second main step, still the current matrix A(2) = 3 (assembled at iteration 1) at
-    // u2 = 2/3: |3 * 2/3 - 2| = 0.
-    EXPECT_NEAR(r[2], 0.0, 1e-15);
-    // Third: the previous matrix A(2) = 3, copied before A(2/3) was assembled, at u3 = 1.2:
-    // |3 * 1.2 - 2| = 1.6.
+    EXPECT_NEAR(r[1], 4.0, 1e-14);
+    EXPECT_NEAR(r[2], 8.0 / 9.0, 1e-14);
     EXPECT_NEAR(u_norms[3], 1.2, 1e-15);
-    EXPECT_NEAR(r[3], 1.6, 1e-14);
+    EXPECT_NEAR(r[3], 0.64, 1e-14);
 }

@@ -311,10 +311,11 @@ TEST_F(ScriptField, ParameterDictionaries)
 {
     py("s = f.solver_parameters\nm = f.matrix_solver_parameters\na = f.adaptivity_parameters");
     EXPECT_EQ(pyValue("s"),
-              "{'residual': 0.0, 'relative_change_of_solutions': 0.1, 'damping': 'automatic', "
+              "{'residual': 0.0, 'relative_change_of_solutions': 0.1, 'maximum_iterations': 100, "
+              "'damping': 'automatic', "
               "'damping_factor': 0.8, 'damping_factor_decrease_ratio': 1.2, "
               "'damping_factor_increase_steps': 1, 'jacobian_reuse': True, "
-              "'jacobian_reuse_ratio': 0.8, 'jacobian_reuse_steps': 20, "
+              "'jacobian_reuse_ratio': 0.1, 'jacobian_reuse_steps': 20, "
               "'anderson_acceleration': False, 'anderson_last_vectors': 3, 'anderson_beta': 0.2}");
     EXPECT_EQ(pyValue("m"), "{'tolerance': 1e-16, 'iterations': 1000, 'method': 'bicgstab', "
                             "'preconditioner': 'ilu'}");
@@ -341,7 +342,7 @@ TEST_F(ScriptField, ParameterDictionaries)
                           "range (1 - 5)"},
                          {"['unknown'] = 1", "KeyError: \"Invalid key. Valid keys: "
                                              "['residual', 'relative_change_of_solutions', "
-                                             "'damping', 'damping_factor', "
+                                             "'maximum_iterations', 'damping', 'damping_factor', "
                                              "'damping_factor_decrease_ratio', "
                                              "'damping_factor_increase_steps', "
                                              "'jacobian_reuse', 'jacobian_reuse_ratio', "

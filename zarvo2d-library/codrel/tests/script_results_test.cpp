@@ -230,6 +230,21 @@ TEST_F(ScriptUnsolved, SolverDumpsAreFound)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pyValue("m.filename_rhs()")).remove('\'')));
 }
 
+// The flux density and the remanence have short names of their own: "Br" is the flux density
+// (its magnitude beside "Brx" and "Bry"), "Brm" the remanence of a magnet.
+TEST_F(ScriptUnsolved, FluxDensityAndRemanenceHaveTheirOwnShortNames)
+{
+    ASSERT_EQ(py(strips + std::string("m.modify_material('Iron', {'magnetic_permeability': 1000, "
+                                      "'magnetic_remanence': 1.2, "
+                                      "'magnetic_remanence_angle': 90})\n"
+                                      "problem.solve()\n"
+                                      "v = m.local_values(0.025, 0.005)")),
+              "None");
+    EXPECT_EQ(pyValue("abs(v['Br'] - (v['Brx']**2 + v['Bry']**2)**0.5) < 1e-12 * v['Br']"), "True");
+    EXPECT_EQ(pyValue("abs(v['Brm'] - 1.2) < 1e-12"), "True");
+    EXPECT_EQ(pyValue("abs(v['Br'] - 1.2) > 0.1"), "True") << pyValue("v");
+}
+
 TEST_F(ScriptUnsolved, EveryResultNeedsASolution)
 {
     ASSERT_EQ(py(strips), "None");

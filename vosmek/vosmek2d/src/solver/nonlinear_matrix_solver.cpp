@@ -17,6 +17,20 @@ namespace Vosmek::Solvers
 namespace
 {
 
+// Automatic damping never lengthens a step beyond the full step of the update rule.
+constexpr double full_step_coeff = 1.0;
+
+// A residual norm this far below the initial one is round-off of the linear solve: a further
+// step could only move the iterate by round-off, so the solution-change tolerances are not waited
+// for (a linear problem solved by Newton ends after its first full step).
+constexpr double round_off_residual_ratio = 1e-12;
+
+/// a / b, with 0 / 0 taken as 0: a residual that is zero from the start has nothing to reduce.
+double ratio_of(double a, double b)
+{
+    return a == 0.0 ? 0.0 : a / b;
+}
+
 constexpr const char* manual_damping_warning =
     "Manual damping is turned on and you called set_initial_auto_damping_coeff(), turn off "
     "manual damping first by set_manual_damping_coeff(false);";
@@ -191,6 +205,7 @@ template <typename Scalar> void NonlinearMatrixSolver<Scalar>::solve(Scalar* coe
 {
     solving = false;
     solve_started = false;
+    solve_converged = false;
     try {
         prepare_solving(coeff_vec);
 
@@ -368,8 +383,9 @@ bool NonlinearMatrixSolver<Scalar>::update_damping_factor(unsigned int& successf
     if (step_improved()) {
         ++successful_steps;
         if (successful_steps >= necessary_successful_steps_to_increase) {
-            const double grown = std::min(auto_damping_ratio * rec.damping_factors.back(),
-                                          initial_auto_damping_coeff);
+            // Grows up to the full step, whatever coefficient the damping started from.
+            const double grown =
+                std::min(auto_damping_ratio * rec.damping_factors.back(), full_step_coeff);
             this->info("\t\tstep successful, new damping factor: %g.", grown);
             rec.damping_factors.push_back(grown);
         } else {
@@ -433,17 +449,25 @@ template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::tolerances_met()
     const double r = rec.residual_norms.back();
     const double r0 = rec.residual_norms.front();
     const double rp = first_iteration ? r : rec.residual_norms[residual_count - 2];
-    const double d = rec.solution_change_norms.back();
+    const double d = tested_solution_change();
     const std::size_t solution_count = rec.solution_norms.size();
     const double up = rec.solution_norms[solution_count - 2];
 
     const double measured[NonlinearConvergenceMeasurementTypeCount] = {
-        (r0 - r) / r0, (rp - r) / rp, r / r0, r / rp, r, d, d / up};
+        ratio_of(r0 - r, r0), ratio_of(rp - r, rp), ratio_of(r, r0), ratio_of(r, rp), r, d,
+        ratio_of(d, up)};
     constexpr int drop_from_previous = 1;
+    constexpr int first_change_kind = 5;
+
+    const bool residual_tested =
+        std::any_of(tolerance_set, tolerance_set + first_change_kind, [](bool set) { return set; });
+    const bool round_off = residual_tested && r <= round_off_residual_ratio * r0;
 
     bool result = tolerances_all_required;
     for (int k = 0; k < NonlinearConvergenceMeasurementTypeCount; ++k) {
         if (!tolerance_set[k])
+            continue;
+        if (k >= first_change_kind && round_off)
             continue;
         if (k == drop_from_previous && first_iteration) {
             if (tolerances_all_required)
@@ -461,11 +485,17 @@ template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::tolerances_met()
     return result;
 }
 
+template <typename Scalar> double NonlinearMatrixSolver<Scalar>::tested_solution_change()
+{
+    return records().solution_change_norms.back();
+}
+
 template <typename Scalar>
 bool NonlinearMatrixSolver<Scalar>::handle_convergence_state(ConvergenceState state)
 {
     if (state == NotConverged)
         return false;
+    solve_converged = state == Converged;
     finish_solving();
     switch (state) {
     case Converged:

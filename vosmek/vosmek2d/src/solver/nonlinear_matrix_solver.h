@@ -73,8 +73,8 @@ public:
     /// Fixed damping with `coeff` (on) or automatic damping (off).
     /// @throws Exceptions::ValueException ("coeff", value, 0, 1) outside (0, 1]
     void set_manual_damping_coeff(bool on, double coeff);
-    /// The first automatic coefficient, also the largest one; ignored with a warning while
-    /// manual damping is on.
+    /// The first automatic coefficient; ignored with a warning while manual damping is on.
+    /// Successful steps grow the coefficient up to full steps (1) from wherever it started.
     /// @throws Exceptions::ValueException ("coeff", value, 0, 1) outside (0, 1]
     void set_initial_auto_damping_coeff(double coeff);
     /// A step succeeds when the new norm is below `ratio` times the previous one.
@@ -102,6 +102,9 @@ public:
 
     /// The iteration record at the end of the last solve.
     int get_num_iters() const { return num_iters; }
+    /// Whether the last solve ended converged; false while a solve runs and after a failed or
+    /// aborted one (observers read it in on_solve_end).
+    bool get_solve_converged() const { return solve_converged; }
     /// The iteration record of the running (or last) solve.
     unsigned int get_current_iteration_number() const;
 
@@ -164,8 +167,13 @@ protected:
     /// Euclidean norm of the right-hand side.
     virtual double residual_norm();
 
-    /// Whether the set tolerances hold for the records of the current solve.
+    /// Whether the set tolerances hold for the records of the current solve. Once a residual
+    /// tolerance is set and the residual norm has fallen to round-off of the initial one, the
+    /// solution-change tolerances count as held.
     bool tolerances_met();
+    /// The solution change that the change tolerances measure: the norm of the last applied
+    /// step.
+    virtual double tested_solution_change();
     /// Ends the solve: stopwatch, iteration count, on_solve_end, storage.
     void finish_solving();
     /// Logs the records of the last step.
@@ -230,6 +238,8 @@ private:
     bool solving = false;
     /// Set once on_solve_start has run in the current solve.
     bool solve_started = false;
+    /// See get_solve_converged.
+    bool solve_converged = false;
     /// Whether the next convergence test may end the solve for its iteration count.
     bool iteration_limit_applies = true;
     /// The convergence test right after a linear solve.

@@ -8,9 +8,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vosmek::Solvers
 {
+
+namespace
+{
+
+// A Picard iteration whose relative change has not fallen below this fraction of its smallest
+// value for this many iterations stagnates (it circles, as the plain iteration does on saturated
+// iron): it ends with the reason rather than running to its iteration limit.
+constexpr double stagnation_improvement = 0.9;
+constexpr unsigned int stagnation_iterations = 10;
+
+} // namespace
 
 template <typename Scalar> PicardMatrixSolver<Scalar>::PicardMatrixSolver()
 {
@@ -53,6 +65,8 @@ template <typename Scalar> void PicardMatrixSolver<Scalar>::prepare_solving(Scal
 {
     NonlinearMatrixSolver<Scalar>::prepare_solving(coeff_vec);
     stored_vector_count = 0;
+    best_relative_change = std::numeric_limits<double>::max();
+    best_iteration = 0;
     if (anderson_enabled)
         allocate_anderson_storage();
 }
@@ -206,13 +220,48 @@ double PicardMatrixSolver<Scalar>::update_solution(Scalar* linear_system_solutio
 {
     const double damping = this->records().damping_factors.back();
     Scalar* u = this->sln_vector.get();
+    // With Anderson acceleration the linear system was assembled at the extrapolated iterate
+    // (copied aside by solve_linear_system), and its solution is measured against that point.
+    const Scalar* point = anderson_vectors.empty() ? u : linearisation_scratch.get();
     double sum = 0.0;
+    double fixed_point_sum = 0.0;
     for (int i = 0; i < this->problem_size; ++i) {
         const Scalar change = linear_system_solution[i] - u[i];
+        const Scalar residual = linear_system_solution[i] - point[i];
         sum += change * change;
+        fixed_point_sum += residual * residual;
         u[i] += damping * change;
     }
+    undamped_change = std::sqrt(fixed_point_sum);
     return damping * std::sqrt(sum);
+}
+
+template <typename Scalar> double PicardMatrixSolver<Scalar>::tested_solution_change()
+{
+    return undamped_change;
+}
+
+template <typename Scalar> ConvergenceState PicardMatrixSolver<Scalar>::convergence_state()
+{
+    const ConvergenceState state = NonlinearMatrixSolver<Scalar>::convergence_state();
+    if (state != NotConverged)
+        return state;
+    const auto& norms = this->records().solution_norms;
+    const double reference = norms[norms.size() - 2];
+    // From a zero start the first change has no reference.
+    if (reference == 0.0)
+        return state;
+    const double relative = undamped_change / reference;
+    const unsigned int iteration = this->records().iteration;
+    if (best_iteration == 0 || relative < stagnation_improvement * best_relative_change) {
+        best_relative_change = relative;
+        best_iteration = iteration;
+    } else if (iteration >= best_iteration + stagnation_iterations) {
+        this->warn("\tPicardSolver: the relative change of the solution stagnates at %g.",
+                   relative);
+        throw Exceptions::NonlinearException(NotConverged, "NonlinearException");
+    }
+    return state;
 }
 
 template <typename Scalar> bool PicardMatrixSolver<Scalar>::step_improved()
@@ -228,8 +277,9 @@ template <typename Scalar> bool PicardMatrixSolver<Scalar>::step_improved()
 
 template <typename Scalar> double PicardMatrixSolver<Scalar>::residual_norm()
 {
-    const Algebra::SparseMatrix<Scalar>* matrix =
-        this->previous_jacobian ? this->previous_jacobian.get() : this->get_jacobian();
+    // The matrix the last assembly left; the Picard solver assembles it at the iterate whose
+    // residual is measured.
+    const Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
     const Algebra::Vector<Scalar>* rhs = this->get_residual();
     const std::size_t size = this->problem_size > 0 ? this->problem_size : 0;
     std::unique_ptr<Scalar[]> product(calloc_with_check<Scalar>(size, this));

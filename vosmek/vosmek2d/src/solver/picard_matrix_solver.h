@@ -50,11 +50,17 @@ protected:
     /// Moves the iterate towards the linear-system solution by the damping coefficient.
     /// @return the damping coefficient times the distance between the two
     double update_solution(Scalar* linear_system_solution) override;
+    /// The undamped change: the distance between the linear-system solution and the point the
+    /// system was assembled at. A damped step would otherwise look converged by its damping.
+    double tested_solution_change() override;
+    /// The base test; then a solve whose relative change has not fallen for
+    /// `stagnation_iterations` iterations stagnates.
+    /// @throws Exceptions::NonlinearException (NotConverged) when it stagnates
+    ConvergenceState convergence_state() override;
     void release_solving_storage() override;
     /// On the solution change norms (one entry only: accepted), or the base test.
     bool step_improved() override;
-    /// The norm of (previous matrix, or the current one before there is one) times the iterate
-    /// minus the right-hand side.
+    /// The norm of the current matrix times the iterate minus the right-hand side.
     double residual_norm() override;
 
     /// Where the assembly linearises: the extrapolated iterate while Anderson acceleration
@@ -91,6 +97,11 @@ private:
     int active_vector_count = 0;
     /// The linearisation point of the running linear solve.
     std::unique_ptr<Scalar[]> linearisation_scratch;
+    /// The undamped change of the last linear solve.
+    double undamped_change = 0.0;
+    /// The smallest relative change of the running solve and the iteration that reached it.
+    double best_relative_change = 0.0;
+    unsigned int best_iteration = 0;
 };
 
 extern template class PicardMatrixSolver<double>;

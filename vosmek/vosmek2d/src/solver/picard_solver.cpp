@@ -52,18 +52,24 @@ template <typename Scalar> void PicardSolver<Scalar>::keep_previous_jacobian()
 
 template <typename Scalar> void PicardSolver<Scalar>::assemble_residual(bool)
 {
+    // The residual of the iterate needs the matrix at the iterate: with the matrix of the solve
+    // that gave the iterate it would vanish by construction. The next solve takes this matrix.
+    Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
     Algebra::Vector<Scalar>* rhs = this->get_residual();
-    this->dp->assemble(this->get_linearisation_point(), rhs);
+    this->dp->assemble(this->get_linearisation_point(), matrix, rhs);
+    matrix_at_linearisation_point = true;
     this->process_vector_output(rhs, this->get_current_iteration_number());
 }
 
 template <typename Scalar>
 void PicardSolver<Scalar>::assemble_jacobian(bool store_previous_jacobian)
 {
-    if (store_previous_jacobian)
+    if (store_previous_jacobian && !matrix_at_linearisation_point)
         keep_previous_jacobian();
     Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
-    this->dp->assemble(this->get_linearisation_point(), matrix, nullptr);
+    if (!matrix_at_linearisation_point)
+        this->dp->assemble(this->get_linearisation_point(), matrix, nullptr);
+    matrix_at_linearisation_point = false;
     this->process_matrix_output(matrix, this->get_current_iteration_number());
 }
 
@@ -74,6 +80,7 @@ template <typename Scalar> void PicardSolver<Scalar>::assemble(bool store_previo
     Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
     Algebra::Vector<Scalar>* rhs = this->get_residual();
     this->dp->assemble(this->get_linearisation_point(), matrix, rhs);
+    matrix_at_linearisation_point = false;
     const int iteration = this->get_current_iteration_number();
     this->process_vector_output(rhs, iteration);
     this->process_matrix_output(matrix, iteration);

@@ -40,6 +40,9 @@ protected:
 
 private:
     void keep_previous_jacobian();
+    /// Set when the residual's assembly left the matrix at the current linearisation point, so
+    /// that the next matrix assembly has nothing to do.
+    bool matrix_at_linearisation_point = false;
     /// Numbers the DOFs of the spaces, then the base preparation with the Anderson store.
     void prepare_solving(Scalar* coeff_vec) override;
 };
