@@ -557,16 +557,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Heat transfer", "heat_sink", "heat"},
                       Shipped{"Heat transfer", "transient_cooling", "heat"},
                       Shipped{"Electrostatic field", "capacitor_dielectric", "electrostatic"},
-                      Shipped{"Current field", "busbar_bend", "current"}),
+                      Shipped{"Current field", "busbar_bend", "current"},
+                      Shipped{"Structural analysis", "plate_with_hole", "elasticity"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
 // above.
 TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
 {
-    EXPECT_EQ(
-        QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-        QStringList({"Current field", "Electrostatic field", "Heat transfer", "Magnetic field"}));
+    EXPECT_EQ(QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Current field", "Electrostatic field", "Heat transfer",
+                           "Magnetic field", "Structural analysis"}));
     QStringList files;
     QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -578,7 +579,8 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
             {"Current field/busbar_bend.z2d", "Electrostatic field/capacitor_dielectric.z2d",
              "Heat transfer/heat_sink.z2d", "Heat transfer/transient_cooling.z2d",
              "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
-             "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d"}));
+             "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d",
+             "Structural analysis/plate_with_hole.z2d"}));
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell

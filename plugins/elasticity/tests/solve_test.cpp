@@ -13,6 +13,7 @@
 #include "scenelabel.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "util/util.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
@@ -340,6 +341,26 @@ TEST_F(ElasticitySolve, IncompressibleMaterialIsRefused)
     EXPECT_FALSE(Zarvo2D::problem()->isSolved());
     EXPECT_TRUE(errors.join("\n").contains("The Poisson ratio of label 0 is 0.5"))
         << errors.join("\n").toStdString();
+}
+
+// The shipped example, a plate with a hole pulled by 10 MPa: far from the hole the stress is the
+// applied one (von Mises sqrt(1 - nu + nu^2) s of plane strain); at the top of the hole it is
+// about three times as large (Kirsch's 3 for an infinite plate, a little more for the plate's
+// finite width).
+TEST_F(ElasticitySolve, PlateWithHoleExample)
+{
+    FieldInfo* field =
+        solve(datadir() + "/resources/examples/Structural analysis/plate_with_hole.z2d");
+    ASSERT_NE(field, nullptr);
+    const double s = 1e7, plane = std::sqrt(1 - nu + nu * nu);
+    const double far = localValues(field, 0.09, 0.09)["elasticity_von_mises_stress"].scalar;
+    const double top = localValues(field, 1e-6, 0.01 + 1e-6)["elasticity_von_mises_stress"].scalar;
+    std::printf("  plate with a hole: von Mises stress %.4e far away, %.4e at the top of the hole "
+                "(%.3f times)\n",
+                far, top, top / far);
+    EXPECT_NEAR(far, plane * s, 0.05 * plane * s);
+    EXPECT_GT(top / (plane * s), 2.95);
+    EXPECT_LT(top / (plane * s), 3.25);
 }
 
 } // namespace
