@@ -8,14 +8,19 @@
 #include <QDebug>
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 #include <limits>
 
-/// Piecewise-linear interpolation with constant extrapolation; the slopes are computed once.
+/// Piecewise-linear interpolation; outside the points the end values, or the end intervals
+/// continued. The slopes are computed once.
 class LinearInterpolant
 {
 public:
-    LinearInterpolant(const Vosmek::vector<double>& points, const Vosmek::vector<double>& values)
-        : m_points(points), m_values(values), m_count(int(points.size()))
+    LinearInterpolant(const Vosmek::vector<double>& points, const Vosmek::vector<double>& values,
+                      bool extrapolateConstant)
+        : m_points(points), m_values(values), m_count(int(points.size())),
+          m_extrapolateConstant(extrapolateConstant)
     {
         for (int i = 0; i + 1 < m_count; ++i) {
             const double width = m_points[i + 1] - m_points[i];
@@ -29,20 +34,28 @@ public:
     {
         if (m_count == 0)
             return 0.0;
-        if (key < m_points.front())
-            return m_values.front();
-        if (key > m_points.back())
-            return m_values.back();
         if (m_count == 1)
             return m_values.front();
+        if (key < m_points.front())
+            return m_extrapolateConstant
+                       ? m_values.front()
+                       : m_values.front() + (key - m_points.front()) * m_slopes.front();
+        if (key > m_points.back())
+            return m_extrapolateConstant
+                       ? m_values.back()
+                       : m_values.back() + (key - m_points.back()) * m_slopes.back();
         const int i = findIndex(key);
         return (key - m_points[i]) * m_slopes[i] + m_values[i];
     }
 
     double derivative(double key) const
     {
-        if (m_count < 2 || key < m_points.front() || key > m_points.back())
+        if (m_count < 2)
             return 0.0;
+        if (key < m_points.front())
+            return m_extrapolateConstant ? 0.0 : m_slopes.front();
+        if (key > m_points.back())
+            return m_extrapolateConstant ? 0.0 : m_slopes.back();
         return m_slopes[findIndex(key)];
     }
 
@@ -70,6 +83,7 @@ private:
     Vosmek::vector<double> m_values;
     Vosmek::vector<double> m_slopes;
     int m_count;
+    bool m_extrapolateConstant;
 };
 
 /// The mean of the values, whatever the key.
@@ -97,6 +111,38 @@ namespace
 constexpr DataTableType defaultType = DataTableType_PiecewiseLinear;
 constexpr bool defaultSplineFirstDerivatives = true;
 constexpr bool defaultExtrapolateConstant = true;
+
+/// The slope of the data at its first point (last with atEnd): that of the polynomial through
+/// the (at most four) points at that end. A cubic in the table, a line included, is therefore
+/// the spline itself.
+double endSlope(const Vosmek::vector<double>& x, const Vosmek::vector<double>& y, bool atEnd)
+{
+    constexpr std::size_t most = 4;
+    const std::size_t n = std::min(x.size(), most);
+    if (n < 2)
+        return 0.0;
+    const auto at = [&](std::size_t k) { return atEnd ? x.size() - 1 - k : k; };
+    const double x0 = x[at(0)];
+    // The derivative of the Lagrange polynomial at x0, term by term.
+    double slope = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        double weight = 0.0;
+        if (j == 0) {
+            for (std::size_t m = 1; m < n; ++m)
+                weight += 1.0 / (x0 - x[at(m)]);
+        } else {
+            weight = 1.0;
+            for (std::size_t m = 0; m < n; ++m)
+                if (m != j)
+                    weight /= x[at(j)] - x[at(m)];
+            for (std::size_t m = 1; m < n; ++m)
+                if (m != j)
+                    weight *= x0 - x[at(m)];
+        }
+        slope += weight * y[at(j)];
+    }
+    return slope;
+}
 
 // The shortest text of each number that reads back to the same double: a table written to a
 // file and read again is the same table.
@@ -250,14 +296,21 @@ void DataTable::validate()
 
     switch (m_type) {
     case DataTableType_PiecewiseLinear:
-        m_linear = std::make_unique<LinearInterpolant>(m_points, m_values);
+        m_linear = std::make_unique<LinearInterpolant>(m_points, m_values, m_extrapolateConstant);
         break;
     case DataTableType_CubicSpline:
         try {
-            // Zero first derivatives at both ends, or zero second derivatives (a natural spline);
-            // outside, the end value or the end tangent.
+            // First derivatives at both ends taken from the data (zero slopes would bend a
+            // linear table at its ends), or zero second derivatives (a natural spline); outside,
+            // the end value or the end tangent.
+            const bool strictlyAscending =
+                std::adjacent_find(m_points.begin(), m_points.end(), std::greater_equal<>()) ==
+                m_points.end();
+            const bool slopes = m_splineFirstDerivatives && strictlyAscending;
             auto spline = std::make_unique<Vosmek::Vosmek2D::CubicSpline>(
-                m_points, m_values, /* left condition = */ 0.0, /* right condition = */ 0.0,
+                m_points, m_values,
+                /* left condition = */ slopes ? endSlope(m_points, m_values, false) : 0.0,
+                /* right condition = */ slopes ? endSlope(m_points, m_values, true) : 0.0,
                 m_splineFirstDerivatives, m_splineFirstDerivatives, !m_extrapolateConstant,
                 !m_extrapolateConstant);
             spline->calculate_coefficients();

@@ -5,6 +5,7 @@
 #include "util/global.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -121,10 +122,12 @@ TEST_F(DataTableTest, PiecewiseLinear)
         EXPECT_DOUBLE_EQ(table.value(row.key), row.value) << row.key;
         EXPECT_DOUBLE_EQ(table.derivative(row.key), row.derivative) << row.key;
     }
-    // The extrapolation flag plays no part for the linear table.
+    // Linear extrapolation continues the end intervals.
     table.setExtrapolateConstant(false);
-    EXPECT_DOUBLE_EQ(table.value(3), 30);
-    EXPECT_DOUBLE_EQ(table.derivative(-1), 0);
+    EXPECT_DOUBLE_EQ(table.value(3), 50);
+    EXPECT_DOUBLE_EQ(table.derivative(3), 20);
+    EXPECT_DOUBLE_EQ(table.value(-1), -10);
+    EXPECT_DOUBLE_EQ(table.derivative(-1), 10);
 }
 
 TEST_F(DataTableTest, PiecewiseLinearManyPointsMatchesTheLine)
@@ -186,8 +189,8 @@ TEST_F(DataTableTest, ConstantIsTheMean)
 
 TEST_F(DataTableTest, SplineReproducesACubicWithMatchingEndConditions)
 {
-    // f(x) = x^3 - 3x^2 on [0, 2]: f'(0) = f'(2) = 0, so the clamped spline with zero end slopes
-    // is f itself.
+    // f(x) = x^3 - 3x^2 on [0, 2]: the end slopes the spline takes from the data are those of
+    // the cubic (0 at both ends), so the spline is f itself.
     auto f = [](double x) { return x * x * x - 3.0 * x * x; };
     auto df = [](double x) { return 3.0 * x * x - 6.0 * x; };
     Vec points = {0, 0.3, 0.7, 1.2, 1.5, 2};
@@ -205,6 +208,40 @@ TEST_F(DataTableTest, SplineReproducesACubicWithMatchingEndConditions)
     }
     EXPECT_NEAR(table.derivative(0.0), 0.0, 1e-12);
     EXPECT_NEAR(table.derivative(2.0), 0.0, 1e-12);
+}
+
+TEST_F(DataTableTest, SplineWithFirstDerivativeEndsReproducesItsCubic)
+{
+    // The default end conditions take the slopes of the data: collinear points give the line, a
+    // cubic gives the cubic (zero slopes would bend a line at its ends), for uneven points too.
+    struct Case {
+        const char* name;
+        double (*f)(double);
+        double (*df)(double);
+    };
+    const Case cases[] = {
+        {"line", [](double x) { return 2.5 * x + 300.0; }, [](double) { return 2.5; }},
+        {"cubic", [](double x) { return 0.1 * x * x * x - x * x + 4.0; },
+         [](double x) { return 0.3 * x * x - 2.0 * x; }},
+    };
+    for (const Case& c : cases) {
+        Vec points = {200, 260, 300, 390, 420, 600};
+        Vec values;
+        for (double x : points)
+            values.push_back(c.f(x));
+        DataTable table(points, values);
+        table.setType(DataTableType_CubicSpline);
+        for (double x = 200.0; x <= 600.0; x += 7.0) {
+            EXPECT_NEAR(table.value(x), c.f(x), 1e-12 * std::max(1.0, std::abs(c.f(x))))
+                << c.name << " " << x;
+            EXPECT_NEAR(table.derivative(x), c.df(x), 1e-9 * std::max(1.0, std::abs(c.df(x))))
+                << c.name << " " << x;
+        }
+    }
+    // Two points are their line.
+    DataTable pair(Vec{1, 3}, Vec{5, 9});
+    pair.setType(DataTableType_CubicSpline);
+    EXPECT_NEAR(pair.value(2.2), 7.4, 1e-12);
 }
 
 TEST_F(DataTableTest, NaturalSplineReproducesALinearFunctionAndExtrapolates)
