@@ -96,17 +96,17 @@ TEST_F(FieldTest, NewFieldHasBuiltInSettingsAndTheModulesDefaults)
     EXPECT_EQ(field->stringKeyToType("NoSuchSetting"), FieldInfo::Unknown);
     EXPECT_FALSE(field->value(FieldInfo::Unknown).isValid());
 
-    // The values are the built-in defaults; the defaults already carry the steady-state
-    // analysis' overrides (a boolean only from "1", unknown keys skipped).
+    // The values and the defaults carry the steady-state analysis' overrides (a boolean only
+    // from "1", unknown keys skipped).
     struct Row {
         FieldInfo::Type type;
         QVariant value;
         QVariant defaultValue;
     };
-    for (const Row& row : {Row{FieldInfo::AdaptivitySteps, 10, 3},
-                           Row{FieldInfo::AdaptivityErrorCalculator, QString("h1"), QString("l2")},
-                           Row{FieldInfo::AdaptivityUseAniso, true, false},
-                           Row{FieldInfo::NonlinearDampingCoeff, 0.8, 0.25},
+    for (const Row& row : {Row{FieldInfo::AdaptivitySteps, 3, 3},
+                           Row{FieldInfo::AdaptivityErrorCalculator, QString("l2"), QString("l2")},
+                           Row{FieldInfo::AdaptivityUseAniso, false, false},
+                           Row{FieldInfo::NonlinearDampingCoeff, 0.25, 0.25},
                            Row{FieldInfo::LinearSolverIterIters, 1000, 1000},
                            Row{FieldInfo::LinearSolverIterToleranceAbsolute, 1e-16, 1e-16},
                            Row{FieldInfo::TimeUnit, QString("s"), QString("s")}}) {
@@ -115,12 +115,15 @@ TEST_F(FieldTest, NewFieldHasBuiltInSettingsAndTheModulesDefaults)
         EXPECT_EQ(field->defaultValue(row.type), row.defaultValue);
     }
 
-    // Another analysis adds its overrides and keeps the earlier ones; the values stay.
+    // Another analysis adds its overrides and keeps the earlier ones; a value still at its
+    // default follows the new one, a value the user set stays.
+    field->setValue(FieldInfo::AdaptivitySteps, 5);
     field->setAnalysisType(AnalysisType_Harmonic);
     EXPECT_EQ(field->numberOfSolutions(), 2);
     EXPECT_EQ(field->defaultValue(FieldInfo::LinearSolverIterIters), QVariant(77));
     EXPECT_EQ(field->defaultValue(FieldInfo::AdaptivitySteps), QVariant(3));
-    EXPECT_EQ(field->value(FieldInfo::LinearSolverIterIters), QVariant(1000));
+    EXPECT_EQ(field->value(FieldInfo::LinearSolverIterIters), QVariant(77));
+    EXPECT_EQ(field->value(FieldInfo::AdaptivitySteps), QVariant(5));
     EXPECT_EQ(field->availableLinearityTypes(), QList<LinearityType>({LinearityType_Linear}));
 
     // An empty field_config: every value becomes its default.

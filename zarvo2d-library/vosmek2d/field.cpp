@@ -77,7 +77,9 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
         if (analysis.type() != key)
             continue;
         m_numberOfSolutions = static_cast<int>(analysis.solutions());
-        // The module's own defaults of this analysis; the current values stay.
+        // The module's own defaults of this analysis; a setting still at its previous default
+        // takes the new one (a transient field starts from the module's initial condition),
+        // one the user changed stays.
         if (analysis.field_config().present())
             for (const XMLModule::field_item& item : analysis.field_config()->field_item()) {
                 const Type type = stringKeyToType(text(item.field_key()));
@@ -86,9 +88,11 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
                 bool known = false;
                 const QVariant value = KeyedSettings::fromText(m_settingDefault[type],
                                                                text(item.field_value()), &known);
-                if (known)
+                if (known) {
+                    if (m_setting.value(type) == m_settingDefault[type])
+                        m_setting[type] = value;
                     m_settingDefault[type] = value;
-                else
+                } else
                     qDebug() << "Key not found" << text(item.field_key())
                              << text(item.field_value());
             }
