@@ -418,10 +418,11 @@ void InfoWidget::fillField(ctemplate::TemplateDictionary* dict, FieldInfo* field
     setTemplateValue(dict, "INITIAL_MESH_ELEMENTS",
                      tr("%1 elements").arg(field->initialMesh()->get_num_active_elements()));
 
-    if (solved && store) {
-        // The size of the last stored solution.
-        const int timeStep = store->lastTimeStep(field, SolutionMode_Normal);
-        const int adaptivityStep = store->lastAdaptiveStep(field, SolutionMode_Normal, -1);
+    // The size of the last stored solution; a field that a problem solved in part has none.
+    const int timeStep = store ? store->lastTimeStep(field, SolutionMode_Normal) : 0;
+    const int adaptivityStep = store ? store->lastAdaptiveStep(field, SolutionMode_Normal, -1) : 0;
+    if (solved && store &&
+        store->contains(FieldSolutionID(field, timeStep, adaptivityStep, SolutionMode_Normal))) {
         MultiArray<double> solution = store->multiArray(
             FieldSolutionID(field, timeStep, adaptivityStep, SolutionMode_Normal));
         QStringList nodes;

@@ -101,16 +101,19 @@ TEST_F(RunTimeRecords, EntriesRoundTripAndTheFileIsStable)
         EXPECT_EQ(back[i].dofs, entries[i].dofs);
         EXPECT_EQ(back[i].jacobianCalculations, 2);
         EXPECT_EQ(back[i].files, entries[i].files);
-        // Residuals and damping coefficients are written only.
-        EXPECT_TRUE(back[i].newtonResiduals.isEmpty());
-        EXPECT_TRUE(back[i].newtonDampingCoefficients.isEmpty());
+        // Residuals and damping coefficients come back in single precision.
+        ASSERT_EQ(back[i].newtonResiduals.size(), entries[i].newtonResiduals.size());
+        for (int k = 0; k < back[i].newtonResiduals.size(); k++)
+            EXPECT_EQ(back[i].newtonResiduals[k],
+                      static_cast<float>(entries[i].newtonResiduals[k]));
+        ASSERT_EQ(back[i].newtonDampingCoefficients.size(),
+                  entries[i].newtonDampingCoefficients.size());
+        for (int k = 0; k < back[i].newtonDampingCoefficients.size(); k++)
+            EXPECT_EQ(back[i].newtonDampingCoefficients[k],
+                      static_cast<float>(entries[i].newtonDampingCoefficients[k]));
     }
 
-    // Written again from what was read (with the lists that the store keeps), byte for byte.
-    for (int i = 0; i < 3; i++) {
-        back[i].newtonResiduals = entries[i].newtonResiduals;
-        back[i].newtonDampingCoefficients = entries[i].newtonDampingCoefficients;
-    }
+    // Written again from what was read, byte for byte.
     const QString again = path("again.xml");
     ASSERT_TRUE(RunTimeRecord::write(again, back));
     EXPECT_EQ(readAll(again), readAll(file));

@@ -70,6 +70,11 @@ Entry entry(const XMLStructure::element_data& data)
     for (const XMLStructure::file& f : data.files().file())
         result.files.append({plainFileName(f.mesh_filename()), plainFileName(f.space_filename()),
                              plainFileName(f.solution_filename())});
+    for (const XMLStructure::residual& r : data.newton_residuals().residual())
+        result.newtonResiduals.append(r.value());
+    for (const XMLStructure::damping_coefficient& d :
+         data.newton_damping_coefficients().damping_coefficient())
+        result.newtonDampingCoefficients.append(d.value());
     return result;
 }
 

@@ -410,6 +410,12 @@ void SolutionStore::loadRunTimeDetails()
             fileNames.append({files.mesh, files.space, files.solution});
         SolutionRunTimeDetails details(entry.timeStepLength, entry.adaptivityError, entry.dofs);
         details.setFileNames(fileNames);
+        // The rest of the record, as the solve left it.
+        details.setJacobianCalculations(entry.jacobianCalculations);
+        details.setNewtonResidual(
+            QVector<double>(entry.newtonResiduals.cbegin(), entry.newtonResiduals.cend()));
+        details.setNewtonDamping(QVector<double>(entry.newtonDampingCoefficients.cbegin(),
+                                                 entry.newtonDampingCoefficients.cend()));
         m_multiSolutionRunTimeDetails.insert(key, details);
     }
 }
