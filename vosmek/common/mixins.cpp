@@ -1,5 +1,8 @@
 #include "common/mixins.h"
 
+#include "common/console_output.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -60,8 +63,18 @@ constexpr const char* ansi_reset = "\033[0m";
 
 // Writes the text and an end of line to standard output; on a terminal the text is coloured
 // by the event code and the colour is reset right after it.
+std::atomic<ConsoleCallback>& console_callback()
+{
+    static std::atomic<ConsoleCallback> callback{nullptr};
+    return callback;
+}
+
 void write_console(char code, const char* text)
 {
+    if (ConsoleCallback callback = console_callback().load()) {
+        callback(code, text);
+        return;
+    }
     const char* colour = ansi_colour(code);
     if (colour != nullptr && isatty(fileno(stdout)))
         std::printf("%s%s%s", colour, text, ansi_reset);
@@ -92,6 +105,11 @@ void static_message(char code, const char* format, va_list args)
 }
 
 } // namespace
+
+void set_console_callback(ConsoleCallback callback)
+{
+    console_callback().store(callback);
+}
 
 Loggable::Loggable(bool verbose_output, callbackFn verbose_callback)
     : verbose_output(verbose_output), verbose_callback(verbose_callback)
