@@ -7,6 +7,7 @@
 #include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_setting.h"
@@ -215,17 +216,7 @@ PostVosmek::viewFilter(const Module::LocalVariable& variable,
 
 void PostVosmek::updateTimeFunctions() const
 {
-    Problem* problem = Zarvo2D::problem();
-    const double time = problem->timeStepToTotalTime(m_activeTimeStep);
-    for (FieldInfo* field : problem->fieldInfos())
-        for (const QList<Marker*>& markers :
-             {problem->boundaryMarkers(field), problem->materialMarkers(field)})
-            for (Marker* marker : markers) {
-                const auto values = marker->values();
-                for (auto it = values.cbegin(); it != values.cend(); ++it)
-                    if (it.value()->isTimeDependent())
-                        marker->evaluate(it.key(), time);
-            }
+    Module::updateTimeFunctions(Zarvo2D::problem()->timeStepToTotalTime(m_activeTimeStep));
 }
 
 void PostVosmek::processMeshed()

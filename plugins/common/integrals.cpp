@@ -19,17 +19,6 @@ const Value* valueOf(const Marker* material, const QString& id)
     return material == nullptr ? nullptr : material->values().value(id).data();
 }
 
-void evaluateMaterialsAtTime(const FieldInfo* field, double time)
-{
-    for (Marker* material : Zarvo2D::problem()->labelMaterials(field)) {
-        if (material == nullptr || material->isNone())
-            continue;
-        for (const QSharedPointer<Value>& value : material->values())
-            if (value && value->isTimeDependent())
-                value->evaluateAtTime(time);
-    }
-}
-
 std::vector<std::string> labelNames(const Vosmek::Vosmek2D::MeshSharedPtr& mesh, bool selected)
 {
     std::vector<std::string> names;

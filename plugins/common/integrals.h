@@ -32,10 +32,6 @@ namespace Kit
 /// A value of a material (Kit::materialOfElement), null where the material is null or lacks it.
 const Value* valueOf(const Marker* material, const QString& id);
 
-/// Evaluates the time-dependent values of the field's materials at a time, so that what the
-/// integrands read is that time's number (a stored step of a transient field).
-void evaluateMaterialsAtTime(const FieldInfo* field, double time);
-
 /// The indices of the scene's labels (as decimal text) that are selected (or not selected) and
 /// that the mesh has elements of: labels without a material of the field have none.
 std::vector<std::string> labelNames(const Vosmek::Vosmek2D::MeshSharedPtr& mesh, bool selected);

@@ -7,6 +7,7 @@
 #include "util/global.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
@@ -75,7 +76,7 @@ void evaluateValuesAtStep(FieldInfo* fieldInfo, int timeStep)
     Problem* problem = Zarvo2D::problem();
     if (problem->isSolving() || fieldInfo->analysisType() != AnalysisType_Transient)
         return;
-    evaluateMaterialsAtTime(fieldInfo, problem->timeStepToTotalTime(timeStep));
+    Module::updateTimeFunctions(problem->timeStepToTotalTime(timeStep));
 }
 
 std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>

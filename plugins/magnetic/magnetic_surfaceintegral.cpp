@@ -7,6 +7,7 @@
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/solutionstore.h"
@@ -132,7 +133,7 @@ MagneticSurfaceIntegralValue::MagneticSurfaceIntegralValue(FieldInfo* fieldInfo,
     if (!Zarvo2D::problem()->isSolving() && fieldInfo->analysisType() == AnalysisType_Transient) {
         const QList<double> times = store->timeLevels(fieldInfo);
         if (timeStep >= 0 && timeStep < times.size())
-            Kit::evaluateMaterialsAtTime(fieldInfo, times[timeStep]);
+            Module::updateTimeFunctions(times[timeStep]);
     }
     std::vector<MeshFunctionSharedPtr<double>> solutions;
     for (const auto& solution : multiArray.solutions())

@@ -10,6 +10,7 @@
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/solutionstore.h"
@@ -384,7 +385,7 @@ MagneticVolumeIntegralValue::MagneticVolumeIntegralValue(FieldInfo* fieldInfo, i
     if (!Zarvo2D::problem()->isSolving() && fieldInfo->analysisType() == AnalysisType_Transient) {
         const QList<double> times = store->timeLevels(fieldInfo);
         if (timeStep >= 0 && timeStep < times.size())
-            Kit::evaluateMaterialsAtTime(fieldInfo, times[timeStep]);
+            Module::updateTimeFunctions(times[timeStep]);
     }
     std::vector<MeshFunctionSharedPtr<double>> solutions;
     for (const auto& solution : multiArray.solutions())

@@ -56,7 +56,7 @@ Module::BoundaryType checkedBoundaryType(const FieldInfo* field, const QString& 
 }
 
 // The value of every given quantity of the boundary type, checked whole.
-QMap<QString, Value> boundaryValues(const Module::BoundaryType& type,
+QMap<QString, Value> boundaryValues(const FieldInfo* field, const Module::BoundaryType& type,
                                     const PyField::Numbers& parameters,
                                     const PyField::Texts& expressions)
 {
@@ -76,6 +76,10 @@ QMap<QString, Value> boundaryValues(const Module::BoundaryType& type,
         } catch (const ZarvoException& e) {
             refuse(e.toString());
         }
+        const QString refusal =
+            Module::boundaryValueRefusal(field, type.id(), quantity, values.value(quantity));
+        if (!refusal.isEmpty())
+            refuse(refusal);
     }
     return values;
 }
@@ -149,6 +153,10 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const PyField::Numbe
         } catch (const ZarvoException& e) {
             refuse(e.toString());
         }
+        const QString refusal =
+            Module::materialValueRefusal(field, quantity, values.value(quantity));
+        if (!refusal.isEmpty())
+            refuse(refusal);
     }
     return values;
 }
@@ -169,7 +177,7 @@ void PyField::addBoundary(const std::string& name, const std::string& type,
     if (!field->boundaryTypeContains(text(type)))
         refuse(translate("Wrong boundary type '%1'.").arg(text(type)));
     const QMap<QString, Value> values =
-        boundaryValues(field->boundaryType(text(type)), parameters, expressions);
+        boundaryValues(field, field->boundaryType(text(type)), parameters, expressions);
     scene()->addBoundary(new SceneBoundary(field, text(name), text(type), values));
 }
 
@@ -183,7 +191,7 @@ void PyField::modifyBoundary(const std::string& name, const std::string& type,
     // The empty text (the script's default) keeps the type the boundary has.
     const QString typeId = type.empty() ? boundary->type() : text(type);
     const QMap<QString, Value> values =
-        boundaryValues(checkedBoundaryType(field, typeId), parameters, expressions);
+        boundaryValues(field, checkedBoundaryType(field, typeId), parameters, expressions);
 
     boundary->setType(typeId);
     for (auto it = values.cbegin(); it != values.cend(); ++it)

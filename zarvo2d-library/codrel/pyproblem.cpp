@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QStringList>
 #include <stdexcept>
 
 namespace
@@ -269,17 +270,26 @@ void PyProblem::mesh()
 
 void PyProblem::solve()
 {
-    Zarvo2D::scene()->invalidate();
+    // The invalidation clears the meshes too: meshes the solve can use as they are stay.
+    if (!problem()->meshesAreCurrent())
+        Zarvo2D::scene()->invalidate();
     // Only a solve that ends emits solved(); a failed one may leave the solutions of the steps
     // before the failure, which must not read as success.
     bool solved = false;
     const QMetaObject::Connection connection =
         QObject::connect(problem(), &Problem::solved, [&solved] { solved = true; });
+    // The script sees why the solve was refused or failed, as the log shows it.
+    QStringList errors;
+    const QMetaObject::Connection logged =
+        QObject::connect(Zarvo2D::log(), &Log::errorMsg,
+                         [&errors](const QString&, const QString& text) { errors.append(text); });
     problem()->solve(/* silent = */ false);
     QObject::disconnect(connection);
-    if (!solved)
-        throw std::logic_error(translate("Problem is not solved.").toStdString());
-    requireSolved();
+    QObject::disconnect(logged);
+    if (!solved || !problem()->isSolved())
+        throw std::logic_error(
+            (errors.isEmpty() ? translate("Problem is not solved.") : errors.join("\n"))
+                .toStdString());
 }
 
 double PyProblem::elapsedTime() const

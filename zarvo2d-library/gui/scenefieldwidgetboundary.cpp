@@ -1,10 +1,12 @@
 #include "gui/scenefieldwidgetboundary.h"
 
+#include "gui/modaldialog.h"
 #include "gui/valuelineedit.h"
 #include "scenemarker.h"
 #include "util/enums.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -87,14 +89,25 @@ void SceneFieldWidgetBoundary::load()
 
 bool SceneFieldWidgetBoundary::save()
 {
-    boundary->setType(comboType->currentData().toString());
+    const QString type = comboType->currentData().toString();
+    // Every value is checked before the boundary changes: a value the field cannot use as typed
+    // (in the coordinates where it is evaluated once, say) is refused with the reason.
     for (int i = 0; i < m_values.count(); ++i) {
         ValueLineEdit* edit = m_values.at(i);
         if (!edit->isEnabled())
             continue;
         if (!edit->evaluate(/* quiet = */ true))
             return false;
-        boundary->setValue(m_ids.at(i), edit->value());
+        const QString refusal =
+            Module::boundaryValueRefusal(boundary->fieldInfo(), type, m_ids.at(i), edit->value());
+        if (!refusal.isEmpty()) {
+            showMessageBox(QMessageBox::Warning, this, tr("Boundary condition"), refusal);
+            return false;
+        }
     }
+    boundary->setType(type);
+    for (int i = 0; i < m_values.count(); ++i)
+        if (m_values.at(i)->isEnabled())
+            boundary->setValue(m_ids.at(i), m_values.at(i)->value());
     return true;
 }

@@ -1,10 +1,12 @@
 #include "gui/scenefieldwidgetmaterial.h"
 
+#include "gui/modaldialog.h"
 #include "gui/valuelineedit.h"
 #include "scenemarker.h"
 #include "util/enums.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 
 SceneFieldWidgetMaterial::SceneFieldWidgetMaterial(const Module::DialogUI& ui,
                                                    SceneMaterial* material, QWidget* parent)
@@ -55,13 +57,23 @@ void SceneFieldWidgetMaterial::load()
 
 bool SceneFieldWidgetMaterial::save()
 {
+    // Every value is checked before the material changes: a value the field cannot use as typed
+    // (in the coordinates where it is evaluated once, say) is refused with the reason.
     for (int i = 0; i < m_values.count(); ++i) {
         ValueLineEdit* edit = m_values.at(i);
         if (!edit->isEnabled())
             continue;
         if (!edit->evaluate(/* quiet = */ true))
             return false;
-        material->setValue(m_ids.at(i), edit->value());
+        const QString refusal =
+            Module::materialValueRefusal(material->fieldInfo(), m_ids.at(i), edit->value());
+        if (!refusal.isEmpty()) {
+            showMessageBox(QMessageBox::Warning, this, tr("Material"), refusal);
+            return false;
+        }
     }
+    for (int i = 0; i < m_values.count(); ++i)
+        if (m_values.at(i)->isEnabled())
+            material->setValue(m_ids.at(i), m_values.at(i)->value());
     return true;
 }

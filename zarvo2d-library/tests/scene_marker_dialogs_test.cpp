@@ -133,6 +133,25 @@ TEST_F(SceneMarkerDialogsTest, TheTypeEnablesItsInputsAndOkWritesThem)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A value the field evaluates once per material cannot be typed in the coordinates: OK refuses
+// it with the reason and leaves the material as it was.
+TEST_F(SceneMarkerDialogsTest, OkRefusesAValueTheFieldCannotUseAsTyped)
+{
+    SceneMaterial* iron = material("iron");
+    iron->setValue("dialogs_heat", Value(7.0));
+    answer = [&](QDialog* dialog) {
+        input(editOf(dialog, "dialogs_heat"))->setText("2*x");
+        EXPECT_EQ(pressOk(dialog), QDialog::Rejected);
+        input(editOf(dialog, "dialogs_heat"))->setText("3");
+        return pressOk(dialog);
+    };
+    EXPECT_EQ(iron->showDialog(nullptr), QDialog::Accepted);
+    EXPECT_EQ(messages, QStringList({"Material: Value '2*x' of 'dialogs_heat' cannot depend on "
+                                     "the coordinates: the field evaluates it once for the whole "
+                                     "material."}));
+    EXPECT_EQ(iron->value("dialogs_heat")->number(), 3.0);
+}
+
 TEST_F(SceneMarkerDialogsTest, NamesAreUniqueWithinTheField)
 {
     SceneBoundary* wall = boundary("wall");

@@ -4,17 +4,24 @@
 #include "mesh/mesh_reader_v2d_bson.h"
 #include "mesh/mesh_reader_v2d_xml.h"
 #include "module_xml.h"
+#include "parser/lex.h"
+#include "pythonengine.h"
 #include "util/global.h"
 #include "util/util.h"
+#include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
+#include "vosmek2d/marker.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <mutex>
 #include <type_traits>
 
@@ -262,6 +269,179 @@ void writeMeshToFileBSON(const QString& fileName,
 {
     Vosmek::Vosmek2D::MeshReaderV2DBSON reader;
     reader.save(meshPath(fileName).c_str(), meshes);
+}
+
+void updateTimeFunctions(double time)
+{
+    Problem* problem = Zarvo2D::problem();
+    for (FieldInfo* field : problem->fieldInfos()) {
+        if (field->analysisType() != AnalysisType_Transient)
+            continue;
+        const QList<MaterialTypeVariable> quantities = field->materialTypeVariables();
+        for (Marker* material : problem->materialMarkers(field))
+            for (const MaterialTypeVariable& quantity : quantities)
+                if (quantity.isTimeDep())
+                    material->evaluate(quantity.id(), time);
+        const QList<BoundaryType> types = field->boundaryTypes();
+        for (Marker* boundary : problem->boundaryMarkers(field))
+            for (const BoundaryType& type : types)
+                for (const BoundaryTypeVariable& variable : type.variables())
+                    if (variable.isTimeDep())
+                        boundary->evaluate(variable.id(), time);
+    }
+}
+
+namespace
+{
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("Module", text);
+}
+
+/// The variable names of an expression (the lexer's error leaves the ones before it).
+QStringList variableNames(const QString& text)
+{
+    LexicalAnalyser lexer;
+    try {
+        lexer.setExpression(text);
+    } catch (const ParserException&) {
+    }
+    QStringList names;
+    for (const Token& token : lexer.tokens())
+        if (token.type == TokenType_Variable)
+            names.append(token.text);
+    return names;
+}
+
+/// What a quantity lets its value depend on, in the field's analysis.
+struct Dependence {
+    bool time = false;
+    bool position = false;
+    bool nonlinear = false;
+    /// The dialog's condition on the number ("value >= 0"), or empty.
+    QString condition;
+};
+
+/// Whether the number meets the condition; a condition that cannot be evaluated counts as met
+/// (the dialogs show it as theirs).
+bool meetsCondition(const QString& condition, double number)
+{
+    PythonEngine* engine = currentPythonEngine();
+    if (condition.isEmpty() || !engine)
+        return true;
+    QString expression = condition;
+    expression.replace("value", std::isfinite(number) ? QString("(%1)").arg(number, 0, 'g', 17)
+                                                      : QString("float('%1')").arg(number));
+    double result = 0.0;
+    const bool signalsWereBlocked = engine->blockSignals(true);
+    const bool evaluated = engine->runExpression(expression, &result, QString());
+    if (!evaluated)
+        engine->parseError();
+    engine->blockSignals(signalsWereBlocked);
+    return !evaluated || result != 0.0;
+}
+
+QString refusal(const FieldInfo* field, const QString& quantity, const Value& value,
+                const Dependence& allowed, const char* scope)
+{
+    const bool axisymmetric =
+        Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
+    if (!value.isEvaluated()) {
+        QString text =
+            translate("Value '%1' of '%2' cannot be evaluated.").arg(value.text()).arg(quantity);
+        const QStringList names = variableNames(value.text());
+        const QStringList others = axisymmetric ? QStringList{"x", "y"} : QStringList{"r", "z"};
+        for (const QString& other : others)
+            if (names.contains(other)) {
+                text += " " + (axisymmetric ? translate("An axisymmetric problem names its "
+                                                        "coordinates r and z.")
+                                            : translate("A planar problem names its coordinates "
+                                                        "x and y."));
+                return text;
+            }
+        if (allowed.nonlinear)
+            text += " " + translate("A dependence on the field's solution is given by a table, "
+                                    "with a nonlinear solver.");
+        return text;
+    }
+    if (value.isCoordinateDependent() && !allowed.position)
+        return translate("Value '%1' of '%2' cannot depend on the coordinates: the field "
+                         "evaluates it once for the whole %3.")
+            .arg(value.text())
+            .arg(quantity)
+            .arg(translate(scope));
+    if (value.isTimeDependent() && !allowed.time && field->analysisType() == AnalysisType_Transient)
+        return translate("Value '%1' of '%2' cannot depend on the time: the field does not "
+                         "evaluate it again at each time step.")
+            .arg(value.text())
+            .arg(quantity);
+    if (!value.isTimeDependent() && !value.isCoordinateDependent() &&
+        !meetsCondition(allowed.condition, value.number()))
+        return translate("Value %1 of '%2' is outside its valid range (%3).")
+            .arg(value.number())
+            .arg(quantity)
+            .arg(allowed.condition);
+    return QString();
+}
+
+} // namespace
+
+QString materialValueRefusal(const FieldInfo* field, const QString& quantity, const Value& value)
+{
+    Dependence allowed;
+    for (const MaterialTypeVariable& variable : field->materialTypeVariables())
+        if (variable.id() == quantity) {
+            allowed.time = variable.isTimeDep();
+            allowed.nonlinear = !variable.expressionNonlinear().isEmpty();
+        }
+    allowed.condition = field->materialUI().entry(quantity).condition;
+    return refusal(field, quantity, value, allowed, QT_TRANSLATE_NOOP("Module", "material"));
+}
+
+QString boundaryValueRefusal(const FieldInfo* field, const QString& type, const QString& quantity,
+                             const Value& value)
+{
+    Dependence allowed;
+    for (const BoundaryType& boundaryType : field->boundaryTypes())
+        if (boundaryType.id() == type)
+            for (const BoundaryTypeVariable& variable : boundaryType.variables())
+                if (variable.id() == quantity) {
+                    allowed.time = variable.isTimeDep();
+                    allowed.position = variable.isSpaceDep();
+                }
+    allowed.condition = field->boundaryUI().entry(quantity).condition;
+    return refusal(field, quantity, value, allowed, QT_TRANSLATE_NOOP("Module", "boundary"));
+}
+
+QString markerValuesRefusal(const Marker* marker)
+{
+    const FieldInfo* field = marker->fieldInfo();
+    if (!field || marker->isNone())
+        return QString();
+    if (const auto* boundary = dynamic_cast<const Boundary*>(marker)) {
+        for (const BoundaryType& type : field->boundaryTypes())
+            if (type.id() == boundary->type())
+                for (const BoundaryTypeVariable& variable : type.variables()) {
+                    const QSharedPointer<Value> value = marker->values().value(variable.id());
+                    if (!value)
+                        continue;
+                    const QString text =
+                        boundaryValueRefusal(field, type.id(), variable.id(), *value);
+                    if (!text.isEmpty())
+                        return text;
+                }
+        return QString();
+    }
+    for (const MaterialTypeVariable& variable : field->materialTypeVariables()) {
+        const QSharedPointer<Value> value = marker->values().value(variable.id());
+        if (!value)
+            continue;
+        const QString text = materialValueRefusal(field, variable.id(), *value);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
 }
 
 } // namespace Module

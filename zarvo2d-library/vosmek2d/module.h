@@ -10,6 +10,8 @@
 #include <vector>
 
 class FieldInfo;
+class Marker;
+class Value;
 
 namespace XMLModule
 {
@@ -257,6 +259,25 @@ void volumeQuantityProperties(const XMLModule::field* module, QMap<QString, int>
 ///         read before it stay in the list); Vosmek::Exceptions::Exception (failed check
 ///         "mod->field().present()") for a definition without a field
 QMap<QString, QString> availableModules(const QString& dataDir = QString());
+
+/// Evaluates every value that the modules let depend on the time anew at the time: for every
+/// transient field, the time-dependent material quantities of its materials and the
+/// time-dependent variables of every boundary type on its boundaries (the other fields and
+/// quantities keep their numbers). Runs before an assembly or evaluation reads the numbers.
+void updateTimeFunctions(double time);
+
+/// Why the field cannot use the value as typed for one of its material quantities, or an empty
+/// text when it can: an expression that does not evaluate (a dependence on the temperature, say,
+/// which a table gives, or the other coordinate system's names), an expression in the
+/// coordinates where the field evaluates the quantity once per material, or one in the time
+/// where a transient field does not evaluate the quantity again at each step.
+QString materialValueRefusal(const FieldInfo* field, const QString& quantity, const Value& value);
+/// The same for a variable of a boundary type, whose module may let it depend on the position.
+QString boundaryValueRefusal(const FieldInfo* field, const QString& type, const QString& quantity,
+                             const Value& value);
+/// The first refusal among the values a marker of the field uses (a boundary: the variables of
+/// its own type), or an empty text.
+QString markerValuesRefusal(const Marker* marker);
 
 /// Reads the meshes of a stored solution, one per field of the problem, in the order of the
 /// file's subdomains.

@@ -147,6 +147,9 @@ public:
     /// @{
     /// At least one field, and every field has an initial mesh.
     bool isMeshed() const;
+    /// Every field has an initial mesh made with its present refinements (the geometry's edits
+    /// clear the meshes): a solve uses them as they are.
+    bool meshesAreCurrent() const;
     /// The solution store holds a solution.
     bool isSolved() const;
     int numTransientFields() const;
@@ -283,6 +286,9 @@ private:
     /// @throws ZarvoException when an outer edge of a field's mesh has no boundary condition
     void checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const;
     void installInitialMeshes(const QList<MeshSharedPtr>& meshes);
+    /// clearSolution() before a solve, which keeps current initial meshes: a solve after meshing
+    /// does not mesh again.
+    void clearSolutionBeforeSolve();
     /// The loop over time steps, blocks and adaptivity steps; throws on failure.
     void solveAction();
     void solveAdaptive(Block* block, ProblemSolver<double>* solver);
@@ -302,6 +308,8 @@ private:
     QList<double> m_timeStepLengths;
     double m_actualTime = 0.0;
     QList<QPair<double, bool>> m_timeHistory;
+    /// What each field's initial mesh was refined with (the refinement settings as a text).
+    QMap<const FieldInfo*, QString> m_meshRefinements;
     SceneLinks m_sceneLinks;
     QString m_dataDir;
     CalculationThread* m_calculationThread;

@@ -3,6 +3,7 @@
 // steps.
 
 #include "common/api.h"
+#include "common/console_output.h"
 #include "common/exceptions.h"
 #include "gui/logdialog.h"
 #include "gui/logdialogproblem.h"
@@ -11,6 +12,8 @@
 #include "meshgenerator/meshgenerator_triangle.h"
 #include "pythonengine.h"
 #include "scene.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
 #include "util/conf.h"
 #include "util/enums.h"
 #include "util/global.h"
@@ -18,10 +21,12 @@
 #include "util/log.h"
 #include "util/system_utils.h"
 #include "util/util.h"
+#include "value.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/calculationthread.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problemsolver.h"
@@ -39,7 +44,6 @@
 #include <QStringList>
 #include <QThread>
 #include <cstdlib>
-#include <iostream>
 
 namespace
 {
@@ -161,6 +165,72 @@ private:
     QString m_fileName;
     QByteArray m_content;
 };
+
+/// An engine message meant for the console, as a debug line of the log.
+void engineMessageToLog(char, const char* text)
+{
+    if (Log* log = Zarvo2D::log())
+        log->printDebug(QCoreApplication::translate("Problem", "Solver"), QString::fromUtf8(text));
+}
+
+/// The settings a field's initial mesh is refined with, as one text.
+QString meshRefinements(const Problem& problem, const FieldInfo* field)
+{
+    QStringList parts{field->value(FieldInfo::SpaceNumberOfRefinements).toString()};
+    for (SceneEdge* edge : problem.sceneEdges())
+        parts.append(QString::number(field->edgeRefinement(edge)));
+    parts.append("|");
+    const QList<Marker*> materials = problem.labelMaterials(field);
+    const QList<SceneLabel*> labels = problem.sceneLabels();
+    for (int i = 0; i < labels.count(); i++)
+        parts.append(QString("%1%2")
+                         .arg(field->labelRefinement(labels[i]))
+                         .arg(materials.value(i) && !materials.value(i)->isNone() ? "m" : ""));
+    return parts.join(",");
+}
+
+/// Refuses a solve whose boundaries or materials hold values the fields cannot use as typed,
+/// and tables of nonlinear quantities in a field that a linear solver solves (it would not read
+/// them).
+/// @throws ZarvoSolverException with the reason
+void checkMarkerValues(const Problem& problem)
+{
+    for (const FieldInfo* field : problem.fieldInfos()) {
+        QSet<const Marker*> markers;
+        for (const Marker* marker : problem.edgeBoundaries(field) + problem.labelMaterials(field))
+            if (marker && !marker->isNone())
+                markers.insert(marker);
+        for (const Marker* marker : markers) {
+            const QString refusal = Module::markerValuesRefusal(marker);
+            if (!refusal.isEmpty())
+                throw ZarvoSolverException(
+                    QCoreApplication::translate("Problem", "%1 '%2': %3")
+                        .arg(dynamic_cast<const Boundary*>(marker)
+                                 ? QCoreApplication::translate("Problem", "Boundary condition")
+                                 : QCoreApplication::translate("Problem", "Material"))
+                        .arg(marker->name())
+                        .arg(refusal));
+        }
+        if (field->linearityType() != LinearityType_Linear)
+            continue;
+        for (const Module::MaterialTypeVariable& quantity : field->materialTypeVariables()) {
+            if (quantity.expressionNonlinear().isEmpty())
+                continue;
+            for (const Marker* marker : markers) {
+                const QSharedPointer<Value> value = marker->values().value(quantity.id());
+                if (value && value->hasTable() && !dynamic_cast<const Boundary*>(marker))
+                    throw ZarvoSolverException(
+                        QCoreApplication::translate(
+                            "Problem", "Material '%1' gives '%2' as a table, which a linear "
+                                       "solver does not use: choose the Picard or Newton solver "
+                                       "for field '%3'.")
+                            .arg(marker->name())
+                            .arg(quantity.id())
+                            .arg(field->fieldId()));
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -375,11 +445,39 @@ void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
 void Problem::installInitialMeshes(const QList<MeshSharedPtr>& meshes)
 {
     int i = 0;
+    m_meshRefinements.clear();
     for (FieldInfo* field : m_fieldInfos) {
         const MeshSharedPtr mesh = meshes.at(i++);
         field->refineMesh(mesh);
         field->setInitialMesh(mesh);
+        m_meshRefinements[field] = meshRefinements(*this, field);
     }
+}
+
+bool Problem::meshesAreCurrent() const
+{
+    if (!isMeshed())
+        return false;
+    for (const FieldInfo* field : m_fieldInfos)
+        if (m_meshRefinements.value(field) != meshRefinements(*this, field))
+            return false;
+    return true;
+}
+
+void Problem::clearSolutionBeforeSolve()
+{
+    if (!meshesAreCurrent()) {
+        clearSolution();
+        return;
+    }
+    QMap<FieldInfo*, MeshSharedPtr> meshes;
+    for (FieldInfo* field : m_fieldInfos)
+        meshes[field] = field->initialMesh();
+    const InitialMeshFile meshFile;
+    clearSolution();
+    meshFile.restore();
+    for (auto it = meshes.cbegin(); it != meshes.cend(); ++it)
+        it.key()->setInitialMesh(it.value());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,7 +487,7 @@ void Problem::solve(bool silent)
 {
     if (!isPreparedForAction())
         return;
-    clearSolution();
+    clearSolutionBeforeSolve();
 
     const QString solver = tr("Solver");
     const bool adaptiveTime = isTransient() && m_config->isTransientAdaptive();
@@ -421,6 +519,10 @@ void Problem::solve(bool silent)
     Vosmek::VosmekCommonApi.set_integral_param_value(
         Vosmek::ThreadCount,
         Zarvo2D::configComputer()->value(Config::Config_NumberOfThreads).toInt());
+    // The engine's reports (the linear solvers' among them) go to the log, never to the standard
+    // output of the program or of a script.
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::PrintSolverObjects, 0);
+    Vosmek::Mixins::set_console_callback(&engineMessageToLog);
 
     m_timeElapsed = QTime();
     QElapsedTimer timer;
@@ -511,6 +613,7 @@ void Problem::solveInit(bool reCreateStructure)
     Indicator::openProgress();
     Zarvo2D::scene()->checkGeometryResult();
     Zarvo2D::scene()->checkGeometryAssignement();
+    checkMarkerValues(*this);
 
     try {
         Zarvo2D::scene()->writeToFile(tempProblemFileName() + ".z2d",
@@ -519,7 +622,7 @@ void Problem::solveInit(bool reCreateStructure)
         log()->printError(tr("Problem"), e.toString());
     }
 
-    if (!mesh(/* emitMeshed = */ false))
+    if (!meshesAreCurrent() && !mesh(/* emitMeshed = */ false))
         throw ZarvoSolverException(tr("Could not create mesh"));
     if (reCreateStructure || m_blocks.isEmpty())
         createStructure();
@@ -527,7 +630,7 @@ void Problem::solveInit(bool reCreateStructure)
 
 void Problem::solveAction()
 {
-    clearSolution();
+    clearSolutionBeforeSolve();
     solveInit(/* reCreateStructure = */ true);
 
     QMap<Block*, QSharedPointer<ProblemSolver<double>>> solvers;
@@ -583,7 +686,8 @@ void Problem::solveAction()
             break;
 
         if (refused) {
-            std::cout << "removing solutions on time step " << actualTimeStep() << std::endl;
+            log()->printDebug(tr("Solver"),
+                              tr("Removing solutions on time step %1").arg(actualTimeStep()));
             store->removeTimeStep(actualTimeStep());
             refuseLastTimeStepLength();
         } else if (actualTimeStep() > 0 &&

@@ -16,6 +16,7 @@
 #include "vosmek2d/block.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/solutionstore.h"
@@ -192,19 +193,6 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
     return solution;
 }
 
-template <typename Scalar> void ProblemSolver<Scalar>::updateTimeFunctions(double time) const
-{
-    for (const Field* field : m_block->fields())
-        for (const QList<Marker*>& markers : {problem()->boundaryMarkers(field->fieldInfo()),
-                                              problem()->materialMarkers(field->fieldInfo())})
-            for (Marker* marker : markers) {
-                const auto values = marker->values();
-                for (auto it = values.cbegin(); it != values.cend(); ++it)
-                    if (it.value()->isTimeDependent())
-                        marker->evaluate(it.key(), time);
-            }
-}
-
 template <typename Scalar>
 void ProblemSolver<Scalar>::updateEssentialConditions(const Spaces& spaces) const
 {
@@ -221,7 +209,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
         const bool unchanged = m_block->weakForm()->bdf2Table()->setOrderAndPreviousSteps(
             order, problem()->timeStepLengths());
         m_solverContainer->setMatrixReuse(unchanged && !matrixChangesInTime(m_block));
-        updateTimeFunctions(time);
+        Module::updateTimeFunctions(time);
     }
     m_block->weakForm()->set_current_time(time);
     m_block->weakForm()->updateExtField();

@@ -135,8 +135,6 @@ public:
     /// @}
 
 private:
-    /// Evaluates every time-dependent value of the block's boundaries and materials at the time.
-    void updateTimeFunctions(double time) const;
     /// Sets the time of the spaces' essential conditions to the problem's actual time after the
     /// block's Dirichlet functions took their boundaries' current values.
     void updateEssentialConditions(const Spaces& spaces) const;

@@ -1,0 +1,357 @@
+// Heat problems built, meshed and solved by scripts, checked against closed-form temperatures:
+// values in the coordinates and the time, the initial condition, nonlinear material input, the
+// reasons a script is told when a solve is refused, meshing once, and solutions that come back
+// from their archive with their solver record.
+#include "script_environment.h"
+#include "util/global.h"
+#include "util/log.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+// slab(sides, material, ...) draws the rectangle [x0, x0 + L] x [0, H] with the edges bottom,
+// right, top and left, each carrying the boundary of that name ("Bottom", "Right", "Top",
+// "Left", given as (type, values)), and one label of the material "Slab". insulated is a heat
+// flux boundary without flux. value(x, y) is the temperature at a point of the last step.
+const char* const slabScript = R"(
+insulated = ("heat_heat_flux", {"heat_heat_flux": 0})
+
+def slab(sides, material, analysis = "steadystate", solver = "linear", order = 2,
+         coordinates = "planar", x0 = 0.0, L = 0.1, H = 0.02, area = 2e-5,
+         initial_condition = None, total = 1.0, steps = 10, change = None):
+    problem = zarvo2d.problem(clear = True)
+    problem.coordinate_type = coordinates
+    heat = zarvo2d.field("heat")
+    heat.analysis_type = analysis
+    heat.solver = solver
+    heat.polynomial_order = order
+    heat.number_of_refinements = 0
+    if change is not None:
+        heat.solver_parameters["relative_change_of_solutions"] = change
+    if initial_condition is not None:
+        heat.transient_initial_condition = initial_condition
+    if analysis == "transient":
+        problem.time_step_method = "fixed"
+        problem.time_method_order = 2
+        problem.time_total = total
+        problem.time_steps = steps
+    for name in ("Bottom", "Right", "Top", "Left"):
+        heat.add_boundary(name, sides[name][0], sides[name][1])
+    heat.add_material("Slab", material)
+    corners = [(x0, 0), (x0 + L, 0), (x0 + L, H), (x0, H)]
+    g = zarvo2d.geometry
+    for (name, start, end) in zip(("Bottom", "Right", "Top", "Left"), corners,
+                                  corners[1:] + corners[:1]):
+        g.add_edge(start[0], start[1], end[0], end[1], boundaries = {"heat": name})
+    g.add_label(x0 + L / 2, H / 2, area = area, materials = {"heat": "Slab"})
+    return problem, heat
+
+def value(x, y, time_step = None):
+    return zarvo2d.field("heat").local_values(x, y, time_step = time_step)["T"]
+
+def refusal(call):
+    try:
+        call()
+    except Exception as e:
+        return type(e).__name__ + ": " + str(e)
+    return "accepted"
+)";
+
+class ScriptHeatNumbers : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(py(slabScript), "None"); }
+    void TearDown() override { py("zarvo2d.problem(clear = True)"); }
+
+    static double number(const std::string& expression)
+    {
+        const std::string text = pyValue(expression);
+        try {
+            return std::stod(text);
+        } catch (const std::exception&) {
+            ADD_FAILURE() << expression << " gave " << text;
+            return std::nan("");
+        }
+    }
+};
+
+// Values the heat field evaluates once per material or boundary are refused when they are typed
+// in the coordinates (or, in a transient analysis, in the time where the field does not evaluate
+// them at each step); so are expressions in the other coordinate system's names.
+TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
+{
+    struct Case {
+        const char* coordinates;
+        const char* analysis;
+        const char* statement;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"planar", "steadystate",
+         "heat.add_material('Q', {'heat_conductivity': 1, 'heat_volume_heat': "
+         "{'expression': '2000*x'}})",
+         "cannot depend on the coordinates"},
+        {"planar", "steadystate",
+         "heat.add_material('k', {'heat_conductivity': {'expression': '1 + y'}})",
+         "cannot depend on the coordinates"},
+        {"axisymmetric", "steadystate",
+         "heat.add_material('Q', {'heat_volume_heat': {'expression': '5*r'}})",
+         "cannot depend on the coordinates"},
+        {"planar", "steadystate",
+         "heat.add_boundary('f', 'heat_heat_flux', {'heat_heat_flux': {'expression': '2*y'}})",
+         "cannot depend on the coordinates"},
+        {"planar", "transient",
+         "heat.add_material('k', {'heat_conductivity': {'expression': '50 + time'}})",
+         "cannot depend on the time"},
+        {"axisymmetric", "steadystate",
+         "heat.add_boundary('T', 'heat_temperature', {'heat_temperature': "
+         "{'expression': '300 + 2*x'}})",
+         "An axisymmetric problem names its coordinates r and z."},
+        {"planar", "steadystate",
+         "heat.add_boundary('T', 'heat_temperature', {'heat_temperature': "
+         "{'expression': '300 + 2*z'}})",
+         "A planar problem names its coordinates x and y."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        py(std::string("problem = zarvo2d.problem(clear = True)\nproblem.coordinate_type = '") +
+           c.coordinates + "'\nheat = zarvo2d.field('heat')\nheat.analysis_type = '" + c.analysis +
+           "'");
+        const std::string answer = pyValue(std::string("refusal(lambda: ") + c.statement + ")");
+        EXPECT_NE(answer.find("ValueError"), std::string::npos) << answer;
+        EXPECT_NE(answer.find(c.reason), std::string::npos) << answer;
+    }
+    // The magnetic field's current density is one number per material as well.
+    py("problem = zarvo2d.problem(clear = True)\nmagnetic = zarvo2d.field('magnetic')");
+    const std::string answer =
+        pyValue("refusal(lambda: magnetic.add_material('J', "
+                "{'magnetic_current_density_external_real': {'expression': '1e6*x'}}))");
+    EXPECT_NE(answer.find("cannot depend on the coordinates"), std::string::npos) << answer;
+}
+
+// A temperature boundary is evaluated at every point of the boundary: T = 300 + 1000 x on every
+// side of the plane slab, and T = 300 + 1000 z on every side of a ring about the axis, are the
+// temperature inside (both are harmonic), which a quadratic space holds.
+TEST_F(ScriptHeatNumbers, DirichletValuesFollowThePosition)
+{
+    ASSERT_EQ(py("t = ('heat_temperature', {'heat_temperature': {'expression': '300 + 1000*x'}})\n"
+                 "slab({'Bottom': t, 'Right': t, 'Top': t, 'Left': t}, "
+                 "{'heat_conductivity': 10})[0].solve()"),
+              "None");
+    EXPECT_NEAR(number("value(0.07, 0.01)"), 370.0, 1e-8);
+    EXPECT_NEAR(number("value(0.02, 0.005)"), 320.0, 1e-8);
+
+    ASSERT_EQ(py("t = ('heat_temperature', {'heat_temperature': {'expression': '300 + 1000*z'}})\n"
+                 "slab({'Bottom': t, 'Right': t, 'Top': t, 'Left': t}, "
+                 "{'heat_conductivity': 10}, coordinates = 'axisymmetric', x0 = 0.01)[0].solve()"),
+              "None");
+    EXPECT_NEAR(number("value(0.05, 0.015)"), 315.0, 1e-8);
+}
+
+// An insulated slab heated by Q(t) = rho c_p 20 t warms as T = T0 + 10 t^2 everywhere; the time
+// steps see the heat of their own time (BDF2, one first-order step).
+TEST_F(ScriptHeatNumbers, TimeDependentValuesFollowTheSteps)
+{
+    ASSERT_EQ(py("slab({'Bottom': insulated, 'Right': insulated, 'Top': insulated, "
+                 "'Left': insulated}, {'heat_conductivity': 10, 'heat_density': 1000, "
+                 "'heat_specific_heat': 500, 'heat_volume_heat': "
+                 "{'expression': '1000*500*20*time'}}, analysis = 'transient', "
+                 "initial_condition = 300, total = 2.0, steps = 20)[0].solve()"),
+              "None");
+    // BDF2 is exact for a quadratic in time; the first, first-order step is 10 dt^2 = 0.1 K too
+    // warm, and BDF2 carries that on as 0.15 K (e_n = (4 e_n-1 - e_n-2) / 3 from e_0 = 0,
+    // e_1 = 0.1).
+    for (int step : {10, 20}) {
+        const double t = 0.1 * step;
+        SCOPED_TRACE(step);
+        EXPECT_NEAR(number("value(0.05, 0.01, " + std::to_string(step) + ")"),
+                    300.0 + 10.0 * t * t + 0.15, 1e-5);
+    }
+}
+
+// A transient field that the script leaves at its defaults starts from the module's initial
+// temperature, 293.15 K; one given an initial condition starts from it.
+TEST_F(ScriptHeatNumbers, TransientFieldStartsFromItsInitialCondition)
+{
+    const char* const insulatedSlab =
+        "slab({'Bottom': insulated, 'Right': insulated, 'Top': insulated, 'Left': insulated}, "
+        "{'heat_conductivity': 10, 'heat_density': 1000, 'heat_specific_heat': 500}, "
+        "analysis = 'transient'";
+    ASSERT_EQ(py(std::string("problem, heat = ") + insulatedSlab + ")"), "None");
+    EXPECT_EQ(pyValue("heat.transient_initial_condition"), "293.15");
+    ASSERT_EQ(py("problem.solve()"), "None");
+    for (int step : {0, 1, 10})
+        EXPECT_NEAR(number("value(0.05, 0.01, " + std::to_string(step) + ")"), 293.15, 1e-9)
+            << "step " << step;
+
+    ASSERT_EQ(py(std::string(insulatedSlab) + ", initial_condition = 350)[0].solve()"), "None");
+    EXPECT_NEAR(number("value(0.05, 0.01, 10)"), 350.0, 1e-9);
+}
+
+// lambda = 10 + 0.05 T between faces at 300 K and 500 K: theta = 10 T + 0.025 T^2 is linear in x.
+// A table gives the dependence (an expression in T is refused when typed); a linear solver does
+// not read tables, so the solve is refused; a table of the line over 350 ... 450 K with linear
+// extrapolation and a cubic spline through the line both give the exact temperature.
+TEST_F(ScriptHeatNumbers, NonlinearMaterialInputWorksOrIsRefused)
+{
+    ASSERT_EQ(py("hot = ('heat_temperature', {'heat_temperature': 500})\n"
+                 "cold = ('heat_temperature', {'heat_temperature': 300})\n"
+                 "sides = {'Bottom': insulated, 'Right': cold, 'Top': insulated, 'Left': hot}\n"
+                 "def conductivity(points, **settings):\n"
+                 "    table = {'value': 30, 'x': points, 'y': [10 + 0.05 * t for t in points]}\n"
+                 "    table.update(settings)\n"
+                 "    return {'heat_conductivity': table}\n"
+                 "def exact(x):\n"
+                 "    theta = lambda t: 10 * t + 0.025 * t * t\n"
+                 "    th = theta(500) + (theta(300) - theta(500)) * x / 0.1\n"
+                 "    return (-10 + (100 + 0.1 * th) ** 0.5) / 0.05\n"),
+              "None");
+
+    std::string answer = pyValue("refusal(lambda: slab(sides, {'heat_conductivity': "
+                                 "{'expression': '1 + 0.01*T'}}, solver = 'newton'))");
+    EXPECT_NE(answer.find("ValueError: Value '1 + 0.01*T' of 'heat_conductivity' cannot be "
+                          "evaluated. A dependence on the field's solution is given by a table"),
+              std::string::npos)
+        << answer;
+
+    answer = pyValue("refusal(lambda: slab(sides, conductivity([300, 400, 500]))[0].solve())");
+    EXPECT_NE(answer.find("RuntimeError: Material 'Slab' gives 'heat_conductivity' as a table, "
+                          "which a linear solver does not use"),
+              std::string::npos)
+        << answer;
+
+    for (const char* table :
+         {"conductivity([300, 400, 500])",
+          "conductivity([350, 400, 450], extrapolation = 'linear')",
+          "conductivity([300, 340, 400, 470, 500], interpolation = 'cubic_spline')",
+          "conductivity([350, 420, 450], interpolation = 'cubic_spline', "
+          "extrapolation = 'linear')"}) {
+        SCOPED_TRACE(table);
+        ASSERT_EQ(py(std::string("slab(sides, ") + table +
+                     ", solver = 'newton', order = 5, change = 1e-9)[0].solve()"),
+                  "None");
+        double error = 0.0;
+        for (double x : {0.005, 0.02, 0.05, 0.08, 0.095})
+            error = std::max(error, std::abs(number("value(" + std::to_string(x) +
+                                                    ", 0.01) - exact(" + std::to_string(x) + ")")));
+        std::printf("  %s: largest error %.2e K\n", table, error);
+        EXPECT_LT(error, 1e-6 * 200.0);
+    }
+}
+
+// A script is told why a solve or a value was refused, with the values and ranges concerned.
+TEST_F(ScriptHeatNumbers, ScriptsSeeTheReasonOfARefusal)
+{
+    py("problem = zarvo2d.problem(clear = True)\nheat = zarvo2d.field('heat')");
+    std::string answer =
+        pyValue("refusal(lambda: heat.add_material('k', {'heat_conductivity': -5}))");
+    EXPECT_NE(answer.find("ValueError: Value -5 of 'heat_conductivity' is outside its valid range "
+                          "(value >= 0)."),
+              std::string::npos)
+        << answer;
+    answer = pyValue("refusal(lambda: heat.add_boundary('r', 'heat_heat_flux', "
+                     "{'heat_radiation_emissivity': 1.5}))");
+    EXPECT_NE(answer.find("Value 1.5 of 'heat_radiation_emissivity' is outside its valid range "
+                          "(value >= 0 and value <= 1)."),
+              std::string::npos)
+        << answer;
+
+    ASSERT_EQ(py("problem, heat = slab({'Bottom': insulated, 'Right': insulated, 'Top': "
+                 "insulated, 'Left': insulated}, {'heat_conductivity': 10, 'heat_density': 1000, "
+                 "'heat_specific_heat': 500}, analysis = 'transient')\n"
+                 "problem.time_step_method = 'adaptive'\n"
+                 "problem.time_method_order = 1\n"),
+              "None");
+    EXPECT_EQ(pyValue("refusal(problem.solve)"),
+              "'RuntimeError: Select higher order of time method to use adaptivity.'");
+}
+
+// An iterative linear solver reports to the log, never to the standard output.
+TEST_F(ScriptHeatNumbers, IterativeSolverWritesNothingToTheOutput)
+{
+    ASSERT_EQ(py("t = ('heat_temperature', {'heat_temperature': {'expression': '300 + 1000*x'}})\n"
+                 "problem, heat = slab({'Bottom': t, 'Right': t, 'Top': t, 'Left': t}, "
+                 "{'heat_conductivity': 10})\n"
+                 "heat.matrix_solver = 'paralution_iterative'\n"),
+              "None");
+    testing::internal::CaptureStdout();
+    const std::string solved = py("problem.solve()");
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(solved, "None");
+    EXPECT_EQ(output, "");
+    EXPECT_NEAR(number("value(0.07, 0.01)"), 370.0, 1e-5);
+}
+
+// Meshing and then solving meshes once; a solve without a mesh meshes once; a change of the
+// refinements meshes again.
+TEST_F(ScriptHeatNumbers, MeshThenSolveMeshesOnce)
+{
+    int meshings = 0;
+    const QMetaObject::Connection connection = QObject::connect(
+        Zarvo2D::log(), &Log::messageMsg, [&meshings](const QString&, const QString& text) {
+            if (text == "Initial mesh generation")
+                meshings++;
+        });
+    const char* const build =
+        "t = ('heat_temperature', {'heat_temperature': 300})\n"
+        "problem, heat = slab({'Bottom': t, 'Right': t, 'Top': t, 'Left': t}, "
+        "{'heat_conductivity': 10, 'heat_volume_heat': 1000})\n";
+    ASSERT_EQ(py(std::string(build) + "problem.mesh()\nproblem.solve()"), "None");
+    EXPECT_EQ(meshings, 1);
+    const double elements = number("heat.initial_mesh_info()['elements']");
+
+    meshings = 0;
+    ASSERT_EQ(py(std::string(build) + "problem.solve()"), "None");
+    EXPECT_EQ(meshings, 1);
+
+    meshings = 0;
+    ASSERT_EQ(py("problem.solve()"), "None");
+    EXPECT_EQ(meshings, 0);
+
+    meshings = 0;
+    ASSERT_EQ(py("heat.number_of_refinements = 1\nproblem.solve()"), "None");
+    EXPECT_EQ(meshings, 1);
+    EXPECT_EQ(number("heat.initial_mesh_info()['elements']"), 4 * elements);
+    QObject::disconnect(connection);
+}
+
+// A Newton solve saved with its solution and opened again reports the same solver record.
+TEST_F(ScriptHeatNumbers, ReloadedSolutionKeepsItsSolverRecord)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("newton.z2d").toStdString();
+    ASSERT_EQ(py("hot = ('heat_temperature', {'heat_temperature': 500})\n"
+                 "cold = ('heat_temperature', {'heat_temperature': 300})\n"
+                 "sides = {'Bottom': insulated, 'Right': cold, 'Top': insulated, 'Left': hot}\n"
+                 "points = [250, 350, 450, 550]\n"
+                 "slab(sides, {'heat_conductivity': {'value': 30, 'x': points, "
+                 "'y': [10 + 0.05 * t for t in points]}}, solver = 'newton')[0].solve()\n"
+                 "solved = zarvo2d.field('heat').solver_info()\n"
+                 "zarvo2d.save_file('" +
+                 file +
+                 "', save_with_solution = True)\n"
+                 "zarvo2d.problem(clear = True)\n"
+                 "zarvo2d.open_file('" +
+                 file + "', open_with_solution = True)\n"),
+              "None");
+    const double jacobians = number("solved['jacobian_calculations']");
+    std::printf("  Newton: %g Jacobian calculations, %s residuals\n", jacobians,
+                pyValue("len(solved['residual'])").c_str());
+    EXPECT_GE(jacobians, 1.0);
+    EXPECT_EQ(pyValue("zarvo2d.field('heat').solver_info()['jacobian_calculations']"),
+              pyValue("solved['jacobian_calculations']"));
+    EXPECT_EQ(pyValue("len(zarvo2d.field('heat').solver_info()['residual'])"),
+              pyValue("len(solved['residual'])"));
+    EXPECT_EQ(pyValue("len(zarvo2d.field('heat').solver_info()['damping'])"),
+              pyValue("len(solved['damping'])"));
+}
+
+} // namespace
