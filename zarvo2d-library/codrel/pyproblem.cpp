@@ -278,18 +278,19 @@ void PyProblem::solve()
     bool solved = false;
     const QMetaObject::Connection connection =
         QObject::connect(problem(), &Problem::solved, [&solved] { solved = true; });
-    // The script sees why the solve was refused or failed, as the log shows it.
-    QStringList errors;
-    const QMetaObject::Connection logged =
-        QObject::connect(Zarvo2D::log(), &Log::errorMsg,
-                         [&errors](const QString&, const QString& text) { errors.append(text); });
+    // The reasons of a refused or failed solve, as the log shows them, go with the refusal.
+    QStringList reasons;
+    const QMetaObject::Connection logged = QObject::connect(
+        Zarvo2D::log(), &Log::errorMsg,
+        [&reasons](const QString&, const QString& text) { reasons << text.trimmed(); });
     problem()->solve(/* silent = */ false);
     QObject::disconnect(connection);
     QObject::disconnect(logged);
-    if (!solved || !problem()->isSolved())
+    if (!solved || !problem()->isSolved()) {
+        const QString refusal = translate("Problem is not solved.");
         throw std::logic_error(
-            (errors.isEmpty() ? translate("Problem is not solved.") : errors.join("\n"))
-                .toStdString());
+            (reasons.isEmpty() ? refusal : refusal + " " + reasons.join(" ")).toStdString());
+    }
 }
 
 double PyProblem::elapsedTime() const

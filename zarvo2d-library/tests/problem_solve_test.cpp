@@ -475,7 +475,8 @@ TEST_F(ProblemSolveTest, ScriptsMeshAndSolveThroughTheSameSteps)
         script.solve();
         ADD_FAILURE() << "no exception";
     } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Problem is not solved.");
+        // The script is told why.
+        EXPECT_STREQ(e.what(), "Problem is not solved. Total time is zero");
     }
     EXPECT_TRUE(errors.contains("Solver: Total time is zero"));
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -101,16 +102,17 @@ TEST_F(RunTimeRecords, EntriesRoundTripAndTheFileIsStable)
         EXPECT_EQ(back[i].dofs, entries[i].dofs);
         EXPECT_EQ(back[i].jacobianCalculations, 2);
         EXPECT_EQ(back[i].files, entries[i].files);
-        // Residuals and damping coefficients come back in single precision.
+        // Residuals and damping coefficients come back as written: six significant digits.
         ASSERT_EQ(back[i].newtonResiduals.size(), entries[i].newtonResiduals.size());
         for (int k = 0; k < back[i].newtonResiduals.size(); k++)
-            EXPECT_EQ(back[i].newtonResiduals[k],
-                      static_cast<float>(entries[i].newtonResiduals[k]));
+            EXPECT_NEAR(back[i].newtonResiduals[k], entries[i].newtonResiduals[k],
+                        1e-5 * std::abs(entries[i].newtonResiduals[k]));
         ASSERT_EQ(back[i].newtonDampingCoefficients.size(),
                   entries[i].newtonDampingCoefficients.size());
         for (int k = 0; k < back[i].newtonDampingCoefficients.size(); k++)
-            EXPECT_EQ(back[i].newtonDampingCoefficients[k],
-                      static_cast<float>(entries[i].newtonDampingCoefficients[k]));
+            EXPECT_NEAR(back[i].newtonDampingCoefficients[k],
+                        entries[i].newtonDampingCoefficients[k],
+                        1e-5 * std::abs(entries[i].newtonDampingCoefficients[k]));
     }
 
     // Written again from what was read, byte for byte.

@@ -223,7 +223,8 @@ TEST_F(SolutionStoreTest, RunTimeRecordRoundTrips)
     EXPECT_TRUE(text.contains("newton_residuals")) << text.constData();
     EXPECT_EQ(text.count("<structure:element_data") + text.count("<element_data"), 2);
 
-    // A second store reads the keys, numbers and names back; the lists stay empty.
+    // A second store reads the keys, numbers, names and the Newton lists back (single precision);
+    // the relative changes are not in the record.
     std::vector<double> lengths;
     SolutionStore reread;
     SolutionStore::ProblemLinks links;
@@ -237,8 +238,9 @@ TEST_F(SolutionStoreTest, RunTimeRecordRoundTrips)
     EXPECT_EQ(back.timeStepLength(), 0.25);
     EXPECT_EQ(back.adaptivityError(), 1.5);
     EXPECT_EQ(back.DOFs(), 42);
-    EXPECT_EQ(back.jacobianCalculations(), 0);
-    EXPECT_TRUE(back.newtonResidual().isEmpty());
+    EXPECT_EQ(back.jacobianCalculations(), 3);
+    EXPECT_EQ(back.newtonResidual(), QVector<double>({0.1f, 0.01f}));
+    EXPECT_EQ(back.newtonDamping(), QVector<double>({1.0}));
     EXPECT_TRUE(back.relativeChangeOfSolutions().isEmpty());
     ASSERT_EQ(back.fileNames().size(), 1);
     EXPECT_EQ(back.fileNames()[0].solutionFileName(), "poisson_0_0_normal_0.sln");

@@ -173,12 +173,18 @@ void engineMessageToLog(char, const char* text)
         log->printDebug(QCoreApplication::translate("Problem", "Solver"), QString::fromUtf8(text));
 }
 
-/// The settings a field's initial mesh is refined with, as one text.
+/// What a field's initial mesh was made with beyond the geometry (whose edits clear the meshes):
+/// its refinements and which edges and labels carry its conditions and materials, as one text.
 QString meshRefinements(const Problem& problem, const FieldInfo* field)
 {
     QStringList parts{field->value(FieldInfo::SpaceNumberOfRefinements).toString()};
-    for (SceneEdge* edge : problem.sceneEdges())
-        parts.append(QString::number(field->edgeRefinement(edge)));
+    // The meshing also checks that every outer edge has a boundary condition.
+    const QList<Marker*> boundaries = problem.edgeBoundaries(field);
+    const QList<SceneEdge*> edges = problem.sceneEdges();
+    for (int i = 0; i < edges.count(); i++)
+        parts.append(QString("%1%2")
+                         .arg(field->edgeRefinement(edges[i]))
+                         .arg(boundaries.value(i) && !boundaries.value(i)->isNone() ? "b" : ""));
     parts.append("|");
     const QList<Marker*> materials = problem.labelMaterials(field);
     const QList<SceneLabel*> labels = problem.sceneLabels();

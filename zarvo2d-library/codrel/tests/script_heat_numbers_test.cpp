@@ -223,7 +223,8 @@ TEST_F(ScriptHeatNumbers, NonlinearMaterialInputWorksOrIsRefused)
         << answer;
 
     answer = pyValue("refusal(lambda: slab(sides, conductivity([300, 400, 500]))[0].solve())");
-    EXPECT_NE(answer.find("RuntimeError: Material 'Slab' gives 'heat_conductivity' as a table, "
+    EXPECT_NE(answer.find("RuntimeError: Problem is not solved. Material 'Slab' gives "
+                          "'heat_conductivity' as a table, "
                           "which a linear solver does not use"),
               std::string::npos)
         << answer;
@@ -271,7 +272,8 @@ TEST_F(ScriptHeatNumbers, ScriptsSeeTheReasonOfARefusal)
                  "problem.time_method_order = 1\n"),
               "None");
     EXPECT_EQ(pyValue("refusal(problem.solve)"),
-              "'RuntimeError: Select higher order of time method to use adaptivity.'");
+              "'RuntimeError: Problem is not solved. Select higher order of time method to use "
+              "adaptivity.'");
 }
 
 // An iterative linear solver reports to the log, never to the standard output.

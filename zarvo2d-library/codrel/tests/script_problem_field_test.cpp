@@ -181,7 +181,9 @@ TEST_F(ScriptProblem, SolutionQueriesOfAnUnsolvedProblem)
     EXPECT_EQ(pyValue(problem + "elapsed_time()"), "RuntimeError: Problem is not solved.");
     EXPECT_EQ(pyValue(problem + "mesh()"),
               "RuntimeError: Problem is not meshed. No fields defined");
-    EXPECT_EQ(pyValue(problem + "solve()"), "RuntimeError: Problem is not solved.");
+    // A refused solve says why, as the log does.
+    EXPECT_EQ(pyValue(problem + "solve()"),
+              "RuntimeError: Problem is not solved. No fields defined");
     py("zarvo2d.field('poisson').analysis_type = 'steadystate'");
     EXPECT_EQ(pyValue(problem + "time_steps_total()"), "RuntimeError: Problem is not transient.");
     py("zarvo2d.field('poisson').analysis_type = 'transient'");
@@ -214,7 +216,7 @@ protected:
 TEST_F(ScriptField, ConstructionAndBinding)
 {
     const std::string invalid =
-        "ValueError: Invalid field id. Valid keys: alpha, beta, magnetic, poisson";
+        "ValueError: Invalid field id. Valid keys: alpha, beta, heat, magnetic, poisson";
     EXPECT_EQ(py("zarvo2d.__Field__()").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__('poisson', 'heat')").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__(3)").rfind("TypeError", 0), 0u);
