@@ -10,10 +10,10 @@ namespace
 constexpr double T = 10.0;
 const double EPS = 1e-12;
 
-TimeStepRule byTolerance(int order = 2)
+TimeStepRule byTolerance()
 {
     return TimeStepRule(TimeStepMethod_BDFTolerance, T, /* methodTolerance = */ 0.05,
-                        /* constantStepLength = */ 1.0, order);
+                        /* constantStepLength = */ 1.0);
 }
 
 struct ProposalCase {
@@ -30,7 +30,7 @@ class Proposal : public ::testing::TestWithParam<ProposalCase>
 TEST_P(Proposal, Length)
 {
     const ProposalCase& c = GetParam();
-    EXPECT_NEAR(byTolerance(c.order).nextLength(c.error, c.tolerance, c.length), c.expectedLength,
+    EXPECT_NEAR(byTolerance().nextLength(c.error, c.tolerance, c.length, c.order), c.expectedLength,
                 EPS * T)
         << c.what;
 }
@@ -49,11 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
         ProposalCase{"huge error at 2 %", 2, 1e20, 0.05, 0.02 * T, 0.02 * T / 3.0},
         // Never more than a tenth of the total time, whatever the factor allows.
         ProposalCase{"capped at a tenth", 2, 1e-20, 0.05, 0.08 * T, 0.1 * T},
-        // Order 2: the ratio of tolerance to error enters by its cube root (8 -> 2).
-        ProposalCase{"order 2", 2, 0.01, 0.08, 0.01 * T, 0.02 * T},
-        // Order 3: by its fourth root (16 -> 2; 1/16 -> 1/2).
-        ProposalCase{"order 3, grow", 3, 0.005, 0.08, 0.01 * T, 0.02 * T},
-        ProposalCase{"order 3, shrink", 3, 0.08, 0.005, 0.01 * T, 0.005 * T}));
+        // BDF2 against BDF1: the local error of BDF1 scales like the length squared (4 -> 2).
+        ProposalCase{"order 2", 2, 0.02, 0.08, 0.01 * T, 0.02 * T},
+        // BDF3 against BDF2: like its cube (8 -> 2; 1/8 -> 1/2).
+        ProposalCase{"order 3, grow", 3, 0.01, 0.08, 0.01 * T, 0.02 * T},
+        ProposalCase{"order 3, shrink", 3, 0.08, 0.01, 0.01 * T, 0.005 * T}));
+
+TEST(TimeStepRule, ErrorIsTheRelativeDifference)
+{
+    EXPECT_NEAR(TimeStepRule::error(0.003 * 0.003), 0.003, EPS);
+    EXPECT_EQ(TimeStepRule::error(0.0), 0.0);
+}
 
 TEST(TimeStepRule, RefusesOnlyAboveTwoAndAHalfTolerances)
 {
@@ -65,30 +71,32 @@ TEST(TimeStepRule, RefusesOnlyAboveTwoAndAHalfTolerances)
 
 TEST(TimeStepRule, ToleranceByMethod)
 {
-    EXPECT_EQ(byTolerance().tolerance(4.0, 0.5, 4, 123.0), 0.05);
+    EXPECT_EQ(byTolerance().tolerance(4.0, 0.5, 4, 123.0, 2), 0.05);
 
-    // Ten planned steps of 1 s; the average error per second so far is 0.5.
-    const TimeStepRule byNumber(TimeStepMethod_BDFNumSteps, T, 0.05, 1.0, 2);
-    // After step 4 at 4 s: 6 s left for 6 steps.
-    EXPECT_NEAR(byNumber.tolerance(4.0, 1.0, 4, 0.5), 0.5, EPS);
-    // After step 9 at 7 s: one planned step left, but two are planned for: 3 s / 2.
-    EXPECT_NEAR(byNumber.tolerance(7.0, 1.0, 9, 0.5), 0.75, EPS);
-    // Past the planned count as well.
-    EXPECT_NEAR(byNumber.tolerance(8.0, 0.2, 30, 0.5), 0.5, EPS);
-    // At the end (within 1e-5 of the total time): the step just taken times the average.
-    EXPECT_NEAR(byNumber.tolerance(T - 1e-6 * T, 0.3, 12, 0.5), 0.15, EPS);
-    EXPECT_NEAR(byNumber.tolerance(T, 0.3, 12, 0.5), 0.15, EPS);
+    // Ten planned steps of 1 s; the error constant so far is 0.5 (per second^order).
+    const TimeStepRule byNumber(TimeStepMethod_BDFNumSteps, T, 0.05, 1.0);
+    const double logHalf = std::log(0.5);
+    // After step 4 at 4 s: 6 s left for 6 steps of 1 s.
+    EXPECT_NEAR(byNumber.tolerance(4.0, 1.0, 4, logHalf, 2), 0.5, EPS);
+    // After step 8 at 7 s: 3 s left for 2 steps of 1.5 s; BDF2 enters squared, BDF3 cubed.
+    EXPECT_NEAR(byNumber.tolerance(7.0, 1.0, 8, logHalf, 2), 0.5 * 1.5 * 1.5, EPS);
+    EXPECT_NEAR(byNumber.tolerance(7.0, 1.0, 8, logHalf, 3), 0.5 * 1.5 * 1.5 * 1.5, EPS);
+    // Behind the plan, the rest of the time is one step.
+    EXPECT_NEAR(byNumber.tolerance(8.0, 0.2, 30, logHalf, 2), 0.5 * 2.0 * 2.0, EPS);
+    // At the end (within 1e-5 of the total time): the step just taken.
+    EXPECT_NEAR(byNumber.tolerance(T - 1e-6 * T, 0.3, 12, logHalf, 2), 0.5 * 0.09, EPS);
+    EXPECT_NEAR(byNumber.tolerance(T, 0.3, 12, logHalf, 2), 0.5 * 0.09, EPS);
 }
 
-TEST(TimeStepRule, AverageErrorPerLengthIsTheMeanOverTheSteps)
+TEST(TimeStepRule, AverageErrorConstantIsTheMeanOfItsLogarithms)
 {
-    // Step 2 starts the mean; each later step n weighs in with 1 / (n - 1).
-    double average = TimeStepRule::averageErrorPerLength(0.0, 0.2, 0.1, 2);
-    EXPECT_NEAR(average, 2.0, EPS);
-    average = TimeStepRule::averageErrorPerLength(average, 0.8, 0.2, 3);
-    EXPECT_NEAR(average, 3.0, EPS);
-    average = TimeStepRule::averageErrorPerLength(average, 0.0, 0.2, 4);
-    EXPECT_NEAR(average, 2.0, EPS);
+    // Step 2 starts the mean; each later step n weighs in with 1 / (n - 1); a step without
+    // error leaves it.
+    double average = TimeStepRule::averageLogErrorConstant(0.0, 0.02, 0.1, 2, 2);
+    EXPECT_NEAR(average, std::log(2.0), EPS);
+    average = TimeStepRule::averageLogErrorConstant(average, 0.16, 0.2, 3, 3);
+    EXPECT_NEAR(average, (std::log(2.0) + std::log(20.0)) / 2, EPS);
+    EXPECT_EQ(TimeStepRule::averageLogErrorConstant(average, 0.0, 0.2, 2, 4), average);
 }
 
 } // namespace

@@ -130,8 +130,9 @@ public:
     {
         return m_solverContainer;
     }
-    /// The running mean of the time-discretisation error per unit step length of this solve.
-    double averageErrorToLengthRatio() const { return m_averageErrorToLengthRatio; }
+    /// The running mean of the logarithm of the time-step error constant of this solve (the
+    /// adaptive time-step rule's).
+    double averageLogErrorConstant() const { return m_averageLogErrorConstant; }
     /// @}
 
 private:
@@ -148,7 +149,7 @@ private:
     QString m_solverName;
     QString m_solverID;
     QString m_solverCode;
-    double m_averageErrorToLengthRatio = 0.0;
+    double m_averageLogErrorConstant = 0.0;
 };
 
 extern template class ProblemSolver<double>;

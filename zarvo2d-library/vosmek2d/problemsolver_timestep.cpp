@@ -36,16 +36,16 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
         store->multiArray(store->lastTimeAndAdaptiveSolution(m_block, SolutionMode_Normal));
 
     if (timeStep == 1) {
-        m_averageErrorToLengthRatio = 0.0;
+        m_averageLogErrorConstant = 0.0;
         return {length, false};
     }
 
     // The same step once more with the formula one order lower: the difference between the two
     // solutions estimates the local error of the lower one.
-    const int timeOrder = config->value(ProblemConfig::TimeOrder).toInt();
+    const int order = std::min(config->value(ProblemConfig::TimeOrder).toInt(), timeStep);
     WeakFormZarvo<Scalar>* weakForm = m_block->weakForm();
-    const bool unchanged = weakForm->bdf2Table()->setOrderAndPreviousSteps(
-        std::min(timeOrder, timeStep) - 1, problem->timeStepLengths());
+    const bool unchanged =
+        weakForm->bdf2Table()->setOrderAndPreviousSteps(order - 1, problem->timeStepLengths());
     m_solverContainer->setMatrixReuse(unchanged && !matrixChangesInTime(m_block));
     weakForm->set_current_time(actualTime);
     weakForm->updateExtField();
@@ -60,17 +60,17 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
     DefaultErrorCalculator<Scalar, NormH1> calculator(ErrorRelativeToComponentNorm,
                                                       static_cast<int>(lower.size()));
     calculator.calculate_errors(current.solutions(), lower, false);
-    const double error = calculator.get_total_error_squared();
+    const double error = TimeStepRule::error(calculator.get_total_error_squared());
 
-    m_averageErrorToLengthRatio =
-        TimeStepRule::averageErrorPerLength(m_averageErrorToLengthRatio, error, length, timeStep);
+    m_averageLogErrorConstant = TimeStepRule::averageLogErrorConstant(
+        m_averageLogErrorConstant, error, length, order, timeStep);
     const TimeStepRule rule(method, config->value(ProblemConfig::TimeTotal).toDouble(),
                             config->value(ProblemConfig::TimeMethodTolerance).toDouble(),
-                            config->constantTimeStepLength(), timeOrder);
+                            config->constantTimeStepLength());
     const double tolerance =
-        rule.tolerance(actualTime, length, timeStep, m_averageErrorToLengthRatio);
+        rule.tolerance(actualTime, length, timeStep, m_averageLogErrorConstant, order);
     const bool refuse = TimeStepRule::refuses(error, tolerance);
-    const double next = rule.nextLength(error, tolerance, length);
+    const double next = rule.nextLength(error, tolerance, length, order);
 
     Zarvo2D::log()->printDebug(m_solverName,
                                QString("Time adaptivity, time %1 s, rel. error %2, tolerance %3, "
@@ -81,7 +81,7 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
                                    .arg(length)
                                    .arg(next)
                                    .arg(next / length * 100.0)
-                                   .arg(m_averageErrorToLengthRatio));
+                                   .arg(m_averageLogErrorConstant));
     if (refuse)
         Zarvo2D::log()->printMessage(m_solverName, "Transient step refused");
     return {next, refuse};

@@ -14,44 +14,54 @@ constexpr double shortStepFactor = 3.0;
 constexpr double maximumStepShare = 0.1;
 // Closer than this share of the total time to its end, the end counts as reached.
 constexpr double endShare = 1e-5;
-// The number-of-steps method plans for at least this many steps to come.
-constexpr int minimumRemainingSteps = 2;
+// The number-of-steps method plans for at least this many steps to come: with more, a method
+// that fell behind its plan would halve the rest of the time ever again near the end.
+constexpr int minimumRemainingSteps = 1;
 
 } // namespace
 
 TimeStepRule::TimeStepRule(TimeStepMethod method, double totalTime, double methodTolerance,
-                           double constantStepLength, int order)
+                           double constantStepLength)
     : m_method(method), m_totalTime(totalTime), m_methodTolerance(methodTolerance),
-      m_constantStepLength(constantStepLength), m_order(order)
+      m_constantStepLength(constantStepLength)
 {
 }
 
-double TimeStepRule::averageErrorPerLength(double average, double error, double length,
-                                           int timeStep)
+double TimeStepRule::error(double squaredDifference)
 {
-    return ((timeStep - 2) * average + error / length) / (timeStep - 1);
+    return std::sqrt(squaredDifference);
+}
+
+double TimeStepRule::averageLogErrorConstant(double average, double error, double length, int order,
+                                             int timeStep)
+{
+    if (!(error > 0.0))
+        return average;
+    const double logConstant = std::log(error) - order * std::log(length);
+    return ((timeStep - 2) * average + logConstant) / (timeStep - 1);
 }
 
 double TimeStepRule::tolerance(double actualTime, double length, int timeStep,
-                               double averageErrorPerLength) const
+                               double averageLogErrorConstant, int order) const
 {
     if (m_method != TimeStepMethod_BDFNumSteps)
         return m_methodTolerance;
 
-    if (std::abs(m_totalTime - actualTime) < endShare * m_totalTime)
-        return length * averageErrorPerLength;
-    const int plannedSteps = static_cast<int>(m_totalTime / m_constantStepLength);
-    const int remainingSteps = std::max(plannedSteps - timeStep, minimumRemainingSteps);
-    return (m_totalTime - actualTime) / remainingSteps * averageErrorPerLength;
+    double planned = length;
+    if (!(std::abs(m_totalTime - actualTime) < endShare * m_totalTime)) {
+        const int plannedSteps = static_cast<int>(std::lround(m_totalTime / m_constantStepLength));
+        const int remainingSteps = std::max(plannedSteps - timeStep, minimumRemainingSteps);
+        planned = (m_totalTime - actualTime) / remainingSteps;
+    }
+    return std::exp(averageLogErrorConstant + order * std::log(planned));
 }
 
-double TimeStepRule::nextLength(double error, double tolerance, double length) const
+double TimeStepRule::nextLength(double error, double tolerance, double length, int order) const
 {
     const double factor = length / m_totalTime > longStepShare ? longStepFactor : shortStepFactor;
     const double maximumLength = m_totalTime * maximumStepShare;
 
-    double next =
-        error == 0.0 ? maximumLength : length * std::pow(tolerance / error, 1.0 / (m_order + 1));
+    double next = error == 0.0 ? maximumLength : length * std::pow(tolerance / error, 1.0 / order);
     next = std::min(next, maximumLength);
     next = std::min(next, length * factor);
     next = std::max(next, length / factor);

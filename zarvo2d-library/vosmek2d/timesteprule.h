@@ -3,10 +3,13 @@
 #include "util/enums.h"
 
 /// How the adaptive time-step methods turn the estimated error of a step into the length of the
-/// next one. The error of a step is the relative H1 difference, squared, between the solution of
-/// the step's BDF formula and that of the formula one order lower; it scales like the step
-/// length to the power 2 * order, so a step whose error is above the tolerance is shortened and
-/// one below it is lengthened.
+/// next one.
+///
+/// A step of BDF order k is solved once more with order k - 1; the relative H1 difference of the
+/// two solutions estimates the local error of the lower formula, which scales like the step
+/// length to the power k. The next length makes that error the tolerance: length * (tolerance /
+/// error)^(1 / k). The solution kept is the one of order k, one order better than the estimate,
+/// so that the error at the end falls at least in proportion to the tolerance.
 ///
 /// A plain value: built from the problem's transient settings for one estimate.
 class TimeStepRule
@@ -19,29 +22,35 @@ public:
     /// @param totalTime "TimeTotal" (seconds, > 0)
     /// @param methodTolerance "TimeMethodTolerance" (the tolerance of the adaptive method)
     /// @param constantStepLength the total time divided by "TimeSteps"
-    /// @param order "TimeOrder", the order of the BDF formula asked for
     TimeStepRule(TimeStepMethod method, double totalTime, double methodTolerance,
-                 double constantStepLength, int order);
+                 double constantStepLength);
 
-    /// The running mean of error per step length after time step `timeStep` (2 or more), whose
-    /// length was `length` and whose error was `error`.
-    static double averageErrorPerLength(double average, double error, double length, int timeStep);
+    /// The error of a step: the relative difference of the two solutions, the square root of the
+    /// squared difference that the error calculator gives.
+    static double error(double squaredDifference);
+
+    /// The running mean, over the time steps from 2 on, of the logarithm of the error constant
+    /// error / length^order, after time step `timeStep` (2 or more) solved with BDF order
+    /// `order`. A step without error leaves the mean as it is.
+    static double averageLogErrorConstant(double average, double error, double length, int order,
+                                          int timeStep);
 
     /// The error a step may have. By tolerance: the method's tolerance. By number of steps: the
-    /// error per length seen so far, times the length that would share the remaining time
-    /// equally among the steps still to come (at least 2 of them); at the end of the total time
-    /// the length of the step just taken.
+    /// error that a step of the planned length would have with the mean error constant so far;
+    /// the planned length shares the remaining time among the steps still to come (at least
+    /// one), and at the end of the total time it is the step just taken.
     /// @param actualTime the time reached by the step just taken
     /// @param length the length of that step
     /// @param timeStep its number
-    double tolerance(double actualTime, double length, int timeStep,
-                     double averageErrorPerLength) const;
+    /// @param averageLogErrorConstant as averageLogErrorConstant() gave it
+    /// @param order the BDF order of the step
+    double tolerance(double actualTime, double length, int timeStep, double averageLogErrorConstant,
+                     int order) const;
 
-    /// The next length: length * (tolerance / error)^(1 / (order + 1)), at most a tenth of the
-    /// total time and within a factor (3 for steps of at most 2 % of the total time, 2 above) of
-    /// the step just taken; a tenth of the total time, within the same factor, when the error
-    /// is 0.
-    double nextLength(double error, double tolerance, double length) const;
+    /// The next length: length * (tolerance / error)^(1 / order), at most a tenth of the total
+    /// time and within a factor (3 for steps of at most 2 % of the total time, 2 above) of the
+    /// step just taken; a tenth of the total time, within the same factor, when the error is 0.
+    double nextLength(double error, double tolerance, double length, int order) const;
     /// Whether a step is solved again: its error exceeds `refusalFactor` tolerances.
     static bool refuses(double error, double tolerance)
     {
@@ -53,5 +62,4 @@ private:
     double m_totalTime;
     double m_methodTolerance;
     double m_constantStepLength;
-    int m_order;
 };

@@ -356,4 +356,60 @@ TEST_F(ScriptHeatNumbers, ReloadedSolutionKeepsItsSolverRecord)
               pyValue("len(solved['damping'])"));
 }
 
+// A slab 0 < x < 0.02 m at 300 K whose faces are held at 400 K from t = 0 (diffusivity
+// a = 50 / (7800 460)): the mid-plane temperature at 4 s from the Fourier series, against
+// adaptive BDF2 steps. Halving the tolerance at least halves the error; the number-of-steps
+// method takes about as many steps as asked.
+const char* const suddenFaceScript = R"(
+import math
+def mid_plane_exact(t, L = 0.02, a = 50.0 / (7800.0 * 460.0)):
+    s = 0.0
+    for k in range(200):
+        m = (2 * k + 1) * math.pi
+        s += 4.0 / m * math.sin(m * 0.5) * math.exp(-m * m * a * t / (L * L))
+    return 400.0 - 100.0 * s
+
+def sudden_face(method, tolerance = 0.01, steps = 40):
+    face = ("heat_temperature", {"heat_temperature": 400})
+    problem, heat = slab({"Bottom": insulated, "Right": face, "Top": insulated, "Left": face},
+                         {"heat_conductivity": 50, "heat_density": 7800,
+                          "heat_specific_heat": 460},
+                         analysis = "transient", order = 4, L = 0.02, H = 0.002, area = 1e-6,
+                         initial_condition = 300, total = 4.0, steps = steps)
+    problem.time_step_method = method
+    problem.time_method_tolerance = tolerance
+    problem.solve()
+    error = abs(value(0.01, 0.001) - mid_plane_exact(4.0))
+    return error, len(problem.time_steps_length())
+)";
+
+TEST_F(ScriptHeatNumbers, AdaptiveTimeStepsFollowTheirSettings)
+{
+    ASSERT_EQ(py(suddenFaceScript), "None");
+
+    double previous = 0.0;
+    for (double tolerance : {4e-3, 2e-3, 1e-3}) {
+        SCOPED_TRACE(tolerance);
+        ASSERT_EQ(py("run = sudden_face('adaptive', " + std::to_string(tolerance) + ")"), "None");
+        const double error = number("run[0]");
+        std::printf("  adaptive, tolerance %g: error %.3e K in %g steps\n", tolerance, error,
+                    number("run[1]"));
+        // The error falls at least in proportion to the tolerance (within a tenth).
+        if (previous > 0.0)
+            EXPECT_LT(error, 0.55 * previous);
+        previous = error;
+    }
+    for (int steps : {20, 100}) {
+        SCOPED_TRACE(steps);
+        ASSERT_EQ(
+            py("run = sudden_face('adaptive_numsteps', steps = " + std::to_string(steps) + ")"),
+            "None");
+        const double taken = number("run[1]");
+        std::printf("  adaptive_numsteps, %d asked: %g steps, error %.3e K\n", steps, taken,
+                    number("run[0]"));
+        EXPECT_GE(taken, 0.9 * steps);
+        EXPECT_LE(taken, 1.1 * steps);
+    }
+}
+
 } // namespace
