@@ -115,15 +115,17 @@ TEST_F(FieldTest, NewFieldHasBuiltInSettingsAndTheModulesDefaults)
         EXPECT_EQ(field->defaultValue(row.type), row.defaultValue);
     }
 
-    // Another analysis adds its overrides and keeps the earlier ones; a value still at its
-    // default follows the new one, a value the user set stays.
+    // Another analysis has the built-in defaults with its own overrides, not the earlier
+    // analysis's; a value still at its default follows the new one, a value the user set stays.
     field->setValue(FieldInfo::AdaptivitySteps, 5);
     field->setAnalysisType(AnalysisType_Harmonic);
     EXPECT_EQ(field->numberOfSolutions(), 2);
     EXPECT_EQ(field->defaultValue(FieldInfo::LinearSolverIterIters), QVariant(77));
-    EXPECT_EQ(field->defaultValue(FieldInfo::AdaptivitySteps), QVariant(3));
+    EXPECT_EQ(field->defaultValue(FieldInfo::AdaptivitySteps), QVariant(10));
+    EXPECT_EQ(field->defaultValue(FieldInfo::AdaptivityErrorCalculator), QVariant("h1"));
     EXPECT_EQ(field->value(FieldInfo::LinearSolverIterIters), QVariant(77));
     EXPECT_EQ(field->value(FieldInfo::AdaptivitySteps), QVariant(5));
+    EXPECT_EQ(field->value(FieldInfo::AdaptivityErrorCalculator), QVariant("h1"));
     EXPECT_EQ(field->availableLinearityTypes(), QList<LinearityType>({LinearityType_Linear}));
 
     // An empty field_config: every value becomes its default.

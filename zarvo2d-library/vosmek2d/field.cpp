@@ -77,9 +77,12 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
         if (analysis.type() != key)
             continue;
         m_numberOfSolutions = static_cast<int>(analysis.solutions());
-        // The module's own defaults of this analysis; a setting still at its previous default
-        // takes the new one (a transient field starts from the module's initial condition),
-        // one the user changed stays.
+        // The defaults are the built-in ones with this analysis's own from the module (those of
+        // an analysis set before do not carry over); a setting still at its previous default
+        // takes the new one (a transient field starts from the module's initial condition), one
+        // the user changed stays.
+        const QMap<Type, QVariant> previous = m_settingDefault;
+        setDefaultValues();
         if (analysis.field_config().present())
             for (const XMLModule::field_item& item : analysis.field_config()->field_item()) {
                 const Type type = stringKeyToType(text(item.field_key()));
@@ -88,14 +91,15 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
                 bool known = false;
                 const QVariant value = KeyedSettings::fromText(m_settingDefault[type],
                                                                text(item.field_value()), &known);
-                if (known) {
-                    if (m_setting.value(type) == m_settingDefault[type])
-                        m_setting[type] = value;
+                if (known)
                     m_settingDefault[type] = value;
-                } else
+                else
                     qDebug() << "Key not found" << text(item.field_key())
                              << text(item.field_value());
             }
+        for (auto it = m_settingDefault.cbegin(); it != m_settingDefault.cend(); ++it)
+            if (m_setting.value(it.key()) == previous.value(it.key()))
+                m_setting[it.key()] = it.value();
         m_availableLinearityTypes = availableLinearityTypes(analysisType);
     }
 }

@@ -315,7 +315,7 @@ TEST_F(ScriptField, ParameterDictionaries)
     EXPECT_EQ(pyValue("s"),
               "{'residual': 0.0, 'relative_change_of_solutions': 0.1, 'maximum_iterations': 100, "
               "'damping': 'automatic', "
-              "'damping_factor': 0.8, 'damping_factor_decrease_ratio': 1.2, "
+              "'damping_factor': 0.25, 'damping_factor_decrease_ratio': 1.2, "
               "'damping_factor_increase_steps': 1, 'jacobian_reuse': True, "
               "'jacobian_reuse_ratio': 0.1, 'jacobian_reuse_steps': 20, "
               "'anderson_acceleration': False, 'anderson_last_vectors': 3, 'anderson_beta': 0.2}");
