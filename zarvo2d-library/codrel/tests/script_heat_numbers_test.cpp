@@ -109,7 +109,7 @@ TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
          "heat.add_boundary('f', 'heat_heat_flux', {'heat_heat_flux': {'expression': '2*y'}})",
          "cannot depend on the coordinates"},
         {"planar", "transient",
-         "heat.add_material('k', {'heat_conductivity': {'expression': '50 + time'}})",
+         "heat.add_material('v', {'heat_velocity_x': {'expression': '0.1 * time'}})",
          "cannot depend on the time"},
         {"axisymmetric", "steadystate",
          "heat.add_boundary('T', 'heat_temperature', {'heat_temperature': "
