@@ -376,14 +376,23 @@ QString refusal(const FieldInfo* field, const QString& quantity, const Value& va
                          "evaluate it again at each time step.")
             .arg(value.text())
             .arg(quantity);
-    if (!value.isTimeDependent() && !value.isCoordinateDependent() &&
-        !meetsCondition(allowed.condition, value.number()))
+    if (!allowed.condition.isEmpty() && !value.isTimeDependent() &&
+        !value.isCoordinateDependent() && !meetsCondition(allowed.condition, value.number()))
         return translate("Value %1 of '%2' is outside its valid range (%3).")
             .arg(value.number())
             .arg(quantity)
             .arg(allowed.condition);
     return QString();
 }
+
+} // namespace
+
+namespace
+{
+
+/// The refusals of markerValuesRefusal leave the ranges to the plug-ins, which refuse a solve
+/// with their own reasons.
+thread_local bool checkRanges = true;
 
 } // namespace
 
@@ -395,7 +404,8 @@ QString materialValueRefusal(const FieldInfo* field, const QString& quantity, co
             allowed.time = variable.isTimeDep();
             allowed.nonlinear = !variable.expressionNonlinear().isEmpty();
         }
-    allowed.condition = field->materialUI().entry(quantity).condition;
+    if (checkRanges)
+        allowed.condition = field->materialUI().entry(quantity).condition;
     return refusal(field, quantity, value, allowed, QT_TRANSLATE_NOOP("Module", "material"));
 }
 
@@ -410,11 +420,15 @@ QString boundaryValueRefusal(const FieldInfo* field, const QString& type, const 
                     allowed.time = variable.isTimeDep();
                     allowed.position = variable.isSpaceDep();
                 }
-    allowed.condition = field->boundaryUI().entry(quantity).condition;
+    if (checkRanges)
+        allowed.condition = field->boundaryUI().entry(quantity).condition;
     return refusal(field, quantity, value, allowed, QT_TRANSLATE_NOOP("Module", "boundary"));
 }
 
-QString markerValuesRefusal(const Marker* marker)
+namespace
+{
+
+QString markerValuesRefusalInUse(const Marker* marker)
 {
     const FieldInfo* field = marker->fieldInfo();
     if (!field || marker->isNone())
@@ -442,6 +456,16 @@ QString markerValuesRefusal(const Marker* marker)
             return text;
     }
     return QString();
+}
+
+} // namespace
+
+QString markerValuesRefusal(const Marker* marker)
+{
+    checkRanges = false;
+    const QString refusal = markerValuesRefusalInUse(marker);
+    checkRanges = true;
+    return refusal;
 }
 
 } // namespace Module
