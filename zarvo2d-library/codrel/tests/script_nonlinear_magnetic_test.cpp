@@ -154,7 +154,8 @@ TEST_F(ScriptNonlinearMagnetic, PicardConvergesOrSaysItStagnates)
 {
     const std::string picard =
         "m.solver = 'picard'\nm.solver_parameters['relative_change_of_solutions'] = 1e-4\n";
-    EXPECT_EQ(solve(picard), "RuntimeError: Problem is not solved.");
+    EXPECT_EQ(solve(picard), "RuntimeError: Problem is not solved. Picard solver stagnates: the "
+                             "change of the solution no longer falls.");
     std::printf("  Picard: %d iterations in %.1f s\n", count("Iteration:"), seconds);
     EXPECT_EQ(count("E Solver (Picard): Picard solver stagnates: the change of the solution no "
                     "longer falls."),
@@ -192,7 +193,7 @@ TEST_F(ScriptNonlinearMagnetic, IterationLimitStopsWithTheReason)
         EXPECT_EQ(solve(std::string(c.settings) +
                         "m.solver_parameters['relative_change_of_solutions'] = 1e-6\n"
                         "m.solver_parameters['maximum_iterations'] = 4"),
-                  "RuntimeError: Problem is not solved.");
+                  "RuntimeError: Problem is not solved. Number of iterations exceeded limit.");
         std::printf("  %sstopped after %.1f s\n", c.settings, seconds);
         EXPECT_EQ(pyValue("m.solver_parameters['maximum_iterations']"), "4");
         EXPECT_EQ(count(c.error), 1) << log.join("\n").toStdString();
