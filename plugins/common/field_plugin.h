@@ -106,17 +106,31 @@ public:
     bool hasForce(FieldInfo* fieldInfo) override { return steadyPlaneOrAxis(fieldInfo); }
 };
 
+/// A set of analyses, one bit each: the analyses a field's integrals are defined for.
+constexpr unsigned analysisBit(AnalysisType analysis)
+{
+    return analysis > 0 ? 1u << analysis : 0u;
+}
+
+/// Whether a field's analysis is one of the set.
+inline bool servesAnalysis(unsigned analyses, const FieldInfo* field)
+{
+    return (analyses & analysisBit(field->analysisType())) != 0;
+}
+
 /// The base of a field's volume integral calculators: the field, and every integral at the order
-/// `integral_order` where the field is steady (none otherwise).
-class FieldVolumeCalculator
+/// `integral_order` where the field's analysis is one of `Analyses` (none otherwise).
+template <unsigned Analyses>
+class AnalysisVolumeCalculator
     : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
 {
 public:
     static constexpr int integral_order = 20;
+    static constexpr unsigned analyses = Analyses;
 
-    FieldVolumeCalculator(FieldInfo* fieldInfo,
-                          std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-                          int integralCount)
+    AnalysisVolumeCalculator(FieldInfo* fieldInfo,
+                             std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
+                             int integralCount)
         : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
           m_fieldInfo(fieldInfo)
     {
@@ -125,8 +139,8 @@ public:
     void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
                            Vosmek::Ord* result) const override
     {
-        if (m_fieldInfo->analysisType() == AnalysisType_SteadyState)
-            for (int k = 0; k < integral_count; ++k)
+        if (servesAnalysis(Analyses, m_fieldInfo))
+            for (int k = 0; k < this->integral_count; ++k)
                 result[k] = Vosmek::Ord(integral_order);
     }
 
@@ -134,16 +148,22 @@ protected:
     FieldInfo* m_fieldInfo;
 };
 
+/// The volume calculators of a steady field.
+using FieldVolumeCalculator = AnalysisVolumeCalculator<analysisBit(AnalysisType_SteadyState)>;
+
 /// The base of a field's edge integral calculators: the field, the sides of the selected edges
-/// (their weights, edge_sides.h), and every integral at FieldVolumeCalculator's order where the
-/// field is steady.
-class FieldSurfaceCalculator
+/// (their weights, edge_sides.h), and every integral at the volume calculators' order where the
+/// field's analysis is one of `Analyses`.
+template <unsigned Analyses>
+class AnalysisSurfaceCalculator
     : public Vosmek::Vosmek2D::PostProcessing::SurfaceIntegralCalculator<double>
 {
 public:
-    FieldSurfaceCalculator(FieldInfo* fieldInfo,
-                           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-                           int integralCount)
+    static constexpr unsigned analyses = Analyses;
+
+    AnalysisSurfaceCalculator(FieldInfo* fieldInfo,
+                              std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
+                              int integralCount)
         : SurfaceIntegralCalculator<double>(std::move(sources), integralCount),
           m_fieldInfo(fieldInfo)
     {
@@ -155,9 +175,9 @@ public:
     void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
                            Vosmek::Ord* result) const override
     {
-        if (m_fieldInfo->analysisType() == AnalysisType_SteadyState)
-            for (int k = 0; k < integral_count; ++k)
-                result[k] = Vosmek::Ord(FieldVolumeCalculator::integral_order);
+        if (servesAnalysis(Analyses, m_fieldInfo))
+            for (int k = 0; k < this->integral_count; ++k)
+                result[k] = Vosmek::Ord(AnalysisVolumeCalculator<Analyses>::integral_order);
     }
 
 protected:
@@ -182,10 +202,13 @@ protected:
     const EdgeSides* m_sides = nullptr;
 };
 
+/// The edge calculators of a steady field.
+using FieldSurfaceCalculator = AnalysisSurfaceCalculator<analysisBit(AnalysisType_SteadyState)>;
+
 /// The volume integrals of the labels selected in the scene, computed when the object is made by
-/// Calculator (its `ids` and `count`), then by `Extra(field, solutions, selected labels, values)`
-/// where a field adds more (the egg shell's force); empty when nothing is selected, the solution
-/// is not stored or the field is not steady.
+/// Calculator (its `ids`, `count` and `analyses`), then by `Extra(field, solutions, selected
+/// labels, values)` where a field adds more (the egg shell's force); empty when nothing is
+/// selected, the solution is not stored or the field's analysis is not one of the calculator's.
 struct NoExtraIntegrals {
     template <class... Arguments> void operator()(Arguments&&...) const {}
 };
@@ -200,7 +223,7 @@ public:
     {
         const PostprocessingGuard guard(Zarvo2D::problem());
         const auto solutions = storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
-        if (solutions.empty() || fieldInfo->analysisType() != AnalysisType_SteadyState)
+        if (solutions.empty() || !servesAnalysis(Calculator::analyses, fieldInfo))
             return;
         const std::vector<std::string> selected =
             labelNames(solutions.front()->get_mesh(), /* selected = */ true);
@@ -213,8 +236,9 @@ public:
 };
 
 /// The edge integrals of the edges selected in the scene, computed when the object is made by
-/// Calculator (its `ids`, `count` and `static bool freeSpace(const Marker*)` for the stress, or
-/// null); empty when nothing is selected, the solution is not stored or the field is not steady.
+/// Calculator (its `ids`, `count`, `analyses` and `static bool freeSpace(const Marker*)` for the
+/// stress, or null); empty when nothing is selected, the solution is not stored or the field's
+/// analysis is not one of the calculator's.
 template <class Calculator> class SelectedEdgesIntegral : public IntegralValue
 {
 public:
@@ -224,7 +248,7 @@ public:
     {
         const PostprocessingGuard guard(Zarvo2D::problem());
         const auto solutions = storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
-        if (solutions.empty() || fieldInfo->analysisType() != AnalysisType_SteadyState)
+        if (solutions.empty() || !servesAnalysis(Calculator::analyses, fieldInfo))
             return;
         integrateEdges<Calculator>(fieldInfo, solutions, Calculator::freeSpace, Calculator::ids,
                                    Calculator::count, m_values);

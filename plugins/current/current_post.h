@@ -43,7 +43,7 @@ class CurrentVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
 public:
     static constexpr int count = 6;
     static const char* const ids[count];
-    using FieldVolumeCalculator::FieldVolumeCalculator;
+    using Kit::FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
@@ -57,7 +57,7 @@ class CurrentSurfaceIntegralCalculator : public Kit::FieldSurfaceCalculator
 public:
     static constexpr int count = 3;
     static const char* const ids[count];
-    using FieldSurfaceCalculator::FieldSurfaceCalculator;
+    using Kit::FieldSurfaceCalculator::FieldSurfaceCalculator;
 
     /// The current field has no stress on its edges.
     static bool freeSpace(const Marker*) { return false; }

@@ -47,7 +47,7 @@ class ElasticityVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
 public:
     static constexpr int count = 2;
     static const char* const ids[count];
-    using FieldVolumeCalculator::FieldVolumeCalculator;
+    using Kit::FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
@@ -60,7 +60,7 @@ class ElasticitySurfaceIntegralCalculator : public Kit::FieldSurfaceCalculator
 public:
     static constexpr int count = 2;
     static const char* const ids[count];
-    using FieldSurfaceCalculator::FieldSurfaceCalculator;
+    using Kit::FieldSurfaceCalculator::FieldSurfaceCalculator;
 
     /// Elasticity takes no stress on its edges.
     static bool freeSpace(const Marker*) { return false; }

@@ -47,7 +47,7 @@ class ElectrostaticVolumetricIntegralCalculator : public Kit::FieldVolumeCalcula
 public:
     static constexpr int count = 3;
     static const char* const ids[count];
-    using FieldVolumeCalculator::FieldVolumeCalculator;
+    using Kit::FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
@@ -62,7 +62,7 @@ class ElectrostaticVolumetricIntegralEggShellCalculator : public Kit::FieldVolum
 public:
     static constexpr int count = 3;
     static const char* const ids[count];
-    using FieldVolumeCalculator::FieldVolumeCalculator;
+    using Kit::FieldVolumeCalculator::FieldVolumeCalculator;
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
@@ -77,7 +77,7 @@ class ElectrostaticSurfaceIntegralCalculator : public Kit::FieldSurfaceCalculato
 public:
     static constexpr int count = 6;
     static const char* const ids[count];
-    using FieldSurfaceCalculator::FieldSurfaceCalculator;
+    using Kit::FieldSurfaceCalculator::FieldSurfaceCalculator;
 
     /// Whether a side's material is free space, where the Maxwell stress holds.
     static bool freeSpace(const Marker* material);
