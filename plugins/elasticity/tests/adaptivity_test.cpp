@@ -1,0 +1,106 @@
+// hp-adaptivity of an elasticity field at the re-entrant corner of an L-shaped bracket, through
+// problem files and the solve road: the energy error falls below 1e-3 with fewer DOFs than a
+// uniform mesh at p = 2 that still misses it.
+//
+// The errors are measured in the energy norm against the reference solution of the last
+// adaptivity step, whose own error is far below the errors measured. An adaptivity step shows the
+// projection of its reference solution, measured against the last reference directly (their
+// meshes refine one initial mesh). The uniform mesh is another mesh, but its solution is the
+// Galerkin one of a bracket held by zero displacements and loaded by tractions only, so the
+// square of its error is a(u, u) - a(u_h, u_h), with a(u, u) that of the last reference.
+#include "adapt/error_calculator.h"
+#include "solved_problem.h"
+#include "weakform/func.h"
+#include "weakform/geom.h"
+#include "weakform/norm_form_vol.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+using namespace Vosmek::Vosmek2D;
+
+constexpr double E = 2.1e11, nu = 0.3;
+constexpr double lambda = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
+
+/// The plane-strain energy a(w, w) = int lambda (div w)^2 + 2 mu eps(w) : eps(w) of the bracket's
+/// one material, as one form of the pair of components (u, v) = (w_x, w_y): the engine adds up
+/// the absolute values of its forms, so the energy is not split into blocks of either sign.
+class StrainEnergyForm : public NormFormVol<double>
+{
+public:
+    StrainEnergyForm() : NormFormVol<double>(0, 1) {}
+
+    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
+    {
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double divergence = u->dx[k] + v->dy[k], shear = u->dy[k] + v->dx[k];
+            sum +=
+                wt[k] * (lambda * divergence * divergence +
+                         2 * mu * (u->dx[k] * u->dx[k] + v->dy[k] * v->dy[k]) + mu * shear * shear);
+        }
+        return sum;
+    }
+};
+
+class ElasticityAdaptivity : public SolvedProblem
+{
+protected:
+    MultiArray<double> stored(int step, SolutionMode mode = SolutionMode_Normal)
+    {
+        return Zarvo2D::solutionStore()->multiArray(FieldSolutionID(field, 0, step, mode));
+    }
+    static int dofs(const MultiArray<double>& solution)
+    {
+        return Space<double>::get_num_dofs(solution.spaces());
+    }
+
+    /// The energy of the difference of the two solutions and that of the second.
+    static std::pair<double, double> energies(const MultiArray<double>& solution,
+                                              const MultiArray<double>& reference)
+    {
+        StrainEnergyForm form;
+        ErrorCalculator<double> calculator(ErrorAbsolute);
+        calculator.add_error_form(&form);
+        calculator.calculate_errors(solution.solutions(), reference.solutions(), false);
+        return {calculator.get_total_error_squared(), calculator.get_total_norm_squared()};
+    }
+};
+
+TEST_F(ElasticityAdaptivity, HpBeatsUniformP2AtAReEntrantCorner)
+{
+    ASSERT_NE(solve("bracket_hp.z2d", "elasticity"), nullptr);
+    const int last = Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal, 0);
+    ASSERT_GT(last, 2);
+    const MultiArray<double> reference = stored(last, SolutionMode_Reference);
+    const double exact = energies(reference, reference).second;
+    // The references are Galerkin solutions on spaces that grow step by step: the energy of the
+    // last one differs from that of the one before by about the square of the latter's error.
+    const MultiArray<double> before = stored(last - 1, SolutionMode_Reference);
+    const double referenceError = std::sqrt((exact - energies(before, before).second) / exact);
+    std::printf("  reference: %d DOFs, a(u, u) = %.12e, the one before %.3e off\n", dofs(reference),
+                exact, referenceError);
+    EXPECT_LT(referenceError, 3e-4);
+
+    int hpDofs = -1;
+    for (int step = 0; step < last && hpDofs < 0; step++) {
+        const MultiArray<double> solution = stored(step);
+        const double error = std::sqrt(energies(solution, reference).first / exact);
+        std::printf("  hp step %d: %d DOFs, energy error %.3e\n", step, dofs(solution), error);
+        if (error < 1e-3)
+            hpDofs = dofs(solution);
+    }
+    ASSERT_GT(hpDofs, 0) << "hp-adaptivity did not reach 1e-3";
+
+    ASSERT_NE(solve("bracket_uniform.z2d", "elasticity"), nullptr);
+    const MultiArray<double> uniform = stored(0);
+    const double error = std::sqrt((exact - energies(uniform, uniform).second) / exact);
+    std::printf("  uniform p = 2: %d DOFs, energy error %.3e\n", dofs(uniform), error);
+    EXPECT_GT(dofs(uniform), hpDofs);
+    EXPECT_GT(error, 1e-3);
+}
+
+} // namespace
