@@ -4,6 +4,7 @@
 #include "script_environment.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -71,16 +72,27 @@ TEST_F(ScriptForces, MaxwellForceOnACoilInAirIsItsLorentzForce)
 }
 
 // The force on the iron is the change of co-energy as it moves at constant current; in a linear
-// problem the co-energy is the energy.
-TEST_F(ScriptForces, MaxwellForceOnAnIronPlungerIsTheVirtualWork)
+// problem the co-energy is the energy. As the polynomial order rises the Maxwell-stress force
+// converges to it: the difference falls with each order and ends within 2 %.
+TEST_F(ScriptForces, MaxwellForceOnAnIronPlungerConvergesToTheVirtualWork)
 {
-    ASSERT_EQ(py("step = 2e-4\n"
-                 "coil, iron, energy = forces(0)\n"
-                 "work = (forces(step)[2] - forces(-step)[2]) / (2 * step)"),
-              "None");
-    const double work = pyNumber("work");
-    // Drawn towards the coil.
-    EXPECT_LT(work, 0.0);
-    EXPECT_NEAR(pyNumber("iron['Ftx']"), work, 0.02 * std::abs(work));
-    EXPECT_NEAR(pyNumber("iron['Fty']"), 0.0, 0.02 * std::abs(work));
+    double previous = INFINITY;
+    for (int order = 1; order <= 3; order++) {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        ASSERT_EQ(py("order, step = " + std::to_string(order) +
+                     ", 2e-4\n"
+                     "coil, iron, energy = forces(0, order)\n"
+                     "work = (forces(step, order)[2] - forces(-step, order)[2]) / (2 * step)"),
+                  "None");
+        const double work = pyNumber("work");
+        // Drawn towards the coil.
+        EXPECT_LT(work, 0.0);
+        const double difference = std::abs(pyNumber("iron['Ftx']") / work - 1);
+        std::printf("  order %d: Maxwell force %.6g N, virtual work %.6g N, off by %.2e\n", order,
+                    pyNumber("iron['Ftx']"), work, difference);
+        EXPECT_LT(difference, previous);
+        previous = difference;
+        EXPECT_NEAR(pyNumber("iron['Fty']"), 0.0, 0.02 * std::abs(work));
+    }
+    EXPECT_LT(previous, 0.02);
 }
