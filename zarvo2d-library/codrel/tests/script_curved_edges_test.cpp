@@ -4,6 +4,7 @@
 #include "script_environment.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -190,13 +191,22 @@ TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)
     // A conforming solution never stores more energy than the exact field.
     EXPECT_LT(pyNumber("m.volume_integrals()['Wm'] / coax_energy() - 1"), 1e-12);
 
-    ASSERT_EQ(py("problem, m = coax()\n"
-                 "m.adaptivity_type = 'hp-adaptivity'\n"
-                 "m.adaptivity_parameters['tolerance'] = 1e-6\n"
-                 "m.adaptivity_parameters['steps'] = 30\n"
-                 "problem.solve()"),
-              "None");
-    const double error = pyNumber("m.volume_integrals()['Wm'] / coax_energy() - 1");
-    EXPECT_LT(error, 1e-7);
-    EXPECT_GT(error, -1e-7);
+    // Each kind of adaptivity on its own converges to the exact energy, not to that of a
+    // boundary off the circles.
+    for (const char* type : {"h-adaptivity", "p-adaptivity", "hp-adaptivity"}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(py(std::string("problem, m = coax()\n"
+                                 "m.adaptivity_type = '") +
+                     type +
+                     "'\n"
+                     "m.adaptivity_parameters['tolerance'] = 1e-6\n"
+                     "m.adaptivity_parameters['steps'] = 30\n"
+                     "problem.solve()"),
+                  "None");
+        const double error = pyNumber("m.volume_integrals()['Wm'] / coax_energy() - 1");
+        std::printf("  %s: relative energy error %.3e after %s steps\n", type, error,
+                    pyValue("len(m.adaptivity_info()['dofs'])").c_str());
+        EXPECT_LT(error, 1e-7);
+        EXPECT_GT(error, -1e-7);
+    }
 }
