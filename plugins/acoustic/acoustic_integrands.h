@@ -1,0 +1,209 @@
+#pragma once
+
+#include "common/coefficient_functions.h"
+#include "common/form_point.h"
+#include "common/physical_constants.h"
+#include "util/enums.h"
+
+#include <QCoreApplication>
+
+/// The physics of the acoustic field. Harmonic: div(A grad p) + omega^2 B p = 0 for the real and
+/// imaginary parts of the complex amplitude p (components 1 and 2), coupled only through an
+/// impedance boundary; transient: the wave equation B d2p/dt2 = div(A grad p) as the first-order
+/// system B dq/dt - div(A grad p) = 0, dp/dt - q = 0 for the pressure p and q = dp/dt (components 1
+/// and 2). A = 1 / rho, B = 1 / (rho c^2). The integrands of the forms (axisymmetric terms are the
+/// planar ones times the radius x), the material and derived functions and the essential
+/// conditions.
+namespace Acoustic
+{
+
+using Kit::FormPoint;
+using Kit::measure;
+
+/// The coefficient slots among a form's external functions, counted from the field's quantities
+/// offset: the module file's volume quantities in file order, then the derived functions.
+enum Slot : int { ac_rho = 0, ac_vel, ac_one_over_rho, ac_one_over_rho_vel_vel, slot_count };
+
+namespace Integrands
+{
+
+/// A grad u . grad v: the stiffness of both analyses.
+template <CoordinateType C> struct Laplace : Kit::Integrand {
+    static constexpr bool gradientProduct = true;
+    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+    {
+        if constexpr (C == CoordinateType_Axisymmetric)
+            return p.slot(ac_one_over_rho) * p.x();
+        else
+            return p.slot(ac_one_over_rho);
+    }
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return Real(coefficient(p) * (p.u_x() * p.v_x() + p.u_y() * p.v_y()));
+    }
+};
+
+/// -(2 pi f)^2 B u v: the mass term of the Helmholtz equation at the field's frequency.
+template <CoordinateType C> struct Frequency : Kit::Integrand {
+    static constexpr bool frequency = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        const double omega = Kit::two_pi * p.frequency;
+        return measure<C>(p,
+                          Real(-omega * omega * p.slot(ac_one_over_rho_vel_vel) * p.u() * p.v()));
+    }
+};
+
+/// B alpha0 u v: the current level of B dq/dt in the first row.
+template <CoordinateType C> struct TimeStiffness : Kit::Integrand {
+    static constexpr bool timeScheme = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(p.slot(ac_one_over_rho_vel_vel) * p.alpha0 * p.u() * p.v()));
+    }
+};
+
+/// alpha0 u v: the current level of dp/dt in the second row.
+template <CoordinateType C> struct TimeMass : Kit::Integrand {
+    static constexpr bool timeScheme = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(p.alpha0 * p.u() * p.v()));
+    }
+};
+
+/// -u v: q in the second row.
+template <CoordinateType C> struct MinusMass : Kit::Integrand {
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(-p.u() * p.v()));
+    }
+};
+
+/// The previous levels of q (first row, times B) or of p (second row) on the right-hand side.
+template <CoordinateType C, bool Stiffness> struct History : Kit::Integrand {
+    static constexpr bool history = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        if constexpr (Stiffness)
+            return measure<C>(p, Real(p.slot(ac_one_over_rho_vel_vel) * p.history * p.v()));
+        else
+            return measure<C>(p, Real(p.history * p.v()));
+    }
+};
+
+/// The impedance boundary A dp/dn = -(1/Z) dp/dt: harmonic, +-(2 pi f / Z) u v between the two
+/// parts (Sign -1 in the real row, +1 in the imaginary one); transient, (1 / Z) q v in the first
+/// row. A boundary of impedance rho c lets a plane wave leave without reflection in both.
+template <CoordinateType C, int Sign> struct Impedance : Kit::Integrand {
+    static constexpr bool frequency = Sign != 0;
+    static constexpr const char* boundaryReal = "acoustic_impedance";
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        const double factor = Sign == 0 ? 1.0 : Sign * Kit::two_pi * p.frequency;
+        return measure<C>(p, Real(factor / p.boundaryReal * p.u() * p.v()));
+    }
+};
+
+/// a_n v: the normal acceleration of the boundary into the fluid (its real or imaginary part).
+template <CoordinateType C, bool Imag> struct NormalAcceleration : Kit::Integrand {
+    static constexpr const char* boundaryReal =
+        Imag ? "acoustic_normal_acceleration_imag" : "acoustic_normal_acceleration_real";
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(p.boundaryReal * p.v()));
+    }
+};
+
+} // namespace Integrands
+
+inline constexpr char q_density[] = "acoustic_density";
+inline constexpr char q_speed[] = "acoustic_speed";
+inline constexpr char s_rho[] = "ac_rho";
+inline constexpr char s_vel[] = "ac_vel";
+
+/// The source name in the range checks of the acoustic functions.
+constexpr const char* extfunction_source = "acoustic_extfunction";
+
+/// A material quantity, the density or the speed of sound: its number (or table at 0) at every
+/// point of the label. Neither may be 0: the forms divide by both.
+template <bool Density, int Line> struct Material {
+    static constexpr const char* quantity = Density ? q_density : q_speed;
+    static constexpr const char* shortName = Density ? s_rho : s_vel;
+    static constexpr const char* source = extfunction_source;
+    static constexpr int line = Line;
+    static constexpr const char* nonZero = Density ? "mass density" : "speed of sound";
+
+    template <class Function>
+    static void evaluate(const Function&, const Value& value, int n,
+                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
+    {
+        const double number = value.numberFromTable(0.0);
+        for (int i = 0; i < n; ++i)
+            result->val[i] = number;
+    }
+};
+
+/// 1 / rho (Stiffness false) or 1 / (c c rho) of the element's label, once per element; 0 for an
+/// element outside the field. Its label is checked against the tables it reads with the material
+/// functions' assertion.
+template <bool Stiffness> class ReciprocalFunction : public Kit::DerivedFunction
+{
+public:
+    ReciprocalFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
+        : Kit::DerivedFunction(fieldInfo, weakForm), m_rho(fieldInfo->valuePointerTable(q_density)),
+          m_vel(fieldInfo->valuePointerTable(q_speed))
+    {
+    }
+
+    void value(int n, Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+               Vosmek::Vosmek2D::Func<double>* result,
+               Vosmek::Vosmek2D::Geom<double>* geometry) const override
+    {
+        const int label = labelOf(geometry->elem_marker);
+        const double number =
+            label == LABEL_OUTSIDE_FIELD
+                ? 0.0
+                : of(m_rho.at(label)->number(), Stiffness ? m_vel.at(label)->number() : 0.0);
+        for (int i = 0; i < n; ++i)
+            result->val[i] = number;
+    }
+
+    double valueAtMarker(int marker, double x) const override
+    {
+        const int label = labelOf(marker);
+        if (label == LABEL_OUTSIDE_FIELD)
+            return 0.0;
+        return of(m_rho.at(label)->numberFromTable(x),
+                  Stiffness ? m_vel.at(label)->numberFromTable(x) : 0.0);
+    }
+
+private:
+    static double of(double rho, double c) { return Stiffness ? 1.0 / (c * c * rho) : 1.0 / rho; }
+
+    int labelOf(int marker) const
+    {
+        const int label =
+            Kit::labelOf(*m_fieldInfo, marker, m_rho, s_rho, extfunction_source, __LINE__);
+        if (label == LABEL_OUTSIDE_FIELD || !Stiffness)
+            return label;
+        return Kit::labelOf(*m_fieldInfo, marker, m_vel, s_vel, extfunction_source, __LINE__);
+    }
+
+    Kit::LabelValues m_rho;
+    Kit::LabelValues m_vel;
+};
+
+/// The Dirichlet value of a pressure boundary for one component: harmonic, the real or the
+/// imaginary part; transient, the pressure or its time derivative at the step's time.
+template <bool Transient, int Component> struct Pressure {
+    static constexpr const char* value =
+        Component == 1
+            ? "acoustic_pressure_real"
+            : (Transient ? "acoustic_pressure_time_derivative" : "acoustic_pressure_imag");
+    static constexpr const char* other = nullptr;
+    static constexpr bool transient = Transient;
+};
+
+} // namespace Acoustic
