@@ -483,6 +483,41 @@ TEST_F(MainWindowUser, ScriptRunAsksBeforeItReplacesAModifiedProblem)
     EXPECT_TRUE(mode(Geometry)->isChecked());
 }
 
+// A solve started from the window meshes once and says so once in the log; after the mesh
+// action a solve meshes no more.
+TEST_F(MainWindowUser, SolveFromTheWindowMeshesOnce)
+{
+    m_nextFileName = datadir() + "/tests/problems/coil_and_iron_planar.z2d";
+    action("&Open...")->trigger();
+    ASSERT_NE(Zarvo2D::problem()->fieldInfo("magnetic"), nullptr);
+    int meshings = 0;
+    const auto connection = QObject::connect(Zarvo2D::log(), &Log::messageMsg,
+                                             [&meshings](const QString&, const QString& text) {
+                                                 if (text == "Initial mesh generation")
+                                                     ++meshings;
+                                             });
+    // The log's messages arrive queued: wait until the last one of a solve is in.
+    const auto solve = [this] {
+        QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);
+        Zarvo2D::problem()->actionSolve()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(solved.count() == 1, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 10000);
+        QTest::qWait(200);
+    };
+
+    solve();
+    EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+    EXPECT_EQ(meshings, 1);
+
+    Zarvo2D::problem()->actionMesh()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isMeshed() && mode(Mesh)->isChecked(), 60000);
+    QTest::qWait(200);
+    EXPECT_EQ(meshings, 2);
+    solve();
+    EXPECT_EQ(meshings, 2);
+    QObject::disconnect(connection);
+}
+
 // The scale factor starts at 1 and refuses 0; every transformation, moving or copying, is one
 // undo step that gives the whole selection back.
 TEST_F(MainWindowUser, TransformationsAreOneUndoStepEach)
