@@ -558,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Heat transfer", "transient_cooling", "heat"},
                       Shipped{"Electrostatic field", "capacitor_dielectric", "electrostatic"},
                       Shipped{"Current field", "busbar_bend", "current"},
-                      Shipped{"Structural analysis", "plate_with_hole", "elasticity"}),
+                      Shipped{"Structural analysis", "plate_with_hole", "elasticity"},
+                      Shipped{"Acoustics", "expansion_muffler", "acoustic"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
@@ -566,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
 {
     EXPECT_EQ(QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"Current field", "Electrostatic field", "Heat transfer",
+              QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
                            "Magnetic field", "Structural analysis"}));
     QStringList files;
     QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
@@ -576,11 +577,11 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
     EXPECT_EQ(
         files,
         QStringList(
-            {"Current field/busbar_bend.z2d", "Electrostatic field/capacitor_dielectric.z2d",
-             "Heat transfer/heat_sink.z2d", "Heat transfer/transient_cooling.z2d",
-             "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
-             "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d",
-             "Structural analysis/plate_with_hole.z2d"}));
+            {"Acoustics/expansion_muffler.z2d", "Current field/busbar_bend.z2d",
+             "Electrostatic field/capacitor_dielectric.z2d", "Heat transfer/heat_sink.z2d",
+             "Heat transfer/transient_cooling.z2d", "Magnetic field/eddy_currents_plate.z2d",
+             "Magnetic field/inductor_iron_core.z2d", "Magnetic field/permanent_magnet_yoke.z2d",
+             "Magnetic field/solenoid_actuator.z2d", "Structural analysis/plate_with_hole.z2d"}));
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell
@@ -635,6 +636,39 @@ TEST_F(SolvedExample, PermanentMagnetDrivesItsFluxAcrossTheGap)
     EXPECT_LT(B.y, -0.3);
     EXPECT_GT(B.y, -0.99);
     EXPECT_LT(std::abs(B.x), 0.1 * std::abs(B.y));
+}
+
+// The expansion chamber (area ratio m = 4, length L = 0.4 m) passes the fraction
+// 1 / sqrt(1 + (m - 1/m)^2 sin^2(k L) / 4) of the wave that comes in by plane-wave theory, which
+// the evanescent fields at the chamber's ends shift by some per cent; behind it only that
+// travelling wave remains. The incoming and the reflected wave are read off the standing wave of
+// the inlet pipe: without losses they carry the power of the transmitted one between them.
+TEST_F(SolvedExample, MufflerPassesWhatPlaneWaveTheoryPredicts)
+{
+    open(examplesDir() + "/Acoustics/expansion_muffler.z2d", "acoustic");
+    solve();
+    using C = std::complex<double>;
+    const double k = 2 * M_PI * 500 / 343.0, y = 0.0125;
+    auto pressure = [&](double x) {
+        const auto values = local(x, y);
+        return C(values["acoustic_pressure_real"].scalar, values["acoustic_pressure_imag"].scalar);
+    };
+    // p = A exp(-j k x) + B exp(j k x) in the inlet pipe, from two points of it.
+    const double x1 = 0.05, x2 = 0.15;
+    const C e11 = std::polar(1.0, -k * x1), e12 = std::polar(1.0, k * x1);
+    const C e21 = std::polar(1.0, -k * x2), e22 = std::polar(1.0, k * x2);
+    const C det = e11 * e22 - e12 * e21;
+    const C incoming = (pressure(x1) * e22 - pressure(x2) * e12) / det;
+    const C reflected = (e11 * pressure(x2) - e21 * pressure(x1)) / det;
+    const double transmitted = std::abs(pressure(0.85));
+    const double m = 4.0, sine = std::sin(k * 0.4);
+    const double theory = 1.0 / std::sqrt(1.0 + 0.25 * (m - 1.0 / m) * (m - 1.0 / m) * sine * sine);
+    report("muffler: transmitted fraction", transmitted / std::abs(incoming), theory);
+    EXPECT_NEAR(transmitted / std::abs(incoming), theory, 0.1 * theory);
+    const double in = std::norm(incoming), out = std::norm(reflected) + transmitted * transmitted;
+    report("muffler: power out / in", out / in, 1.0);
+    EXPECT_NEAR(out / in, 1.0, 1e-3);
+    EXPECT_NEAR(std::abs(pressure(0.999)), transmitted, 1e-3 * transmitted);
 }
 
 // Skin effect: the induced current density is largest on the plate's face towards the bars and

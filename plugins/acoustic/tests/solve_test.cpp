@@ -119,6 +119,15 @@ TEST_F(AcousticSolve, PulseTravelsAtTheSpeedOfSound)
     std::printf("  peak %.4f at %.4e s (expected %.4e s)\n", peak, peakStep * step, arrival);
     EXPECT_NEAR(peakStep * step, arrival, step);
     EXPECT_NEAR(peak, 1.0, 0.05);
+    // The impedance rho c lets the pulse leave as the harmonic field's wave does: at the end, a
+    // quarter of a millisecond after its tail has left, the duct is quiet.
+    double rest = 0.0;
+    for (int i = 0; i <= 50; i++)
+        rest = std::max(
+            rest,
+            std::abs(components(0.5 * std::clamp(i / 50.0, 1e-6, 1 - 1e-6), 0.05, steps).first));
+    std::printf("  largest pressure left in the duct %.3e\n", rest);
+    EXPECT_LT(rest, 0.02);
 
     // The pressure and its time derivative; the acceleration is -grad p / rho of the pressure.
     const auto values = pointValues(0.25, 0.05);
