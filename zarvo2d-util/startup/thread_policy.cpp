@@ -11,83 +11,76 @@
 //   of OpenBLAS's own would only compete with the assembly and spin while idle.
 //
 // The OpenMP runtime and OpenBLAS read their settings from the environment once, in their
-// constructors, and nothing the program can do later changes them. The C library adopts the
-// environment the program was started with only after the program's pre-initialisation array has
-// run, and before the constructors of the libraries run; so an environment changed before that
-// would be lost, and one changed after it comes too late. A program started without the settings
-// therefore starts itself again at once, with them added, from an entry of its pre-initialisation
-// array: before any library's constructor has run (the loader has only mapped the libraries) and
-// in the same process.
-#include <climits>
+// constructors, which run before any code of the program and before the C library would keep an
+// environment changed by the program. They read it through getenv, and a program's own getenv
+// takes the place of the C library's for every library of the process: the one below answers
+// with the settings where the environment has none of its own. Once the libraries have started,
+// the program's constructor puts the settings into its environment too, so that the program and
+// the processes it starts see the values the libraries took.
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <sys/auxv.h>
 #include <unistd.h>
 
 namespace
 {
 
-const char* const settings[] = {"OMP_WAIT_POLICY=PASSIVE", "OPENBLAS_NUM_THREADS=1"};
+struct Setting {
+    const char* name;
+    const char* value;
+};
 
-// The environment of the new start; large enough for any environment met in practice (a larger
-// one starts with the libraries' defaults).
-constexpr int environmentCapacity = 4096;
-char* environment[environmentCapacity];
+const Setting settings[] = {{"OMP_WAIT_POLICY", "PASSIVE"}, {"OPENBLAS_NUM_THREADS", "1"}};
 
-/// Whether the environment names the variable of the setting "NAME=value".
-bool hasVariable(char** env, const char* setting)
+/// The value of the variable in the environment, or nullptr; the C library's lookup.
+char* lookUp(const char* name)
 {
-    const std::size_t length = std::strchr(setting, '=') - setting + 1;
-    for (char** entry = env; *entry != nullptr; entry++)
-        if (std::strncmp(*entry, setting, length) == 0)
-            return true;
-    return false;
+    if (name == nullptr || environ == nullptr)
+        return nullptr;
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || std::strchr(name, '=') != nullptr)
+        return nullptr;
+    for (char** entry = environ; *entry != nullptr; entry++)
+        if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=')
+            return *entry + length + 1;
+    return nullptr;
 }
 
-void setThreadPolicy(int, char** argv, char** env)
+/// The variable's value, or the thread setting's where the environment has none.
+char* valueOrSetting(const char* name)
 {
-    if (argv == nullptr || env == nullptr)
-        return;
-    int count = 0;
-    while (env[count] != nullptr)
-        count++;
-    if (count + static_cast<int>(std::size(settings)) + 1 > environmentCapacity)
-        return;
-    std::memcpy(environment, env, count * sizeof(char*));
-    int added = 0;
-    for (const char* setting : settings)
-        if (!hasVariable(env, setting))
-            environment[count + added++] = const_cast<char*>(setting);
-    if (added == 0)
-        return;
-    environment[count + added] = nullptr;
+    if (char* value = lookUp(name))
+        return value;
+    if (name != nullptr)
+        for (const Setting& setting : settings)
+            if (std::strcmp(name, setting.name) == 0)
+                return const_cast<char*>(setting.value);
+    return nullptr;
+}
 
-    // A program run by another one that loads it (the dynamic loader named on a command line, a
-    // memory checker) is not started again: the running image is that program, or the new start
-    // would leave it. The name the program was started by (a link, /proc/self/exe) must lead to
-    // the running image.
-    char image[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", image, sizeof(image) - 1);
-    const char* startedName = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    char started[PATH_MAX];
-    if (length <= 0 || startedName == nullptr || realpath(startedName, started) == nullptr)
-        return;
-    image[length] = '\0';
-    const char* slash = std::strrchr(image, '/');
-    const char* fileName = slash != nullptr ? slash + 1 : image;
-    if (std::strcmp(image, started) != 0 || std::strncmp(fileName, "ld-", 3) == 0)
-        return;
-    for (char** entry = env; *entry != nullptr; entry++)
-        if (std::strncmp(*entry, "LD_PRELOAD=", 11) == 0 && std::strstr(*entry, "vgpreload"))
-            return;
-    // When the program cannot be started again, it runs on with the libraries' defaults.
-    execve(image, argv, environment);
+/// The settings the environment lacks become part of it, for the program and its children.
+__attribute__((constructor)) void addThreadSettings()
+{
+    for (const Setting& setting : settings)
+        setenv(setting.name, setting.value, /* overwrite = */ 0);
 }
 
 } // namespace
 
-// Only an executable's pre-initialisation array runs before the libraries' constructors; this
-// object is linked into every program (and test and benchmark program) of the project.
-__attribute__((section(".preinit_array"),
-               used)) static void (*const threadPolicy)(int, char**, char**) = &setThreadPolicy;
+extern "C" {
+
+// Exported from each program (see the link options of this object), so that the libraries'
+// calls land here.
+char* getenv(const char* name)
+{
+    return valueOrSetting(name);
+}
+
+char* secure_getenv(const char* name)
+{
+    // Nothing of a program started with raised privileges is read from its environment.
+    if (getauxval(AT_SECURE) != 0)
+        return nullptr;
+    return valueOrSetting(name);
+}
+}
