@@ -262,6 +262,37 @@ TEST_F(SolutionStoreTest, RunTimeRecordRoundTrips)
               "poisson_0_0_normal_0.sln");
 }
 
+// Within record scopes (a solve) the record is written once, when the outer scope ends, and then
+// holds every key stored meanwhile; a scope that changed nothing writes nothing.
+TEST_F(SolutionStoreTest, RecordScopesWriteTheRecordOnceAtTheirEnd)
+{
+    const QString runtime = cacheProblemDir() + "/runtime.xml";
+    const auto recordedKeys = [&]() {
+        SolutionStore reread;
+        reread.loadRunTimeDetails();
+        return reread.contains(key(0)) + reread.contains(key(1)) + reread.contains(key(2));
+    };
+    {
+        const SolutionStore::RecordScope unchanged(store);
+    }
+    EXPECT_FALSE(QFileInfo::exists(runtime));
+    {
+        const SolutionStore::RecordScope outer(store);
+        add(key(0), projection(square()));
+        {
+            const SolutionStore::RecordScope inner(store);
+            add(key(1), projection(square()));
+        }
+        add(key(2), projection(square()));
+        EXPECT_FALSE(QFileInfo::exists(runtime));
+        EXPECT_TRUE(store->contains(key(2)));
+    }
+    EXPECT_EQ(recordedKeys(), 3);
+    // Outside a scope every change writes it at once.
+    store->removeSolution(key(2).blockSolutionID(&block));
+    EXPECT_EQ(recordedKeys(), 2);
+}
+
 TEST_F(SolutionStoreTest, RecordsFromOutsideStayInsideTheCacheDirectory)
 {
     add(key(0), projection(square()));

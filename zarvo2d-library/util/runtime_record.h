@@ -8,7 +8,8 @@
 /// The run-time record "runtime.xml" of the solution store: one entry per stored field solution
 /// with its key, the numbers that the solver reported and the names of its files in the cache
 /// directory. The store builds the entries from its run-time details, writes them after every
-/// change and reads them back to find solutions already on disk.
+/// change (within a solve once, at its end) and reads them back to find solutions already on
+/// disk.
 namespace RunTimeRecord
 {
 

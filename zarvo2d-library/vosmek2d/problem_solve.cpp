@@ -636,6 +636,7 @@ void Problem::solveInit(bool reCreateStructure)
 
 void Problem::solveAction()
 {
+    const SolutionStore::RecordScope record(Zarvo2D::solutionStore());
     clearSolutionBeforeSolve();
     solveInit(/* reCreateStructure = */ true);
 

@@ -66,6 +66,26 @@ int fieldPosition(const FieldInfo* fieldInfo)
 
 } // namespace
 
+SolutionStore::RecordScope::RecordScope(SolutionStore* store) : m_store(store)
+{
+    Lock lock(m_store->m_mutex);
+    m_store->m_recordScopes++;
+}
+
+SolutionStore::RecordScope::~RecordScope()
+{
+    Lock lock(m_store->m_mutex);
+    if (--m_store->m_recordScopes > 0 || !m_store->m_recordPending)
+        return;
+    // A scope may end while a failure unwinds the solve; a record that cannot be written is
+    // reported as every failed write of it is.
+    try {
+        m_store->saveRunTimeDetails();
+    } catch (...) {
+        std::fprintf(stderr, "The run-time record of the solutions cannot be written.\n");
+    }
+}
+
 SolutionStore::~SolutionStore()
 {
     clearAll();
@@ -352,6 +372,9 @@ void SolutionStore::multiSolutionRunTimeDetailReplace(FieldSolutionID solutionID
 
 void SolutionStore::saveRunTimeDetails() const
 {
+    m_recordPending = m_recordScopes > 0;
+    if (m_recordPending)
+        return;
     QList<RunTimeRecord::Entry> entries;
     for (const FieldSolutionID& key : m_multiSolutions) {
         const SolutionRunTimeDetails details = m_multiSolutionRunTimeDetails.value(key);

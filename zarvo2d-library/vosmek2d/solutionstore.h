@@ -112,6 +112,21 @@ public:
             essentialConditions;
     };
 
+    /// While a scope lives (a solve), the run-time record is written once, when the last scope
+    /// ends, instead of after every change: written whole after each of many time steps it cost
+    /// more than the steps' solutions.
+    class RecordScope
+    {
+    public:
+        explicit RecordScope(SolutionStore* store);
+        ~RecordScope();
+        RecordScope(const RecordScope&) = delete;
+        RecordScope& operator=(const RecordScope&) = delete;
+
+    private:
+        SolutionStore* m_store;
+    };
+
     SolutionStore() = default;
     /// Removes everything (see clearAll).
     ~SolutionStore();
@@ -281,4 +296,6 @@ private:
     QList<FieldSolutionID> m_multiSolutionCacheIDOrder;
     ProblemLinks m_links;
     mutable std::recursive_mutex m_mutex;
+    int m_recordScopes = 0;
+    mutable bool m_recordPending = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bson/bson.h>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
                                  const std::vector<int>& values);
     static void append_double_array(bson_t* doc, const char* key, const char* entry_key,
                                     const std::vector<double>& values);
+    /// The same arrays from count values at `values`, written in one piece.
+    static void append_int_array(bson_t* doc, const char* key, const char* entry_key,
+                                 const int* values, std::size_t count);
+    static void append_double_array(bson_t* doc, const char* key, const char* entry_key,
+                                    const double* values, std::size_t count);
 };
 
 } // namespace Vosmek::Vosmek2D

@@ -18,6 +18,7 @@
 #include "space/space_l2.h"
 #include "weakform/func.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +102,37 @@ TEST(SolutionFiles, BsonRoundTripIsBitIdentical)
     const std::string& again = again_file.path;
     loaded.save_bson(again.c_str());
     EXPECT_EQ(read_file(again), read_file(path));
+}
+
+// The arrays written in one piece hold the bytes of the same entries appended one by one, empty
+// arrays included.
+TEST(SolutionFiles, ArraysWrittenWholeMatchEntryByEntryAppends)
+{
+    const std::vector<double> doubles = {0.0, -0.0, 1.5, -2.25e-310, 1e300, -7.0};
+    const std::vector<int> ints = {0, -1, 7, 2147483647, -2147483647 - 1};
+    const auto bytes = [](const bson_t& doc) {
+        return std::string(reinterpret_cast<const char*>(bson_get_data(&doc)), doc.len);
+    };
+    for (std::size_t count : {std::size_t(0), std::size_t(1), doubles.size()}) {
+        bson_t whole, single;
+        bson_init(&whole);
+        bson_init(&single);
+        BsonBuilder::append_double_array(&whole, "coeffs", "c", doubles.data(), count);
+        BsonBuilder::append_int_array(&whole, "orders", "orientation", ints.data(),
+                                      std::min(count, ints.size()));
+        bson_t array;
+        BsonBuilder::begin_array(&single, "coeffs", &array);
+        for (std::size_t i = 0; i < count; i++)
+            BsonBuilder::append_double(&array, "c", doubles[i]);
+        BsonBuilder::end_array(&single, &array);
+        BsonBuilder::begin_array(&single, "orders", &array);
+        for (std::size_t i = 0; i < std::min(count, ints.size()); i++)
+            BsonBuilder::append_int(&array, "orientation", ints[i]);
+        BsonBuilder::end_array(&single, &array);
+        EXPECT_EQ(bytes(whole), bytes(single)) << count << " entries";
+        bson_destroy(&whole);
+        bson_destroy(&single);
+    }
 }
 
 TEST(SolutionFiles, VectorSolutionsKeepBothComponents)

@@ -55,6 +55,15 @@ bool unit_free(const AsmList& list)
     return true;
 }
 
+/// Whether the list holds a Dirichlet entry whose known value adds to the right-hand side.
+bool holds_dirichlet(const AsmList& list)
+{
+    for (unsigned int p = 0; p < list.cnt; p++)
+        if (list.dof[p] < 0 && list.coef[p] != 0.0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -540,6 +549,13 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
 
     const bool mirrored = form->i != form->j && form->sym != NONSYM;
     const bool symmetric_diagonal = form->i == form->j && form->sym == SYM;
+
+    // Without the matrix (a right-hand side for kept factors) a block adds only the lift of its
+    // Dirichlet columns, and of a mirrored form that of its Dirichlet rows: the blocks of the
+    // elements away from Dirichlet boundaries add nothing and are not evaluated.
+    if (mat == nullptr &&
+        (!lift || !(holds_dirichlet(*columns) || (mirrored && holds_dirichlet(*rows)))))
+        return;
 
     Func<Scalar>** ext = form_ext_values(form, order, geometry);
     Func<Scalar>** u_ext_values = form_u_ext_values(form);

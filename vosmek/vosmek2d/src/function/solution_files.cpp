@@ -138,25 +138,15 @@ template <typename Scalar> void Solution<Scalar>::save_bson(const char* filename
     BsonBuilder::append_int(doc, "orders_count", num_elems);
     BsonBuilder::append_int(doc, "components_count", this->num_components);
 
+    BsonBuilder::append_double_array(doc, "coeffs", "c", mono_coeffs.get(),
+                                     static_cast<std::size_t>(num_coeffs));
+    BsonBuilder::append_int_array(doc, "orders", "o", elem_orders.get(),
+                                  static_cast<std::size_t>(num_elems));
     bson_t array;
-    BsonBuilder::begin_array(doc, "coeffs", &array);
-    for (int i = 0; i < num_coeffs; ++i)
-        BsonBuilder::append_double(&array, "c", mono_coeffs[i]);
-    BsonBuilder::end_array(doc, &array);
-
-    BsonBuilder::begin_array(doc, "orders", &array);
-    for (int e = 0; e < num_elems; ++e)
-        BsonBuilder::append_int(&array, "o", elem_orders[e]);
-    BsonBuilder::end_array(doc, &array);
-
     BsonBuilder::begin_array(doc, "components", &array);
-    for (int k = 0; k < this->num_components; ++k) {
-        bson_t offsets;
-        BsonBuilder::begin_array(&array, "component", &offsets);
-        for (int e = 0; e < num_elems; ++e)
-            BsonBuilder::append_int(&offsets, "c", elem_coeffs[k][e]);
-        BsonBuilder::end_array(&array, &offsets);
-    }
+    for (int k = 0; k < this->num_components; ++k)
+        BsonBuilder::append_int_array(&array, "component", "c", elem_coeffs[k].get(),
+                                      static_cast<std::size_t>(num_elems));
     BsonBuilder::end_array(doc, &array);
 
     try {
