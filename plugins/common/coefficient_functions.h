@@ -119,6 +119,26 @@ template <class T> struct NonZeroName<T, std::void_t<decltype(T::nonZero)>> {
 /// @throws ZarvoException "The <name> of label <k> is 0: the field cannot be solved with it."
 void refuseZero(const LabelValues& values, const char* name);
 
+/// The Traits of a material function whose quantity is constant on a label: numberFromTable(0),
+/// the number the user entered (or the table at 0 where one is in use; no solution value enters).
+template <const char* Quantity, const char* ShortName, const char* Source, int Line>
+struct ConstantQuantity {
+    static constexpr const char* quantity = Quantity;
+    static constexpr const char* shortName = ShortName;
+    static constexpr const char* source = Source;
+    static constexpr int line = Line;
+
+    template <class Function>
+    static void evaluate(const Function&, const Value& value, int n,
+                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
+    {
+        const double number = value.numberFromTable(0.0);
+        for (int i = 0; i < n; ++i)
+            result->val[i] = number;
+    }
+};
+
 /// A material function: the value of one quantity of the element's label at every point, as
 /// Traits::evaluate gives it (Traits: `quantity`, `shortName`, `source`, `line`, and
 /// `evaluate(const ZarvoExtFunction&, const Value&, int n, ext, u_ext, result, geometry)`).
@@ -174,7 +194,8 @@ public:
 
 /// A Dirichlet value read from one value of the boundary: at the point, and in a transient
 /// analysis at the time of the step being solved (the problem's actual time). Traits: `value` (the
-/// id of the value read), `other` (an id the boundary must also hold, or null), `transient`.
+/// id of the value read, or null for a component held at 0), `other` (an id the boundary must also
+/// hold, or null), `transient`.
 template <typename Scalar, template <typename> class Named, class Traits>
 class EssentialCondition : public ExactSolutionScalarZarvo<Scalar>
 {
@@ -189,14 +210,17 @@ public:
     void setMarkerTarget(const Marker* marker) override
     {
         FormZarvoInterface<Scalar>::setMarkerTarget(marker);
-        m_value = marker->valueNakedPtr(Traits::value);
+        if constexpr (Traits::value != nullptr)
+            m_value = marker->valueNakedPtr(Traits::value);
         if constexpr (Traits::other != nullptr)
             m_other = marker->valueNakedPtr(Traits::other);
     }
 
     Scalar value(double x, double y) const override
     {
-        if constexpr (Traits::transient)
+        if constexpr (Traits::value == nullptr)
+            return Scalar(0.0);
+        else if constexpr (Traits::transient)
             return m_value->numberAtTimeAndPoint(time(), Point(x, y));
         else
             return m_value->numberAtPoint(Point(x, y));

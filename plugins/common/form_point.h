@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/enums.h"
+#include "vosmek2d/bdf2.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -13,7 +14,8 @@ namespace Kit
 constexpr int max_boundary_values = 8;
 
 /// What an integrand needs beyond its point, read by the form once per call: the target field's
-/// frequency, the time scheme's current-level coefficient (alpha0) or its history at the point,
+/// frequency, the time scheme (its current-level coefficient alpha0 and FormPoint::levels of any
+/// component) or the history of the form's own component at the point,
 /// and for boundary forms the ids of the boundary values it reads: one or two (boundaryReal,
 /// boundaryImag) or a list of them (boundaryValues, read as FormPoint::boundary). An integrand
 /// derives from this and sets what it uses.
@@ -38,10 +40,12 @@ struct Integrand {
 /// trial is the trial function of a bilinear form, or for a residual the previous iterate that
 /// takes its place; iterate is the previous iterate of the form's own component j (Newton
 /// Jacobians). Either may be null where the form does not read it. The coefficient functions of
-/// the target field start at ext[quantities]. The numbers below the pointers are read by the form
-/// once per call (the field's frequency, the area of the form's material, the current-level
-/// coefficient of the time scheme, the boundary's values); history is the time scheme's value of
-/// the previous levels at this point. Nothing is owned.
+/// the target field start at ext[quantities], its components of the previous iterate at
+/// solutions[forms] (null where the assembly has none). The numbers below the pointers are read by
+/// the form once per call (the field's frequency, the area of the form's material, the
+/// current-level coefficient of the time scheme, the boundary's values); history is the time
+/// scheme's value of the previous levels of the form's own component at this point. Nothing is
+/// owned.
 template <typename Real> struct FormPoint {
     using Function = Vosmek::Vosmek2D::Func<Real>;
 
@@ -52,6 +56,13 @@ template <typename Real> struct FormPoint {
     const Vosmek::Vosmek2D::Geom<Real>* geometry = nullptr;
     Function* const* ext = nullptr;
     int quantities = 0;
+    Function* const* solutions = nullptr;
+    int forms = 0;
+    /// The time scheme of a transient field (set for integrands with timeScheme or history), the
+    /// position of the field's previous levels in ext and its number of components.
+    const BDF2Table* timeTable = nullptr;
+    int previousLevels = 0;
+    int components = 0;
 
     double frequency = 0.0;
     double volume = 0.0;
@@ -71,6 +82,17 @@ template <typename Real> struct FormPoint {
     Real U() const { return iterate->val[k]; }
     Real U_x() const { return iterate->dx[k]; }
     Real U_y() const { return iterate->dy[k]; }
+    /// The previous iterate of the field's component c (0-based, counted from the field's first).
+    Real U(int c) const { return solutions[forms + c]->val[k]; }
+    Real U_x(int c) const { return solutions[forms + c]->dx[k]; }
+    Real U_y(int c) const { return solutions[forms + c]->dy[k]; }
+    /// The time scheme's value of the previous levels of the field's component c at this point:
+    /// -(alpha1 y1 + ... + alphan yn), yk the component k levels back.
+    Real levels(int c) const
+    {
+        return timeTable->vectorFormCoefficient(const_cast<Function**>(ext), c, components,
+                                                previousLevels, k);
+    }
     Real x() const { return geometry->x[k]; }
     Real y() const { return geometry->y[k]; }
     /// The value of the coefficient function in the given slot of the target field.

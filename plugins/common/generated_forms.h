@@ -27,7 +27,8 @@ namespace Detail
 /// The point of a form's call: offsets fetched once (also where the integrand uses none), then
 /// the numbers the integrand asks for.
 template <typename Real, class I, class Form>
-FormPoint<Real> formPoint(const Form& form, Vosmek::Vosmek2D::Func<Real>* const* ext,
+FormPoint<Real> formPoint(const Form& form, Vosmek::Vosmek2D::Func<Real>* const* u_ext,
+                          Vosmek::Vosmek2D::Func<Real>* const* ext,
                           const Vosmek::Vosmek2D::Geom<Real>* geometry, Offset& offset)
 {
     offset = form.weakForm()->offsetInfo(form.sourceMarker(), form.targetMarker());
@@ -35,28 +36,31 @@ FormPoint<Real> formPoint(const Form& form, Vosmek::Vosmek2D::Func<Real>* const*
     p.geometry = geometry;
     p.ext = ext;
     p.quantities = offset.quant;
+    p.solutions = u_ext;
+    p.forms = offset.forms;
     p.volume = form.markerVolume();
     if constexpr (I::frequency)
         p.frequency = form.targetMarker()->fieldInfo()->frequency();
+    if constexpr (I::timeScheme || I::history) {
+        p.timeTable = *form.timeDiscretisationTable();
+        p.previousLevels = offset.prevSol;
+        p.components = form.targetMarker()->fieldInfo()->numberOfSolutions();
+    }
     if constexpr (I::timeScheme)
-        p.alpha0 = (*form.timeDiscretisationTable())->matrixFormCoefficient();
+        p.alpha0 = p.timeTable->matrixFormCoefficient();
     return p;
 }
 
 /// Sums the integrand over the points; with a history, the time scheme's value of the previous
-/// levels of component j at each point first.
+/// levels of component j at each point first (j is counted over the block, the levels over the
+/// field's own components).
 template <typename Real, class I, class Form>
-Real sum(const Form& form, int n, const double* weights, FormPoint<Real>& p, int j,
-         const Offset& offset)
+Real sum(const Form&, int n, const double* weights, FormPoint<Real>& p, int j, const Offset& offset)
 {
     return integrate<Real>(n, weights, [&](int k) {
         p.k = k;
         if constexpr (I::history)
-            p.history =
-                (*form.timeDiscretisationTable())
-                    ->vectorFormCoefficient(const_cast<Vosmek::Vosmek2D::Func<Real>**>(p.ext), j,
-                                            form.targetMarker()->fieldInfo()->numberOfSolutions(),
-                                            offset.prevSol, k);
+            p.history = p.levels(j - offset.forms);
         return I()(p);
     });
 }
@@ -152,7 +156,7 @@ private:
     FormPoint<Real> pointOf(Vosmek::Vosmek2D::Func<Real>** u_ext, Vosmek::Vosmek2D::Geom<Real>* e,
                             Vosmek::Vosmek2D::Func<Real>** ext, Offset& offset) const
     {
-        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, u_ext, ext, e, offset);
         p.iterate = u_ext ? u_ext[this->j] : nullptr;
         return p;
     }
@@ -207,7 +211,7 @@ private:
                   Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
     {
         Offset offset;
-        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, u_ext, ext, e, offset);
         p.test = v;
         p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
         return Detail::sum<Real, I>(*this, n, wt, p, j, offset);
@@ -297,7 +301,7 @@ private:
                   Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
     {
         Offset offset;
-        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, u_ext, ext, e, offset);
         p.trial = u;
         p.test = v;
         p.iterate = u_ext ? u_ext[this->j] : nullptr;
@@ -352,7 +356,7 @@ private:
                   Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const
     {
         Offset offset;
-        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, ext, e, offset);
+        FormPoint<Real> p = Detail::formPoint<Real, I>(*this, u_ext, ext, e, offset);
         p.test = v;
         p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
         m_values.read(p);

@@ -1,0 +1,128 @@
+"""The class table of the flow plug-in: every named form, essential condition, material function
+and norm form, with the kit template and integrand or evaluation it stands for. Read by
+plugins/common/generate_classes.py."""
+
+import re
+
+NAMESPACE = "Flow"
+DECLARATION_HEADER = "flow/flow_forms.h"
+HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
+           "common/generated_forms.h", "flow/flow_extfunction.h", "flow/flow_integrands.h"]
+
+ANALYSES = ["steadystate", "transient"]
+COORDINATES = ["planar", "axisymmetric"]
+LINEARITIES = ["linear", "picard", "newton"]
+CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
+ALL = LINEARITIES
+NEWTON = ["newton"]
+
+
+def qualify(text):
+    """The names of the flow namespace written out: the classes live in the global one."""
+    return re.sub(r"(?<!::)\b(Viscosity|PressureGradient|Divergence|ConvectionJacobian|Convection|"
+                  r"VolumeForce|TimeMass|History|OseenConvection)\b", r"Flow::Integrands::\1", text)
+
+
+def negated_for(linearity, integrand):
+    """A Newton right-hand side is its linear twin with the residual's sign."""
+    return "Kit::Negated<%s>" % integrand if linearity == "newton" else integrand
+
+
+# Form rows: (family, form id, i, j, analyses, linearities, integrand). A right-hand side ("rhs")
+# takes the residual's sign under Newton; a residual named like a bilinear form is the bilinear
+# integrand with the previous iterate of its column in place of the trial function.
+_STOKES = [
+    ("viscosity_1_1", 1, 1, "Viscosity<{C}, 1>"),
+    ("viscosity_2_2", 2, 2, "Viscosity<{C}, 2>"),
+    ("pressure_1_3", 1, 3, "PressureGradient<1>"),
+    ("pressure_2_3", 2, 3, "PressureGradient<2>"),
+    ("pressure_3_1", 3, 1, "Divergence<{C}, 1>"),
+    ("pressure_3_2", 3, 2, "Divergence<{C}, 2>"),
+]
+_ROWS = []
+for form, i, j, integrand in _STOKES:
+    _ROWS.append(("volume_matrix", form, i, j, ANALYSES, ALL, integrand, False))
+for i, j in [(1, 1), (1, 2), (2, 1), (2, 2)]:
+    _ROWS.append(("volume_matrix", "convection_jacobian_%d_%d" % (i, j), i, j, ANALYSES, NEWTON,
+                  "ConvectionJacobian<%d, %d>" % (i, j), False))
+for k in (1, 2):
+    _ROWS.append(("volume_matrix", "time_mat_%d_%d" % (k, k), k, k, ["transient"], ALL,
+                  "TimeMass", False))
+    _ROWS.append(("volume_matrix", "convection_time_linearisation_%d" % k, k, k, ["transient"],
+                  ["linear"], "OseenConvection", False))
+    _ROWS.append(("volume_vector", "rhs_%d" % k, k, k, ANALYSES, ALL, "VolumeForce<%d>" % k, True))
+for form, i, j, integrand in _STOKES:
+    _ROWS.append(("volume_vector", form, i, j, ANALYSES, NEWTON, integrand, False))
+for k in (1, 2):
+    _ROWS.append(("volume_vector", "convection_residual_%d" % k, k, k, ANALYSES, NEWTON,
+                  "Convection<%d>" % k, False))
+    _ROWS.append(("volume_vector", "time_vec_%d_%d" % (k, k), k, k, ["transient"], ALL, "History",
+                  True))
+    _ROWS.append(("volume_vector", "time_mat_%d_%d" % (k, k), k, k, ["transient"], NEWTON,
+                  "TimeMass", False))
+
+FORMS = []
+for family, form, i, j, analyses, linearities, integrand, rhs in _ROWS:
+    for analysis in analyses:
+        for coordinate in COORDINATES:
+            for linearity in linearities:
+                text = integrand.replace("{C}", CPP_COORDINATE[coordinate])
+                if rhs:
+                    text = negated_for(linearity, text)
+                FORMS.append({
+                    "name": "%s_flow_%s_%s_%s_%s_%d_%d" % (family, analysis, coordinate, linearity,
+                                                           form, i, j),
+                    "family": family, "analysis": analysis, "coordinate": coordinate,
+                    "linearity": linearity, "form": form, "i": i, "j": j, "boundary": None,
+                    "condition": None, "integrand": qualify(text)})
+
+# Essential conditions: (form id, component, boundary kind, traits); a transient velocity or
+# pressure at the step's time.
+_ESSENTIALS = [("velocity_1", 1, "flow_velocity", "Flow::Velocity<1, {T}>"),
+               ("velocity_2", 2, "flow_velocity", "Flow::Velocity<2, {T}>"),
+               ("pressure_3", 3, "flow_pressure", "Flow::Pressure<{T}>"),
+               ("zero_velocity_1", 1, "flow_symmetry", "Flow::ZeroVelocity")]
+ESSENTIALS = []
+for analysis in ANALYSES:
+    for coordinate in COORDINATES:
+        for linearity in LINEARITIES:
+            for form, i, boundary, traits in _ESSENTIALS:
+                ESSENTIALS.append({
+                    "name": "exact_flow_%s_%s_%s_%s_%d_0_%s" % (analysis, coordinate, linearity,
+                                                                form, i, boundary),
+                    "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                    "form": form, "i": i,
+                    "traits": traits.replace("{T}", str(analysis == "transient").lower())})
+
+# Material functions, in the module file's order: (quantity id, base with the line of its range
+# check). The viscosity's also refuses a pressure that no boundary determines.
+_QUANTITIES = [
+    ("flow_viscosity", "Flow::ViscosityFunction<{L}>"),
+    ("flow_density", "Kit::MaterialFunction<Flow::Quantity<Flow::q_density, Flow::s_rho, {L}>>"),
+    ("flow_force_x", "Kit::MaterialFunction<Flow::Quantity<Flow::q_force_x, Flow::s_fx, {L}>>"),
+    ("flow_force_y", "Kit::MaterialFunction<Flow::Quantity<Flow::q_force_y, Flow::s_fy, {L}>>"),
+]
+FUNCTIONS = []
+for analysis in ANALYSES:
+    for linearity in LINEARITIES:
+        for coordinate in COORDINATES:
+            for quantity, base in _QUANTITIES:
+                FUNCTIONS.append({
+                    "name": "ext_function_flow_%s_%s_%s_%s_value" % (analysis, linearity,
+                                                                      coordinate, quantity),
+                    "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                    "id": quantity, "derivative": False, "linearized": False, "derived": False,
+                    "base": base.replace("{L}", str(100 + len(FUNCTIONS)))})
+
+# Norm forms of the error calculator: steady state only, every coordinate type and linearity.
+_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
+NORMS = []
+for coordinate in COORDINATES:
+    for linearity in LINEARITIES:
+        for norm, integrand in _NORMS.items():
+            NORMS.append({
+                "name": "FlowErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
+                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
+                                                         linearity.capitalize(), norm),
+                "coordinate": coordinate, "linearity": linearity, "analysis": "steadystate",
+                "id": norm, "base": "Kit::NormForm<%s>" % integrand})

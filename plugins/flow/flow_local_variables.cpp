@@ -1,0 +1,45 @@
+#include "flow/flow_local_variables.h"
+
+#include "flow/flow_extfunction.h"
+#include "flow/flow_slots.h"
+#include "value.h"
+#include "vosmek2d/marker.h"
+
+namespace Flow
+{
+
+const char* const Variables::ids[count] = {"flow_velocity", "flow_pressure",  "flow_vorticity",
+                                           "flow_density",  "flow_viscosity", "flow_inner_force"};
+
+Variables::Material::Material(const Marker& material)
+    : viscosity(material.valueNakedPtr(q_viscosity)->number()),
+      density(material.valueNakedPtr(q_density)->number()),
+      forceX(material.valueNakedPtr(q_force_x)->number()),
+      forceY(material.valueNakedPtr(q_force_y)->number())
+{
+}
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    if (s.analysis != AnalysisType_SteadyState && s.analysis != AnalysisType_Transient)
+        return std::nullopt;
+    switch (variable) {
+    case 0:
+        return Kit::vectorValue(s.value[velocity_x], s.value[velocity_y]);
+    case 1:
+        return Kit::scalarValue(s.value[pressure]);
+    case 2:
+        return Kit::scalarValue(s.dx[velocity_y] - s.dy[velocity_x]);
+    case 3:
+        return Kit::scalarValue(m.density);
+    case 4:
+        return Kit::scalarValue(m.viscosity);
+    case 5:
+        return Kit::vectorValue(m.forceX, m.forceY);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Flow
