@@ -1,0 +1,176 @@
+// Flow problems opened from problem files and solved through the problem's solve road (meshing,
+// blocks, the linear, Picard and Newton solvers, time steps), against closed-form solutions:
+// planar and axisymmetric Poiseuille flow with the force on the walls, the vorticity and the
+// integrals of a selection.
+#include "solved_problem.h"
+#include "weakform/func.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+
+using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
+
+/// The velocity (u, v) and the pressure p at a point.
+struct Flow {
+    double u, v, p;
+};
+
+class FlowSolve : public SolvedProblem
+{
+protected:
+    /// Opens the problem file of the test data, lets `change` edit its flow field, and solves it.
+    FieldInfo* solveWith(const QString& file, const std::function<void(FieldInfo*)>& change)
+    {
+        Zarvo2D::scene()->clear();
+        try {
+            Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + file);
+        } catch (const ZarvoException& e) {
+            ADD_FAILURE() << file.toStdString() << ": " << e.toString().toStdString();
+            return nullptr;
+        }
+        field = Zarvo2D::problem()->fieldInfo("flow");
+        plugin = field ? field->plugin() : nullptr;
+        if (!field)
+            return nullptr;
+        change(field);
+        Zarvo2D::problem()->solve(/* silent = */ false);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+        return field;
+    }
+
+    std::vector<MeshFunctionSharedPtr<double>> components(int timeStep = 0)
+    {
+        return Zarvo2D::solutionStore()
+            ->multiArray(FieldSolutionID(field, timeStep, 0, SolutionMode_Normal))
+            .solutions();
+    }
+
+    /// The largest difference of the three components to the exact ones at the points of a grid
+    /// over the box (just inside its edges).
+    double largestError(double x0, double x1, double y0, double y1,
+                        const std::function<Flow(double, double)>& exact, int timeStep = 0)
+    {
+        const auto solutions = components(timeStep);
+        const double inset = 1e-6;
+        double error = 0.0;
+        for (int i = 0; i <= 10; i++)
+            for (int j = 0; j <= 10; j++) {
+                const double x = x0 + (x1 - x0) * std::clamp(i / 10.0, inset, 1.0 - inset);
+                const double y = y0 + (y1 - y0) * std::clamp(j / 10.0, inset, 1.0 - inset);
+                const Flow e = exact(x, y);
+                const double values[] = {e.u, e.v, e.p};
+                for (int c = 0; c < 3; c++) {
+                    const auto value = solutions.at(c)->get_pt_value(x, y);
+                    if (!value) {
+                        ADD_FAILURE() << "no value at (" << x << ", " << y << ")";
+                        return 1e300;
+                    }
+                    error = std::max(error, std::abs(value->val[0] - values[c]));
+                }
+            }
+        return error;
+    }
+};
+
+constexpr double mu = 0.1, U = 1.0, L = 2.0;
+
+// Poiseuille flow between plates 1 apart: u = 4 U y (H - y) / H^2, v = 0 and the pressure falling
+// linearly by 8 mu U L / H^2 lie in the Taylor-Hood space of order 2, so every linearity holds
+// them to round-off (Newton too: the flow does not convect itself). The walls take the pressure
+// drop times the height as force, the vorticity is -du/dy.
+TEST_F(FlowSolve, PlanarPoiseuille)
+{
+    const auto exact = [](double x, double y) {
+        return Flow{4 * U * y * (1 - y), 0.0, 8 * mu * U * (L - x)};
+    };
+    for (LinearityType linearity :
+         {LinearityType_Linear, LinearityType_Picard, LinearityType_Newton}) {
+        SCOPED_TRACE(linearityTypeToStringKey(linearity).toStdString());
+        ASSERT_NE(solveWith("poiseuille_planar.z2d",
+                            [&](FieldInfo* f) { f->setLinearityType(linearity); }),
+                  nullptr);
+        const double error = largestError(0, L, 0, 1, exact);
+        std::printf("  planar Poiseuille (%s): largest error %.3e\n",
+                    linearityTypeToStringKey(linearity).toStdString().c_str(), error);
+        EXPECT_LT(error, 1e-10);
+    }
+
+    const double drop = 8 * mu * U * L;
+    selectEdges({0, 2});
+    const QMap<QString, double> walls = surfaceIntegrals();
+    std::printf("  wall force %.12f (pressure drop times height %.12f)\n", walls["flow_force_x"],
+                drop);
+    EXPECT_NEAR(walls["flow_force_x"], drop, 1e-8 * drop);
+    EXPECT_NEAR(walls["flow_force_y"], 0.0, 1e-8 * drop);
+    EXPECT_NEAR(walls["flow_length"], 2 * L, 1e-12);
+    // The outlet carries no force: p = 0 and du/dx = 0 there.
+    selectEdges({1});
+    EXPECT_NEAR(surfaceIntegrals()["flow_force_x"], 0.0, 1e-9);
+
+    const QMap<QString, LocalPointValue> point = pointValues(0.7, 0.2);
+    EXPECT_NEAR(point["flow_vorticity"].scalar, -4 * U * (1 - 2 * 0.2), 1e-9);
+    EXPECT_NEAR(point["flow_pressure"].scalar, 8 * mu * U * (L - 0.7), 1e-10);
+    EXPECT_NEAR(point["flow_velocity"].vector.x, 4 * U * 0.2 * 0.8, 1e-10);
+    EXPECT_EQ(point["flow_viscosity"].scalar, mu);
+    selectLabels({0});
+    const QMap<QString, double> volume = volumeIntegrals();
+    EXPECT_NEAR(volume["flow_volume"], 2.0, 1e-12);
+    EXPECT_NEAR(volume["flow_cross_section"], 2.0, 1e-12);
+}
+
+// Hagen-Poiseuille flow in a pipe of radius R = 1: u_z = 2 U (1 - r^2 / R^2), u_r = 0 and
+// p = 8 mu U (L - z) / R^2, held to round-off; the wall takes the axial force of the pressure drop
+// times the cross section pi R^2, and the volume of the pipe is pi R^2 L.
+TEST_F(FlowSolve, AxisymmetricPoiseuille)
+{
+    ASSERT_NE(solveWith("poiseuille_axisymmetric.z2d", [](FieldInfo*) {}), nullptr);
+    const double error = largestError(0, 1, 0, L, [](double r, double z) {
+        return Flow{0.0, 2 * U * (1 - r * r), 8 * mu * U * (L - z)};
+    });
+    std::printf("  Hagen-Poiseuille: largest error %.3e\n", error);
+    EXPECT_LT(error, 1e-10);
+
+    const double force = 8 * mu * U * L * M_PI;
+    selectEdges({1});
+    const QMap<QString, double> wall = surfaceIntegrals();
+    std::printf("  wall force %.12f (pressure drop times cross section %.12f)\n",
+                wall["flow_force_y"], force);
+    EXPECT_NEAR(wall["flow_force_y"], force, 1e-8 * force);
+    EXPECT_EQ(wall["flow_force_x"], 0.0);
+    EXPECT_NEAR(wall["flow_length"], L, 1e-12);
+    selectLabels({0});
+    EXPECT_NEAR(volumeIntegrals()["flow_volume"], M_PI * L, 1e-10);
+    EXPECT_NEAR(volumeIntegrals()["flow_cross_section"], L, 1e-12);
+}
+
+} // namespace
+
+namespace
+{
+
+// A uniform flow stays uniform through every step of a transient Oseen run of BDF2 steps, the
+// pressure at 0, to round-off.
+TEST_F(FlowSolve, OseenStepsKeepAUniformFlowUniform)
+{
+    ASSERT_NE(solveWith("uniform_oseen.z2d", [](FieldInfo*) {}), nullptr);
+    const int steps = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+    ASSERT_EQ(steps, 10);
+    double error = 0.0;
+    for (int step = 1; step <= steps; step++)
+        error = std::max(error, largestError(
+                                    0, 1, 0, 1,
+                                    [](double, double) {
+                                        return Flow{1.0, 1.0, 0.0};
+                                    },
+                                    step));
+    std::printf("  uniform flow over %d BDF2 Oseen steps: largest error %.3e\n", steps, error);
+    EXPECT_LT(error, 1e-12);
+}
+
+} // namespace
