@@ -15,8 +15,10 @@
 #include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/form_templates.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/solutionstore.h"
@@ -25,6 +27,7 @@
 #include "vosmek2d/weakform_zarvo.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <string>
@@ -84,6 +87,19 @@ void setLabelOrder(Vosmek::Vosmek2D::Space<Scalar>& space, int labelIndex, int o
 
 } // namespace
 
+/// Whether a volume matrix form of the field's analysis and linearity reads the previous time
+/// levels ("history" in its expressions, as the convection of an Oseen step by the velocity the
+/// previous levels give): its matrix is new at every step.
+bool matrixReadsHistory(const FieldInfo& fieldInfo)
+{
+    static const QRegularExpression history("\\bhistory\\w*\\b");
+    for (const FormInfo& form : FormTemplates::volumeMatrixForms(
+             *fieldInfo.plugin()->module(), fieldInfo.analysisType(), fieldInfo.linearityType()))
+        if (form.exprPlanar.contains(history) || form.exprAxi.contains(history))
+            return true;
+    return false;
+}
+
 bool matrixChangesInTime(const Block* block)
 {
     const auto timeDependent = [](const Marker* marker) {
@@ -94,6 +110,8 @@ bool matrixChangesInTime(const Block* block)
     };
     for (const Field* field : block->fields()) {
         FieldInfo* fieldInfo = field->fieldInfo();
+        if (matrixReadsHistory(*fieldInfo))
+            return true;
         // Every material value may enter the volume matrix forms.
         for (const Marker* material : problem()->materialMarkers(fieldInfo))
             if (!material->isNone() && timeDependent(material))

@@ -173,4 +173,48 @@ TEST_F(FlowSolve, OseenStepsKeepAUniformFlowUniform)
     EXPECT_LT(error, 1e-12);
 }
 
+// A transient Oseen run from rest settles on the steady Navier-Stokes flow past the cylinder that
+// Newton's method gives on the same mesh, to 1e-5 of the largest speed: once the flow stops
+// changing, the velocity that convects each BDF2 step (the one the previous levels extrapolate to)
+// is the flow itself. Each step assembles its own matrix, convected by its own levels: a matrix
+// kept from the first steps (equal step lengths, no time-dependent values) misses the steady flow
+// by 9 % of the speed, and a convecting velocity of h times the levels' sum, 1.5 times the flow,
+// would settle on the flow of a fluid one and a half times as dense.
+TEST_F(FlowSolve, OseenStepsSettleOnTheNavierStokesFlow)
+{
+    ASSERT_NE(solveWith("cylinder_oseen.z2d", [](FieldInfo*) {}), nullptr);
+    const int last = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+    ASSERT_EQ(last, 20);
+    const std::vector<std::pair<double, double>> probes = {
+        {0.2, 0.3}, {0.2, 0.1}, {0.3, 0.2}, {0.6, 0.2}, {1.5, 0.3}};
+    std::vector<Flow> oseen;
+    for (const auto& [x, y] : probes) {
+        const auto solutions = components(last);
+        oseen.push_back(Flow{solutions[0]->get_pt_value(x, y)->val[0],
+                             solutions[1]->get_pt_value(x, y)->val[0],
+                             solutions[2]->get_pt_value(x, y)->val[0]});
+    }
+    ASSERT_NE(solveWith("cylinder_oseen.z2d",
+                        [](FieldInfo* f) {
+                            f->setAnalysisType(AnalysisType_SteadyState);
+                            f->setLinearityType(LinearityType_Newton);
+                        }),
+              nullptr);
+    double difference = 0.0, speed = 0.0;
+    for (std::size_t k = 0; k < probes.size(); k++) {
+        const auto solutions = components();
+        const auto [x, y] = probes[k];
+        const double u = solutions[0]->get_pt_value(x, y)->val[0];
+        const double v = solutions[1]->get_pt_value(x, y)->val[0];
+        const double p = solutions[2]->get_pt_value(x, y)->val[0];
+        speed = std::max(speed, std::hypot(u, v));
+        difference = std::max({difference, std::abs(u - oseen[k].u), std::abs(v - oseen[k].v),
+                               std::abs(p - oseen[k].p)});
+    }
+    std::printf("  Oseen run after %d steps against Newton: largest difference %.3e (speeds up to "
+                "%.3f)\n",
+                last, difference, speed);
+    EXPECT_LT(difference, 1e-5 * speed);
+}
+
 } // namespace
