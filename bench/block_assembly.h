@@ -12,6 +12,8 @@
 #include "strip_scene.h"
 #include "util/global.h"
 #include "vosmek2d/block.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/module_records.h"
 #include "vosmek2d/weakform_zarvo.h"
 
 #include <QApplication>
@@ -42,8 +44,10 @@ inline void applicationOnce()
 }
 
 /// Assembles the block's weak form over one space per component: H1 of the benchmark's order
-/// (state.range(0)) for the first `h1Components` components (all by default), one constant per
-/// label for the rest. Reports the DOFs of every component and their rate per second.
+/// (state.range(0)) and the module's order adjustment for the first `h1Components` components
+/// (all by default), one constant per label for the rest; a nonlinear field's Jacobian and
+/// residual at the iterate 0.1 in every DOF. Reports the DOFs of every component and their rate
+/// per second.
 inline void assembleBlock(benchmark::State& state, StripScene& scene, int h1Components = -1)
 {
     using namespace Vosmek::Vosmek2D;
@@ -55,24 +59,29 @@ inline void assembleBlock(benchmark::State& state, StripScene& scene, int h1Comp
     block->createBoundaryConditions();
     block->weakForm()->updateExtField();
     std::vector<SpaceSharedPtr<double>> spaces;
+    const QMap<int, Module::Space> adjustments = scene.field->spaces();
     for (int k = 0; k < scene.field->numberOfSolutions(); ++k) {
         if (h1Components < 0 || k < h1Components)
-            spaces.push_back(std::make_shared<H1Space<double>>(scene.field->initialMesh(),
-                                                               block->bcs()[k], order));
+            spaces.push_back(
+                std::make_shared<H1Space<double>>(scene.field->initialMesh(), block->bcs()[k],
+                                                  order + adjustments.value(k + 1).orderAdjust));
         else
             spaces.push_back(
                 std::make_shared<L2MarkerWiseConstSpace<double>>(scene.field->initialMesh()));
     }
+    const bool linear = scene.field->linearityType() == LinearityType_Linear;
     DiscreteProblem<double> dp;
     dp.set_weak_formulation(block->weakForm());
     dp.set_spaces(spaces);
-    dp.set_linear(true, true);
+    dp.set_linear(linear, linear);
+    const int dofs = Space<double>::get_num_dofs(spaces);
+    std::vector<double> iterate(dofs, 0.1);
+    double* coefficients = linear ? nullptr : iterate.data();
     Vosmek::Algebra::CSCMatrix<double> matrix;
     Vosmek::Algebra::SimpleVector<double> rhs;
-    dp.assemble(nullptr, &matrix, &rhs);
+    dp.assemble(coefficients, &matrix, &rhs);
     for (auto _ : state)
-        dp.assemble(nullptr, &matrix, &rhs);
-    const int dofs = Space<double>::get_num_dofs(spaces);
+        dp.assemble(coefficients, &matrix, &rhs);
     state.counters["DOFs/s"] = benchmark::Counter(static_cast<double>(dofs) * state.iterations(),
                                                   benchmark::Counter::kIsRate);
     state.counters["DOFs"] = dofs;

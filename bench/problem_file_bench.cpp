@@ -7,9 +7,14 @@
 //   BM_SteadyHeat/<DOFs>     the same square steady, with a heat source; targets: 0.3 s at 1e4
 //                            DOFs and 2.3 s at 1e5 DOFs.
 // The argument is the wanted number of DOFs; the label's area limit follows from it and the
-// counter "DOFs" gives the number solved. Run by hand from the build's bin folder.
+// counter "DOFs" gives the number solved.
+//   BM_FlowCylinderExample   the shipped example of steady flow past a cylinder in a channel
+//                            (Navier-Stokes by Newton's method, Taylor-Hood of order 2) as the
+//                            examples browser opens it; counters "DOFs" and "DOFs/s".
+// Run by hand from the build's bin folder.
 #include "scene.h"
 #include "util/global.h"
+#include "util/util.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
@@ -113,19 +118,10 @@ QString problemText(bool transient, double area)
     return text.arg(area).arg(transient ? "transient" : "steadystate").arg(transient ? 0 : 1);
 }
 
-void runProblemFile(benchmark::State& state, bool transient)
+/// Reads the problem file and solves it as often as the state asks; the DOFs, steps and time of
+/// the field's last solution go to the counters and the output.
+void runFile(benchmark::State& state, const QString& file, const QString& fieldId, const char* what)
 {
-    QTemporaryDir folder;
-    const QString file = folder.path() + "/heat.z2d";
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the problem file");
-            return;
-        }
-        out.write(problemText(transient, dofsPerInverseArea / state.range(0)).toUtf8());
-    }
-
     double seconds = 0.0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -138,16 +134,32 @@ void runProblemFile(benchmark::State& state, bool transient)
             return;
         }
     }
-    FieldInfo* field = Zarvo2D::problem()->fieldInfo("heat");
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo(fieldId);
     const int last = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
     const MultiArray<double> stored =
         Zarvo2D::solutionStore()->multiArray(FieldSolutionID(field, last, 0, SolutionMode_Normal));
     const int dofs = Vosmek::Vosmek2D::Space<double>::get_num_dofs(stored.spaces());
     state.counters["DOFs"] = dofs;
     state.counters["steps"] = last;
-    std::printf("%s heat, %d DOFs, %d steps: whole run %.3f s\n",
-                transient ? "transient" : "steady", dofs, last, seconds / state.iterations());
+    state.counters["DOFs/s"] = dofs * state.iterations() / seconds;
+    std::printf("%s, %d DOFs, %d steps: whole run %.3f s\n", what, dofs, last,
+                seconds / state.iterations());
     Zarvo2D::scene()->clear();
+}
+
+void runProblemFile(benchmark::State& state, bool transient)
+{
+    QTemporaryDir folder;
+    const QString file = folder.path() + "/heat.z2d";
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the problem file");
+            return;
+        }
+        out.write(problemText(transient, dofsPerInverseArea / state.range(0)).toUtf8());
+    }
+    runFile(state, file, "heat", transient ? "transient heat" : "steady heat");
 }
 
 void BM_TransientHeat(benchmark::State& state)
@@ -161,6 +173,13 @@ void BM_SteadyHeat(benchmark::State& state)
     runProblemFile(state, false);
 }
 BENCHMARK(BM_SteadyHeat)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(3);
+
+void BM_FlowCylinderExample(benchmark::State& state)
+{
+    runFile(state, datadir() + "/resources/examples/Incompressible flow/cylinder_channel.z2d",
+            "flow", "flow past a cylinder (Newton)");
+}
+BENCHMARK(BM_FlowCylinderExample)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
 

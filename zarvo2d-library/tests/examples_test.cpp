@@ -559,7 +559,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Electrostatic field", "capacitor_dielectric", "electrostatic"},
                       Shipped{"Current field", "busbar_bend", "current"},
                       Shipped{"Structural analysis", "plate_with_hole", "elasticity"},
-                      Shipped{"Acoustics", "expansion_muffler", "acoustic"}),
+                      Shipped{"Acoustics", "expansion_muffler", "acoustic"},
+                      Shipped{"Incompressible flow", "cylinder_channel", "flow"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
@@ -568,7 +569,7 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
 {
     EXPECT_EQ(QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
-                           "Magnetic field", "Structural analysis"}));
+                           "Incompressible flow", "Magnetic field", "Structural analysis"}));
     QStringList files;
     QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -579,9 +580,10 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
         QStringList(
             {"Acoustics/expansion_muffler.z2d", "Current field/busbar_bend.z2d",
              "Electrostatic field/capacitor_dielectric.z2d", "Heat transfer/heat_sink.z2d",
-             "Heat transfer/transient_cooling.z2d", "Magnetic field/eddy_currents_plate.z2d",
-             "Magnetic field/inductor_iron_core.z2d", "Magnetic field/permanent_magnet_yoke.z2d",
-             "Magnetic field/solenoid_actuator.z2d", "Structural analysis/plate_with_hole.z2d"}));
+             "Heat transfer/transient_cooling.z2d", "Incompressible flow/cylinder_channel.z2d",
+             "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
+             "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d",
+             "Structural analysis/plate_with_hole.z2d"}));
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell

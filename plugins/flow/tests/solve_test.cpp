@@ -3,6 +3,7 @@
 // planar and axisymmetric Poiseuille flow with the force on the walls, the vorticity and the
 // integrals of a selection.
 #include "solved_problem.h"
+#include "util/util.h"
 #include "weakform/func.h"
 
 #include <algorithm>
@@ -215,6 +216,26 @@ TEST_F(FlowSolve, OseenStepsSettleOnTheNavierStokesFlow)
                 "%.3f)\n",
                 last, difference, speed);
     EXPECT_LT(difference, 1e-5 * speed);
+}
+
+// The shipped example of the flow past a cylinder (Reynolds number 20 on the diameter): the drag
+// of the fluid on the cylinder's four edges gives the drag coefficient 2 F / (rho U^2 D) of the
+// published benchmark of this channel, 5.5795 with the mean inlet speed U = 0.2, to 1 %.
+TEST_F(FlowSolve, CylinderExampleHasTheBenchmarkDrag)
+{
+    Zarvo2D::scene()->clear();
+    Zarvo2D::scene()->readFromFileChecked(
+        datadir() + "/resources/examples/Incompressible flow/cylinder_channel.z2d");
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    field = Zarvo2D::problem()->fieldInfo("flow");
+    plugin = field->plugin();
+    selectEdges({4, 5, 6, 7});
+    const double drag = surfaceIntegrals()["flow_force_x"];
+    const double coefficient = 2 * drag / (1.0 * 0.2 * 0.2 * 0.1);
+    std::printf("  cylinder example: %d DOFs, drag %.6e N/m, drag coefficient %.4f\n", dofs(), drag,
+                coefficient);
+    EXPECT_NEAR(coefficient, 5.5795, 0.01 * 5.5795);
 }
 
 } // namespace
