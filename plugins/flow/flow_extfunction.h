@@ -37,16 +37,25 @@ template <int Line> struct Viscosity : Quantity<q_viscosity, s_mu, Line> {
 /// @throws ZarvoException naming the remedy
 void refuseUndeterminedPressure(const FieldInfo& field);
 
-/// The viscosity function of a weak form, made only for a field whose pressure is determined.
+/// Refuses a flow field of polynomial order below 2: Taylor-Hood elements take the pressure one
+/// order below the velocity, and a pressure of order 0 has no continuous space.
+/// @throws ZarvoException naming the order
+void refuseOrderBelowTaylorHood(const FieldInfo& field);
+
+/// The viscosity function of a weak form, made only for a field whose pressure is determined and
+/// whose order holds Taylor-Hood elements.
 template <int Line> class ViscosityFunction : public Kit::MaterialFunction<Viscosity<Line>>
 {
 public:
-    /// @throws as MaterialFunction; ZarvoException from refuseUndeterminedPressure
+    /// @throws as MaterialFunction; ZarvoException from refuseOrderBelowTaylorHood and
+    ///         refuseUndeterminedPressure
     ViscosityFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
         : Kit::MaterialFunction<Viscosity<Line>>(fieldInfo, weakForm)
     {
-        if (weakForm)
-            refuseUndeterminedPressure(*fieldInfo);
+        if (!weakForm)
+            return;
+        refuseOrderBelowTaylorHood(*fieldInfo);
+        refuseUndeterminedPressure(*fieldInfo);
     }
 };
 

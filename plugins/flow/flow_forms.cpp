@@ -41,6 +41,18 @@ bool leavesPressureFree(const Marker* boundary, const Vosmek::Vosmek2D::Node& a,
 
 } // namespace
 
+void refuseOrderBelowTaylorHood(const FieldInfo& field)
+{
+    const int order = field.value(FieldInfo::SpacePolynomialOrder).toInt();
+    if (order < 2)
+        throw ZarvoException(QCoreApplication::translate(
+                                 "FlowInterface",
+                                 "The flow field's polynomial order is %1: Taylor-Hood elements "
+                                 "take the pressure one order below the velocity and need an "
+                                 "order of at least 2.")
+                                 .arg(order));
+}
+
 void refuseUndeterminedPressure(const FieldInfo& field)
 {
     const Vosmek::Vosmek2D::MeshSharedPtr mesh = field.initialMesh();

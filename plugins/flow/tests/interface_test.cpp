@@ -245,4 +245,23 @@ TEST_F(FlowInterfaceTest, APressureNoBoundaryFixesIsRefused)
     }
 }
 
+// Taylor-Hood elements take the pressure one order below the velocity: an order of 1 leaves the
+// pressure none and is refused with the order.
+TEST_F(FlowInterfaceTest, AnOrderBelowTwoIsRefused)
+{
+    scene->edges = {velocity, velocity, outlet, velocity};
+    scene->linkScene();
+    scene->field->setValue(FieldInfo::SpacePolynomialOrder, 1, false);
+    scene->problem()->createStructure();
+    try {
+        scene->problem()->blocks().first()->weakForm()->updateExtField();
+        ADD_FAILURE() << "not refused";
+    } catch (const ZarvoException& e) {
+        EXPECT_TRUE(e.toString().contains("polynomial order is 1")) << e.toString().toStdString();
+    }
+    scene->field->setValue(FieldInfo::SpacePolynomialOrder, 2, false);
+    scene->problem()->createStructure();
+    EXPECT_NO_THROW(scene->problem()->blocks().first()->weakForm()->updateExtField());
+}
+
 } // namespace
