@@ -12,26 +12,12 @@ namespace Elasticity
 {
 
 /// The source name in the range checks of these functions.
-constexpr const char* extfunction_source = "elasticity_extfunction";
+inline constexpr char extfunction_source[] = "elasticity_extfunction";
 
 /// An elasticity material quantity: constant on a label, numberFromTable(0): the number the user
 /// entered (or, in a nonlinear problem, a table at 0; no quantity depends on the displacement).
-template <const char* Quantity, const char* ShortName> struct Material {
-    static constexpr const char* quantity = Quantity;
-    static constexpr const char* shortName = ShortName;
-    static constexpr const char* source = extfunction_source;
-    static constexpr int line = __LINE__;
-
-    template <class Function>
-    static void evaluate(const Function&, const Value& value, int n,
-                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
-    {
-        const double number = value.numberFromTable(0.0);
-        for (int i = 0; i < n; ++i)
-            result->val[i] = number;
-    }
-};
+template <const char* Quantity, const char* ShortName>
+using Material = Kit::ConstantQuantity<Quantity, ShortName, extfunction_source, __LINE__>;
 
 /// lambda = E nu / ((1 + nu) (1 - 2 nu)), with 2 nu formed as nu + nu.
 inline double lameLambda(double E, double nu)
