@@ -12,6 +12,7 @@ deriving from the kit template its row names. The class table (Kit::ClassTable) 
 with their requests and creators.
 """
 import importlib.util
+import os
 import sys
 
 ANALYSES = {"steadystate": "AnalysisType_SteadyState", "transient": "AnalysisType_Transient",
@@ -43,6 +44,8 @@ def chunks(rows, count):
 
 
 def main(table_path, header_path, source_path):
+    # Class tables may build their rows with the kit's helpers (class_rows.py) beside this file.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     location = importlib.util.spec_from_file_location("table", table_path)
     table = importlib.util.module_from_spec(location)
     location.loader.exec_module(table)

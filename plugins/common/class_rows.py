@@ -1,0 +1,66 @@
+"""The rows of a plug-in's class table for a field of one analysis, one linearity and both
+coordinate types, named as the generated classes of every physics plug-in are named. A plug-in's
+class table (<id>_classes.py) lists its forms, essential conditions, material functions and norms
+once; these functions spread them over the coordinate types. Read by the class tables that
+plugins/common/generate_classes.py loads (it puts this folder on the module path)."""
+
+COORDINATES = ["planar", "axisymmetric"]
+CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
+CPP_ANALYSIS = {"steadystate": "SteadyState", "transient": "Transient", "harmonic": "Harmonic"}
+
+
+def form_rows(module, analysis, linearity, rows):
+    """rows: (family, form id, i, j, integrand, boundary kind or None, condition or None); the
+    integrand is a C++ type in which {C} stands for the coordinate type."""
+    forms = []
+    for family, form, i, j, integrand, boundary, condition in rows:
+        for coordinate in COORDINATES:
+            name = "%s_%s_%s_%s_%s_%s_%d_%d" % (family, module, analysis, coordinate, linearity,
+                                                form, i, j)
+            if boundary:
+                name += "_" + boundary
+            forms.append({
+                "name": name, "family": family, "analysis": analysis, "coordinate": coordinate,
+                "linearity": linearity, "form": form, "i": i, "j": j, "boundary": boundary,
+                "condition": condition,
+                "integrand": integrand.replace("{C}", CPP_COORDINATE[coordinate])})
+    return forms
+
+
+def essential_rows(module, analysis, linearity, rows):
+    """rows: (form id, i, boundary kind, traits)."""
+    return [{
+        "name": "exact_%s_%s_%s_%s_%s_%d_0_%s" % (module, analysis, coordinate, linearity, form, i,
+                                                   boundary),
+        "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "form": form,
+        "i": i, "traits": traits}
+        for form, i, boundary, traits in rows for coordinate in COORDINATES]
+
+
+def function_rows(module, analysis, linearity, rows):
+    """rows: (quantity id, base with {line} for the line of its range check, lines by coordinate
+    type): the value functions of the material quantities."""
+    return [{
+        "name": "ext_function_%s_%s_%s_%s_%s_value" % (module, analysis, linearity, coordinate,
+                                                       quantity),
+        "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "id": quantity,
+        "derivative": False, "linearized": False, "derived": False,
+        "base": base.replace("{line}", str(lines[coordinate]))}
+        for coordinate in COORDINATES for quantity, base, lines in rows]
+
+
+def norm_rows(stem, analysis, norms):
+    """norms: {calculator id: integrand}; one row per coordinate type and linearity (the names
+    cover them all whatever linearity the field has)."""
+    rows = []
+    for coordinate in COORDINATES:
+        for linearity in ["linear", "picard", "newton"]:
+            for norm, integrand in norms.items():
+                rows.append({
+                    "name": "%sErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
+                            "AnalysisType_%s_%s" % (stem, coordinate.capitalize(),
+                                                    linearity.capitalize(),
+                                                    CPP_ANALYSIS[analysis], norm),
+                    "coordinate": coordinate, "linearity": linearity, "analysis": analysis,
+                    "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+    return rows

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "common/field_plugin.h"
+#include "common/form_point.h"
+#include "common/local_variables.h"
+#include "common/order_rules.h"
+#include "common/physical_constants.h"
+#include "util/enums.h"
+#include "value.h"
+#include "vosmek2d/marker.h"
+#include "weakform/func.h"
+#include "weakform/geom.h"
+
+#include <cmath>
+
+/// What the transverse wave fields share (the radio-frequency TE and TM fields): one
+/// time-harmonic field component F normal to the model plane (about an axis: the azimuthal one),
+/// held as its real and imaginary parts, solution components 1 and 2, at omega = 2 pi f.
+///
+/// Both fields solve
+///   -curl (1/a) curl F + omega^2 b F - j omega c F = j omega S,
+/// with a, b and c the coefficients of their medium (the Medium traits below), row 1 the real
+/// part and row 2 the imaginary part, multiplied by -1 as the forms are written. In the plane curl
+/// curl is -div grad; about the axis it is the azimuthal component's, (1/r) d(r F)/dr in place of
+/// dF/dr, and every term carries the radius r (the volume element r dr dz without 2 pi).
+///
+/// A Medium gives, at a form's point, `curl` (a), `mass` (b) and `loss` (c), each one number per
+/// element (the material's).
+namespace Kit::Wave
+{
+
+/// 1 / a for a coefficient that is one number per element: on orders it keeps the order of what
+/// it multiplies, since the product is integrated exactly at that order (a quotient by a function
+/// of the point takes the roughest order instead, Kit::quotient).
+inline double inverseOfConstant(double a)
+{
+    return 1.0 / a;
+}
+inline Vosmek::Ord inverseOfConstant(const Vosmek::Ord&)
+{
+    return Vosmek::Ord(0);
+}
+
+template <typename Real> double angularFrequency(const FormPoint<Real>& p)
+{
+    return two_pi * p.frequency;
+}
+
+/// -(1/a) curl u . curl v: in the plane -(1/a) grad u . grad v; about the axis
+/// -(1/a) (r u_r v_r + r u_z v_z + u v / r + u v_r + u_r v), the expansion of
+/// (1/r) d(r u)/dr (1/r) d(r v)/dr r + u_z v_z r.
+template <CoordinateType C, class Medium> struct Curl : Integrand {
+    static constexpr bool gradientProduct = C == CoordinateType_Planar;
+    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+    {
+        return -1.0 * inverseOfConstant(Medium::curl(p));
+    }
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        const Real inverse = inverseOfConstant(Medium::curl(p));
+        if constexpr (C == CoordinateType_Axisymmetric) {
+            const Real r = p.x();
+            return -1.0 * inverse *
+                   (r * p.u_x() * p.v_x() + r * p.u_y() * p.v_y() + quotient(p.u() * p.v(), r) +
+                    p.u() * p.v_x() + p.u_x() * p.v());
+        } else {
+            return -1.0 * inverse * (p.u_x() * p.v_x() + p.u_y() * p.v_y());
+        }
+    }
+};
+
+/// omega^2 b u v: the displacement (TE) or induction (TM) term, the same in both rows.
+template <CoordinateType C, class Medium> struct Mass : Integrand {
+    static constexpr bool frequency = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        const double omega = angularFrequency(p);
+        return measure<C>(p, Real(omega * omega * Medium::mass(p) * p.u() * p.v()));
+    }
+};
+
+/// Sign omega c u v: the losses, coupling the rows (+ in row 1 on the imaginary part, - in row 2
+/// on the real part); about the axis times r like every other term.
+template <CoordinateType C, class Medium, int Sign> struct Loss : Integrand {
+    static constexpr bool frequency = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(Sign * angularFrequency(p) * Medium::loss(p) * p.u() * p.v()));
+    }
+};
+
+/// Sign omega s v for the coefficient function s in the slot: a volume source.
+template <CoordinateType C, int Slot, int Sign> struct VolumeSource : Integrand {
+    static constexpr bool frequency = true;
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(Sign * angularFrequency(p) * p.slot(Slot) * p.v()));
+    }
+};
+
+/// Sign omega s v for the boundary's value s of the id: a boundary source.
+template <CoordinateType C, const char* Id, int Sign> struct BoundarySource : Integrand {
+    static constexpr bool frequency = true;
+    static constexpr std::array<const char*, 1> boundaryValues{Id};
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(Sign * angularFrequency(p) * p.boundary[0] * p.v()));
+    }
+};
+
+/// Sign omega s v / d for the boundary's values s and d of the ids: a boundary source divided by
+/// a value of the same boundary.
+template <CoordinateType C, const char* Id, const char* Divisor, int Sign>
+struct BoundarySourcePer : Integrand {
+    static constexpr bool frequency = true;
+    static constexpr std::array<const char*, 2> boundaryValues{Id, Divisor};
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(
+            p, Real(quotient(Sign * angularFrequency(p) * p.boundary[0] * p.v(), p.boundary[1])));
+    }
+};
+
+/// Sign omega u v / Z (Divide) or Sign omega Z u v on an impedance boundary of value Z: the
+/// boundary's coupling of the rows.
+template <CoordinateType C, const char* Id, int Sign, bool Divide> struct Impedance : Integrand {
+    static constexpr bool frequency = true;
+    static constexpr std::array<const char*, 1> boundaryValues{Id};
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        const double omega = Sign * angularFrequency(p);
+        if constexpr (Divide)
+            return measure<C>(p, Real(quotient(omega * p.u() * p.v(), p.boundary[0])));
+        else
+            return measure<C>(p, Real(p.boundary[0] * omega * p.u() * p.v()));
+    }
+};
+
+/// Within this distance of the axis F / r is taken as its limit dF/dr (F vanishes on the axis).
+constexpr double axis_distance = 1e-5;
+
+/// The field component at one point: its parts, their derivatives, and the derivatives of the
+/// curl of F times the normal to the plane: dx is dF/dx, plus F / r about the axis.
+struct Phasor {
+    double re = 0.0, im = 0.0;
+    double dxRe = 0.0, dyRe = 0.0, dxIm = 0.0, dyIm = 0.0;
+    /// +1 in the plane; -1 about the axis, where the normal to the r-z plane is minus the
+    /// azimuthal direction.
+    double orientation = 1.0;
+
+    double magnitude() const { return std::sqrt(re * re + im * im); }
+    /// The in-plane curl of F times the normal, of the real or the imaginary part.
+    Point curlRe() const { return Point(orientation * dyRe, -orientation * dxRe); }
+    Point curlIm() const { return Point(orientation * dyIm, -orientation * dxIm); }
+    /// The length of both curls together.
+    double curlMagnitude() const
+    {
+        return std::sqrt(dyIm * dyIm + dxIm * dxIm + dyRe * dyRe + dxRe * dxRe);
+    }
+    /// Im(F* grad F) along x and y, with the curl's derivatives: twice the mean power flow of the
+    /// field times the medium's factor.
+    Point powerFlow() const { return Point(im * dxRe - re * dxIm, im * dyRe - re * dyIm); }
+};
+
+/// The field component of the point state (solution components 0 and 1). About the axis the
+/// same rule holds for both parts: F / r where r > axis_distance, dF/dr closer to the axis.
+inline Phasor phasorAt(const PointState& s)
+{
+    Phasor f;
+    f.re = s.value[0];
+    f.im = s.value[1];
+    f.dxRe = s.dx[0];
+    f.dyRe = s.dy[0];
+    f.dxIm = s.dx[1];
+    f.dyIm = s.dy[1];
+    if (s.coordinate == CoordinateType_Axisymmetric) {
+        f.orientation = -1.0;
+        const bool nearAxis = s.x <= axis_distance;
+        f.dxRe += nearAxis ? s.dx[0] : s.value[0] / s.x;
+        f.dxIm += nearAxis ? s.dx[1] : s.value[1] / s.x;
+    }
+    return f;
+}
+
+inline VariableValue vectorOf(const Point& p, double factor)
+{
+    return vectorValue(factor * p.x, factor * p.y);
+}
+
+/// The values of a wave field's material that its local variables read: the relative
+/// permittivity and permeability and the conductivity, under the field's quantity ids.
+struct WaveMaterial {
+    /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for a
+    ///         material without one of them
+    WaveMaterial(const Marker& material, const char* permittivityId, const char* permeabilityId,
+                 const char* conductivityId)
+        : permittivity(material.valueNakedPtr(permittivityId)->number()),
+          permeability(material.valueNakedPtr(permeabilityId)->number()),
+          conductivity(material.valueNakedPtr(conductivityId)->number())
+    {
+    }
+    double permittivity;
+    double permeability;
+    double conductivity;
+};
+
+/// The harmonic analysis, the only one of the wave fields.
+constexpr unsigned harmonic = analysisBit(AnalysisType_Harmonic);
+
+/// Volume, cross section and the integral of the field's magnitude over the selected labels
+/// (Names::volume, three ids); about the axis the volume is 2 pi r times the area, the others are
+/// taken over the cross section.
+template <class Names> class VolumeCalculator : public AnalysisVolumeCalculator<harmonic>
+{
+public:
+    static constexpr int count = 3;
+    static constexpr const char* const* ids = Names::volume;
+    using AnalysisVolumeCalculator<harmonic>::AnalysisVolumeCalculator;
+
+    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
+                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override
+    {
+        if (!servesAnalysis(harmonic, m_fieldInfo))
+            return;
+        const bool axi =
+            Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
+        for (int i = 0; i < n; i++) {
+            const double re = fns[0]->val[i], im = fns[1]->val[i];
+            result[0] += (axi ? two_pi * e->x[i] : 1.0) * wt[i];
+            result[1] += wt[i];
+            result[2] += std::sqrt(re * re + im * im) * wt[i];
+        }
+    }
+};
+
+/// Length and surface of the selected edges (Names::surface, two ids), each edge once by the
+/// kit's edge rules; about the axis the surface is 2 pi r times the length.
+template <class Names> class SurfaceCalculator : public AnalysisSurfaceCalculator<harmonic>
+{
+public:
+    static constexpr int count = 2;
+    static constexpr const char* const* ids = Names::surface;
+    using AnalysisSurfaceCalculator<harmonic>::AnalysisSurfaceCalculator;
+
+    /// The wave fields have no stress on their edges.
+    static bool freeSpace(const Marker*) { return false; }
+
+    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>**,
+                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override
+    {
+        if (!servesAnalysis(harmonic, m_fieldInfo))
+            return;
+        const bool axi =
+            Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
+        const double side = sideWeight(*e);
+        for (int i = 0; i < n; i++) {
+            result[0] += wt[i] * side;
+            result[1] += (axi ? two_pi * e->x[i] : 1.0) * wt[i] * side;
+        }
+    }
+};
+
+} // namespace Kit::Wave
