@@ -1,0 +1,69 @@
+#include "rf_te/rf_te_local_variables.h"
+
+#include "common/physical_constants.h"
+
+namespace Rf_te
+{
+
+const char* const Variables::ids[count] = {
+    "rf_te_electric_field",       "rf_te_electric_field_real",  "rf_te_electric_field_imag",
+    "rf_te_displacement",         "rf_te_displacement_real",    "rf_te_displacement_imag",
+    "rf_te_surface_current_real", "rf_te_surface_current_imag", "rf_te_magnetic_field",
+    "rf_te_magnetic_field_real",  "rf_te_magnetic_field_imag",  "rf_te_flux_density",
+    "rf_te_flux_density_real",    "rf_te_flux_density_imag",    "rf_te_poynting_vector",
+    "rf_te_permittivity",         "rf_te_permeability",         "rf_te_conductivity"};
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    using Kit::scalarValue;
+    using Kit::Wave::vectorOf;
+    if (s.analysis != AnalysisType_Harmonic)
+        return std::nullopt;
+    const Kit::Wave::Phasor E = Kit::Wave::phasorAt(s);
+    const double omega = Kit::two_pi * s.frequency;
+    const double mu = m.permeability * Kit::mu0;
+    const double eps = m.permittivity * Kit::eps0;
+    switch (variable) {
+    case 0:
+        return scalarValue(E.magnitude());
+    case 1:
+        return scalarValue(E.re);
+    case 2:
+        return scalarValue(E.im);
+    case 3:
+        return scalarValue(eps * E.magnitude());
+    case 4:
+        return scalarValue(eps * E.re);
+    case 5:
+        return scalarValue(eps * E.im);
+    case 6:
+        return scalarValue(m.conductivity * E.re);
+    case 7:
+        return scalarValue(m.conductivity * E.im);
+    case 8:
+        return scalarValue(E.curlMagnitude() / (omega * mu));
+    case 9:
+        return vectorOf(E.curlIm(), -1.0 / (omega * mu));
+    case 10:
+        return vectorOf(E.curlRe(), 1.0 / (omega * mu));
+    case 11:
+        return scalarValue(E.curlMagnitude() / omega);
+    case 12:
+        return vectorOf(E.curlIm(), -1.0 / omega);
+    case 13:
+        return vectorOf(E.curlRe(), 1.0 / omega);
+    case 14:
+        return vectorOf(E.powerFlow(), 1.0 / (2.0 * omega * mu));
+    case 15:
+        return scalarValue(m.permittivity);
+    case 16:
+        return scalarValue(m.permeability);
+    case 17:
+        return scalarValue(m.conductivity);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Rf_te

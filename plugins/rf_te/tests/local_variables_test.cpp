@@ -1,0 +1,76 @@
+// The RF TE local variables at a point from the field's values and derivatives, for the point
+// values and the view filter alike: the fixture values of the plane and the axis, where both
+// parts take dE/dr in place of E / r within 1e-5 of the axis.
+#include "app_environment.h"
+#include "common/physical_constants.h"
+#include "rf_te/rf_te_local_variables.h"
+#include "rf_te_scene.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Case {
+    CoordinateType coordinate;
+    double r;
+    double re, reX, im, imX;
+    const char* variable;
+    double scalar, x, y;
+};
+
+TEST(Rf_teLocalVariables, FixtureValues)
+{
+    Rf_teScene scene(1.0, 1.0, 1);
+    Marker* material = scene.makeMaterial(
+        "m",
+        {{"rf_te_permittivity", 2.0}, {"rf_te_permeability", 1.5}, {"rf_te_conductivity", 3.0}});
+    const Rf_te::Variables::Material values(*material);
+    const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
+    const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
+    const Case cases[] = {
+        {P, 0.5, 1, 0, 0, 0, "rf_te_electric_field", 1.0, 0, 0},
+        {P, 0.5, 1, 0, 0, 0, "rf_te_displacement", 2.0 * 8.854e-12, 0, 0},
+        {P, 0.5, 1, 0, 0, 0, "rf_te_surface_current_real", 3.0, 0, 0},
+        {P, 0.5, 1, 0, 0, 0, "rf_te_magnetic_field", 0, 0, 0},
+        {P, 0.5, 1, 0, 0, 0, "rf_te_poynting_vector", 0, 0, 0},
+        {P, 0.5, 1, 0, 0, 0, "rf_te_permeability", 1.5, 0, 0},
+        {P, 0.5, 0, 1, 0, 0, "rf_te_magnetic_field_imag", 0, 0, -1 / (omega * mu)},
+        {P, 0.5, 0, 0, 0, 1, "rf_te_magnetic_field_real", 0, 0, 1 / (omega * mu)},
+        {P, 0.5, 0, 1, 0, 0, "rf_te_flux_density", 1 / omega, 0, 0},
+        // E = r (1 + 2 j) about the axis: the curl's axial part is 2 dE/dr everywhere.
+        {A, 0.0, 0, 1, 0, 2, "rf_te_flux_density_imag", 0, 0, 2 / omega},
+        {A, 0.0, 0, 1, 0, 2, "rf_te_flux_density_real", 0, 0, -4 / omega},
+        {A, 2e-6, 2e-6, 1, 4e-6, 2, "rf_te_flux_density_real", 0, 0, -4 / omega},
+        {A, 1e-5, 1e-5, 1, 2e-5, 2, "rf_te_magnetic_field_imag", 0, 0, 2 / (omega * mu)},
+        {A, 0.5, 0.5, 1, 1.0, 2, "rf_te_flux_density_real", 0, 0, -4 / omega},
+        // The power flows along E_im dE_re/dx - E_re dE_im/dx (with E / r about the axis).
+        {P, 0.5, 1, 0, 0, -2, "rf_te_poynting_vector", 0, 2 / (2 * omega * mu), 0},
+        {A, 0.5, 0.5, 1, 0, 0, "rf_te_poynting_vector", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.variable << " at r = " << c.r);
+        Kit::PointState s;
+        s.analysis = AnalysisType_Harmonic;
+        s.coordinate = c.coordinate;
+        s.frequency = 1e6;
+        s.x = c.r;
+        s.value[0] = c.re;
+        s.dx[0] = c.reX;
+        s.value[1] = c.im;
+        s.dx[1] = c.imX;
+        const auto value =
+            Rf_te::Variables::evaluate(Kit::variableOfId<Rf_te::Variables>(c.variable), s, values);
+        ASSERT_TRUE(value);
+        const double scale = std::abs(c.scalar) + std::abs(c.x) + std::abs(c.y) + 1e-300;
+        EXPECT_NEAR(value->scalar, c.scalar, 1e-12 * scale);
+        EXPECT_NEAR(value->x, c.x, 1e-12 * scale);
+        EXPECT_NEAR(value->y, c.y, 1e-12 * scale);
+    }
+    // Only the harmonic analysis has the variables.
+    Kit::PointState steady;
+    EXPECT_FALSE(Rf_te::Variables::evaluate(0, steady, values));
+}
+
+} // namespace
