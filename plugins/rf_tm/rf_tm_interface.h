@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/field_plugin.h"
+#include "rf_tm/rf_tm_post.h"
+
+#include <QObject>
+
+/// The RF TM wave's plug-in object: the module "rf_tm" for the main library. The forms, essential
+/// conditions and material functions come from the RF TE class table, the post-processing objects
+/// from rf_tm_post.h, new and owned by the caller. The module defines no particle force.
+///
+/// The module file, <data folder>/resources/modules/rf_tm.xml beside the folder libs/ the plug-in
+/// was loaded from, is parsed by the first construction that succeeds and kept for the life of
+/// the process.
+class Rf_tmInterface : public QObject, public Kit::FieldPlugin<Rf_tm::Post>
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.kolvy.zarvo2d.Rf_tmInterface")
+    Q_INTERFACES(PluginInterface)
+
+public:
+    /// @throws ZarvoException when the module file cannot be read (the next construction tries
+    ///         again)
+    Q_INVOKABLE Rf_tmInterface();
+    ~Rf_tmInterface() override;
+
+    QString fieldId() override { return "rf_tm"; }
+
+    /// No particle force: the kit's force then evaluates the solution at the point (failing
+    /// outside the mesh) and answers (0, 0, 0).
+    bool hasForce(FieldInfo*) override { return false; }
+
+    /// The translation of a label of the module file; any other text unchanged.
+    QString localeName(const QString& name) override;
+    QString localeDescription() override;
+};

@@ -1,0 +1,71 @@
+#include "rf_tm/rf_tm_local_variables.h"
+
+#include "common/physical_constants.h"
+
+namespace Rf_tm
+{
+
+const char* const Variables::ids[count] = {
+    "rf_tm_magnetic_field",       "rf_tm_magnetic_field_real",  "rf_tm_magnetic_field_imag",
+    "rf_tm_flux_density",         "rf_tm_flux_density_real",    "rf_tm_flux_density_imag",
+    "rf_tm_displacement",         "rf_tm_displacement_real",    "rf_tm_displacement_imag",
+    "rf_tm_surface_current_real", "rf_tm_surface_current_imag", "rf_tm_electric_field",
+    "rf_tm_electric_field_real",  "rf_tm_electric_field_imag",  "rf_tm_poynting_vector",
+    "rf_tm_permittivity",         "rf_tm_permeability",         "rf_tm_conductivity"};
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    using Kit::scalarValue;
+    using Kit::Wave::vectorOf;
+    if (s.analysis != AnalysisType_Harmonic)
+        return std::nullopt;
+    const Kit::Wave::Phasor H = Kit::Wave::phasorAt(s);
+    const double omega = Kit::two_pi * s.frequency;
+    const double mu = m.permeability * Kit::mu0;
+    const double eps = m.permittivity * Kit::eps0;
+    // E = K curl H, K = 1 / (eps_r omega eps0).
+    const double K = 1.0 / (m.permittivity * omega * Kit::eps0);
+    switch (variable) {
+    case 0:
+        return scalarValue(H.magnitude());
+    case 1:
+        return scalarValue(H.re);
+    case 2:
+        return scalarValue(H.im);
+    case 3:
+        return scalarValue(H.magnitude() * mu);
+    case 4:
+        return scalarValue(mu * H.re);
+    case 5:
+        return scalarValue(mu * H.im);
+    case 6:
+        return scalarValue(H.curlMagnitude() / omega);
+    case 7:
+        return vectorOf(H.curlIm(), eps * K);
+    case 8:
+        return vectorOf(H.curlRe(), -eps * K);
+    case 9:
+        return vectorOf(H.curlIm(), m.conductivity * K);
+    case 10:
+        return vectorOf(H.curlRe(), -m.conductivity * K);
+    case 11:
+        return scalarValue(K * H.curlMagnitude());
+    case 12:
+        return vectorOf(H.curlIm(), K);
+    case 13:
+        return vectorOf(H.curlRe(), -K);
+    case 14:
+        return vectorOf(H.powerFlow(), K / 2.0);
+    case 15:
+        return scalarValue(m.permittivity);
+    case 16:
+        return scalarValue(m.permeability);
+    case 17:
+        return scalarValue(m.conductivity);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Rf_tm

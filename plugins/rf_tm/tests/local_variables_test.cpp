@@ -1,0 +1,74 @@
+// The RF TM local variables at a point from the field's values and derivatives, for the point
+// values and the view filter alike: the fixture values of the plane and the axis, where both
+// parts take dH/dr in place of H / r within 1e-5 of the axis.
+#include "app_environment.h"
+#include "common/physical_constants.h"
+#include "rf_tm/rf_tm_local_variables.h"
+#include "rf_tm_scene.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Case {
+    CoordinateType coordinate;
+    double r;
+    double re, reX, im, imX;
+    const char* variable;
+    double scalar, x, y;
+};
+
+TEST(Rf_tmLocalVariables, FixtureValues)
+{
+    Rf_tmScene scene(1.0, 1.0, 1);
+    Marker* material = scene.makeMaterial(
+        "m",
+        {{"rf_tm_permittivity", 2.0}, {"rf_tm_permeability", 1.5}, {"rf_tm_conductivity", 3.0}});
+    const Rf_tm::Variables::Material values(*material);
+    const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
+    const double K = 1.0 / (2.0 * omega * 8.854e-12);
+    const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
+    const Case cases[] = {
+        {P, 0.5, 3, 0, 4, 0, "rf_tm_magnetic_field", 5.0, 0, 0},
+        {P, 0.5, 3, 0, 4, 0, "rf_tm_flux_density", 5.0 * mu, 0, 0},
+        {P, 0.5, 3, 0, 4, 0, "rf_tm_flux_density_imag", 4.0 * mu, 0, 0},
+        {P, 0.5, 3, 0, 4, 0, "rf_tm_permittivity", 2.0, 0, 0},
+        {P, 0.5, 3, 0, 4, 0, "rf_tm_electric_field", 0, 0, 0},
+        {P, 0.5, 0, 1, 0, 1, "rf_tm_displacement_real", 0, 0, -1 / omega},
+        {P, 0.5, 0, 1, 0, 1, "rf_tm_displacement_imag", 0, 0, 1 / omega},
+        {P, 0.5, 0, 1, 0, 1, "rf_tm_surface_current_real", 0, 0, -3 * K},
+        {P, 0.5, 0, 0, 0, 1, "rf_tm_electric_field", K, 0, 0},
+        // H = r (1 + j) about the axis: the curl's axial part is 2 dH/dr everywhere.
+        {A, 0.0, 0, 1, 0, 1, "rf_tm_electric_field_real", 0, 0, 2 * K},
+        {A, 0.0, 0, 1, 0, 1, "rf_tm_electric_field_imag", 0, 0, -2 * K},
+        {A, 2e-6, 2e-6, 1, 2e-6, 1, "rf_tm_electric_field_real", 0, 0, 2 * K},
+        {A, 0.5, 0.5, 1, 0.5, 1, "rf_tm_electric_field_real", 0, 0, 2 * K},
+        {P, 0.5, 1, 0, 0, -2, "rf_tm_poynting_vector", 0, K, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.variable << " at r = " << c.r);
+        Kit::PointState s;
+        s.analysis = AnalysisType_Harmonic;
+        s.coordinate = c.coordinate;
+        s.frequency = 1e6;
+        s.x = c.r;
+        s.value[0] = c.re;
+        s.dx[0] = c.reX;
+        s.value[1] = c.im;
+        s.dx[1] = c.imX;
+        const auto value =
+            Rf_tm::Variables::evaluate(Kit::variableOfId<Rf_tm::Variables>(c.variable), s, values);
+        ASSERT_TRUE(value);
+        const double scale = std::abs(c.scalar) + std::abs(c.x) + std::abs(c.y) + 1e-300;
+        EXPECT_NEAR(value->scalar, c.scalar, 1e-12 * scale);
+        EXPECT_NEAR(value->x, c.x, 1e-12 * scale);
+        EXPECT_NEAR(value->y, c.y, 1e-12 * scale);
+    }
+    // Only the harmonic analysis has the variables.
+    Kit::PointState steady;
+    EXPECT_FALSE(Rf_tm::Variables::evaluate(0, steady, values));
+}
+
+} // namespace
