@@ -473,6 +473,28 @@ TEST_F(SolvedExample, BusbarWithABendDissipatesWhatItsFeedDelivers)
     EXPECT_NEAR(losses, V * fed, 1e-3 * losses);
 }
 
+// Behind the iris the wave travels out of the matched outlet: |E| on the guide's centre line stays
+// the same; before it the reflected wave beats with the incident one: |E| swings along the guide.
+TEST_F(SolvedExample, WaveguideIrisReflectsBeforeAndTransmitsBehindIt)
+{
+    open(examplesDir() + "/TE waves/waveguide_iris.z2d", "rf_te");
+    solve();
+    auto magnitude = [&](double x) { return local(x, 0.05)["rf_te_electric_field"].scalar; };
+    double before[2] = {1e300, 0.0}, behind[2] = {1e300, 0.0};
+    for (int k = 0; k <= 40; ++k) {
+        const double x = 0.02 + 0.15 * k / 40.0;
+        before[0] = std::min(before[0], magnitude(x));
+        before[1] = std::max(before[1], magnitude(x));
+        behind[0] = std::min(behind[0], magnitude(x + 0.23));
+        behind[1] = std::max(behind[1], magnitude(x + 0.23));
+    }
+    std::printf("  waveguide iris: |E| before %.3f to %.3f, behind %.4f to %.4f\n", before[0],
+                before[1], behind[0], behind[1]);
+    EXPECT_LT(behind[1] / behind[0] - 1.0, 0.01);
+    EXPECT_GT(before[1] / before[0], 1.5);
+    EXPECT_GT(behind[0], 0.05);
+}
+
 // Damaged solution, space or mesh files of an archive show when it is read, not when a view
 // first draws the solution: the problem is then not solved.
 TEST_F(SolvedExample, DamagedSolutionFilesInTheArchiveLeaveNoSolution)
@@ -560,16 +582,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Current field", "busbar_bend", "current"},
                       Shipped{"Structural analysis", "plate_with_hole", "elasticity"},
                       Shipped{"Acoustics", "expansion_muffler", "acoustic"},
-                      Shipped{"Incompressible flow", "cylinder_channel", "flow"}),
+                      Shipped{"Incompressible flow", "cylinder_channel", "flow"},
+                      Shipped{"TE waves", "waveguide_iris", "rf_te"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
 // above.
 TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
 {
-    EXPECT_EQ(QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
-                           "Incompressible flow", "Magnetic field", "Structural analysis"}));
+    EXPECT_EQ(
+        QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
+                     "Incompressible flow", "Magnetic field", "Structural analysis", "TE waves"}));
     QStringList files;
     QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -583,7 +607,7 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
              "Heat transfer/transient_cooling.z2d", "Incompressible flow/cylinder_channel.z2d",
              "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
              "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d",
-             "Structural analysis/plate_with_hole.z2d"}));
+             "Structural analysis/plate_with_hole.z2d", "TE waves/waveguide_iris.z2d"}));
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell
