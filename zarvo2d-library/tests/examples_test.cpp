@@ -473,8 +473,10 @@ TEST_F(SolvedExample, BusbarWithABendDissipatesWhatItsFeedDelivers)
     EXPECT_NEAR(losses, V * fed, 1e-3 * losses);
 }
 
-// Behind the iris the wave travels out of the matched outlet: |E| on the guide's centre line stays
-// the same; before it the reflected wave beats with the incident one: |E| swings along the guide.
+// Behind the iris, past the modes it excites that do not propagate (the TE3 mode decays by
+// exp(-70 x / m)), the wave travels out of the matched outlet: |E| on the guide's centre line
+// stays the same; before it the reflected wave beats with the incident one: |E| swings along the
+// guide.
 TEST_F(SolvedExample, WaveguideIrisReflectsBeforeAndTransmitsBehindIt)
 {
     open(examplesDir() + "/TE waves/waveguide_iris.z2d", "rf_te");
@@ -482,11 +484,11 @@ TEST_F(SolvedExample, WaveguideIrisReflectsBeforeAndTransmitsBehindIt)
     auto magnitude = [&](double x) { return local(x, 0.05)["rf_te_electric_field"].scalar; };
     double before[2] = {1e300, 0.0}, behind[2] = {1e300, 0.0};
     for (int k = 0; k <= 40; ++k) {
-        const double x = 0.02 + 0.15 * k / 40.0;
+        const double x = 0.02 + 0.08 * k / 40.0;
         before[0] = std::min(before[0], magnitude(x));
         before[1] = std::max(before[1], magnitude(x));
-        behind[0] = std::min(behind[0], magnitude(x + 0.23));
-        behind[1] = std::max(behind[1], magnitude(x + 0.23));
+        behind[0] = std::min(behind[0], magnitude(x + 0.28));
+        behind[1] = std::max(behind[1], magnitude(x + 0.28));
     }
     std::printf("  waveguide iris: |E| before %.3f to %.3f, behind %.4f to %.4f\n", before[0],
                 before[1], behind[0], behind[1]);

@@ -20,12 +20,14 @@ class FormPointFixture
 public:
     static constexpr double weight = 0.5, x = 0.25, y = 0.5;
 
-    /// @param coefficients the coefficient functions' values, from the field's quantities offset 0
-    /// on
-    explicit FormPointFixture(const std::vector<double>& coefficients)
+    /// @param coefficients the coefficient functions' values of the field's slots
+    /// @param offset the field's quantities offset (the ext array's entries before it are 0)
+    FormPointFixture(const std::vector<double>& coefficients, int offset)
         : m_u(func(2.0, 3.0, 5.0)), m_v(func(7.0, 11.0, 13.0))
     {
-        for (double s : coefficients) {
+        std::vector<double> entries(offset, 0.0);
+        entries.insert(entries.end(), coefficients.begin(), coefficients.end());
+        for (double s : entries) {
             m_slots.push_back(func(s, 0.0, 0.0));
             m_ext.push_back(m_slots.back().get());
         }

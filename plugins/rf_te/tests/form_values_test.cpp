@@ -46,9 +46,12 @@ TEST_P(Rf_teFormValues, EqualTheLiteralIntegrands)
     scene.linkScene();
     scene.problem()->createStructure();
     Block* block = scene.problem()->blocks().first();
+    block->weakForm()->updateExtField();
+    const int offset =
+        block->weakForm()->offsetInfo(static_cast<const Marker*>(nullptr), scene.labels[0]).quant;
 
     // eps_r, mu_r, sigma, J_re, J_im in the forms' slots 0 to 4.
-    FormPointFixture point({2.0, 1.5, 3.0, 5.0, 7.0});
+    FormPointFixture point({2.0, 1.5, 3.0, 5.0, 7.0}, offset);
     const auto values = point.values(*block->weakForm(), 0);
     const double w = 0.5, r = 0.25, u = 2, ux = 3, uy = 5, v = 7, vx = 11, vy = 13;
     const double m = axi ? r : 1.0;
