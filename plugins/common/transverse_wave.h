@@ -11,7 +11,9 @@
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
+#include <QCoreApplication>
 #include <cmath>
+#include <memory>
 
 /// What the transverse wave fields share (the radio-frequency TE and TM fields): one
 /// time-harmonic field component F normal to the model plane (about an axis: the azimuthal one),
@@ -135,6 +137,34 @@ template <CoordinateType C, const char* Id, int Sign, bool Divide> struct Impeda
             return measure<C>(p, Real(p.boundary[0] * omega * p.u() * p.v()));
     }
 };
+
+/// Refuses a boundary whose value of the id is 0 where a boundary form divides by it (an
+/// impedance, a boundary's conductivity), before anything is assembled.
+/// @throws ZarvoException "The <name> of boundary "<boundary>" is 0: the field cannot be solved
+///         with it."
+inline void refuseZeroBoundary(const Marker& boundary, const char* id, const char* name)
+{
+    if (boundary.value(id)->number() == 0.0)
+        throw ZarvoException(QCoreApplication::translate("Kit",
+                                                         "The %1 of boundary \"%2\" is 0: "
+                                                         "the field cannot be solved with it.")
+                                 .arg(QCoreApplication::translate("Kit", name), boundary.name()));
+}
+
+/// The boundary form a factory made, refused (deleted) where its boundary is of the kind and
+/// holds 0 for the value of the id, which the form divides by.
+/// @throws ZarvoException as refuseZeroBoundary
+template <class Form>
+Form* refusingZero(Form* created, const Marker* marker, const char* kind, const char* id,
+                   const char* name)
+{
+    const auto* boundary = dynamic_cast<const Boundary*>(marker);
+    if (!created || !boundary || boundary->type() != kind)
+        return created;
+    std::unique_ptr<Form> owner(created);
+    refuseZeroBoundary(*boundary, id, name);
+    return owner.release();
+}
 
 /// Within this distance of the axis F / r is taken as its limit dF/dr (F vanishes on the axis).
 constexpr double axis_distance = 1e-5;

@@ -1,6 +1,7 @@
 #include "rf_te/rf_te_interface.h"
 
 #include "rf_te/rf_te_forms.h"
+#include "vosmek2d/form_zarvo.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +66,17 @@ Rf_teInterface::Rf_teInterface() : Kit::FieldPlugin<Rf_te::Post>(Rf_te::classTab
 }
 
 Rf_teInterface::~Rf_teInterface() = default;
+
+MatrixFormSurfZarvo<double>* Rf_teInterface::matrixFormSurf(const ProblemID problemId,
+                                                            FormInfo* form,
+                                                            WeakFormZarvo<double>* wfZarvo,
+                                                            Marker* marker)
+{
+    MatrixFormSurfZarvo<double>* created =
+        TablePlugin::matrixFormSurf(problemId, form, wfZarvo, marker);
+    return Kit::Wave::refusingZero(created, marker, "rf_te_impedance", "rf_te_impedance",
+                                   "impedance");
+}
 
 QString Rf_teInterface::localeName(const QString& name)
 {

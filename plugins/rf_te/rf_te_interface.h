@@ -30,6 +30,14 @@ public:
     /// outside the mesh) and answers (0, 0, 0).
     bool hasForce(FieldInfo*) override { return false; }
 
+    /// The class table's form; the impedance forms divide by the boundary's impedance, so a
+    /// boundary with 0 is refused.
+    /// @throws ZarvoException "The impedance of boundary "<name>" is 0: the field cannot be solved
+    ///         with it."
+    MatrixFormSurfZarvo<double>* matrixFormSurf(const ProblemID problemId, FormInfo* form,
+                                                WeakFormZarvo<double>* wfZarvo,
+                                                Marker* marker) override;
+
     /// The translation of a label of the module file; any other text unchanged.
     QString localeName(const QString& name) override;
     QString localeDescription() override;

@@ -1,6 +1,7 @@
 #include "rf_tm/rf_tm_interface.h"
 
 #include "rf_tm/rf_tm_forms.h"
+#include "vosmek2d/form_zarvo.h"
 
 #include <QCoreApplication>
 
@@ -64,6 +65,17 @@ Rf_tmInterface::Rf_tmInterface() : Kit::FieldPlugin<Rf_tm::Post>(Rf_tm::classTab
 }
 
 Rf_tmInterface::~Rf_tmInterface() = default;
+
+VectorFormSurfZarvo<double>* Rf_tmInterface::vectorFormSurf(const ProblemID problemId,
+                                                            FormInfo* form,
+                                                            WeakFormZarvo<double>* wfZarvo,
+                                                            Marker* marker)
+{
+    VectorFormSurfZarvo<double>* created =
+        TablePlugin::vectorFormSurf(problemId, form, wfZarvo, marker);
+    return Kit::Wave::refusingZero(created, marker, "rf_tm_surface_current", "rf_tm_conductivity",
+                                   "conductivity");
+}
 
 QString Rf_tmInterface::localeName(const QString& name)
 {

@@ -256,4 +256,18 @@ TEST_F(Rf_teInterfaceTest, ZeroPermeabilityIsRefused)
     }
 }
 
+// A boundary form that would divide by a boundary's value of 0 is refused when it is made.
+TEST_F(Rf_teInterfaceTest, ZeroBoundaryDivisorIsRefused)
+{
+    Marker* zero = scene->makeBoundary("zero", "rf_te_impedance", {{"rf_te_impedance", 0.0}});
+    try {
+        created(4, request(), "impedance_1_2", zero);
+        FAIL() << "no refusal";
+    } catch (const ZarvoException& e) {
+        EXPECT_EQ(e.toString(),
+                  "The impedance of boundary \"zero\" is 0: the field cannot be solved "
+                  "with it.");
+    }
+}
+
 } // namespace

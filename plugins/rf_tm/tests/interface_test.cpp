@@ -245,4 +245,21 @@ TEST_F(Rf_tmInterfaceTest, ZeroPermittivityIsRefused)
     }
 }
 
+// A boundary form that would divide by a boundary's value of 0 is refused when it is made.
+TEST_F(Rf_tmInterfaceTest, ZeroBoundaryDivisorIsRefused)
+{
+    Marker* zero = scene->makeBoundary("zero", "rf_tm_surface_current",
+                                       {{"rf_tm_surface_current_real", 1.0},
+                                        {"rf_tm_surface_current_imag", 0.0},
+                                        {"rf_tm_conductivity", 0.0}});
+    try {
+        created(5, request(), "current_1", zero);
+        FAIL() << "no refusal";
+    } catch (const ZarvoException& e) {
+        EXPECT_EQ(e.toString(),
+                  "The conductivity of boundary \"zero\" is 0: the field cannot be solved "
+                  "with it.");
+    }
+}
+
 } // namespace
