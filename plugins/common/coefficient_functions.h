@@ -177,26 +177,6 @@ private:
     LabelValues m_values;
 };
 
-/// The traits of a material function whose value is the quantity's number (its table at 0 where
-/// it holds an active one) at every point of the element: no solution value enters.
-template <const char* Quantity, const char* ShortName, const char* Source, int Line>
-struct NumberOfQuantity {
-    static constexpr const char* quantity = Quantity;
-    static constexpr const char* shortName = ShortName;
-    static constexpr const char* source = Source;
-    static constexpr int line = Line;
-
-    template <class Function>
-    static void evaluate(const Function&, const Value& value, int n,
-                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
-    {
-        const double number = value.numberFromTable(0.0);
-        for (int i = 0; i < n; ++i)
-            result->val[i] = number;
-    }
-};
-
 /// The family of derived functions: besides their values at the points of an element, their
 /// value for one label at a given argument (the flux density where they need one), for the
 /// post-processing.

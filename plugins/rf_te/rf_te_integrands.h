@@ -54,18 +54,18 @@ inline constexpr char s_Jer[] = "rf_Jer";
 inline constexpr char s_Jei[] = "rf_Jei";
 
 template <int Line>
-using Permittivity = Kit::NumberOfQuantity<q_permittivity, s_eps, extfunction_source, Line>;
+using Permittivity = Kit::ConstantQuantity<q_permittivity, s_eps, extfunction_source, Line>;
 /// The curl term divides by the permeability: a label with 0 is refused.
 template <int Line>
-struct Permeability : Kit::NumberOfQuantity<q_permeability, s_mur, extfunction_source, Line> {
+struct Permeability : Kit::ConstantQuantity<q_permeability, s_mur, extfunction_source, Line> {
     static constexpr const char* nonZero = "relative permeability";
 };
 template <int Line>
-using Conductivity = Kit::NumberOfQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
+using Conductivity = Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
 template <int Line>
-using CurrentReal = Kit::NumberOfQuantity<q_current_real, s_Jer, extfunction_source, Line>;
+using CurrentReal = Kit::ConstantQuantity<q_current_real, s_Jer, extfunction_source, Line>;
 template <int Line>
-using CurrentImag = Kit::NumberOfQuantity<q_current_imag, s_Jei, extfunction_source, Line>;
+using CurrentImag = Kit::ConstantQuantity<q_current_imag, s_Jei, extfunction_source, Line>;
 
 /// The Dirichlet values of a fixed-field boundary, evaluated at every point.
 struct ElectricFieldReal {

@@ -54,13 +54,13 @@ inline constexpr char s_gamma[] = "rf_gamma";
 
 /// The curl term divides by the permittivity: a label with 0 is refused.
 template <int Line>
-struct Permittivity : Kit::NumberOfQuantity<q_permittivity, s_eps, extfunction_source, Line> {
+struct Permittivity : Kit::ConstantQuantity<q_permittivity, s_eps, extfunction_source, Line> {
     static constexpr const char* nonZero = "relative permittivity";
 };
 template <int Line>
-using Permeability = Kit::NumberOfQuantity<q_permeability, s_mur, extfunction_source, Line>;
+using Permeability = Kit::ConstantQuantity<q_permeability, s_mur, extfunction_source, Line>;
 template <int Line>
-using Conductivity = Kit::NumberOfQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
+using Conductivity = Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
 
 /// The Dirichlet values of a fixed-field boundary, evaluated at every point.
 struct MagneticFieldReal {
