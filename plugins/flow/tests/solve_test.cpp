@@ -2,6 +2,9 @@
 // blocks, the linear, Picard and Newton solvers, time steps), against closed-form solutions:
 // planar and axisymmetric Poiseuille flow with the force on the walls, the vorticity and the
 // integrals of a selection.
+#include "formula_solution.h"
+#include "mesh/refmap.h"
+#include "quadrature/quad.h"
 #include "solved_problem.h"
 #include "util/util.h"
 #include "weakform/func.h"
@@ -236,6 +239,65 @@ TEST_F(FlowSolve, CylinderExampleHasTheBenchmarkDrag)
     std::printf("  cylinder example: %d DOFs, drag %.6e N/m, drag coefficient %.4f\n", dofs(), drag,
                 coefficient);
     EXPECT_NEAR(coefficient, 5.5795, 0.01 * 5.5795);
+}
+
+// The view filter of the vorticity dv/dx - du/dy shows 2 omega at every point of a rigid rotation
+// (-omega y, omega x), and the velocity's magnitude and components that rotation, on the mesh
+// of a solved field (the rotation itself, held on every edge, would leave the pressure free).
+TEST_F(FlowSolve, FilterShowsTheVorticityOfARigidRotation)
+{
+    ASSERT_NE(solveWith("poiseuille_planar.z2d", [](FieldInfo*) {}), nullptr);
+    using Vosmek::Vosmek2D::Testing::GradientFormula;
+    const double omega = 0.75;
+    const auto mesh = components().front()->get_mesh();
+    const std::vector<MeshFunctionSharedPtr<double>> rotation = {
+        std::make_shared<GradientFormula<4>>(
+            mesh,
+            [&](double, double y, double& v, double& dx, double& dy) {
+                v = -omega * y;
+                dx = 0.0;
+                dy = -omega;
+            }),
+        std::make_shared<GradientFormula<4>>(
+            mesh,
+            [&](double x, double, double& v, double& dx, double& dy) {
+                v = omega * x;
+                dx = omega;
+                dy = 0.0;
+            }),
+        std::make_shared<GradientFormula<4>>(
+            mesh, [](double, double, double& v, double& dx, double& dy) { v = dx = dy = 0.0; })};
+    struct Case {
+        const char* variable;
+        PhysicFieldVariableComp component;
+        std::function<double(double, double)> expected;
+    };
+    const Case cases[] = {
+        {"flow_vorticity", PhysicFieldVariableComp_Scalar,
+         [&](double, double) { return 2 * omega; }},
+        {"flow_velocity", PhysicFieldVariableComp_Magnitude,
+         [&](double x, double y) { return omega * std::hypot(x, y); }},
+        {"flow_velocity", PhysicFieldVariableComp_Y, [&](double x, double) { return omega * x; }},
+        {"flow_pressure", PhysicFieldVariableComp_Scalar, [](double, double) { return 0.0; }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        MeshFunctionSharedPtr<double> filter =
+            plugin->filter(field, 0, 0, SolutionMode_Normal, rotation, c.variable, c.component);
+        for (int id : {0, 7, 19}) {
+            Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
+            filter->set_quad_2d(&Vosmek::Vosmek2D::g_quad_2d_std);
+            filter->set_active_element(element);
+            const int order = 4;
+            filter->set_quad_order(order, Vosmek::Vosmek2D::V2D_VAL_0);
+            const double* values = filter->get_fn_values();
+            const double* x = filter->get_refmap()->get_phys_x(order);
+            const double* y = filter->get_refmap()->get_phys_y(order);
+            const int points =
+                Vosmek::Vosmek2D::g_quad_2d_std.get_num_points(order, element->get_mode());
+            for (int k = 0; k < points; ++k)
+                EXPECT_NEAR(values[k], c.expected(x[k], y[k]), 1e-12) << id << ", " << k;
+        }
+    }
 }
 
 } // namespace
