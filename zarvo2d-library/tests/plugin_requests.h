@@ -8,8 +8,12 @@
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/plugin_interface.h"
 
+#include <QPluginLoader>
+#include <QSet>
+#include <QString>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -48,4 +52,28 @@ inline std::string createdClass(PluginInterface& plugin, int slot, const Problem
     default:
         return name(plugin.exactSolution(id, &info, mesh));
     }
+}
+
+/// The demangled class names of a class table's rows (the golden lists of the table tests).
+template <typename Rows> QSet<QString> classNames(const Rows& rows)
+{
+    QSet<QString> names;
+    for (const auto& row : rows)
+        names << QString::fromStdString(demangledName(row.type));
+    return names;
+}
+
+/// The plug-in file loads through QPluginLoader as the main library loads it, with its metadata
+/// ("org.kolvy.zarvo2d." and the class name) and the field id of its module.
+inline void expectPluginLoads(const QString& file, const QString& className, const QString& fieldId)
+{
+    QPluginLoader loader(file);
+    QObject* instance = loader.instance();
+    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
+    EXPECT_EQ(loader.metaData().value("IID").toString(), "org.kolvy.zarvo2d." + className);
+    EXPECT_EQ(loader.metaData().value("className").toString(), className);
+    auto* plugin = qobject_cast<PluginInterface*>(instance);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->fieldId(), fieldId);
+    EXPECT_NE(plugin->module(), nullptr);
 }

@@ -11,21 +11,11 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/weakform_zarvo.h"
 
-#include <QPluginLoader>
-#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-
-template <typename Rows> QSet<QString> typeNames(const Rows& rows)
-{
-    QSet<QString> names;
-    for (const auto& row : rows)
-        names << QString::fromStdString(demangledName(row.type));
-    return names;
-}
 
 TEST(Rf_teClassTable, NamesEqualTheGoldenLists)
 {
@@ -56,10 +46,10 @@ TEST(Rf_teClassTable, NamesEqualTheGoldenLists)
                                  "AnalysisType_Harmonic_%3<double>")
                              .arg(QString(c).replace(0, 1, QString(c).at(0).toUpper()), l, n);
     }
-    EXPECT_EQ(typeNames(table.forms), forms);
-    EXPECT_EQ(typeNames(table.essentials), essentials);
-    EXPECT_EQ(typeNames(table.functions), functions);
-    EXPECT_EQ(typeNames(table.norms), norms);
+    EXPECT_EQ(classNames(table.forms), forms);
+    EXPECT_EQ(classNames(table.essentials), essentials);
+    EXPECT_EQ(classNames(table.functions), functions);
+    EXPECT_EQ(classNames(table.norms), norms);
     EXPECT_EQ(table.forms.size(), 28u);
     EXPECT_EQ(table.norms.size(), 12u);
     for (const auto& row : table.forms)
@@ -68,15 +58,7 @@ TEST(Rf_teClassTable, NamesEqualTheGoldenLists)
 
 TEST(Rf_tePlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
 {
-    QPluginLoader loader(ZARVO_RF_TE_TEST_PLUGIN);
-    QObject* instance = loader.instance();
-    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
-    EXPECT_EQ(loader.metaData().value("IID").toString(), "org.kolvy.zarvo2d.Rf_teInterface");
-    EXPECT_EQ(loader.metaData().value("className").toString(), "Rf_teInterface");
-    auto* plugin = qobject_cast<PluginInterface*>(instance);
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->fieldId(), "rf_te");
-    ASSERT_NE(plugin->module(), nullptr);
+    expectPluginLoads(ZARVO_RF_TE_TEST_PLUGIN, "Rf_teInterface", "rf_te");
 }
 
 class Rf_teInterfaceTest : public ::testing::Test

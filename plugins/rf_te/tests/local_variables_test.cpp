@@ -3,6 +3,7 @@
 // parts take dE/dr in place of E / r within 1e-5 of the axis.
 #include "app_environment.h"
 #include "common/physical_constants.h"
+#include "point_variables.h"
 #include "rf_te/rf_te_local_variables.h"
 #include "rf_te_scene.h"
 
@@ -11,14 +12,6 @@
 
 namespace
 {
-
-struct Case {
-    CoordinateType coordinate;
-    double r;
-    double re, reX, im, imX;
-    const char* variable;
-    double scalar, x, y;
-};
 
 TEST(Rf_teLocalVariables, FixtureValues)
 {
@@ -29,7 +22,7 @@ TEST(Rf_teLocalVariables, FixtureValues)
     const Rf_te::Variables::Material values(*material);
     const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
     const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
-    const Case cases[] = {
+    const PointCase cases[] = {
         {P, 0.5, 1, 0, 0, 0, "rf_te_electric_field", 1.0, 0, 0},
         {P, 0.5, 1, 0, 0, 0, "rf_te_displacement", 2.0 * 8.854e-12, 0, 0},
         {P, 0.5, 1, 0, 0, 0, "rf_te_surface_current_real", 3.0, 0, 0},
@@ -49,28 +42,7 @@ TEST(Rf_teLocalVariables, FixtureValues)
         {P, 0.5, 1, 0, 0, -2, "rf_te_poynting_vector", 0, 2 / (2 * omega * mu), 0},
         {A, 0.5, 0.5, 1, 0, 0, "rf_te_poynting_vector", 0, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.variable << " at r = " << c.r);
-        Kit::PointState s;
-        s.analysis = AnalysisType_Harmonic;
-        s.coordinate = c.coordinate;
-        s.frequency = 1e6;
-        s.x = c.r;
-        s.value[0] = c.re;
-        s.dx[0] = c.reX;
-        s.value[1] = c.im;
-        s.dx[1] = c.imX;
-        const auto value =
-            Rf_te::Variables::evaluate(Kit::variableOfId<Rf_te::Variables>(c.variable), s, values);
-        ASSERT_TRUE(value);
-        const double scale = std::abs(c.scalar) + std::abs(c.x) + std::abs(c.y) + 1e-300;
-        EXPECT_NEAR(value->scalar, c.scalar, 1e-12 * scale);
-        EXPECT_NEAR(value->x, c.x, 1e-12 * scale);
-        EXPECT_NEAR(value->y, c.y, 1e-12 * scale);
-    }
-    // Only the harmonic analysis has the variables.
-    Kit::PointState steady;
-    EXPECT_FALSE(Rf_te::Variables::evaluate(0, steady, values));
+    expectPointVariables<Rf_te::Variables>(cases, values, 1e6);
 }
 
 } // namespace

@@ -11,21 +11,11 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/weakform_zarvo.h"
 
-#include <QPluginLoader>
-#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-
-template <typename Rows> QSet<QString> typeNames(const Rows& rows)
-{
-    QSet<QString> names;
-    for (const auto& row : rows)
-        names << QString::fromStdString(demangledName(row.type));
-    return names;
-}
 
 TEST(Rf_tmClassTable, NamesEqualTheGoldenLists)
 {
@@ -53,10 +43,10 @@ TEST(Rf_tmClassTable, NamesEqualTheGoldenLists)
                                  "AnalysisType_Harmonic_%3<double>")
                              .arg(QString(c).replace(0, 1, QString(c).at(0).toUpper()), l, n);
     }
-    EXPECT_EQ(typeNames(table.forms), forms);
-    EXPECT_EQ(typeNames(table.essentials), essentials);
-    EXPECT_EQ(typeNames(table.functions), functions);
-    EXPECT_EQ(typeNames(table.norms), norms);
+    EXPECT_EQ(classNames(table.forms), forms);
+    EXPECT_EQ(classNames(table.essentials), essentials);
+    EXPECT_EQ(classNames(table.functions), functions);
+    EXPECT_EQ(classNames(table.norms), norms);
     EXPECT_EQ(table.forms.size(), 26u);
     EXPECT_EQ(table.norms.size(), 12u);
     for (const auto& row : table.forms)
@@ -65,15 +55,7 @@ TEST(Rf_tmClassTable, NamesEqualTheGoldenLists)
 
 TEST(Rf_tmPlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
 {
-    QPluginLoader loader(ZARVO_RF_TM_TEST_PLUGIN);
-    QObject* instance = loader.instance();
-    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
-    EXPECT_EQ(loader.metaData().value("IID").toString(), "org.kolvy.zarvo2d.Rf_tmInterface");
-    EXPECT_EQ(loader.metaData().value("className").toString(), "Rf_tmInterface");
-    auto* plugin = qobject_cast<PluginInterface*>(instance);
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->fieldId(), "rf_tm");
-    ASSERT_NE(plugin->module(), nullptr);
+    expectPluginLoads(ZARVO_RF_TM_TEST_PLUGIN, "Rf_tmInterface", "rf_tm");
 }
 
 class Rf_tmInterfaceTest : public ::testing::Test

@@ -3,6 +3,7 @@
 // parts take dH/dr in place of H / r within 1e-5 of the axis.
 #include "app_environment.h"
 #include "common/physical_constants.h"
+#include "point_variables.h"
 #include "rf_tm/rf_tm_local_variables.h"
 #include "rf_tm_scene.h"
 
@@ -11,14 +12,6 @@
 
 namespace
 {
-
-struct Case {
-    CoordinateType coordinate;
-    double r;
-    double re, reX, im, imX;
-    const char* variable;
-    double scalar, x, y;
-};
 
 TEST(Rf_tmLocalVariables, FixtureValues)
 {
@@ -30,7 +23,7 @@ TEST(Rf_tmLocalVariables, FixtureValues)
     const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
     const double K = 1.0 / (2.0 * omega * 8.854e-12);
     const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
-    const Case cases[] = {
+    const PointCase cases[] = {
         {P, 0.5, 3, 0, 4, 0, "rf_tm_magnetic_field", 5.0, 0, 0},
         {P, 0.5, 3, 0, 4, 0, "rf_tm_flux_density", 5.0 * mu, 0, 0},
         {P, 0.5, 3, 0, 4, 0, "rf_tm_flux_density_imag", 4.0 * mu, 0, 0},
@@ -47,28 +40,7 @@ TEST(Rf_tmLocalVariables, FixtureValues)
         {A, 0.5, 0.5, 1, 0.5, 1, "rf_tm_electric_field_real", 0, 0, 2 * K},
         {P, 0.5, 1, 0, 0, -2, "rf_tm_poynting_vector", 0, K, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.variable << " at r = " << c.r);
-        Kit::PointState s;
-        s.analysis = AnalysisType_Harmonic;
-        s.coordinate = c.coordinate;
-        s.frequency = 1e6;
-        s.x = c.r;
-        s.value[0] = c.re;
-        s.dx[0] = c.reX;
-        s.value[1] = c.im;
-        s.dx[1] = c.imX;
-        const auto value =
-            Rf_tm::Variables::evaluate(Kit::variableOfId<Rf_tm::Variables>(c.variable), s, values);
-        ASSERT_TRUE(value);
-        const double scale = std::abs(c.scalar) + std::abs(c.x) + std::abs(c.y) + 1e-300;
-        EXPECT_NEAR(value->scalar, c.scalar, 1e-12 * scale);
-        EXPECT_NEAR(value->x, c.x, 1e-12 * scale);
-        EXPECT_NEAR(value->y, c.y, 1e-12 * scale);
-    }
-    // Only the harmonic analysis has the variables.
-    Kit::PointState steady;
-    EXPECT_FALSE(Rf_tm::Variables::evaluate(0, steady, values));
+    expectPointVariables<Rf_tm::Variables>(cases, values, 1e6);
 }
 
 } // namespace

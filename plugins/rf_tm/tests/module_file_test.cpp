@@ -1,6 +1,7 @@
 // The RF TM module file validates against the module schema and keeps the orders other code
 // reads by position (the material slots of the forms, the local variables and the integrals),
 // the forms of its one analysis and the symmetry of its diagonal blocks.
+#include "module_file_lists.h"
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/util.h"
@@ -19,22 +20,6 @@ const XMLModule::field& rfField()
     static const std::unique_ptr<XMLModule::module> document =
         readModuleDocument(datadir() + "/resources/modules/rf_tm.xml", true);
     return document->field().get();
-}
-
-template <typename Sequence> QStringList ids(const Sequence& items)
-{
-    QStringList result;
-    for (const auto& item : items)
-        result << QString::fromStdString(item.id());
-    return result;
-}
-
-QStringList signatures(const QList<FormInfo>& forms)
-{
-    QStringList result;
-    for (const FormInfo& form : forms)
-        result << QString("%1 %2 %3").arg(form.id).arg(form.i).arg(form.j);
-    return result;
 }
 
 TEST(Rf_tmModuleFile, OrdersFormsAndBoundaries)
