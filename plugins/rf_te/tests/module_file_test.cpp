@@ -86,12 +86,16 @@ TEST(Rf_teModuleFile, OrdersFormsAndBoundaries)
                      "rf_te_permittivity", "rf_te_permeability", "rf_te_conductivity"}));
     // The same id names a boundary value "Surface current - real" and a local variable
     // "Current density - real".
-    for (const auto& variable : post.localvariables().localvariable())
-        if (variable.id() == "rf_te_surface_current_real")
+    for (const auto& variable : post.localvariables().localvariable()) {
+        if (variable.id() == "rf_te_surface_current_real") {
             EXPECT_EQ(variable.name(), "Current density - real");
-    for (const auto& quantity : field.preprocessor().gui()[1].group()[0].quantity())
-        if (quantity.id() == "rf_te_surface_current_real")
+        }
+    }
+    for (const auto& quantity : field.preprocessor().gui()[1].group()[0].quantity()) {
+        if (quantity.id() == "rf_te_surface_current_real") {
             EXPECT_EQ(quantity.name().get(), "Surface current - real");
+        }
+    }
     EXPECT_EQ(ids(post.volumeintegrals().volumeintegral()),
               (QStringList{"rf_te_volume", "rf_te_cross_section", "rf_te_electric_field"}));
     EXPECT_EQ(ids(post.surfaceintegrals().surfaceintegral()),

@@ -86,12 +86,16 @@ TEST(Rf_tmModuleFile, OrdersFormsAndBoundaries)
             "rf_tm_permittivity", "rf_tm_permeability", "rf_tm_conductivity"}));
     // The same id names a boundary value "Surface current - real" and a local variable
     // "Current density - real".
-    for (const auto& variable : post.localvariables().localvariable())
-        if (variable.id() == "rf_tm_surface_current_real")
+    for (const auto& variable : post.localvariables().localvariable()) {
+        if (variable.id() == "rf_tm_surface_current_real") {
             EXPECT_EQ(variable.name(), "Current density - real");
-    for (const auto& quantity : field.preprocessor().gui()[1].group()[0].quantity())
-        if (quantity.id() == "rf_tm_surface_current_real")
+        }
+    }
+    for (const auto& quantity : field.preprocessor().gui()[1].group()[0].quantity()) {
+        if (quantity.id() == "rf_tm_surface_current_real") {
             EXPECT_EQ(quantity.name().get(), "Surface current - real");
+        }
+    }
     EXPECT_EQ(ids(post.volumeintegrals().volumeintegral()),
               (QStringList{"rf_tm_volume", "rf_tm_cross_section", "rf_tm_magnetic_field"}));
     EXPECT_EQ(ids(post.surfaceintegrals().surfaceintegral()),
