@@ -181,6 +181,39 @@ TEST_F(FlowInterfaceTest, EssentialConditions)
               nullptr);
 }
 
+// In a transient analysis the prescribed velocity and the outlet pressure are taken at the time
+// of the step being solved, the problem's actual time; in steady state at the time 0.
+TEST_F(FlowInterfaceTest, TransientConditionsAreTakenAtTheStepsTime)
+{
+    scene->field->setAnalysisType(AnalysisType_Transient);
+    Marker* rising =
+        scene->makeBoundary("rising", "flow_pressure", {{"flow_pressure", Value("5 + 2 * time")}});
+    Marker* pulsing = scene->makeBoundary(
+        "pulsing", "flow_velocity",
+        {{"flow_velocity_x", Value("time * y")}, {"flow_velocity_y", Value("0")}});
+    const double previous = scene->problem()->actualTime();
+    scene->problem()->setActualTimePostprocessing(1.5);
+    struct Case {
+        AnalysisType analysis;
+        const char* form;
+        int i;
+        Marker* boundary;
+        double expected;
+    };
+    for (const Case& c : {Case{AnalysisType_Transient, "pressure_3", 3, rising, 8.0},
+                          Case{AnalysisType_SteadyState, "pressure_3", 3, rising, 5.0},
+                          Case{AnalysisType_Transient, "velocity_1", 1, pulsing, 1.5 * 0.25}}) {
+        SCOPED_TRACE(c.form);
+        FormInfo info(c.form, c.i, 0);
+        std::unique_ptr<ExactSolutionScalarZarvo<double>> condition(plugin->exactSolution(
+            request(LinearityType_Linear, c.analysis), &info, scene->field->initialMesh()));
+        ASSERT_NE(condition, nullptr);
+        condition->setMarkerTarget(c.boundary);
+        EXPECT_DOUBLE_EQ(condition->value(0.5, 0.25), c.expected);
+    }
+    scene->problem()->setActualTimePostprocessing(previous);
+}
+
 TEST_F(FlowInterfaceTest, CoefficientFunctions)
 {
     scene->edges = {velocity, velocity, outlet, velocity};
