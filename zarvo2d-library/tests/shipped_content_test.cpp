@@ -108,6 +108,24 @@ TEST(HelpPages, EveryLinkFindsItsTargetAndEveryPageIsReachable)
         EXPECT_TRUE(QFileInfo::exists(helpDir() + "/" + page)) << page;
 }
 
+// Every installed field has its page: named as the field dialog names it, with its equation and
+// listed in the index (so that F1 leads to it).
+TEST(HelpPages, EveryInstalledFieldHasItsPage)
+{
+    const QMap<QString, QString> modules = Module::availableModules();
+    ASSERT_GE(modules.count(), 5);
+    const QString index = readText(helpDir() + "/index.html");
+    for (auto it = modules.cbegin(); it != modules.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString page = "fields/" + it.key() + ".html";
+        ASSERT_TRUE(QFileInfo::exists(helpDir() + "/" + page));
+        const QString text = readText(helpDir() + "/" + page);
+        EXPECT_TRUE(text.contains("<h1>" + it.value() + "</h1>"));
+        EXPECT_TRUE(text.contains("images/equations/" + it.key() + "_equation_"));
+        EXPECT_TRUE(index.contains("href=\"" + page + "\""));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Equation pictures
 
