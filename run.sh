@@ -24,4 +24,5 @@ if [ $# -eq 0 ]; then
     set -- -s "$examples/solenoid_actuator.py"
 fi
 echo "run: no display; running the example script headless under xvfb-run" >&2
-exec xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb ./build/bin/zarvo2d_gui "$@"
+# The screen size makes the main window's view, and so the saved picture, 640 x 480 pixels.
+exec xvfb-run -a -s "-screen 0 1745x678x24" env QT_QPA_PLATFORM=xcb ./build/bin/zarvo2d_gui "$@"

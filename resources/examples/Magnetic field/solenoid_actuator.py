@@ -47,8 +47,12 @@ try:
         post.scalar = True
         post.contours = True
         post.scalar_view_parameters["color_bar"] = True
-        post.contour_view_parameters["count"] = 24
-        zarvo2d.view.zoom_best_fit()
+        # Flux lines: the contours of the potential (r A about the axis).
+        post.contour_view_parameters["variable"] = "magnetic_potential_lines_real"
+        post.contour_view_parameters["count"] = 12
+        post.refresh()
+        # The actuator, not the air around it.
+        zarvo2d.view.zoom_region(-0.002, -0.034, 0.03, 0.028)
         zarvo2d.view.save_image(picture)
         print("Picture of the field: " + picture, file=out)
     else:

@@ -1,0 +1,69 @@
+# Draws the pictures of the examples browser: opens each example of the data folder, meshes and
+# solves it and saves its post-processor view beside the example's page. Run it in the program
+# under xvfb-run; the screen size makes the window's view 640 x 480 pixels, the picture's size:
+#
+#     xvfb-run -a -s "-screen 0 1745x678x24" env QT_QPA_PLATFORM=xcb \
+#         ZARVO_PICTURES=resources/examples build-test/bin/zarvo2d_gui -s scripts/draw_example_pictures.py
+#
+# ZARVO_PICTURES is the folder that receives <group>/<name>/<name>.png (the source tree's
+# resources/examples); ZARVO_PICTURE_EXAMPLES, if set, names the examples to draw (comma
+# separated, as in the table below). A model far smaller than its air box is drawn through a region
+# around it, so that it shows large beside the colour bar.
+import os
+import sys
+
+import codrel
+import zarvo2d
+
+out = sys.__stdout__
+
+# name: (group, region (x1, y1, x2, y2) or None for the whole model, contour variable or None,
+# number of contours). The magnetic examples draw flux lines, the contours of the potential.
+LINES = "magnetic_potential_lines_real"
+EXAMPLES = {
+    "solenoid_actuator": ("Magnetic field", (-0.002, -0.034, 0.03, 0.028), LINES, 12),
+    "inductor_iron_core": ("Magnetic field", (-0.024, -0.019, 0.024, 0.019), LINES, 12),
+    "permanent_magnet_yoke": ("Magnetic field", (-0.038, -0.028, 0.018, 0.028), LINES, 12),
+    "eddy_currents_plate": ("Magnetic field", (-0.06, -0.03, 0.06, 0.045), LINES, 12),
+    "heat_sink": ("Heat transfer", None, "heat_temperature", 12),
+    "transient_cooling": ("Heat transfer", None, "heat_temperature", 10),
+    "capacitor_dielectric": ("Electrostatic field", None, "electrostatic_potential", 10),
+    "busbar_bend": ("Current field", None, "current_potential_real", 12),
+    "plate_with_hole": ("Structural analysis", None, None, 0),
+}
+
+try:
+    target = os.environ.get("ZARVO_PICTURES", os.getcwd())
+    chosen = [name for name in os.environ.get("ZARVO_PICTURE_EXAMPLES", "").split(",") if name]
+    for name, (group, region, contours, count) in EXAMPLES.items():
+        if chosen and name not in chosen:
+            continue
+        zarvo2d.open_file(codrel.datadir("/resources/examples/{0}/{1}.z2d".format(group, name)))
+        problem = zarvo2d.problem()
+        problem.mesh()
+        problem.solve()
+
+        # The body as it is, its colours inside its outline (not drawn deformed).
+        zarvo2d.view.config.workspace_parameters["scalar_view_deform"] = False
+        post = zarvo2d.view.post2d
+        post.activate()
+        post.scalar = True
+        post.scalar_view_parameters["color_bar"] = True
+        post.contours = contours is not None
+        if contours:
+            post.contour_view_parameters["variable"] = contours
+            post.contour_view_parameters["count"] = count
+            post.contour_view_parameters["width"] = 1.0
+        post.refresh()
+        if region:
+            zarvo2d.view.zoom_region(*region)
+        else:
+            zarvo2d.view.zoom_best_fit()
+        folder = os.path.join(target, group, name)
+        os.makedirs(folder, exist_ok=True)
+        picture = os.path.join(folder, name + ".png")
+        zarvo2d.view.save_image(picture)
+        print("Drawn: " + picture, file=out)
+finally:
+    out.flush()
+    codrel.quit()
