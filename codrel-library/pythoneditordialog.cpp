@@ -48,7 +48,7 @@ namespace
 {
 
 const char* const messageSeparator = "#!#";
-const char* const pythonFilter = "Python scripts (*.py)";
+const char* const pythonFilter = QT_TRANSLATE_NOOP("PythonEditorDialog", "Python scripts (*.py)");
 
 // The folder of a file, unless it is the temporary problem folder (whose files come and go) or
 // an examples folder of the installation.
@@ -327,12 +327,12 @@ void PythonEditorDialog::createControls()
         bar->setObjectName(title);
         return bar;
     };
-    tlbFile = toolBar("File");
+    tlbFile = toolBar(QT_TR_NOOP("File"));
     tlbFile->addAction(actFileNew);
     tlbFile->addAction(actFileOpen);
     tlbFile->addAction(actFileSave);
 
-    tlbEdit = toolBar("Edit");
+    tlbEdit = toolBar(QT_TR_NOOP("Edit"));
     tlbEdit->addAction(actUndo);
     tlbEdit->addAction(actRedo);
     tlbEdit->addSeparator();
@@ -340,14 +340,14 @@ void PythonEditorDialog::createControls()
     tlbEdit->addAction(actCopy);
     tlbEdit->addAction(actPaste);
 
-    tlbRun = toolBar("Run");
+    tlbRun = toolBar(QT_TR_NOOP("Run"));
     tlbRun->addAction(actRunPython);
     tlbRun->addAction(actStopPython);
 
-    tlbTools = toolBar("Tools");
+    tlbTools = toolBar(QT_TR_NOOP("Tools"));
     tlbTools->addAction(actCheckPyLint);
 
-    tlbPath = toolBar("Path");
+    tlbPath = toolBar(QT_TR_NOOP("Path"));
     tlbPath->addWidget(new QLabel(tr("Working directory: "), tlbPath));
     m_lblPath = new QLabel(tlbPath);
     m_lblPath->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

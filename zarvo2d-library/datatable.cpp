@@ -166,10 +166,10 @@ Vosmek::vector<double> numbersFromString(const QString& str)
     return numbers;
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("DataTable", text);
-}
+// The texts of this file, in the translation context "DataTable".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(DataTable)
+};
 
 } // namespace
 
@@ -267,12 +267,12 @@ void DataTable::checkTable()
     const int n = int(m_points.size());
     const int m = int(m_values.size());
     if (m < n)
-        throw ZarvoException(tr("Size doesn't match (%1 > %2).").arg(n).arg(m));
+        throw ZarvoException(Text::tr("Size doesn't match (%1 > %2).").arg(n).arg(m));
     if (n < m)
-        throw ZarvoException(tr("Size doesn't match (%1 < %2).").arg(n).arg(m));
+        throw ZarvoException(Text::tr("Size doesn't match (%1 < %2).").arg(n).arg(m));
     for (int i = 1; i < n; ++i)
         if (m_points[i - 1] > m_points[i])
-            throw ZarvoException(tr("Points must be in ascending order (%1 < %2).")
+            throw ZarvoException(Text::tr("Points must be in ascending order (%1 < %2).")
                                      .arg(m_points[i], 0, 'g', 6)
                                      .arg(m_points[i - 1], 0, 'g', 6));
 

@@ -1032,8 +1032,7 @@ QString Scene::checkStartupScript(QString script)
                 for (auto it = values.cbegin(); it != values.cend(); ++it) {
                     if (marker->evaluate(it.key(), 0.0))
                         continue;
-                    logStartupFailure("Marker",
-                                      QObject::tr(what).arg(it.key(), it.value()->text()));
+                    logStartupFailure("Marker", Scene::tr(what).arg(it.key(), it.value()->text()));
                     expressionFailed = true;
                 }
             }

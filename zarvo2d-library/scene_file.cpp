@@ -16,6 +16,7 @@
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,10 +217,10 @@ XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
 
 // --- Reading ----------------------------------------------------------------------------------
 
-QString tr(const char* text)
-{
-    return Scene::tr(text);
-}
+// The texts of this file, in the translation context "Scene".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Scene)
+};
 
 // Maps a format 3.1 tree onto the cleared document. A field is owned here from its creation until
 // the problem takes it, so that a failure in between can still delete it after the scene has
@@ -255,7 +256,7 @@ private:
             if (PythonEngine* engine = currentPythonEngine())
                 error = engine->parseError().error();
             if (error.isEmpty())
-                error = tr("Value '%1' cannot be evaluated.").arg(text(source));
+                error = Text::tr("Value '%1' cannot be evaluated.").arg(text(source));
             throw ZarvoException(error);
         }
         return value;
@@ -268,21 +269,31 @@ private:
         Value value = evaluated(source);
         if (!std::isfinite(value.number()))
             throw ZarvoException(
-                tr("Value '%1' of the geometry is not a finite number.").arg(text(source)));
+                Text::tr("Value '%1' of the geometry is not a finite number.").arg(text(source)));
         return value;
     }
 
     template <typename T> static T* item(const QList<T*>& items, int index, const QString& kind)
     {
         if (index < 0 || index >= items.count())
-            throw ZarvoException(tr("The problem file refers to %1 %2, which it does not hold.")
-                                     .arg(kind)
-                                     .arg(index));
+            throw ZarvoException(
+                Text::tr("The problem file refers to %1 %2, which it does not hold.")
+                    .arg(kind)
+                    .arg(index));
         return items[index];
     }
-    SceneNode* node(int index) const { return item(m_scene.nodes->items(), index, tr("node")); }
-    SceneEdge* edge(int index) const { return item(m_scene.edges->items(), index, tr("edge")); }
-    SceneLabel* label(int index) const { return item(m_scene.labels->items(), index, tr("label")); }
+    SceneNode* node(int index) const
+    {
+        return item(m_scene.nodes->items(), index, Text::tr("node"));
+    }
+    SceneEdge* edge(int index) const
+    {
+        return item(m_scene.edges->items(), index, Text::tr("edge"));
+    }
+    SceneLabel* label(int index) const
+    {
+        return item(m_scene.labels->items(), index, Text::tr("label"));
+    }
 
     void readConfiguration(const XMLProblem::document& document)
     {
@@ -324,8 +335,9 @@ private:
                     angle = Value(0.0);
                 else if (angle.number() >= edgeAngleLimit)
                     throw ZarvoException(
-                        tr("The edge from node %1 to node %2 has the angle %3 deg.; an arc spans "
-                           "less than 360 deg.")
+                        Text::tr(
+                            "The edge from node %1 to node %2 has the angle %3 deg.; an arc spans "
+                            "less than 360 deg.")
                             .arg(item.start())
                             .arg(item.end())
                             .arg(angle.number()));
@@ -445,7 +457,7 @@ void Scene::writeToFile31(const QString& fileName)
 {
     const XMLProblem::document tree = documentTree(*this, *Zarvo2D::problem());
     if (!ProblemDocument::write(fileName, tree))
-        throw ZarvoException(tr("File '%1' cannot be saved.").arg(fileName));
+        throw ZarvoException(Text::tr("File '%1' cannot be saved.").arg(fileName));
 
     if (QFileInfo(fileName).baseName() != QFileInfo(tempProblemFileName()).baseName())
         emit fileNameChanged(QFileInfo(fileName).absoluteFilePath());
@@ -469,18 +481,18 @@ void Scene::readProblemFile(const QString& fileName, bool logFailures)
 
     Log* log = Zarvo2D::log();
     if (log)
-        log->printMessage(tr("Problem"),
-                          tr("Loading problem from disk: %1.z2d").arg(info.baseName()));
+        log->printMessage(Text::tr("Problem"),
+                          Text::tr("Loading problem from disk: %1.z2d").arg(info.baseName()));
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZarvoException(
-            tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
+            Text::tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
     QXmlStreamReader xml(&file);
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError())
-        throw ZarvoException(tr("File '%1' is not valid Zarvo2D data file.").arg(fileName));
+        throw ZarvoException(Text::tr("File '%1' is not valid Zarvo2D data file.").arg(fileName));
     file.close();
 
     const double version = ProblemDocument::fileVersion(fileName);
@@ -496,7 +508,7 @@ void Scene::readProblemFile(const QString& fileName, bool logFailures)
         if (!logFailures)
             throw;
         if (log)
-            log->printError(tr("Problem"), e.toString());
+            log->printError(Text::tr("Problem"), e.toString());
     }
 }
 
@@ -553,15 +565,15 @@ void Scene::transformFile(const QString& fileName, const QString& tempFileName, 
 
     if (version == ProblemDocument::currentVersion) {
         if (Log* log = Zarvo2D::log())
-            log->printMessage(tr("Problem"),
-                              tr("Data file was transformed to new version and saved to temp "
-                                 "dictionary."));
+            log->printMessage(Text::tr("Problem"),
+                              Text::tr("Data file was transformed to new version and saved to temp "
+                                       "dictionary."));
         return;
     }
     const Step* step = std::find_if(std::begin(steps), std::end(steps),
                                     [version](const Step& s) { return s.from == version; });
     if (step == std::end(steps))
-        throw ZarvoException(tr("It is impossible to transform data file."));
+        throw ZarvoException(Text::tr("It is impossible to transform data file."));
 
     // The stylesheets recurse element by element: a deeply nested file would take minutes or
     // overflow the stack, so it gets the bounds of the XML reader before any transformation.
@@ -570,11 +582,11 @@ void Scene::transformFile(const QString& fileName, const QString& tempFileName, 
     const QString result =
         transformXML(fileName, QString("%1/resources/xslt/%2").arg(datadir(), step->stylesheet));
     if (result.trimmed().isEmpty())
-        throw ZarvoException(tr("File '%1' cannot be converted.").arg(fileName));
+        throw ZarvoException(Text::tr("File '%1' cannot be converted.").arg(fileName));
 
     if (!XmlDocument::Detail::replaceFile(tempFileName, result.toStdString()))
-        throw ZarvoException(
-            tr("File cannot be saved (%2).").arg(tr("'%1' cannot be written").arg(tempFileName)));
+        throw ZarvoException(Text::tr("File cannot be saved (%2).")
+                                 .arg(Text::tr("'%1' cannot be written").arg(tempFileName)));
 
     transformFile(tempFileName, tempFileName, step->to);
 }

@@ -76,7 +76,7 @@ double number(const QDomElement& element, const QString& name, const QString& fa
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        refuseNumber(element, name, text, "no finite number");
+        refuseNumber(element, name, text, QT_TRANSLATE_NOOP("Scene", "no finite number"));
     return value;
 }
 
@@ -88,7 +88,7 @@ int integer(const QDomElement& element, const QString& name, const QString& fall
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok)
-        refuseNumber(element, name, text, "no integer");
+        refuseNumber(element, name, text, QT_TRANSLATE_NOOP("Scene", "no integer"));
     return value;
 }
 

@@ -67,10 +67,10 @@ int SceneDialogs::runMarker(Marker* marker, QWidget* parent)
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SceneDialogs", text);
-}
+// The texts of this file, in the translation context "SceneDialogs".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SceneDialogs)
+};
 
 // The dialog of the object, or null for an object of no known kind.
 QDialog* objectDialog(SceneBasic* object, QWidget* parent, bool isNew)
@@ -90,8 +90,8 @@ int runMarkerDialog(Marker* marker, QWidget* parent)
 {
     auto* boundary = dynamic_cast<SceneBoundary*>(marker);
     auto* material = dynamic_cast<SceneMaterial*>(marker);
-    const QString missing =
-        boundary ? tr("Boundary dialog doesn't exists.") : tr("Material dialog doesn't exists.");
+    const QString missing = boundary ? Text::tr("Boundary dialog doesn't exists.")
+                                     : Text::tr("Material dialog doesn't exists.");
     if ((!boundary && !material) || !marker->fieldInfo()) {
         showMessageBox(QMessageBox::Information, parent, QString(), missing);
         return QDialog::Rejected;

@@ -1,4984 +1,5579 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en_US">
-  <context>
+<context>
     <name>AboutDialog</name>
     <message>
-      <source>About...</source>
-      <translation>Über...</translation>
+        <source>About...</source>
+        <translation>Über...</translation>
     </message>
     <message>
-      <source>Zarvo2D</source>
-      <translation>Zarvo2D</translation>
+        <source>Zarvo2D</source>
+        <translation>Zarvo2D</translation>
     </message>
     <message>
-      <source>Vosmek2D</source>
-      <translation>Vosmek2D</translation>
+        <source>Vosmek2D</source>
+        <translation>Vosmek2D</translation>
     </message>
     <message>
-      <source>Libraries</source>
-      <translation>Bibliotheken</translation>
+        <source>Libraries</source>
+        <translation>Bibliotheken</translation>
     </message>
     <message>
-      <source>License</source>
-      <translation>Lizenz</translation>
+        <source>License</source>
+        <translation>Lizenz</translation>
     </message>
     <message>
-      <source>System Informations</source>
-      <translation>Systeminformationen</translation>
+        <source>System Informations</source>
+        <translation>Systeminformationen</translation>
     </message>
     <message>
-      <source>Check version</source>
-      <translation>Version prüfen</translation>
+        <source>Check version</source>
+        <translation>Version prüfen</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;Zarvo2D %1&lt;/h3&gt;Zarvo2D is a multiphysics application for the solution of partial differential equations, built on the finite element library &lt;a href="%2"&gt;Vosmek2D&lt;/a&gt;. It uses the higher-order finite element method (hp-FEM) with automatic adaptivity.&lt;br/&gt;&lt;br/&gt;Web page: &lt;a href="%3"&gt;the help pages installed with the program&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Authors:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Zarvo2D developers&lt;/b&gt; - programming and design, Zarvo2D project&lt;br/&gt;&lt;b&gt;Vosmek developers&lt;/b&gt; - finite element engine, Zarvo2D project&lt;br/&gt;&lt;b&gt;Physics module authors&lt;/b&gt; - weak forms and modules, Zarvo2D project&lt;br/&gt;&lt;/p&gt;</source>
-      <translation>&lt;h3&gt;Zarvo2D %1&lt;/h3&gt;Zarvo2D ist ein Multiphysik-Programm zur Lösung partieller Differentialgleichungen, aufgebaut auf der Finite-Elemente-Bibliothek &lt;a href="%2"&gt;Vosmek2D&lt;/a&gt;. Es verwendet die Finite-Elemente-Methode höherer Ordnung (hp-FEM) mit automatischer Adaptivität.&lt;br/&gt;&lt;br/&gt;Webseite: &lt;a href="%3"&gt;die mit dem Programm installierten Hilfeseiten&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Autoren:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Zarvo2D-Entwickler&lt;/b&gt; - Programmierung und Entwurf, Projekt Zarvo2D&lt;br/&gt;&lt;b&gt;Vosmek-Entwickler&lt;/b&gt; - Finite-Elemente-Kern, Projekt Zarvo2D&lt;br/&gt;&lt;b&gt;Autoren der Physikmodule&lt;/b&gt; - schwache Formulierungen und Module, Projekt Zarvo2D&lt;br/&gt;&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;Zarvo2D %1&lt;/h3&gt;Zarvo2D is a multiphysics application for the solution of partial differential equations, built on the finite element library &lt;a href=&quot;%2&quot;&gt;Vosmek2D&lt;/a&gt;. It uses the higher-order finite element method (hp-FEM) with automatic adaptivity.&lt;br/&gt;&lt;br/&gt;Web page: &lt;a href=&quot;%3&quot;&gt;the help pages installed with the program&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Authors:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Zarvo2D developers&lt;/b&gt; - programming and design, Zarvo2D project&lt;br/&gt;&lt;b&gt;Vosmek developers&lt;/b&gt; - finite element engine, Zarvo2D project&lt;br/&gt;&lt;b&gt;Physics module authors&lt;/b&gt; - weak forms and modules, Zarvo2D project&lt;br/&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Zarvo2D %1&lt;/h3&gt;Zarvo2D ist ein Multiphysik-Programm zur Lösung partieller Differentialgleichungen, aufgebaut auf der Finite-Elemente-Bibliothek &lt;a href=&quot;%2&quot;&gt;Vosmek2D&lt;/a&gt;. Es verwendet die Finite-Elemente-Methode höherer Ordnung (hp-FEM) mit automatischer Adaptivität.&lt;br/&gt;&lt;br/&gt;Webseite: &lt;a href=&quot;%3&quot;&gt;die mit dem Programm installierten Hilfeseiten&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Autoren:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Zarvo2D-Entwickler&lt;/b&gt; - Programmierung und Entwurf, Projekt Zarvo2D&lt;br/&gt;&lt;b&gt;Vosmek-Entwickler&lt;/b&gt; - Finite-Elemente-Kern, Projekt Zarvo2D&lt;br/&gt;&lt;b&gt;Autoren der Physikmodule&lt;/b&gt; - schwache Formulierungen und Module, Projekt Zarvo2D&lt;br/&gt;&lt;/p&gt;</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;Vosmek2D&lt;/h3&gt;Web page: &lt;a href="%1"&gt;the help pages installed with the program&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Authors:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Vosmek developers&lt;/b&gt; (hp-FEM engine)&lt;br/&gt;&lt;b&gt;Zarvo2D project&lt;/b&gt; (adaptivity and solvers)&lt;br/&gt;&lt;/p&gt;</source>
-      <translation>&lt;h3&gt;Vosmek2D&lt;/h3&gt;Webseite: &lt;a href="%1"&gt;die mit dem Programm installierten Hilfeseiten&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Autoren:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Vosmek-Entwickler&lt;/b&gt; (hp-FEM-Kern)&lt;br/&gt;&lt;b&gt;Projekt Zarvo2D&lt;/b&gt; (Adaptivität und Löser)&lt;br/&gt;&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;Vosmek2D&lt;/h3&gt;Web page: &lt;a href=&quot;%1&quot;&gt;the help pages installed with the program&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Authors:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Vosmek developers&lt;/b&gt; (hp-FEM engine)&lt;br/&gt;&lt;b&gt;Zarvo2D project&lt;/b&gt; (adaptivity and solvers)&lt;br/&gt;&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Vosmek2D&lt;/h3&gt;Webseite: &lt;a href=&quot;%1&quot;&gt;die mit dem Programm installierten Hilfeseiten&lt;/a&gt;&lt;br/&gt;&lt;br/&gt;&lt;b&gt;Autoren:&lt;/b&gt;&lt;p&gt;&lt;b&gt;Vosmek-Entwickler&lt;/b&gt; (hp-FEM-Kern)&lt;br/&gt;&lt;b&gt;Projekt Zarvo2D&lt;/b&gt; (Adaptivität und Löser)&lt;br/&gt;&lt;/p&gt;</translation>
     </message>
     <message>
-      <source>cross-platform application and UI development framework</source>
-      <translation>plattformübergreifendes Rahmenwerk für Anwendungen und Bedienoberflächen</translation>
+        <source>cross-platform application and UI development framework</source>
+        <translation>plattformübergreifendes Rahmenwerk für Anwendungen und Bedienoberflächen</translation>
     </message>
     <message>
-      <source>Qt plotting widget</source>
-      <translation>Diagramm-Widget für Qt</translation>
+        <source>Qt plotting widget</source>
+        <translation>Diagramm-Widget für Qt</translation>
     </message>
     <message>
-      <source>Python Programming Language</source>
-      <translation>Programmiersprache Python</translation>
+        <source>Python Programming Language</source>
+        <translation>Programmiersprache Python</translation>
     </message>
     <message>
-      <source>a DXF library</source>
-      <translation>eine DXF-Bibliothek</translation>
+        <source>a DXF library</source>
+        <translation>eine DXF-Bibliothek</translation>
     </message>
     <message>
-      <source>a template system for text</source>
-      <translation>ein Vorlagensystem für Text</translation>
+        <source>a template system for text</source>
+        <translation>ein Vorlagensystem für Text</translation>
     </message>
     <message>
-      <source>BSON implementation</source>
-      <translation>BSON-Implementierung</translation>
+        <source>BSON implementation</source>
+        <translation>BSON-Implementierung</translation>
     </message>
     <message>
-      <source>MAT File I/O Library</source>
-      <translation>Bibliothek für MAT-Dateien</translation>
+        <source>MAT File I/O Library</source>
+        <translation>Bibliothek für MAT-Dateien</translation>
     </message>
     <message>
-      <source>2D constrained Delaunay triangulation and meshing</source>
-      <translation>Eingeschränkte Delaunay-Triangulierung und Vernetzung in 2D</translation>
+        <source>2D constrained Delaunay triangulation and meshing</source>
+        <translation>Eingeschränkte Delaunay-Triangulierung und Vernetzung in 2D</translation>
     </message>
     <message>
-      <source>TrueType processing library</source>
-      <translation>Bibliothek für TrueType-Schriften</translation>
+        <source>TrueType processing library</source>
+        <translation>Bibliothek für TrueType-Schriften</translation>
     </message>
     <message>
-      <source>A three-dimensional finite element mesh generator</source>
-      <translation>Ein dreidimensionaler Netzgenerator für finite Elemente</translation>
+        <source>A three-dimensional finite element mesh generator</source>
+        <translation>Ein dreidimensionaler Netzgenerator für finite Elemente</translation>
     </message>
     <message>
-      <source>unsymmetric multifrontal sparse LU factorization package</source>
-      <translation>unsymmetrische multifrontale dünnbesetzte LU-Zerlegung</translation>
+        <source>unsymmetric multifrontal sparse LU factorization package</source>
+        <translation>unsymmetrische multifrontale dünnbesetzte LU-Zerlegung</translation>
     </message>
     <message>
-      <source>A MUltifrontal Massively Parallel sparse direct Solver</source>
-      <translation>Ein multifrontaler massiv paralleler direkter Löser für dünnbesetzte Systeme</translation>
+        <source>A MUltifrontal Massively Parallel sparse direct Solver</source>
+        <translation>Ein multifrontaler massiv paralleler direkter Löser für dünnbesetzte Systeme</translation>
     </message>
     <message>
-      <source>Direct solver for large sparse systems of linear equations</source>
-      <translation>Direkter Löser für große dünnbesetzte lineare Gleichungssysteme</translation>
+        <source>Direct solver for large sparse systems of linear equations</source>
+        <translation>Direkter Löser für große dünnbesetzte lineare Gleichungssysteme</translation>
     </message>
     <message>
-      <source>Sparse iterative solvers and preconditioners</source>
-      <translation>Dünnbesetzte iterative Löser und Vorkonditionierer</translation>
+        <source>Sparse iterative solvers and preconditioners</source>
+        <translation>Dünnbesetzte iterative Löser und Vorkonditionierer</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;Libraries&lt;/h3&gt;</source>
-      <translation>&lt;h3&gt;Bibliotheken&lt;/h3&gt;</translation>
+        <source>&lt;h3&gt;Libraries&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Bibliotheken&lt;/h3&gt;</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;License&lt;/h3&gt;Zarvo2D is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 2 of the License, or (at your option) any later version.&lt;br/&gt;&lt;br/&gt;Zarvo2D is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the &lt;a href="%1"&gt;GNU General Public License&lt;/a&gt; for more details.</source>
-      <translation>&lt;h3&gt;Lizenz&lt;/h3&gt;Zarvo2D ist freie Software: Sie können es unter den Bedingungen der GNU General Public License, wie von der Free Software Foundation veröffentlicht, weitergeben und/oder verändern, entweder in Version 2 der Lizenz oder (nach Ihrer Wahl) in jeder späteren Version.&lt;br/&gt;&lt;br/&gt;Zarvo2D wird in der Hoffnung verbreitet, dass es nützlich ist, aber OHNE JEDE GEWÄHRLEISTUNG; sogar ohne die implizite Gewährleistung der MARKTREIFE oder der EIGNUNG FÜR EINEN BESTIMMTEN ZWECK. Einzelheiten finden Sie in der &lt;a href="%1"&gt;GNU General Public License&lt;/a&gt;.</translation>
+        <source>&lt;h3&gt;License&lt;/h3&gt;Zarvo2D is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 2 of the License, or (at your option) any later version.&lt;br/&gt;&lt;br/&gt;Zarvo2D is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the &lt;a href=&quot;%1&quot;&gt;GNU General Public License&lt;/a&gt; for more details.</source>
+        <translation>&lt;h3&gt;Lizenz&lt;/h3&gt;Zarvo2D ist freie Software: Sie können es unter den Bedingungen der GNU General Public License, wie von der Free Software Foundation veröffentlicht, weitergeben und/oder verändern, entweder in Version 2 der Lizenz oder (nach Ihrer Wahl) in jeder späteren Version.&lt;br/&gt;&lt;br/&gt;Zarvo2D wird in der Hoffnung verbreitet, dass es nützlich ist, aber OHNE JEDE GEWÄHRLEISTUNG; sogar ohne die implizite Gewährleistung der MARKTREIFE oder der EIGNUNG FÜR EINEN BESTIMMTEN ZWECK. Einzelheiten finden Sie in der &lt;a href=&quot;%1&quot;&gt;GNU General Public License&lt;/a&gt;.</translation>
     </message>
     <message>
-      <source>OS:</source>
-      <translation>Betriebssystem:</translation>
+        <source>OS:</source>
+        <translation>Betriebssystem:</translation>
     </message>
     <message>
-      <source>Processor:</source>
-      <translation>Prozessor:</translation>
+        <source>Processor:</source>
+        <translation>Prozessor:</translation>
     </message>
     <message>
-      <source>Number of threads:</source>
-      <translation>Anzahl der Threads:</translation>
+        <source>Number of threads:</source>
+        <translation>Anzahl der Threads:</translation>
     </message>
     <message>
-      <source>Memory:</source>
-      <translation>Speicher:</translation>
+        <source>Memory:</source>
+        <translation>Speicher:</translation>
     </message>
     <message>
-      <source>%1 MB</source>
-      <translation>%1 MB</translation>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
     </message>
     <message>
-      <source>Screen resolution:</source>
-      <translation>Bildschirmauflösung:</translation>
+        <source>Screen resolution:</source>
+        <translation>Bildschirmauflösung:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ChartView</name>
     <message>
-      <source>Chart</source>
-      <translation>Diagramm</translation>
+        <source>Chart</source>
+        <translation>Diagramm</translation>
     </message>
     <message>
-      <source>Ctrl+6</source>
-      <translation>Ctrl+6</translation>
+        <source>Ctrl+6</source>
+        <translation>Ctrl+6</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ChartWidget</name>
     <message>
-      <source>Field:</source>
-      <translation>Feld:</translation>
+        <source>Field:</source>
+        <translation>Feld:</translation>
     </message>
     <message>
-      <source>Variable:</source>
-      <translation>Größe:</translation>
+        <source>Variable:</source>
+        <translation>Größe:</translation>
     </message>
     <message>
-      <source>Component:</source>
-      <translation>Komponente:</translation>
+        <source>Component:</source>
+        <translation>Komponente:</translation>
     </message>
     <message>
-      <source>Length</source>
-      <translation>Länge</translation>
+        <source>Length</source>
+        <translation>Länge</translation>
     </message>
     <message>
-      <source>Reverse</source>
-      <translation>Umkehren</translation>
+        <source>Reverse</source>
+        <translation>Umkehren</translation>
     </message>
     <message>
-      <source>Points:</source>
-      <translation>Punkte:</translation>
+        <source>Points:</source>
+        <translation>Punkte:</translation>
     </message>
     <message>
-      <source>Start</source>
-      <translation>Anfang</translation>
+        <source>Start</source>
+        <translation>Anfang</translation>
     </message>
     <message>
-      <source>End</source>
-      <translation>Ende</translation>
+        <source>End</source>
+        <translation>Ende</translation>
     </message>
     <message>
-      <source>Horizontal axis</source>
-      <translation>Horizontale Achse</translation>
+        <source>Horizontal axis</source>
+        <translation>Horizontale Achse</translation>
     </message>
     <message>
-      <source>Points and time step</source>
-      <translation>Punkte und Zeitschritt</translation>
+        <source>Points and time step</source>
+        <translation>Punkte und Zeitschritt</translation>
     </message>
     <message>
-      <source>Point</source>
-      <translation>Punkt</translation>
+        <source>Point</source>
+        <translation>Punkt</translation>
     </message>
     <message>
-      <source>Geometry</source>
-      <translation>Geometrie</translation>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
     </message>
     <message>
-      <source>Time</source>
-      <translation>Zeit</translation>
+        <source>Time</source>
+        <translation>Zeit</translation>
     </message>
     <message>
-      <source>Variable</source>
-      <translation>Größe</translation>
+        <source>Variable</source>
+        <translation>Größe</translation>
     </message>
     <message>
-      <source>Line preview</source>
-      <translation>Vorschau der Linie</translation>
+        <source>Line preview</source>
+        <translation>Vorschau der Linie</translation>
     </message>
     <message>
-      <source>Save image</source>
-      <translation>Bild speichern</translation>
+        <source>Save image</source>
+        <translation>Bild speichern</translation>
     </message>
     <message>
-      <source>Export</source>
-      <translation>Exportieren</translation>
+        <source>Export</source>
+        <translation>Exportieren</translation>
     </message>
     <message>
-      <source>Apply</source>
-      <translation>Anwenden</translation>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
     <message>
-      <source>Scalar</source>
-      <translation>Skalar</translation>
+        <source>Scalar</source>
+        <translation>Skalar</translation>
     </message>
     <message>
-      <source>Magnitude</source>
-      <translation>Betrag</translation>
+        <source>Magnitude</source>
+        <translation>Betrag</translation>
     </message>
     <message>
-      <source>Length (m)</source>
-      <translation>Länge (m)</translation>
+        <source>Length (m)</source>
+        <translation>Länge (m)</translation>
     </message>
     <message>
-      <source>time (s)</source>
-      <translation>Zeit (s)</translation>
+        <source>time (s)</source>
+        <translation>Zeit (s)</translation>
     </message>
     <message>
-      <source>Export data to file</source>
-      <translation>Daten in Datei exportieren</translation>
+        <source>Export data to file</source>
+        <translation>Daten in Datei exportieren</translation>
     </message>
     <message>
-      <source>CSV files (*.csv)</source>
-      <translation>CSV-Dateien (*.csv)</translation>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
     </message>
     <message>
-      <source>PNG files (*.png)</source>
-      <translation>PNG-Dateien (*.png)</translation>
+        <source>PNG files (*.png)</source>
+        <translation>PNG-Dateien (*.png)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>CheckVersion</name>
     <message>
-      <source>&lt;b&gt;New version available.&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Actual version: %1&lt;br/&gt;New version: %2&lt;br/&gt;&lt;br/&gt;</source>
-      <translation>&lt;b&gt;Neue Version verfügbar.&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Aktuelle Version: %1&lt;br/&gt;Neue Version: %2&lt;br/&gt;&lt;br/&gt;</translation>
+        <source>&lt;b&gt;New version available.&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Actual version: %1&lt;br/&gt;New version: %2&lt;br/&gt;&lt;br/&gt;</source>
+        <translation>&lt;b&gt;Neue Version verfügbar.&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Aktuelle Version: %1&lt;br/&gt;Neue Version: %2&lt;br/&gt;&lt;br/&gt;</translation>
     </message>
     <message>
-      <source>URL: </source>
-      <translation>Adresse: </translation>
+        <source>URL: </source>
+        <translation>Adresse: </translation>
     </message>
     <message>
-      <source>New version</source>
-      <translation>Neue Version</translation>
+        <source>New version</source>
+        <translation>Neue Version</translation>
     </message>
     <message>
-      <source>You are using actual version.</source>
-      <translation>Sie verwenden die aktuelle Version.</translation>
+        <source>You are using actual version.</source>
+        <translation>Sie verwenden die aktuelle Version.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ConfigComputerDialog</name>
     <message>
-      <source>Options</source>
-      <translation>Optionen</translation>
+        <source>Options</source>
+        <translation>Optionen</translation>
     </message>
     <message>
-      <source>Main</source>
-      <translation>Allgemein</translation>
+        <source>Main</source>
+        <translation>Allgemein</translation>
     </message>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>UI:</source>
-      <translation>Oberfläche:</translation>
+        <source>UI:</source>
+        <translation>Oberfläche:</translation>
     </message>
     <message>
-      <source>Language:</source>
-      <translation>Sprache:</translation>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
     </message>
     <message>
-      <source>General</source>
-      <translation>Allgemein</translation>
+        <source>General</source>
+        <translation>Allgemein</translation>
     </message>
     <message>
-      <source>Show value result in line edit input</source>
-      <translation>Ergebnis des Werts im Eingabefeld anzeigen</translation>
+        <source>Show value result in line edit input</source>
+        <translation>Ergebnis des Werts im Eingabefeld anzeigen</translation>
     </message>
     <message>
-      <source>Print application log to standard output.</source>
-      <translation>Protokoll des Programms auf die Standardausgabe schreiben.</translation>
+        <source>Print application log to standard output.</source>
+        <translation>Protokoll des Programms auf die Standardausgabe schreiben.</translation>
     </message>
     <message>
-      <source>Other</source>
-      <translation>Sonstiges</translation>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
     </message>
     <message>
-      <source>Show grid</source>
-      <translation>Gitter anzeigen</translation>
+        <source>Show grid</source>
+        <translation>Gitter anzeigen</translation>
     </message>
     <message>
-      <source>Show axes</source>
-      <translation>Achsen anzeigen</translation>
+        <source>Show axes</source>
+        <translation>Achsen anzeigen</translation>
     </message>
     <message>
-      <source>Show rulers</source>
-      <translation>Lineale anzeigen</translation>
+        <source>Show rulers</source>
+        <translation>Lineale anzeigen</translation>
     </message>
     <message>
-      <source>Grid</source>
-      <translation>Gitter</translation>
+        <source>Grid</source>
+        <translation>Gitter</translation>
     </message>
     <message>
-      <source>Rulers:</source>
-      <translation>Lineale:</translation>
+        <source>Rulers:</source>
+        <translation>Lineale:</translation>
     </message>
     <message>
-      <source>Postprocessor:</source>
-      <translation>Postprozessor:</translation>
+        <source>Postprocessor:</source>
+        <translation>Postprozessor:</translation>
     </message>
     <message>
-      <source>Fonts</source>
-      <translation>Schriften</translation>
+        <source>Fonts</source>
+        <translation>Schriften</translation>
     </message>
     <message>
-      <source>Number of threads:</source>
-      <translation>Anzahl der Threads:</translation>
+        <source>Number of threads:</source>
+        <translation>Anzahl der Threads:</translation>
     </message>
     <message>
-      <source>Number of cache slots:</source>
-      <translation>Anzahl der Cache-Plätze:</translation>
+        <source>Number of cache slots:</source>
+        <translation>Anzahl der Cache-Plätze:</translation>
     </message>
     <message>
-      <source>Save matrix and RHS</source>
-      <translation>Matrix und rechte Seite speichern</translation>
+        <source>Save matrix and RHS</source>
+        <translation>Matrix und rechte Seite speichern</translation>
     </message>
     <message>
-      <source>Matrix format</source>
-      <translation>Matrixformat</translation>
+        <source>Matrix format</source>
+        <translation>Matrixformat</translation>
     </message>
     <message>
-      <source>Development</source>
-      <translation>Entwicklung</translation>
+        <source>Development</source>
+        <translation>Entwicklung</translation>
     </message>
     <message>
-      <source>Language change</source>
-      <translation>Sprachwechsel</translation>
+        <source>Language change</source>
+        <translation>Sprachwechsel</translation>
     </message>
     <message>
-      <source>Interface language has been changed. You must restart the application.</source>
-      <translation>Die Sprache der Oberfläche wurde geändert. Sie müssen das Programm neu starten.</translation>
+        <source>Interface language has been changed. You must restart the application.</source>
+        <translation>Die Sprache der Oberfläche wurde geändert. Sie müssen das Programm neu starten.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>CouplingInfo</name>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Hard coupling is not available yet, switching to weak coupling</source>
-      <translation>Starke Kopplung ist noch nicht verfügbar, es wird auf schwache Kopplung umgeschaltet</translation>
+        <source>Hard coupling is not available yet, switching to weak coupling</source>
+        <translation>Starke Kopplung ist noch nicht verfügbar, es wird auf schwache Kopplung umgeschaltet</translation>
     </message>
     <message>
-      <source>Cannot load plugin</source>
-      <translation>Plug-in kann nicht geladen werden</translation>
+        <source>Cannot load plugin</source>
+        <translation>Plug-in kann nicht geladen werden</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>DataTable</name>
     <message>
-      <source>Size doesn't match (%1 &gt; %2).</source>
-      <translation>Größe stimmt nicht überein (%1 &gt; %2).</translation>
+        <source>Size doesn&apos;t match (%1 &gt; %2).</source>
+        <translation>Größe stimmt nicht überein (%1 &gt; %2).</translation>
     </message>
     <message>
-      <source>Size doesn't match (%1 &lt; %2).</source>
-      <translation>Größe stimmt nicht überein (%1 &lt; %2).</translation>
+        <source>Size doesn&apos;t match (%1 &lt; %2).</source>
+        <translation>Größe stimmt nicht überein (%1 &lt; %2).</translation>
     </message>
     <message>
-      <source>Points must be in ascending order (%1 &lt; %2).</source>
-      <translation>Die Punkte müssen aufsteigend geordnet sein (%1 &lt; %2).</translation>
+        <source>Points must be in ascending order (%1 &lt; %2).</source>
+        <translation>Die Punkte müssen aufsteigend geordnet sein (%1 &lt; %2).</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>DxfFilter</name>
     <message>
-      <source>File '%1' cannot be opened (%2).</source>
-      <translation>Datei '%1' kann nicht geöffnet werden (%2).</translation>
+        <source>File &apos;%1&apos; cannot be opened (%2).</source>
+        <translation>Datei &apos;%1&apos; kann nicht geöffnet werden (%2).</translation>
     </message>
     <message>
-      <source>File '%1' is not a valid DXF file (line %2).</source>
-      <translation>Datei '%1' ist keine gültige DXF-Datei (Zeile %2).</translation>
+        <source>File &apos;%1&apos; is not a valid DXF file (line %2).</source>
+        <translation>Datei &apos;%1&apos; ist keine gültige DXF-Datei (Zeile %2).</translation>
     </message>
     <message>
-      <source>File '%1' cannot be saved (%2).</source>
-      <translation>Datei '%1' kann nicht gespeichert werden (%2).</translation>
+        <source>File &apos;%1&apos; cannot be saved (%2).</source>
+        <translation>Datei &apos;%1&apos; kann nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-      <source>the file cannot be written</source>
-      <translation>die Datei kann nicht geschrieben werden</translation>
+        <source>the file cannot be written</source>
+        <translation>die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
-      <source>the file was not written completely</source>
-      <translation>die Datei wurde nicht vollständig geschrieben</translation>
-    </message>
-  </context>
-  <context>
-    <name>DxfInterfaceDXFRW</name>
-    <message>
-      <source>an arc</source>
-      <translation>einen Bogen</translation>
+        <source>the file was not written completely</source>
+        <translation>die Datei wurde nicht vollständig geschrieben</translation>
     </message>
     <message>
-      <source>a circle</source>
-      <translation>einen Kreis</translation>
+        <source>File &apos;%1&apos; is too large to be read.</source>
+        <translation>Die Datei &apos;%1&apos; ist zu groß zum Lesen.</translation>
     </message>
     <message>
-      <source>File '%1' holds %2 that does not lie in the drawing plane.</source>
-      <translation>Datei '%1' enthält %2, der nicht in der Zeichenebene liegt.</translation>
+        <source>File &apos;%1&apos; expands to more than %2 segments.</source>
+        <translation>Die Datei &apos;%1&apos; ergibt mehr als %2 Segmente.</translation>
     </message>
     <message>
-      <source>a curved polyline segment</source>
-      <translation>ein gekrümmtes Polyliniensegment</translation>
+        <source>an arc</source>
+        <translation>einen Bogen</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>a circle</source>
+        <translation>einen Kreis</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; holds %2 that does not lie in the drawing plane.</source>
+        <translation>Datei &apos;%1&apos; enthält %2, der nicht in der Zeichenebene liegt.</translation>
+    </message>
+    <message>
+        <source>a curved polyline segment</source>
+        <translation>ein gekrümmtes Polyliniensegment</translation>
+    </message>
+</context>
+<context>
     <name>ExamplesDialog</name>
     <message>
-      <source>Examples</source>
-      <translation>Beispiele</translation>
+        <source>Examples</source>
+        <translation>Beispiele</translation>
     </message>
     <message>
-      <source>File '%1' is not valid Zarvo2D file.</source>
-      <translation>Datei '%1' ist keine gültige Zarvo2D-Datei.</translation>
+        <source>File &apos;%1&apos; is not valid Zarvo2D file.</source>
+        <translation>Datei &apos;%1&apos; ist keine gültige Zarvo2D-Datei.</translation>
     </message>
     <message>
-      <source>Basic informations</source>
-      <translation>Grundangaben</translation>
+        <source>Basic informations</source>
+        <translation>Grundangaben</translation>
     </message>
     <message>
-      <source>Name:</source>
-      <translation>Name:</translation>
+        <source>Name:</source>
+        <translation>Name:</translation>
     </message>
     <message>
-      <source>Coordinate type:</source>
-      <translation>Koordinatentyp:</translation>
+        <source>Coordinate type:</source>
+        <translation>Koordinatentyp:</translation>
     </message>
     <message>
-      <source>Geometry</source>
-      <translation>Geometrie</translation>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
     </message>
     <message>
-      <source>Nodes:</source>
-      <translation>Knoten:</translation>
+        <source>Nodes:</source>
+        <translation>Knoten:</translation>
     </message>
     <message>
-      <source>Edges:</source>
-      <translation>Kanten:</translation>
+        <source>Edges:</source>
+        <translation>Kanten:</translation>
     </message>
     <message>
-      <source>Labels:</source>
-      <translation>Marken:</translation>
+        <source>Labels:</source>
+        <translation>Marken:</translation>
     </message>
     <message>
-      <source>Physical fields</source>
-      <translation>Physikalische Felder</translation>
+        <source>Physical fields</source>
+        <translation>Physikalische Felder</translation>
     </message>
     <message>
-      <source>Analysis:</source>
-      <translation>Analyse:</translation>
+        <source>Analysis:</source>
+        <translation>Analyse:</translation>
     </message>
     <message>
-      <source>Solver:</source>
-      <translation>Löser:</translation>
+        <source>Solver:</source>
+        <translation>Löser:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FieldDialog</name>
     <message>
-      <source>Delete field</source>
-      <translation>Feld löschen</translation>
+        <source>Delete field</source>
+        <translation>Feld löschen</translation>
     </message>
     <message>
-      <source>Delete</source>
-      <translation>Löschen</translation>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
     <message>
-      <source>Physical field '%1' will be pernamently deleted. Are you sure?</source>
-      <translation>Das physikalische Feld '%1' wird endgültig gelöscht. Sind Sie sicher?</translation>
+        <source>Physical field &apos;%1&apos; will be pernamently deleted. Are you sure?</source>
+        <translation>Das physikalische Feld &apos;%1&apos; wird endgültig gelöscht. Sind Sie sicher?</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FieldInfo</name>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Cannot load plugin</source>
-      <translation>Plug-in kann nicht geladen werden</translation>
+        <source>Cannot load plugin</source>
+        <translation>Plug-in kann nicht geladen werden</translation>
     </message>
     <message>
-      <source>Boundary type %1 not found. Probably using corrupted z2d file or wrong version.</source>
-      <translation>Randbedingungstyp %1 nicht gefunden. Vermutlich ist die z2d-Datei beschädigt oder von falscher Version.</translation>
+        <source>Boundary type %1 not found. Probably using corrupted z2d file or wrong version.</source>
+        <translation>Randbedingungstyp %1 nicht gefunden. Vermutlich ist die z2d-Datei beschädigt oder von falscher Version.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FieldSelectDialog</name>
     <message>
-      <source>Select field</source>
-      <translation>Feld auswählen</translation>
+        <source>Select field</source>
+        <translation>Feld auswählen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FieldWidget</name>
     <message>
-      <source>Analysis:</source>
-      <translation>Analyse:</translation>
+        <source>Analysis:</source>
+        <translation>Analyse:</translation>
     </message>
     <message>
-      <source>Solver:</source>
-      <translation>Löser:</translation>
+        <source>Solver:</source>
+        <translation>Löser:</translation>
     </message>
     <message>
-      <source>Matrix solver:</source>
-      <translation>Matrixlöser:</translation>
+        <source>Matrix solver:</source>
+        <translation>Matrixlöser:</translation>
     </message>
     <message>
-      <source>General</source>
-      <translation>Allgemein</translation>
+        <source>General</source>
+        <translation>Allgemein</translation>
     </message>
     <message>
-      <source>Number of refinements:</source>
-      <translation>Anzahl der Verfeinerungen:</translation>
+        <source>Number of refinements:</source>
+        <translation>Anzahl der Verfeinerungen:</translation>
     </message>
     <message>
-      <source>Polynomial order:</source>
-      <translation>Polynomgrad:</translation>
+        <source>Polynomial order:</source>
+        <translation>Polynomgrad:</translation>
     </message>
     <message>
-      <source>Space adaptivity:</source>
-      <translation>Räumliche Adaptivität:</translation>
+        <source>Space adaptivity:</source>
+        <translation>Räumliche Adaptivität:</translation>
     </message>
     <message>
-      <source>Mesh parameters</source>
-      <translation>Netzparameter</translation>
+        <source>Mesh parameters</source>
+        <translation>Netzparameter</translation>
     </message>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Space adaptivity</source>
-      <translation>Räumliche Adaptivität</translation>
+        <source>Space adaptivity</source>
+        <translation>Räumliche Adaptivität</translation>
     </message>
     <message>
-      <source>Transient analysis</source>
-      <translation>Transiente Analyse</translation>
+        <source>Transient analysis</source>
+        <translation>Transiente Analyse</translation>
     </message>
     <message>
-      <source>Matrix solver</source>
-      <translation>Matrixlöser</translation>
+        <source>Matrix solver</source>
+        <translation>Matrixlöser</translation>
     </message>
     <message>
-      <source>Partial differential equation</source>
-      <translation>Partielle Differentialgleichung</translation>
+        <source>Partial differential equation</source>
+        <translation>Partielle Differentialgleichung</translation>
     </message>
     <message>
-      <source>Relative change of solutions (%):</source>
-      <translation>Relative Änderung der Lösungen (%):</translation>
+        <source>Relative change of solutions (%):</source>
+        <translation>Relative Änderung der Lösungen (%):</translation>
     </message>
     <message>
-      <source>Residual:</source>
-      <translation>Residuum:</translation>
+        <source>Residual:</source>
+        <translation>Residuum:</translation>
     </message>
     <message>
-      <source>Convergence (all selected conditions have to be satisfied)</source>
-      <translation>Konvergenz (alle gewählten Bedingungen müssen erfüllt sein)</translation>
+        <source>Convergence (all selected conditions have to be satisfied)</source>
+        <translation>Konvergenz (alle gewählten Bedingungen müssen erfüllt sein)</translation>
     </message>
     <message>
-      <source>Damping type:</source>
-      <translation>Dämpfungsart:</translation>
+        <source>Damping type:</source>
+        <translation>Dämpfungsart:</translation>
     </message>
     <message>
-      <source>Factor:</source>
-      <translation>Faktor:</translation>
+        <source>Factor:</source>
+        <translation>Faktor:</translation>
     </message>
     <message>
-      <source>Min. residual ratio for factor decrease:</source>
-      <translation>Min. Residuenverhältnis zur Verkleinerung des Faktors:</translation>
+        <source>Min. residual ratio for factor decrease:</source>
+        <translation>Min. Residuenverhältnis zur Verkleinerung des Faktors:</translation>
     </message>
     <message>
-      <source>Min. steps for factor increase:</source>
-      <translation>Min. Schritte zur Vergrößerung des Faktors:</translation>
+        <source>Min. steps for factor increase:</source>
+        <translation>Min. Schritte zur Vergrößerung des Faktors:</translation>
     </message>
     <message>
-      <source>Damping</source>
-      <translation>Dämpfung</translation>
+        <source>Damping</source>
+        <translation>Dämpfung</translation>
     </message>
     <message>
-      <source>Reuse Jacobian if possible</source>
-      <translation>Jacobi-Matrix wenn möglich wiederverwenden</translation>
+        <source>Reuse Jacobian if possible</source>
+        <translation>Jacobi-Matrix wenn möglich wiederverwenden</translation>
     </message>
     <message>
-      <source>Max. residual ratio for Jacobian reuse:</source>
-      <translation>Max. Residuenverhältnis für Wiederverwendung der Jacobi-Matrix:</translation>
+        <source>Max. residual ratio for Jacobian reuse:</source>
+        <translation>Max. Residuenverhältnis für Wiederverwendung der Jacobi-Matrix:</translation>
     </message>
     <message>
-      <source>Max. steps with the same Jacobian:</source>
-      <translation>Max. Schritte mit derselben Jacobi-Matrix:</translation>
+        <source>Max. steps with the same Jacobian:</source>
+        <translation>Max. Schritte mit derselben Jacobi-Matrix:</translation>
     </message>
     <message>
-      <source>Jacobian reuse</source>
-      <translation>Wiederverwendung der Jacobi-Matrix</translation>
+        <source>Jacobian reuse</source>
+        <translation>Wiederverwendung der Jacobi-Matrix</translation>
     </message>
     <message>
-      <source>Use Anderson acceleration</source>
-      <translation>Anderson-Beschleunigung verwenden</translation>
+        <source>Use Anderson acceleration</source>
+        <translation>Anderson-Beschleunigung verwenden</translation>
     </message>
     <message>
-      <source>Anderson beta:</source>
-      <translation>Anderson-Beta:</translation>
+        <source>Anderson beta:</source>
+        <translation>Anderson-Beta:</translation>
     </message>
     <message>
-      <source>Num. of last used iter.:</source>
-      <translation>Anzahl der letzten Iterationen:</translation>
+        <source>Num. of last used iter.:</source>
+        <translation>Anzahl der letzten Iterationen:</translation>
     </message>
     <message>
-      <source>Newton's solver</source>
-      <translation>Newton-Verfahren</translation>
+        <source>Newton&apos;s solver</source>
+        <translation>Newton-Verfahren</translation>
     </message>
     <message>
-      <source>Picard's solver</source>
-      <translation>Picard-Verfahren</translation>
+        <source>Picard&apos;s solver</source>
+        <translation>Picard-Verfahren</translation>
     </message>
     <message>
-      <source>Maximum steps:</source>
-      <translation>Maximale Schritte:</translation>
+        <source>Maximum steps:</source>
+        <translation>Maximale Schritte:</translation>
     </message>
     <message>
-      <source>Tolerance (%):</source>
-      <translation>Toleranz (%):</translation>
+        <source>Tolerance (%):</source>
+        <translation>Toleranz (%):</translation>
     </message>
     <message>
-      <source>Stopping criterion:</source>
-      <translation>Abbruchkriterium:</translation>
+        <source>Stopping criterion:</source>
+        <translation>Abbruchkriterium:</translation>
     </message>
     <message>
-      <source>Threshold:</source>
-      <translation>Schwelle:</translation>
+        <source>Threshold:</source>
+        <translation>Schwelle:</translation>
     </message>
     <message>
-      <source>Control</source>
-      <translation>Steuerung</translation>
+        <source>Control</source>
+        <translation>Steuerung</translation>
     </message>
     <message>
-      <source>Use space refinement for error estimation</source>
-      <translation>Räumliche Verfeinerung zur Fehlerschätzung verwenden</translation>
+        <source>Use space refinement for error estimation</source>
+        <translation>Räumliche Verfeinerung zur Fehlerschätzung verwenden</translation>
     </message>
     <message>
-      <source>Use anisotropic refinements</source>
-      <translation>Anisotrope Verfeinerungen verwenden</translation>
+        <source>Use anisotropic refinements</source>
+        <translation>Anisotrope Verfeinerungen verwenden</translation>
     </message>
     <message>
-      <source>Use hp reference solution for h and p adaptivity</source>
-      <translation>hp-Referenzlösung für h- und p-Adaptivität verwenden</translation>
+        <source>Use hp reference solution for h and p adaptivity</source>
+        <translation>hp-Referenzlösung für h- und p-Adaptivität verwenden</translation>
     </message>
     <message>
-      <source>Order increase:</source>
-      <translation>Erhöhung der Ordnung:</translation>
+        <source>Order increase:</source>
+        <translation>Erhöhung der Ordnung:</translation>
     </message>
     <message>
-      <source>Error calculator:</source>
-      <translation>Fehlerschätzer:</translation>
+        <source>Error calculator:</source>
+        <translation>Fehlerschätzer:</translation>
     </message>
     <message>
-      <source>Reference solution</source>
-      <translation>Referenzlösung</translation>
+        <source>Reference solution</source>
+        <translation>Referenzlösung</translation>
     </message>
     <message>
-      <source>Steps back in transient:</source>
-      <translation>Schritte zurück (transient):</translation>
+        <source>Steps back in transient:</source>
+        <translation>Schritte zurück (transient):</translation>
     </message>
     <message>
-      <source>Redone each trans. step:</source>
-      <translation>In jedem Zeitschritt neu:</translation>
+        <source>Redone each trans. step:</source>
+        <translation>In jedem Zeitschritt neu:</translation>
     </message>
     <message>
-      <source>Initial condition:</source>
-      <translation>Anfangsbedingung:</translation>
+        <source>Initial condition:</source>
+        <translation>Anfangsbedingung:</translation>
     </message>
     <message>
-      <source>Time skip (s):</source>
-      <translation>Zeitsprung (s):</translation>
+        <source>Time skip (s):</source>
+        <translation>Zeitsprung (s):</translation>
     </message>
     <message>
-      <source>Method:</source>
-      <translation>Verfahren:</translation>
+        <source>Method:</source>
+        <translation>Verfahren:</translation>
     </message>
     <message>
-      <source>Preconditioner:</source>
-      <translation>Vorkonditionierer:</translation>
+        <source>Preconditioner:</source>
+        <translation>Vorkonditionierer:</translation>
     </message>
     <message>
-      <source>Absolute tolerance:</source>
-      <translation>Absolute Toleranz:</translation>
+        <source>Absolute tolerance:</source>
+        <translation>Absolute Toleranz:</translation>
     </message>
     <message>
-      <source>Maximum number of iterations:</source>
-      <translation>Maximale Anzahl der Iterationen:</translation>
+        <source>Maximum number of iterations:</source>
+        <translation>Maximale Anzahl der Iterationen:</translation>
     </message>
     <message>
-      <source>Iterative solver</source>
-      <translation>Iterativer Löser</translation>
+        <source>Iterative solver</source>
+        <translation>Iterativer Löser</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FieldsToobar</name>
     <message>
-      <source>Add field</source>
-      <translation>Feld hinzufügen</translation>
+        <source>Add field</source>
+        <translation>Feld hinzufügen</translation>
     </message>
     <message>
-      <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Analysis:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%1&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Solver:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%3&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Adaptivity:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%2&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Number of ref. / order:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%4 / %5&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
-      <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Analyse:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%1&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Löser:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%3&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Adaptivität:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%2&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Anzahl Verf. / Ordnung:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%4 / %5&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
+        <source>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Analysis:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%1&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Solver:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%3&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Adaptivity:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%2&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Number of ref. / order:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%4 / %5&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
+        <translation>&lt;table&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Analyse:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%1&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Löser:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%3&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Adaptivität:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%2&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;&lt;b&gt;Anzahl Verf. / Ordnung:&lt;/b&gt;&lt;/td&gt;&lt;td&gt;%4 / %5&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FileBrowser</name>
     <message>
-      <source>&amp;Create directory</source>
-      <translation>&amp;Ordner anlegen</translation>
+        <source>&amp;Create directory</source>
+        <translation>&amp;Ordner anlegen</translation>
     </message>
     <message>
-      <source>Create &amp;file</source>
-      <translation>&amp;Datei anlegen</translation>
+        <source>Create &amp;file</source>
+        <translation>&amp;Datei anlegen</translation>
     </message>
     <message>
-      <source>&amp;Rename</source>
-      <translation>&amp;Umbenennen</translation>
+        <source>&amp;Rename</source>
+        <translation>&amp;Umbenennen</translation>
     </message>
     <message>
-      <source>&amp;Delete</source>
-      <translation>&amp;Löschen</translation>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
     </message>
     <message>
-      <source>Create directory</source>
-      <translation>Ordner anlegen</translation>
+        <source>Create directory</source>
+        <translation>Ordner anlegen</translation>
     </message>
     <message>
-      <source>Enter directory name</source>
-      <translation>Namen des Ordners eingeben</translation>
+        <source>Enter directory name</source>
+        <translation>Namen des Ordners eingeben</translation>
     </message>
     <message>
-      <source>Create file</source>
-      <translation>Datei anlegen</translation>
+        <source>Create file</source>
+        <translation>Datei anlegen</translation>
     </message>
     <message>
-      <source>Enter file name</source>
-      <translation>Namen der Datei eingeben</translation>
+        <source>Enter file name</source>
+        <translation>Namen der Datei eingeben</translation>
     </message>
     <message>
-      <source>Rename directory</source>
-      <translation>Ordner umbenennen</translation>
+        <source>Rename directory</source>
+        <translation>Ordner umbenennen</translation>
     </message>
     <message>
-      <source>Directory could not be renamed.</source>
-      <translation>Der Ordner konnte nicht umbenannt werden.</translation>
+        <source>Directory could not be renamed.</source>
+        <translation>Der Ordner konnte nicht umbenannt werden.</translation>
     </message>
     <message>
-      <source>Rename file</source>
-      <translation>Datei umbenennen</translation>
+        <source>Rename file</source>
+        <translation>Datei umbenennen</translation>
     </message>
     <message>
-      <source>File could not be renamed.</source>
-      <translation>Die Datei konnte nicht umbenannt werden.</translation>
+        <source>File could not be renamed.</source>
+        <translation>Die Datei konnte nicht umbenannt werden.</translation>
     </message>
-  </context>
-  <context>
-    <name>Fixture</name>
-    <message>
-      <source>Hello</source>
-      <translation>Hallo</translation>
-    </message>
-  </context>
-  <context>
-    <name>FixturePlugin</name>
-    <message>
-      <source>Field</source>
-      <translation>Feld</translation>
-    </message>
-  </context>
-  <context>
-    <name>FixtureQt</name>
-    <message>
-      <source>Cancel</source>
-      <translation>Abbrechen</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>FormScript</name>
     <message>
-      <source>More...</source>
-      <translation>Mehr...</translation>
+        <source>More...</source>
+        <translation>Mehr...</translation>
     </message>
     <message>
-      <source>Load</source>
-      <translation>Laden</translation>
+        <source>Load</source>
+        <translation>Laden</translation>
     </message>
     <message>
-      <source>Save</source>
-      <translation>Speichern</translation>
+        <source>Save</source>
+        <translation>Speichern</translation>
     </message>
     <message>
-      <source>Reload</source>
-      <translation>Neu laden</translation>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
     </message>
     <message>
-      <source>Designer</source>
-      <translation>Designer</translation>
+        <source>Designer</source>
+        <translation>Designer</translation>
     </message>
     <message>
-      <source>File '%1' doesn't exists.</source>
-      <translation>Datei '%1' existiert nicht.</translation>
+        <source>File &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Datei &apos;%1&apos; existiert nicht.</translation>
     </message>
     <message>
-      <source>Custom form: %1
+        <source>Custom form: %1
 </source>
-      <translation>Eigenes Formular: %1
+        <translation>Eigenes Formular: %1
 </translation>
     </message>
     <message>
-      <source>Save file</source>
-      <translation>Datei speichern</translation>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
     </message>
     <message>
-      <source>Zarvo2D form files (*.frm)</source>
-      <translation>Zarvo2D-Formulardateien (*.frm)</translation>
+        <source>Zarvo2D form files (*.frm)</source>
+        <translation>Zarvo2D-Formulardateien (*.frm)</translation>
     </message>
     <message>
-      <source>Open file</source>
-      <translation>Datei öffnen</translation>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>GmshMeshReader</name>
     <message>
-      <source>not the ASCII mesh format of version 2 ("%1 %2")</source>
-      <translation>nicht das ASCII-Netzformat der Version 2 ("%1 %2")</translation>
+        <source>not the ASCII mesh format of version 2 (&quot;%1 %2&quot;)</source>
+        <translation>nicht das ASCII-Netzformat der Version 2 (&quot;%1 %2&quot;)</translation>
     </message>
     <message>
-      <source>node %1 is defined twice</source>
-      <translation>Knoten %1 ist zweimal definiert</translation>
+        <source>node %1 is defined twice</source>
+        <translation>Knoten %1 ist zweimal definiert</translation>
     </message>
     <message>
-      <source>element %1 has no geometric entity tag</source>
-      <translation>Element %1 hat keine Kennung einer geometrischen Einheit</translation>
+        <source>element %1 has no geometric entity tag</source>
+        <translation>Element %1 hat keine Kennung einer geometrischen Einheit</translation>
     </message>
     <message>
-      <source>element %1 has fewer than %2 nodes</source>
-      <translation>Element %1 hat weniger als %2 Knoten</translation>
+        <source>element %1 has fewer than %2 nodes</source>
+        <translation>Element %1 hat weniger als %2 Knoten</translation>
     </message>
     <message>
-      <source>a section start ($...) expected</source>
-      <translation>ein Abschnittsbeginn ($...) erwartet</translation>
+        <source>a section start ($...) expected</source>
+        <translation>ein Abschnittsbeginn ($...) erwartet</translation>
     </message>
     <message>
-      <source>no section $MeshFormat</source>
-      <translation>kein Abschnitt $MeshFormat</translation>
+        <source>no section $MeshFormat</source>
+        <translation>kein Abschnitt $MeshFormat</translation>
     </message>
     <message>
-      <source>no section $Nodes</source>
-      <translation>kein Abschnitt $Nodes</translation>
+        <source>no section $Nodes</source>
+        <translation>kein Abschnitt $Nodes</translation>
     </message>
     <message>
-      <source>no section $Elements</source>
-      <translation>kein Abschnitt $Elements</translation>
+        <source>no section $Elements</source>
+        <translation>kein Abschnitt $Elements</translation>
     </message>
     <message>
-      <source>node %1 is not defined</source>
-      <translation>Knoten %1 ist nicht definiert</translation>
+        <source>node %1 is not defined</source>
+        <translation>Knoten %1 ist nicht definiert</translation>
     </message>
     <message>
-      <source>line %1: %2</source>
-      <translation>Zeile %1: %2</translation>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>the file ends inside the section %1</source>
+        <translation>die Datei endet innerhalb des Abschnitts %1</translation>
+    </message>
+    <message>
+        <source>%1 numbers expected, %2 found</source>
+        <translation>%1 Zahlen erwartet, %2 gefunden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an integer</source>
+        <translation>&quot;%1&quot; ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number</source>
+        <translation>&quot;%1&quot; ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>negative count %1</source>
+        <translation>negative Anzahl %1</translation>
+    </message>
+    <message>
+        <source>%1 expected</source>
+        <translation>%1 erwartet</translation>
+    </message>
+</context>
+<context>
     <name>ImageLoaderDialog</name>
     <message>
-      <source>Image</source>
-      <translation>Bild</translation>
+        <source>Image</source>
+        <translation>Bild</translation>
     </message>
     <message>
-      <source>Filename:</source>
-      <translation>Dateiname:</translation>
+        <source>Filename:</source>
+        <translation>Dateiname:</translation>
     </message>
     <message>
-      <source>X:</source>
-      <translation>X:</translation>
+        <source>X:</source>
+        <translation>X:</translation>
     </message>
     <message>
-      <source>Y:</source>
-      <translation>Y:</translation>
+        <source>Y:</source>
+        <translation>Y:</translation>
     </message>
     <message>
-      <source>Width:</source>
-      <translation>Breite:</translation>
+        <source>Width:</source>
+        <translation>Breite:</translation>
     </message>
     <message>
-      <source>Height:</source>
-      <translation>Höhe:</translation>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
     </message>
     <message>
-      <source>Open file</source>
-      <translation>Datei öffnen</translation>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
-      <source>Images (*.png *.bmp *.jpg)</source>
-      <translation>Bilder (*.png *.bmp *.jpg)</translation>
+        <source>Images (*.png *.bmp *.jpg)</source>
+        <translation>Bilder (*.png *.bmp *.jpg)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ImageSequenceDialog</name>
     <message>
-      <source>Video</source>
-      <translation>Video</translation>
+        <source>Video</source>
+        <translation>Video</translation>
     </message>
     <message>
-      <source>Run</source>
-      <translation>Abspielen</translation>
+        <source>Run</source>
+        <translation>Abspielen</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
     <message>
-      <source>Speed:</source>
-      <translation>Geschwindigkeit:</translation>
+        <source>Speed:</source>
+        <translation>Geschwindigkeit:</translation>
     </message>
     <message>
-      <source>Stop</source>
-      <translation>Anhalten</translation>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>InfoWidget</name>
     <message>
-      <source>Getting Started</source>
-      <translation>Erste Schritte</translation>
+        <source>Getting Started</source>
+        <translation>Erste Schritte</translation>
     </message>
     <message>
-      <source>Examples and Tutorials</source>
-      <translation>Beispiele und Anleitungen</translation>
+        <source>Examples and Tutorials</source>
+        <translation>Beispiele und Anleitungen</translation>
     </message>
     <message>
-      <source>Recent Problems</source>
-      <translation>Zuletzt geöffnete Probleme</translation>
+        <source>Recent Problems</source>
+        <translation>Zuletzt geöffnete Probleme</translation>
     </message>
     <message>
-      <source>Recent Python Scripts</source>
-      <translation>Zuletzt verwendete Python-Skripte</translation>
+        <source>Recent Python Scripts</source>
+        <translation>Zuletzt verwendete Python-Skripte</translation>
     </message>
     <message>
-      <source>Links</source>
-      <translation>Verweise</translation>
+        <source>Links</source>
+        <translation>Verweise</translation>
     </message>
     <message>
-      <source>Basic informations</source>
-      <translation>Grundangaben</translation>
+        <source>Basic informations</source>
+        <translation>Grundangaben</translation>
     </message>
     <message>
-      <source>Name:</source>
-      <translation>Name:</translation>
+        <source>Name:</source>
+        <translation>Name:</translation>
     </message>
     <message>
-      <source>Coordinate type:</source>
-      <translation>Koordinatentyp:</translation>
+        <source>Coordinate type:</source>
+        <translation>Koordinatentyp:</translation>
     </message>
     <message>
-      <source>Mesh type:</source>
-      <translation>Netztyp:</translation>
+        <source>Mesh type:</source>
+        <translation>Netztyp:</translation>
     </message>
     <message>
-      <source>Harmonic analysis</source>
-      <translation>Harmonische Analyse</translation>
+        <source>Harmonic analysis</source>
+        <translation>Harmonische Analyse</translation>
     </message>
     <message>
-      <source>Frequency:</source>
-      <translation>Frequenz:</translation>
+        <source>Frequency:</source>
+        <translation>Frequenz:</translation>
     </message>
     <message>
-      <source>Time (s)</source>
-      <translation>Zeit (s)</translation>
+        <source>Time (s)</source>
+        <translation>Zeit (s)</translation>
     </message>
     <message>
-      <source>Time step (s)</source>
-      <translation>Zeitschritt (s)</translation>
+        <source>Time step (s)</source>
+        <translation>Zeitschritt (s)</translation>
     </message>
     <message>
-      <source>Transient analysis</source>
-      <translation>Transiente Analyse</translation>
+        <source>Transient analysis</source>
+        <translation>Transiente Analyse</translation>
     </message>
     <message>
-      <source>Method:</source>
-      <translation>Verfahren:</translation>
+        <source>Method:</source>
+        <translation>Verfahren:</translation>
     </message>
     <message>
-      <source>Order:</source>
-      <translation>Ordnung:</translation>
+        <source>Order:</source>
+        <translation>Ordnung:</translation>
     </message>
     <message>
-      <source>Tolerance:</source>
-      <translation>Toleranz:</translation>
+        <source>Tolerance:</source>
+        <translation>Toleranz:</translation>
     </message>
     <message>
-      <source>Initial step size:</source>
-      <translation>Anfängliche Schrittweite:</translation>
+        <source>Initial step size:</source>
+        <translation>Anfängliche Schrittweite:</translation>
     </message>
     <message>
-      <source>Constant time step:</source>
-      <translation>Konstanter Zeitschritt:</translation>
+        <source>Constant time step:</source>
+        <translation>Konstanter Zeitschritt:</translation>
     </message>
     <message>
-      <source>Number of const. time steps:</source>
-      <translation>Anzahl konst. Zeitschritte:</translation>
+        <source>Number of const. time steps:</source>
+        <translation>Anzahl konst. Zeitschritte:</translation>
     </message>
     <message>
-      <source>Total time:</source>
-      <translation>Gesamtzeit:</translation>
+        <source>Total time:</source>
+        <translation>Gesamtzeit:</translation>
     </message>
     <message>
-      <source>Geometry</source>
-      <translation>Geometrie</translation>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
     </message>
     <message>
-      <source>Nodes:</source>
-      <translation>Knoten:</translation>
+        <source>Nodes:</source>
+        <translation>Knoten:</translation>
     </message>
     <message>
-      <source>Edges:</source>
-      <translation>Kanten:</translation>
+        <source>Edges:</source>
+        <translation>Kanten:</translation>
     </message>
     <message>
-      <source>Labels:</source>
-      <translation>Marken:</translation>
+        <source>Labels:</source>
+        <translation>Marken:</translation>
     </message>
     <message>
-      <source>Materials:</source>
-      <translation>Materialien:</translation>
+        <source>Materials:</source>
+        <translation>Materialien:</translation>
     </message>
     <message>
-      <source>Boundaries:</source>
-      <translation>Ränder:</translation>
+        <source>Boundaries:</source>
+        <translation>Ränder:</translation>
     </message>
     <message>
-      <source>Physical fields</source>
-      <translation>Physikalische Felder</translation>
+        <source>Physical fields</source>
+        <translation>Physikalische Felder</translation>
     </message>
     <message>
-      <source>Coupled fields</source>
-      <translation>Gekoppelte Felder</translation>
+        <source>Coupled fields</source>
+        <translation>Gekoppelte Felder</translation>
     </message>
     <message>
-      <source>Source:</source>
-      <translation>Quelle:</translation>
+        <source>Source:</source>
+        <translation>Quelle:</translation>
     </message>
     <message>
-      <source>Target:</source>
-      <translation>Ziel:</translation>
+        <source>Target:</source>
+        <translation>Ziel:</translation>
     </message>
     <message>
-      <source>Coupling type:</source>
-      <translation>Kopplungsart:</translation>
+        <source>Coupling type:</source>
+        <translation>Kopplungsart:</translation>
     </message>
     <message>
-      <source>Solution</source>
-      <translation>Lösung</translation>
+        <source>Solution</source>
+        <translation>Lösung</translation>
     </message>
     <message>
-      <source>Total elapsed time:</source>
-      <translation>Gesamte verstrichene Zeit:</translation>
+        <source>Total elapsed time:</source>
+        <translation>Gesamte verstrichene Zeit:</translation>
     </message>
     <message>
-      <source>%1 s</source>
-      <translation>%1 s</translation>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
     </message>
     <message>
-      <source>Analysis:</source>
-      <translation>Analyse:</translation>
+        <source>Analysis:</source>
+        <translation>Analyse:</translation>
     </message>
     <message>
-      <source>Initial condition:</source>
-      <translation>Anfangsbedingung:</translation>
+        <source>Initial condition:</source>
+        <translation>Anfangsbedingung:</translation>
     </message>
     <message>
-      <source>Number of refinements:</source>
-      <translation>Anzahl der Verfeinerungen:</translation>
+        <source>Number of refinements:</source>
+        <translation>Anzahl der Verfeinerungen:</translation>
     </message>
     <message>
-      <source>Polynomial order:</source>
-      <translation>Polynomgrad:</translation>
+        <source>Polynomial order:</source>
+        <translation>Polynomgrad:</translation>
     </message>
     <message>
-      <source>Adaptivity:</source>
-      <translation>Adaptivität:</translation>
+        <source>Adaptivity:</source>
+        <translation>Adaptivität:</translation>
     </message>
     <message>
-      <source>Steps:</source>
-      <translation>Schritte:</translation>
+        <source>Steps:</source>
+        <translation>Schritte:</translation>
     </message>
     <message>
-      <source>Solver:</source>
-      <translation>Löser:</translation>
+        <source>Solver:</source>
+        <translation>Löser:</translation>
     </message>
     <message>
-      <source>Rel. change of solutions:</source>
-      <translation>Rel. Änderung der Lösungen:</translation>
+        <source>Rel. change of solutions:</source>
+        <translation>Rel. Änderung der Lösungen:</translation>
     </message>
     <message>
-      <source>Residual:</source>
-      <translation>Residuum:</translation>
+        <source>Residual:</source>
+        <translation>Residuum:</translation>
     </message>
     <message>
-      <source>Damping factor:</source>
-      <translation>Dämpfungsfaktor:</translation>
+        <source>Damping factor:</source>
+        <translation>Dämpfungsfaktor:</translation>
     </message>
     <message>
-      <source>Reuse Jacobian:</source>
-      <translation>Jacobi-Matrix wiederverwenden:</translation>
+        <source>Reuse Jacobian:</source>
+        <translation>Jacobi-Matrix wiederverwenden:</translation>
     </message>
     <message>
-      <source>Yes</source>
-      <translation>Ja</translation>
+        <source>Yes</source>
+        <translation>Ja</translation>
     </message>
     <message>
-      <source>No</source>
-      <translation>Nein</translation>
+        <source>No</source>
+        <translation>Nein</translation>
     </message>
     <message>
-      <source> (%1, %2) - iterative</source>
-      <translation> (%1, %2) - iterativ</translation>
+        <source> (%1, %2) - iterative</source>
+        <translation> (%1, %2) - iterativ</translation>
     </message>
     <message>
-      <source> (%1, %2) - AMG</source>
-      <translation> (%1, %2) - AMG</translation>
+        <source> (%1, %2) - AMG</source>
+        <translation> (%1, %2) - AMG</translation>
     </message>
     <message>
-      <source> - direct</source>
-      <translation> - direkt</translation>
+        <source> - direct</source>
+        <translation> - direkt</translation>
     </message>
     <message>
-      <source>Linear solver:</source>
-      <translation>Linearer Löser:</translation>
+        <source>Linear solver:</source>
+        <translation>Linearer Löser:</translation>
     </message>
     <message>
-      <source>Mesh parameters</source>
-      <translation>Netzparameter</translation>
+        <source>Mesh parameters</source>
+        <translation>Netzparameter</translation>
     </message>
     <message>
-      <source>Initial mesh:</source>
-      <translation>Anfangsnetz:</translation>
+        <source>Initial mesh:</source>
+        <translation>Anfangsnetz:</translation>
     </message>
     <message>
-      <source>%1 nodes</source>
-      <translation>%1 Knoten</translation>
+        <source>%1 nodes</source>
+        <translation>%1 Knoten</translation>
     </message>
     <message>
-      <source>%1 elements</source>
-      <translation>%1 Elemente</translation>
+        <source>%1 elements</source>
+        <translation>%1 Elemente</translation>
     </message>
     <message>
-      <source>steps (-)</source>
-      <translation>Schritte (-)</translation>
+        <source>steps (-)</source>
+        <translation>Schritte (-)</translation>
     </message>
     <message>
-      <source>Newton residual (-)</source>
-      <translation>Newton-Residuum (-)</translation>
+        <source>Newton residual (-)</source>
+        <translation>Newton-Residuum (-)</translation>
     </message>
     <message>
-      <source>Solution mesh:</source>
-      <translation>Lösungsnetz:</translation>
+        <source>Solution mesh:</source>
+        <translation>Lösungsnetz:</translation>
     </message>
     <message>
-      <source>Rel. error (%)</source>
-      <translation>Rel. Fehler (%)</translation>
+        <source>Rel. error (%)</source>
+        <translation>Rel. Fehler (%)</translation>
     </message>
     <message>
-      <source>Num. of DOFs (-)</source>
-      <translation>Anz. Freiheitsgrade (-)</translation>
+        <source>Num. of DOFs (-)</source>
+        <translation>Anz. Freiheitsgrade (-)</translation>
     </message>
     <message>
-      <source>Number of DOFs:</source>
-      <translation>Anzahl der Freiheitsgrade:</translation>
+        <source>Number of DOFs:</source>
+        <translation>Anzahl der Freiheitsgrade:</translation>
     </message>
     <message>
-      <source>Error:</source>
-      <translation>Fehler:</translation>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
     </message>
-  </context>
-  <context>
-    <name>Lines</name>
-    <message>
-      <source>the file ends inside the section %1</source>
-      <translation>die Datei endet innerhalb des Abschnitts %1</translation>
-    </message>
-    <message>
-      <source>%1 numbers expected, %2 found</source>
-      <translation>%1 Zahlen erwartet, %2 gefunden</translation>
-    </message>
-    <message>
-      <source>"%1" is not an integer</source>
-      <translation>"%1" ist keine ganze Zahl</translation>
-    </message>
-    <message>
-      <source>"%1" is not a number</source>
-      <translation>"%1" ist keine Zahl</translation>
-    </message>
-    <message>
-      <source>negative count %1</source>
-      <translation>negative Anzahl %1</translation>
-    </message>
-    <message>
-      <source>%1 expected</source>
-      <translation>%1 erwartet</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>LocalPointValueDialog</name>
     <message>
-      <source>Local point value</source>
-      <translation>Wert in einem Punkt</translation>
+        <source>Local point value</source>
+        <translation>Wert in einem Punkt</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>LogDialog</name>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
     <message>
-      <source>Show/hide log</source>
-      <translation>Protokoll ein-/ausblenden</translation>
+        <source>Show/hide log</source>
+        <translation>Protokoll ein-/ausblenden</translation>
     </message>
     <message>
-      <source>Abort</source>
-      <translation>Abbrechen</translation>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
     </message>
     <message>
-      <source>Transient problem</source>
-      <translation>Transientes Problem</translation>
+        <source>Transient problem</source>
+        <translation>Transientes Problem</translation>
     </message>
     <message>
-      <source>number of steps</source>
-      <translation>Anzahl der Schritte</translation>
+        <source>number of steps</source>
+        <translation>Anzahl der Schritte</translation>
     </message>
     <message>
-      <source>step length</source>
-      <translation>Schrittweite</translation>
+        <source>step length</source>
+        <translation>Schrittweite</translation>
     </message>
     <message>
-      <source>total time</source>
-      <translation>Gesamtzeit</translation>
+        <source>total time</source>
+        <translation>Gesamtzeit</translation>
     </message>
     <message>
-      <source>Nonlinear solver</source>
-      <translation>Nichtlinearer Löser</translation>
+        <source>Nonlinear solver</source>
+        <translation>Nichtlinearer Löser</translation>
     </message>
     <message>
-      <source>number of iterations</source>
-      <translation>Anzahl der Iterationen</translation>
+        <source>number of iterations</source>
+        <translation>Anzahl der Iterationen</translation>
     </message>
     <message>
-      <source>rel. change of sln. (%)</source>
-      <translation>rel. Änderung der Lösung (%)</translation>
+        <source>rel. change of sln. (%)</source>
+        <translation>rel. Änderung der Lösung (%)</translation>
     </message>
     <message>
-      <source>Adaptivity</source>
-      <translation>Adaptivität</translation>
+        <source>Adaptivity</source>
+        <translation>Adaptivität</translation>
     </message>
     <message>
-      <source>error</source>
-      <translation>Fehler</translation>
+        <source>error</source>
+        <translation>Fehler</translation>
     </message>
     <message>
-      <source>number of DOFs</source>
-      <translation>Anzahl der Freiheitsgrade</translation>
+        <source>number of DOFs</source>
+        <translation>Anzahl der Freiheitsgrade</translation>
     </message>
     <message>
-      <source>DOFs</source>
-      <translation>Freiheitsgrade</translation>
+        <source>DOFs</source>
+        <translation>Freiheitsgrade</translation>
     </message>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Solution is being aborted.</source>
-      <translation>Die Lösung wird abgebrochen.</translation>
+        <source>Solution is being aborted.</source>
+        <translation>Die Lösung wird abgebrochen.</translation>
     </message>
     <message>
-      <source>Progress...</source>
-      <translation>Fortschritt...</translation>
+        <source>Progress...</source>
+        <translation>Fortschritt...</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>LogView</name>
     <message>
-      <source>Application log</source>
-      <translation>Protokoll des Programms</translation>
+        <source>Application log</source>
+        <translation>Protokoll des Programms</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>LogWidget</name>
     <message>
-      <source>Show timestamp</source>
-      <translation>Zeitstempel anzeigen</translation>
+        <source>Show timestamp</source>
+        <translation>Zeitstempel anzeigen</translation>
     </message>
     <message>
-      <source>Show debug</source>
-      <translation>Debug-Meldungen anzeigen</translation>
+        <source>Show debug</source>
+        <translation>Debug-Meldungen anzeigen</translation>
     </message>
     <message>
-      <source>Clear</source>
-      <translation>Leeren</translation>
+        <source>Clear</source>
+        <translation>Leeren</translation>
     </message>
     <message>
-      <source>version: %1</source>
-      <translation>Version: %1</translation>
+        <source>version: %1</source>
+        <translation>Version: %1</translation>
     </message>
     <message>
-      <source>Start</source>
-      <translation>Anfang</translation>
+        <source>Start</source>
+        <translation>Anfang</translation>
     </message>
     <message>
-      <source>Physical memory: %1 MB</source>
-      <translation>Physischer Speicher: %1 MB</translation>
+        <source>Physical memory: %1 MB</source>
+        <translation>Physischer Speicher: %1 MB</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>LoopsInfo</name>
     <message>
-      <source>Intersection parity failed (tangent &gt; 10).</source>
-      <translation>Paritätsprüfung der Schnittpunkte fehlgeschlagen (Tangente &gt; 10).</translation>
+        <source>Intersection parity failed (tangent &gt; 10).</source>
+        <translation>Paritätsprüfung der Schnittpunkte fehlgeschlagen (Tangente &gt; 10).</translation>
     </message>
     <message>
-      <source>There are some edges crossed.</source>
-      <translation>Einige Kanten kreuzen sich.</translation>
+        <source>There are some edges crossed.</source>
+        <translation>Einige Kanten kreuzen sich.</translation>
     </message>
     <message>
-      <source>Edge %1 begins and ends in the same point %2. Remove the edge.</source>
-      <translation>Kante %1 beginnt und endet im selben Punkt %2. Entfernen Sie die Kante.</translation>
+        <source>Edge %1 begins and ends in the same point %2. Remove the edge.</source>
+        <translation>Kante %1 beginnt und endet im selben Punkt %2. Entfernen Sie die Kante.</translation>
     </message>
     <message>
-      <source>Node %1 connected by edge %2 already visited.</source>
-      <translation>Knoten %1, verbunden durch Kante %2, wurde bereits besucht.</translation>
+        <source>Node %1 connected by edge %2 already visited.</source>
+        <translation>Knoten %1, verbunden durch Kante %2, wurde bereits besucht.</translation>
     </message>
     <message>
-      <source>Two loops connected by one edge.</source>
-      <translation>Zwei Schleifen sind durch eine Kante verbunden.</translation>
+        <source>Two loops connected by one edge.</source>
+        <translation>Zwei Schleifen sind durch eine Kante verbunden.</translation>
     </message>
     <message>
-      <source>Some areas do not have a marker</source>
-      <translation>Einige Gebiete haben keine Marke</translation>
+        <source>Some areas do not have a marker</source>
+        <translation>Einige Gebiete haben keine Marke</translation>
     </message>
     <message>
-      <source>There is a label outside of the domain</source>
-      <translation>Eine Marke liegt außerhalb des Gebiets</translation>
+        <source>There is a label outside of the domain</source>
+        <translation>Eine Marke liegt außerhalb des Gebiets</translation>
     </message>
     <message>
-      <source>There is no label in some subdomain</source>
-      <translation>In einem Teilgebiet ist keine Marke</translation>
+        <source>There is no label in some subdomain</source>
+        <translation>In einem Teilgebiet ist keine Marke</translation>
     </message>
     <message>
-      <source>Unknown error</source>
-      <translation>Unbekannter Fehler</translation>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
     </message>
     <message>
-      <source>There is multiple labels in the domain</source>
-      <translation>Im Gebiet sind mehrere Marken</translation>
+        <source>There is multiple labels in the domain</source>
+        <translation>Im Gebiet sind mehrere Marken</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
-      <source>&amp;New...</source>
-      <translation>&amp;Neu...</translation>
+        <source>&amp;New...</source>
+        <translation>&amp;Neu...</translation>
     </message>
     <message>
-      <source>&amp;Open...</source>
-      <translation>Ö&amp;ffnen...</translation>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
-      <source>&amp;Save</source>
-      <translation>&amp;Speichern</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
-      <source>Save solution</source>
-      <translation>Lösung speichern</translation>
+        <source>Save solution</source>
+        <translation>Lösung speichern</translation>
     </message>
     <message>
-      <source>Delete solution</source>
-      <translation>Lösung löschen</translation>
+        <source>Delete solution</source>
+        <translation>Lösung löschen</translation>
     </message>
     <message>
-      <source>Save &amp;As...</source>
-      <translation>Speichern &amp;unter...</translation>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
-      <source>&amp;Close</source>
-      <translation>S&amp;chließen</translation>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
-      <source>Import DXF...</source>
-      <translation>DXF importieren...</translation>
+        <source>Import DXF...</source>
+        <translation>DXF importieren...</translation>
     </message>
     <message>
-      <source>Export DXF...</source>
-      <translation>DXF exportieren...</translation>
+        <source>Export DXF...</source>
+        <translation>DXF exportieren...</translation>
     </message>
     <message>
-      <source>Export mesh file...</source>
-      <translation>Netzdatei exportieren...</translation>
+        <source>Export mesh file...</source>
+        <translation>Netzdatei exportieren...</translation>
     </message>
     <message>
-      <source>Export VTK geometry...</source>
-      <translation>VTK-Geometrie exportieren...</translation>
+        <source>Export VTK geometry...</source>
+        <translation>VTK-Geometrie exportieren...</translation>
     </message>
     <message>
-      <source>Export image...</source>
-      <translation>Bild exportieren...</translation>
+        <source>Export image...</source>
+        <translation>Bild exportieren...</translation>
     </message>
     <message>
-      <source>Export geometry...</source>
-      <translation>Geometrie exportieren...</translation>
+        <source>Export geometry...</source>
+        <translation>Geometrie exportieren...</translation>
     </message>
     <message>
-      <source>Open example...</source>
-      <translation>Beispiel öffnen...</translation>
+        <source>Open example...</source>
+        <translation>Beispiel öffnen...</translation>
     </message>
     <message>
-      <source>Ctrl+Shift+O</source>
-      <translation>Ctrl+Shift+O</translation>
+        <source>Ctrl+Shift+O</source>
+        <translation>Ctrl+Shift+O</translation>
     </message>
     <message>
-      <source>Create &amp;video...</source>
-      <translation>&amp;Video erstellen...</translation>
+        <source>Create &amp;video...</source>
+        <translation>&amp;Video erstellen...</translation>
     </message>
     <message>
-      <source>Load background...</source>
-      <translation>Hintergrund laden...</translation>
+        <source>Load background...</source>
+        <translation>Hintergrund laden...</translation>
     </message>
     <message>
-      <source>E&amp;xit</source>
-      <translation>&amp;Beenden</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
-      <source>Ctrl+Q</source>
-      <translation>Ctrl+Q</translation>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
     </message>
     <message>
-      <source>&amp;Undo</source>
-      <translation>&amp;Rückgängig</translation>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-      <source>&amp;Redo</source>
-      <translation>&amp;Wiederholen</translation>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
     </message>
     <message>
-      <source>Copy image to clipboard</source>
-      <translation>Bild in die Zwischenablage kopieren</translation>
+        <source>Copy image to clipboard</source>
+        <translation>Bild in die Zwischenablage kopieren</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>&amp;Hilfe</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
-      <source>&amp;Shortcuts</source>
-      <translation>&amp;Tastenkürzel</translation>
+        <source>&amp;Shortcuts</source>
+        <translation>&amp;Tastenkürzel</translation>
     </message>
     <message>
-      <source>Check version</source>
-      <translation>Version prüfen</translation>
+        <source>Check version</source>
+        <translation>Version prüfen</translation>
     </message>
     <message>
-      <source>About &amp;Zarvo2D</source>
-      <translation>Über &amp;Zarvo2D</translation>
+        <source>About &amp;Zarvo2D</source>
+        <translation>Über &amp;Zarvo2D</translation>
     </message>
     <message>
-      <source>About &amp;Qt</source>
-      <translation>Über &amp;Qt</translation>
+        <source>About &amp;Qt</source>
+        <translation>Über &amp;Qt</translation>
     </message>
     <message>
-      <source>&amp;Options</source>
-      <translation>&amp;Optionen</translation>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
     </message>
     <message>
-      <source>Unit tests...</source>
-      <translation>Modultests...</translation>
+        <source>Unit tests...</source>
+        <translation>Modultests...</translation>
     </message>
     <message>
-      <source>Fullscreen mode</source>
-      <translation>Vollbildmodus</translation>
+        <source>Fullscreen mode</source>
+        <translation>Vollbildmodus</translation>
     </message>
     <message>
-      <source>F11</source>
-      <translation>F11</translation>
+        <source>F11</source>
+        <translation>F11</translation>
     </message>
     <message>
-      <source>Codrel</source>
-      <translation>Codrel</translation>
+        <source>Codrel</source>
+        <translation>Codrel</translation>
     </message>
     <message>
-      <source>Run &amp;script...</source>
-      <translation>&amp;Skript ausführen...</translation>
+        <source>Run &amp;script...</source>
+        <translation>&amp;Skript ausführen...</translation>
     </message>
     <message>
-      <source>Material browser...</source>
-      <translation>Materialbibliothek...</translation>
+        <source>Material browser...</source>
+        <translation>Materialbibliothek...</translation>
     </message>
     <message>
-      <source>Ctrl+M</source>
-      <translation>Ctrl+M</translation>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
     </message>
     <message>
-      <source>Zoom in</source>
-      <translation>Vergrößern</translation>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
     </message>
     <message>
-      <source>Zoom out</source>
-      <translation>Verkleinern</translation>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
     </message>
     <message>
-      <source>Zoom best fit</source>
-      <translation>Einpassen</translation>
+        <source>Zoom best fit</source>
+        <translation>Einpassen</translation>
     </message>
     <message>
-      <source>Ctrl+0</source>
-      <translation>Ctrl+0</translation>
+        <source>Ctrl+0</source>
+        <translation>Ctrl+0</translation>
     </message>
     <message>
-      <source>Zoom region</source>
-      <translation>Bereich vergrößern</translation>
+        <source>Zoom region</source>
+        <translation>Bereich vergrößern</translation>
     </message>
     <message>
-      <source>Show/hide control panel</source>
-      <translation>Steuerfeld ein-/ausblenden</translation>
+        <source>Show/hide control panel</source>
+        <translation>Steuerfeld ein-/ausblenden</translation>
     </message>
     <message>
-      <source>Alt+0</source>
-      <translation>Alt+0</translation>
+        <source>Alt+0</source>
+        <translation>Alt+0</translation>
     </message>
     <message>
-      <source>&amp;Recent files</source>
-      <translation>&amp;Zuletzt geöffnete Dateien</translation>
+        <source>&amp;Recent files</source>
+        <translation>&amp;Zuletzt geöffnete Dateien</translation>
     </message>
     <message>
-      <source>Import/Export</source>
-      <translation>Import/Export</translation>
+        <source>Import/Export</source>
+        <translation>Import/Export</translation>
     </message>
     <message>
-      <source>&amp;File</source>
-      <translation>&amp;Datei</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-      <source>E&amp;dit</source>
-      <translation>&amp;Bearbeiten</translation>
+        <source>E&amp;dit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-      <source>Panels</source>
-      <translation>Felder</translation>
+        <source>Panels</source>
+        <translation>Felder</translation>
     </message>
     <message>
-      <source>&amp;View</source>
-      <translation>&amp;Ansicht</translation>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
     </message>
     <message>
-      <source>&amp;Add geometry</source>
-      <translation>&amp;Geometrie hinzufügen</translation>
+        <source>&amp;Add geometry</source>
+        <translation>&amp;Geometrie hinzufügen</translation>
     </message>
     <message>
-      <source>&amp;Add boundaries and materials</source>
-      <translation>&amp;Randbedingungen und Materialien hinzufügen</translation>
+        <source>&amp;Add boundaries and materials</source>
+        <translation>&amp;Randbedingungen und Materialien hinzufügen</translation>
     </message>
     <message>
-      <source>&amp;Problem</source>
-      <translation>&amp;Problem</translation>
+        <source>&amp;Problem</source>
+        <translation>&amp;Problem</translation>
     </message>
     <message>
-      <source>Custom forms</source>
-      <translation>Eigene Formulare</translation>
+        <source>Custom forms</source>
+        <translation>Eigene Formulare</translation>
     </message>
     <message>
-      <source>&amp;Tools</source>
-      <translation>&amp;Werkzeuge</translation>
+        <source>&amp;Tools</source>
+        <translation>&amp;Werkzeuge</translation>
     </message>
     <message>
-      <source>Zoom</source>
-      <translation>Zoom</translation>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
     </message>
     <message>
-      <source>Unsaved changes</source>
-      <translation>Ungespeicherte Änderungen</translation>
+        <source>Unsaved changes</source>
+        <translation>Ungespeicherte Änderungen</translation>
     </message>
     <message>
-      <source>The problem has been changed. Do you want to save your changes?</source>
-      <translation>Das Problem wurde geändert. Möchten Sie Ihre Änderungen speichern?</translation>
+        <source>The problem has been changed. Do you want to save your changes?</source>
+        <translation>Das Problem wurde geändert. Möchten Sie Ihre Änderungen speichern?</translation>
     </message>
     <message>
-      <source>Script</source>
-      <translation>Skript</translation>
+        <source>Script</source>
+        <translation>Skript</translation>
     </message>
     <message>
-      <source>Cannot close main window. Script is still running.</source>
-      <translation>Das Hauptfenster kann nicht geschlossen werden. Ein Skript läuft noch.</translation>
+        <source>Cannot close main window. Script is still running.</source>
+        <translation>Das Hauptfenster kann nicht geschlossen werden. Ein Skript läuft noch.</translation>
     </message>
     <message>
-      <source>Problem</source>
-      <translation>Problem</translation>
+        <source>Problem</source>
+        <translation>Problem</translation>
     </message>
     <message>
-      <source>Open file</source>
-      <translation>Datei öffnen</translation>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
-      <source>Zarvo2D files (*.z2d *.py);;Zarvo2D data files (*.z2d);;Python script (*.py)</source>
-      <translation>Zarvo2D-Dateien (*.z2d *.py);;Zarvo2D-Datendateien (*.z2d);;Python-Skript (*.py)</translation>
+        <source>Zarvo2D files (*.z2d *.py);;Zarvo2D data files (*.z2d);;Python script (*.py)</source>
+        <translation>Zarvo2D-Dateien (*.z2d *.py);;Zarvo2D-Datendateien (*.z2d);;Python-Skript (*.py)</translation>
     </message>
     <message>
-      <source>File '%1' is not found.</source>
-      <translation>Datei '%1' wurde nicht gefunden.</translation>
+        <source>File &apos;%1&apos; is not found.</source>
+        <translation>Datei &apos;%1&apos; wurde nicht gefunden.</translation>
     </message>
     <message>
-      <source>Unknown suffix.</source>
-      <translation>Unbekannte Dateiendung.</translation>
+        <source>Unknown suffix.</source>
+        <translation>Unbekannte Dateiendung.</translation>
     </message>
     <message>
-      <source>Save file</source>
-      <translation>Datei speichern</translation>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
     </message>
     <message>
-      <source>Zarvo2D files (*.z2d)</source>
-      <translation>Zarvo2D-Dateien (*.z2d)</translation>
+        <source>Zarvo2D files (*.z2d)</source>
+        <translation>Zarvo2D-Dateien (*.z2d)</translation>
     </message>
     <message>
-      <source>Solution</source>
-      <translation>Lösung</translation>
+        <source>Solution</source>
+        <translation>Lösung</translation>
     </message>
     <message>
-      <source>Solution '%1' doesn't exists.</source>
-      <translation>Lösung '%1' existiert nicht.</translation>
+        <source>Solution &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Lösung &apos;%1&apos; existiert nicht.</translation>
     </message>
     <message>
-      <source>Access denied '%1'</source>
-      <translation>Zugriff verweigert '%1'</translation>
+        <source>Access denied &apos;%1&apos;</source>
+        <translation>Zugriff verweigert &apos;%1&apos;</translation>
     </message>
     <message>
-      <source>Import file</source>
-      <translation>Datei importieren</translation>
+        <source>Import file</source>
+        <translation>Datei importieren</translation>
     </message>
     <message>
-      <source>DXF files (*.dxf)</source>
-      <translation>DXF-Dateien (*.dxf)</translation>
+        <source>DXF files (*.dxf)</source>
+        <translation>DXF-Dateien (*.dxf)</translation>
     </message>
     <message>
-      <source>Export file</source>
-      <translation>Datei exportieren</translation>
+        <source>Export file</source>
+        <translation>Datei exportieren</translation>
     </message>
     <message>
-      <source>The problem is not meshed</source>
-      <translation>Das Problem ist nicht vernetzt</translation>
+        <source>The problem is not meshed</source>
+        <translation>Das Problem ist nicht vernetzt</translation>
     </message>
     <message>
-      <source>Export mesh file</source>
-      <translation>Netzdatei exportieren</translation>
+        <source>Export mesh file</source>
+        <translation>Netzdatei exportieren</translation>
     </message>
     <message>
-      <source>Mesh files (*.msh)</source>
-      <translation>Netzdateien (*.msh)</translation>
+        <source>Mesh files (*.msh)</source>
+        <translation>Netzdateien (*.msh)</translation>
     </message>
     <message>
-      <source>Mesh file '%1' cannot be written.</source>
-      <translation>Netzdatei '%1' kann nicht geschrieben werden.</translation>
+        <source>Mesh file &apos;%1&apos; cannot be written.</source>
+        <translation>Netzdatei &apos;%1&apos; kann nicht geschrieben werden.</translation>
     </message>
     <message>
-      <source>Export VTK file</source>
-      <translation>VTK-Datei exportieren</translation>
+        <source>Export VTK file</source>
+        <translation>VTK-Datei exportieren</translation>
     </message>
     <message>
-      <source>VTK files (*.vtk)</source>
-      <translation>VTK-Dateien (*.vtk)</translation>
+        <source>VTK files (*.vtk)</source>
+        <translation>VTK-Dateien (*.vtk)</translation>
     </message>
     <message>
-      <source>Export image to file</source>
-      <translation>Bild in Datei exportieren</translation>
+        <source>Export image to file</source>
+        <translation>Bild in Datei exportieren</translation>
     </message>
     <message>
-      <source>PNG files (*.png)</source>
-      <translation>PNG-Dateien (*.png)</translation>
+        <source>PNG files (*.png)</source>
+        <translation>PNG-Dateien (*.png)</translation>
     </message>
     <message>
-      <source>Export geometry to file</source>
-      <translation>Geometrie in Datei exportieren</translation>
+        <source>Export geometry to file</source>
+        <translation>Geometrie in Datei exportieren</translation>
     </message>
     <message>
-      <source>SVG files (*.svg)</source>
-      <translation>SVG-Dateien (*.svg)</translation>
+        <source>SVG files (*.svg)</source>
+        <translation>SVG-Dateien (*.svg)</translation>
     </message>
     <message>
-      <source>Open File</source>
-      <translation>Datei öffnen</translation>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
-      <source>Python script (*.py)</source>
-      <translation>Python-Skript (*.py)</translation>
+        <source>Python script (*.py)</source>
+        <translation>Python-Skript (*.py)</translation>
     </message>
     <message>
-      <source>Run script: %1
+        <source>Run script: %1
 </source>
-      <translation>Skript ausführen: %1
+        <translation>Skript ausführen: %1
 </translation>
     </message>
     <message>
-      <source>File open</source>
-      <translation>Datei öffnen</translation>
+        <source>File open</source>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
-      <source>File '%1' doesn't exists.</source>
-      <translation>Datei '%1' existiert nicht.</translation>
+        <source>File &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Datei &apos;%1&apos; existiert nicht.</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>unnamed</source>
+        <translation>unbenannt</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
+    </message>
+    <message>
+        <source>Postprocessor 2D</source>
+        <translation>Postprozessor 2D</translation>
+    </message>
+</context>
+<context>
     <name>MaterialBrowserDialog</name>
     <message>
-      <source>Material Browser</source>
-      <translation>Materialbibliothek</translation>
+        <source>Material Browser</source>
+        <translation>Materialbibliothek</translation>
     </message>
     <message>
-      <source>New</source>
-      <translation>Neu</translation>
+        <source>New</source>
+        <translation>Neu</translation>
     </message>
     <message>
-      <source>Edit</source>
-      <translation>Bearbeiten</translation>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
     </message>
     <message>
-      <source>Delete</source>
-      <translation>Löschen</translation>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
     <message>
-      <source>Custom materials</source>
-      <translation>Eigene Materialien</translation>
+        <source>Custom materials</source>
+        <translation>Eigene Materialien</translation>
     </message>
     <message>
-      <source>Variable:</source>
-      <translation>Größe:</translation>
+        <source>Variable:</source>
+        <translation>Größe:</translation>
     </message>
     <message>
-      <source>Unit:</source>
-      <translation>Einheit:</translation>
+        <source>Unit:</source>
+        <translation>Einheit:</translation>
     </message>
     <message>
-      <source>Independent variable:</source>
-      <translation>Unabhängige Variable:</translation>
+        <source>Independent variable:</source>
+        <translation>Unabhängige Variable:</translation>
     </message>
     <message>
-      <source>Independent unit:</source>
-      <translation>Einheit der unabhängigen Variablen:</translation>
+        <source>Independent unit:</source>
+        <translation>Einheit der unabhängigen Variablen:</translation>
     </message>
     <message>
-      <source>Constant:</source>
-      <translation>Konstante:</translation>
+        <source>Constant:</source>
+        <translation>Konstante:</translation>
     </message>
     <message>
-      <source>Add custom material</source>
-      <translation>Eigenes Material hinzufügen</translation>
+        <source>Add custom material</source>
+        <translation>Eigenes Material hinzufügen</translation>
     </message>
     <message>
-      <source>Name:</source>
-      <translation>Name:</translation>
+        <source>Name:</source>
+        <translation>Name:</translation>
     </message>
     <message>
-      <source>Material</source>
-      <translation>Material</translation>
+        <source>Material</source>
+        <translation>Material</translation>
     </message>
     <message>
-      <source>Material name '%1' cannot be a file name.</source>
-      <translation>Der Materialname '%1' kann kein Dateiname sein.</translation>
+        <source>Material name &apos;%1&apos; cannot be a file name.</source>
+        <translation>Der Materialname &apos;%1&apos; kann kein Dateiname sein.</translation>
     </message>
     <message>
-      <source>Material already exists.</source>
-      <translation>Das Material existiert bereits.</translation>
+        <source>Material already exists.</source>
+        <translation>Das Material existiert bereits.</translation>
     </message>
     <message>
-      <source>File '%1' cannot be written.</source>
-      <translation>Datei '%1' kann nicht geschrieben werden.</translation>
+        <source>File &apos;%1&apos; cannot be written.</source>
+        <translation>Datei &apos;%1&apos; kann nicht geschrieben werden.</translation>
     </message>
     <message>
-      <source>Delete material</source>
-      <translation>Material löschen</translation>
+        <source>Delete material</source>
+        <translation>Material löschen</translation>
     </message>
     <message>
-      <source>Material '%1' will be pernamently deleted. Are you sure?</source>
-      <translation>Das Material '%1' wird endgültig gelöscht. Sind Sie sicher?</translation>
+        <source>Material &apos;%1&apos; will be pernamently deleted. Are you sure?</source>
+        <translation>Das Material &apos;%1&apos; wird endgültig gelöscht. Sind Sie sicher?</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>MaterialEditDialog</name>
     <message>
-      <source>Material editor</source>
-      <translation>Materialeditor</translation>
+        <source>Material editor</source>
+        <translation>Materialeditor</translation>
     </message>
     <message>
-      <source>Name:</source>
-      <translation>Name:</translation>
+        <source>Name:</source>
+        <translation>Name:</translation>
     </message>
     <message>
-      <source>Description:</source>
-      <translation>Beschreibung:</translation>
+        <source>Description:</source>
+        <translation>Beschreibung:</translation>
     </message>
     <message>
-      <source>Custom property</source>
-      <translation>Eigene Eigenschaft</translation>
+        <source>Custom property</source>
+        <translation>Eigene Eigenschaft</translation>
     </message>
     <message>
-      <source>Thermal conductivity</source>
-      <translation>Wärmeleitfähigkeit</translation>
+        <source>Thermal conductivity</source>
+        <translation>Wärmeleitfähigkeit</translation>
     </message>
     <message>
-      <source>Specific heat</source>
-      <translation>Spezifische Wärmekapazität</translation>
+        <source>Specific heat</source>
+        <translation>Spezifische Wärmekapazität</translation>
     </message>
     <message>
-      <source>Density</source>
-      <translation>Dichte</translation>
+        <source>Density</source>
+        <translation>Dichte</translation>
     </message>
     <message>
-      <source>Magnetic permeability</source>
-      <translation>Magnetische Permeabilität</translation>
+        <source>Magnetic permeability</source>
+        <translation>Magnetische Permeabilität</translation>
     </message>
     <message>
-      <source>Add...</source>
-      <translation>Hinzufügen...</translation>
+        <source>Add...</source>
+        <translation>Hinzufügen...</translation>
     </message>
     <message>
-      <source>Delete</source>
-      <translation>Löschen</translation>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
     <message>
-      <source>Plot</source>
-      <translation>Zeichnen</translation>
+        <source>Plot</source>
+        <translation>Zeichnen</translation>
     </message>
     <message>
-      <source>Function</source>
-      <translation>Funktion</translation>
+        <source>Function</source>
+        <translation>Funktion</translation>
     </message>
     <message>
-      <source>Table</source>
-      <translation>Tabelle</translation>
+        <source>Table</source>
+        <translation>Tabelle</translation>
     </message>
     <message>
-      <source>Keys:</source>
-      <translation>Schlüssel:</translation>
+        <source>Keys:</source>
+        <translation>Schlüssel:</translation>
     </message>
     <message>
-      <source>Values:</source>
-      <translation>Werte:</translation>
+        <source>Values:</source>
+        <translation>Werte:</translation>
     </message>
     <message>
-      <source>From:</source>
-      <translation>Von:</translation>
+        <source>From:</source>
+        <translation>Von:</translation>
     </message>
     <message>
-      <source>To:</source>
-      <translation>Bis:</translation>
+        <source>To:</source>
+        <translation>Bis:</translation>
     </message>
     <message>
-      <source>Nonlinear function</source>
-      <translation>Nichtlineare Funktion</translation>
+        <source>Nonlinear function</source>
+        <translation>Nichtlineare Funktion</translation>
     </message>
     <message>
-      <source>Chart</source>
-      <translation>Diagramm</translation>
+        <source>Chart</source>
+        <translation>Diagramm</translation>
     </message>
     <message>
-      <source>Source:</source>
-      <translation>Quelle:</translation>
+        <source>Source:</source>
+        <translation>Quelle:</translation>
     </message>
     <message>
-      <source>Shortname:</source>
-      <translation>Kurzname:</translation>
+        <source>Shortname:</source>
+        <translation>Kurzname:</translation>
     </message>
     <message>
-      <source>Unit:</source>
-      <translation>Einheit:</translation>
+        <source>Unit:</source>
+        <translation>Einheit:</translation>
     </message>
     <message>
-      <source>Constant value:</source>
-      <translation>Konstanter Wert:</translation>
+        <source>Constant value:</source>
+        <translation>Konstanter Wert:</translation>
     </message>
     <message>
-      <source>Kind of nonlinearity:</source>
-      <translation>Art der Nichtlinearität:</translation>
+        <source>Kind of nonlinearity:</source>
+        <translation>Art der Nichtlinearität:</translation>
     </message>
     <message>
-      <source>Ind. var. shortname:</source>
-      <translation>Kurzname der unabh. Var.:</translation>
+        <source>Ind. var. shortname:</source>
+        <translation>Kurzname der unabh. Var.:</translation>
     </message>
     <message>
-      <source>Ind. var. unit:</source>
-      <translation>Einheit der unabh. Var.:</translation>
+        <source>Ind. var. unit:</source>
+        <translation>Einheit der unabh. Var.:</translation>
     </message>
     <message>
-      <source>Function:</source>
-      <translation>Funktion:</translation>
+        <source>Function:</source>
+        <translation>Funktion:</translation>
     </message>
     <message>
-      <source>Add property</source>
-      <translation>Eigenschaft hinzufügen</translation>
+        <source>Add property</source>
+        <translation>Eigenschaft hinzufügen</translation>
     </message>
     <message>
-      <source>Delete property</source>
-      <translation>Eigenschaft löschen</translation>
+        <source>Delete property</source>
+        <translation>Eigenschaft löschen</translation>
     </message>
     <message>
-      <source>Property '%1' will be permanently deleted. Are you sure?</source>
-      <translation>Die Eigenschaft '%1' wird endgültig gelöscht. Sind Sie sicher?</translation>
+        <source>Property &apos;%1&apos; will be permanently deleted. Are you sure?</source>
+        <translation>Die Eigenschaft &apos;%1&apos; wird endgültig gelöscht. Sind Sie sicher?</translation>
     </message>
     <message>
-      <source>Material name '%1' cannot be a file name.</source>
-      <translation>Der Materialname '%1' kann kein Dateiname sein.</translation>
+        <source>Material name &apos;%1&apos; cannot be a file name.</source>
+        <translation>Der Materialname &apos;%1&apos; kann kein Dateiname sein.</translation>
     </message>
     <message>
-      <source>File exists</source>
-      <translation>Datei existiert</translation>
+        <source>File exists</source>
+        <translation>Datei existiert</translation>
     </message>
     <message>
-      <source>Material '%1' already exists. Do you wish replace this file?</source>
-      <translation>Das Material '%1' existiert bereits. Möchten Sie die Datei ersetzen?</translation>
+        <source>Material &apos;%1&apos; already exists. Do you wish replace this file?</source>
+        <translation>Das Material &apos;%1&apos; existiert bereits. Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
-      <source>File '%1' cannot be written.</source>
-      <translation>Datei '%1' kann nicht geschrieben werden.</translation>
+        <source>File &apos;%1&apos; cannot be written.</source>
+        <translation>Datei &apos;%1&apos; kann nicht geschrieben werden.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>MeshGenerator</name>
     <message>
-      <source>Mesh is corrupted (some areas have a negative area)</source>
-      <translation>Das Netz ist beschädigt (einige Gebiete haben eine negative Fläche)</translation>
+        <source>Mesh is corrupted (some areas have a negative area)</source>
+        <translation>Das Netz ist beschädigt (einige Gebiete haben eine negative Fläche)</translation>
     </message>
     <message>
-      <source>Mesh generator</source>
-      <translation>Netzgenerator</translation>
+        <source>Mesh generator</source>
+        <translation>Netzgenerator</translation>
     </message>
     <message>
-      <source>Boundary condition for %1 is not assigned on following edges: %2</source>
-      <translation>Die Randbedingung für %1 ist folgenden Kanten nicht zugewiesen: %2</translation>
+        <source>Boundary condition for %1 is not assigned on following edges: %2</source>
+        <translation>Die Randbedingung für %1 ist folgenden Kanten nicht zugewiesen: %2</translation>
     </message>
     <message>
-      <source>Failed: %1</source>
-      <translation>Fehlgeschlagen: %1</translation>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Elements along arcs fold: meshing again with each arc segment cut into %1 pieces</source>
+        <translation>Elemente entlang von Bögen falten sich: neue Vernetzung mit jedem Bogensegment in %1 Stücke geteilt</translation>
+    </message>
+</context>
+<context>
     <name>MeshGeneratorGMSH</name>
     <message>
-      <source>Mesh generator</source>
-      <translation>Netzgenerator</translation>
+        <source>Mesh generator</source>
+        <translation>Netzgenerator</translation>
     </message>
     <message>
-      <source>GMSH did not finish within %1 s</source>
-      <translation>GMSH wurde nicht innerhalb von %1 s fertig</translation>
+        <source>GMSH did not finish within %1 s</source>
+        <translation>GMSH wurde nicht innerhalb von %1 s fertig</translation>
     </message>
     <message>
-      <source>Could not start GMSH</source>
-      <translation>GMSH konnte nicht gestartet werden</translation>
+        <source>Could not start GMSH</source>
+        <translation>GMSH konnte nicht gestartet werden</translation>
     </message>
     <message>
-      <source>Invalid number of nodes (%1 &lt; 3)</source>
-      <translation>Ungültige Anzahl von Knoten (%1 &lt; 3)</translation>
+        <source>Invalid number of nodes (%1 &lt; 3)</source>
+        <translation>Ungültige Anzahl von Knoten (%1 &lt; 3)</translation>
     </message>
     <message>
-      <source>Invalid number of edges (%1 &lt; 3)</source>
-      <translation>Ungültige Anzahl von Kanten (%1 &lt; 3)</translation>
+        <source>Invalid number of edges (%1 &lt; 3)</source>
+        <translation>Ungültige Anzahl von Kanten (%1 &lt; 3)</translation>
     </message>
     <message>
-      <source>Could not create GMSH geometry file (%1)</source>
-      <translation>Die GMSH-Geometriedatei konnte nicht angelegt werden (%1)</translation>
+        <source>Could not create GMSH geometry file (%1)</source>
+        <translation>Die GMSH-Geometriedatei konnte nicht angelegt werden (%1)</translation>
     </message>
     <message>
-      <source>Could not read GMSH mesh file</source>
-      <translation>Die GMSH-Netzdatei konnte nicht gelesen werden</translation>
+        <source>Could not read GMSH mesh file</source>
+        <translation>Die GMSH-Netzdatei konnte nicht gelesen werden</translation>
     </message>
     <message>
-      <source>Could not read GMSH mesh file (%1)</source>
-      <translation>Die GMSH-Netzdatei konnte nicht gelesen werden (%1)</translation>
+        <source>Could not read GMSH mesh file (%1)</source>
+        <translation>Die GMSH-Netzdatei konnte nicht gelesen werden (%1)</translation>
     </message>
     <message>
-      <source>Could not read GMSH mesh file (curve %1 is no edge of the geometry)</source>
-      <translation>Die GMSH-Netzdatei konnte nicht gelesen werden (Kurve %1 ist keine Kante der Geometrie)</translation>
+        <source>Could not read GMSH mesh file (curve %1 is no edge of the geometry)</source>
+        <translation>Die GMSH-Netzdatei konnte nicht gelesen werden (Kurve %1 ist keine Kante der Geometrie)</translation>
     </message>
     <message>
-      <source>Could not read GMSH mesh file (surface %1 is no label of the geometry)</source>
-      <translation>Die GMSH-Netzdatei konnte nicht gelesen werden (Fläche %1 ist keine Marke der Geometrie)</translation>
+        <source>Could not read GMSH mesh file (surface %1 is no label of the geometry)</source>
+        <translation>Die GMSH-Netzdatei konnte nicht gelesen werden (Fläche %1 ist keine Marke der Geometrie)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>MeshGeneratorTriangle</name>
     <message>
-      <source>Mesh generator</source>
-      <translation>Netzgenerator</translation>
+        <source>Mesh generator</source>
+        <translation>Netzgenerator</translation>
     </message>
     <message>
-      <source>Failed: %1</source>
-      <translation>Fehlgeschlagen: %1</translation>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
     </message>
     <message>
-      <source>Some areas do not have a marker</source>
-      <translation>Einige Gebiete haben keine Marke</translation>
+        <source>Some areas do not have a marker</source>
+        <translation>Einige Gebiete haben keine Marke</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>MeshGeneratorTriangleExternal</name>
     <message>
-      <source>Mesh generator</source>
-      <translation>Netzgenerator</translation>
+        <source>Mesh generator</source>
+        <translation>Netzgenerator</translation>
     </message>
     <message>
-      <source>Could not start Triangle</source>
-      <translation>Triangle konnte nicht gestartet werden</translation>
+        <source>Could not start Triangle</source>
+        <translation>Triangle konnte nicht gestartet werden</translation>
     </message>
     <message>
-      <source>Could not create Triangle poly mesh file (%1)</source>
-      <translation>Die Poly-Datei für Triangle konnte nicht angelegt werden (%1)</translation>
+        <source>Could not create Triangle poly mesh file (%1)</source>
+        <translation>Die Poly-Datei für Triangle konnte nicht angelegt werden (%1)</translation>
     </message>
     <message>
-      <source>Could not read Triangle node file</source>
-      <translation>Die Knotendatei von Triangle konnte nicht gelesen werden</translation>
+        <source>Could not read Triangle node file</source>
+        <translation>Die Knotendatei von Triangle konnte nicht gelesen werden</translation>
     </message>
     <message>
-      <source>Could not read Triangle edge file</source>
-      <translation>Die Kantendatei von Triangle konnte nicht gelesen werden</translation>
+        <source>Could not read Triangle edge file</source>
+        <translation>Die Kantendatei von Triangle konnte nicht gelesen werden</translation>
     </message>
     <message>
-      <source>Could not read Triangle elements file</source>
-      <translation>Die Elementdatei von Triangle konnte nicht gelesen werden</translation>
+        <source>Could not read Triangle elements file</source>
+        <translation>Die Elementdatei von Triangle konnte nicht gelesen werden</translation>
     </message>
     <message>
-      <source>Could not read Triangle neighbors elements file</source>
-      <translation>Die Nachbardatei von Triangle konnte nicht gelesen werden</translation>
+        <source>Could not read Triangle neighbors elements file</source>
+        <translation>Die Nachbardatei von Triangle konnte nicht gelesen werden</translation>
     </message>
     <message>
-      <source>Some areas do not have a marker</source>
-      <translation>Einige Gebiete haben keine Marke</translation>
+        <source>Some areas do not have a marker</source>
+        <translation>Einige Gebiete haben keine Marke</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>Module</name>
+    <message>
+        <source>Value &apos;%1&apos; of &apos;%2&apos; cannot be evaluated.</source>
+        <translation>Der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht ausgewertet werden.</translation>
+    </message>
+    <message>
+        <source>An axisymmetric problem names its coordinates r and z.</source>
+        <translation>Ein axialsymmetrisches Problem nennt seine Koordinaten r und z.</translation>
+    </message>
+    <message>
+        <source>A planar problem names its coordinates x and y.</source>
+        <translation>Ein ebenes Problem nennt seine Koordinaten x und y.</translation>
+    </message>
+    <message>
+        <source>A dependence on the field&apos;s solution is given by a table, with a nonlinear solver.</source>
+        <translation>Eine Abhängigkeit von der Lösung des Feldes wird durch eine Tabelle angegeben, mit einem nichtlinearen Löser.</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; of &apos;%2&apos; cannot depend on the coordinates: the field evaluates it once for the whole %3.</source>
+        <translation>Der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht von den Koordinaten abhängen: das Feld wertet ihn einmal für %3 als Ganzes aus.</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; of &apos;%2&apos; cannot depend on the time: the field does not evaluate it again at each time step.</source>
+        <translation>Der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht von der Zeit abhängen: das Feld wertet ihn nicht in jedem Zeitschritt neu aus.</translation>
+    </message>
+    <message>
+        <source>Value %1 of &apos;%2&apos; is outside its valid range (%3).</source>
+        <translation>Der Wert %1 von &apos;%2&apos; liegt außerhalb seines gültigen Bereichs (%3).</translation>
+    </message>
+    <message>
+        <source>material</source>
+        <translation>das Material</translation>
+    </message>
+    <message>
+        <source>boundary</source>
+        <translation>die Randbedingung</translation>
+    </message>
+</context>
+<context>
     <name>ParticleTracingWidget</name>
     <message>
-      <source>Electrostatic interaction</source>
-      <translation>Elektrostatische Wechselwirkung</translation>
+        <source>Electrostatic interaction</source>
+        <translation>Elektrostatische Wechselwirkung</translation>
     </message>
     <message>
-      <source>Magnetic interaction</source>
-      <translation>Magnetische Wechselwirkung</translation>
+        <source>Magnetic interaction</source>
+        <translation>Magnetische Wechselwirkung</translation>
     </message>
     <message>
-      <source>Reflection on different material</source>
-      <translation>Reflexion an anderem Material</translation>
+        <source>Reflection on different material</source>
+        <translation>Reflexion an anderem Material</translation>
     </message>
     <message>
-      <source>Reflection on boundary</source>
-      <translation>Reflexion am Rand</translation>
+        <source>Reflection on boundary</source>
+        <translation>Reflexion am Rand</translation>
     </message>
     <message>
-      <source>Relativistic correction</source>
-      <translation>Relativistische Korrektur</translation>
+        <source>Relativistic correction</source>
+        <translation>Relativistische Korrektur</translation>
     </message>
     <message>
-      <source>Line color is controlled by velocity</source>
-      <translation>Linienfarbe nach Geschwindigkeit</translation>
+        <source>Line color is controlled by velocity</source>
+        <translation>Linienfarbe nach Geschwindigkeit</translation>
     </message>
     <message>
-      <source>Show points</source>
-      <translation>Punkte anzeigen</translation>
+        <source>Show points</source>
+        <translation>Punkte anzeigen</translation>
     </message>
     <message>
-      <source>Show blended faces</source>
-      <translation>Überblendete Flächen anzeigen</translation>
+        <source>Show blended faces</source>
+        <translation>Überblendete Flächen anzeigen</translation>
     </message>
     <message>
-      <source>Equations:</source>
-      <translation>Gleichungen:</translation>
+        <source>Equations:</source>
+        <translation>Gleichungen:</translation>
     </message>
     <message>
-      <source>Number of particles:</source>
-      <translation>Anzahl der Teilchen:</translation>
+        <source>Number of particles:</source>
+        <translation>Anzahl der Teilchen:</translation>
     </message>
     <message>
-      <source>Particles dispersion (m):</source>
-      <translation>Streuung der Teilchen (m):</translation>
+        <source>Particles dispersion (m):</source>
+        <translation>Streuung der Teilchen (m):</translation>
     </message>
     <message>
-      <source>Mass (kg):</source>
-      <translation>Masse (kg):</translation>
+        <source>Mass (kg):</source>
+        <translation>Masse (kg):</translation>
     </message>
     <message>
-      <source>Coefficient of restitution (-):</source>
-      <translation>Stoßzahl (-):</translation>
+        <source>Coefficient of restitution (-):</source>
+        <translation>Stoßzahl (-):</translation>
     </message>
     <message>
-      <source>Equation:</source>
-      <translation>Gleichung:</translation>
+        <source>Equation:</source>
+        <translation>Gleichung:</translation>
     </message>
     <message>
-      <source>Charge (C):</source>
-      <translation>Ladung (C):</translation>
+        <source>Charge (C):</source>
+        <translation>Ladung (C):</translation>
     </message>
     <message>
-      <source>Density (kg/m&lt;sup&gt;3&lt;/sup&gt;):</source>
-      <translation>Dichte (kg/m&lt;sup&gt;3&lt;/sup&gt;):</translation>
+        <source>Density (kg/m&lt;sup&gt;3&lt;/sup&gt;):</source>
+        <translation>Dichte (kg/m&lt;sup&gt;3&lt;/sup&gt;):</translation>
     </message>
     <message>
-      <source>Reference area (m&lt;sup&gt;2&lt;/sup&gt;):</source>
-      <translation>Bezugsfläche (m&lt;sup&gt;2&lt;/sup&gt;):</translation>
+        <source>Reference area (m&lt;sup&gt;2&lt;/sup&gt;):</source>
+        <translation>Bezugsfläche (m&lt;sup&gt;2&lt;/sup&gt;):</translation>
     </message>
     <message>
-      <source>Coefficient (-):</source>
-      <translation>Beiwert (-):</translation>
+        <source>Coefficient (-):</source>
+        <translation>Beiwert (-):</translation>
     </message>
     <message>
-      <source>Lorentz force</source>
-      <translation>Lorentzkraft</translation>
+        <source>Lorentz force</source>
+        <translation>Lorentzkraft</translation>
     </message>
     <message>
-      <source>Drag force</source>
-      <translation>Widerstandskraft</translation>
+        <source>Drag force</source>
+        <translation>Widerstandskraft</translation>
     </message>
     <message>
-      <source>Custom force</source>
-      <translation>Eigene Kraft</translation>
+        <source>Custom force</source>
+        <translation>Eigene Kraft</translation>
     </message>
     <message>
-      <source>Particle to particle</source>
-      <translation>Teilchen zu Teilchen</translation>
+        <source>Particle to particle</source>
+        <translation>Teilchen zu Teilchen</translation>
     </message>
     <message>
-      <source>Butcher tableau:</source>
-      <translation>Butcher-Tabelle:</translation>
+        <source>Butcher tableau:</source>
+        <translation>Butcher-Tabelle:</translation>
     </message>
     <message>
-      <source>Max. relative error (%):</source>
-      <translation>Max. relativer Fehler (%):</translation>
+        <source>Max. relative error (%):</source>
+        <translation>Max. relativer Fehler (%):</translation>
     </message>
     <message>
-      <source>Max. step (m):</source>
-      <translation>Max. Schritt (m):</translation>
+        <source>Max. step (m):</source>
+        <translation>Max. Schritt (m):</translation>
     </message>
     <message>
-      <source>Max. number of steps:</source>
-      <translation>Max. Anzahl der Schritte:</translation>
+        <source>Max. number of steps:</source>
+        <translation>Max. Anzahl der Schritte:</translation>
     </message>
     <message>
-      <source>Show particle multiple times:</source>
-      <translation>Teilchen mehrfach anzeigen:</translation>
+        <source>Show particle multiple times:</source>
+        <translation>Teilchen mehrfach anzeigen:</translation>
     </message>
     <message>
-      <source>Forces</source>
-      <translation>Kräfte</translation>
+        <source>Forces</source>
+        <translation>Kräfte</translation>
     </message>
     <message>
-      <source>Reflection</source>
-      <translation>Reflexion</translation>
+        <source>Reflection</source>
+        <translation>Reflexion</translation>
     </message>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Settings</source>
-      <translation>Einstellungen</translation>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
     </message>
     <message>
-      <source>General</source>
-      <translation>Allgemein</translation>
+        <source>General</source>
+        <translation>Allgemein</translation>
     </message>
     <message>
-      <source>Initial particle position</source>
-      <translation>Anfangslage der Teilchen</translation>
+        <source>Initial particle position</source>
+        <translation>Anfangslage der Teilchen</translation>
     </message>
     <message>
-      <source>Initial particle velocity</source>
-      <translation>Anfangsgeschwindigkeit der Teilchen</translation>
+        <source>Initial particle velocity</source>
+        <translation>Anfangsgeschwindigkeit der Teilchen</translation>
     </message>
     <message>
-      <source>Apply</source>
-      <translation>Anwenden</translation>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PhysicalFieldWidget</name>
     <message>
-      <source>Postprocessor settings</source>
-      <translation>Einstellungen des Postprozessors</translation>
+        <source>Postprocessor settings</source>
+        <translation>Einstellungen des Postprozessors</translation>
     </message>
     <message>
-      <source>Physical field:</source>
-      <translation>Physikalisches Feld:</translation>
+        <source>Physical field:</source>
+        <translation>Physikalisches Feld:</translation>
     </message>
     <message>
-      <source>Transient analysis</source>
-      <translation>Transiente Analyse</translation>
+        <source>Transient analysis</source>
+        <translation>Transiente Analyse</translation>
     </message>
     <message>
-      <source>Time step:</source>
-      <translation>Zeitschritt:</translation>
+        <source>Time step:</source>
+        <translation>Zeitschritt:</translation>
     </message>
     <message>
-      <source>Space adaptivity</source>
-      <translation>Räumliche Adaptivität</translation>
+        <source>Space adaptivity</source>
+        <translation>Räumliche Adaptivität</translation>
     </message>
     <message>
-      <source>Adaptivity step:</source>
-      <translation>Adaptivitätsschritt:</translation>
+        <source>Adaptivity step:</source>
+        <translation>Adaptivitätsschritt:</translation>
     </message>
     <message>
-      <source>Solution type:</source>
-      <translation>Art der Lösung:</translation>
+        <source>Solution type:</source>
+        <translation>Art der Lösung:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PostprocessorWidget</name>
     <message>
-      <source>Apply</source>
-      <translation>Anwenden</translation>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
     <message>
-      <source>Initial mesh</source>
-      <translation>Anfangsnetz</translation>
+        <source>Initial mesh</source>
+        <translation>Anfangsnetz</translation>
     </message>
     <message>
-      <source>Solution mesh</source>
-      <translation>Lösungsnetz</translation>
+        <source>Solution mesh</source>
+        <translation>Lösungsnetz</translation>
     </message>
     <message>
-      <source>Polynomial order</source>
-      <translation>Polynomgrad</translation>
+        <source>Polynomial order</source>
+        <translation>Polynomgrad</translation>
     </message>
     <message>
-      <source>Component:</source>
-      <translation>Komponente:</translation>
+        <source>Component:</source>
+        <translation>Komponente:</translation>
     </message>
     <message>
-      <source>Mesh</source>
-      <translation>Netz</translation>
+        <source>Mesh</source>
+        <translation>Netz</translation>
     </message>
     <message>
-      <source>Scalar view</source>
-      <translation>Skalaransicht</translation>
+        <source>Scalar view</source>
+        <translation>Skalaransicht</translation>
     </message>
     <message>
-      <source>Contours</source>
-      <translation>Höhenlinien</translation>
+        <source>Contours</source>
+        <translation>Höhenlinien</translation>
     </message>
     <message>
-      <source>Vectors</source>
-      <translation>Vektoren</translation>
+        <source>Vectors</source>
+        <translation>Vektoren</translation>
     </message>
     <message>
-      <source>Postprocessor 2D</source>
-      <translation>Postprozessor 2D</translation>
+        <source>Postprocessor 2D</source>
+        <translation>Postprozessor 2D</translation>
     </message>
     <message>
-      <source>None</source>
-      <translation>Keine</translation>
+        <source>None</source>
+        <translation>Keine</translation>
     </message>
     <message>
-      <source>Scalar view solid</source>
-      <translation>Skalaransicht als Körper</translation>
+        <source>Scalar view solid</source>
+        <translation>Skalaransicht als Körper</translation>
     </message>
     <message>
-      <source>Postprocessor 3D</source>
-      <translation>Postprozessor 3D</translation>
+        <source>Postprocessor 3D</source>
+        <translation>Postprozessor 3D</translation>
     </message>
     <message>
-      <source>Show colorbar</source>
-      <translation>Farbskala anzeigen</translation>
+        <source>Show colorbar</source>
+        <translation>Farbskala anzeigen</translation>
     </message>
     <message>
-      <source>Show labels</source>
-      <translation>Beschriftung anzeigen</translation>
+        <source>Show labels</source>
+        <translation>Beschriftung anzeigen</translation>
     </message>
     <message>
-      <source>Palette:</source>
-      <translation>Farbpalette:</translation>
+        <source>Palette:</source>
+        <translation>Farbpalette:</translation>
     </message>
     <message>
-      <source>Auto range</source>
-      <translation>Automatischer Bereich</translation>
+        <source>Auto range</source>
+        <translation>Automatischer Bereich</translation>
     </message>
     <message>
-      <source>Variable:</source>
-      <translation>Größe:</translation>
+        <source>Variable:</source>
+        <translation>Größe:</translation>
     </message>
     <message>
-      <source>Scalar field</source>
-      <translation>Skalarfeld</translation>
+        <source>Scalar field</source>
+        <translation>Skalarfeld</translation>
     </message>
     <message>
-      <source>Contour field</source>
-      <translation>Feld der Höhenlinien</translation>
+        <source>Contour field</source>
+        <translation>Feld der Höhenlinien</translation>
     </message>
     <message>
-      <source>Vector field</source>
-      <translation>Vektorfeld</translation>
+        <source>Vector field</source>
+        <translation>Vektorfeld</translation>
     </message>
     <message>
-      <source>Solid view</source>
-      <translation>Körperansicht</translation>
+        <source>Solid view</source>
+        <translation>Körperansicht</translation>
     </message>
     <message>
-      <source>Settings</source>
-      <translation>Einstellungen</translation>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
     </message>
     <message>
-      <source>Filter</source>
-      <translation>Filter</translation>
+        <source>Filter</source>
+        <translation>Filter</translation>
     </message>
     <message>
-      <source>Log. scale</source>
-      <translation>Log. Skala</translation>
+        <source>Log. scale</source>
+        <translation>Log. Skala</translation>
     </message>
     <message>
-      <source>Minimum:</source>
-      <translation>Minimum:</translation>
+        <source>Minimum:</source>
+        <translation>Minimum:</translation>
     </message>
     <message>
-      <source>Maximum:</source>
-      <translation>Maximum:</translation>
+        <source>Maximum:</source>
+        <translation>Maximum:</translation>
     </message>
     <message>
-      <source>Range</source>
-      <translation>Bereich</translation>
+        <source>Range</source>
+        <translation>Bereich</translation>
     </message>
     <message>
-      <source>Steps:</source>
-      <translation>Schritte:</translation>
+        <source>Steps:</source>
+        <translation>Schritte:</translation>
     </message>
     <message>
-      <source>Base:</source>
-      <translation>Basis:</translation>
+        <source>Base:</source>
+        <translation>Basis:</translation>
     </message>
     <message>
-      <source>Palette</source>
-      <translation>Farbpalette</translation>
+        <source>Palette</source>
+        <translation>Farbpalette</translation>
     </message>
     <message>
-      <source>Decimal places:</source>
-      <translation>Dezimalstellen:</translation>
+        <source>Decimal places:</source>
+        <translation>Dezimalstellen:</translation>
     </message>
     <message>
-      <source>Colorbar</source>
-      <translation>Farbskala</translation>
+        <source>Colorbar</source>
+        <translation>Farbskala</translation>
     </message>
     <message>
-      <source>Deform shape</source>
-      <translation>Verformte Gestalt</translation>
+        <source>Deform shape</source>
+        <translation>Verformte Gestalt</translation>
     </message>
     <message>
-      <source>Number of contours:</source>
-      <translation>Anzahl der Höhenlinien:</translation>
+        <source>Number of contours:</source>
+        <translation>Anzahl der Höhenlinien:</translation>
     </message>
     <message>
-      <source>Contour width:</source>
-      <translation>Linienbreite:</translation>
+        <source>Contour width:</source>
+        <translation>Linienbreite:</translation>
     </message>
     <message>
-      <source>Proportional</source>
-      <translation>Proportional</translation>
+        <source>Proportional</source>
+        <translation>Proportional</translation>
     </message>
     <message>
-      <source>Color (b/w)</source>
-      <translation>Farbe (s/w)</translation>
+        <source>Color (b/w)</source>
+        <translation>Farbe (s/w)</translation>
     </message>
     <message>
-      <source>Number of vec.:</source>
-      <translation>Anzahl der Vektoren:</translation>
+        <source>Number of vec.:</source>
+        <translation>Anzahl der Vektoren:</translation>
     </message>
     <message>
-      <source>Scale:</source>
-      <translation>Maßstab:</translation>
+        <source>Scale:</source>
+        <translation>Maßstab:</translation>
     </message>
     <message>
-      <source>Type:</source>
-      <translation>Typ:</translation>
+        <source>Type:</source>
+        <translation>Typ:</translation>
     </message>
     <message>
-      <source>Center:</source>
-      <translation>Mitte:</translation>
+        <source>Center:</source>
+        <translation>Mitte:</translation>
     </message>
     <message>
-      <source>Ligthing</source>
-      <translation>Beleuchtung</translation>
+        <source>Ligthing</source>
+        <translation>Beleuchtung</translation>
     </message>
     <message>
-      <source>Gradient back.</source>
-      <translation>Hintergrund mit Verlauf</translation>
+        <source>Gradient back.</source>
+        <translation>Hintergrund mit Verlauf</translation>
     </message>
     <message>
-      <source>Bounding box</source>
-      <translation>Begrenzungsrahmen</translation>
+        <source>Bounding box</source>
+        <translation>Begrenzungsrahmen</translation>
     </message>
     <message>
-      <source>Show edges</source>
-      <translation>Kanten anzeigen</translation>
+        <source>Show edges</source>
+        <translation>Kanten anzeigen</translation>
     </message>
     <message>
-      <source>Angle:</source>
-      <translation>Winkel:</translation>
+        <source>Angle:</source>
+        <translation>Winkel:</translation>
     </message>
     <message>
-      <source>Height:</source>
-      <translation>Höhe:</translation>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
     </message>
     <message>
-      <source>Width and height of bounding box over vector count.</source>
-      <translation>Breite und Höhe des Begrenzungsrahmens durch die Anzahl der Vektoren.</translation>
+        <source>Width and height of bounding box over vector count.</source>
+        <translation>Breite und Höhe des Begrenzungsrahmens durch die Anzahl der Vektoren.</translation>
     </message>
     <message>
-      <source>Scalar</source>
-      <translation>Skalar</translation>
+        <source>Scalar</source>
+        <translation>Skalar</translation>
     </message>
     <message>
-      <source>Magnitude</source>
-      <translation>Betrag</translation>
+        <source>Magnitude</source>
+        <translation>Betrag</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PreprocessorWidget</name>
     <message>
-      <source>&amp;Properties</source>
-      <translation>&amp;Eigenschaften</translation>
+        <source>&amp;Properties</source>
+        <translation>&amp;Eigenschaften</translation>
     </message>
     <message>
-      <source>&amp;Delete</source>
-      <translation>&amp;Löschen</translation>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
     </message>
     <message>
-      <source>Snap to grid</source>
-      <translation>Am Gitter ausrichten</translation>
+        <source>Snap to grid</source>
+        <translation>Am Gitter ausrichten</translation>
     </message>
     <message>
-      <source>Apply</source>
-      <translation>Anwenden</translation>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
     <message>
-      <source>Grid step:</source>
-      <translation>Gitterabstand:</translation>
+        <source>Grid step:</source>
+        <translation>Gitterabstand:</translation>
     </message>
     <message>
-      <source>Materials</source>
-      <translation>Materialien</translation>
+        <source>Materials</source>
+        <translation>Materialien</translation>
     </message>
     <message>
-      <source>Boundary conditions</source>
-      <translation>Randbedingungen</translation>
+        <source>Boundary conditions</source>
+        <translation>Randbedingungen</translation>
     </message>
     <message>
-      <source>Geometry</source>
-      <translation>Geometrie</translation>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
     </message>
     <message>
-      <source>Nodes</source>
-      <translation>Knoten</translation>
+        <source>Nodes</source>
+        <translation>Knoten</translation>
     </message>
     <message>
-      <source>Edges</source>
-      <translation>Kanten</translation>
+        <source>Edges</source>
+        <translation>Kanten</translation>
     </message>
     <message>
-      <source>Labels</source>
-      <translation>Marken</translation>
+        <source>Labels</source>
+        <translation>Marken</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Problem</name>
     <message>
-      <source>&amp;Mesh area</source>
-      <translation>&amp;Gebiet vernetzen</translation>
+        <source>&amp;Mesh area</source>
+        <translation>&amp;Gebiet vernetzen</translation>
     </message>
     <message>
-      <source>Alt+W</source>
-      <translation>Alt+W</translation>
+        <source>Alt+W</source>
+        <translation>Alt+W</translation>
     </message>
     <message>
-      <source>&amp;Solve</source>
-      <translation>&amp;Lösen</translation>
+        <source>&amp;Solve</source>
+        <translation>&amp;Lösen</translation>
     </message>
     <message>
-      <source>Alt+S</source>
-      <translation>Alt+S</translation>
+        <source>Alt+S</source>
+        <translation>Alt+S</translation>
     </message>
     <message>
-      <source>Problem</source>
-      <translation>Problem</translation>
+        <source>Problem</source>
+        <translation>Problem</translation>
     </message>
     <message>
-      <source>Loading spaces and solutions from disk</source>
-      <translation>Räume und Lösungen werden von der Festplatte geladen</translation>
+        <source>Loading spaces and solutions from disk</source>
+        <translation>Räume und Lösungen werden von der Festplatte geladen</translation>
     </message>
     <message>
-      <source>Mesh</source>
-      <translation>Netz</translation>
+        <source>Mesh</source>
+        <translation>Netz</translation>
     </message>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Aborting calculation...</source>
-      <translation>Berechnung wird abgebrochen...</translation>
+        <source>Aborting calculation...</source>
+        <translation>Berechnung wird abgebrochen...</translation>
     </message>
     <message>
-      <source>No fields defined</source>
-      <translation>Keine Felder definiert</translation>
+        <source>No fields defined</source>
+        <translation>Keine Felder definiert</translation>
     </message>
     <message>
-      <source>Geometry</source>
-      <translation>Geometrie</translation>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
     </message>
     <message>
-      <source>An unknown exception occurred and has been ignored</source>
-      <translation>Eine unbekannte Ausnahme ist aufgetreten und wurde übergangen</translation>
+        <source>An unknown exception occurred and has been ignored</source>
+        <translation>Eine unbekannte Ausnahme ist aufgetreten und wurde übergangen</translation>
     </message>
     <message>
-      <source>Mesh Generator</source>
-      <translation>Netzgenerator</translation>
+        <source>Mesh Generator</source>
+        <translation>Netzgenerator</translation>
     </message>
     <message>
-      <source>Initial mesh generation</source>
-      <translation>Erzeugung des Anfangsnetzes</translation>
+        <source>Initial mesh generation</source>
+        <translation>Erzeugung des Anfangsnetzes</translation>
     </message>
     <message>
-      <source>Gmsh is not available</source>
-      <translation>Gmsh ist nicht verfügbar</translation>
+        <source>Gmsh is not available</source>
+        <translation>Gmsh ist nicht verfügbar</translation>
     </message>
     <message>
-      <source>Mesh generator
+        <source>Mesh generator
 %1</source>
-      <translation>Netzgenerator
+        <translation>Netzgenerator
 %1</translation>
     </message>
     <message>
-      <source>Mesh generation failed</source>
-      <translation>Vernetzung fehlgeschlagen</translation>
+        <source>Mesh generation failed</source>
+        <translation>Vernetzung fehlgeschlagen</translation>
     </message>
     <message>
-      <source>Loading initial mesh from disk</source>
-      <translation>Anfangsnetz wird von der Festplatte geladen</translation>
+        <source>Loading initial mesh from disk</source>
+        <translation>Anfangsnetz wird von der Festplatte geladen</translation>
     </message>
     <message>
-      <source>Marker index is out of range.</source>
-      <translation>Markenindex außerhalb des Bereichs.</translation>
+        <source>Marker index is out of range.</source>
+        <translation>Markenindex außerhalb des Bereichs.</translation>
     </message>
     <message>
-      <source>Mesh reader (%1): boundary edges '%2' do not have a boundary condition</source>
-      <translation>Netzleser (%1): die Randkanten '%2' haben keine Randbedingung</translation>
+        <source>Mesh reader (%1): boundary edges &apos;%2&apos; do not have a boundary condition</source>
+        <translation>Netzleser (%1): die Randkanten &apos;%2&apos; haben keine Randbedingung</translation>
     </message>
     <message>
-      <source>Space adaptivity for transient coupled problems not possible at the moment.</source>
-      <translation>Räumliche Adaptivität für transiente gekoppelte Probleme ist derzeit nicht möglich.</translation>
+        <source>Space adaptivity for transient coupled problems not possible at the moment.</source>
+        <translation>Räumliche Adaptivität für transiente gekoppelte Probleme ist derzeit nicht möglich.</translation>
     </message>
     <message>
-      <source>Both space and time adaptivity at the same time not possible at the moment.</source>
-      <translation>Räumliche und zeitliche Adaptivität gleichzeitig sind derzeit nicht möglich.</translation>
+        <source>Both space and time adaptivity at the same time not possible at the moment.</source>
+        <translation>Räumliche und zeitliche Adaptivität gleichzeitig sind derzeit nicht möglich.</translation>
     </message>
     <message>
-      <source>Select higher order of time method to use adaptivity.</source>
-      <translation>Wählen Sie ein Zeitverfahren höherer Ordnung, um Adaptivität zu verwenden.</translation>
+        <source>Select higher order of time method to use adaptivity.</source>
+        <translation>Wählen Sie ein Zeitverfahren höherer Ordnung, um Adaptivität zu verwenden.</translation>
     </message>
     <message>
-      <source>Matrix and RHS will be saved on the disk and this will slow down the calculation. You may disable it in application settings.</source>
-      <translation>Matrix und rechte Seite werden auf die Festplatte geschrieben, was die Berechnung verlangsamt. Sie können dies in den Programmeinstellungen abschalten.</translation>
+        <source>Matrix and RHS will be saved on the disk and this will slow down the calculation. You may disable it in application settings.</source>
+        <translation>Matrix und rechte Seite werden auf die Festplatte geschrieben, was die Berechnung verlangsamt. Sie können dies in den Programmeinstellungen abschalten.</translation>
     </message>
     <message>
-      <source>Elapsed time: %1 s</source>
-      <translation>Verstrichene Zeit: %1 s</translation>
+        <source>Elapsed time: %1 s</source>
+        <translation>Verstrichene Zeit: %1 s</translation>
     </message>
     <message>
-      <source>Solver (Newton)</source>
-      <translation>Löser (Newton)</translation>
+        <source>Damping coefficient below minimum.</source>
+        <translation>Dämpfungsbeiwert unter dem Minimum.</translation>
     </message>
     <message>
-      <source>Newton solver did not converge.</source>
-      <translation>Das Newton-Verfahren konvergierte nicht.</translation>
+        <source>Residual norm exceeded limit.</source>
+        <translation>Norm des Residuums überschritt die Grenze.</translation>
     </message>
     <message>
-      <source>Damping coefficient below minimum.</source>
-      <translation>Dämpfungsbeiwert unter dem Minimum.</translation>
+        <source>Number of iterations exceeded limit.</source>
+        <translation>Anzahl der Iterationen überschritt die Grenze.</translation>
     </message>
     <message>
-      <source>Residual norm exceeded limit.</source>
-      <translation>Norm des Residuums überschritt die Grenze.</translation>
+        <source>An unknown exception occurred in solver and has been ignored</source>
+        <translation>Im Löser ist eine unbekannte Ausnahme aufgetreten und wurde übergangen</translation>
     </message>
     <message>
-      <source>Number of iterations exceeded limit.</source>
-      <translation>Anzahl der Iterationen überschritt die Grenze.</translation>
+        <source>No field defined</source>
+        <translation>Kein Feld definiert</translation>
     </message>
     <message>
-      <source>An error occurred in Newton solver.</source>
-      <translation>Im Newton-Verfahren ist ein Fehler aufgetreten.</translation>
+        <source>Total time is zero</source>
+        <translation>Die Gesamtzeit ist null</translation>
     </message>
     <message>
-      <source>Newton solver failed from unknown reason.</source>
-      <translation>Das Newton-Verfahren schlug aus unbekanntem Grund fehl.</translation>
+        <source>Time method tolerance is zero</source>
+        <translation>Die Toleranz des Zeitverfahrens ist null</translation>
     </message>
     <message>
-      <source>An unknown exception occurred in solver and has been ignored</source>
-      <translation>Im Löser ist eine unbekannte Ausnahme aufgetreten und wurde übergangen</translation>
+        <source>Initial step size is negative</source>
+        <translation>Die anfängliche Schrittweite ist negativ</translation>
     </message>
     <message>
-      <source>No field defined</source>
-      <translation>Kein Feld definiert</translation>
+        <source>Could not create mesh</source>
+        <translation>Das Netz konnte nicht erzeugt werden</translation>
     </message>
     <message>
-      <source>Total time is zero</source>
-      <translation>Die Gesamtzeit ist null</translation>
+        <source>Cannot create solver.</source>
+        <translation>Der Löser kann nicht angelegt werden.</translation>
     </message>
     <message>
-      <source>Time method tolerance is zero</source>
-      <translation>Die Toleranz des Zeitverfahrens ist null</translation>
+        <source>Transient callback</source>
+        <translation>Rückruf des Zeitschritts</translation>
     </message>
     <message>
-      <source>Initial step size is negative</source>
-      <translation>Die anfängliche Schrittweite ist negativ</translation>
+        <source>Adaptivity callback</source>
+        <translation>Rückruf der Adaptivität</translation>
     </message>
     <message>
-      <source>Could not create mesh</source>
-      <translation>Das Netz konnte nicht erzeugt werden</translation>
+        <source>Solver (%1)</source>
+        <translation>Löser (%1)</translation>
     </message>
     <message>
-      <source>Cannot create solver.</source>
-      <translation>Der Löser kann nicht angelegt werden.</translation>
+        <source>Transient step %1 (actual time: %3 s, %2 %)</source>
+        <translation>Zeitschritt %1 (aktuelle Zeit: %3 s, %2 %)</translation>
     </message>
     <message>
-      <source>Transient callback</source>
-      <translation>Rückruf des Zeitschritts</translation>
+        <source>Transient step %1/%2 (actual time: %3 s)</source>
+        <translation>Zeitschritt %1/%2 (aktuelle Zeit: %3 s)</translation>
     </message>
     <message>
-      <source>Adaptivity callback</source>
-      <translation>Rückruf der Adaptivität</translation>
+        <source>Field solving (single analysis)</source>
+        <translation>Lösung des Feldes (einzelne Analyse)</translation>
     </message>
     <message>
-      <source>Solver (%1)</source>
-      <translation>Löser (%1)</translation>
+        <source>Fields solving (coupled analysis)</source>
+        <translation>Lösung der Felder (gekoppelte Analyse)</translation>
     </message>
     <message>
-      <source>Transient step %1 (actual time: %3 s, %2 %)</source>
-      <translation>Zeitschritt %1 (aktuelle Zeit: %3 s, %2 %)</translation>
+        <source>%1 &apos;%2&apos;: %3</source>
+        <translation>%1 &apos;%2&apos;: %3</translation>
     </message>
     <message>
-      <source>Transient step %1/%2 (actual time: %3 s)</source>
-      <translation>Zeitschritt %1/%2 (aktuelle Zeit: %3 s)</translation>
+        <source>Boundary condition</source>
+        <translation>Randbedingung</translation>
     </message>
     <message>
-      <source>Field solving (single analysis)</source>
-      <translation>Lösung des Feldes (einzelne Analyse)</translation>
+        <source>Material</source>
+        <translation>Material</translation>
     </message>
     <message>
-      <source>Fields solving (coupled analysis)</source>
-      <translation>Lösung der Felder (gekoppelte Analyse)</translation>
+        <source>Material &apos;%1&apos; gives &apos;%2&apos; as a table, which a linear solver does not use: choose the Picard or Newton solver for field &apos;%3&apos;.</source>
+        <translation>Das Material &apos;%1&apos; gibt &apos;%2&apos; als Tabelle an, die ein linearer Löser nicht verwendet: wählen Sie für das Feld &apos;%3&apos; den Picard- oder den Newton-Löser.</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Picard solver stagnates: the change of the solution no longer falls.</source>
+        <translation>Der Picard-Löser stagniert: die Änderung der Lösung nimmt nicht mehr ab.</translation>
+    </message>
+    <message>
+        <source>%1 solver did not converge.</source>
+        <translation>Der %1-Löser ist nicht konvergiert.</translation>
+    </message>
+    <message>
+        <source>An error occurred in %1 solver.</source>
+        <translation>Im %1-Löser ist ein Fehler aufgetreten.</translation>
+    </message>
+    <message>
+        <source>%1 solver failed from unknown reason.</source>
+        <translation>Der %1-Löser ist aus unbekanntem Grund gescheitert.</translation>
+    </message>
+    <message>
+        <source>Removing solutions on time step %1</source>
+        <translation>Lösungen im Zeitschritt %1 werden entfernt</translation>
+    </message>
+</context>
+<context>
     <name>ProblemSolver</name>
     <message>
-      <source>Solver (%1)</source>
-      <translation>Löser (%1)</translation>
+        <source>Solver (%1)</source>
+        <translation>Löser (%1)</translation>
     </message>
     <message>
-      <source>Linear solver: %1</source>
-      <translation>Linearer Löser: %1</translation>
-    </message>
-  </context>
-  <context>
-    <name>ProblemTreeReader</name>
-    <message>
-      <source>Value '%1' cannot be evaluated.</source>
-      <translation>Der Wert '%1' kann nicht ausgewertet werden.</translation>
+        <source>Linear solver: %1</source>
+        <translation>Linearer Löser: %1</translation>
     </message>
     <message>
-      <source>The problem file refers to %1 %2, which it does not hold.</source>
-      <translation>Die Problemdatei verweist auf %1 %2, den sie nicht enthält.</translation>
+        <source>Space type %1 is not supported</source>
+        <translation>Der Raumtyp %1 wird nicht unterstützt</translation>
     </message>
     <message>
-      <source>node</source>
-      <translation>Knoten</translation>
+        <source>Problem is not meshed</source>
+        <translation>Das Problem ist nicht vernetzt</translation>
     </message>
     <message>
-      <source>edge</source>
-      <translation>Kante</translation>
+        <source>Iterative solver statistics: %1 iterations, residual %2</source>
+        <translation>Statistik des iterativen Lösers: %1 Iterationen, Residuum %2</translation>
     </message>
     <message>
-      <source>label</source>
-      <translation>Marke</translation>
+        <source>DOF is zero</source>
+        <translation>Die Anzahl der Freiheitsgrade ist null</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Number of DOFs: %1</source>
+        <translation>Anzahl der Freiheitsgrade: %1</translation>
+    </message>
+    <message>
+        <source>Solver failed: %1</source>
+        <translation>Der Löser ist gescheitert: %1</translation>
+    </message>
+    <message>
+        <source>Initial time step</source>
+        <translation>Anfangszeitschritt</translation>
+    </message>
+    <message>
+        <source>Adaptivity step: %1 (error: %2, DOFs: %3/%4)</source>
+        <translation>Adaptivitätsschritt: %1 (Fehler: %2, Freiheitsgrade: %3/%4)</translation>
+    </message>
+    <message>
+        <source>Adaptive process failed: %1</source>
+        <translation>Der adaptive Vorgang ist gescheitert: %1</translation>
+    </message>
+</context>
+<context>
     <name>ProblemWidget</name>
     <message>
-      <source>Properties</source>
-      <translation>Eigenschaften</translation>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
     </message>
     <message>
-      <source>Ctrl+1</source>
-      <translation>Ctrl+1</translation>
+        <source>Ctrl+1</source>
+        <translation>Ctrl+1</translation>
     </message>
     <message>
-      <source>Coordinate type:</source>
-      <translation>Koordinatentyp:</translation>
+        <source>Coordinate type:</source>
+        <translation>Koordinatentyp:</translation>
     </message>
     <message>
-      <source>Mesh type:</source>
-      <translation>Netztyp:</translation>
+        <source>Mesh type:</source>
+        <translation>Netztyp:</translation>
     </message>
     <message>
-      <source>General</source>
-      <translation>Allgemein</translation>
+        <source>General</source>
+        <translation>Allgemein</translation>
     </message>
     <message>
-      <source>Physical fields</source>
-      <translation>Physikalische Felder</translation>
+        <source>Physical fields</source>
+        <translation>Physikalische Felder</translation>
     </message>
     <message>
-      <source>Couplings</source>
-      <translation>Kopplungen</translation>
+        <source>Couplings</source>
+        <translation>Kopplungen</translation>
     </message>
     <message>
-      <source>Frequency (Hz):</source>
-      <translation>Frequenz (Hz):</translation>
+        <source>Frequency (Hz):</source>
+        <translation>Frequenz (Hz):</translation>
     </message>
     <message>
-      <source>Harmonic analysis</source>
-      <translation>Harmonische Analyse</translation>
+        <source>Harmonic analysis</source>
+        <translation>Harmonische Analyse</translation>
     </message>
     <message>
-      <source>Number of constant steps:</source>
-      <translation>Anzahl der konstanten Schritte:</translation>
+        <source>Number of constant steps:</source>
+        <translation>Anzahl der konstanten Schritte:</translation>
     </message>
     <message>
-      <source>Method:</source>
-      <translation>Verfahren:</translation>
+        <source>Method:</source>
+        <translation>Verfahren:</translation>
     </message>
     <message>
-      <source>Order:</source>
-      <translation>Ordnung:</translation>
+        <source>Order:</source>
+        <translation>Ordnung:</translation>
     </message>
     <message>
-      <source>Tolerance:</source>
-      <translation>Toleranz:</translation>
+        <source>Tolerance:</source>
+        <translation>Toleranz:</translation>
     </message>
     <message>
-      <source>Initial time step:</source>
-      <translation>Anfänglicher Zeitschritt:</translation>
+        <source>Initial time step:</source>
+        <translation>Anfänglicher Zeitschritt:</translation>
     </message>
     <message>
-      <source>Constant time step:</source>
-      <translation>Konstanter Zeitschritt:</translation>
+        <source>Constant time step:</source>
+        <translation>Konstanter Zeitschritt:</translation>
     </message>
     <message>
-      <source>Transient analysis</source>
-      <translation>Transiente Analyse</translation>
+        <source>Transient analysis</source>
+        <translation>Transiente Analyse</translation>
     </message>
     <message>
-      <source>Apply</source>
-      <translation>Anwenden</translation>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
     <message>
-      <source>Script</source>
-      <translation>Skript</translation>
+        <source>Script</source>
+        <translation>Skript</translation>
     </message>
     <message>
-      <source>Number of steps:</source>
-      <translation>Anzahl der Schritte:</translation>
+        <source>Number of steps:</source>
+        <translation>Anzahl der Schritte:</translation>
     </message>
     <message>
-      <source>Approx. number of steps:</source>
-      <translation>Ungefähre Anzahl der Schritte:</translation>
+        <source>Approx. number of steps:</source>
+        <translation>Ungefähre Anzahl der Schritte:</translation>
     </message>
     <message>
-      <source>Error: %1</source>
-      <translation>Fehler: %1</translation>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PyField</name>
     <message>
-      <source>Matrix file does not exist.</source>
-      <translation>Die Matrixdatei existiert nicht.</translation>
+        <source>Matrix file does not exist.</source>
+        <translation>Die Matrixdatei existiert nicht.</translation>
     </message>
     <message>
-      <source>RHS file does not exist.</source>
-      <translation>Die Datei der rechten Seite existiert nicht.</translation>
+        <source>RHS file does not exist.</source>
+        <translation>Die Datei der rechten Seite existiert nicht.</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Invalid argument. Valid keys: %1</source>
+        <translation>Ungültiges Argument. Gültige Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Invalid field id. Valid keys: %1</source>
+        <translation>Ungültige Feldkennung. Gültige Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Invalid field id. Plugin %1 cannot be loaded</source>
+        <translation>Ungültige Feldkennung. Das Plug-in %1 kann nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; is no longer part of the problem.</source>
+        <translation>Das Feld &apos;%1&apos; gehört nicht mehr zum Problem.</translation>
+    </message>
+    <message>
+        <source>Number of refinements is out of range (0 - 5).</source>
+        <translation>Die Anzahl der Verfeinerungen liegt außerhalb des Bereichs (0 - 5).</translation>
+    </message>
+    <message>
+        <source>Polynomial order is out of range (1 - 10).</source>
+        <translation>Der Polynomgrad liegt außerhalb des Bereichs (1 - 10).</translation>
+    </message>
+    <message>
+        <source>Time skip must be greater than or equal to zero.</source>
+        <translation>Der Zeitabstand muss größer oder gleich null sein.</translation>
+    </message>
+    <message>
+        <source>Wrong boundary type &apos;%1&apos;.</source>
+        <translation>Falscher Randbedingungstyp &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Wrong parameter &apos;%1&apos;.</source>
+        <translation>Falscher Parameter &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Size doesn&apos;t match (%1 &gt; %2).</source>
+        <translation>Größe stimmt nicht überein (%1 &gt; %2).</translation>
+    </message>
+    <message>
+        <source>Size doesn&apos;t match (%1 &lt; %2).</source>
+        <translation>Größe stimmt nicht überein (%1 &lt; %2).</translation>
+    </message>
+    <message>
+        <source>Invalid parameter &apos;%1&apos;. Valid parameters: %2</source>
+        <translation>Ungültiger Parameter &apos;%1&apos;. Gültige Parameter: %2</translation>
+    </message>
+    <message>
+        <source>Invalid parameter &apos;%1&apos;. Valid parameters are &apos;constant&apos; or &apos;linear&apos;.</source>
+        <translation>Ungültiger Parameter &apos;%1&apos;. Gültige Parameter sind &apos;constant&apos; oder &apos;linear&apos;.</translation>
+    </message>
+    <message>
+        <source>Invalid parameter &apos;%1&apos;. Valid parameters are &apos;first&apos; or &apos;second&apos;.</source>
+        <translation>Ungültiger Parameter &apos;%1&apos;. Gültige Parameter sind &apos;first&apos; oder &apos;second&apos;.</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; already exists.</source>
+        <translation>Die Randbedingung &apos;%1&apos; existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Die Randbedingung &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; already exists.</source>
+        <translation>Das Material &apos;%1&apos; existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Das Material &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Problem is not solved.</source>
+        <translation>Das Problem ist nicht gelöst.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; has no %2 solution.</source>
+        <translation>Das Feld &apos;%1&apos; hat keine Lösung der Art %2.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; has no %2 solution at time step %3 and adaptivity step %4.</source>
+        <translation>Das Feld &apos;%1&apos; hat keine Lösung der Art %2 im Zeitschritt %3 und Adaptivitätsschritt %4.</translation>
+    </message>
+    <message>
+        <source>Reference solution does not exist.</source>
+        <translation>Die Referenzlösung existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Time step is out of range (0 - %1).</source>
+        <translation>Der Zeitschritt liegt außerhalb des Bereichs (0 - %1).</translation>
+    </message>
+    <message>
+        <source>Adaptivity step is out of range. (0 to %1).</source>
+        <translation>Der Adaptivitätsschritt liegt außerhalb des Bereichs (0 bis %1).</translation>
+    </message>
+    <message>
+        <source>Solution is not adaptive.</source>
+        <translation>Die Lösung ist nicht adaptiv.</translation>
+    </message>
+    <message>
+        <source>Problem is not meshed.</source>
+        <translation>Das Problem ist nicht vernetzt.</translation>
+    </message>
+    <message>
+        <source>The solution has no components.</source>
+        <translation>Die Lösung hat keine Komponenten.</translation>
+    </message>
+    <message>
+        <source>Edge index must be between 0 and &apos;%1&apos;.</source>
+        <translation>Der Index der Kante muss zwischen 0 und &apos;%1&apos; liegen.</translation>
+    </message>
+    <message>
+        <source>Label index must be between 0 and &apos;%1&apos;.</source>
+        <translation>Der Index der Marke muss zwischen 0 und &apos;%1&apos; liegen.</translation>
+    </message>
+    <message>
+        <source>Label with index &apos;%1&apos; is &apos;none&apos;.</source>
+        <translation>Die Marke mit dem Index &apos;%1&apos; ist &apos;none&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>PyGeometry</name>
+    <message>
+        <source>Radial component must be greater then or equal to zero.</source>
+        <translation>Die radiale Komponente muss größer oder gleich null sein.</translation>
+    </message>
+    <message>
+        <source>Angle &apos;%1&apos; is out of range.</source>
+        <translation>Der Winkel &apos;%1&apos; liegt außerhalb des Bereichs.</translation>
+    </message>
+    <message>
+        <source>Segments &apos;%1&apos; is out of range.</source>
+        <translation>Die Anzahl der Segmente &apos;%1&apos; liegt außerhalb des Bereichs.</translation>
+    </message>
+    <message>
+        <source>Area must be positive.</source>
+        <translation>Die Fläche muss positiv sein.</translation>
+    </message>
+    <message>
+        <source>Invalid field id &apos;%1&apos;.</source>
+        <translation>Ungültige Feldkennung &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Number of refinements &apos;%1&apos; is out of range (0 - 10).</source>
+        <translation>Die Anzahl der Verfeinerungen &apos;%1&apos; liegt außerhalb des Bereichs (0 - 10).</translation>
+    </message>
+    <message>
+        <source>Polynomial order &apos;%1&apos; is out of range (1 - 10).</source>
+        <translation>Der Polynomgrad &apos;%1&apos; liegt außerhalb des Bereichs (1 - 10).</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Die Randbedingung &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; doesn&apos;t exists.</source>
+        <translation>Das Material &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Node already exist.</source>
+        <translation>Der Knoten existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Edge already exist.</source>
+        <translation>Die Kante existiert bereits.</translation>
+    </message>
+    <message>
+        <source>Geometry does not contain nodes.</source>
+        <translation>Die Geometrie enthält keine Knoten.</translation>
+    </message>
+    <message>
+        <source>Start node index is the same as index of end node.</source>
+        <translation>Der Index des Anfangsknotens ist gleich dem des Endknotens.</translation>
+    </message>
+    <message>
+        <source>Node with index &apos;%1&apos; does not exist.</source>
+        <translation>Der Knoten mit dem Index &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>No edges are defined.</source>
+        <translation>Es sind keine Kanten definiert.</translation>
+    </message>
+    <message>
+        <source>Edge index must be between 0 and &apos;%1&apos;.</source>
+        <translation>Der Index der Kante muss zwischen 0 und &apos;%1&apos; liegen.</translation>
+    </message>
+    <message>
+        <source>Label already exist.</source>
+        <translation>Die Marke existiert bereits.</translation>
+    </message>
+    <message>
+        <source>No labels are defined.</source>
+        <translation>Es sind keine Marken definiert.</translation>
+    </message>
+    <message>
+        <source>Label index must be between 0 and &apos;%1&apos;.</source>
+        <translation>Der Index der Marke muss zwischen 0 und &apos;%1&apos; liegen.</translation>
+    </message>
+    <message>
+        <source>Node index must be between 0 and &apos;%1&apos;.</source>
+        <translation>Der Index des Knotens muss zwischen 0 und &apos;%1&apos; liegen.</translation>
+    </message>
+    <message>
+        <source>There are no nodes around the point [%1, %2].</source>
+        <translation>Um den Punkt [%1, %2] liegen keine Knoten.</translation>
+    </message>
+    <message>
+        <source>There are no edges around the point [%1, %2].</source>
+        <translation>Um den Punkt [%1, %2] liegen keine Kanten.</translation>
+    </message>
+    <message>
+        <source>There are no labels around the point [%1, %2].</source>
+        <translation>Um den Punkt [%1, %2] liegen keine Marken.</translation>
+    </message>
+</context>
+<context>
     <name>PyOptions</name>
     <message>
-      <source>Number of threads is out of range (1 - %1).</source>
-      <translation>Die Anzahl der Threads liegt außerhalb des Bereichs (1 - %1).</translation>
+        <source>Number of threads is out of range (1 - %1).</source>
+        <translation>Die Anzahl der Threads liegt außerhalb des Bereichs (1 - %1).</translation>
     </message>
     <message>
-      <source>Invalid argument. Valid keys: %1</source>
-      <translation>Ungültiges Argument. Gültige Schlüssel: %1</translation>
+        <source>Invalid argument. Valid keys: %1</source>
+        <translation>Ungültiges Argument. Gültige Schlüssel: %1</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Cache size is out of range (2 - 50).</source>
+        <translation>Die Größe des Caches liegt außerhalb des Bereichs (2 - 50).</translation>
+    </message>
+</context>
+<context>
+    <name>PyParticleTracing</name>
+    <message>
+        <source>Number of particles is out of range (1 - 200).</source>
+        <translation>Die Anzahl der Teilchen liegt außerhalb des Bereichs (1 - 200).</translation>
+    </message>
+    <message>
+        <source>Particles dispersion cannot be negative.</source>
+        <translation>Die Streuung der Teilchen kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Value of position is not defined.</source>
+        <translation>Der Wert der Position ist nicht definiert.</translation>
+    </message>
+    <message>
+        <source>The x coordinate is out of range.</source>
+        <translation>Die x-Koordinate liegt außerhalb des Bereichs.</translation>
+    </message>
+    <message>
+        <source>The y coordinate is out of range.</source>
+        <translation>Die y-Koordinate liegt außerhalb des Bereichs.</translation>
+    </message>
+    <message>
+        <source>Value of velocity is not defined.</source>
+        <translation>Der Wert der Geschwindigkeit ist nicht definiert.</translation>
+    </message>
+    <message>
+        <source>Particle mass cannot be negative.</source>
+        <translation>Die Masse des Teilchens kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Coefficient of restitution must be between 0 (collide inelastically) and 1 (collide elastically).</source>
+        <translation>Die Stoßzahl muss zwischen 0 (unelastischer Stoß) und 1 (elastischer Stoß) liegen.</translation>
+    </message>
+    <message>
+        <source>Drag force density cannot be negative.</source>
+        <translation>Die Dichte für die Widerstandskraft kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Drag force area cannot be negative.</source>
+        <translation>Die Bezugsfläche der Widerstandskraft kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Drag force coefficient cannot be negative.</source>
+        <translation>Der Widerstandsbeiwert kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Value of force is not defined.</source>
+        <translation>Der Wert der Kraft ist nicht definiert.</translation>
+    </message>
+    <message>
+        <source>Invalid argument. Valid keys: %1</source>
+        <translation>Ungültiges Argument. Gültige Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Maximum relative error cannot be negative.</source>
+        <translation>Der größte relative Fehler kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Maximum number of steps is out of range (10 - 1e5).</source>
+        <translation>Die größte Anzahl der Schritte liegt außerhalb des Bereichs (10 - 1e5).</translation>
+    </message>
+    <message>
+        <source>Maximum step cannot be negative.</source>
+        <translation>Der größte Schritt kann nicht negativ sein.</translation>
+    </message>
+    <message>
+        <source>Number of multiple show particles is out of range (1 - 500).</source>
+        <translation>Die Anzahl der mehrfach gezeigten Teilchen liegt außerhalb des Bereichs (1 - 500).</translation>
+    </message>
+    <message>
+        <source>Problem is not solved.</source>
+        <translation>Das Problem ist nicht gelöst.</translation>
+    </message>
+    <message>
+        <source>Number of initial positions is not equal to number of particles.</source>
+        <translation>Die Anzahl der Anfangspositionen ist ungleich der Anzahl der Teilchen.</translation>
+    </message>
+    <message>
+        <source>Number of initial velocities is not equal to number of particles.</source>
+        <translation>Die Anzahl der Anfangsgeschwindigkeiten ist ungleich der Anzahl der Teilchen.</translation>
+    </message>
+    <message>
+        <source>Number of particle charges is not equal to number of particles.</source>
+        <translation>Die Anzahl der Teilchenladungen ist ungleich der Anzahl der Teilchen.</translation>
+    </message>
+    <message>
+        <source>Number of partical masses is not equal to number of particles.</source>
+        <translation>Die Anzahl der Teilchenmassen ist ungleich der Anzahl der Teilchen.</translation>
+    </message>
+    <message>
+        <source>Trajectories of particles are not solved.</source>
+        <translation>Die Bahnen der Teilchen sind nicht berechnet.</translation>
+    </message>
+</context>
+<context>
+    <name>PyProblem</name>
+    <message>
+        <source>Invalid argument. Valid keys: %1</source>
+        <translation>Ungültiges Argument. Gültige Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Problem is not solved.</source>
+        <translation>Das Problem ist nicht gelöst.</translation>
+    </message>
+    <message>
+        <source>No fields are defined.</source>
+        <translation>Es sind keine Felder definiert.</translation>
+    </message>
+    <message>
+        <source>Source field &apos;%1&apos; is not defined.</source>
+        <translation>Das Quellfeld &apos;%1&apos; ist nicht definiert.</translation>
+    </message>
+    <message>
+        <source>Target field &apos;%1&apos; is not defined.</source>
+        <translation>Das Zielfeld &apos;%1&apos; ist nicht definiert.</translation>
+    </message>
+    <message>
+        <source>Coupling &apos;%1&apos; + &apos;%2&apos; doesn&apos;t exists.</source>
+        <translation>Die Kopplung &apos;%1&apos; + &apos;%2&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The frequency must be positive.</source>
+        <translation>Die Frequenz muss positiv sein.</translation>
+    </message>
+    <message>
+        <source>Number of time method order must be greater than 1.</source>
+        <translation>Die Ordnung des Zeitverfahrens muss größer als 1 sein.</translation>
+    </message>
+    <message>
+        <source>The time method tolerance must be positive.</source>
+        <translation>Die Toleranz des Zeitverfahrens muss positiv sein.</translation>
+    </message>
+    <message>
+        <source>Initial time step must be positive.</source>
+        <translation>Der Anfangszeitschritt muss positiv sein.</translation>
+    </message>
+    <message>
+        <source>Number of time steps must be greater than 1.</source>
+        <translation>Die Anzahl der Zeitschritte muss größer als 1 sein.</translation>
+    </message>
+    <message>
+        <source>The total time must be positive.</source>
+        <translation>Die Gesamtzeit muss positiv sein.</translation>
+    </message>
+    <message>
+        <source>Invalid coupling type key. Valid keys: %1</source>
+        <translation>Ungültiger Schlüssel des Kopplungstyps. Gültige Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Problem is not meshed.</source>
+        <translation>Das Problem ist nicht vernetzt.</translation>
+    </message>
+    <message>
+        <source>Problem is not transient.</source>
+        <translation>Das Problem ist nicht zeitabhängig.</translation>
+    </message>
+</context>
+<context>
+    <name>PyView</name>
+    <message>
+        <source>No view is available.</source>
+        <translation>Es ist keine Ansicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Component must be in the range from 1 to %1.</source>
+        <translation>Die Komponente muss im Bereich von 1 bis %1 liegen.</translation>
+    </message>
+    <message>
+        <source>Problem is not solved.</source>
+        <translation>Das Problem ist nicht gelöst.</translation>
+    </message>
+    <message>
+        <source>Time step must be in the range from 0 to %1.</source>
+        <translation>Der Zeitschritt muss im Bereich von 0 bis %1 liegen.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; does not have solution for time step %2 (%3 s).</source>
+        <translation>Das Feld &apos;%1&apos; hat keine Lösung für den Zeitschritt %2 (%3 s).</translation>
+    </message>
+    <message>
+        <source>Adaptivity step for active field (%1) must be in the range from 0 to %2.</source>
+        <translation>Der Adaptivitätsschritt des aktiven Feldes (%1) muss im Bereich von 0 bis %2 liegen.</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; was not solved with space adaptivity.</source>
+        <translation>Das Feld &apos;%1&apos; wurde nicht mit räumlicher Adaptivität gelöst.</translation>
+    </message>
+    <message>
+        <source>The 2-D post-processor is not available.</source>
+        <translation>Der 2D-Postprozessor ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Invalid argument. Valid keys: %1</source>
+        <translation>Ungültiges Argument. Gültige Schlüssel: %1</translation>
+    </message>
+    <message>
+        <source>No field is active.</source>
+        <translation>Es ist kein Feld aktiv.</translation>
+    </message>
+    <message>
+        <source>Problem is not meshed.</source>
+        <translation>Das Problem ist nicht vernetzt.</translation>
+    </message>
+</context>
+<context>
     <name>PythonBrowserView</name>
     <message>
-      <source>Browser</source>
-      <translation>Browser</translation>
+        <source>Browser</source>
+        <translation>Browser</translation>
     </message>
     <message>
-      <source>Name</source>
-      <translation>Name</translation>
+        <source>Name</source>
+        <translation>Name</translation>
     </message>
     <message>
-      <source>Type</source>
-      <translation>Typ</translation>
+        <source>Type</source>
+        <translation>Typ</translation>
     </message>
     <message>
-      <source>Value</source>
-      <translation>Wert</translation>
+        <source>Value</source>
+        <translation>Wert</translation>
     </message>
     <message>
-      <source>Copy name</source>
-      <translation>Namen kopieren</translation>
+        <source>Copy name</source>
+        <translation>Namen kopieren</translation>
     </message>
     <message>
-      <source>Copy value</source>
-      <translation>Wert kopieren</translation>
+        <source>Copy value</source>
+        <translation>Wert kopieren</translation>
     </message>
     <message>
-      <source>&amp;Delete</source>
-      <translation>&amp;Löschen</translation>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
     </message>
     <message>
-      <source>Variables</source>
-      <translation>Variablen</translation>
+        <source>Variables</source>
+        <translation>Variablen</translation>
     </message>
     <message>
-      <source>Other</source>
-      <translation>Sonstiges</translation>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
     </message>
     <message>
-      <source>Functions</source>
-      <translation>Funktionen</translation>
+        <source>Functions</source>
+        <translation>Funktionen</translation>
     </message>
     <message>
-      <source>Classes</source>
-      <translation>Klassen</translation>
+        <source>Classes</source>
+        <translation>Klassen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PythonEditorDialog</name>
     <message>
-      <source>Ready</source>
-      <translation>Bereit</translation>
+        <source>Ready</source>
+        <translation>Bereit</translation>
     </message>
     <message>
-      <source>&amp;New</source>
-      <translation>&amp;Neu</translation>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
     </message>
     <message>
-      <source>&amp;Open...</source>
-      <translation>Ö&amp;ffnen...</translation>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
-      <source>&amp;Save</source>
-      <translation>&amp;Speichern</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
-      <source>Save &amp;as...</source>
-      <translation>Speichern &amp;unter...</translation>
+        <source>Save &amp;as...</source>
+        <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
-      <source>Save console output as...</source>
-      <translation>Konsolenausgabe speichern unter...</translation>
+        <source>Save console output as...</source>
+        <translation>Konsolenausgabe speichern unter...</translation>
     </message>
     <message>
-      <source>&amp;Close</source>
-      <translation>S&amp;chließen</translation>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
-      <source>&amp;Print</source>
-      <translation>&amp;Drucken</translation>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
     </message>
     <message>
-      <source>&amp;Undo</source>
-      <translation>&amp;Rückgängig</translation>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
     </message>
     <message>
-      <source>&amp;Redo</source>
-      <translation>&amp;Wiederholen</translation>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
     </message>
     <message>
-      <source>Cu&amp;t</source>
-      <translation>&amp;Ausschneiden</translation>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
     </message>
     <message>
-      <source>&amp;Copy</source>
-      <translation>&amp;Kopieren</translation>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
     </message>
     <message>
-      <source>&amp;Paste</source>
-      <translation>&amp;Einfügen</translation>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
     </message>
     <message>
-      <source>&amp;Find</source>
-      <translation>&amp;Suchen</translation>
+        <source>&amp;Find</source>
+        <translation>&amp;Suchen</translation>
     </message>
     <message>
-      <source>Find &amp;next</source>
-      <translation>&amp;Weitersuchen</translation>
+        <source>Find &amp;next</source>
+        <translation>&amp;Weitersuchen</translation>
     </message>
     <message>
-      <source>Replace</source>
-      <translation>Ersetzen</translation>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
     </message>
     <message>
-      <source>Indent</source>
-      <translation>Einrücken</translation>
+        <source>Indent</source>
+        <translation>Einrücken</translation>
     </message>
     <message>
-      <source>Ctrl+&gt;</source>
-      <translation>Ctrl+&gt;</translation>
+        <source>Ctrl+&gt;</source>
+        <translation>Ctrl+&gt;</translation>
     </message>
     <message>
-      <source>Unindent</source>
-      <translation>Ausrücken</translation>
+        <source>Unindent</source>
+        <translation>Ausrücken</translation>
     </message>
     <message>
-      <source>Ctrl+&lt;</source>
-      <translation>Ctrl+&lt;</translation>
+        <source>Ctrl+&lt;</source>
+        <translation>Ctrl+&lt;</translation>
     </message>
     <message>
-      <source>Toggle comment selection</source>
-      <translation>Auswahl aus-/einkommentieren</translation>
+        <source>Toggle comment selection</source>
+        <translation>Auswahl aus-/einkommentieren</translation>
     </message>
     <message>
-      <source>Ctrl+/</source>
-      <translation>Ctrl+/</translation>
+        <source>Ctrl+/</source>
+        <translation>Ctrl+/</translation>
     </message>
     <message>
-      <source>Goto line</source>
-      <translation>Gehe zu Zeile</translation>
+        <source>Goto line</source>
+        <translation>Gehe zu Zeile</translation>
     </message>
     <message>
-      <source>Alt+G</source>
-      <translation>Alt+G</translation>
+        <source>Alt+G</source>
+        <translation>Alt+G</translation>
     </message>
     <message>
-      <source>&amp;Run Python script</source>
-      <translation>Python-Skript &amp;ausführen</translation>
+        <source>&amp;Run Python script</source>
+        <translation>Python-Skript &amp;ausführen</translation>
     </message>
     <message>
-      <source>Ctrl+R</source>
-      <translation>Ctrl+R</translation>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
     </message>
     <message>
-      <source>Stop Python script</source>
-      <translation>Python-Skript anhalten</translation>
+        <source>Stop Python script</source>
+        <translation>Python-Skript anhalten</translation>
     </message>
     <message>
-      <source>Replace tabs with spaces</source>
-      <translation>Tabulatoren durch Leerzeichen ersetzen</translation>
+        <source>Replace tabs with spaces</source>
+        <translation>Tabulatoren durch Leerzeichen ersetzen</translation>
     </message>
     <message>
-      <source>&amp;Check Python script (PyLint)</source>
-      <translation>Python-Skript &amp;prüfen (PyLint)</translation>
+        <source>&amp;Check Python script (PyLint)</source>
+        <translation>Python-Skript &amp;prüfen (PyLint)</translation>
     </message>
     <message>
-      <source>Alt+C</source>
-      <translation>Alt+C</translation>
+        <source>Alt+C</source>
+        <translation>Alt+C</translation>
     </message>
     <message>
-      <source>PyFlakes enabled</source>
-      <translation>PyFlakes eingeschaltet</translation>
+        <source>PyFlakes enabled</source>
+        <translation>PyFlakes eingeschaltet</translation>
     </message>
     <message>
-      <source>PyLint enabled</source>
-      <translation>PyLint eingeschaltet</translation>
+        <source>PyLint enabled</source>
+        <translation>PyLint eingeschaltet</translation>
     </message>
     <message>
-      <source>Print stacktrace</source>
-      <translation>Aufrufliste ausgeben</translation>
+        <source>Print stacktrace</source>
+        <translation>Aufrufliste ausgeben</translation>
     </message>
     <message>
-      <source>Profiler enabled</source>
-      <translation>Profiler eingeschaltet</translation>
+        <source>Profiler enabled</source>
+        <translation>Profiler eingeschaltet</translation>
     </message>
     <message>
-      <source>E&amp;xit</source>
-      <translation>&amp;Beenden</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
-      <source>Ctrl+Q</source>
-      <translation>Ctrl+Q</translation>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>&amp;Hilfe</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
-      <source>&amp;Keyword List</source>
-      <translation>&amp;Schlüsselwörter</translation>
+        <source>&amp;Keyword List</source>
+        <translation>&amp;Schlüsselwörter</translation>
     </message>
     <message>
-      <source>About &amp;Codrel</source>
-      <translation>Über &amp;Codrel</translation>
+        <source>About &amp;Codrel</source>
+        <translation>Über &amp;Codrel</translation>
     </message>
     <message>
-      <source>About &amp;Qt</source>
-      <translation>Über &amp;Qt</translation>
+        <source>About &amp;Qt</source>
+        <translation>Über &amp;Qt</translation>
     </message>
     <message>
-      <source>File browser</source>
-      <translation>Dateibrowser</translation>
+        <source>File browser</source>
+        <translation>Dateibrowser</translation>
     </message>
     <message>
-      <source>&amp;Recent files</source>
-      <translation>&amp;Zuletzt geöffnete Dateien</translation>
+        <source>&amp;Recent files</source>
+        <translation>&amp;Zuletzt geöffnete Dateien</translation>
     </message>
     <message>
-      <source>&amp;File</source>
-      <translation>&amp;Datei</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-      <source>&amp;Edit</source>
-      <translation>&amp;Bearbeiten</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-      <source>&amp;Tools</source>
-      <translation>&amp;Werkzeuge</translation>
+        <source>&amp;Tools</source>
+        <translation>&amp;Werkzeuge</translation>
     </message>
     <message>
-      <source>&amp;Options</source>
-      <translation>&amp;Optionen</translation>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
     </message>
     <message>
-      <source>Working directory: </source>
-      <translation>Arbeitsverzeichnis: </translation>
+        <source>Working directory: </source>
+        <translation>Arbeitsverzeichnis: </translation>
     </message>
     <message>
-      <source>Add new document</source>
-      <translation>Neues Dokument hinzufügen</translation>
+        <source>Add new document</source>
+        <translation>Neues Dokument hinzufügen</translation>
     </message>
     <message>
-      <source>Untitled</source>
-      <translation>Unbenannt</translation>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
     </message>
     <message>
-      <source>Codrel - %1</source>
-      <translation>Codrel - %1</translation>
+        <source>Codrel - %1</source>
+        <translation>Codrel - %1</translation>
     </message>
     <message>
-      <source>Line: %1, Col: %2</source>
-      <translation>Zeile: %1, Spalte: %2</translation>
+        <source>Line: %1, Col: %2</source>
+        <translation>Zeile: %1, Spalte: %2</translation>
     </message>
     <message>
-      <source>Select directory</source>
-      <translation>Ordner auswählen</translation>
+        <source>Select directory</source>
+        <translation>Ordner auswählen</translation>
     </message>
     <message>
-      <source>Run script: %1
+        <source>Run script: %1
 </source>
-      <translation>Skript ausführen: %1
+        <translation>Skript ausführen: %1
 </translation>
     </message>
     <message>
-      <source>Finish script: %1
+        <source>Finish script: %1
 </source>
-      <translation>Skript beendet: %1
+        <translation>Skript beendet: %1
 </translation>
     </message>
     <message>
-      <source>
+        <source>
 Script is being aborted.
 </source>
-      <translation>
+        <translation>
 Das Skript wird abgebrochen.
 </translation>
     </message>
     <message>
-      <source>Open File</source>
-      <translation>Datei öffnen</translation>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
-      <source>Information</source>
-      <translation>Information</translation>
+        <source>Information</source>
+        <translation>Information</translation>
     </message>
     <message>
-      <source>Script is already opened.</source>
-      <translation>Das Skript ist bereits geöffnet.</translation>
+        <source>Script is already opened.</source>
+        <translation>Das Skript ist bereits geöffnet.</translation>
     </message>
     <message>
-      <source>Save file</source>
-      <translation>Datei speichern</translation>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
     </message>
     <message>
-      <source>File '%1' cannot be saved.</source>
-      <translation>Datei '%1' kann nicht gespeichert werden.</translation>
+        <source>File &apos;%1&apos; cannot be saved.</source>
+        <translation>Datei &apos;%1&apos; kann nicht gespeichert werden.</translation>
     </message>
     <message>
-      <source>Html files (*.html)</source>
-      <translation>HTML-Dateien (*.html)</translation>
+        <source>Html files (*.html)</source>
+        <translation>HTML-Dateien (*.html)</translation>
     </message>
     <message>
-      <source>Print Document</source>
-      <translation>Dokument drucken</translation>
+        <source>Print Document</source>
+        <translation>Dokument drucken</translation>
     </message>
     <message>
-      <source>Application</source>
-      <translation>Programm</translation>
+        <source>Application</source>
+        <translation>Programm</translation>
     </message>
     <message>
-      <source>File '%1' has been modified.
+        <source>File &apos;%1&apos; has been modified.
 Do you want to save your changes?</source>
-      <translation>Die Datei '%1' wurde geändert.
+        <translation>Die Datei &apos;%1&apos; wurde geändert.
 Möchten Sie Ihre Änderungen speichern?</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Python scripts (*.py)</source>
+        <translation>Python-Skripte (*.py)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+</context>
+<context>
     <name>PythonEditorWidget</name>
     <message>
-      <source>Could not start PyLint: </source>
-      <translation>PyLint konnte nicht gestartet werden: </translation>
+        <source>Could not start PyLint: </source>
+        <translation>PyLint konnte nicht gestartet werden: </translation>
     </message>
     <message>
-      <source>PyLint did not finish within %1 s.</source>
-      <translation>PyLint wurde nicht innerhalb von %1 s fertig.</translation>
+        <source>PyLint did not finish within %1 s.</source>
+        <translation>PyLint wurde nicht innerhalb von %1 s fertig.</translation>
     </message>
     <message>
-      <source>Convention</source>
-      <translation>Konvention</translation>
+        <source>Convention</source>
+        <translation>Konvention</translation>
     </message>
     <message>
-      <source>Warning</source>
-      <translation>Warnung</translation>
+        <source>Warning</source>
+        <translation>Warnung</translation>
     </message>
     <message>
-      <source>Error</source>
-      <translation>Fehler</translation>
+        <source>Error</source>
+        <translation>Fehler</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PythonEditorZarvoDialog</name>
     <message>
-      <source>&amp;Create script from model</source>
-      <translation>Skript aus dem Modell &amp;erzeugen</translation>
+        <source>&amp;Create script from model</source>
+        <translation>Skript aus dem Modell &amp;erzeugen</translation>
     </message>
     <message>
-      <source>Ctrl+M</source>
-      <translation>Ctrl+M</translation>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
     </message>
     <message>
-      <source>Console output</source>
-      <translation>Konsolenausgabe</translation>
+        <source>Console output</source>
+        <translation>Konsolenausgabe</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PythonEngine</name>
     <message>
-      <source>Script input</source>
-      <translation>Skripteingabe</translation>
+        <source>Script input</source>
+        <translation>Skripteingabe</translation>
     </message>
     <message>
-      <source>Script message</source>
-      <translation>Skriptmeldung</translation>
+        <source>Script message</source>
+        <translation>Skriptmeldung</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>quit() ends only a script run at start-up; the program goes on.</source>
+        <translation>quit() beendet nur ein beim Start ausgeführtes Skript; das Programm läuft weiter.</translation>
+    </message>
+</context>
+<context>
     <name>PythonScriptingConsoleView</name>
     <message>
-      <source>Console</source>
-      <translation>Konsole</translation>
+        <source>Console</source>
+        <translation>Konsole</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PythonScriptingHistoryView</name>
     <message>
-      <source>History</source>
-      <translation>Verlauf</translation>
+        <source>History</source>
+        <translation>Verlauf</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>QObject</name>
     <message>
-      <source>&amp;Yes</source>
-      <translation>&amp;Ja</translation>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
     </message>
     <message>
-      <source>&amp;No</source>
-      <translation>&amp;Nein</translation>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
     </message>
     <message>
-      <source>Initial step</source>
-      <translation>Anfangsschritt</translation>
+        <source>Initial step</source>
+        <translation>Anfangsschritt</translation>
     </message>
     <message>
-      <source>Step: %1, time: %2 %3</source>
-      <translation>Schritt: %1, Zeit: %2 %3</translation>
+        <source>Step: %1, time: %2 %3</source>
+        <translation>Schritt: %1, Zeit: %2 %3</translation>
     </message>
     <message>
-      <source>Unknown exception</source>
-      <translation>Unbekannte Ausnahme</translation>
+        <source>Unknown exception</source>
+        <translation>Unbekannte Ausnahme</translation>
     </message>
     <message>
-      <source>Invalid number of nodes (%1 &lt; 3)</source>
-      <translation>Ungültige Anzahl von Knoten (%1 &lt; 3)</translation>
+        <source>Invalid number of nodes (%1 &lt; 3)</source>
+        <translation>Ungültige Anzahl von Knoten (%1 &lt; 3)</translation>
     </message>
     <message>
-      <source>Invalid number of edges (%1 &lt; 3)</source>
-      <translation>Ungültige Anzahl von Kanten (%1 &lt; 3)</translation>
+        <source>Invalid number of edges (%1 &lt; 3)</source>
+        <translation>Ungültige Anzahl von Kanten (%1 &lt; 3)</translation>
     </message>
     <message>
-      <source>Displacement</source>
-      <translation>Verschiebung</translation>
+        <source>Displacement</source>
+        <translation>Verschiebung</translation>
     </message>
     <message>
-      <source>Point %1 and %2 has the same coordinates.</source>
-      <translation>Punkt %1 und %2 haben dieselben Koordinaten.</translation>
+        <source>Point %1 and %2 has the same coordinates.</source>
+        <translation>Punkt %1 und %2 haben dieselben Koordinaten.</translation>
     </message>
     <message>
-      <source>Node %1: %2</source>
-      <translation>Knoten %1: %2</translation>
+        <source>Node %1: %2</source>
+        <translation>Knoten %1: %2</translation>
     </message>
     <message>
-      <source>Edge %1: %2</source>
-      <translation>Kante %1: %2</translation>
+        <source>Edge %1: %2</source>
+        <translation>Kante %1: %2</translation>
     </message>
     <message>
-      <source>Label %1: %2</source>
-      <translation>Marke %1: %2</translation>
+        <source>Label %1: %2</source>
+        <translation>Marke %1: %2</translation>
     </message>
     <message>
-      <source>Undefined variable</source>
-      <translation>Undefinierte Variable</translation>
+        <source>Undefined variable</source>
+        <translation>Undefinierte Variable</translation>
     </message>
     <message>
-      <source>Planar</source>
-      <translation>Eben</translation>
+        <source>Planar</source>
+        <translation>Eben</translation>
     </message>
     <message>
-      <source>Axisymmetric</source>
-      <translation>Achsensymmetrisch</translation>
+        <source>Axisymmetric</source>
+        <translation>Achsensymmetrisch</translation>
     </message>
     <message>
-      <source>Steady state</source>
-      <translation>Stationär</translation>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
     </message>
     <message>
-      <source>Transient</source>
-      <translation>Transient</translation>
+        <source>Transient</source>
+        <translation>Transient</translation>
     </message>
     <message>
-      <source>Harmonic</source>
-      <translation>Harmonisch</translation>
+        <source>Harmonic</source>
+        <translation>Harmonisch</translation>
     </message>
     <message>
-      <source>Not used</source>
-      <translation>Nicht verwendet</translation>
+        <source>Not used</source>
+        <translation>Nicht verwendet</translation>
     </message>
     <message>
-      <source>Weak</source>
-      <translation>Schwach</translation>
+        <source>Weak</source>
+        <translation>Schwach</translation>
     </message>
     <message>
-      <source>Hard</source>
-      <translation>Stark</translation>
+        <source>Hard</source>
+        <translation>Stark</translation>
     </message>
     <message>
-      <source>Matrix volume</source>
-      <translation>Matrix Volumen</translation>
+        <source>Matrix volume</source>
+        <translation>Matrix Volumen</translation>
     </message>
     <message>
-      <source>Matrix surface</source>
-      <translation>Matrix Rand</translation>
+        <source>Matrix surface</source>
+        <translation>Matrix Rand</translation>
     </message>
     <message>
-      <source>Vector volume</source>
-      <translation>Vektor Volumen</translation>
+        <source>Vector volume</source>
+        <translation>Vektor Volumen</translation>
     </message>
     <message>
-      <source>Vector surface</source>
-      <translation>Vektor Rand</translation>
+        <source>Vector surface</source>
+        <translation>Vektor Rand</translation>
     </message>
     <message>
-      <source>Normal</source>
-      <translation>Normal</translation>
+        <source>Normal</source>
+        <translation>Normal</translation>
     </message>
     <message>
-      <source>Residual</source>
-      <translation>Residuum</translation>
+        <source>Residual</source>
+        <translation>Residuum</translation>
     </message>
     <message>
-      <source>Time residual</source>
-      <translation>Zeitresiduum</translation>
+        <source>Time residual</source>
+        <translation>Zeitresiduum</translation>
     </message>
     <message>
-      <source>Triangle - triangle</source>
-      <translation>Triangle - Dreiecke</translation>
+        <source>Triangle - triangle</source>
+        <translation>Triangle - Dreiecke</translation>
     </message>
     <message>
-      <source>Triangle - quad fine div.</source>
-      <translation>Triangle - Vierecke feine Teilung</translation>
+        <source>Triangle - quad fine div.</source>
+        <translation>Triangle - Vierecke feine Teilung</translation>
     </message>
     <message>
-      <source>Triangle - quad rough div.</source>
-      <translation>Triangle - Vierecke grobe Teilung</translation>
+        <source>Triangle - quad rough div.</source>
+        <translation>Triangle - Vierecke grobe Teilung</translation>
     </message>
     <message>
-      <source>Triangle - quad join</source>
-      <translation>Triangle - Vierecke verbunden</translation>
+        <source>Triangle - quad join</source>
+        <translation>Triangle - Vierecke verbunden</translation>
     </message>
     <message>
-      <source>GMSH (exp.) - triangle</source>
-      <translation>GMSH (exp.) - Dreiecke</translation>
+        <source>GMSH (exp.) - triangle</source>
+        <translation>GMSH (exp.) - Dreiecke</translation>
     </message>
     <message>
-      <source>GMSH (exp.) - quad</source>
-      <translation>GMSH (exp.) - Vierecke</translation>
+        <source>GMSH (exp.) - quad</source>
+        <translation>GMSH (exp.) - Vierecke</translation>
     </message>
     <message>
-      <source>GMSH (exp.) - quad Delaunay</source>
-      <translation>GMSH (exp.) - Vierecke Delaunay</translation>
+        <source>GMSH (exp.) - quad Delaunay</source>
+        <translation>GMSH (exp.) - Vierecke Delaunay</translation>
     </message>
     <message>
-      <source>Triangle ext. - triangle</source>
-      <translation>Triangle ext. - Dreiecke</translation>
+        <source>Triangle ext. - triangle</source>
+        <translation>Triangle ext. - Dreiecke</translation>
     </message>
     <message>
-      <source>Triangle ext. - quad fine div.</source>
-      <translation>Triangle ext. - Vierecke feine Teilung</translation>
+        <source>Triangle ext. - quad fine div.</source>
+        <translation>Triangle ext. - Vierecke feine Teilung</translation>
     </message>
     <message>
-      <source>Triangle ext. - quad rough div.</source>
-      <translation>Triangle ext. - Vierecke grobe Teilung</translation>
+        <source>Triangle ext. - quad rough div.</source>
+        <translation>Triangle ext. - Vierecke grobe Teilung</translation>
     </message>
     <message>
-      <source>Triangle ext. - quad join</source>
-      <translation>Triangle ext. - Vierecke verbunden</translation>
+        <source>Triangle ext. - quad join</source>
+        <translation>Triangle ext. - Vierecke verbunden</translation>
     </message>
     <message>
-      <source>Fixed step</source>
-      <translation>Fester Schritt</translation>
+        <source>Fixed step</source>
+        <translation>Fester Schritt</translation>
     </message>
     <message>
-      <source>Adaptive (tolerance)</source>
-      <translation>Adaptiv (Toleranz)</translation>
+        <source>Adaptive (tolerance)</source>
+        <translation>Adaptiv (Toleranz)</translation>
     </message>
     <message>
-      <source>Adaptive (num steps)</source>
-      <translation>Adaptiv (Anzahl der Schritte)</translation>
+        <source>Adaptive (num steps)</source>
+        <translation>Adaptiv (Anzahl der Schritte)</translation>
     </message>
     <message>
-      <source>Scalar</source>
-      <translation>Skalar</translation>
+        <source>Scalar</source>
+        <translation>Skalar</translation>
     </message>
     <message>
-      <source>Magnitude</source>
-      <translation>Betrag</translation>
+        <source>Magnitude</source>
+        <translation>Betrag</translation>
     </message>
     <message>
-      <source>Undefined</source>
-      <translation>Undefiniert</translation>
+        <source>Undefined</source>
+        <translation>Undefiniert</translation>
     </message>
     <message>
-      <source>hp-adaptivity</source>
-      <translation>hp-Adaptivität</translation>
+        <source>hp-adaptivity</source>
+        <translation>hp-Adaptivität</translation>
     </message>
     <message>
-      <source>h-adaptivity</source>
-      <translation>h-Adaptivität</translation>
+        <source>h-adaptivity</source>
+        <translation>h-Adaptivität</translation>
     </message>
     <message>
-      <source>p-adaptivity</source>
-      <translation>p-Adaptivität</translation>
+        <source>p-adaptivity</source>
+        <translation>p-Adaptivität</translation>
     </message>
     <message>
-      <source>Disabled</source>
-      <translation>Ausgeschaltet</translation>
+        <source>Disabled</source>
+        <translation>Ausgeschaltet</translation>
     </message>
     <message>
-      <source>Cumulative</source>
-      <translation>Kumulativ</translation>
+        <source>Cumulative</source>
+        <translation>Kumulativ</translation>
     </message>
     <message>
-      <source>Single element</source>
-      <translation>Einzelnes Element</translation>
+        <source>Single element</source>
+        <translation>Einzelnes Element</translation>
     </message>
     <message>
-      <source>Levels</source>
-      <translation>Stufen</translation>
+        <source>Levels</source>
+        <translation>Stufen</translation>
     </message>
     <message>
-      <source>L2 norm</source>
-      <translation>L2-Norm</translation>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
     </message>
     <message>
-      <source>H1 norm</source>
-      <translation>H1-Norm</translation>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
     </message>
     <message>
-      <source>H1 seminorm</source>
-      <translation>H1-Halbnorm</translation>
+        <source>H1 seminorm</source>
+        <translation>H1-Halbnorm</translation>
     </message>
     <message>
-      <source>Hcurl norm</source>
-      <translation>Hcurl-Norm</translation>
+        <source>Hcurl norm</source>
+        <translation>Hcurl-Norm</translation>
     </message>
     <message>
-      <source>Hdiv norm</source>
-      <translation>Hdiv-Norm</translation>
+        <source>Hdiv norm</source>
+        <translation>Hdiv-Norm</translation>
     </message>
     <message>
-      <source>Custom norm</source>
-      <translation>Eigene Norm</translation>
+        <source>Custom norm</source>
+        <translation>Eigene Norm</translation>
     </message>
     <message>
-      <source>Reference</source>
-      <translation>Referenz</translation>
+        <source>Reference</source>
+        <translation>Referenz</translation>
     </message>
     <message>
-      <source>Finer</source>
-      <translation>Feiner</translation>
+        <source>Finer</source>
+        <translation>Feiner</translation>
     </message>
     <message>
-      <source>Linear</source>
-      <translation>Linear</translation>
+        <source>Linear</source>
+        <translation>Linear</translation>
     </message>
     <message>
-      <source>Picard's method</source>
-      <translation>Picard-Verfahren</translation>
+        <source>Picard&apos;s method</source>
+        <translation>Picard-Verfahren</translation>
     </message>
     <message>
-      <source>Newton's method</source>
-      <translation>Newton-Verfahren</translation>
+        <source>Newton&apos;s method</source>
+        <translation>Newton-Verfahren</translation>
     </message>
     <message>
-      <source>Automatic</source>
-      <translation>Automatisch</translation>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
     </message>
     <message>
-      <source>Fixed</source>
-      <translation>Fest</translation>
+        <source>Fixed</source>
+        <translation>Fest</translation>
     </message>
     <message>
-      <source>No damping</source>
-      <translation>Keine Dämpfung</translation>
+        <source>No damping</source>
+        <translation>Keine Dämpfung</translation>
     </message>
     <message>
-      <source>UMFPACK</source>
-      <translation>UMFPACK</translation>
+        <source>UMFPACK</source>
+        <translation>UMFPACK</translation>
     </message>
     <message>
-      <source>PARALUTION iter. (exp.)</source>
-      <translation>PARALUTION iter. (exp.)</translation>
+        <source>PARALUTION iter. (exp.)</source>
+        <translation>PARALUTION iter. (exp.)</translation>
     </message>
     <message>
-      <source>PARALUTION AMG (exp.)</source>
-      <translation>PARALUTION AMG (exp.)</translation>
+        <source>PARALUTION AMG (exp.)</source>
+        <translation>PARALUTION AMG (exp.)</translation>
     </message>
     <message>
-      <source>PETSc</source>
-      <translation>PETSc</translation>
+        <source>PETSc</source>
+        <translation>PETSc</translation>
     </message>
     <message>
-      <source>MUMPS</source>
-      <translation>MUMPS</translation>
+        <source>MUMPS</source>
+        <translation>MUMPS</translation>
     </message>
     <message>
-      <source>SuperLU</source>
-      <translation>SuperLU</translation>
+        <source>SuperLU</source>
+        <translation>SuperLU</translation>
     </message>
     <message>
-      <source>Trilinos/Amesos</source>
-      <translation>Trilinos/Amesos</translation>
+        <source>Trilinos/Amesos</source>
+        <translation>Trilinos/Amesos</translation>
     </message>
     <message>
-      <source>Trilinos/AztecOO</source>
-      <translation>Trilinos/AztecOO</translation>
+        <source>Trilinos/AztecOO</source>
+        <translation>Trilinos/AztecOO</translation>
     </message>
     <message>
-      <source>MUMPS (out of core)</source>
-      <translation>MUMPS (außerhalb des Speichers)</translation>
+        <source>MUMPS (out of core)</source>
+        <translation>MUMPS (außerhalb des Speichers)</translation>
     </message>
     <message>
-      <source>EMPTY</source>
-      <translation>LEER</translation>
+        <source>EMPTY</source>
+        <translation>LEER</translation>
     </message>
     <message>
-      <source>Plain ASCII</source>
-      <translation>Reiner ASCII-Text</translation>
+        <source>Plain ASCII</source>
+        <translation>Reiner ASCII-Text</translation>
     </message>
     <message>
-      <source>Matrix Market</source>
-      <translation>Matrix Market</translation>
+        <source>Matrix Market</source>
+        <translation>Matrix Market</translation>
     </message>
     <message>
-      <source>MATLAB MAT</source>
-      <translation>MATLAB MAT</translation>
+        <source>MATLAB MAT</source>
+        <translation>MATLAB MAT</translation>
     </message>
     <message>
-      <source>Zarvo2D</source>
-      <translation>Zarvo2D</translation>
+        <source>Zarvo2D</source>
+        <translation>Zarvo2D</translation>
     </message>
     <message>
-      <source>Jet</source>
-      <translation>Jet</translation>
+        <source>Jet</source>
+        <translation>Jet</translation>
     </message>
     <message>
-      <source>Copper</source>
-      <translation>Kupfer</translation>
+        <source>Copper</source>
+        <translation>Kupfer</translation>
     </message>
     <message>
-      <source>Hot</source>
-      <translation>Heiß</translation>
+        <source>Hot</source>
+        <translation>Heiß</translation>
     </message>
     <message>
-      <source>Cool</source>
-      <translation>Kühl</translation>
+        <source>Cool</source>
+        <translation>Kühl</translation>
     </message>
     <message>
-      <source>Bone</source>
-      <translation>Knochen</translation>
+        <source>Bone</source>
+        <translation>Knochen</translation>
     </message>
     <message>
-      <source>Pink</source>
-      <translation>Rosa</translation>
+        <source>Pink</source>
+        <translation>Rosa</translation>
     </message>
     <message>
-      <source>Spring</source>
-      <translation>Frühling</translation>
+        <source>Spring</source>
+        <translation>Frühling</translation>
     </message>
     <message>
-      <source>Summer</source>
-      <translation>Sommer</translation>
+        <source>Summer</source>
+        <translation>Sommer</translation>
     </message>
     <message>
-      <source>Autumn</source>
-      <translation>Herbst</translation>
+        <source>Autumn</source>
+        <translation>Herbst</translation>
     </message>
     <message>
-      <source>Winter</source>
-      <translation>Winter</translation>
+        <source>Winter</source>
+        <translation>Winter</translation>
     </message>
     <message>
-      <source>HSV</source>
-      <translation>HSV</translation>
+        <source>HSV</source>
+        <translation>HSV</translation>
     </message>
     <message>
-      <source>B/W ascending</source>
-      <translation>S/W aufsteigend</translation>
+        <source>B/W ascending</source>
+        <translation>S/W aufsteigend</translation>
     </message>
     <message>
-      <source>B/W descending</source>
-      <translation>S/W absteigend</translation>
+        <source>B/W descending</source>
+        <translation>S/W absteigend</translation>
     </message>
     <message>
-      <source>Arrow</source>
-      <translation>Pfeil</translation>
+        <source>Arrow</source>
+        <translation>Pfeil</translation>
     </message>
     <message>
-      <source>Cone</source>
-      <translation>Kegel</translation>
+        <source>Cone</source>
+        <translation>Kegel</translation>
     </message>
     <message>
-      <source>Tail</source>
-      <translation>Schaft</translation>
+        <source>Tail</source>
+        <translation>Schaft</translation>
     </message>
     <message>
-      <source>Head</source>
-      <translation>Spitze</translation>
+        <source>Head</source>
+        <translation>Spitze</translation>
     </message>
     <message>
-      <source>Center</source>
-      <translation>Mitte</translation>
+        <source>Center</source>
+        <translation>Mitte</translation>
     </message>
     <message>
-      <source>Cubic spline</source>
-      <translation>Kubischer Spline</translation>
+        <source>Cubic spline</source>
+        <translation>Kubischer Spline</translation>
     </message>
     <message>
-      <source>Piecewise linear</source>
-      <translation>Stückweise linear</translation>
+        <source>Piecewise linear</source>
+        <translation>Stückweise linear</translation>
     </message>
     <message>
-      <source>Constant</source>
-      <translation>Konstant</translation>
+        <source>Constant</source>
+        <translation>Konstant</translation>
     </message>
     <message>
-      <source>1D function</source>
-      <translation>1D-Funktion</translation>
+        <source>1D function</source>
+        <translation>1D-Funktion</translation>
     </message>
     <message>
-      <source>Heun-Euler (2,1)</source>
-      <translation>Heun-Euler (2,1)</translation>
+        <source>Heun-Euler (2,1)</source>
+        <translation>Heun-Euler (2,1)</translation>
     </message>
     <message>
-      <source>Bogacki-Shampine (2,3)</source>
-      <translation>Bogacki-Shampine (2,3)</translation>
+        <source>Bogacki-Shampine (2,3)</source>
+        <translation>Bogacki-Shampine (2,3)</translation>
     </message>
     <message>
-      <source>Fehlberg (4,5)</source>
-      <translation>Fehlberg (4,5)</translation>
+        <source>Fehlberg (4,5)</source>
+        <translation>Fehlberg (4,5)</translation>
     </message>
     <message>
-      <source>Cash-Karp (4,5)</source>
-      <translation>Cash-Karp (4,5)</translation>
+        <source>Cash-Karp (4,5)</source>
+        <translation>Cash-Karp (4,5)</translation>
     </message>
     <message>
-      <source>Dormand-Prince (4,5)</source>
-      <translation>Dormand-Prince (4,5)</translation>
+        <source>Dormand-Prince (4,5)</source>
+        <translation>Dormand-Prince (4,5)</translation>
     </message>
     <message>
-      <source>CG</source>
-      <translation>CG</translation>
+        <source>CG</source>
+        <translation>CG</translation>
     </message>
     <message>
-      <source>GMRES</source>
-      <translation>GMRES</translation>
+        <source>GMRES</source>
+        <translation>GMRES</translation>
     </message>
     <message>
-      <source>BiCGStab</source>
-      <translation>BiCGStab</translation>
+        <source>BiCGStab</source>
+        <translation>BiCGStab</translation>
     </message>
     <message>
-      <source>CR</source>
-      <translation>CR</translation>
+        <source>CR</source>
+        <translation>CR</translation>
     </message>
     <message>
-      <source>IDR</source>
-      <translation>IDR</translation>
+        <source>IDR</source>
+        <translation>IDR</translation>
     </message>
     <message>
-      <source>Jacobi</source>
-      <translation>Jacobi</translation>
+        <source>Jacobi</source>
+        <translation>Jacobi</translation>
     </message>
     <message>
-      <source>MultiColoredSGS</source>
-      <translation>MultiColoredSGS</translation>
+        <source>MultiColoredSGS</source>
+        <translation>MultiColoredSGS</translation>
     </message>
     <message>
-      <source>ILU</source>
-      <translation>ILU</translation>
+        <source>ILU</source>
+        <translation>ILU</translation>
     </message>
     <message>
-      <source>MultiColoredILU</source>
-      <translation>MultiColoredILU</translation>
+        <source>MultiColoredILU</source>
+        <translation>MultiColoredILU</translation>
     </message>
     <message>
-      <source>IC</source>
-      <translation>IC</translation>
+        <source>IC</source>
+        <translation>IC</translation>
     </message>
     <message>
-      <source>AIChebyshev</source>
-      <translation>AIChebyshev</translation>
+        <source>AIChebyshev</source>
+        <translation>AIChebyshev</translation>
     </message>
     <message>
-      <source>MultiElimination</source>
-      <translation>MultiElimination</translation>
+        <source>MultiElimination</source>
+        <translation>MultiElimination</translation>
     </message>
     <message>
-      <source>SaddlePoint</source>
-      <translation>SaddlePoint</translation>
+        <source>SaddlePoint</source>
+        <translation>SaddlePoint</translation>
     </message>
     <message>
-      <source>Duplicities in forms</source>
-      <translation>Doppelte Formen</translation>
+        <source>Duplicities in forms</source>
+        <translation>Doppelte Formen</translation>
     </message>
     <message>
-      <source>Unknown form variant</source>
-      <translation>Unbekannte Variante der Form</translation>
+        <source>Unknown form variant</source>
+        <translation>Unbekannte Variante der Form</translation>
     </message>
     <message>
-      <source>Module '%1' has no volume weak forms for the analysis '%2' and the linearity '%3'.</source>
-      <translation>Das Modul '%1' hat keine schwachen Volumenformen für die Analyse '%2' und die Linearität '%3'.</translation>
+        <source>Module &apos;%1&apos; has no volume weak forms for the analysis &apos;%2&apos; and the linearity &apos;%3&apos;.</source>
+        <translation>Das Modul &apos;%1&apos; hat keine schwachen Volumenformen für die Analyse &apos;%2&apos; und die Linearität &apos;%3&apos;.</translation>
     </message>
     <message>
-      <source>Boundary condition '%1' has no weak forms for the linearity '%2'.</source>
-      <translation>Die Randbedingung '%1' hat keine schwachen Formen für die Linearität '%2'.</translation>
+        <source>Boundary condition &apos;%1&apos; has no weak forms for the linearity &apos;%2&apos;.</source>
+        <translation>Die Randbedingung &apos;%1&apos; hat keine schwachen Formen für die Linearität &apos;%2&apos;.</translation>
     </message>
     <message>
-      <source>Coupling '%1' has no weak forms for the source analysis '%2', the target analysis '%3', the coupling type '%4' and the linearity '%5'.</source>
-      <translation>Die Kopplung '%1' hat keine schwachen Formen für die Quellanalyse '%2', die Zielanalyse '%3', die Kopplungsart '%4' und die Linearität '%5'.</translation>
+        <source>Coupling &apos;%1&apos; has no weak forms for the source analysis &apos;%2&apos;, the target analysis &apos;%3&apos;, the coupling type &apos;%4&apos; and the linearity &apos;%5&apos;.</source>
+        <translation>Die Kopplung &apos;%1&apos; hat keine schwachen Formen für die Quellanalyse &apos;%2&apos;, die Zielanalyse &apos;%3&apos;, die Kopplungsart &apos;%4&apos; und die Linearität &apos;%5&apos;.</translation>
     </message>
     <message>
-      <source>Form %1 not found</source>
-      <translation>Form %1 nicht gefunden</translation>
+        <source>Form %1 not found</source>
+        <translation>Form %1 nicht gefunden</translation>
     </message>
     <message>
-      <source>Field '%1' info mismatch.</source>
-      <translation>Die Angaben des Feldes '%1' passen nicht.</translation>
+        <source>Field &apos;%1&apos; info mismatch.</source>
+        <translation>Die Angaben des Feldes &apos;%1&apos; passen nicht.</translation>
     </message>
     <message>
-      <source>Goto line</source>
-      <translation>Gehe zu Zeile</translation>
+        <source>Goto line</source>
+        <translation>Gehe zu Zeile</translation>
     </message>
     <message>
-      <source>Line number:</source>
-      <translation>Zeilennummer:</translation>
+        <source>Line number:</source>
+        <translation>Zeilennummer:</translation>
     </message>
     <message>
-      <source>Unknown suffix.</source>
-      <translation>Unbekannte Dateiendung.</translation>
+        <source>Unknown suffix.</source>
+        <translation>Unbekannte Dateiendung.</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+</context>
+<context>
     <name>ResultsView</name>
     <message>
-      <source>Results view</source>
-      <translation>Ergebnisse</translation>
+        <source>Results view</source>
+        <translation>Ergebnisse</translation>
     </message>
     <message>
-      <source>Problem is not solved.</source>
-      <translation>Das Problem ist nicht gelöst.</translation>
+        <source>Problem is not solved.</source>
+        <translation>Das Problem ist nicht gelöst.</translation>
     </message>
     <message>
-      <source>Local point values</source>
-      <translation>Werte in einem Punkt</translation>
+        <source>Local point values</source>
+        <translation>Werte in einem Punkt</translation>
     </message>
     <message>
-      <source>Surface integrals</source>
-      <translation>Randintegrale</translation>
+        <source>Surface integrals</source>
+        <translation>Randintegrale</translation>
     </message>
     <message>
-      <source>Volume integrals</source>
-      <translation>Volumenintegrale</translation>
+        <source>Volume integrals</source>
+        <translation>Volumenintegrale</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Scene</name>
     <message>
-      <source>unnamed</source>
-      <translation>unbenannt</translation>
+        <source>unnamed</source>
+        <translation>unbenannt</translation>
     </message>
     <message>
-      <source>New &amp;node...</source>
-      <translation>Neuer &amp;Knoten...</translation>
+        <source>New &amp;node...</source>
+        <translation>Neuer &amp;Knoten...</translation>
     </message>
     <message>
-      <source>Alt+N</source>
-      <translation>Alt+N</translation>
+        <source>Alt+N</source>
+        <translation>Alt+N</translation>
     </message>
     <message>
-      <source>New &amp;edge...</source>
-      <translation>Neue &amp;Kante...</translation>
+        <source>New &amp;edge...</source>
+        <translation>Neue &amp;Kante...</translation>
     </message>
     <message>
-      <source>Alt+E</source>
-      <translation>Alt+E</translation>
+        <source>Alt+E</source>
+        <translation>Alt+E</translation>
     </message>
     <message>
-      <source>New &amp;label...</source>
-      <translation>Neue &amp;Marke...</translation>
+        <source>New &amp;label...</source>
+        <translation>Neue &amp;Marke...</translation>
     </message>
     <message>
-      <source>Alt+L</source>
-      <translation>Alt+L</translation>
+        <source>Alt+L</source>
+        <translation>Alt+L</translation>
     </message>
     <message>
-      <source>Delete selected objects</source>
-      <translation>Ausgewählte Objekte löschen</translation>
+        <source>Delete selected objects</source>
+        <translation>Ausgewählte Objekte löschen</translation>
     </message>
     <message>
-      <source>New &amp;boundary condition...</source>
-      <translation>Neue &amp;Randbedingung...</translation>
+        <source>New &amp;boundary condition...</source>
+        <translation>Neue &amp;Randbedingung...</translation>
     </message>
     <message>
-      <source>Alt+B</source>
-      <translation>Alt+B</translation>
+        <source>Alt+B</source>
+        <translation>Alt+B</translation>
     </message>
     <message>
-      <source>New &amp;material...</source>
-      <translation>Neues &amp;Material...</translation>
+        <source>New &amp;material...</source>
+        <translation>Neues &amp;Material...</translation>
     </message>
     <message>
-      <source>Alt+M</source>
-      <translation>Alt+M</translation>
+        <source>Alt+M</source>
+        <translation>Alt+M</translation>
     </message>
     <message>
-      <source>&amp;Transform</source>
-      <translation>&amp;Transformieren</translation>
+        <source>&amp;Transform</source>
+        <translation>&amp;Transformieren</translation>
     </message>
     <message>
-      <source>Geometry</source>
-      <translation>Geometrie</translation>
+        <source>Geometry</source>
+        <translation>Geometrie</translation>
     </message>
     <message>
-      <source>New boundary condition</source>
-      <translation>Neue Randbedingung</translation>
+        <source>New boundary condition</source>
+        <translation>Neue Randbedingung</translation>
     </message>
     <message>
-      <source>New material</source>
-      <translation>Neues Material</translation>
+        <source>New material</source>
+        <translation>Neues Material</translation>
     </message>
     <message>
-      <source>new boundary</source>
-      <translation>neuer Rand</translation>
+        <source>new boundary</source>
+        <translation>neuer Rand</translation>
     </message>
     <message>
-      <source>new material</source>
-      <translation>neues Material</translation>
+        <source>new material</source>
+        <translation>neues Material</translation>
     </message>
     <message>
-      <source>Delete selected</source>
-      <translation>Ausgewählte löschen</translation>
+        <source>Delete selected</source>
+        <translation>Ausgewählte löschen</translation>
     </message>
     <message>
-      <source>Translation</source>
-      <translation>Verschiebung</translation>
+        <source>Translation</source>
+        <translation>Verschiebung</translation>
     </message>
     <message>
-      <source>Rotation</source>
-      <translation>Drehung</translation>
+        <source>Rotation</source>
+        <translation>Drehung</translation>
     </message>
     <message>
-      <source>Scale</source>
-      <translation>Skalierung</translation>
+        <source>Scale</source>
+        <translation>Skalierung</translation>
     </message>
     <message>
-      <source>Cannot perform transformation, existing point would be overwritten</source>
-      <translation>Die Transformation ist nicht möglich, ein vorhandener Punkt würde überschrieben</translation>
+        <source>Cannot perform transformation, existing point would be overwritten</source>
+        <translation>Die Transformation ist nicht möglich, ein vorhandener Punkt würde überschrieben</translation>
     </message>
     <message>
-      <source>Cannot perform transformation, existing edge would be overwritten</source>
-      <translation>Die Transformation ist nicht möglich, eine vorhandene Kante würde überschrieben</translation>
+        <source>Cannot perform transformation, existing edge would be overwritten</source>
+        <translation>Die Transformation ist nicht möglich, eine vorhandene Kante würde überschrieben</translation>
     </message>
     <message>
-      <source>Cannot perform transformation, existing label would be overwritten</source>
-      <translation>Die Transformation ist nicht möglich, eine vorhandene Marke würde überschrieben</translation>
+        <source>Cannot perform transformation, existing label would be overwritten</source>
+        <translation>Die Transformation ist nicht möglich, eine vorhandene Marke würde überschrieben</translation>
     </message>
     <message>
-      <source>There are nodes '%1' with negative radial component.</source>
-      <translation>Es gibt Knoten '%1' mit negativer radialer Komponente.</translation>
+        <source>There are nodes &apos;%1&apos; with negative radial component.</source>
+        <translation>Es gibt Knoten &apos;%1&apos; mit negativer radialer Komponente.</translation>
     </message>
     <message>
-      <source>There are nodes which are not connected to any edge (red highlighted). All nodes should be connected.</source>
-      <translation>Es gibt Knoten, die mit keiner Kante verbunden sind (rot hervorgehoben). Alle Knoten müssen verbunden sein.</translation>
+        <source>There are nodes which are not connected to any edge (red highlighted). All nodes should be connected.</source>
+        <translation>Es gibt Knoten, die mit keiner Kante verbunden sind (rot hervorgehoben). Alle Knoten müssen verbunden sein.</translation>
     </message>
     <message>
-      <source>There are nodes which are connected to one edge only (red highlighted). This is not allowed in Zarvo.</source>
-      <translation>Es gibt Knoten, die nur mit einer Kante verbunden sind (rot hervorgehoben). Das ist in Zarvo nicht erlaubt.</translation>
+        <source>There are nodes which are connected to one edge only (red highlighted). This is not allowed in Zarvo.</source>
+        <translation>Es gibt Knoten, die nur mit einer Kante verbunden sind (rot hervorgehoben). Das ist in Zarvo nicht erlaubt.</translation>
     </message>
     <message>
-      <source>There are nodes which lie on the edge but they are not connected to the edge. Remove these nodes first.</source>
-      <translation>Es gibt Knoten, die auf einer Kante liegen, aber nicht mit ihr verbunden sind. Entfernen Sie diese Knoten zuerst.</translation>
+        <source>There are nodes which lie on the edge but they are not connected to the edge. Remove these nodes first.</source>
+        <translation>Es gibt Knoten, die auf einer Kante liegen, aber nicht mit ihr verbunden sind. Entfernen Sie diese Knoten zuerst.</translation>
     </message>
     <message>
-      <source>There are crossings in the geometry (red highlighted). Remove the crossings first.</source>
-      <translation>Die Geometrie enthält Kreuzungen (rot hervorgehoben). Entfernen Sie die Kreuzungen zuerst.</translation>
+        <source>There are crossings in the geometry (red highlighted). Remove the crossings first.</source>
+        <translation>Die Geometrie enthält Kreuzungen (rot hervorgehoben). Entfernen Sie die Kreuzungen zuerst.</translation>
     </message>
     <message>
-      <source>At least one boundary condition has to be assigned</source>
-      <translation>Mindestens eine Randbedingung muss zugewiesen sein</translation>
+        <source>At least one boundary condition has to be assigned</source>
+        <translation>Mindestens eine Randbedingung muss zugewiesen sein</translation>
     </message>
     <message>
-      <source>At least one label has to be created</source>
-      <translation>Mindestens eine Marke muss angelegt sein</translation>
+        <source>At least one label has to be created</source>
+        <translation>Mindestens eine Marke muss angelegt sein</translation>
     </message>
     <message>
-      <source>At least one material has to be assigned</source>
-      <translation>Mindestens ein Material muss zugewiesen sein</translation>
+        <source>At least one material has to be assigned</source>
+        <translation>Mindestens ein Material muss zugewiesen sein</translation>
     </message>
     <message>
-      <source>Invalid number of boundary conditions (%1 &lt; 1)</source>
-      <translation>Ungültige Anzahl von Randbedingungen (%1 &lt; 1)</translation>
+        <source>Invalid number of boundary conditions (%1 &lt; 1)</source>
+        <translation>Ungültige Anzahl von Randbedingungen (%1 &lt; 1)</translation>
     </message>
     <message>
-      <source>Invalid number of materials (%1 &lt; 1)</source>
-      <translation>Ungültige Anzahl von Materialien (%1 &lt; 1)</translation>
+        <source>Invalid number of materials (%1 &lt; 1)</source>
+        <translation>Ungültige Anzahl von Materialien (%1 &lt; 1)</translation>
     </message>
     <message>
-      <source>Material %1: %2</source>
-      <translation>Material %1: %2</translation>
+        <source>Material %1: %2</source>
+        <translation>Material %1: %2</translation>
     </message>
     <message>
-      <source>Boundary %1: %2</source>
-      <translation>Rand %1: %2</translation>
+        <source>Boundary %1: %2</source>
+        <translation>Rand %1: %2</translation>
     </message>
     <message>
-      <source>VTK Geometry export</source>
-      <translation>Export der VTK-Geometrie</translation>
+        <source>VTK Geometry export</source>
+        <translation>Export der VTK-Geometrie</translation>
     </message>
     <message>
-      <source>Could not create VTK file (%1)</source>
-      <translation>Die VTK-Datei konnte nicht angelegt werden (%1)</translation>
+        <source>Could not create VTK file (%1)</source>
+        <translation>Die VTK-Datei konnte nicht angelegt werden (%1)</translation>
     </message>
     <message>
-      <source>Could not write VTK file (%1)</source>
-      <translation>Die VTK-Datei konnte nicht geschrieben werden (%1)</translation>
+        <source>Could not write VTK file (%1)</source>
+        <translation>Die VTK-Datei konnte nicht geschrieben werden (%1)</translation>
     </message>
     <message>
-      <source>File '%1' cannot be saved.</source>
-      <translation>Datei '%1' kann nicht gespeichert werden.</translation>
+        <source>File &apos;%1&apos; cannot be saved.</source>
+        <translation>Datei &apos;%1&apos; kann nicht gespeichert werden.</translation>
     </message>
     <message>
-      <source>Problem</source>
-      <translation>Problem</translation>
+        <source>Problem</source>
+        <translation>Problem</translation>
     </message>
     <message>
-      <source>Loading problem from disk: %1.z2d</source>
-      <translation>Problem wird von der Festplatte geladen: %1.z2d</translation>
+        <source>Loading problem from disk: %1.z2d</source>
+        <translation>Problem wird von der Festplatte geladen: %1.z2d</translation>
     </message>
     <message>
-      <source>File '%1' cannot be opened (%2).</source>
-      <translation>Datei '%1' kann nicht geöffnet werden (%2).</translation>
+        <source>File &apos;%1&apos; cannot be opened (%2).</source>
+        <translation>Datei &apos;%1&apos; kann nicht geöffnet werden (%2).</translation>
     </message>
     <message>
-      <source>File '%1' is not valid Zarvo2D data file.</source>
-      <translation>Datei '%1' ist keine gültige Zarvo2D-Datendatei.</translation>
+        <source>File &apos;%1&apos; is not valid Zarvo2D data file.</source>
+        <translation>Datei &apos;%1&apos; ist keine gültige Zarvo2D-Datendatei.</translation>
     </message>
     <message>
-      <source>Data file was transformed to new version and saved to temp dictionary.</source>
-      <translation>Die Datendatei wurde in die neue Version umgewandelt und im temporären Ordner gespeichert.</translation>
+        <source>Data file was transformed to new version and saved to temp dictionary.</source>
+        <translation>Die Datendatei wurde in die neue Version umgewandelt und im temporären Ordner gespeichert.</translation>
     </message>
     <message>
-      <source>It is impossible to transform data file.</source>
-      <translation>Die Datendatei kann nicht umgewandelt werden.</translation>
+        <source>It is impossible to transform data file.</source>
+        <translation>Die Datendatei kann nicht umgewandelt werden.</translation>
     </message>
     <message>
-      <source>File '%1' cannot be converted.</source>
-      <translation>Datei '%1' kann nicht umgewandelt werden.</translation>
+        <source>File &apos;%1&apos; cannot be converted.</source>
+        <translation>Datei &apos;%1&apos; kann nicht umgewandelt werden.</translation>
     </message>
     <message>
-      <source>File cannot be saved (%2).</source>
-      <translation>Die Datei kann nicht gespeichert werden (%2).</translation>
+        <source>File cannot be saved (%2).</source>
+        <translation>Die Datei kann nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-      <source>'%1' cannot be written</source>
-      <translation>'%1' kann nicht geschrieben werden</translation>
+        <source>&apos;%1&apos; cannot be written</source>
+        <translation>&apos;%1&apos; kann nicht geschrieben werden</translation>
     </message>
     <message>
-      <source>Convert file?</source>
-      <translation>Datei umwandeln?</translation>
+        <source>Convert file?</source>
+        <translation>Datei umwandeln?</translation>
     </message>
     <message>
-      <source>File %1 must be converted to the new version. Do you want to convert it? The original file is kept.</source>
-      <translation>Die Datei %1 muss in die neue Version umgewandelt werden. Möchten Sie sie umwandeln? Die ursprüngliche Datei bleibt erhalten.</translation>
+        <source>File %1 must be converted to the new version. Do you want to convert it? The original file is kept.</source>
+        <translation>Die Datei %1 muss in die neue Version umgewandelt werden. Möchten Sie sie umwandeln? Die ursprüngliche Datei bleibt erhalten.</translation>
     </message>
     <message>
-      <source>The problem file refers to %1 %2, which it does not hold.</source>
-      <translation>Die Problemdatei verweist auf %1 %2, den sie nicht enthält.</translation>
+        <source>The problem file refers to %1 %2, which it does not hold.</source>
+        <translation>Die Problemdatei verweist auf %1 %2, den sie nicht enthält.</translation>
     </message>
     <message>
-      <source>node</source>
-      <translation>Knoten</translation>
+        <source>node</source>
+        <translation>Knoten</translation>
     </message>
     <message>
-      <source>edge</source>
-      <translation>Kante</translation>
+        <source>edge</source>
+        <translation>Kante</translation>
     </message>
     <message>
-      <source>label</source>
-      <translation>Marke</translation>
+        <source>label</source>
+        <translation>Marke</translation>
     </message>
     <message>
-      <source>File '%1' is not valid Zarvo2D file.</source>
-      <translation>Datei '%1' ist keine gültige Zarvo2D-Datei.</translation>
+        <source>File &apos;%1&apos; is not valid Zarvo2D file.</source>
+        <translation>Datei &apos;%1&apos; ist keine gültige Zarvo2D-Datei.</translation>
     </message>
     <message>
-      <source>File '%1' cannot be saved (%2).</source>
-      <translation>Datei '%1' kann nicht gespeichert werden (%2).</translation>
+        <source>File &apos;%1&apos; cannot be saved (%2).</source>
+        <translation>Datei &apos;%1&apos; kann nicht gespeichert werden (%2).</translation>
     </message>
     <message>
-      <source>the file cannot be written</source>
-      <translation>die Datei kann nicht geschrieben werden</translation>
+        <source>the file cannot be written</source>
+        <translation>die Datei kann nicht geschrieben werden</translation>
     </message>
     <message>
-      <source>Entry '%1' of the solution archive is refused: it does not stay inside the solution folder.</source>
-      <translation>Der Eintrag '%1' des Lösungsarchivs wird abgelehnt: er bleibt nicht im Lösungsordner.</translation>
+        <source>Saving solution to disk</source>
+        <translation>Lösung wird auf die Festplatte geschrieben</translation>
     </message>
     <message>
-      <source>Entry '%1' of the solution archive cannot be read.</source>
-      <translation>Der Eintrag '%1' des Lösungsarchivs kann nicht gelesen werden.</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Entry '%1' of the solution archive cannot be unpacked.</source>
-      <translation>Der Eintrag '%1' des Lösungsarchivs kann nicht entpackt werden.</translation>
+        <source>Access denied &apos;%1&apos;</source>
+        <translation>Zugriff verweigert &apos;%1&apos;</translation>
     </message>
     <message>
-      <source>Saving solution to disk</source>
-      <translation>Lösung wird auf die Festplatte geschrieben</translation>
+        <source>Solution archive &apos;%1&apos; cannot be written.</source>
+        <translation>Das Lösungsarchiv &apos;%1&apos; kann nicht geschrieben werden.</translation>
     </message>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Loading solution from disk</source>
+        <translation>Lösung wird von der Festplatte geladen</translation>
     </message>
     <message>
-      <source>Access denied '%1'</source>
-      <translation>Zugriff verweigert '%1'</translation>
+        <source>Solution archive &apos;%1&apos; cannot be read.</source>
+        <translation>Das Lösungsarchiv &apos;%1&apos; kann nicht gelesen werden.</translation>
     </message>
     <message>
-      <source>Solution archive '%1' cannot be written.</source>
-      <translation>Das Lösungsarchiv '%1' kann nicht geschrieben werden.</translation>
+        <source>Mesh</source>
+        <translation>Netz</translation>
     </message>
     <message>
-      <source>Loading solution from disk</source>
-      <translation>Lösung wird von der Festplatte geladen</translation>
+        <source>Initial mesh is corrupted (%1)</source>
+        <translation>Das Anfangsnetz ist beschädigt (%1)</translation>
     </message>
     <message>
-      <source>Solution archive '%1' cannot be read.</source>
-      <translation>Das Lösungsarchiv '%1' kann nicht gelesen werden.</translation>
+        <source>The geometry has changed: the mesh and the solution are discarded.</source>
+        <translation>Die Geometrie hat sich geändert: das Netz und die Lösung werden verworfen.</translation>
     </message>
     <message>
-      <source>Mesh</source>
-      <translation>Netz</translation>
+        <source>Cannot perform transformation, the scaling factor is 0</source>
+        <translation>Die Transformation ist nicht möglich, der Skalierungsfaktor ist 0</translation>
     </message>
     <message>
-      <source>Initial mesh is corrupted (%1)</source>
-      <translation>Das Anfangsnetz ist beschädigt (%1)</translation>
+        <source>The attribute %1 of %2 holds &apos;%3&apos;, which is %4.</source>
+        <translation>Das Attribut %1 von %2 enthält &apos;%3&apos;, das ist %4.</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>no finite number</source>
+        <translation>keine endliche Zahl</translation>
+    </message>
+    <message>
+        <source>no integer</source>
+        <translation>keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; cannot be evaluated.</source>
+        <translation>Der Wert &apos;%1&apos; kann nicht ausgewertet werden.</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; of the geometry is not a finite number.</source>
+        <translation>Der Wert &apos;%1&apos; der Geometrie ist keine endliche Zahl.</translation>
+    </message>
+    <message>
+        <source>The edge from node %1 to node %2 has the angle %3 deg.; an arc spans less than 360 deg.</source>
+        <translation>Die Kante von Knoten %1 zu Knoten %2 hat den Winkel %3 Grad; ein Bogen umfasst weniger als 360 Grad.</translation>
+    </message>
+    <message>
+        <source>Entry &apos;%1&apos; of the solution archive is refused: it does not stay inside the solution folder.</source>
+        <translation>Der Eintrag &apos;%1&apos; des Lösungsarchivs wird abgelehnt: er bleibt nicht im Lösungsordner.</translation>
+    </message>
+    <message>
+        <source>Entry &apos;%1&apos; of the solution archive cannot be read.</source>
+        <translation>Der Eintrag &apos;%1&apos; des Lösungsarchivs kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Entry &apos;%1&apos; of the solution archive is refused: it is larger than %2 bytes.</source>
+        <translation>Der Eintrag &apos;%1&apos; des Lösungsarchivs wird abgelehnt: er ist größer als %2 Bytes.</translation>
+    </message>
+    <message>
+        <source>Entry &apos;%1&apos; of the solution archive cannot be unpacked.</source>
+        <translation>Der Eintrag &apos;%1&apos; des Lösungsarchivs kann nicht entpackt werden.</translation>
+    </message>
+</context>
+<context>
     <name>SceneBasicSelectDialog</name>
     <message>
-      <source>Select edge</source>
-      <translation>Kante auswählen</translation>
+        <source>Select edge</source>
+        <translation>Kante auswählen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneBoundaryDialog</name>
     <message>
-      <source>Boundary condition - %1</source>
-      <translation>Randbedingung - %1</translation>
+        <source>Boundary condition - %1</source>
+        <translation>Randbedingung - %1</translation>
     </message>
     <message>
-      <source>Boundary marker</source>
-      <translation>Randmarke</translation>
+        <source>Boundary marker</source>
+        <translation>Randmarke</translation>
     </message>
     <message>
-      <source>Boundary condition with the same name already exists.</source>
-      <translation>Eine Randbedingung mit diesem Namen existiert bereits.</translation>
+        <source>Boundary condition with the same name already exists.</source>
+        <translation>Eine Randbedingung mit diesem Namen existiert bereits.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>SceneDialogs</name>
+    <message>
+        <source>Boundary dialog doesn&apos;t exists.</source>
+        <translation>Der Dialog der Randbedingung existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Material dialog doesn&apos;t exists.</source>
+        <translation>Der Dialog des Materials existiert nicht.</translation>
+    </message>
+</context>
+<context>
     <name>SceneEdgeDialog</name>
     <message>
-      <source>Edge</source>
-      <translation>Kante</translation>
+        <source>Edge</source>
+        <translation>Kante</translation>
     </message>
     <message>
-      <source>Curvilinear</source>
-      <translation>Gekrümmt</translation>
+        <source>Curvilinear</source>
+        <translation>Gekrümmt</translation>
     </message>
     <message>
-      <source>Angle (deg.):</source>
-      <translation>Winkel (Grad):</translation>
+        <source>Angle (deg.):</source>
+        <translation>Winkel (Grad):</translation>
     </message>
     <message>
-      <source>Segments (-):</source>
-      <translation>Segmente (-):</translation>
+        <source>Segments (-):</source>
+        <translation>Segmente (-):</translation>
     </message>
     <message>
-      <source>Start node:</source>
-      <translation>Anfangsknoten:</translation>
+        <source>Start node:</source>
+        <translation>Anfangsknoten:</translation>
     </message>
     <message>
-      <source>End node:</source>
-      <translation>Endknoten:</translation>
+        <source>End node:</source>
+        <translation>Endknoten:</translation>
     </message>
     <message>
-      <source>Length:</source>
-      <translation>Länge:</translation>
+        <source>Length:</source>
+        <translation>Länge:</translation>
     </message>
     <message>
-      <source>Edge parameters</source>
-      <translation>Parameter der Kante</translation>
+        <source>Edge parameters</source>
+        <translation>Parameter der Kante</translation>
     </message>
     <message>
-      <source>Swap direction</source>
-      <translation>Richtung umkehren</translation>
+        <source>Swap direction</source>
+        <translation>Richtung umkehren</translation>
     </message>
     <message>
-      <source>Start and end node are same.</source>
-      <translation>Anfangs- und Endknoten sind gleich.</translation>
+        <source>Start and end node are same.</source>
+        <translation>Anfangs- und Endknoten sind gleich.</translation>
     </message>
     <message>
-      <source>Edge already exists.</source>
-      <translation>Die Kante existiert bereits.</translation>
+        <source>Edge already exists.</source>
+        <translation>Die Kante existiert bereits.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneEdgeMarker</name>
     <message>
-      <source>Boundary condition:</source>
-      <translation>Randbedingung:</translation>
+        <source>Boundary condition:</source>
+        <translation>Randbedingung:</translation>
     </message>
     <message>
-      <source>Refine towards edge:</source>
-      <translation>Zur Kante hin verfeinern:</translation>
+        <source>Refine towards edge:</source>
+        <translation>Zur Kante hin verfeinern:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneEdgeSelectDialog</name>
     <message>
-      <source>Edges</source>
-      <translation>Kanten</translation>
+        <source>Edges</source>
+        <translation>Kanten</translation>
     </message>
     <message>
-      <source>Boundary conditions</source>
-      <translation>Randbedingungen</translation>
+        <source>Boundary conditions</source>
+        <translation>Randbedingungen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneFieldWidget</name>
     <message>
-      <source>Equation</source>
-      <translation>Gleichung</translation>
+        <source>Equation</source>
+        <translation>Gleichung</translation>
     </message>
     <message>
-      <source>Parameters</source>
-      <translation>Parameter</translation>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneFieldWidgetBoundary</name>
     <message>
-      <source>Type:</source>
-      <translation>Typ:</translation>
+        <source>Type:</source>
+        <translation>Typ:</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Boundary condition</source>
+        <translation>Randbedingung</translation>
+    </message>
+</context>
+<context>
+    <name>SceneFieldWidgetMaterial</name>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+</context>
+<context>
     <name>SceneLabelDialog</name>
     <message>
-      <source>Label</source>
-      <translation>Marke</translation>
+        <source>Label</source>
+        <translation>Marke</translation>
     </message>
     <message>
-      <source>Coordinates</source>
-      <translation>Koordinaten</translation>
+        <source>Coordinates</source>
+        <translation>Koordinaten</translation>
     </message>
     <message>
-      <source>Element area (Triangle) (m&lt;sup&gt;2&lt;/sup&gt;):</source>
-      <translation>Elementfläche (Triangle) (m&lt;sup&gt;2&lt;/sup&gt;):</translation>
+        <source>Element area (Triangle) (m&lt;sup&gt;2&lt;/sup&gt;):</source>
+        <translation>Elementfläche (Triangle) (m&lt;sup&gt;2&lt;/sup&gt;):</translation>
     </message>
     <message>
-      <source>Mesh parameters</source>
-      <translation>Netzparameter</translation>
+        <source>Mesh parameters</source>
+        <translation>Netzparameter</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneLabelMarker</name>
     <message>
-      <source>Material:</source>
-      <translation>Material:</translation>
+        <source>Material:</source>
+        <translation>Material:</translation>
     </message>
     <message>
-      <source>Area refinement (-):</source>
-      <translation>Verfeinerung des Gebiets (-):</translation>
+        <source>Area refinement (-):</source>
+        <translation>Verfeinerung des Gebiets (-):</translation>
     </message>
     <message>
-      <source>Global refinement is %1.</source>
-      <translation>Die globale Verfeinerung ist %1.</translation>
+        <source>Global refinement is %1.</source>
+        <translation>Die globale Verfeinerung ist %1.</translation>
     </message>
     <message>
-      <source>Polynomial order (-):</source>
-      <translation>Polynomgrad (-):</translation>
+        <source>Polynomial order (-):</source>
+        <translation>Polynomgrad (-):</translation>
     </message>
     <message>
-      <source>Global order is %1.</source>
-      <translation>Der globale Grad ist %1.</translation>
+        <source>Global order is %1.</source>
+        <translation>Der globale Grad ist %1.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneLabelSelectDialog</name>
     <message>
-      <source>Labels</source>
-      <translation>Marken</translation>
+        <source>Labels</source>
+        <translation>Marken</translation>
     </message>
     <message>
-      <source>Materials</source>
-      <translation>Materialien</translation>
+        <source>Materials</source>
+        <translation>Materialien</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneMarkerDialog</name>
     <message>
-      <source>Name:</source>
-      <translation>Name:</translation>
+        <source>Name:</source>
+        <translation>Name:</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneMarkerSelectDialog</name>
     <message>
-      <source>Select by marker</source>
-      <translation>Nach Marke auswählen</translation>
+        <source>Select by marker</source>
+        <translation>Nach Marke auswählen</translation>
     </message>
     <message>
-      <source>Surface</source>
-      <translation>Rand</translation>
+        <source>Surface</source>
+        <translation>Rand</translation>
     </message>
     <message>
-      <source>Volume</source>
-      <translation>Volumen</translation>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneMaterialDialog</name>
     <message>
-      <source>Material - %1</source>
-      <translation>Material - %1</translation>
+        <source>Material - %1</source>
+        <translation>Material - %1</translation>
     </message>
     <message>
-      <source>Material marker</source>
-      <translation>Materialmarke</translation>
+        <source>Material marker</source>
+        <translation>Materialmarke</translation>
     </message>
     <message>
-      <source>Material marker with the same name already exists.</source>
-      <translation>Eine Materialmarke mit diesem Namen existiert bereits.</translation>
+        <source>Material marker with the same name already exists.</source>
+        <translation>Eine Materialmarke mit diesem Namen existiert bereits.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneNodeDialog</name>
     <message>
-      <source>Node</source>
-      <translation>Knoten</translation>
+        <source>Node</source>
+        <translation>Knoten</translation>
     </message>
     <message>
-      <source>Distance:</source>
-      <translation>Abstand:</translation>
+        <source>Distance:</source>
+        <translation>Abstand:</translation>
     </message>
     <message>
-      <source>Angle:</source>
-      <translation>Winkel:</translation>
+        <source>Angle:</source>
+        <translation>Winkel:</translation>
     </message>
     <message>
-      <source>Node already exists.</source>
-      <translation>Der Knoten existiert bereits.</translation>
+        <source>Node already exists.</source>
+        <translation>Der Knoten existiert bereits.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneTransformDialog</name>
     <message>
-      <source>Transform</source>
-      <translation>Transformieren</translation>
+        <source>Transform</source>
+        <translation>Transformieren</translation>
     </message>
     <message>
-      <source>Angle:</source>
-      <translation>Winkel:</translation>
+        <source>Angle:</source>
+        <translation>Winkel:</translation>
     </message>
     <message>
-      <source>Scaling factor:</source>
-      <translation>Skalierungsfaktor:</translation>
+        <source>Scaling factor:</source>
+        <translation>Skalierungsfaktor:</translation>
     </message>
     <message>
-      <source>Translate</source>
-      <translation>Verschieben</translation>
+        <source>Translate</source>
+        <translation>Verschieben</translation>
     </message>
     <message>
-      <source>Rotate</source>
-      <translation>Drehen</translation>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
     </message>
     <message>
-      <source>Scale</source>
-      <translation>Skalierung</translation>
+        <source>Scale</source>
+        <translation>Skalierung</translation>
     </message>
     <message>
-      <source>Copy objects</source>
-      <translation>Objekte kopieren</translation>
+        <source>Copy objects</source>
+        <translation>Objekte kopieren</translation>
     </message>
     <message>
-      <source>Copy with markers</source>
-      <translation>Mit Marken kopieren</translation>
+        <source>Copy with markers</source>
+        <translation>Mit Marken kopieren</translation>
     </message>
     <message>
-      <source>Apply</source>
-      <translation>Anwenden</translation>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewCommon</name>
     <message>
-      <source>Export VTK file</source>
-      <translation>VTK-Datei exportieren</translation>
+        <source>Export VTK file</source>
+        <translation>VTK-Datei exportieren</translation>
     </message>
     <message>
-      <source>VTK files (*.vtk)</source>
-      <translation>VTK-Dateien (*.vtk)</translation>
+        <source>VTK files (*.vtk)</source>
+        <translation>VTK-Dateien (*.vtk)</translation>
     </message>
     <message>
-      <source>Problem</source>
-      <translation>Problem</translation>
+        <source>Problem</source>
+        <translation>Problem</translation>
     </message>
     <message>
-      <source>Image cannot be saved to the file '%1'.</source>
-      <translation>Das Bild kann nicht in die Datei '%1' gespeichert werden.</translation>
+        <source>Image cannot be saved to the file &apos;%1&apos;.</source>
+        <translation>Das Bild kann nicht in die Datei &apos;%1&apos; gespeichert werden.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewCommon2D</name>
     <message>
-      <source>Position: [%1; %2]</source>
-      <translation>Position: [%1; %2]</translation>
+        <source>Position: [%1; %2]</source>
+        <translation>Position: [%1; %2]</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewCommon3D</name>
     <message>
-      <source>Projection to %1%2</source>
-      <translation>Projektion auf %1%2</translation>
+        <source>Projection to %1%2</source>
+        <translation>Projektion auf %1%2</translation>
     </message>
     <message>
-      <source>View</source>
-      <translation>Ansicht</translation>
+        <source>View</source>
+        <translation>Ansicht</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewMesh</name>
     <message>
-      <source>Mesh</source>
-      <translation>Netz</translation>
+        <source>Mesh</source>
+        <translation>Netz</translation>
     </message>
     <message>
-      <source>Ctrl+3</source>
-      <translation>Ctrl+3</translation>
+        <source>Ctrl+3</source>
+        <translation>Ctrl+3</translation>
     </message>
     <message>
-      <source>Export VTK order...</source>
-      <translation>VTK-Ordnungen exportieren...</translation>
+        <source>Export VTK order...</source>
+        <translation>VTK-Ordnungen exportieren...</translation>
     </message>
     <message>
-      <source>Export VTK mesh...</source>
-      <translation>VTK-Netz exportieren...</translation>
+        <source>Export VTK mesh...</source>
+        <translation>VTK-Netz exportieren...</translation>
     </message>
     <message>
-      <source>Mesh and polynomial order view</source>
-      <translation>Ansicht von Netz und Polynomgrad</translation>
+        <source>Mesh and polynomial order view</source>
+        <translation>Ansicht von Netz und Polynomgrad</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewParticleTracing</name>
     <message>
-      <source>Particle
+        <source>Particle
 Tracing</source>
-      <translation>Teilchen-
+        <translation>Teilchen-
 bahnen</translation>
     </message>
     <message>
-      <source>Ctrl+7</source>
-      <translation>Ctrl+7</translation>
+        <source>Ctrl+7</source>
+        <translation>Ctrl+7</translation>
     </message>
     <message>
-      <source>Particle Tracing</source>
-      <translation>Teilchenbahnen</translation>
+        <source>Particle Tracing</source>
+        <translation>Teilchenbahnen</translation>
     </message>
     <message>
-      <source>Post View</source>
-      <translation>Ergebnisansicht</translation>
+        <source>Post View</source>
+        <translation>Ergebnisansicht</translation>
     </message>
     <message>
-      <source>Particle view</source>
-      <translation>Ansicht der Teilchen</translation>
+        <source>Particle view</source>
+        <translation>Ansicht der Teilchen</translation>
     </message>
     <message>
-      <source>Particle tracing</source>
-      <translation>Teilchenbahnen</translation>
+        <source>Particle tracing</source>
+        <translation>Teilchenbahnen</translation>
     </message>
     <message>
-      <source>Particle tracing failed (%1)</source>
-      <translation>Berechnung der Teilchenbahnen fehlgeschlagen (%1)</translation>
+        <source>Particle tracing failed (%1)</source>
+        <translation>Berechnung der Teilchenbahnen fehlgeschlagen (%1)</translation>
     </message>
     <message>
-      <source>Catched unknown exception in particle tracing</source>
-      <translation>Unbekannte Ausnahme bei der Berechnung der Teilchenbahnen</translation>
+        <source>Catched unknown exception in particle tracing</source>
+        <translation>Unbekannte Ausnahme bei der Berechnung der Teilchenbahnen</translation>
     </message>
     <message>
-      <source>Particle %1: %2 steps, final time %3 s</source>
-      <translation>Teilchen %1: %2 Schritte, Endzeit %3 s</translation>
+        <source>Particle %1: %2 steps, final time %3 s</source>
+        <translation>Teilchen %1: %2 Schritte, Endzeit %3 s</translation>
     </message>
     <message>
-      <source>Total cpu time %1 ms</source>
-      <translation>Gesamte Rechenzeit %1 ms</translation>
+        <source>Total cpu time %1 ms</source>
+        <translation>Gesamte Rechenzeit %1 ms</translation>
     </message>
     <message>
-      <source>Vel.</source>
-      <translation>Geschw.</translation>
+        <source>Vel.</source>
+        <translation>Geschw.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewPost2D</name>
     <message>
-      <source>Post 2D</source>
-      <translation>Post 2D</translation>
+        <source>Post 2D</source>
+        <translation>Post 2D</translation>
     </message>
     <message>
-      <source>Ctrl+4</source>
-      <translation>Ctrl+4</translation>
+        <source>Ctrl+4</source>
+        <translation>Ctrl+4</translation>
     </message>
     <message>
-      <source>Local point value</source>
-      <translation>Wert in einem Punkt</translation>
+        <source>Local point value</source>
+        <translation>Wert in einem Punkt</translation>
     </message>
     <message>
-      <source>Nothing</source>
-      <translation>Nichts</translation>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
     </message>
     <message>
-      <source>Local Values</source>
-      <translation>Werte</translation>
+        <source>Local Values</source>
+        <translation>Werte</translation>
     </message>
     <message>
-      <source>Surface Integrals</source>
-      <translation>Randintegrale</translation>
+        <source>Surface Integrals</source>
+        <translation>Randintegrale</translation>
     </message>
     <message>
-      <source>Volume Integrals</source>
-      <translation>Volumenintegrale</translation>
+        <source>Volume Integrals</source>
+        <translation>Volumenintegrale</translation>
     </message>
     <message>
-      <source>Export VTK scalar...</source>
-      <translation>VTK-Skalarfeld exportieren...</translation>
+        <source>Export VTK scalar...</source>
+        <translation>VTK-Skalarfeld exportieren...</translation>
     </message>
     <message>
-      <source>Export VTK contours...</source>
-      <translation>VTK-Höhenlinien exportieren...</translation>
+        <source>Export VTK contours...</source>
+        <translation>VTK-Höhenlinien exportieren...</translation>
     </message>
     <message>
-      <source>Postprocessor 2D</source>
-      <translation>Postprozessor 2D</translation>
+        <source>Postprocessor 2D</source>
+        <translation>Postprozessor 2D</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewPost3D</name>
     <message>
-      <source>Post 3D</source>
-      <translation>Post 3D</translation>
+        <source>Post 3D</source>
+        <translation>Post 3D</translation>
     </message>
     <message>
-      <source>Ctrl+5</source>
-      <translation>Ctrl+5</translation>
+        <source>Ctrl+5</source>
+        <translation>Ctrl+5</translation>
     </message>
     <message>
-      <source>Postprocessor 3D</source>
-      <translation>Postprozessor 3D</translation>
+        <source>Postprocessor 3D</source>
+        <translation>Postprozessor 3D</translation>
     </message>
     <message>
-      <source>Model</source>
-      <translation>Modell</translation>
+        <source>Model</source>
+        <translation>Modell</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewPreprocessor</name>
     <message>
-      <source>&amp;Select region</source>
-      <translation>Bereich &amp;auswählen</translation>
+        <source>&amp;Select region</source>
+        <translation>Bereich &amp;auswählen</translation>
     </message>
     <message>
-      <source>Preprocessor</source>
-      <translation>Präprozessor</translation>
+        <source>Preprocessor</source>
+        <translation>Präprozessor</translation>
     </message>
     <message>
-      <source>Ctrl+2</source>
-      <translation>Ctrl+2</translation>
+        <source>Ctrl+2</source>
+        <translation>Ctrl+2</translation>
     </message>
     <message>
-      <source>Operate on &amp;nodes</source>
-      <translation>Mit &amp;Knoten arbeiten</translation>
+        <source>Operate on &amp;nodes</source>
+        <translation>Mit &amp;Knoten arbeiten</translation>
     </message>
     <message>
-      <source>Operate on &amp;edges</source>
-      <translation>Mit &amp;Kanten arbeiten</translation>
+        <source>Operate on &amp;edges</source>
+        <translation>Mit &amp;Kanten arbeiten</translation>
     </message>
     <message>
-      <source>Operate on &amp;labels</source>
-      <translation>Mit &amp;Marken arbeiten</translation>
+        <source>Operate on &amp;labels</source>
+        <translation>Mit &amp;Marken arbeiten</translation>
     </message>
     <message>
-      <source>Object properties</source>
-      <translation>Eigenschaften des Objekts</translation>
+        <source>Object properties</source>
+        <translation>Eigenschaften des Objekts</translation>
     </message>
     <message>
-      <source>Swap direction</source>
-      <translation>Richtung umkehren</translation>
+        <source>Swap direction</source>
+        <translation>Richtung umkehren</translation>
     </message>
     <message>
-      <source>Operate on nodes</source>
-      <translation>Mit Knoten arbeiten</translation>
+        <source>Operate on nodes</source>
+        <translation>Mit Knoten arbeiten</translation>
     </message>
     <message>
-      <source>Operate on edges</source>
-      <translation>Mit Kanten arbeiten</translation>
+        <source>Operate on edges</source>
+        <translation>Mit Kanten arbeiten</translation>
     </message>
     <message>
-      <source>Operate on labels</source>
-      <translation>Mit Marken arbeiten</translation>
+        <source>Operate on labels</source>
+        <translation>Mit Marken arbeiten</translation>
     </message>
     <message>
-      <source>SVG export</source>
-      <translation>SVG-Export</translation>
+        <source>SVG export</source>
+        <translation>SVG-Export</translation>
     </message>
     <message>
-      <source>Could not write SVG file '%1'.</source>
-      <translation>Die SVG-Datei '%1' konnte nicht geschrieben werden.</translation>
+        <source>Could not write SVG file &apos;%1&apos;.</source>
+        <translation>Die SVG-Datei &apos;%1&apos; konnte nicht geschrieben werden.</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;Node&lt;/h3&gt;Point: [%1; %2]&lt;br/&gt;Index: %3</source>
-      <translation>&lt;h3&gt;Knoten&lt;/h3&gt;Punkt: [%1; %2]&lt;br/&gt;Index: %3</translation>
+        <source>&lt;h3&gt;Node&lt;/h3&gt;Point: [%1; %2]&lt;br/&gt;Index: %3</source>
+        <translation>&lt;h3&gt;Knoten&lt;/h3&gt;Punkt: [%1; %2]&lt;br/&gt;Index: %3</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;Edge&lt;/h3&gt;&lt;b&gt;Point:&lt;/b&gt; [%1; %2] - [%3; %4]&lt;br/&gt;&lt;b&gt;Boundary conditions:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Refinement:&lt;/b&gt; %6&lt;br/&gt;&lt;b&gt;Angle:&lt;/b&gt; %7 deg.&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %8</source>
-      <translation>&lt;h3&gt;Kante&lt;/h3&gt;&lt;b&gt;Punkt:&lt;/b&gt; [%1; %2] - [%3; %4]&lt;br/&gt;&lt;b&gt;Randbedingungen:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Verfeinerung:&lt;/b&gt; %6&lt;br/&gt;&lt;b&gt;Winkel:&lt;/b&gt; %7 Grad&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %8</translation>
+        <source>&lt;h3&gt;Edge&lt;/h3&gt;&lt;b&gt;Point:&lt;/b&gt; [%1; %2] - [%3; %4]&lt;br/&gt;&lt;b&gt;Boundary conditions:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Refinement:&lt;/b&gt; %6&lt;br/&gt;&lt;b&gt;Angle:&lt;/b&gt; %7 deg.&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %8</source>
+        <translation>&lt;h3&gt;Kante&lt;/h3&gt;&lt;b&gt;Punkt:&lt;/b&gt; [%1; %2] - [%3; %4]&lt;br/&gt;&lt;b&gt;Randbedingungen:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Verfeinerung:&lt;/b&gt; %6&lt;br/&gt;&lt;b&gt;Winkel:&lt;/b&gt; %7 Grad&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %8</translation>
     </message>
     <message>
-      <source>&lt;h3&gt;Label&lt;/h3&gt;&lt;b&gt;Point:&lt;/b&gt; [%1; %2]&lt;br/&gt;&lt;b&gt;Material:&lt;/b&gt; %3&lt;br/&gt;&lt;b&gt;Area refinement:&lt;/b&gt; %4&lt;br/&gt;&lt;b&gt;Polynomial order:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %6</source>
-      <translation>&lt;h3&gt;Marke&lt;/h3&gt;&lt;b&gt;Punkt:&lt;/b&gt; [%1; %2]&lt;br/&gt;&lt;b&gt;Material:&lt;/b&gt; %3&lt;br/&gt;&lt;b&gt;Verfeinerung des Gebiets:&lt;/b&gt; %4&lt;br/&gt;&lt;b&gt;Polynomgrad:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %6</translation>
+        <source>&lt;h3&gt;Label&lt;/h3&gt;&lt;b&gt;Point:&lt;/b&gt; [%1; %2]&lt;br/&gt;&lt;b&gt;Material:&lt;/b&gt; %3&lt;br/&gt;&lt;b&gt;Area refinement:&lt;/b&gt; %4&lt;br/&gt;&lt;b&gt;Polynomial order:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %6</source>
+        <translation>&lt;h3&gt;Marke&lt;/h3&gt;&lt;b&gt;Punkt:&lt;/b&gt; [%1; %2]&lt;br/&gt;&lt;b&gt;Material:&lt;/b&gt; %3&lt;br/&gt;&lt;b&gt;Verfeinerung des Gebiets:&lt;/b&gt; %4&lt;br/&gt;&lt;b&gt;Polynomgrad:&lt;/b&gt; %5&lt;br/&gt;&lt;b&gt;Index:&lt;/b&gt; %6</translation>
     </message>
     <message>
-      <source>Node</source>
-      <translation>Knoten</translation>
+        <source>Node</source>
+        <translation>Knoten</translation>
     </message>
     <message>
-      <source>Radial component must be greater than or equal to zero.</source>
-      <translation>Die radiale Komponente muss größer oder gleich null sein.</translation>
+        <source>Radial component must be greater than or equal to zero.</source>
+        <translation>Die radiale Komponente muss größer oder gleich null sein.</translation>
     </message>
     <message>
-      <source>Radial component must be greater then or equal to zero.</source>
-      <translation>Die radiale Komponente muss größer oder gleich null sein.</translation>
+        <source>Radial component must be greater then or equal to zero.</source>
+        <translation>Die radiale Komponente muss größer oder gleich null sein.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>SceneViewWidget</name>
     <message>
-      <source>Info</source>
-      <translation>Info</translation>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ScriptEngineRemote</name>
     <message>
-      <source>The server '%1' is running on IP: %2, port: %3</source>
-      <translation>Der Server '%1' läuft auf IP: %2, Port: %3</translation>
+        <source>The server &apos;%1&apos; is running on IP: %2, port: %3</source>
+        <translation>Der Server &apos;%1&apos; läuft auf IP: %2, Port: %3</translation>
     </message>
     <message>
-      <source>Error: Unable to start the server (zarvo2d-server): %1.</source>
-      <translation>Fehler: Der Server (zarvo2d-server) kann nicht gestartet werden: %1.</translation>
+        <source>Error: Unable to start the server (zarvo2d-server): %1.</source>
+        <translation>Fehler: Der Server (zarvo2d-server) kann nicht gestartet werden: %1.</translation>
     </message>
     <message>
-      <source>Server is busy.</source>
-      <translation>Der Server ist beschäftigt.</translation>
+        <source>Server is busy.</source>
+        <translation>Der Server ist beschäftigt.</translation>
     </message>
     <message>
-      <source>Error: %1</source>
-      <translation>Fehler: %1</translation>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
     </message>
     <message>
-      <source>The request is larger than %1 bytes.</source>
-      <translation>Die Anfrage ist größer als %1 Bytes.</translation>
+        <source>The request is larger than %1 bytes.</source>
+        <translation>Die Anfrage ist größer als %1 Bytes.</translation>
     </message>
     <message>
-      <source>Command: %1</source>
-      <translation>Befehl: %1</translation>
+        <source>Command: %1</source>
+        <translation>Befehl: %1</translation>
     </message>
     <message>
-      <source>Stdout: %1</source>
-      <translation>Standardausgabe: %1</translation>
+        <source>Stdout: %1</source>
+        <translation>Standardausgabe: %1</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>The client sent nothing for %1 ms.</source>
+        <translation>Der Client hat %1 ms lang nichts gesendet.</translation>
+    </message>
+</context>
+<context>
     <name>SearchWidget</name>
     <message>
-      <source>Search for:</source>
-      <translation>Suchen nach:</translation>
+        <source>Search for:</source>
+        <translation>Suchen nach:</translation>
     </message>
     <message>
-      <source>Replace with:</source>
-      <translation>Ersetzen durch:</translation>
+        <source>Replace with:</source>
+        <translation>Ersetzen durch:</translation>
     </message>
     <message>
-      <source>Find</source>
-      <translation>Suchen</translation>
+        <source>Find</source>
+        <translation>Suchen</translation>
     </message>
     <message>
-      <source>Replace all</source>
-      <translation>Alle ersetzen</translation>
+        <source>Replace all</source>
+        <translation>Alle ersetzen</translation>
     </message>
     <message>
-      <source>Hide</source>
-      <translation>Ausblenden</translation>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>SolverZarvo</name>
+    <message>
+        <source>Solver (Newton)</source>
+        <translation>Löser (Newton)</translation>
+    </message>
+    <message>
+        <source>Initial step, error: %1</source>
+        <translation>Anfangsschritt, Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian recalculated, damping: %2)</source>
+        <translation>Iteration: %1 (Norm des Residuums: %3, rel. Änderung der Lösung: %4 %, Jacobi-Matrix neu berechnet, Dämpfung: %2)</translation>
+    </message>
+    <message>
+        <source>Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian reused, damping: %2)</source>
+        <translation>Iteration: %1 (Norm des Residuums: %3, rel. Änderung der Lösung: %4 %, Jacobi-Matrix wiederverwendet, Dämpfung: %2)</translation>
+    </message>
+    <message>
+        <source>Calculation finished (Jacobian recalculated %1x)</source>
+        <translation>Berechnung beendet (Jacobi-Matrix %1-mal neu berechnet)</translation>
+    </message>
+    <message>
+        <source>Solver (Picard)</source>
+        <translation>Löser (Picard)</translation>
+    </message>
+    <message>
+        <source>Initial step</source>
+        <translation>Anfangsschritt</translation>
+    </message>
+    <message>
+        <source>Iteration: %1 (rel. change of sol.: %3 %, damping: %2)</source>
+        <translation>Iteration: %1 (rel. Änderung der Lösung: %3 %, Dämpfung: %2)</translation>
+    </message>
+    <message>
+        <source>Calculation finished</source>
+        <translation>Berechnung beendet</translation>
+    </message>
+</context>
+<context>
     <name>SystemOutputWidget</name>
     <message>
-      <source>System shell</source>
-      <translation>Systemkonsole</translation>
+        <source>System shell</source>
+        <translation>Systemkonsole</translation>
     </message>
     <message>
-      <source>&lt;b&gt;Working directory:&lt;/b&gt; %1&lt;/br&gt;</source>
-      <translation>&lt;b&gt;Arbeitsverzeichnis:&lt;/b&gt; %1&lt;/br&gt;</translation>
+        <source>&lt;b&gt;Working directory:&lt;/b&gt; %1&lt;/br&gt;</source>
+        <translation>&lt;b&gt;Arbeitsverzeichnis:&lt;/b&gt; %1&lt;/br&gt;</translation>
     </message>
     <message>
-      <source>&lt;b&gt;Command:&lt;/b&gt; %1&lt;/br&gt;&lt;/br&gt;</source>
-      <translation>&lt;b&gt;Befehl:&lt;/b&gt; %1&lt;/br&gt;&lt;/br&gt;</translation>
+        <source>&lt;b&gt;Command:&lt;/b&gt; %1&lt;/br&gt;&lt;/br&gt;</source>
+        <translation>&lt;b&gt;Befehl:&lt;/b&gt; %1&lt;/br&gt;&lt;/br&gt;</translation>
     </message>
     <message>
-      <source>&lt;b&gt;Completed Successfully&lt;/b&gt;</source>
-      <translation>&lt;b&gt;Erfolgreich abgeschlossen&lt;/b&gt;</translation>
+        <source>&lt;b&gt;Completed Successfully&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Erfolgreich abgeschlossen&lt;/b&gt;</translation>
     </message>
     <message>
-      <source>&lt;b&gt;Error&lt;/b&gt;</source>
-      <translation>&lt;b&gt;Fehler&lt;/b&gt;</translation>
+        <source>&lt;b&gt;Error&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Fehler&lt;/b&gt;</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>UnitTestsWidget</name>
     <message>
-      <source>Unit tests</source>
-      <translation>Modultests</translation>
+        <source>Unit tests</source>
+        <translation>Modultests</translation>
     </message>
     <message>
-      <source>Run tests</source>
-      <translation>Tests ausführen</translation>
+        <source>Run tests</source>
+        <translation>Tests ausführen</translation>
     </message>
     <message>
-      <source>Scenarios...</source>
-      <translation>Szenarien...</translation>
+        <source>Scenarios...</source>
+        <translation>Szenarien...</translation>
     </message>
     <message>
-      <source>Uncheck tests</source>
-      <translation>Tests abwählen</translation>
+        <source>Uncheck tests</source>
+        <translation>Tests abwählen</translation>
     </message>
     <message>
-      <source>Stop</source>
-      <translation>Anhalten</translation>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
     </message>
     <message>
-      <source>File '%1' cannot be written.</source>
-      <translation>Datei '%1' kann nicht geschrieben werden.</translation>
+        <source>File &apos;%1&apos; cannot be written.</source>
+        <translation>Datei &apos;%1&apos; kann nicht geschrieben werden.</translation>
     </message>
     <message>
-      <source>Date</source>
-      <translation>Datum</translation>
+        <source>Date</source>
+        <translation>Datum</translation>
     </message>
     <message>
-      <source>Total time</source>
-      <translation>Gesamtzeit</translation>
+        <source>Total time</source>
+        <translation>Gesamtzeit</translation>
     </message>
     <message>
-      <source>Passed tests</source>
-      <translation>Bestandene Tests</translation>
+        <source>Passed tests</source>
+        <translation>Bestandene Tests</translation>
     </message>
     <message>
-      <source>OK</source>
-      <translation>OK</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>&lt;span style="color: red;"&gt;ERROR&lt;/span&gt;</source>
-      <translation>&lt;span style="color: red;"&gt;FEHLER&lt;/span&gt;</translation>
+        <source>&lt;span style=&quot;color: red;&quot;&gt;ERROR&lt;/span&gt;</source>
+        <translation>&lt;span style=&quot;color: red;&quot;&gt;FEHLER&lt;/span&gt;</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ValueDataTableDialog</name>
     <message>
-      <source>Data Table</source>
-      <translation>Datentabelle</translation>
+        <source>Data Table</source>
+        <translation>Datentabelle</translation>
     </message>
     <message>
-      <source>First</source>
-      <translation>Erste</translation>
+        <source>First</source>
+        <translation>Erste</translation>
     </message>
     <message>
-      <source>Second</source>
-      <translation>Zweite</translation>
+        <source>Second</source>
+        <translation>Zweite</translation>
     </message>
     <message>
-      <source>Constant</source>
-      <translation>Konstant</translation>
+        <source>Constant</source>
+        <translation>Konstant</translation>
     </message>
     <message>
-      <source>Linear function</source>
-      <translation>Lineare Funktion</translation>
+        <source>Linear function</source>
+        <translation>Lineare Funktion</translation>
     </message>
     <message>
-      <source>Spline properties</source>
-      <translation>Eigenschaften des Splines</translation>
+        <source>Spline properties</source>
+        <translation>Eigenschaften des Splines</translation>
     </message>
     <message>
-      <source>Derivative to be zero at endpoints</source>
-      <translation>Ableitung an den Enden null</translation>
+        <source>Derivative to be zero at endpoints</source>
+        <translation>Ableitung an den Enden null</translation>
     </message>
     <message>
-      <source>Extrapolate as</source>
-      <translation>Extrapolieren als</translation>
+        <source>Extrapolate as</source>
+        <translation>Extrapolieren als</translation>
     </message>
     <message>
-      <source>Show markers</source>
-      <translation>Punkte anzeigen</translation>
+        <source>Show markers</source>
+        <translation>Punkte anzeigen</translation>
     </message>
     <message>
-      <source>Derivative chart</source>
-      <translation>Diagramm der Ableitung</translation>
+        <source>Derivative chart</source>
+        <translation>Diagramm der Ableitung</translation>
     </message>
     <message>
-      <source>Show extrapolation</source>
-      <translation>Extrapolation anzeigen</translation>
+        <source>Show extrapolation</source>
+        <translation>Extrapolation anzeigen</translation>
     </message>
     <message>
-      <source>View</source>
-      <translation>Ansicht</translation>
+        <source>View</source>
+        <translation>Ansicht</translation>
     </message>
     <message>
-      <source>Interpolation</source>
-      <translation>Interpolation</translation>
+        <source>Interpolation</source>
+        <translation>Interpolation</translation>
     </message>
     <message>
-      <source>Material browser</source>
-      <translation>Materialbibliothek</translation>
+        <source>Material browser</source>
+        <translation>Materialbibliothek</translation>
     </message>
     <message>
-      <source>Plot</source>
-      <translation>Zeichnen</translation>
+        <source>Plot</source>
+        <translation>Zeichnen</translation>
     </message>
     <message>
-      <source>Ok</source>
-      <translation>OK</translation>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
     <message>
-      <source>Size doesn't match (%1 &gt; %2).</source>
-      <translation>Größe stimmt nicht überein (%1 &gt; %2).</translation>
+        <source>Size doesn&apos;t match (%1 &gt; %2).</source>
+        <translation>Größe stimmt nicht überein (%1 &gt; %2).</translation>
     </message>
     <message>
-      <source>Size doesn't match (%1 &lt; %2).</source>
-      <translation>Größe stimmt nicht überein (%1 &lt; %2).</translation>
+        <source>Size doesn&apos;t match (%1 &lt; %2).</source>
+        <translation>Größe stimmt nicht überein (%1 &lt; %2).</translation>
     </message>
     <message>
-      <source>%1: cannot parse number (line %2).</source>
-      <translation>%1: Zahl kann nicht gelesen werden (Zeile %2).</translation>
+        <source>%1: cannot parse number (line %2).</source>
+        <translation>%1: Zahl kann nicht gelesen werden (Zeile %2).</translation>
     </message>
     <message>
-      <source>%1: points must be in ascending order (line %2).</source>
-      <translation>%1: die Punkte müssen aufsteigend geordnet sein (Zeile %2).</translation>
+        <source>%1: points must be in ascending order (line %2).</source>
+        <translation>%1: die Punkte müssen aufsteigend geordnet sein (Zeile %2).</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ValueLineEdit</name>
     <message>
-      <source>This textedit allows using variables.</source>
-      <translation>Dieses Textfeld erlaubt Variablen.</translation>
+        <source>This textedit allows using variables.</source>
+        <translation>Dieses Textfeld erlaubt Variablen.</translation>
     </message>
     <message>
-      <source>nonlinear %1(%2)</source>
-      <translation>nichtlinear %1(%2)</translation>
+        <source>nonlinear %1(%2)</source>
+        <translation>nichtlinear %1(%2)</translation>
     </message>
     <message>
-      <source>nonlinear</source>
-      <translation>nichtlinear</translation>
+        <source>nonlinear</source>
+        <translation>nichtlinear</translation>
     </message>
     <message>
-      <source>error</source>
-      <translation>Fehler</translation>
+        <source>error</source>
+        <translation>Fehler</translation>
     </message>
     <message>
-      <source>Condition couldn't be evaluated:
+        <source>Condition couldn&apos;t be evaluated:
 %1</source>
-      <translation>Die Bedingung konnte nicht ausgewertet werden:
+        <translation>Die Bedingung konnte nicht ausgewertet werden:
 %1</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ValueTimeDialog</name>
     <message>
-      <source>Time function</source>
-      <translation>Zeitfunktion</translation>
+        <source>Time function</source>
+        <translation>Zeitfunktion</translation>
     </message>
     <message>
-      <source>select a preset...</source>
-      <translation>Vorlage auswählen...</translation>
+        <source>select a preset...</source>
+        <translation>Vorlage auswählen...</translation>
     </message>
     <message>
-      <source>constant</source>
-      <translation>konstant</translation>
+        <source>constant</source>
+        <translation>konstant</translation>
     </message>
     <message>
-      <source>step</source>
-      <translation>Sprung</translation>
+        <source>step</source>
+        <translation>Sprung</translation>
     </message>
     <message>
-      <source>sine wave</source>
-      <translation>Sinusschwingung</translation>
+        <source>sine wave</source>
+        <translation>Sinusschwingung</translation>
     </message>
     <message>
-      <source>exp. step</source>
-      <translation>exp. Sprung</translation>
+        <source>exp. step</source>
+        <translation>exp. Sprung</translation>
     </message>
     <message>
-      <source>time</source>
-      <translation>time</translation>
+        <source>time</source>
+        <translation>time</translation>
     </message>
     <message>
-      <source>value</source>
-      <translation>value</translation>
+        <source>value</source>
+        <translation>value</translation>
     </message>
     <message>
-      <source>Function:</source>
-      <translation>Funktion:</translation>
+        <source>Function:</source>
+        <translation>Funktion:</translation>
     </message>
     <message>
-      <source>Error:</source>
-      <translation>Fehler:</translation>
+        <source>Error:</source>
+        <translation>Fehler:</translation>
     </message>
     <message>
-      <source>Total time:</source>
-      <translation>Gesamtzeit:</translation>
+        <source>Total time:</source>
+        <translation>Gesamtzeit:</translation>
     </message>
     <message>
-      <source>Ok</source>
-      <translation>OK</translation>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
-  </context>
-  <context>
-    <name>Values</name>
-    <message>
-      <source>2</source>
-      <translation>2</translation>
-    </message>
-    <message>
-      <source>double</source>
-      <translation>double</translation>
-    </message>
-    <message>
-      <source>int</source>
-      <translation>int</translation>
-    </message>
-    <message>
-      <source>first</source>
-      <translation>first</translation>
-    </message>
-    <message>
-      <source>second</source>
-      <translation>second</translation>
-    </message>
-    <message>
-      <source>nodes</source>
-      <translation>nodes</translation>
-    </message>
-    <message>
-      <source>edges</source>
-      <translation>edges</translation>
-    </message>
-    <message>
-      <source>local_values</source>
-      <translation>local_values</translation>
-    </message>
-    <message>
-      <source>1</source>
-      <translation>1</translation>
-    </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>VideoDialog</name>
     <message>
-      <source>Video</source>
-      <translation>Video</translation>
+        <source>Video</source>
+        <translation>Video</translation>
     </message>
     <message>
-      <source>Adaptive step:</source>
-      <translation>Adaptivitätsschritt:</translation>
+        <source>Adaptive step:</source>
+        <translation>Adaptivitätsschritt:</translation>
     </message>
     <message>
-      <source>Time step:</source>
-      <translation>Zeitschritt:</translation>
+        <source>Time step:</source>
+        <translation>Zeitschritt:</translation>
     </message>
     <message>
-      <source>Time:</source>
-      <translation>Zeit:</translation>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
     </message>
     <message>
-      <source>Save images to disk</source>
-      <translation>Bilder auf der Festplatte speichern</translation>
+        <source>Save images to disk</source>
+        <translation>Bilder auf der Festplatte speichern</translation>
     </message>
     <message>
-      <source>Show grid</source>
-      <translation>Gitter anzeigen</translation>
+        <source>Show grid</source>
+        <translation>Gitter anzeigen</translation>
     </message>
     <message>
-      <source>Show rulers</source>
-      <translation>Lineale anzeigen</translation>
+        <source>Show rulers</source>
+        <translation>Lineale anzeigen</translation>
     </message>
     <message>
-      <source>Show axes</source>
-      <translation>Achsen anzeigen</translation>
+        <source>Show axes</source>
+        <translation>Achsen anzeigen</translation>
     </message>
     <message>
-      <source>Generate</source>
-      <translation>Erzeugen</translation>
+        <source>Generate</source>
+        <translation>Erzeugen</translation>
     </message>
     <message>
-      <source>Show video</source>
-      <translation>Video zeigen</translation>
+        <source>Show video</source>
+        <translation>Video zeigen</translation>
     </message>
     <message>
-      <source>Open folder</source>
-      <translation>Ordner öffnen</translation>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>Schließen</translation>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
     <message>
-      <source>Video Dialog</source>
-      <translation>Video</translation>
+        <source>Video Dialog</source>
+        <translation>Video</translation>
     </message>
     <message>
-      <source>The active field is not time dependent or adaptive.</source>
-      <translation>Das aktive Feld ist weder zeitabhängig noch adaptiv.</translation>
+        <source>The active field is not time dependent or adaptive.</source>
+        <translation>Das aktive Feld ist weder zeitabhängig noch adaptiv.</translation>
     </message>
     <message>
-      <source>%1 / %2 s</source>
-      <translation>%1 / %2 s</translation>
+        <source>%1 / %2 s</source>
+        <translation>%1 / %2 s</translation>
     </message>
     <message>
-      <source>Stop</source>
-      <translation>Anhalten</translation>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Zarvo2D</name>
     <message>
-      <source>Could not find 'zarvo2d_plugin_%1'</source>
-      <translation>'zarvo2d_plugin_%1' wurde nicht gefunden</translation>
+        <source>Could not find &apos;zarvo2d_plugin_%1&apos;</source>
+        <translation>&apos;zarvo2d_plugin_%1&apos; wurde nicht gefunden</translation>
     </message>
     <message>
-      <source>Could not load 'zarvo2d_plugin_%1' (%2)</source>
-      <translation>'zarvo2d_plugin_%1' konnte nicht geladen werden (%2)</translation>
+        <source>Could not load &apos;zarvo2d_plugin_%1&apos; (%2)</source>
+        <translation>&apos;zarvo2d_plugin_%1&apos; konnte nicht geladen werden (%2)</translation>
     </message>
     <message>
-      <source>the plug-in class has no invokable constructor</source>
-      <translation>die Klasse des Plug-ins hat keinen aufrufbaren Konstruktor</translation>
+        <source>the plug-in class has no invokable constructor</source>
+        <translation>die Klasse des Plug-ins hat keinen aufrufbaren Konstruktor</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ZarvoExternalSolverExternal</name>
     <message>
-      <source>Solver</source>
-      <translation>Löser</translation>
+        <source>Solver</source>
+        <translation>Löser</translation>
     </message>
     <message>
-      <source>Could not start external solver</source>
-      <translation>Der externe Löser konnte nicht gestartet werden</translation>
+        <source>Could not start external solver</source>
+        <translation>Der externe Löser konnte nicht gestartet werden</translation>
     </message>
     <message>
-      <source>External solver</source>
-      <translation>Externer Löser</translation>
+        <source>External solver</source>
+        <translation>Externer Löser</translation>
     </message>
-  </context>
+</context>
 </TS>

@@ -1,721 +1,729 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en_US">
-  <context>
+<context>
     <name>CurrentInterface</name>
     <message>
-      <source>Current field</source>
-      <translation>Strömungsfeld</translation>
+        <source>Current field</source>
+        <translation>Strömungsfeld</translation>
     </message>
     <message>
-      <source>Steady state</source>
-      <translation>Stationär</translation>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
     </message>
     <message>
-      <source>Fixed voltage</source>
-      <translation>Feste Spannung</translation>
+        <source>Fixed voltage</source>
+        <translation>Feste Spannung</translation>
     </message>
     <message>
-      <source>Current density</source>
-      <translation>Stromdichte</translation>
+        <source>Current density</source>
+        <translation>Stromdichte</translation>
     </message>
     <message>
-      <source>L2 norm</source>
-      <translation>L2-Norm</translation>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
     </message>
     <message>
-      <source>H1 norm</source>
-      <translation>H1-Norm</translation>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
     </message>
     <message>
-      <source>Conductivity</source>
-      <translation>Leitfähigkeit</translation>
+        <source>Conductivity</source>
+        <translation>Leitfähigkeit</translation>
     </message>
     <message>
-      <source>Permittivity</source>
-      <translation>Permittivität</translation>
+        <source>Permittivity</source>
+        <translation>Permittivität</translation>
     </message>
     <message>
-      <source>Scalar potential - real</source>
-      <translation>Skalares Potential - real</translation>
+        <source>Scalar potential - real</source>
+        <translation>Skalares Potential - real</translation>
     </message>
     <message>
-      <source>Electric field - real</source>
-      <translation>Elektrische Feldstärke - real</translation>
+        <source>Electric field - real</source>
+        <translation>Elektrische Feldstärke - real</translation>
     </message>
     <message>
-      <source>Current density - conductive - real</source>
-      <translation>Stromdichte - Leitung - real</translation>
+        <source>Current density - conductive - real</source>
+        <translation>Stromdichte - Leitung - real</translation>
     </message>
     <message>
-      <source>Current density - total - real</source>
-      <translation>Stromdichte - gesamt - real</translation>
+        <source>Current density - total - real</source>
+        <translation>Stromdichte - gesamt - real</translation>
     </message>
     <message>
-      <source>Joule losses</source>
-      <translation>Joulesche Verluste</translation>
+        <source>Joule losses</source>
+        <translation>Joulesche Verluste</translation>
     </message>
     <message>
-      <source>Volume</source>
-      <translation>Volumen</translation>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
     <message>
-      <source>Cross section</source>
-      <translation>Querschnitt</translation>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
     </message>
     <message>
-      <source>Current density - conductive - real - x</source>
-      <translation>Stromdichte - Leitung - real - x</translation>
+        <source>Current density - conductive - real - x</source>
+        <translation>Stromdichte - Leitung - real - x</translation>
     </message>
     <message>
-      <source>Current density - conductive - real - y</source>
-      <translation>Stromdichte - Leitung - real - y</translation>
+        <source>Current density - conductive - real - y</source>
+        <translation>Stromdichte - Leitung - real - y</translation>
     </message>
     <message>
-      <source>Length</source>
-      <translation>Länge</translation>
+        <source>Length</source>
+        <translation>Länge</translation>
     </message>
     <message>
-      <source>Surface</source>
-      <translation>Fläche</translation>
+        <source>Surface</source>
+        <translation>Fläche</translation>
     </message>
     <message>
-      <source>Current - conductive - real</source>
-      <translation>Strom - Leitung - real</translation>
+        <source>Current - conductive - real</source>
+        <translation>Strom - Leitung - real</translation>
     </message>
     <message>
-      <source>Electric current is a flow of electric charge through a medium. This charge is typically carried by moving electrons in a conductor such as wire. It can also be carried by ions in an electrolyte, or by both ions and electrons in a plasma.        </source>
-      <translation>Elektrischer Strom ist ein Fluss elektrischer Ladung durch ein Medium. Die Ladung tragen meist bewegte Elektronen in einem Leiter wie einem Draht, aber auch Ionen in einem Elektrolyten oder Ionen und Elektronen in einem Plasma.</translation>
+        <source>Electric current is a flow of electric charge through a medium. This charge is typically carried by moving electrons in a conductor such as wire. It can also be carried by ions in an electrolyte, or by both ions and electrons in a plasma.        </source>
+        <translation>Elektrischer Strom ist ein Fluss elektrischer Ladung durch ein Medium. Die Ladung tragen meist bewegte Elektronen in einem Leiter wie einem Draht, aber auch Ionen in einem Elektrolyten oder Ionen und Elektronen in einem Plasma.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>ElasticityInterface</name>
     <message>
-      <source>The Young modulus of label %1 is %2: it must be greater than 0.</source>
-      <translation>Der Elastizitätsmodul der Marke %1 ist %2: er muss größer als 0 sein.</translation>
+        <source>The Young modulus of label %1 is %2: it must be greater than 0.</source>
+        <translation>Der Elastizitätsmodul der Marke %1 ist %2: er muss größer als 0 sein.</translation>
     </message>
     <message>
-      <source>The Poisson ratio of label %1 is %2: it must lie between -1 and 0.5 (both excluded).</source>
-      <translation>Die Querkontraktionszahl der Marke %1 ist %2: sie muss zwischen -1 und 0,5 liegen (beide ausgeschlossen).</translation>
+        <source>The Poisson ratio of label %1 is %2: it must lie between -1 and 0.5 (both excluded).</source>
+        <translation>Die Querkontraktionszahl der Marke %1 ist %2: sie muss zwischen -1 und 0,5 liegen (beide ausgeschlossen).</translation>
     </message>
     <message>
-      <source>Structural analysis</source>
-      <translation>Strukturmechanik</translation>
+        <source>Structural analysis</source>
+        <translation>Strukturmechanik</translation>
     </message>
     <message>
-      <source>Steady state</source>
-      <translation>Stationär</translation>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
     </message>
     <message>
-      <source>Fixed - fixed</source>
-      <translation>Fest - fest</translation>
+        <source>Fixed - fixed</source>
+        <translation>Fest - fest</translation>
     </message>
     <message>
-      <source>Fixed - free</source>
-      <translation>Fest - frei</translation>
+        <source>Fixed - free</source>
+        <translation>Fest - frei</translation>
     </message>
     <message>
-      <source>Free - fixed</source>
-      <translation>Frei - fest</translation>
+        <source>Free - fixed</source>
+        <translation>Frei - fest</translation>
     </message>
     <message>
-      <source>Free - free</source>
-      <translation>Frei - frei</translation>
+        <source>Free - free</source>
+        <translation>Frei - frei</translation>
     </message>
     <message>
-      <source>L2 norm</source>
-      <translation>L2-Norm</translation>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
     </message>
     <message>
-      <source>H1 norm</source>
-      <translation>H1-Norm</translation>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
     </message>
     <message>
-      <source>Young modulus</source>
-      <translation>Elastizitätsmodul</translation>
+        <source>Young modulus</source>
+        <translation>Elastizitätsmodul</translation>
     </message>
     <message>
-      <source>Poisson ratio</source>
-      <translation>Querkontraktionszahl</translation>
+        <source>Poisson ratio</source>
+        <translation>Querkontraktionszahl</translation>
     </message>
     <message>
-      <source>Force - x</source>
-      <translation>Kraft - x</translation>
+        <source>Force - x</source>
+        <translation>Kraft - x</translation>
     </message>
     <message>
-      <source>Force - y</source>
-      <translation>Kraft - y</translation>
+        <source>Force - y</source>
+        <translation>Kraft - y</translation>
     </message>
     <message>
-      <source>Temperature coefficient</source>
-      <translation>Wärmeausdehnungskoeffizient</translation>
+        <source>Temperature coefficient</source>
+        <translation>Wärmeausdehnungskoeffizient</translation>
     </message>
     <message>
-      <source>Temperature difference</source>
-      <translation>Temperaturdifferenz</translation>
+        <source>Temperature difference</source>
+        <translation>Temperaturdifferenz</translation>
     </message>
     <message>
-      <source>Reference temperature</source>
-      <translation>Bezugstemperatur</translation>
+        <source>Reference temperature</source>
+        <translation>Bezugstemperatur</translation>
     </message>
     <message>
-      <source>Fixed - x</source>
-      <translation>Fest - x</translation>
+        <source>Fixed - x</source>
+        <translation>Fest - x</translation>
     </message>
     <message>
-      <source>Fixed - y</source>
-      <translation>Fest - y</translation>
+        <source>Fixed - y</source>
+        <translation>Fest - y</translation>
     </message>
     <message>
-      <source>Free - x</source>
-      <translation>Frei - x</translation>
+        <source>Free - x</source>
+        <translation>Frei - x</translation>
     </message>
     <message>
-      <source>Free - y</source>
-      <translation>Frei - y</translation>
+        <source>Free - y</source>
+        <translation>Frei - y</translation>
     </message>
     <message>
-      <source>Displacement</source>
-      <translation>Verschiebung</translation>
+        <source>Displacement</source>
+        <translation>Verschiebung</translation>
     </message>
     <message>
-      <source>Von Misses stress</source>
-      <translation>Vergleichsspannung nach von Mises</translation>
+        <source>Von Misses stress</source>
+        <translation>Vergleichsspannung nach von Mises</translation>
     </message>
     <message>
-      <source>Inner force</source>
-      <translation>Innere Kraft</translation>
+        <source>Inner force</source>
+        <translation>Innere Kraft</translation>
     </message>
     <message>
-      <source>Volume</source>
-      <translation>Volumen</translation>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
     <message>
-      <source>Cross section</source>
-      <translation>Querschnitt</translation>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
     </message>
     <message>
-      <source>Length</source>
-      <translation>Länge</translation>
+        <source>Length</source>
+        <translation>Länge</translation>
     </message>
     <message>
-      <source>Surface</source>
-      <translation>Fläche</translation>
+        <source>Surface</source>
+        <translation>Fläche</translation>
     </message>
     <message>
-      <source>Structural analysis is the determination of the effects of loads on physical structures and their components.    </source>
-      <translation>Die Strukturmechanik bestimmt die Wirkung von Lasten auf Tragwerke und ihre Bauteile.</translation>
+        <source>Structural analysis is the determination of the effects of loads on physical structures and their components.    </source>
+        <translation>Die Strukturmechanik bestimmt die Wirkung von Lasten auf Tragwerke und ihre Bauteile.</translation>
     </message>
-  </context>
-  <context>
+    <message>
+        <source>Volume force</source>
+        <translation>Volumenkraft</translation>
+    </message>
+    <message>
+        <source>Thermal load</source>
+        <translation>Thermische Last</translation>
+    </message>
+</context>
+<context>
     <name>ElectrostaticInterface</name>
     <message>
-      <source>Electrostatic field</source>
-      <translation>Elektrostatisches Feld</translation>
+        <source>Electrostatic field</source>
+        <translation>Elektrostatisches Feld</translation>
     </message>
     <message>
-      <source>Steady state</source>
-      <translation>Stationär</translation>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
     </message>
     <message>
-      <source>Fixed voltage</source>
-      <translation>Feste Spannung</translation>
+        <source>Fixed voltage</source>
+        <translation>Feste Spannung</translation>
     </message>
     <message>
-      <source>Surface charge density</source>
-      <translation>Flächenladungsdichte</translation>
+        <source>Surface charge density</source>
+        <translation>Flächenladungsdichte</translation>
     </message>
     <message>
-      <source>L2 norm</source>
-      <translation>L2-Norm</translation>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
     </message>
     <message>
-      <source>H1 norm</source>
-      <translation>H1-Norm</translation>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
     </message>
     <message>
-      <source>Energy</source>
-      <translation>Energie</translation>
+        <source>Energy</source>
+        <translation>Energie</translation>
     </message>
     <message>
-      <source>Permittivity</source>
-      <translation>Permittivität</translation>
+        <source>Permittivity</source>
+        <translation>Permittivität</translation>
     </message>
     <message>
-      <source>Charge density</source>
-      <translation>Ladungsdichte</translation>
+        <source>Charge density</source>
+        <translation>Ladungsdichte</translation>
     </message>
     <message>
-      <source>Scalar potential</source>
-      <translation>Skalares Potential</translation>
+        <source>Scalar potential</source>
+        <translation>Skalares Potential</translation>
     </message>
     <message>
-      <source>Electric field</source>
-      <translation>Elektrische Feldstärke</translation>
+        <source>Electric field</source>
+        <translation>Elektrische Feldstärke</translation>
     </message>
     <message>
-      <source>Displacement</source>
-      <translation>Verschiebung</translation>
+        <source>Displacement</source>
+        <translation>Verschiebung</translation>
     </message>
     <message>
-      <source>Energy density</source>
-      <translation>Energiedichte</translation>
+        <source>Energy density</source>
+        <translation>Energiedichte</translation>
     </message>
     <message>
-      <source>Volume</source>
-      <translation>Volumen</translation>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
     <message>
-      <source>Cross section</source>
-      <translation>Querschnitt</translation>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
     </message>
     <message>
-      <source>Maxwell torque</source>
-      <translation>Maxwell-Drehmoment</translation>
+        <source>Maxwell torque</source>
+        <translation>Maxwell-Drehmoment</translation>
     </message>
     <message>
-      <source>Maxwell force - x</source>
-      <translation>Maxwell-Kraft - x</translation>
+        <source>Maxwell force - x</source>
+        <translation>Maxwell-Kraft - x</translation>
     </message>
     <message>
-      <source>Maxwell force - y</source>
-      <translation>Maxwell-Kraft - y</translation>
+        <source>Maxwell force - y</source>
+        <translation>Maxwell-Kraft - y</translation>
     </message>
     <message>
-      <source>Length</source>
-      <translation>Länge</translation>
+        <source>Length</source>
+        <translation>Länge</translation>
     </message>
     <message>
-      <source>Surface</source>
-      <translation>Fläche</translation>
+        <source>Surface</source>
+        <translation>Fläche</translation>
     </message>
     <message>
-      <source>Charge</source>
-      <translation>Ladung</translation>
+        <source>Charge</source>
+        <translation>Ladung</translation>
     </message>
     <message>
-      <source>Electrostatics is the branch of science that deals with the phenomena and properties of stationary or slow-moving (without acceleration) electric charges.</source>
-      <translation>Die Elektrostatik ist das Teilgebiet der Physik, das die Erscheinungen und Eigenschaften ruhender oder langsam (ohne Beschleunigung) bewegter elektrischer Ladungen behandelt.</translation>
+        <source>Electrostatics is the branch of science that deals with the phenomena and properties of stationary or slow-moving (without acceleration) electric charges.</source>
+        <translation>Die Elektrostatik ist das Teilgebiet der Physik, das die Erscheinungen und Eigenschaften ruhender oder langsam (ohne Beschleunigung) bewegter elektrischer Ladungen behandelt.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>HeatInterface</name>
     <message>
-      <source>Point [%1, %2] does not lie in any element</source>
-      <translation>Der Punkt [%1, %2] liegt in keinem Element</translation>
+        <source>Point [%1, %2] does not lie in any element</source>
+        <translation>Der Punkt [%1, %2] liegt in keinem Element</translation>
     </message>
     <message>
-      <source>Heat transfer</source>
-      <translation>Wärmeübertragung</translation>
+        <source>Heat transfer</source>
+        <translation>Wärmeübertragung</translation>
     </message>
     <message>
-      <source>Steady state</source>
-      <translation>Stationär</translation>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
     </message>
     <message>
-      <source>Transient</source>
-      <translation>Transient</translation>
+        <source>Transient</source>
+        <translation>Transient</translation>
     </message>
     <message>
-      <source>Temperature</source>
-      <translation>Temperatur</translation>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
     </message>
     <message>
-      <source>Heat flux</source>
-      <translation>Wärmestrom</translation>
+        <source>Heat flux</source>
+        <translation>Wärmestrom</translation>
     </message>
     <message>
-      <source>L2 norm</source>
-      <translation>L2-Norm</translation>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
     </message>
     <message>
-      <source>H1 norm</source>
-      <translation>H1-Norm</translation>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
     </message>
     <message>
-      <source>Thermal conductivity</source>
-      <translation>Wärmeleitfähigkeit</translation>
+        <source>Thermal conductivity</source>
+        <translation>Wärmeleitfähigkeit</translation>
     </message>
     <message>
-      <source>Volume heat</source>
-      <translation>Wärmequelle</translation>
+        <source>Volume heat</source>
+        <translation>Wärmequelle</translation>
     </message>
     <message>
-      <source>Density</source>
-      <translation>Dichte</translation>
+        <source>Density</source>
+        <translation>Dichte</translation>
     </message>
     <message>
-      <source>Specific heat</source>
-      <translation>Spezifische Wärmekapazität</translation>
+        <source>Specific heat</source>
+        <translation>Spezifische Wärmekapazität</translation>
     </message>
     <message>
-      <source>Velocity</source>
-      <translation>Geschwindigkeit</translation>
+        <source>Velocity</source>
+        <translation>Geschwindigkeit</translation>
     </message>
     <message>
-      <source>Velocity - x</source>
-      <translation>Geschwindigkeit - x</translation>
+        <source>Velocity - x</source>
+        <translation>Geschwindigkeit - x</translation>
     </message>
     <message>
-      <source>Velocity - y</source>
-      <translation>Geschwindigkeit - y</translation>
+        <source>Velocity - y</source>
+        <translation>Geschwindigkeit - y</translation>
     </message>
     <message>
-      <source>Velocity - angular</source>
-      <translation>Geschwindigkeit - Winkel</translation>
+        <source>Velocity - angular</source>
+        <translation>Geschwindigkeit - Winkel</translation>
     </message>
     <message>
-      <source>Heat transfer coefficient</source>
-      <translation>Wärmeübergangskoeffizient</translation>
+        <source>Heat transfer coefficient</source>
+        <translation>Wärmeübergangskoeffizient</translation>
     </message>
     <message>
-      <source>Convection - external temperature</source>
-      <translation>Konvektion - äußere Temperatur</translation>
+        <source>Convection - external temperature</source>
+        <translation>Konvektion - äußere Temperatur</translation>
     </message>
     <message>
-      <source>Emissivity</source>
-      <translation>Emissionsgrad</translation>
+        <source>Emissivity</source>
+        <translation>Emissionsgrad</translation>
     </message>
     <message>
-      <source>Radiation - ambient temperature</source>
-      <translation>Strahlung - Umgebungstemperatur</translation>
+        <source>Radiation - ambient temperature</source>
+        <translation>Strahlung - Umgebungstemperatur</translation>
     </message>
     <message>
-      <source>Temperature (deg.)</source>
-      <translation>Temperatur (Grad)</translation>
+        <source>Temperature (deg.)</source>
+        <translation>Temperatur (Grad)</translation>
     </message>
     <message>
-      <source>Temperature gradient</source>
-      <translation>Temperaturgradient</translation>
+        <source>Temperature gradient</source>
+        <translation>Temperaturgradient</translation>
     </message>
     <message>
-      <source>Volume</source>
-      <translation>Volumen</translation>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
     <message>
-      <source>Cross section</source>
-      <translation>Querschnitt</translation>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
     </message>
     <message>
-      <source>Length</source>
-      <translation>Länge</translation>
+        <source>Length</source>
+        <translation>Länge</translation>
     </message>
     <message>
-      <source>Surface</source>
-      <translation>Fläche</translation>
+        <source>Surface</source>
+        <translation>Fläche</translation>
     </message>
     <message>
-      <source>Heat transfer is a discipline of thermal engineering that concerns the exchange of thermal energy from one physical system to another. Heat transfer is classified into various mechanisms, such as heat conduction, convection and thermal radiation.</source>
-      <translation>Die Wärmeübertragung ist ein Gebiet der Wärmetechnik, das den Austausch thermischer Energie zwischen physikalischen Systemen behandelt. Man unterscheidet verschiedene Mechanismen wie Wärmeleitung, Konvektion und Wärmestrahlung.</translation>
+        <source>Heat transfer is a discipline of thermal engineering that concerns the exchange of thermal energy from one physical system to another. Heat transfer is classified into various mechanisms, such as heat conduction, convection and thermal radiation.</source>
+        <translation>Die Wärmeübertragung ist ein Gebiet der Wärmetechnik, das den Austausch thermischer Energie zwischen physikalischen Systemen behandelt. Man unterscheidet verschiedene Mechanismen wie Wärmeleitung, Konvektion und Wärmestrahlung.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>Kit</name>
     <message>
-      <source>The %1 of label %2 is 0: the field cannot be solved with it.</source>
-      <translation>Die Größe %1 der Marke %2 ist 0: das Feld kann damit nicht gelöst werden.</translation>
+        <source>The %1 of label %2 is 0: the field cannot be solved with it.</source>
+        <translation>Die Größe %1 der Marke %2 ist 0: das Feld kann damit nicht gelöst werden.</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>MagneticInterface</name>
     <message>
-      <source>Point [%1, %2] does not lie in any element</source>
-      <translation>Der Punkt [%1, %2] liegt in keinem Element</translation>
+        <source>Point [%1, %2] does not lie in any element</source>
+        <translation>Der Punkt [%1, %2] liegt in keinem Element</translation>
     </message>
     <message>
-      <source>Magnetic field</source>
-      <translation>Magnetisches Feld</translation>
+        <source>Magnetic field</source>
+        <translation>Magnetisches Feld</translation>
     </message>
     <message>
-      <source>Steady state</source>
-      <translation>Stationär</translation>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
     </message>
     <message>
-      <source>Harmonic</source>
-      <translation>Harmonisch</translation>
+        <source>Harmonic</source>
+        <translation>Harmonisch</translation>
     </message>
     <message>
-      <source>Transient</source>
-      <translation>Transient</translation>
+        <source>Transient</source>
+        <translation>Transient</translation>
     </message>
     <message>
-      <source>Magnetic potential</source>
-      <translation>Magnetisches Potential</translation>
+        <source>Magnetic potential</source>
+        <translation>Magnetisches Potential</translation>
     </message>
     <message>
-      <source>Surface current</source>
-      <translation>Flächenstrom</translation>
+        <source>Surface current</source>
+        <translation>Flächenstrom</translation>
     </message>
     <message>
-      <source>L2 norm</source>
-      <translation>L2-Norm</translation>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
     </message>
     <message>
-      <source>H1 norm</source>
-      <translation>H1-Norm</translation>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
     </message>
     <message>
-      <source>Energy</source>
-      <translation>Energie</translation>
+        <source>Energy</source>
+        <translation>Energie</translation>
     </message>
     <message>
-      <source>Material properties</source>
-      <translation>Materialeigenschaften</translation>
+        <source>Material properties</source>
+        <translation>Materialeigenschaften</translation>
     </message>
     <message>
-      <source>Permeability</source>
-      <translation>Permeabilität</translation>
+        <source>Permeability</source>
+        <translation>Permeabilität</translation>
     </message>
     <message>
-      <source>Electrical conductivity</source>
-      <translation>Elektrische Leitfähigkeit</translation>
+        <source>Electrical conductivity</source>
+        <translation>Elektrische Leitfähigkeit</translation>
     </message>
     <message>
-      <source>Source</source>
-      <translation>Quelle</translation>
+        <source>Source</source>
+        <translation>Quelle</translation>
     </message>
     <message>
-      <source>Current dens. - ext. - real</source>
-      <translation>Stromdichte - ext. - real</translation>
+        <source>Current dens. - ext. - real</source>
+        <translation>Stromdichte - ext. - real</translation>
     </message>
     <message>
-      <source>Current dens. - ext. - imag</source>
-      <translation>Stromdichte - ext. - imag</translation>
+        <source>Current dens. - ext. - imag</source>
+        <translation>Stromdichte - ext. - imag</translation>
     </message>
     <message>
-      <source>Total current prescribed</source>
-      <translation>Gesamtstrom vorgegeben</translation>
+        <source>Total current prescribed</source>
+        <translation>Gesamtstrom vorgegeben</translation>
     </message>
     <message>
-      <source>Total current - real</source>
-      <translation>Gesamtstrom - real</translation>
+        <source>Total current - real</source>
+        <translation>Gesamtstrom - real</translation>
     </message>
     <message>
-      <source>Total current - imag</source>
-      <translation>Gesamtstrom - imag</translation>
+        <source>Total current - imag</source>
+        <translation>Gesamtstrom - imag</translation>
     </message>
     <message>
-      <source>Permanent magnet</source>
-      <translation>Dauermagnet</translation>
+        <source>Permanent magnet</source>
+        <translation>Dauermagnet</translation>
     </message>
     <message>
-      <source>Remanent flux density</source>
-      <translation>Remanente Flussdichte</translation>
+        <source>Remanent flux density</source>
+        <translation>Remanente Flussdichte</translation>
     </message>
     <message>
-      <source>Remanent flux density - angle</source>
-      <translation>Remanente Flussdichte - Winkel</translation>
+        <source>Remanent flux density - angle</source>
+        <translation>Remanente Flussdichte - Winkel</translation>
     </message>
     <message>
-      <source>Velocity</source>
-      <translation>Geschwindigkeit</translation>
+        <source>Velocity</source>
+        <translation>Geschwindigkeit</translation>
     </message>
     <message>
-      <source>Velocity - x</source>
-      <translation>Geschwindigkeit - x</translation>
+        <source>Velocity - x</source>
+        <translation>Geschwindigkeit - x</translation>
     </message>
     <message>
-      <source>Velocity - y</source>
-      <translation>Geschwindigkeit - y</translation>
+        <source>Velocity - y</source>
+        <translation>Geschwindigkeit - y</translation>
     </message>
     <message>
-      <source>Velocity - angular</source>
-      <translation>Geschwindigkeit - Winkel</translation>
+        <source>Velocity - angular</source>
+        <translation>Geschwindigkeit - Winkel</translation>
     </message>
     <message>
-      <source>Vector potential - real</source>
-      <translation>Vektorpotential - real</translation>
+        <source>Vector potential - real</source>
+        <translation>Vektorpotential - real</translation>
     </message>
     <message>
-      <source>Vector potential - imag</source>
-      <translation>Vektorpotential - imag</translation>
+        <source>Vector potential - imag</source>
+        <translation>Vektorpotential - imag</translation>
     </message>
     <message>
-      <source>Surface current - real</source>
-      <translation>Flächenstrom - real</translation>
+        <source>Surface current - real</source>
+        <translation>Flächenstrom - real</translation>
     </message>
     <message>
-      <source>Surface current - imag</source>
-      <translation>Flächenstrom - imag</translation>
+        <source>Surface current - imag</source>
+        <translation>Flächenstrom - imag</translation>
     </message>
     <message>
-      <source>Vector potential</source>
-      <translation>Vektorpotential</translation>
+        <source>Vector potential</source>
+        <translation>Vektorpotential</translation>
     </message>
     <message>
-      <source>Vector potential lines</source>
-      <translation>Feldlinien des Vektorpotentials</translation>
+        <source>Vector potential lines</source>
+        <translation>Feldlinien des Vektorpotentials</translation>
     </message>
     <message>
-      <source>Vector potential lines - real</source>
-      <translation>Feldlinien des Vektorpotentials - real</translation>
+        <source>Vector potential lines - real</source>
+        <translation>Feldlinien des Vektorpotentials - real</translation>
     </message>
     <message>
-      <source>Vector potential lines - imag</source>
-      <translation>Feldlinien des Vektorpotentials - imag</translation>
+        <source>Vector potential lines - imag</source>
+        <translation>Feldlinien des Vektorpotentials - imag</translation>
     </message>
     <message>
-      <source>Flux density</source>
-      <translation>Flussdichte</translation>
+        <source>Flux density</source>
+        <translation>Flussdichte</translation>
     </message>
     <message>
-      <source>Flux density - real</source>
-      <translation>Flussdichte - real</translation>
+        <source>Flux density - real</source>
+        <translation>Flussdichte - real</translation>
     </message>
     <message>
-      <source>Flux density - imag</source>
-      <translation>Flussdichte - imag</translation>
+        <source>Flux density - imag</source>
+        <translation>Flussdichte - imag</translation>
     </message>
     <message>
-      <source>Magnetic field - real</source>
-      <translation>Magnetische Feldstärke - real</translation>
+        <source>Magnetic field - real</source>
+        <translation>Magnetische Feldstärke - real</translation>
     </message>
     <message>
-      <source>Magnetic field - imag</source>
-      <translation>Magnetische Feldstärke - imag</translation>
+        <source>Magnetic field - imag</source>
+        <translation>Magnetische Feldstärke - imag</translation>
     </message>
     <message>
-      <source>Energy density</source>
-      <translation>Energiedichte</translation>
+        <source>Energy density</source>
+        <translation>Energiedichte</translation>
     </message>
     <message>
-      <source>Conductivity</source>
-      <translation>Leitfähigkeit</translation>
+        <source>Conductivity</source>
+        <translation>Leitfähigkeit</translation>
     </message>
     <message>
-      <source>Current dens. - ext.</source>
-      <translation>Stromdichte - ext.</translation>
+        <source>Current dens. - ext.</source>
+        <translation>Stromdichte - ext.</translation>
     </message>
     <message>
-      <source>Current dens. - ind. velocity</source>
-      <translation>Stromdichte - ind. Bewegung</translation>
+        <source>Current dens. - ind. velocity</source>
+        <translation>Stromdichte - ind. Bewegung</translation>
     </message>
     <message>
-      <source>Current dens. - ind. velocity - real</source>
-      <translation>Stromdichte - ind. Bewegung - real</translation>
+        <source>Current dens. - ind. velocity - real</source>
+        <translation>Stromdichte - ind. Bewegung - real</translation>
     </message>
     <message>
-      <source>Current dens. - ind. velocity - imag</source>
-      <translation>Stromdichte - ind. Bewegung - imag</translation>
+        <source>Current dens. - ind. velocity - imag</source>
+        <translation>Stromdichte - ind. Bewegung - imag</translation>
     </message>
     <message>
-      <source>Current dens. - ind. transform</source>
-      <translation>Stromdichte - ind. Transformation</translation>
+        <source>Current dens. - ind. transform</source>
+        <translation>Stromdichte - ind. Transformation</translation>
     </message>
     <message>
-      <source>Current dens. - ind. transform - real</source>
-      <translation>Stromdichte - ind. Transformation - real</translation>
+        <source>Current dens. - ind. transform - real</source>
+        <translation>Stromdichte - ind. Transformation - real</translation>
     </message>
     <message>
-      <source>Current dens. - ind. transform - imag</source>
-      <translation>Stromdichte - ind. Transformation - imag</translation>
+        <source>Current dens. - ind. transform - imag</source>
+        <translation>Stromdichte - ind. Transformation - imag</translation>
     </message>
     <message>
-      <source>Current dens. - total</source>
-      <translation>Stromdichte - gesamt</translation>
+        <source>Current dens. - total</source>
+        <translation>Stromdichte - gesamt</translation>
     </message>
     <message>
-      <source>Current dens. - total - real</source>
-      <translation>Stromdichte - gesamt - real</translation>
+        <source>Current dens. - total - real</source>
+        <translation>Stromdichte - gesamt - real</translation>
     </message>
     <message>
-      <source>Current dens. - total - imag</source>
-      <translation>Stromdichte - gesamt - imag</translation>
+        <source>Current dens. - total - imag</source>
+        <translation>Stromdichte - gesamt - imag</translation>
     </message>
     <message>
-      <source>Losses density</source>
-      <translation>Verlustdichte</translation>
+        <source>Losses density</source>
+        <translation>Verlustdichte</translation>
     </message>
     <message>
-      <source>Lorentz force</source>
-      <translation>Lorentzkraft</translation>
+        <source>Lorentz force</source>
+        <translation>Lorentzkraft</translation>
     </message>
     <message>
-      <source>Lorentz torque</source>
-      <translation>Lorentz-Drehmoment</translation>
+        <source>Lorentz torque</source>
+        <translation>Lorentz-Drehmoment</translation>
     </message>
     <message>
-      <source>Volume</source>
-      <translation>Volumen</translation>
+        <source>Volume</source>
+        <translation>Volumen</translation>
     </message>
     <message>
-      <source>Cross section</source>
-      <translation>Querschnitt</translation>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
     </message>
     <message>
-      <source>Current - ext. - real</source>
-      <translation>Strom - ext. - real</translation>
+        <source>Current - ext. - real</source>
+        <translation>Strom - ext. - real</translation>
     </message>
     <message>
-      <source>Current - ext. - imag</source>
-      <translation>Strom - ext. - imag</translation>
+        <source>Current - ext. - imag</source>
+        <translation>Strom - ext. - imag</translation>
     </message>
     <message>
-      <source>Current - ind. transform - real</source>
-      <translation>Strom - ind. Transformation - real</translation>
+        <source>Current - ind. transform - real</source>
+        <translation>Strom - ind. Transformation - real</translation>
     </message>
     <message>
-      <source>Current - ind. transform - imag</source>
-      <translation>Strom - ind. Transformation - imag</translation>
+        <source>Current - ind. transform - imag</source>
+        <translation>Strom - ind. Transformation - imag</translation>
     </message>
     <message>
-      <source>Current - velocity - real</source>
-      <translation>Strom - Bewegung - real</translation>
+        <source>Current - velocity - real</source>
+        <translation>Strom - Bewegung - real</translation>
     </message>
     <message>
-      <source>Current - total - real</source>
-      <translation>Strom - gesamt - real</translation>
+        <source>Current - total - real</source>
+        <translation>Strom - gesamt - real</translation>
     </message>
     <message>
-      <source>Current - total - imag</source>
-      <translation>Strom - gesamt - imag</translation>
+        <source>Current - total - imag</source>
+        <translation>Strom - gesamt - imag</translation>
     </message>
     <message>
-      <source>Power losses</source>
-      <translation>Verlustleistung</translation>
+        <source>Power losses</source>
+        <translation>Verlustleistung</translation>
     </message>
     <message>
-      <source>Lorentz force - x</source>
-      <translation>Lorentzkraft - x</translation>
+        <source>Lorentz force - x</source>
+        <translation>Lorentzkraft - x</translation>
     </message>
     <message>
-      <source>Lorentz force - y</source>
-      <translation>Lorentzkraft - y</translation>
+        <source>Lorentz force - y</source>
+        <translation>Lorentzkraft - y</translation>
     </message>
     <message>
-      <source>Maxwell torque</source>
-      <translation>Maxwell-Drehmoment</translation>
+        <source>Maxwell torque</source>
+        <translation>Maxwell-Drehmoment</translation>
     </message>
     <message>
-      <source>Maxwell force - x</source>
-      <translation>Maxwell-Kraft - x</translation>
+        <source>Maxwell force - x</source>
+        <translation>Maxwell-Kraft - x</translation>
     </message>
     <message>
-      <source>Maxwell force - y</source>
-      <translation>Maxwell-Kraft - y</translation>
+        <source>Maxwell force - y</source>
+        <translation>Maxwell-Kraft - y</translation>
     </message>
     <message>
-      <source>Length</source>
-      <translation>Länge</translation>
+        <source>Length</source>
+        <translation>Länge</translation>
     </message>
     <message>
-      <source>Surface</source>
-      <translation>Fläche</translation>
+        <source>Surface</source>
+        <translation>Fläche</translation>
     </message>
     <message>
-      <source>Magnetic field ...</source>
-      <translation>Magnetisches Feld ...</translation>
+        <source>Magnetic field ...</source>
+        <translation>Magnetisches Feld ...</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>QObject</name>
     <message>
-      <source>The relative permeability of label %1 is 0: the field cannot divide by it.</source>
-      <translation>Die relative Permeabilität der Marke %1 ist 0: das Feld kann nicht durch sie teilen.</translation>
+        <source>The relative permeability of label %1 is 0: the field cannot divide by it.</source>
+        <translation>Die relative Permeabilität der Marke %1 ist 0: das Feld kann nicht durch sie teilen.</translation>
     </message>
     <message>
-      <source>Label %1 has no area: a total current cannot be prescribed in it.</source>
-      <translation>Marke %1 hat keine Fläche: ein Gesamtstrom kann in ihr nicht vorgegeben werden.</translation>
+        <source>Label %1 has no area: a total current cannot be prescribed in it.</source>
+        <translation>Marke %1 hat keine Fläche: ein Gesamtstrom kann in ihr nicht vorgegeben werden.</translation>
     </message>
-  </context>
+</context>
 </TS>

@@ -19,15 +19,15 @@ constexpr int maximumNumberOfRefinements = 5;
 constexpr int minimumPolynomialOrder = 1;
 constexpr int maximumPolynomialOrder = 10;
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyField", text);
-}
+// The texts of this file, in the translation context "PyField".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyField)
+};
 
 std::invalid_argument invalidKey(const QStringList& keys)
 {
     return std::invalid_argument(
-        translate("Invalid argument. Valid keys: %1").arg(stringListToString(keys)).toStdString());
+        Text::tr("Invalid argument. Valid keys: %1").arg(stringListToString(keys)).toStdString());
 }
 
 // The key as text when it is one of keys.
@@ -56,7 +56,7 @@ PyField::PyField(const std::string& fieldId) : m_fieldId(QString::fromStdString(
         throw std::logic_error(e.toString().toStdString());
     }
     if (!modules.contains(m_fieldId))
-        throw std::invalid_argument(translate("Invalid field id. Valid keys: %1")
+        throw std::invalid_argument(Text::tr("Invalid field id. Valid keys: %1")
                                         .arg(stringListToString(modules.keys()))
                                         .toStdString());
 
@@ -69,7 +69,7 @@ PyField::PyField(const std::string& fieldId) : m_fieldId(QString::fromStdString(
         field = std::make_unique<FieldInfo>(m_fieldId);
     } catch (const ZarvoPluginException&) {
         throw std::invalid_argument(
-            translate("Invalid field id. Plugin %1 cannot be loaded").arg(m_fieldId).toStdString());
+            Text::tr("Invalid field id. Plugin %1 cannot be loaded").arg(m_fieldId).toStdString());
     } catch (const ZarvoException& e) {
         throw std::logic_error(e.toString().toStdString());
     }
@@ -81,7 +81,7 @@ FieldInfo* PyField::fieldInfo() const
     FieldInfo* field = Zarvo2D::problem()->fieldInfo(m_fieldId);
     if (!field)
         throw std::logic_error(
-            translate("Field '%1' is no longer part of the problem.").arg(m_fieldId).toStdString());
+            Text::tr("Field '%1' is no longer part of the problem.").arg(m_fieldId).toStdString());
     return field;
 }
 
@@ -233,7 +233,7 @@ void PyField::setNumberOfRefinements(int refinements)
     FieldInfo* field = fieldInfo();
     if (refinements < 0 || refinements > maximumNumberOfRefinements)
         throw std::out_of_range(
-            translate("Number of refinements is out of range (0 - 5).").toStdString());
+            Text::tr("Number of refinements is out of range (0 - 5).").toStdString());
     field->setValue(FieldInfo::SpaceNumberOfRefinements, refinements);
 }
 
@@ -247,7 +247,7 @@ void PyField::setPolynomialOrder(int order)
     FieldInfo* field = fieldInfo();
     if (order < minimumPolynomialOrder || order > maximumPolynomialOrder)
         throw std::out_of_range(
-            translate("Polynomial order is out of range (1 - 10).").toStdString());
+            Text::tr("Polynomial order is out of range (1 - 10).").toStdString());
     field->setValue(FieldInfo::SpacePolynomialOrder, order);
 }
 
@@ -271,7 +271,7 @@ void PyField::setTransientTimeSkip(double timeSkip)
     FieldInfo* field = fieldInfo();
     if (!(timeSkip >= 0.0))
         throw std::out_of_range(
-            translate("Time skip must be greater than or equal to zero.").toStdString());
+            Text::tr("Time skip must be greater than or equal to zero.").toStdString());
     field->setValue(FieldInfo::TransientTimeSkip, timeSkip);
 }
 

@@ -17,10 +17,10 @@
 namespace
 {
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyField", text);
-}
+// The texts of this file, in the translation context "PyField".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyField)
+};
 
 [[noreturn]] void refuse(const QString& text)
 {
@@ -52,7 +52,7 @@ Module::BoundaryType checkedBoundaryType(const FieldInfo* field, const QString& 
     for (const Module::BoundaryType& boundaryType : field->boundaryTypes())
         if (boundaryType.id() == type)
             return boundaryType;
-    refuse(translate("Wrong boundary type '%1'.").arg(type));
+    refuse(Text::tr("Wrong boundary type '%1'.").arg(type));
 }
 
 // The value of every given quantity of the boundary type, checked whole.
@@ -67,7 +67,7 @@ QMap<QString, Value> boundaryValues(const FieldInfo* field, const Module::Bounda
         for (const Module::BoundaryTypeVariable& variable : type.variables())
             known = known || variable.id() == quantity;
         if (!known)
-            refuse(translate("Wrong parameter '%1'.").arg(quantity));
+            refuse(Text::tr("Wrong parameter '%1'.").arg(quantity));
         const auto expression = expressions.find(id);
         try {
             values.insert(quantity, expression != expressions.end()
@@ -99,7 +99,7 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const PyField::Numbe
         for (const Module::MaterialTypeVariable& variable : quantities)
             known = known || variable.id() == quantity;
         if (!known)
-            refuse(translate("Wrong parameter '%1'.").arg(quantity));
+            refuse(Text::tr("Wrong parameter '%1'.").arg(quantity));
 
         const auto keys = x.find(id);
         const auto points = y.find(id);
@@ -110,9 +110,9 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const PyField::Numbe
         const auto nx = static_cast<int>(tableKeys.size());
         const auto ny = static_cast<int>(tableValues.size());
         if (nx > ny)
-            refuse(translate("Size doesn't match (%1 > %2).").arg(nx).arg(ny));
+            refuse(Text::tr("Size doesn't match (%1 > %2).").arg(nx).arg(ny));
         if (nx < ny)
-            refuse(translate("Size doesn't match (%1 < %2).").arg(nx).arg(ny));
+            refuse(Text::tr("Size doesn't match (%1 < %2).").arg(nx).arg(ny));
 
         DataTableType tableType = DataTableType_PiecewiseLinear;
         bool firstDerivatives = true;
@@ -123,20 +123,20 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const PyField::Numbe
                 const QString choice = text(value);
                 if (setting == "interpolation") {
                     if (!dataTableTypeStringKeys().contains(choice))
-                        refuse(translate("Invalid parameter '%1'. Valid parameters: %2")
+                        refuse(Text::tr("Invalid parameter '%1'. Valid parameters: %2")
                                    .arg(choice)
                                    .arg(stringListToString(dataTableTypeStringKeys())));
                     tableType = dataTableTypeFromStringKey(choice);
                 } else if (setting == "extrapolation") {
                     if (choice != "constant" && choice != "linear")
-                        refuse(translate("Invalid parameter '%1'. Valid parameters are "
-                                         "'constant' or 'linear'.")
+                        refuse(Text::tr("Invalid parameter '%1'. Valid parameters are "
+                                        "'constant' or 'linear'.")
                                    .arg(choice));
                     extrapolateConstant = choice == "constant";
                 } else if (setting == "derivative_at_endpoints") {
                     if (choice != "first" && choice != "second")
-                        refuse(translate("Invalid parameter '%1'. Valid parameters are 'first' "
-                                         "or 'second'.")
+                        refuse(Text::tr("Invalid parameter '%1'. Valid parameters are 'first' "
+                                        "or 'second'.")
                                    .arg(choice));
                     firstDerivatives = choice == "first";
                 }
@@ -173,9 +173,9 @@ void PyField::addBoundary(const std::string& name, const std::string& type,
 {
     FieldInfo* field = fieldInfo();
     if (hasMarker(*scene()->boundaries, field, text(name)))
-        refuse(translate("Boundary condition '%1' already exists.").arg(text(name)));
+        refuse(Text::tr("Boundary condition '%1' already exists.").arg(text(name)));
     if (!field->boundaryTypeContains(text(type)))
-        refuse(translate("Wrong boundary type '%1'.").arg(text(type)));
+        refuse(Text::tr("Wrong boundary type '%1'.").arg(text(type)));
     const QMap<QString, Value> values =
         boundaryValues(field, field->boundaryType(text(type)), parameters, expressions);
     scene()->addBoundary(new SceneBoundary(field, text(name), text(type), values));
@@ -187,7 +187,7 @@ void PyField::modifyBoundary(const std::string& name, const std::string& type,
     FieldInfo* field = fieldInfo();
     SceneBoundary* boundary = scene()->getBoundary(field, text(name));
     if (!boundary)
-        refuse(translate("Boundary condition '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Boundary condition '%1' doesn't exists.").arg(text(name)));
     // The empty text (the script's default) keeps the type the boundary has.
     const QString typeId = type.empty() ? boundary->type() : text(type);
     const QMap<QString, Value> values =
@@ -203,7 +203,7 @@ void PyField::removeBoundary(const std::string& name)
 {
     SceneBoundary* boundary = scene()->getBoundary(fieldInfo(), text(name));
     if (!boundary)
-        refuse(translate("Boundary condition '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Boundary condition '%1' doesn't exists.").arg(text(name)));
     clearSolution();
     scene()->removeBoundary(boundary);
 }
@@ -214,7 +214,7 @@ void PyField::addMaterial(const std::string& name, const Numbers& parameters,
 {
     FieldInfo* field = fieldInfo();
     if (hasMarker(*scene()->materials, field, text(name)))
-        refuse(translate("Material '%1' already exists.").arg(text(name)));
+        refuse(Text::tr("Material '%1' already exists.").arg(text(name)));
     const QMap<QString, Value> values =
         materialValues(field, parameters, expressions, x, y, settings);
     scene()->addMaterial(new SceneMaterial(field, text(name), values));
@@ -227,7 +227,7 @@ void PyField::modifyMaterial(const std::string& name, const Numbers& parameters,
     FieldInfo* field = fieldInfo();
     SceneMaterial* material = scene()->getMaterial(field, text(name));
     if (!material)
-        refuse(translate("Material '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Material '%1' doesn't exists.").arg(text(name)));
     const QMap<QString, Value> values =
         materialValues(field, parameters, expressions, x, y, settings);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -239,7 +239,7 @@ void PyField::removeMaterial(const std::string& name)
 {
     SceneMaterial* material = scene()->getMaterial(fieldInfo(), text(name));
     if (!material)
-        refuse(translate("Material '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Material '%1' doesn't exists.").arg(text(name)));
     clearSolution();
     scene()->removeMaterial(material);
 }

@@ -28,10 +28,10 @@ struct PyField::Selection {
 namespace
 {
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyField", text);
-}
+// The texts of this file, in the translation context "PyField".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyField)
+};
 
 SolutionStore* store()
 {
@@ -41,7 +41,7 @@ SolutionStore* store()
 void requireSolved()
 {
     if (!Zarvo2D::problem()->isSolved())
-        throw std::logic_error(translate("Problem is not solved.").toStdString());
+        throw std::logic_error(Text::tr("Problem is not solved.").toStdString());
 }
 
 // The stored key, or a refusal that says which solution is missing: a field without any
@@ -49,13 +49,13 @@ void requireSolved()
 void requireStored(const FieldSolutionID& id)
 {
     if (id.timeStep == NOT_FOUND_SO_FAR || id.adaptivityStep == NOT_FOUND_SO_FAR)
-        throw std::logic_error(translate("Field '%1' has no %2 solution.")
+        throw std::logic_error(Text::tr("Field '%1' has no %2 solution.")
                                    .arg(id.group->fieldId())
                                    .arg(solutionTypeToStringKey(id.solutionType))
                                    .toStdString());
     if (!store()->contains(id))
         throw std::logic_error(
-            translate("Field '%1' has no %2 solution at time step %3 and adaptivity step %4.")
+            Text::tr("Field '%1' has no %2 solution at time step %3 and adaptivity step %4.")
                 .arg(id.group->fieldId())
                 .arg(solutionTypeToStringKey(id.solutionType))
                 .arg(id.timeStep)
@@ -74,12 +74,12 @@ SolutionMode PyField::getSolutionMode(const QString& solutionType) const
 {
     const QStringList keys = solutionTypeStringKeys();
     if (!keys.contains(solutionType))
-        throw std::invalid_argument(translate("Invalid argument. Valid keys: %1")
+        throw std::invalid_argument(Text::tr("Invalid argument. Valid keys: %1")
                                         .arg(stringListToString(keys))
                                         .toStdString());
     const SolutionMode mode = solutionTypeFromStringKey(solutionType);
     if (mode == SolutionMode_Reference && fieldInfo()->adaptivityType() == AdaptivityType_None)
-        throw std::logic_error(translate("Reference solution does not exist.").toStdString());
+        throw std::logic_error(Text::tr("Reference solution does not exist.").toStdString());
     return mode;
 }
 
@@ -90,7 +90,7 @@ int PyField::getTimeStep(int timeStep, SolutionMode solutionMode) const
     const int last = Zarvo2D::problem()->timeStepLengths().count();
     if (timeStep < 0 || timeStep > last)
         throw std::out_of_range(
-            translate("Time step is out of range (0 - %1).").arg(last).toStdString());
+            Text::tr("Time step is out of range (0 - %1).").arg(last).toStdString());
     return timeStep;
 }
 
@@ -102,7 +102,7 @@ int PyField::getAdaptivityStep(int adaptivityStep, SolutionMode solutionMode, in
     const int last = field->value(FieldInfo::AdaptivitySteps).toInt() - 1;
     if (adaptivityStep < 0 || adaptivityStep > last)
         throw std::out_of_range(
-            translate("Adaptivity step is out of range. (0 to %1).").arg(last).toStdString());
+            Text::tr("Adaptivity step is out of range. (0 to %1).").arg(last).toStdString());
     return adaptivityStep;
 }
 
@@ -141,7 +141,7 @@ void PyField::adaptivityInfo(int timeStep, const std::string& solutionType,
     requireSolved();
     FieldInfo* field = fieldInfo();
     if (field->adaptivityType() == AdaptivityType_None)
-        throw std::logic_error(translate("Solution is not adaptive.").toStdString());
+        throw std::logic_error(Text::tr("Solution is not adaptive.").toStdString());
     const SolutionMode mode = getSolutionMode(QString::fromStdString(solutionType));
     const int chosenTimeStep = getTimeStep(timeStep, mode);
     const int last = store()->lastAdaptiveStep(field, mode, chosenTimeStep);
@@ -159,7 +159,7 @@ void PyField::initialMeshInfo(std::map<std::string, int>& info) const
 {
     FieldInfo* field = fieldInfo();
     if (!Zarvo2D::problem()->isMeshed())
-        throw std::logic_error(translate("Problem is not meshed.").toStdString());
+        throw std::logic_error(Text::tr("Problem is not meshed.").toStdString());
     const Vosmek::Vosmek2D::MeshSharedPtr mesh = field->initialMesh();
     info["nodes"] = mesh->get_num_vertex_nodes();
     info["elements"] = mesh->get_num_active_elements();
@@ -176,7 +176,7 @@ void PyField::solutionMeshInfo(int timeStep, int adaptivityStep, const std::stri
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
     const MultiArray<double> solution = store()->multiArray(selection.id);
     if (solution.solutions().empty())
-        throw std::out_of_range(translate("The solution has no components.").toStdString());
+        throw std::out_of_range(Text::tr("The solution has no components.").toStdString());
     const Vosmek::Vosmek2D::MeshSharedPtr mesh = solution.solutions().front()->get_mesh();
     info["nodes"] = mesh->get_num_vertex_nodes();
     info["elements"] = mesh->get_num_active_elements();
@@ -211,7 +211,7 @@ std::string PyField::dumpFileName(int timeStep, int adaptivityStep, const char* 
             last = iteration;
     }
     if (last == 0)
-        throw std::logic_error(translate(missing).toStdString());
+        throw std::logic_error(Text::tr(missing).toStdString());
     return folder.filePath(QString("%1_%2").arg(name).arg(last)).toStdString();
 }
 
@@ -273,7 +273,7 @@ void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int 
         const int count = scene->edges->count();
         for (int index : edges) {
             if (index < 0 || index >= count)
-                throw std::out_of_range(translate("Edge index must be between 0 and '%1'.")
+                throw std::out_of_range(Text::tr("Edge index must be between 0 and '%1'.")
                                             .arg(count - 1)
                                             .toStdString());
             scene->edges->at(index)->setSelected(true);
@@ -307,13 +307,13 @@ void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int 
         const int count = scene->labels->count();
         for (int index : labels) {
             if (index < 0 || index >= count)
-                throw std::out_of_range(translate("Label index must be between 0 and '%1'.")
+                throw std::out_of_range(Text::tr("Label index must be between 0 and '%1'.")
                                             .arg(count - 1)
                                             .toStdString());
             SceneLabel* label = scene->labels->at(index);
             if (label->marker(field) == SceneMaterialContainer::noneMarker(field))
                 throw std::out_of_range(
-                    translate("Label with index '%1' is 'none'.").arg(index).toStdString());
+                    Text::tr("Label with index '%1' is 'none'.").arg(index).toStdString());
             label->setSelected(true);
         }
     }

@@ -24,10 +24,10 @@ constexpr int minimumSegments = 3;
 constexpr int maximumSegments = 20;
 constexpr int maximumOrder = 10;
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyGeometry", text);
-}
+// The texts of this file, in the translation context "PyGeometry".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyGeometry)
+};
 
 Scene* scene()
 {
@@ -42,26 +42,26 @@ Scene* scene()
 void checkRadial(double x)
 {
     if (Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric && x < 0.0)
-        outOfRange(translate("Radial component must be greater then or equal to zero."));
+        outOfRange(Text::tr("Radial component must be greater then or equal to zero."));
 }
 
 void checkAngle(double angle)
 {
     // Written so that NaN fails too.
     if (!(angle >= 0.0 && angle <= 90.0))
-        outOfRange(translate("Angle '%1' is out of range.").arg(angle));
+        outOfRange(Text::tr("Angle '%1' is out of range.").arg(angle));
 }
 
 void checkSegments(int segments)
 {
     if (segments < minimumSegments || segments > maximumSegments)
-        outOfRange(translate("Segments '%1' is out of range.").arg(segments));
+        outOfRange(Text::tr("Segments '%1' is out of range.").arg(segments));
 }
 
 void checkArea(double area)
 {
     if (!(area >= 0.0))
-        outOfRange(translate("Area must be positive."));
+        outOfRange(Text::tr("Area must be positive."));
 }
 
 FieldInfo* checkedField(const std::string& fieldId)
@@ -69,7 +69,7 @@ FieldInfo* checkedField(const std::string& fieldId)
     FieldInfo* field = Zarvo2D::problem()->fieldInfo(QString::fromStdString(fieldId));
     if (!field)
         throw std::invalid_argument(
-            translate("Invalid field id '%1'.").arg(QString::fromStdString(fieldId)).toStdString());
+            Text::tr("Invalid field id '%1'.").arg(QString::fromStdString(fieldId)).toStdString());
     return field;
 }
 
@@ -79,8 +79,7 @@ void checkRefinements(const PyGeometry::NumberMap& refinements)
         checkedField(fieldId);
         // Tested as unsigned: every negative count fails.
         if (static_cast<unsigned>(count) > static_cast<unsigned>(maximumRefinements))
-            outOfRange(
-                translate("Number of refinements '%1' is out of range (0 - 10).").arg(count));
+            outOfRange(Text::tr("Number of refinements '%1' is out of range (0 - 10).").arg(count));
     }
 }
 
@@ -89,7 +88,7 @@ void checkOrders(const PyGeometry::NumberMap& orders)
     for (const auto& [fieldId, order] : orders) {
         checkedField(fieldId);
         if (order < 1 || order > maximumOrder)
-            outOfRange(translate("Polynomial order '%1' is out of range (1 - 10).").arg(order));
+            outOfRange(Text::tr("Polynomial order '%1' is out of range (1 - 10).").arg(order));
     }
 }
 
@@ -112,7 +111,7 @@ QList<SceneBoundary*> checkedBoundaries(const PyGeometry::NameMap& boundaries)
         SceneBoundary* boundary =
             findMarker(*scene()->boundaries, field, QString::fromStdString(name));
         if (!boundary)
-            throw std::invalid_argument(translate("Boundary condition '%1' doesn't exists.")
+            throw std::invalid_argument(Text::tr("Boundary condition '%1' doesn't exists.")
                                             .arg(QString::fromStdString(name))
                                             .toStdString());
         result.append(boundary);
@@ -131,7 +130,7 @@ QList<SceneMaterial*> checkedMaterials(const PyGeometry::NameMap& materials)
         SceneMaterial* material =
             findMarker(*scene()->materials, field, QString::fromStdString(name));
         if (!material)
-            throw std::invalid_argument(translate("Material '%1' doesn't exists.")
+            throw std::invalid_argument(Text::tr("Material '%1' doesn't exists.")
                                             .arg(QString::fromStdString(name))
                                             .toStdString());
         result.append(material);
@@ -172,7 +171,7 @@ void selectByIndex(SceneBasicContainer<T>& container, const std::vector<int>& in
     }
     for (int index : indices) {
         if (index < 0 || index >= container.count())
-            outOfRange(translate(message).arg(container.count() - 1));
+            outOfRange(Text::tr(message).arg(container.count() - 1));
         container.at(index)->setSelected(true);
     }
 }
@@ -181,7 +180,7 @@ void selectByIndex(SceneBasicContainer<T>& container, const std::vector<int>& in
 template <typename T> void selectNearest(T* item, double x, double y, const char* message)
 {
     if (!item)
-        throw std::logic_error(translate(message).arg(x).arg(y).toStdString());
+        throw std::logic_error(Text::tr(message).arg(x).arg(y).toStdString());
     item->setSelected(true);
 }
 
@@ -204,7 +203,7 @@ int PyGeometry::addNode(double x, double y)
     const Point point(x, y);
     for (const SceneNode* node : scene()->nodes->items())
         if (node->point() == point)
-            throw std::logic_error(translate("Node already exist.").toStdString());
+            throw std::logic_error(Text::tr("Node already exist.").toStdString());
 
     SceneNode* node = scene()->addNode(new SceneNode(point));
     return positionOf(*scene()->nodes, node);
@@ -224,7 +223,7 @@ int PyGeometry::addEdge(double x1, double y1, double x2, double y2, double angle
             almostEqualRelAndAbs(end.x, x2, 1e-10, 1e-5) &&
             almostEqualRelAndAbs(start.y, y1, 1e-10, 1e-5) &&
             almostEqualRelAndAbs(end.y, y2, 1e-10, 1e-5))
-            throw std::logic_error(translate("Edge already exist.").toStdString());
+            throw std::logic_error(Text::tr("Edge already exist.").toStdString());
     }
     // The whole maps are checked before the end nodes are added.
     const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
@@ -248,20 +247,20 @@ int PyGeometry::addEdgeByNodes(int startIndex, int endIndex, double angle, int s
 {
     SceneNodeContainer* nodes = scene()->nodes;
     if (nodes->isEmpty())
-        outOfRange(translate("Geometry does not contain nodes."));
+        outOfRange(Text::tr("Geometry does not contain nodes."));
     if (startIndex == endIndex)
         throw std::logic_error(
-            translate("Start node index is the same as index of end node.").toStdString());
+            Text::tr("Start node index is the same as index of end node.").toStdString());
     for (int index : {startIndex, endIndex})
         if (index < 0 || index >= nodes->count())
-            outOfRange(translate("Node with index '%1' does not exist.").arg(index));
+            outOfRange(Text::tr("Node with index '%1' does not exist.").arg(index));
     checkAngle(angle);
     checkSegments(segments);
     SceneNode* start = nodes->at(startIndex);
     SceneNode* end = nodes->at(endIndex);
     for (const SceneEdge* edge : scene()->edges->items())
         if (edge->nodeStart() == start && edge->nodeEnd() == end)
-            throw std::logic_error(translate("Edge already exist.").toStdString());
+            throw std::logic_error(Text::tr("Edge already exist.").toStdString());
     const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
     checkRefinements(refinements);
 
@@ -279,9 +278,9 @@ void PyGeometry::modifyEdge(int index, double angle, int segments, int curviline
 {
     SceneEdgeContainer* edges = scene()->edges;
     if (edges->isEmpty())
-        outOfRange(translate("No edges are defined."));
+        outOfRange(Text::tr("No edges are defined."));
     if (index < 0 || index >= edges->count())
-        outOfRange(translate("Edge index must be between 0 and '%1'.").arg(edges->count() - 1));
+        outOfRange(Text::tr("Edge index must be between 0 and '%1'.").arg(edges->count() - 1));
     checkAngle(angle);
     checkSegments(segments);
     checkRefinements(refinements);
@@ -307,7 +306,7 @@ int PyGeometry::addLabel(double x, double y, double area, const NumberMap& refin
     const Point point(x, y);
     for (const SceneLabel* label : scene()->labels->items())
         if (label->point() == point)
-            throw std::logic_error(translate("Label already exist.").toStdString());
+            throw std::logic_error(Text::tr("Label already exist.").toStdString());
     const QList<SceneMaterial*> materialMarkers = checkedMaterials(materials);
     checkRefinements(refinements);
     checkOrders(orders);
@@ -326,9 +325,9 @@ void PyGeometry::modifyLabel(int index, double area, const NumberMap& refinement
 {
     SceneLabelContainer* labels = scene()->labels;
     if (labels->isEmpty())
-        outOfRange(translate("No labels are defined."));
+        outOfRange(Text::tr("No labels are defined."));
     if (index < 0 || index >= labels->count())
-        outOfRange(translate("Label index must be between 0 and '%1'.").arg(labels->count() - 1));
+        outOfRange(Text::tr("Label index must be between 0 and '%1'.").arg(labels->count() - 1));
     checkArea(area);
     const QList<SceneMaterial*> materialMarkers = checkedMaterials(materials);
     checkRefinements(refinements);
@@ -364,40 +363,41 @@ void PyGeometry::removeLabels(const std::vector<int>& labels)
 void PyGeometry::selectNodes(const std::vector<int>& nodes)
 {
     selectByIndex(*scene()->nodes, nodes, SceneGeometryMode_Nodes,
-                  "Node index must be between 0 and '%1'.");
+                  QT_TRANSLATE_NOOP("PyGeometry", "Node index must be between 0 and '%1'."));
 }
 
 void PyGeometry::selectEdges(const std::vector<int>& edges)
 {
     selectByIndex(*scene()->edges, edges, SceneGeometryMode_Edges,
-                  "Edge index must be between 0 and '%1'.");
+                  QT_TRANSLATE_NOOP("PyGeometry", "Edge index must be between 0 and '%1'."));
 }
 
 void PyGeometry::selectLabels(const std::vector<int>& labels)
 {
     selectByIndex(*scene()->labels, labels, SceneGeometryMode_Labels,
-                  "Label index must be between 0 and '%1'.");
+                  QT_TRANSLATE_NOOP("PyGeometry", "Label index must be between 0 and '%1'."));
 }
 
 void PyGeometry::selectNodeByPoint(double x, double y)
 {
     scene()->selectNone();
     selectNearest(SceneNode::findClosestNode(Point(x, y)), x, y,
-                  "There are no nodes around the point [%1, %2].");
+                  QT_TRANSLATE_NOOP("PyGeometry", "There are no nodes around the point [%1, %2]."));
 }
 
 void PyGeometry::selectEdgeByPoint(double x, double y)
 {
     scene()->selectNone();
     selectNearest(SceneEdge::findClosestEdge(Point(x, y)), x, y,
-                  "There are no edges around the point [%1, %2].");
+                  QT_TRANSLATE_NOOP("PyGeometry", "There are no edges around the point [%1, %2]."));
 }
 
 void PyGeometry::selectLabelByPoint(double x, double y)
 {
     scene()->selectNone();
-    selectNearest(SceneLabel::findClosestLabel(Point(x, y)), x, y,
-                  "There are no labels around the point [%1, %2].");
+    selectNearest(
+        SceneLabel::findClosestLabel(Point(x, y)), x, y,
+        QT_TRANSLATE_NOOP("PyGeometry", "There are no labels around the point [%1, %2]."));
 }
 
 void PyGeometry::selectNone()

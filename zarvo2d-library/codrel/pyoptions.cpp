@@ -21,10 +21,10 @@ Config* config()
     return Zarvo2D::configComputer();
 }
 
-std::string translated(const char* text)
-{
-    return QCoreApplication::translate("PyOptions", text).toStdString();
-}
+// The texts of this file, in the translation context "PyOptions".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyOptions)
+};
 
 } // namespace
 
@@ -52,7 +52,7 @@ int PyOptions::getCacheSize() const
 void PyOptions::setCacheSize(int size)
 {
     if (size < minimumCacheSize || size > maximumCacheSize)
-        throw std::out_of_range(translated("Cache size is out of range (2 - 50)."));
+        throw std::out_of_range(Text::tr("Cache size is out of range (2 - 50).").toStdString());
     config()->setValue(Config::Config_CacheSize, size);
 }
 

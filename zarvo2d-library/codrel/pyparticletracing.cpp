@@ -23,10 +23,10 @@ constexpr int maximumShowParticles = 500;
 
 using Setting = ProblemSetting;
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyParticleTracing", text);
-}
+// The texts of this file, in the translation context "PyParticleTracing".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyParticleTracing)
+};
 
 ProblemSetting* setting()
 {
@@ -53,14 +53,14 @@ template <typename T>
 void storeChecked(Setting::Type type, T value, bool valid, const char* message)
 {
     if (!valid)
-        throw std::out_of_range(translate(message).toStdString());
+        throw std::out_of_range(Text::tr(message).toStdString());
     setting()->setValue(type, value);
 }
 
 void checkLength(const std::vector<double>& values, size_t length, const char* message)
 {
     if (values.size() < length)
-        throw std::invalid_argument(translate(message).toStdString());
+        throw std::invalid_argument(Text::tr(message).toStdString());
 }
 
 // One point per particle: the settings' point n times for an empty list, else (entry[0],
@@ -75,7 +75,7 @@ QList<Point3> startPoints(const std::vector<std::vector<double>>& points, int n,
         return result;
     }
     if (points.size() != static_cast<size_t>(n))
-        throw std::invalid_argument(translate(lengthMessage).toStdString());
+        throw std::invalid_argument(Text::tr(lengthMessage).toStdString());
     for (const std::vector<double>& point : points)
         result.append(Point3{point.at(0), point.at(1), 0.0});
     return result;
@@ -91,7 +91,7 @@ QList<double> particleValues(const std::vector<double>& values, int n, Setting::
         return result;
     }
     if (values.size() != static_cast<size_t>(n))
-        throw std::invalid_argument(translate(lengthMessage).toStdString());
+        throw std::invalid_argument(Text::tr(lengthMessage).toStdString());
     for (double value : values)
         result.append(value);
     return result;
@@ -123,9 +123,10 @@ int PyParticleTracing::numberOfParticles() const
 
 void PyParticleTracing::setNumberOfParticles(int particles)
 {
-    storeChecked(Setting::View_ParticleNumberOfParticles, particles,
-                 particles >= minimumParticles && particles <= maximumParticles,
-                 "Number of particles is out of range (1 - 200).");
+    storeChecked(
+        Setting::View_ParticleNumberOfParticles, particles,
+        particles >= minimumParticles && particles <= maximumParticles,
+        QT_TRANSLATE_NOOP("PyParticleTracing", "Number of particles is out of range (1 - 200)."));
 }
 
 double PyParticleTracing::particlesDispersion() const
@@ -135,8 +136,9 @@ double PyParticleTracing::particlesDispersion() const
 
 void PyParticleTracing::setParticlesDispersion(double dispersion)
 {
-    storeChecked(Setting::View_ParticleStartingRadius, dispersion, dispersion >= 0.0,
-                 "Particles dispersion cannot be negative.");
+    storeChecked(
+        Setting::View_ParticleStartingRadius, dispersion, dispersion >= 0.0,
+        QT_TRANSLATE_NOOP("PyParticleTracing", "Particles dispersion cannot be negative."));
 }
 
 void PyParticleTracing::initialPosition(std::vector<double>& position) const
@@ -147,12 +149,13 @@ void PyParticleTracing::initialPosition(std::vector<double>& position) const
 
 void PyParticleTracing::setInitialPosition(const std::vector<double>& position)
 {
-    checkLength(position, 2, "Value of position is not defined.");
+    checkLength(position, 2,
+                QT_TRANSLATE_NOOP("PyParticleTracing", "Value of position is not defined."));
     const RectPoint box = Zarvo2D::scene()->boundingBox();
     if (position[0] < box.start.x || position[0] > box.end.x)
-        throw std::out_of_range(translate("The x coordinate is out of range.").toStdString());
+        throw std::out_of_range(Text::tr("The x coordinate is out of range.").toStdString());
     if (position[1] < box.start.y || position[1] > box.end.y)
-        throw std::out_of_range(translate("The y coordinate is out of range.").toStdString());
+        throw std::out_of_range(Text::tr("The y coordinate is out of range.").toStdString());
     setting()->setValue(Setting::View_ParticleStartX, position[0]);
     setting()->setValue(Setting::View_ParticleStartY, position[1]);
 }
@@ -165,7 +168,8 @@ void PyParticleTracing::initialVelocity(std::vector<double>& velocity) const
 
 void PyParticleTracing::setInitialVelocity(const std::vector<double>& velocity)
 {
-    checkLength(velocity, 2, "Value of velocity is not defined.");
+    checkLength(velocity, 2,
+                QT_TRANSLATE_NOOP("PyParticleTracing", "Value of velocity is not defined."));
     setting()->setValue(Setting::View_ParticleStartVelocityX, velocity[0]);
     setting()->setValue(Setting::View_ParticleStartVelocityY, velocity[1]);
 }
@@ -178,7 +182,7 @@ double PyParticleTracing::mass() const
 void PyParticleTracing::setMass(double mass)
 {
     storeChecked(Setting::View_ParticleMass, mass, mass >= 0.0,
-                 "Particle mass cannot be negative.");
+                 QT_TRANSLATE_NOOP("PyParticleTracing", "Particle mass cannot be negative."));
 }
 
 double PyParticleTracing::charge() const
@@ -230,8 +234,10 @@ void PyParticleTracing::setCoefficientOfRestitution(double coefficient)
 {
     storeChecked(Setting::View_ParticleCoefficientOfRestitution, coefficient,
                  coefficient >= 0.0 && coefficient <= 1.0,
-                 "Coefficient of restitution must be between 0 (collide inelastically) and 1 "
-                 "(collide elastically).");
+                 QT_TRANSLATE_NOOP(
+                     "PyParticleTracing",
+                     "Coefficient of restitution must be between 0 (collide inelastically) and 1 "
+                     "(collide elastically)."));
 }
 
 double PyParticleTracing::dragForceDensity() const
@@ -242,7 +248,7 @@ double PyParticleTracing::dragForceDensity() const
 void PyParticleTracing::setDragForceDensity(double density)
 {
     storeChecked(Setting::View_ParticleDragDensity, density, density >= 0.0,
-                 "Drag force density cannot be negative.");
+                 QT_TRANSLATE_NOOP("PyParticleTracing", "Drag force density cannot be negative."));
 }
 
 double PyParticleTracing::dragForceReferenceArea() const
@@ -253,7 +259,7 @@ double PyParticleTracing::dragForceReferenceArea() const
 void PyParticleTracing::setDragForceReferenceArea(double area)
 {
     storeChecked(Setting::View_ParticleDragReferenceArea, area, area >= 0.0,
-                 "Drag force area cannot be negative.");
+                 QT_TRANSLATE_NOOP("PyParticleTracing", "Drag force area cannot be negative."));
 }
 
 double PyParticleTracing::dragForceCoefficient() const
@@ -263,8 +269,9 @@ double PyParticleTracing::dragForceCoefficient() const
 
 void PyParticleTracing::setDragForceCoefficient(double coefficient)
 {
-    storeChecked(Setting::View_ParticleDragCoefficient, coefficient, coefficient >= 0.0,
-                 "Drag force coefficient cannot be negative.");
+    storeChecked(
+        Setting::View_ParticleDragCoefficient, coefficient, coefficient >= 0.0,
+        QT_TRANSLATE_NOOP("PyParticleTracing", "Drag force coefficient cannot be negative."));
 }
 
 void PyParticleTracing::customForce(std::vector<double>& force) const
@@ -276,7 +283,7 @@ void PyParticleTracing::customForce(std::vector<double>& force) const
 
 void PyParticleTracing::setCustomForce(const std::vector<double>& force)
 {
-    checkLength(force, 3, "Value of force is not defined.");
+    checkLength(force, 3, QT_TRANSLATE_NOOP("PyParticleTracing", "Value of force is not defined."));
     setting()->setValue(Setting::View_ParticleCustomForceX, force[0]);
     setting()->setValue(Setting::View_ParticleCustomForceY, force[1]);
     setting()->setValue(Setting::View_ParticleCustomForceZ, force[2]);
@@ -314,7 +321,7 @@ void PyParticleTracing::setButcherTableType(const std::string& type)
     const QString key = QString::fromStdString(type);
     const QStringList keys = butcherTableTypeStringKeys();
     if (!keys.contains(key))
-        throw std::invalid_argument(translate("Invalid argument. Valid keys: %1")
+        throw std::invalid_argument(Text::tr("Invalid argument. Valid keys: %1")
                                         .arg(stringListToString(keys))
                                         .toStdString());
     setting()->setValue(Setting::View_ParticleButcherTableType,
@@ -328,8 +335,9 @@ double PyParticleTracing::maximumRelativeError() const
 
 void PyParticleTracing::setMaximumRelativeError(double error)
 {
-    storeChecked(Setting::View_ParticleMaximumRelativeError, error, error >= 0.0,
-                 "Maximum relative error cannot be negative.");
+    storeChecked(
+        Setting::View_ParticleMaximumRelativeError, error, error >= 0.0,
+        QT_TRANSLATE_NOOP("PyParticleTracing", "Maximum relative error cannot be negative."));
 }
 
 int PyParticleTracing::maximumNumberOfSteps() const
@@ -341,7 +349,8 @@ void PyParticleTracing::setMaximumNumberOfSteps(int steps)
 {
     storeChecked(Setting::View_ParticleMaximumNumberOfSteps, steps,
                  steps >= minimumSteps && steps <= maximumSteps,
-                 "Maximum number of steps is out of range (10 - 1e5).");
+                 QT_TRANSLATE_NOOP("PyParticleTracing",
+                                   "Maximum number of steps is out of range (10 - 1e5)."));
 }
 
 double PyParticleTracing::maximumStep() const
@@ -352,7 +361,7 @@ double PyParticleTracing::maximumStep() const
 void PyParticleTracing::setMaximumStep(double step)
 {
     storeChecked(Setting::View_ParticleMinimumStep, step, step >= 0.0,
-                 "Maximum step cannot be negative.");
+                 QT_TRANSLATE_NOOP("PyParticleTracing", "Maximum step cannot be negative."));
 }
 
 bool PyParticleTracing::colorByVelocity() const
@@ -394,7 +403,8 @@ void PyParticleTracing::setMultipleShowParticles(int particles)
 {
     storeChecked(Setting::View_ParticleNumShowParticlesAxi, particles,
                  particles >= minimumShowParticles && particles <= maximumShowParticles,
-                 "Number of multiple show particles is out of range (1 - 500).");
+                 QT_TRANSLATE_NOOP("PyParticleTracing",
+                                   "Number of multiple show particles is out of range (1 - 500)."));
 }
 
 void PyParticleTracing::solve(const std::vector<std::vector<double>>& initialPositions,
@@ -403,22 +413,26 @@ void PyParticleTracing::solve(const std::vector<std::vector<double>>& initialPos
                               const std::vector<double>& particleMasses)
 {
     if (!Zarvo2D::problem()->isSolved())
-        throw std::invalid_argument(translate("Problem is not solved.").toStdString());
+        throw std::invalid_argument(Text::tr("Problem is not solved.").toStdString());
 
     const int n = numberOfParticles();
-    const QList<Point3> positions =
-        startPoints(initialPositions, n, Setting::View_ParticleStartX, Setting::View_ParticleStartY,
-                    "Number of initial positions is not equal to number of particles.");
-    const QList<Point3> velocities =
-        startPoints(initialVelocities, n, Setting::View_ParticleStartVelocityX,
-                    Setting::View_ParticleStartVelocityY,
-                    "Number of initial velocities is not equal to number of particles.");
-    const QList<double> charges =
-        particleValues(particleCharges, n, Setting::View_ParticleConstant,
-                       "Number of particle charges is not equal to number of particles.");
-    const QList<double> masses =
-        particleValues(particleMasses, n, Setting::View_ParticleMass,
-                       "Number of partical masses is not equal to number of particles.");
+    const QList<Point3> positions = startPoints(
+        initialPositions, n, Setting::View_ParticleStartX, Setting::View_ParticleStartY,
+        QT_TRANSLATE_NOOP("PyParticleTracing",
+                          "Number of initial positions is not equal to number of particles."));
+    const QList<Point3> velocities = startPoints(
+        initialVelocities, n, Setting::View_ParticleStartVelocityX,
+        Setting::View_ParticleStartVelocityY,
+        QT_TRANSLATE_NOOP("PyParticleTracing",
+                          "Number of initial velocities is not equal to number of particles."));
+    const QList<double> charges = particleValues(
+        particleCharges, n, Setting::View_ParticleConstant,
+        QT_TRANSLATE_NOOP("PyParticleTracing",
+                          "Number of particle charges is not equal to number of particles."));
+    const QList<double> masses = particleValues(
+        particleMasses, n, Setting::View_ParticleMass,
+        QT_TRANSLATE_NOOP("PyParticleTracing",
+                          "Number of partical masses is not equal to number of particles."));
 
     ParticleTracing tracing;
     tracing.computeTrajectoryParticles(positions, velocities, charges, masses);
@@ -444,8 +458,7 @@ void PyParticleTracing::velocities(std::vector<std::vector<double>>& x,
 void PyParticleTracing::times(std::vector<std::vector<double>>& times) const
 {
     if (m_times.isEmpty())
-        throw std::logic_error(
-            translate("Trajectories of particles are not solved.").toStdString());
+        throw std::logic_error(Text::tr("Trajectories of particles are not solved.").toStdString());
     for (const QList<double>& particleTimes : m_times)
         times.push_back(std::vector<double>(particleTimes.begin(), particleTimes.end()));
 }

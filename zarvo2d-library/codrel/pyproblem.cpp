@@ -24,10 +24,10 @@ namespace
 // The highest order of the time discretisation (BDF3).
 constexpr int maximumTimeMethodOrder = 3;
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyProblem", text);
-}
+// The texts of this file, in the translation context "PyProblem".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PyProblem)
+};
 
 Problem* problem()
 {
@@ -44,7 +44,7 @@ QString checkedKey(const std::string& key, const QStringList& keys)
 {
     const QString text = QString::fromStdString(key);
     if (!keys.contains(text))
-        throw std::invalid_argument(translate("Invalid argument. Valid keys: %1")
+        throw std::invalid_argument(Text::tr("Invalid argument. Valid keys: %1")
                                         .arg(stringListToString(keys))
                                         .toStdString());
     return text;
@@ -53,20 +53,20 @@ QString checkedKey(const std::string& key, const QStringList& keys)
 void requireSolved()
 {
     if (!problem()->isSolved())
-        throw std::logic_error(translate("Problem is not solved.").toStdString());
+        throw std::logic_error(Text::tr("Problem is not solved.").toStdString());
 }
 
 // The source field, then the target field, must be fields of the problem.
 void checkExistingFields(const QString& sourceField, const QString& targetField)
 {
     if (problem()->fieldInfos().isEmpty())
-        throw std::logic_error(translate("No fields are defined.").toStdString());
+        throw std::logic_error(Text::tr("No fields are defined.").toStdString());
     if (!problem()->hasField(sourceField))
         throw std::logic_error(
-            translate("Source field '%1' is not defined.").arg(sourceField).toStdString());
+            Text::tr("Source field '%1' is not defined.").arg(sourceField).toStdString());
     if (!problem()->hasField(targetField))
         throw std::logic_error(
-            translate("Target field '%1' is not defined.").arg(targetField).toStdString());
+            Text::tr("Target field '%1' is not defined.").arg(targetField).toStdString());
 }
 
 // The coupling of the pair, after the checks of both fields.
@@ -75,7 +75,7 @@ CouplingInfo* existingCoupling(const QString& sourceField, const QString& target
     checkExistingFields(sourceField, targetField);
     CouplingInfo* coupling = problem()->couplingInfo(sourceField, targetField);
     if (!coupling)
-        throw std::logic_error(translate("Coupling '%1' + '%2' doesn't exists.")
+        throw std::logic_error(Text::tr("Coupling '%1' + '%2' doesn't exists.")
                                    .arg(sourceField, targetField)
                                    .toStdString());
     return coupling;
@@ -145,7 +145,7 @@ double PyProblem::getFrequency() const
 void PyProblem::setFrequency(double frequency)
 {
     if (!(frequency > 0.0))
-        throw std::out_of_range(translate("The frequency must be positive.").toStdString());
+        throw std::out_of_range(Text::tr("The frequency must be positive.").toStdString());
     config()->setValue(ProblemConfig::Frequency, frequency);
 }
 
@@ -171,7 +171,7 @@ void PyProblem::setTimeMethodOrder(int order)
 {
     if (order < 1 || order > maximumTimeMethodOrder)
         throw std::out_of_range(
-            translate("Number of time method order must be greater than 1.").toStdString());
+            Text::tr("Number of time method order must be greater than 1.").toStdString());
     config()->setValue(ProblemConfig::TimeOrder, order);
 }
 
@@ -184,7 +184,7 @@ void PyProblem::setTimeMethodTolerance(double tolerance)
 {
     if (!(tolerance > 0.0))
         throw std::out_of_range(
-            translate("The time method tolerance must be positive.").toStdString());
+            Text::tr("The time method tolerance must be positive.").toStdString());
     config()->setValue(ProblemConfig::TimeMethodTolerance, tolerance);
 }
 
@@ -196,7 +196,7 @@ double PyProblem::getTimeInitialTimeStep() const
 void PyProblem::setTimeInitialTimeStep(double timeStep)
 {
     if (!(timeStep > 0.0))
-        throw std::out_of_range(translate("Initial time step must be positive.").toStdString());
+        throw std::out_of_range(Text::tr("Initial time step must be positive.").toStdString());
     config()->setValue(ProblemConfig::TimeInitialStepSize, timeStep);
 }
 
@@ -209,7 +209,7 @@ void PyProblem::setTimeSteps(int timeSteps)
 {
     if (timeSteps < 1)
         throw std::out_of_range(
-            translate("Number of time steps must be greater than 1.").toStdString());
+            Text::tr("Number of time steps must be greater than 1.").toStdString());
     config()->setValue(ProblemConfig::TimeSteps, timeSteps);
 }
 
@@ -221,7 +221,7 @@ double PyProblem::getTimeTotal() const
 void PyProblem::setTimeTotal(double timeTotal)
 {
     if (!(timeTotal >= 0.0))
-        throw std::out_of_range(translate("The total time must be positive.").toStdString());
+        throw std::out_of_range(Text::tr("The total time must be positive.").toStdString());
     config()->setValue(ProblemConfig::TimeTotal, timeTotal);
 }
 
@@ -240,7 +240,7 @@ void PyProblem::setCouplingType(const std::string& sourceField, const std::strin
         existingCoupling(QString::fromStdString(sourceField), QString::fromStdString(targetField));
     const QString key = QString::fromStdString(type);
     if (!couplingTypeStringKeys().contains(key))
-        throw std::invalid_argument(translate("Invalid coupling type key. Valid keys: %1")
+        throw std::invalid_argument(Text::tr("Invalid coupling type key. Valid keys: %1")
                                         .arg(stringListToString(couplingTypeStringKeys()))
                                         .toStdString());
     try {
@@ -262,7 +262,7 @@ void PyProblem::mesh()
     problem()->mesh(/* emitMeshed = */ true);
     QObject::disconnect(connection);
     if (!problem()->isMeshed()) {
-        const QString refusal = translate("Problem is not meshed.");
+        const QString refusal = Text::tr("Problem is not meshed.");
         throw std::logic_error(
             (reasons.isEmpty() ? refusal : refusal + " " + reasons.join(" ")).toStdString());
     }
@@ -287,7 +287,7 @@ void PyProblem::solve()
     QObject::disconnect(connection);
     QObject::disconnect(logged);
     if (!solved || !problem()->isSolved()) {
-        const QString refusal = translate("Problem is not solved.");
+        const QString refusal = Text::tr("Problem is not solved.");
         throw std::logic_error(
             (reasons.isEmpty() ? refusal : refusal + " " + reasons.join(" ")).toStdString());
     }
@@ -303,7 +303,7 @@ double PyProblem::elapsedTime() const
 void PyProblem::timeStepsLength(std::vector<double>& lengths) const
 {
     if (!problem()->isTransient())
-        throw std::logic_error(translate("Problem is not transient.").toStdString());
+        throw std::logic_error(Text::tr("Problem is not transient.").toStdString());
     requireSolved();
     for (double length : problem()->timeStepLengths())
         lengths.push_back(length);

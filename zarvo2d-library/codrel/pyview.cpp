@@ -9,6 +9,7 @@
 #include "sceneview_preprocessor.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 SceneViewCommon* PyView::currentSceneView()
 {
@@ -35,7 +36,8 @@ void PyView::saveImage(const std::string& fileName, int width, int height)
         return;
     SceneViewCommon* view = currentSceneView();
     if (!view)
-        throw std::logic_error(PyViewSupport::translate("No view is available.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "No view is available.").toStdString());
     view->saveImageToFile(QString::fromStdString(fileName), width, height);
 }
 

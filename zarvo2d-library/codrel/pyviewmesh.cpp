@@ -9,6 +9,8 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
+
 using namespace PyViewSupport;
 
 void PyViewMesh::activate()
@@ -96,9 +98,10 @@ void PyViewMesh::setComponent(int component)
     checkExistingMesh();
     const int components = activeField()->numberOfSolutions();
     if (component < 1 || component > components)
-        throw std::out_of_range(translate("Component must be in the range from 1 to %1.")
-                                    .arg(components)
-                                    .toStdString());
+        throw std::out_of_range(
+            QCoreApplication::translate("PyView", "Component must be in the range from 1 to %1.")
+                .arg(components)
+                .toStdString());
     if (!silentMode())
         setting()->setValue(ProblemSetting::View_OrderComponent, component);
 }

@@ -9,6 +9,7 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 using namespace PyViewSupport;
@@ -22,7 +23,8 @@ constexpr int noStep = -999;
 void checkSolved()
 {
     if (!Zarvo2D::problem()->isSolved())
-        throw std::logic_error(translate("Problem is not solved.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "Problem is not solved.").toStdString());
 }
 
 SolutionMode activeMode()
@@ -58,11 +60,13 @@ void PyViewMeshAndPost::setTimeStep(int timeStep)
 {
     Problem* problem = Zarvo2D::problem();
     if (!problem->isSolved())
-        throw std::invalid_argument(translate("Problem is not solved.").toStdString());
+        throw std::invalid_argument(
+            QCoreApplication::translate("PyView", "Problem is not solved.").toStdString());
     if (timeStep < 0 || timeStep >= problem->numTimeLevels())
-        throw std::out_of_range(translate("Time step must be in the range from 0 to %1.")
-                                    .arg(problem->numTimeLevels() - 1)
-                                    .toStdString());
+        throw std::out_of_range(
+            QCoreApplication::translate("PyView", "Time step must be in the range from 0 to %1.")
+                .arg(problem->numTimeLevels() - 1)
+                .toStdString());
     if (silentMode())
         return;
 
@@ -78,7 +82,8 @@ void PyViewMeshAndPost::setTimeStep(int timeStep)
     }
     if (!solvedThen)
         throw std::out_of_range(
-            translate("Field '%1' does not have solution for time step %2 (%3 s).")
+            QCoreApplication::translate(
+                "PyView", "Field '%1' does not have solution for time step %2 (%3 s).")
                 .arg(field->fieldId())
                 .arg(timeStep)
                 .arg(time)
@@ -100,7 +105,9 @@ void PyViewMeshAndPost::setAdaptivityStep(int adaptivityStep)
         Zarvo2D::solutionStore()->lastAdaptiveStep(field, activeMode(), post->activeTimeStep());
     if (adaptivityStep < 0 || adaptivityStep > last)
         throw std::out_of_range(
-            translate("Adaptivity step for active field (%1) must be in the range from 0 to %2.")
+            QCoreApplication::translate(
+                "PyView",
+                "Adaptivity step for active field (%1) must be in the range from 0 to %2.")
                 .arg(field->fieldId())
                 .arg(last)
                 .toStdString());
@@ -116,7 +123,8 @@ void PyViewMeshAndPost::setSolutionType(const std::string& solutionType)
     const QString key = checkedKey(solutionType, solutionTypeStringKeys());
     FieldInfo* field = activeField();
     if (field->adaptivityType() == AdaptivityType_None)
-        throw std::logic_error(translate("Field '%1' was not solved with space adaptivity.")
+        throw std::logic_error(QCoreApplication::translate(
+                                   "PyView", "Field '%1' was not solved with space adaptivity.")
                                    .arg(field->fieldId())
                                    .toStdString());
     if (silentMode())

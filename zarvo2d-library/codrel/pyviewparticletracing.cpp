@@ -6,6 +6,8 @@
 #include "util/global.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 
@@ -13,7 +15,8 @@ namespace
 void checkSolved()
 {
     if (!Zarvo2D::problem()->isSolved())
-        throw std::logic_error(PyViewSupport::translate("Problem is not solved.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "Problem is not solved.").toStdString());
 }
 
 } // namespace

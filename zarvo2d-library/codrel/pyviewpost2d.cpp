@@ -6,6 +6,8 @@
 #include "util/enums.h"
 #include "util/global.h"
 
+#include <QCoreApplication>
+
 using namespace PyViewSupport;
 
 namespace
@@ -22,7 +24,9 @@ SceneViewPost2D* view()
 {
     SceneViewPost2D* view = currentPythonEngineZarvo()->sceneViewPost2D();
     if (!view)
-        throw std::logic_error(translate("The 2-D post-processor is not available.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "The 2-D post-processor is not available.")
+                .toStdString());
     return view;
 }
 

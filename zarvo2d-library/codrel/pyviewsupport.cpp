@@ -40,15 +40,12 @@ bool isScriptRunning()
 
 } // namespace
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("PyView", text);
-}
-
 std::invalid_argument invalidKeys(const QStringList& keys)
 {
     return std::invalid_argument(
-        translate("Invalid argument. Valid keys: %1").arg(stringListToString(keys)).toStdString());
+        QCoreApplication::translate("PyView", "Invalid argument. Valid keys: %1")
+            .arg(stringListToString(keys))
+            .toStdString());
 }
 
 QString checkedKey(const std::string& key, const QStringList& keys)
@@ -127,7 +124,8 @@ FieldInfo* activeField()
 {
     PostVosmek* post = postVosmek();
     if (!post || !post->activeViewField())
-        throw std::logic_error(translate("No field is active.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "No field is active.").toStdString());
     return post->activeViewField();
 }
 
@@ -146,13 +144,15 @@ void refresh()
 void checkExistingMesh()
 {
     if (!Zarvo2D::problem()->isMeshed() && !isScriptRunning())
-        throw std::logic_error(translate("Problem is not meshed.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "Problem is not meshed.").toStdString());
 }
 
 void checkExistingSolution()
 {
     if (!Zarvo2D::problem()->isSolved() && !isScriptRunning())
-        throw std::logic_error(translate("Problem is not solved.").toStdString());
+        throw std::logic_error(
+            QCoreApplication::translate("PyView", "Problem is not solved.").toStdString());
 }
 
 void setPostField(const std::string& fieldId)

@@ -18,8 +18,6 @@ class QAction;
 namespace PyViewSupport
 {
 
-/// The text in the view objects' translation context.
-QString translate(const char* text);
 std::invalid_argument invalidKeys(const QStringList& keys);
 /// key when it is one of keys (compared with case).
 /// @throws std::invalid_argument "Invalid argument. Valid keys: %1"

@@ -785,14 +785,14 @@ void MainWindow::createToolBars()
         return bar;
     };
 
-    tlbFile = addBar("File");
+    tlbFile = addBar(QT_TR_NOOP("File"));
     tlbFile->addAction(actDocumentNew);
     tlbFile->addAction(actDocumentOpen);
     tlbFile->addAction(actDocumentSave);
     tlbFile->addSeparator();
     tlbFile->addAction(actHideControlPanel);
 
-    tlbView = addBar("View");
+    tlbView = addBar(QT_TR_NOOP("View"));
 
     tlbZoom = addToolBar(tr("Zoom"));
     tlbZoom->setObjectName("Zoom");
@@ -802,7 +802,7 @@ void MainWindow::createToolBars()
     tlbZoom->addAction(actSceneZoomIn);
     tlbZoom->addAction(actSceneZoomOut);
 
-    tlbGeometry = addBar("Geometry");
+    tlbGeometry = addBar(QT_TR_NOOP("Geometry"));
     tlbGeometry->addSeparator();
     tlbGeometry->addAction(actUndo);
     tlbGeometry->addAction(actRedo);
@@ -816,7 +816,7 @@ void MainWindow::createToolBars()
     tlbGeometry->addSeparator();
     tlbGeometry->addAction(Zarvo2D::scene()->actionDeleteSelected);
 
-    tlbPost2D = addBar("Postprocessor 2D");
+    tlbPost2D = addBar(QT_TR_NOOP("Postprocessor 2D"));
     tlbPost2D->addSeparator();
     tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeNothing);
     tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeLocalPointValue);

@@ -10,10 +10,10 @@
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("GmshMeshReader", text);
-}
+// The texts of this file, in the translation context "GmshMeshReader".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(GmshMeshReader)
+};
 
 /// Gmsh's element types that the generators take, with their node counts.
 constexpr int lineType = 1;
@@ -50,7 +50,7 @@ public:
     QString next(const QString& section)
     {
         if (m_in.atEnd())
-            throw ReadError{m_number, tr("the file ends inside the section %1").arg(section)};
+            throw ReadError{m_number, Text::tr("the file ends inside the section %1").arg(section)};
         ++m_number;
         return m_in.readLine().simplified();
     }
@@ -64,7 +64,7 @@ public:
         m_line = next(section);
         QVector<QStringRef> result = m_line.splitRef(' ', Qt::SkipEmptyParts);
         if (result.count() < count)
-            fail(tr("%1 numbers expected, %2 found").arg(count).arg(result.count()));
+            fail(Text::tr("%1 numbers expected, %2 found").arg(count).arg(result.count()));
         return result;
     }
     int integer(const QStringRef& text) const
@@ -72,7 +72,7 @@ public:
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok)
-            fail(tr("\"%1\" is not an integer").arg(text));
+            fail(Text::tr("\"%1\" is not an integer").arg(text));
         return value;
     }
     double real(const QStringRef& text) const
@@ -80,7 +80,7 @@ public:
         bool ok = false;
         const double value = text.toDouble(&ok);
         if (!ok)
-            fail(tr("\"%1\" is not a number").arg(text));
+            fail(Text::tr("\"%1\" is not a number").arg(text));
         return value;
     }
     /// The count line that opens a section: a number that is not negative.
@@ -88,13 +88,13 @@ public:
     {
         const int value = integer(fields(section, 1).first());
         if (value < 0)
-            fail(tr("negative count %1").arg(value));
+            fail(Text::tr("negative count %1").arg(value));
         return value;
     }
     void expect(const QString& section, const QString& end)
     {
         if (next(section) != end)
-            fail(tr("%1 expected").arg(end));
+            fail(Text::tr("%1 expected").arg(end));
     }
 
 private:
@@ -152,8 +152,8 @@ bool GmshMeshReader::read(const QString& fileName)
             if (line == "$MeshFormat") {
                 const QVector<QStringRef> f = lines.fields(line, 2);
                 if (!f[0].startsWith("2.") || f[1] != QLatin1String("0"))
-                    lines.fail(
-                        tr("not the ASCII mesh format of version 2 (\"%1 %2\")").arg(f[0], f[1]));
+                    lines.fail(Text::tr("not the ASCII mesh format of version 2 (\"%1 %2\")")
+                                   .arg(f[0], f[1]));
                 lines.expect(line, "$EndMeshFormat");
                 format = true;
             } else if (line == "$Nodes") {
@@ -164,7 +164,7 @@ bool GmshMeshReader::read(const QString& fileName)
                     const QVector<QStringRef> f = lines.fields(line, 4);
                     const int number = lines.integer(f[0]);
                     if (pointOfNumber.contains(number))
-                        lines.fail(tr("node %1 is defined twice").arg(number));
+                        lines.fail(Text::tr("node %1 is defined twice").arg(number));
                     pointOfNumber.insert(number, points.count());
                     points.append(Point(lines.real(f[1]), lines.real(f[2])));
                 }
@@ -180,9 +180,9 @@ bool GmshMeshReader::read(const QString& fileName)
                     if (n == 0)
                         continue;
                     if (tags < 2)
-                        lines.fail(tr("element %1 has no geometric entity tag").arg(f[0]));
+                        lines.fail(Text::tr("element %1 has no geometric entity tag").arg(f[0]));
                     if (f.count() < 3 + tags + n)
-                        lines.fail(tr("element %1 has fewer than %2 nodes").arg(f[0]).arg(n));
+                        lines.fail(Text::tr("element %1 has fewer than %2 nodes").arg(f[0]).arg(n));
                     RawElement e{type, lines.integer(f[4]), {-1, -1, -1, -1}, lines.number()};
                     for (int k = 0; k < n; ++k)
                         e.node[k] = lines.integer(f[3 + tags + k]);
@@ -196,15 +196,15 @@ bool GmshMeshReader::read(const QString& fileName)
                 while (lines.next(line) != end) {
                 }
             } else {
-                lines.fail(tr("a section start ($...) expected"));
+                lines.fail(Text::tr("a section start ($...) expected"));
             }
         }
         if (!format)
-            lines.fail(tr("no section $MeshFormat"));
+            lines.fail(Text::tr("no section $MeshFormat"));
         if (!nodesRead)
-            lines.fail(tr("no section $Nodes"));
+            lines.fail(Text::tr("no section $Nodes"));
         if (!elementsRead)
-            lines.fail(tr("no section $Elements"));
+            lines.fail(Text::tr("no section $Elements"));
 
         // Nodes that no element uses (the centres of arcs, for one) are left out.
         QVector<int> index(points.count(), -1);
@@ -212,7 +212,7 @@ bool GmshMeshReader::read(const QString& fileName)
             for (int k = 0; k < nodeCount(e.type); ++k) {
                 const auto it = pointOfNumber.constFind(e.node[k]);
                 if (it == pointOfNumber.cend())
-                    throw ReadError{e.line, tr("node %1 is not defined").arg(e.node[k])};
+                    throw ReadError{e.line, Text::tr("node %1 is not defined").arg(e.node[k])};
                 e.node[k] = it.value();
                 index[it.value()] = 0;
             }
@@ -238,7 +238,7 @@ bool GmshMeshReader::read(const QString& fileName)
         nodes.clear();
         edges.clear();
         elements.clear();
-        m_error = tr("line %1: %2").arg(e.line).arg(e.text);
+        m_error = Text::tr("line %1: %2").arg(e.line).arg(e.text);
         return false;
     }
     return true;

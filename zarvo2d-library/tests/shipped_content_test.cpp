@@ -12,6 +12,7 @@
 #include "util/xml_document.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module.h"
+#include "vosmek2d/plugin_interface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <ctemplate/template.h>
 #include <gtest/gtest.h>
@@ -195,6 +197,131 @@ TEST(Translations, SwitchingLanguageTranslatesWindowAndPlugins)
     ASSERT_TRUE(plugins.load(languageDir() + "/plugin_de_DE.qm"));
     EXPECT_EQ(plugins.translate("MagneticInterface", "Magnetic field"), "Magnetisches Feld");
     EXPECT_EQ(plugins.translate("HeatInterface", "Temperature"), "Temperatur");
+}
+
+// The messages of a Qt translation source: context, source text, disambiguation and whether it
+// has plural forms.
+struct SourceText {
+    QString context;
+    QString source;
+    QString comment;
+    bool numerus = false;
+};
+
+QList<SourceText> sourceTexts(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    QList<SourceText> texts;
+    QString context;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            SourceText text{context, QString(), QString(),
+                            xml.attributes().value("numerus") == QLatin1String("yes")};
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("source"))
+                    text.source = xml.readElementText();
+                else if (xml.name() == QLatin1String("comment"))
+                    text.comment = xml.readElementText();
+                else
+                    xml.skipCurrentElement();
+            }
+            texts.append(text);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << fileName.toStdString() << ": "
+                                 << xml.errorString().toStdString();
+    return texts;
+}
+
+// Every text the sources mark for translation (extracted from them at build time) has its
+// German translation in the file the program loads, plural forms included; texts a later change
+// added show up here by context and text.
+TEST(Translations, EveryTextOfTheSourcesIsTranslatedIntoGerman)
+{
+    for (const QString prefix : {"", "plugin_"}) {
+        SCOPED_TRACE(prefix.toStdString());
+        QTranslator german;
+        ASSERT_TRUE(german.load(languageDir() + "/" + prefix + "de_DE.qm"));
+        const QList<SourceText> texts =
+            sourceTexts(QString(ZARVO_SOURCE_TEXTS) + "/" + prefix + "texts.ts");
+        EXPECT_GE(texts.count(), prefix.isEmpty() ? 1000 : 150);
+        QStringList missing;
+        for (const SourceText& text : texts) {
+            if (text.source.isEmpty())
+                continue;
+            const QByteArray context = text.context.toUtf8(), source = text.source.toUtf8(),
+                             comment = text.comment.toUtf8();
+            const char* disambiguation = comment.isEmpty() ? nullptr : comment.constData();
+            for (int n : text.numerus ? QList<int>{1, 2} : QList<int>{-1})
+                if (german.translate(context, source, disambiguation, n).isEmpty()) {
+                    missing.append(text.context + ": " + text.source);
+                    break;
+                }
+        }
+        EXPECT_TRUE(missing.isEmpty()) << missing.count() << " untranslated:\n"
+                                       << missing.join("\n").toStdString();
+    }
+}
+
+// A translator that notes the texts it was asked for and found.
+class NotingTranslator : public QTranslator
+{
+public:
+    explicit NotingTranslator(QTranslator* translator) : m_translator(translator) {}
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override
+    {
+        const QString text = m_translator->translate(context, source, disambiguation, n);
+        if (!text.isEmpty())
+            translated.insert(QString::fromUtf8(source));
+        return text;
+    }
+    bool isEmpty() const override { return false; }
+    mutable QSet<QString> translated;
+
+private:
+    QTranslator* m_translator;
+};
+
+// Every name a module file shows (the field, its analyses, boundary types, error norms, groups
+// and values of materials and boundaries, results and integrals) is translated into German by
+// its plug-in.
+TEST(Translations, EveryNameOfTheModuleFilesIsTranslatedByItsPlugin)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(languageDir() + "/plugin_de_DE.qm"));
+    NotingTranslator noting(&german);
+    QCoreApplication::installTranslator(&noting);
+    const QMap<QString, QString> modules = Module::availableModules();
+    for (const QString& id : modules.keys()) {
+        SCOPED_TRACE(id.toStdString());
+        FieldInfo field(id);
+        QFile file(datadir() + "/resources/modules/" + id + ".xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QSet<QString> names;
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                xml.attributes().hasAttribute("name"))
+                names.insert(xml.attributes().value("name").toString());
+        EXPECT_GE(names.count(), 10);
+        QStringList missing;
+        for (const QString& name : names) {
+            noting.translated.clear();
+            field.plugin()->localeName(name);
+            if (!noting.translated.contains(name))
+                missing.append(name);
+        }
+        missing.sort();
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    }
+    QCoreApplication::removeTranslator(&noting);
 }
 
 // ---------------------------------------------------------------------------------------------

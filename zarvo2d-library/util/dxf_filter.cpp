@@ -31,10 +31,10 @@
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("DxfFilter", text);
-}
+// The texts of this file, in the translation context "DxfFilter".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(DxfFilter)
+};
 
 // Below this, distances and angles are round-off.
 constexpr double geometryZero = 1e-10;
@@ -320,7 +320,7 @@ public:
                 total + boundedProduct(insert.columns * insert.rows, expandedCount(insert.name, 0)),
                 maxDxfSegments + 1);
         if (total > maxDxfSegments)
-            throw ZarvoException(tr("File '%1' expands to more than %2 segments.")
+            throw ZarvoException(Text::tr("File '%1' expands to more than %2 segments.")
                                      .arg(m_fileName)
                                      .arg(maxDxfSegments));
 
@@ -355,7 +355,7 @@ public:
     {
         flushPending();
         const EntityPlane plane(getExtrusion());
-        if (!checkFlat(plane, tr("an arc")))
+        if (!checkFlat(plane, Text::tr("an arc")))
             return;
 
         const double start = normalizedDegrees(data.angle1);
@@ -374,7 +374,7 @@ public:
     {
         flushPending();
         const EntityPlane plane(getExtrusion());
-        if (!checkFlat(plane, tr("a circle")))
+        if (!checkFlat(plane, Text::tr("a circle")))
             return;
 
         const double r = data.radius;
@@ -496,7 +496,7 @@ private:
         if (plane.isFlat)
             return true;
         if (m_error.isEmpty())
-            m_error = tr("File '%1' holds %2 that does not lie in the drawing plane.")
+            m_error = Text::tr("File '%1' holds %2 that does not lie in the drawing plane.")
                           .arg(m_fileName, what);
         return false;
     }
@@ -526,7 +526,7 @@ private:
             const double angle = toDegrees(4.0 * std::atan(std::abs(from.bulge)));
             DxfSegment segment{from.point, to.point, 0.0};
             if (angle > geometryZero) {
-                if (!checkFlat(m_pendingPlane, tr("a curved polyline segment")))
+                if (!checkFlat(m_pendingPlane, Text::tr("a curved polyline segment")))
                     return;
                 segment.angle = angle;
                 if (from.bulge < 0.0)
@@ -718,12 +718,12 @@ QList<DxfSegment> DxfFilter::readSegments(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZarvoException(
-            tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
+            Text::tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
     QByteArray text = file.readAll();
     text.replace("\r\n", "\n");
     if (const int line = firstDamagedLine(text))
         throw ZarvoException(
-            tr("File '%1' is not a valid DXF file (line %2).").arg(fileName).arg(line));
+            Text::tr("File '%1' is not a valid DXF file (line %2).").arg(fileName).arg(line));
 
     try {
         const NumericLocaleGuard locale;
@@ -733,7 +733,7 @@ QList<DxfSegment> DxfFilter::readSegments(const QString& fileName)
         dxf.in(stream, &interface);
         return interface.segments();
     } catch (const std::bad_alloc&) {
-        throw ZarvoException(tr("File '%1' is too large to be read.").arg(fileName));
+        throw ZarvoException(Text::tr("File '%1' is too large to be read.").arg(fileName));
     }
 }
 
@@ -827,7 +827,7 @@ void DxfFilter::read(Scene* scene, const QString& fileName)
 void DxfFilter::write(const Scene* scene, const QString& fileName)
 {
     const auto failure = [&fileName](const QString& reason) {
-        return ZarvoException(tr("File '%1' cannot be saved (%2).").arg(fileName, reason));
+        return ZarvoException(Text::tr("File '%1' cannot be saved (%2).").arg(fileName, reason));
     };
 
     // The text goes into a file beside the target, which replaces the target when complete.
@@ -844,7 +844,7 @@ void DxfFilter::write(const Scene* scene, const QString& fileName)
         std::unique_ptr<DL_WriterA> writer(
             dxf.out(QFile::encodeName(temporaryName).constData(), DL_VERSION_2000));
         if (!writer || writer->openFailed())
-            throw failure(tr("the file cannot be written"));
+            throw failure(Text::tr("the file cannot be written"));
         DxfWriter(scene, *writer).write();
         writer->close();
     }
@@ -852,7 +852,7 @@ void DxfFilter::write(const Scene* scene, const QString& fileName)
     // The writer reports nothing: a complete file ends with its end-of-file marker.
     QFile written(temporaryName);
     if (!written.open(QIODevice::ReadOnly) || !written.readAll().trimmed().endsWith("EOF"))
-        throw failure(tr("the file was not written completely"));
+        throw failure(Text::tr("the file was not written completely"));
     written.close();
     // The temporary file is private; the drawing gets the rights of the file it replaces, or
     // those of an ordinary new file.

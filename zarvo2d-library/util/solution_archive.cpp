@@ -15,10 +15,10 @@ namespace SolutionArchive
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Scene", text);
-}
+// The texts of this file, in the translation context "Scene".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Scene)
+};
 
 // Blocks in which an entry goes from the archive to the disk.
 constexpr qint64 blockBytes = 64 * 1024;
@@ -121,9 +121,10 @@ bool unpack(const QString& archive, const QString& folder, QStringList* errors,
         const bool isFolder = name.endsWith('/');
         const QString fileStep = isFolder || steps.isEmpty() ? QString() : steps.takeLast();
         if (!isInsideName(name) || isSymbolicLink(info) || !makeFoldersInside(root, steps)) {
-            refuse(tr("Entry '%1' of the solution archive is refused: it does not stay inside "
-                      "the solution folder.")
-                       .arg(name));
+            refuse(
+                Text::tr("Entry '%1' of the solution archive is refused: it does not stay inside "
+                         "the solution folder.")
+                    .arg(name));
             continue;
         }
         if (isFolder)
@@ -132,7 +133,7 @@ bool unpack(const QString& archive, const QString& folder, QStringList* errors,
         const qint64 allowed = std::min(limits.maxEntryBytes, limits.maxTotalBytes - total);
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::ReadOnly)) {
-            refuse(tr("Entry '%1' of the solution archive cannot be read.").arg(name));
+            refuse(Text::tr("Entry '%1' of the solution archive cannot be read.").arg(name));
             continue;
         }
         qint64 written = 0;
@@ -142,12 +143,12 @@ bool unpack(const QString& archive, const QString& folder, QStringList* errors,
         entry.close();
         total += written;
         if (copy == Copy::TooLarge)
-            refuse(tr("Entry '%1' of the solution archive is refused: it is larger than %2 "
-                      "bytes.")
+            refuse(Text::tr("Entry '%1' of the solution archive is refused: it is larger than %2 "
+                            "bytes.")
                        .arg(name)
                        .arg(allowed));
         else if (copy == Copy::Failed)
-            refuse(tr("Entry '%1' of the solution archive cannot be unpacked.").arg(name));
+            refuse(Text::tr("Entry '%1' of the solution archive cannot be unpacked.").arg(name));
     }
     zip.close();
     return true;

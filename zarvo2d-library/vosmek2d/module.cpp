@@ -294,10 +294,10 @@ void updateTimeFunctions(double time)
 namespace
 {
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("Module", text);
-}
+// The texts of this file, in the translation context "Module".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Module)
+};
 
 /// The variable names of an expression (the lexer's error leaves the ones before it).
 QStringList variableNames(const QString& text)
@@ -349,36 +349,36 @@ QString refusal(const FieldInfo* field, const QString& quantity, const Value& va
         Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
     if (!value.isEvaluated()) {
         QString text =
-            translate("Value '%1' of '%2' cannot be evaluated.").arg(value.text()).arg(quantity);
+            Text::tr("Value '%1' of '%2' cannot be evaluated.").arg(value.text()).arg(quantity);
         const QStringList names = variableNames(value.text());
         const QStringList others = axisymmetric ? QStringList{"x", "y"} : QStringList{"r", "z"};
         for (const QString& other : others)
             if (names.contains(other)) {
-                text += " " + (axisymmetric ? translate("An axisymmetric problem names its "
-                                                        "coordinates r and z.")
-                                            : translate("A planar problem names its coordinates "
-                                                        "x and y."));
+                text += " " + (axisymmetric ? Text::tr("An axisymmetric problem names its "
+                                                       "coordinates r and z.")
+                                            : Text::tr("A planar problem names its coordinates "
+                                                       "x and y."));
                 return text;
             }
         if (allowed.nonlinear)
-            text += " " + translate("A dependence on the field's solution is given by a table, "
-                                    "with a nonlinear solver.");
+            text += " " + Text::tr("A dependence on the field's solution is given by a table, "
+                                   "with a nonlinear solver.");
         return text;
     }
     if (value.isCoordinateDependent() && !allowed.position)
-        return translate("Value '%1' of '%2' cannot depend on the coordinates: the field "
-                         "evaluates it once for the whole %3.")
+        return Text::tr("Value '%1' of '%2' cannot depend on the coordinates: the field "
+                        "evaluates it once for the whole %3.")
             .arg(value.text())
             .arg(quantity)
-            .arg(translate(scope));
+            .arg(Text::tr(scope));
     if (value.isTimeDependent() && !allowed.time && field->analysisType() == AnalysisType_Transient)
-        return translate("Value '%1' of '%2' cannot depend on the time: the field does not "
-                         "evaluate it again at each time step.")
+        return Text::tr("Value '%1' of '%2' cannot depend on the time: the field does not "
+                        "evaluate it again at each time step.")
             .arg(value.text())
             .arg(quantity);
     if (!allowed.condition.isEmpty() && !value.isTimeDependent() &&
         !value.isCoordinateDependent() && !meetsCondition(allowed.condition, value.number()))
-        return translate("Value %1 of '%2' is outside its valid range (%3).")
+        return Text::tr("Value %1 of '%2' is outside its valid range (%3).")
             .arg(value.number())
             .arg(quantity)
             .arg(allowed.condition);

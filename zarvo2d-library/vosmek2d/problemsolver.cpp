@@ -35,10 +35,10 @@
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ProblemSolver", text);
-}
+// The texts of this file, in the translation context "ProblemSolver".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ProblemSolver)
+};
 
 Problem* problem()
 {
@@ -65,7 +65,7 @@ Vosmek::Vosmek2D::SpaceSharedPtr<Scalar> createSpace(const Module::Space& compon
         return std::make_shared<L2MarkerWiseConstSpace<Scalar>>(mesh);
     default:
         throw ZarvoSolverException(
-            tr("Space type %1 is not supported").arg(static_cast<int>(component.type)));
+            Text::tr("Space type %1 is not supported").arg(static_cast<int>(component.type)));
     }
 }
 
@@ -141,13 +141,13 @@ template <typename Scalar> void ProblemSolver<Scalar>::bindBlock(Block* block)
         ids.append(field->fieldInfo()->fieldId());
     m_solverID = ids.join(", ");
     m_solverCode = ids.join("_");
-    m_solverName = tr("Solver (%1)").arg(m_solverID);
+    m_solverName = Text::tr("Solver (%1)").arg(m_solverID);
 }
 
 template <typename Scalar> void ProblemSolver<Scalar>::init()
 {
     if (!problem()->isMeshed())
-        throw ZarvoSolverException(tr("Problem is not meshed"));
+        throw ZarvoSolverException(Text::tr("Problem is not meshed"));
 
     m_actualSpaces = MultiArray<Scalar>();
     m_block->createBoundaryConditions();
@@ -205,7 +205,7 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
             spaces, previousSolutions, initial.data(), m_block->projNormTypes());
     Scalar* solution = m_solverContainer->solve(initial.data());
     Zarvo2D::log()->printDebug("Solver",
-                               tr("Iterative solver statistics: %1 iterations, residual %2")
+                               Text::tr("Iterative solver statistics: %1 iterations, residual %2")
                                    .arg(loopSolver->get_iteration_count())
                                    .arg(loopSolver->get_residual_norm()));
     return solution;
@@ -246,10 +246,10 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
     const Spaces& spaces = m_actualSpaces.spaces();
     const int dofs = Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces);
     if (dofs == 0) {
-        Zarvo2D::log()->printError(m_solverName, tr("DOF is zero"));
+        Zarvo2D::log()->printError(m_solverName, Text::tr("DOF is zero"));
         throw ZarvoSolverException("DOF is zero");
     }
-    Zarvo2D::log()->printDebug(m_solverName, tr("Number of DOFs: %1").arg(dofs));
+    Zarvo2D::log()->printDebug(m_solverName, Text::tr("Number of DOFs: %1").arg(dofs));
 
     updateEssentialConditions(spaces);
     prepareWeakForm(timeStep);
@@ -275,13 +275,13 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
             throw;
         }
     } catch (const ZarvoSolverException& e) {
-        throw ZarvoSolverException(tr("Solver failed: %1").arg(e.toString()));
+        throw ZarvoSolverException(Text::tr("Solver failed: %1").arg(e.toString()));
     }
 }
 
 template <typename Scalar> void ProblemSolver<Scalar>::solveInitialTimeStep()
 {
-    Zarvo2D::log()->printDebug(m_solverName, tr("Initial time step"));
+    Zarvo2D::log()->printDebug(m_solverName, Text::tr("Initial time step"));
 
     const Spaces& spaces = m_actualSpaces.spaces();
     Solutions solutions;

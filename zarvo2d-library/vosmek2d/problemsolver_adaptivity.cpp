@@ -31,10 +31,10 @@ using namespace Vosmek::Vosmek2D;
 namespace
 {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ProblemSolver", text);
-}
+// The texts of this file, in the translation context "ProblemSolver".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ProblemSolver)
+};
 
 /// The elements [offset, offset + count) of a list.
 template <typename T> std::vector<T> slice(const std::vector<T>& list, int offset, int count)
@@ -88,8 +88,8 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     const Spaces spaces = m_actualSpaces.spaces();
     const int dofs = Space<Scalar>::get_num_dofs(spaces);
     if (dofs == 0) {
-        Zarvo2D::log()->printDebug(m_solverName, tr("DOF is zero"));
-        throw ZarvoSolverException(tr("DOF is zero"));
+        Zarvo2D::log()->printDebug(m_solverName, Text::tr("DOF is zero"));
+        throw ZarvoSolverException(Text::tr("DOF is zero"));
     }
 
     updateEssentialConditions(spaces);
@@ -179,7 +179,7 @@ bool ProblemSolver<Scalar>::createAdaptedSpace(int timeStep, int adaptivityStep)
         goOn = m_block->adaptivityTolerance() <= error;
 
         Zarvo2D::log()->printMessage(m_solverName,
-                                     tr("Adaptivity step: %1 (error: %2, DOFs: %3/%4)")
+                                     Text::tr("Adaptivity step: %1 (error: %2, DOFs: %3/%4)")
                                          .arg(adaptivityStep)
                                          .arg(error)
                                          .arg(normalDofs)
@@ -193,9 +193,9 @@ bool ProblemSolver<Scalar>::createAdaptedSpace(int timeStep, int adaptivityStep)
             try {
                 adaptivity.adapt(fieldSelectors);
             } catch (const Vosmek::Exceptions::Exception& e) {
-                Zarvo2D::log()->printDebug(
-                    m_solverName,
-                    tr("Adaptive process failed: %1").arg(QString::fromStdString(e.message())));
+                Zarvo2D::log()->printDebug(m_solverName,
+                                           Text::tr("Adaptive process failed: %1")
+                                               .arg(QString::fromStdString(e.message())));
                 throw;
             }
         }

@@ -25,10 +25,10 @@ double beforeLastOf(const std::vector<double>& values, std::size_t atLeast)
     return values.size() >= atLeast ? values[values.size() - 2] : lastOf(values);
 }
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("SolverZarvo", text);
-}
+// The texts of this file, in the translation context "SolverZarvo".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SolverZarvo)
+};
 
 } // namespace
 
@@ -64,26 +64,26 @@ template <typename Scalar> void NewtonSolverZarvo<Scalar>::reportStep()
     VOSMEK_ASSERT(m_steps.size() == m_solutionNorms.size());
     VOSMEK_ASSERT(m_steps.size() == m_relativeChangeOfSolutions.size());
 
-    const QString module = tr("Solver (Newton)");
+    const QString module = Text::tr("Solver (Newton)");
     const QString residual = QString::number(lastOf(residuals));
     const QString change = QString::number(relativeChange, 'f', 5);
     switch (m_phase) {
     case Phase_Init:
         VOSMEK_ASSERT(iteration == 0);
-        Zarvo2D::log()->printMessage(module, tr("Initial step, error: %1").arg(residual));
+        Zarvo2D::log()->printMessage(module, Text::tr("Initial step, error: %1").arg(residual));
         break;
     case Phase_Iteration:
         Zarvo2D::log()->printMessage(
-            module, tr("Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian "
-                       "recalculated, damping: %2)")
+            module, Text::tr("Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian "
+                             "recalculated, damping: %2)")
                         .arg(QString::number(iteration), QString::number(previousDamping), residual,
                              change));
         break;
     case Phase_IterationJacobianReused:
         Zarvo2D::log()->printMessage(
             module,
-            tr("Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian "
-               "reused, damping: %2)")
+            Text::tr("Iteration: %1 (res. norm: %3, rel. change of sol.: %4 %, Jacobian "
+                     "reused, damping: %2)")
                 .arg(QString::number(iteration), QString::number(lastDamping), residual, change));
         break;
     case Phase_Finished: {
@@ -93,8 +93,8 @@ template <typename Scalar> void NewtonSolverZarvo<Scalar>::reportStep()
         // A failed solve is reported with its reason by the problem, not as finished.
         if (this->get_solve_converged())
             Zarvo2D::log()->printMessage(
-                module,
-                tr("Calculation finished (Jacobian recalculated %1x)").arg(m_jacobianCalculations));
+                module, Text::tr("Calculation finished (Jacobian recalculated %1x)")
+                            .arg(m_jacobianCalculations));
         break;
     }
     default:
@@ -144,10 +144,10 @@ template <typename Scalar> void NewtonSolverZarvo<Scalar>::reused_jacobian_step_
 
 template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
 {
-    const QString module = tr("Solver (Picard)");
+    const QString module = Text::tr("Solver (Picard)");
     if (m_phase == Phase_Init) {
         m_jacobianCalculations = 0;
-        Zarvo2D::log()->printMessage(module, tr("Initial step"));
+        Zarvo2D::log()->printMessage(module, Text::tr("Initial step"));
         return;
     }
 
@@ -173,13 +173,13 @@ template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
     switch (m_phase) {
     case Phase_Iteration:
         Zarvo2D::log()->printMessage(
-            module, tr("Iteration: %1 (rel. change of sol.: %3 %, damping: %2)")
+            module, Text::tr("Iteration: %1 (rel. change of sol.: %3 %, damping: %2)")
                         .arg(QString::number(iteration), QString::number(previousDamping),
                              QString::number(m_relativeChangeOfSolutions.last(), 'f', 5)));
         break;
     case Phase_Finished:
         if (this->get_solve_converged())
-            Zarvo2D::log()->printMessage(module, tr("Calculation finished"));
+            Zarvo2D::log()->printMessage(module, Text::tr("Calculation finished"));
         break;
     default:
         VOSMEK_ASSERT(0);
