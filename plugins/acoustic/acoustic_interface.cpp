@@ -32,6 +32,7 @@ const char* const labels[] = {
     QT_TRANSLATE_NOOP("AcousticInterface", "Pressure - imag"),
     QT_TRANSLATE_NOOP("AcousticInterface", "Normal acceleration - real"),
     QT_TRANSLATE_NOOP("AcousticInterface", "Normal acceleration - imag"),
+    QT_TRANSLATE_NOOP("AcousticInterface", "Impedance"),
     QT_TRANSLATE_NOOP("AcousticInterface", "Pressure - time der."),
     QT_TRANSLATE_NOOP("AcousticInterface", "Pressure derivative"),
     QT_TRANSLATE_NOOP("AcousticInterface", "Sound pressure level"),

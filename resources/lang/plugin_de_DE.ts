@@ -2,6 +2,113 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en_US">
 <context>
+    <name>AcousticInterface</name>
+    <message>
+        <source>Acoustics</source>
+        <translation>Akustik</translation>
+    </message>
+    <message>
+        <source>Harmonic</source>
+        <translation>Harmonisch</translation>
+    </message>
+    <message>
+        <source>Transient</source>
+        <translation>Transient</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Normal acceleration</source>
+        <translation>Normalbeschleunigung</translation>
+    </message>
+    <message>
+        <source>Impedance boundary condition</source>
+        <translation>Impedanzrandbedingung</translation>
+    </message>
+    <message>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
+    </message>
+    <message>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
+    </message>
+    <message>
+        <source>Mass density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Speed of sound</source>
+        <translation>Schallgeschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Pressure - real</source>
+        <translation>Druck - Realteil</translation>
+    </message>
+    <message>
+        <source>Pressure - imag</source>
+        <translation>Druck - Imaginärteil</translation>
+    </message>
+    <message>
+        <source>Normal acceleration - real</source>
+        <translation>Normalbeschleunigung - Realteil</translation>
+    </message>
+    <message>
+        <source>Normal acceleration - imag</source>
+        <translation>Normalbeschleunigung - Imaginärteil</translation>
+    </message>
+    <message>
+        <source>Impedance</source>
+        <translation>Impedanz</translation>
+    </message>
+    <message>
+        <source>Pressure - time der.</source>
+        <translation>Druck - Zeitableitung</translation>
+    </message>
+    <message>
+        <source>Pressure derivative</source>
+        <translation>Zeitableitung des Drucks</translation>
+    </message>
+    <message>
+        <source>Sound pressure level</source>
+        <translation>Schalldruckpegel</translation>
+    </message>
+    <message>
+        <source>Local acceleration</source>
+        <translation>Beschleunigung</translation>
+    </message>
+    <message>
+        <source>Local acceleration - real</source>
+        <translation>Beschleunigung - Realteil</translation>
+    </message>
+    <message>
+        <source>Local acceleration - imag</source>
+        <translation>Beschleunigung - Imaginärteil</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>Acoustics is the interdisciplinary science that deals with the study of all mechanical waves in gases, liquids and solids.</source>
+        <translation>Die Akustik ist die fachübergreifende Wissenschaft von allen mechanischen Wellen in Gasen, Flüssigkeiten und Festkörpern.</translation>
+    </message>
+</context>
+<context>
     <name>CurrentInterface</name>
     <message>
         <source>Current field</source>
