@@ -414,6 +414,109 @@
     </message>
 </context>
 <context>
+    <name>FlowInterface</name>
+    <message>
+        <source>The flow field&apos;s polynomial order is %1: Taylor-Hood elements take the pressure one order below the velocity and need an order of at least 2.</source>
+        <translation>Der Polynomgrad des Strömungsfeldes ist %1: Taylor-Hood-Elemente nehmen den Druck einen Grad unter der Geschwindigkeit und brauchen mindestens den Grad 2.</translation>
+    </message>
+    <message>
+        <source>The pressure of the flow field is determined only up to a constant: every outer edge prescribes the velocity. Give at least one edge the outlet or a pressure boundary.</source>
+        <translation>Der Druck des Strömungsfeldes ist nur bis auf eine Konstante bestimmt: jede äußere Kante gibt die Geschwindigkeit vor. Geben Sie mindestens einer Kante die Randbedingung Auslass oder Druck.</translation>
+    </message>
+    <message>
+        <source>Incompressible flow</source>
+        <translation>Inkompressible Strömung</translation>
+    </message>
+    <message>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
+    </message>
+    <message>
+        <source>Transient</source>
+        <translation>Transient</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Outlet</source>
+        <translation>Auslass</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Druck</translation>
+    </message>
+    <message>
+        <source>Axial symmetry</source>
+        <translation>Achsensymmetrie</translation>
+    </message>
+    <message>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
+    </message>
+    <message>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Viscosity</source>
+        <translation>Viskosität</translation>
+    </message>
+    <message>
+        <source>Force - x</source>
+        <translation>Kraft - x</translation>
+    </message>
+    <message>
+        <source>Force - y</source>
+        <translation>Kraft - y</translation>
+    </message>
+    <message>
+        <source>Velocity - x</source>
+        <translation>Geschwindigkeit - x</translation>
+    </message>
+    <message>
+        <source>Velocity - y</source>
+        <translation>Geschwindigkeit - y</translation>
+    </message>
+    <message>
+        <source>Vorticity</source>
+        <translation>Wirbelstärke</translation>
+    </message>
+    <message>
+        <source>Inner force</source>
+        <translation>Innere Kraft</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Force X</source>
+        <translation>Kraft X</translation>
+    </message>
+    <message>
+        <source>Force Y</source>
+        <translation>Kraft Y</translation>
+    </message>
+    <message>
+        <source>Incompressible flow model using Navier-Stokes equations.</source>
+        <translation>Modell der inkompressiblen Strömung mit den Navier-Stokes-Gleichungen.</translation>
+    </message>
+</context>
+<context>
     <name>HeatInterface</name>
     <message>
         <source>Point [%1, %2] does not lie in any element</source>
