@@ -29,6 +29,7 @@ const char* const labels[] = {
     QT_TRANSLATE_NOOP("Rf_teInterface", "Permittivity"),
     QT_TRANSLATE_NOOP("Rf_teInterface", "Permeability"),
     QT_TRANSLATE_NOOP("Rf_teInterface", "Conductivity"),
+    QT_TRANSLATE_NOOP("Rf_teInterface", "External current density"),
     QT_TRANSLATE_NOOP("Rf_teInterface", "Current dens. - ext. - real"),
     QT_TRANSLATE_NOOP("Rf_teInterface", "Current dens. - ext. - imag"),
     QT_TRANSLATE_NOOP("Rf_teInterface", "Electric field - real"),

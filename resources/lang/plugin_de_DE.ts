@@ -633,6 +633,10 @@
         <source>The %1 of label %2 is 0: the field cannot be solved with it.</source>
         <translation>Die Größe %1 der Marke %2 ist 0: das Feld kann damit nicht gelöst werden.</translation>
     </message>
+    <message>
+        <source>The %1 of boundary &quot;%2&quot; is 0: the field cannot be solved with it.</source>
+        <translation>Der Wert %1 der Randbedingung &quot;%2&quot; ist 0: damit kann das Feld nicht gelöst werden.</translation>
+    </message>
 </context>
 <context>
     <name>MagneticInterface</name>
@@ -934,6 +938,292 @@
     <message>
         <source>Label %1 has no area: a total current cannot be prescribed in it.</source>
         <translation>Marke %1 hat keine Fläche: ein Gesamtstrom kann in ihr nicht vorgegeben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Rf_teInterface</name>
+    <message>
+        <source>TE waves</source>
+        <translation>TE-Wellen</translation>
+    </message>
+    <message>
+        <source>Harmonic</source>
+        <translation>Harmonisch</translation>
+    </message>
+    <message>
+        <source>Electric field</source>
+        <translation>Elektrische Feldstärke</translation>
+    </message>
+    <message>
+        <source>Magnetic field</source>
+        <translation>Magnetische Feldstärke</translation>
+    </message>
+    <message>
+        <source>Surface current</source>
+        <translation>Flächenstrom</translation>
+    </message>
+    <message>
+        <source>Impedance boundary condition</source>
+        <translation>Impedanzrandbedingung</translation>
+    </message>
+    <message>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
+    </message>
+    <message>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
+    </message>
+    <message>
+        <source>Permittivity</source>
+        <translation>Permittivität</translation>
+    </message>
+    <message>
+        <source>Permeability</source>
+        <translation>Permeabilität</translation>
+    </message>
+    <message>
+        <source>Conductivity</source>
+        <translation>Leitfähigkeit</translation>
+    </message>
+    <message>
+        <source>Current dens. - ext. - real</source>
+        <translation>Stromdichte - ext. - real</translation>
+    </message>
+    <message>
+        <source>Current dens. - ext. - imag</source>
+        <translation>Stromdichte - ext. - imag</translation>
+    </message>
+    <message>
+        <source>Electric field - real</source>
+        <translation>Elektrische Feldstärke - real</translation>
+    </message>
+    <message>
+        <source>Time derivative electric field</source>
+        <translation>Zeitableitung der elektrischen Feldstärke</translation>
+    </message>
+    <message>
+        <source>Electric field - imag</source>
+        <translation>Elektrische Feldstärke - imag</translation>
+    </message>
+    <message>
+        <source>Magnetic field - real</source>
+        <translation>Magnetische Feldstärke - real</translation>
+    </message>
+    <message>
+        <source>Magnetic field - imag</source>
+        <translation>Magnetische Feldstärke - imag</translation>
+    </message>
+    <message>
+        <source>Surface current - real</source>
+        <translation>Flächenstrom - real</translation>
+    </message>
+    <message>
+        <source>Surface current - imag</source>
+        <translation>Flächenstrom - imag</translation>
+    </message>
+    <message>
+        <source>Impedance</source>
+        <translation>Impedanz</translation>
+    </message>
+    <message>
+        <source>Displacement</source>
+        <translation>Elektrische Flussdichte</translation>
+    </message>
+    <message>
+        <source>Displacement - real</source>
+        <translation>Elektrische Flussdichte - real</translation>
+    </message>
+    <message>
+        <source>Displacement - imag</source>
+        <translation>Elektrische Flussdichte - imag</translation>
+    </message>
+    <message>
+        <source>Current density - real</source>
+        <translation>Stromdichte - real</translation>
+    </message>
+    <message>
+        <source>Current density - imag</source>
+        <translation>Stromdichte - imag</translation>
+    </message>
+    <message>
+        <source>Flux density</source>
+        <translation>Flussdichte</translation>
+    </message>
+    <message>
+        <source>Flux density - real</source>
+        <translation>Flussdichte - real</translation>
+    </message>
+    <message>
+        <source>Flux density - imag</source>
+        <translation>Flussdichte - imag</translation>
+    </message>
+    <message>
+        <source>Poynting vector</source>
+        <translation>Poynting-Vektor</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>Solving TE waves in RF field.</source>
+        <translation>Lösung von TE-Wellen im Hochfrequenzfeld.</translation>
+    </message>
+    <message>
+        <source>External current density</source>
+        <translation>Externe Stromdichte</translation>
+    </message>
+</context>
+<context>
+    <name>Rf_tmInterface</name>
+    <message>
+        <source>TM waves</source>
+        <translation>TM-Wellen</translation>
+    </message>
+    <message>
+        <source>Harmonic</source>
+        <translation>Harmonisch</translation>
+    </message>
+    <message>
+        <source>Magnetic field</source>
+        <translation>Magnetische Feldstärke</translation>
+    </message>
+    <message>
+        <source>Electric field</source>
+        <translation>Elektrische Feldstärke</translation>
+    </message>
+    <message>
+        <source>Surface current</source>
+        <translation>Flächenstrom</translation>
+    </message>
+    <message>
+        <source>Impedance boundary condition</source>
+        <translation>Impedanzrandbedingung</translation>
+    </message>
+    <message>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
+    </message>
+    <message>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
+    </message>
+    <message>
+        <source>Permittivity</source>
+        <translation>Permittivität</translation>
+    </message>
+    <message>
+        <source>Permeability</source>
+        <translation>Permeabilität</translation>
+    </message>
+    <message>
+        <source>Conductivity</source>
+        <translation>Leitfähigkeit</translation>
+    </message>
+    <message>
+        <source>Current dens. - ext. - real</source>
+        <translation>Stromdichte - ext. - real</translation>
+    </message>
+    <message>
+        <source>Current dens. - ext. - imag</source>
+        <translation>Stromdichte - ext. - imag</translation>
+    </message>
+    <message>
+        <source>Electric field - real</source>
+        <translation>Elektrische Feldstärke - real</translation>
+    </message>
+    <message>
+        <source>Electric field - imag</source>
+        <translation>Elektrische Feldstärke - imag</translation>
+    </message>
+    <message>
+        <source>Magnetic field - real</source>
+        <translation>Magnetische Feldstärke - real</translation>
+    </message>
+    <message>
+        <source>Magnetic field - imag</source>
+        <translation>Magnetische Feldstärke - imag</translation>
+    </message>
+    <message>
+        <source>Surface current - real</source>
+        <translation>Flächenstrom - real</translation>
+    </message>
+    <message>
+        <source>Surface current - imag</source>
+        <translation>Flächenstrom - imag</translation>
+    </message>
+    <message>
+        <source>Impedance</source>
+        <translation>Impedanz</translation>
+    </message>
+    <message>
+        <source>Flux density</source>
+        <translation>Flussdichte</translation>
+    </message>
+    <message>
+        <source>Flux density - real</source>
+        <translation>Flussdichte - real</translation>
+    </message>
+    <message>
+        <source>Flux density - imag</source>
+        <translation>Flussdichte - imag</translation>
+    </message>
+    <message>
+        <source>Displacement</source>
+        <translation>Elektrische Flussdichte</translation>
+    </message>
+    <message>
+        <source>Displacement - real</source>
+        <translation>Elektrische Flussdichte - real</translation>
+    </message>
+    <message>
+        <source>Displacement - imag</source>
+        <translation>Elektrische Flussdichte - imag</translation>
+    </message>
+    <message>
+        <source>Current density - real</source>
+        <translation>Stromdichte - real</translation>
+    </message>
+    <message>
+        <source>Current density - imag</source>
+        <translation>Stromdichte - imag</translation>
+    </message>
+    <message>
+        <source>Poynting vector</source>
+        <translation>Poynting-Vektor</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>Solving TM waves in RF field.</source>
+        <translation>Lösung von TM-Wellen im Hochfrequenzfeld.</translation>
     </message>
 </context>
 </TS>
