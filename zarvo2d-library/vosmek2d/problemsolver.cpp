@@ -166,14 +166,15 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
                                              uniformOrder + component.orderAdjust);
             m_actualSpaces.append(space, Vosmek::Vosmek2D::MeshFunctionSharedPtr<Scalar>());
 
-            // A label's own order replaces the uniform one (without the component's
-            // adjustment); constant spaces have no order.
+            // A label's own order replaces the uniform one, with the component's adjustment, so
+            // that components kept apart in order (the pressure one below the velocity) stay so;
+            // constant spaces have no order.
             if (component.type != Vosmek::Vosmek2D::VOSMEK_L2_MARKERWISE_CONST_SPACE)
                 for (int index = 0; index < labels.count(); index++) {
                     const Marker* material = materials.value(index);
                     const int labelOrder = fieldInfo->labelPolynomialOrder(labels[index]);
                     if (material && !material->isNone() && labelOrder != uniformOrder)
-                        setLabelOrder(*space, index, labelOrder);
+                        setLabelOrder(*space, index, labelOrder + component.orderAdjust);
                 }
             space->assign_dofs();
         }

@@ -86,13 +86,24 @@ constexpr double mu = 0.1, U = 1.0, L = 2.0;
 
 // Poiseuille flow between plates 1 apart: u = 4 U y (H - y) / H^2, v = 0 and the pressure falling
 // linearly by 8 mu U L / H^2 lie in the Taylor-Hood space of order 2, so every linearity holds
-// them to round-off (Newton too: the flow does not convect itself). The walls take the pressure
-// drop times the height as force, the vorticity is -du/dy.
+// them to round-off (Newton too: the flow does not convect itself), and so does a label's own
+// order 3, which keeps the pressure one order below. The walls take the pressure drop times the
+// height as force, the vorticity is -du/dy.
 TEST_F(FlowSolve, PlanarPoiseuille)
 {
     const auto exact = [](double x, double y) {
         return Flow{4 * U * y * (1 - y), 0.0, 8 * mu * U * (L - x)};
     };
+    const auto labelOrder = [](FieldInfo* f) {
+        f->setLabelPolynomialOrder(Zarvo2D::scene()->labels->at(0), 3);
+    };
+    ASSERT_NE(solveWith("poiseuille_planar.z2d", labelOrder), nullptr);
+    EXPECT_LT(largestError(0, L, 0, 1, exact), 1e-10);
+    const auto spaces = Zarvo2D::solutionStore()
+                            ->multiArray(FieldSolutionID(field, 0, 0, SolutionMode_Normal))
+                            .spaces();
+    EXPECT_EQ(spaces.at(0)->get_element_order(0), 3);
+    EXPECT_EQ(spaces.at(2)->get_element_order(0), 2);
     for (LinearityType linearity :
          {LinearityType_Linear, LinearityType_Picard, LinearityType_Newton}) {
         SCOPED_TRACE(linearityTypeToStringKey(linearity).toStdString());
