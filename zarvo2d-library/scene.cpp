@@ -53,6 +53,9 @@ Scene::Scene() : QObject()
     setObjectName("Scene");
     createActions();
     m_undoStack = new QUndoStack(this);
+    // Before the problem drops its solution on the same signal, so that the user learns why the
+    // results went, whatever changed the geometry (a drag, a dialog, an undo).
+    connect(this, &Scene::invalidated, this, [] { clearSolution(); });
     connect(this, &Scene::invalidated, this, &Scene::doInvalidated);
 
     boundaries = new SceneBoundaryContainer();

@@ -611,6 +611,71 @@ TEST_F(MainWindowUser, ExitClosesEveryWindowAndEndsTheProgram)
     EXPECT_FALSE(window().isVisible());
 }
 
+// Every way of changing the geometry of a solved problem discards the solution, and the log
+// says so once: a drag, a transformation, a node typed anew, a deletion.
+TEST_F(MainWindowUser, GeometryEditsDiscardTheSolutionAndSayWhy)
+{
+    open(example("edits.z2d"));
+    const QString discarded =
+        "message Geometry: The geometry has changed: the mesh and the solution are discarded.";
+    const std::function<void()> edits[] = {
+        [this] {
+            // A Ctrl+Shift drag of a label (nothing selected: the press picks it).
+            geometryView()->actOperateOnLabels->trigger();
+            const QPoint from = pixel(geometryView(), scene()->labels->at(0)->point());
+            const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+            QTest::mouseMove(geometryView(), from);
+            QTest::mousePress(geometryView(), Qt::LeftButton, both, from);
+            QMouseEvent move(QEvent::MouseMove, from + QPoint(0, -10), Qt::LeftButton,
+                             Qt::LeftButton, both);
+            QApplication::sendEvent(geometryView(), &move);
+            QTest::mouseRelease(geometryView(), Qt::LeftButton, both, from + QPoint(0, -10));
+        },
+        [this] {
+            QTest::keyClick(geometryView(), Qt::Key_A, Qt::ControlModifier);
+            scene()->actionTransform->trigger();
+            QWidget* dialog = nullptr;
+            for (QWidget* candidate : QApplication::topLevelWidgets())
+                if (candidate->isVisible() && candidate->windowTitle() == "Transform")
+                    dialog = candidate;
+            ASSERT_NE(dialog, nullptr);
+            child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
+            type(dialog, "translateX", "0.001");
+            type(dialog, "translateY", "0");
+            QTest::mouseClick(child<QPushButton>(dialog, "apply"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(dialog, "close"), Qt::LeftButton);
+        },
+        [this] {
+            whenModal([](QWidget* dialog) {
+                type(dialog, "txtPointX", "0.04");
+                ok(dialog);
+            });
+            doubleClickInTree(scene()->nodes->at(3));
+        },
+        [this] {
+            geometryView()->actOperateOnLabels->trigger();
+            clickInEditor(scene()->labels->at(0)->point());
+            ASSERT_TRUE(scene()->labels->at(0)->isSelected());
+            QTest::keyClick(geometryView(), Qt::Key_Delete);
+        },
+    };
+    for (const auto& edit : edits) {
+        Zarvo2D::problem()->actionSolve()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 60000);
+        ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+        mode(Geometry)->trigger();
+        geometryView()->actOperateOnNodes->trigger();
+        bestFitAction()->trigger();
+        m_log.clear();
+        const QStringList before = geometry();
+        edit();
+        EXPECT_NE(geometry().join('\n'), before.join('\n'));
+        EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+        EXPECT_FALSE(Zarvo2D::problem()->isMeshed());
+        EXPECT_EQ(m_log.count(discarded), 1) << m_log.join('\n').toStdString();
+    }
+}
+
 // The title bar shows unsaved changes by "[*]"; the mark goes with a save.
 TEST_F(MainWindowUser, TitleShowsUnsavedChanges)
 {
