@@ -396,7 +396,7 @@ void SceneViewPreprocessor::paintGL()
     paintZoomRegion();
     if (m_snapToGrid)
         paintSnapToGrid();
-    if (m_nodeLast != nullptr && m_nodeLast->isSelected())
+    if (pendingNode())
         paintEdgeLine();
 }
 
@@ -845,10 +845,20 @@ void SceneViewPreprocessor::addNode(const Point& p)
         scene->undoStack()->push(new SceneNodeCommandAdd(node->pointValue()));
 }
 
+SceneNode* SceneViewPreprocessor::pendingNode()
+{
+    // The start waits across key releases, so a deletion, an undo or a script may have taken the
+    // node away meanwhile, and a click may have unselected it: either ends the edge.
+    if (m_nodeLast &&
+        (!Zarvo2D::scene()->nodes->items().contains(m_nodeLast) || !m_nodeLast->isSelected()))
+        m_nodeLast = nullptr;
+    return m_nodeLast;
+}
+
 void SceneViewPreprocessor::addEdgeTo(SceneNode* node)
 {
     Scene* scene = Zarvo2D::scene();
-    if (m_nodeLast == nullptr) {
+    if (pendingNode() == nullptr) {
         m_nodeLast = node;
         m_nodeLast->setSelected(true);
         return;
@@ -892,6 +902,9 @@ void SceneViewPreprocessor::mousePressEvent(QMouseEvent* event)
     Scene* scene = Zarvo2D::scene();
 
     if (control && !shift) {
+        // The press itself says whether the cursor snaps: the first click after entering the
+        // view comes before any move or key event that would have told it.
+        updateSnapCursor(event->modifiers());
         switch (m_sceneMode) {
         case SceneGeometryMode_OperateOnNodes:
             addNode(p);
@@ -1006,10 +1019,10 @@ void SceneViewPreprocessor::keyPressEvent(QKeyEvent* event)
 void SceneViewPreprocessor::keyReleaseEvent(QKeyEvent* event)
 {
     m_snapToGrid = false;
-    // The release of Ctrl itself still reports Ctrl among the modifiers (the state before the
-    // release), so the pending edge start is forgotten by the key too.
-    if (event->key() == Qt::Key_Control)
-        m_nodeLast = nullptr;
     updateGL();
+    // The pending edge start outlives the release of Ctrl: an edge is two Ctrl+clicks, whether
+    // the user holds Ctrl between them or not. Escape or a change of mode forgets it.
+    SceneNode* pending = m_nodeLast;
     SceneViewCommon2D::keyReleaseEvent(event);
+    m_nodeLast = pending;
 }

@@ -114,6 +114,8 @@ private:
     void updateSnapCursor(Qt::KeyboardModifiers modifiers);
     void addNode(const Point& p);
     void addEdgeTo(SceneNode* node);
+    /// The pending edge start while it is still a selected node of the scene, else none.
+    SceneNode* pendingNode();
     void addLabel(const Point& p);
     void warning(const QString& title, const QString& text);
 

@@ -357,6 +357,29 @@ TEST_F(MainWindowUser, ObjectDialogsCloseByTheirButtonsAndByEscape)
     EXPECT_EQ(scene()->edges->at(1)->angle(), 90.0);
 }
 
+// Ctrl+clicks in the editor: the first node after entering it snaps to the grid like the rest,
+// and an edge is two Ctrl+clicks whether or not Ctrl stays down between them.
+TEST_F(MainWindowUser, CtrlClicksDrawSnappedNodesAndEdges)
+{
+    newMagneticProblem();
+    mode(Geometry)->trigger();
+    bestFitAction()->trigger();
+    clickInEditor(Point(0.0123, 0.0377), Qt::ControlModifier);
+    clickInEditor(Point(0.1123, -0.0123), Qt::ControlModifier);
+    ASSERT_EQ(scene()->nodes->count(), 2);
+    EXPECT_EQ(scene()->nodes->at(0)->point(), Point(0.0, 0.05));
+    EXPECT_EQ(scene()->nodes->at(1)->point(), Point(0.1, 0.0));
+
+    geometryView()->actOperateOnEdges->trigger();
+    clickInEditor(Point(0.0, 0.05), Qt::ControlModifier);
+    QTest::keyRelease(geometryView(), Qt::Key_Control, Qt::ControlModifier);
+    clickInEditor(Point(0.1, 0.0), Qt::ControlModifier);
+    ASSERT_EQ(scene()->edges->count(), 1);
+    EXPECT_EQ(scene()->edges->at(0)->nodeStart(), scene()->nodes->at(0));
+    EXPECT_EQ(scene()->edges->at(0)->nodeEnd(), scene()->nodes->at(1));
+    EXPECT_EQ(scene()->selectedCount(), 0);
+}
+
 } // namespace
 
 namespace

@@ -153,7 +153,7 @@ TEST_F(GeometryEditor, CtrlClicksAddSnappedNodesAnEdgeAndALabel)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
-TEST_F(GeometryEditor, TheEdgeNeedsTwoDifferentNodesInOneCtrlGesture)
+TEST_F(GeometryEditor, TheEdgeNeedsTwoDifferentNodesByTwoCtrlClicks)
 {
     setting()->setValue(ProblemSetting::View_SnapToGrid, false);
     SceneNode* a = node(0, 0);
@@ -165,20 +165,29 @@ TEST_F(GeometryEditor, TheEdgeNeedsTwoDifferentNodesInOneCtrlGesture)
     EXPECT_EQ(scene->edges->count(), 0);
     EXPECT_FALSE(a->isSelected());
 
-    // Releasing Ctrl forgets the start node: the next click starts again from b.
+    // Releasing Ctrl between the clicks keeps the start node: two Ctrl+clicks make the edge.
     ctrlClick(Point(0.0, 0.01));
     QTest::keyRelease(view.get(), Qt::Key_Control, Qt::ControlModifier);
     ctrlClick(Point(0.19, 0.0));
-    EXPECT_EQ(scene->edges->count(), 0);
-    EXPECT_TRUE(b->isSelected());
+    EXPECT_EQ(scene->edges->count(), 1);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(undoCount(), 1);
 
-    // Escape forgets it too, and clears the selection.
+    // Escape forgets it, and clears the selection: the next click starts again from b.
+    ctrlClick(Point(0.0, 0.0));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(scene->selectedCount(), 0);
-    ctrlClick(Point(0.0, 0.0));
     ctrlClick(Point(0.2, 0.0));
+    EXPECT_TRUE(b->isSelected());
     EXPECT_EQ(scene->edges->count(), 1);
-    EXPECT_EQ(undoCount(), 1);
+
+    // A start node deleted meanwhile ends the edge: the next click starts from a.
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    ASSERT_EQ(scene->nodes->count(), 1);
+    ASSERT_EQ(scene->edges->count(), 0);
+    ctrlClick(Point(0.0, 0.0));
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_EQ(scene->edges->count(), 0);
 }
 
 TEST_F(GeometryEditor, DragsMoveInGridStepsOrByTheMouse)
