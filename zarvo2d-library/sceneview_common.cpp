@@ -113,6 +113,7 @@ void SceneViewCommon::doZoomBestFit()
 {
     const RectPoint box = Zarvo2D::scene()->boundingBox();
     doZoomRegion(box.start, box.end);
+    m_bestFit = true;
 }
 
 void SceneViewCommon::doZoomIn()
@@ -140,10 +141,18 @@ QPixmap SceneViewCommon::renderScenePixmap(int w, int h, bool useContext)
     QGLFramebufferObject frame(w, h, QGLFramebufferObject::CombinedDepthStencil);
     frame.bind();
     m_renderSize = QSize(w, h);
+    // A best fit is fitted again at the picture's size: the window's fit would leave a wide
+    // picture of a narrow view with the model small in its middle.
+    const std::vector<double> kept = zoomState();
+    const bool refit = m_bestFit && !kept.empty() && QSize(w, h) != size();
+    if (refit)
+        doZoomBestFit();
     glViewport(0, 0, w, h);
     paintGL();
     glFinish();
     m_renderSize = QSize();
+    if (refit)
+        setZoomState(kept);
     frame.release();
     glViewport(0, 0, width(), height());
     // The picture has no alpha channel: the colours are taken as drawn, whatever alpha the

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSize>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -120,8 +121,17 @@ protected:
     int viewHeight() const { return m_renderSize.isValid() ? m_renderSize.height() : height(); }
     /// paintGL draws only while the view is shown or an off-screen picture is rendered.
     bool isDrawable() const { return isVisible() || m_renderSize.isValid(); }
+    /// True while an off-screen picture is drawn: the window is not repainted meanwhile.
+    bool isRenderingPicture() const { return m_renderSize.isValid(); }
 
     virtual void setZoom(double power) {}
+    /// The zoom and offset of the view (empty where a picture of another size is not fitted
+    /// anew), and their restoration after such a picture.
+    virtual std::vector<double> zoomState() const { return {}; }
+    virtual void setZoomState(const std::vector<double>& state) {}
+    /// Whether the view shows the best fit, which a picture of another size then fits anew;
+    /// any other zoom or pan ends it.
+    bool m_bestFit = false;
     /// makeCurrent for painting on the screen; an off-screen picture keeps its frame buffer.
     void makeCurrentForPaint()
     {

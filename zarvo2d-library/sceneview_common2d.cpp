@@ -74,12 +74,27 @@ void SceneViewCommon2D::clear()
 
 void SceneViewCommon2D::setZoom(double power)
 {
+    if (power != 0.0)
+        m_bestFit = false;
     m_scale2d *= SceneViewGeometry::zoomFactor(power);
-    updateGL();
+    if (!isRenderingPicture())
+        updateGL();
+}
+
+std::vector<double> SceneViewCommon2D::zoomState() const
+{
+    return {m_scale2d, m_offset2d.x, m_offset2d.y};
+}
+
+void SceneViewCommon2D::setZoomState(const std::vector<double>& state)
+{
+    m_scale2d = state.at(0);
+    m_offset2d = Point(state.at(1), state.at(2));
 }
 
 void SceneViewCommon2D::doZoomRegion(const Point& start, const Point& end)
 {
+    m_bestFit = false;
     View2D view = view2D();
     SceneViewGeometry::zoomToRegion(view, start, end, rulersAreaSize(),
                                     config(Config::Config_ShowRulers), reservedRightWidth());
@@ -371,6 +386,7 @@ void SceneViewCommon2D::mouseMoveEvent(QMouseEvent* event)
     if (pan) {
         setCursor(Qt::PointingHandCursor);
         const View2D view = view2D();
+        m_bestFit = false;
         m_offset2d.x -= view.aspect() * 2.0 * dx / (view.width * m_scale2d);
         m_offset2d.y += 2.0 * dy / (view.height * m_scale2d);
         emit mouseSceneModeChanged(MouseSceneMode_Pan);
@@ -415,6 +431,7 @@ void SceneViewCommon2D::wheelEvent(QWheelEvent* event)
     View2D view = view2D();
     const QPointF p = event->position();
     SceneViewGeometry::wheelZoom(view, p.x(), p.y(), event->angleDelta().y());
+    m_bestFit = false;
     m_scale2d = view.scale;
     m_offset2d = view.offset;
     updateGL();
@@ -454,18 +471,22 @@ void SceneViewCommon2D::keyPressEvent(QKeyEvent* event)
         updateGL();
         break;
     case Qt::Key_Left:
+        m_bestFit = false;
         m_offset2d.x += step;
         updateGL();
         break;
     case Qt::Key_Right:
+        m_bestFit = false;
         m_offset2d.x -= step;
         updateGL();
         break;
     case Qt::Key_Up:
+        m_bestFit = false;
         m_offset2d.y -= step;
         updateGL();
         break;
     case Qt::Key_Down:
+        m_bestFit = false;
         m_offset2d.y += step;
         updateGL();
         break;

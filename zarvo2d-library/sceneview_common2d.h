@@ -40,6 +40,8 @@ protected:
     Point rulersAreaSize() const;
 
     void setZoom(double power) override;
+    std::vector<double> zoomState() const override;
+    void setZoomState(const std::vector<double>& state) override;
 
     void loadProjection2d(bool setScene = false);
     /// Window pixels with the origin at the bottom left.

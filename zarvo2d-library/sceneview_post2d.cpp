@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <mesh/mesh.h>
@@ -64,6 +65,15 @@ SceneViewPost2D::SceneViewPost2D(PostVosmek* postVosmek, QWidget* parent)
     connect(scene, &Scene::invalidated, this, &SceneViewPost2D::setControls);
     connect(Zarvo2D::problem(), &Problem::meshed, this, &SceneViewPost2D::setControls);
     connect(Zarvo2D::problem(), &Problem::solved, this, &SceneViewPost2D::setControls);
+    // A solution brings the colour bar: a view at its best fit makes room for it beside the model.
+    connect(Zarvo2D::problem(), &Problem::solved, this, [this] {
+        if (!m_bestFit)
+            return;
+        if (isVisible())
+            fitWhenLaidOut();
+        else
+            m_fitOnShow = true;
+    });
 }
 
 void SceneViewPost2D::createActions()
@@ -74,6 +84,8 @@ void SceneViewPost2D::createActions()
 
     actSelectPoint = new QAction(icon("select-by-point"), tr("Local point value"), this);
     connect(actSelectPoint, &QAction::triggered, this, &SceneViewPost2D::selectPoint);
+    actSelectByMarker = new QAction(icon("select-by-marker"), tr("Select by marker"), this);
+    connect(actSelectByMarker, &QAction::triggered, this, &SceneViewPost2D::selectByMarker);
 
     actPostprocessorModeGroup = new QActionGroup(this);
     auto modeAction = [this](const char* iconName, const QString& text) {
@@ -122,6 +134,8 @@ void SceneViewPost2D::setControls()
     actSceneModePost2D->setEnabled(isSolved);
     actPostprocessorModeGroup->setEnabled(isSolved);
     actSelectPoint->setEnabled(isSolved && actPostprocessorModeLocalPointValue->isChecked());
+    actSelectByMarker->setEnabled(isSolved && (actPostprocessorModeSurfaceIntegral->isChecked() ||
+                                               actPostprocessorModeVolumeIntegral->isChecked()));
     actExportVTKScalar->setEnabled(isSolved);
     actExportVTKContours->setEnabled(isSolved);
 }
@@ -198,6 +212,24 @@ void SceneViewPost2D::resizeGL(int w, int h)
     if (solved())
         buildPaletteTexture();
     SceneViewCommon2D::resizeGL(w, h);
+}
+
+void SceneViewPost2D::showEvent(QShowEvent* event)
+{
+    SceneViewCommon2D::showEvent(event);
+    if (m_fitOnShow)
+        fitWhenLaidOut();
+    m_fitOnShow = false;
+}
+
+void SceneViewPost2D::fitWhenLaidOut()
+{
+    // Once the events in hand are done: the window lays the view out and the post-processor
+    // turns its layers on for the new solution first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_bestFit)
+            doZoomBestFit();
+    });
 }
 
 double SceneViewPost2D::reservedRightWidth() const

@@ -22,6 +22,8 @@ public:
     QAction* actSceneModePost2D;
     /// Opens the dialog that takes the point of the local values as typed coordinates.
     QAction* actSelectPoint;
+    /// Opens the dialog that selects the edges or labels of chosen markers for the integrals.
+    QAction* actSelectByMarker;
     QActionGroup* actPostprocessorModeGroup;
     QAction* actPostprocessorModeNothing;
     QAction* actPostprocessorModeLocalPointValue;
@@ -58,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeGL(int w, int h) override;
+    void showEvent(QShowEvent* event) override;
     void paintGL() override;
 
 private slots:
@@ -67,6 +70,10 @@ private slots:
     void setControls();
 
 private:
+    /// A solution came while the view was hidden at its best fit: fitted again when shown, at
+    /// the size it then has, to make room for the colour bar.
+    bool m_fitOnShow = false;
+    void fitWhenLaidOut();
     int m_listContour = -1;
     int m_listVectors = -1;
     int m_listScalarField = -1;

@@ -187,11 +187,17 @@ QIcon SceneViewPreprocessor::iconView()
 
 QString SceneViewPreprocessor::labelView()
 {
-    return tr("Preprocessor");
+    return tr("Geometry editor");
 }
 
 void SceneViewPreprocessor::refresh()
 {
+    // The editor's own actions act only while the editor is shown: F2 to F4 in another view
+    // would change a mode nobody sees.
+    const bool shown = actSceneModePreprocessor->isChecked();
+    for (QAction* action :
+         {actSceneViewSelectRegion, actOperateOnNodes, actOperateOnEdges, actOperateOnLabels})
+        action->setEnabled(shown);
     SceneViewCommon::refresh();
 }
 

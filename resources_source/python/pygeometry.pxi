@@ -26,6 +26,7 @@ cdef extern from "codrel/pygeometry.h":
         void selectEdgeByPoint(double x, double y) except +
         void selectLabelByPoint(double x, double y) except +
         void selectNone() except +
+        void exportVTK(string fileName) except +
         void moveSelection(double dx, double dy, cpp_bool copy, cpp_bool with_markers) except +
         void rotateSelection(double x, double y, double angle, cpp_bool copy,
                              cpp_bool with_markers) except +
@@ -208,3 +209,7 @@ cdef class __Geometry__:
     def select_none(self):
         """Unselect all objects (nodes, edges or labels)."""
         self.thisptr.selectNone()
+
+    def export_vtk(self, file):
+        """Export geometry in VTK format."""
+        self.thisptr.exportVTK(file)

@@ -197,6 +197,11 @@ void PyGeometry::activate()
         }
 }
 
+void PyGeometry::exportVTK(const std::string& fileName)
+{
+    scene()->exportVTKGeometry(QString::fromStdString(fileName));
+}
+
 int PyGeometry::addNode(double x, double y)
 {
     checkRadial(x);

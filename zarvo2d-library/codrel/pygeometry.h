@@ -68,6 +68,8 @@ public:
     /// @}
 
     void selectNone();
+    /// Writes the geometry as a VTK file; a file that cannot be written is reported in the log.
+    void exportVTK(const std::string& fileName);
     void moveSelection(double dx, double dy, bool copy, bool withMarkers);
     void rotateSelection(double x, double y, double angle, bool copy, bool withMarkers);
     void scaleSelection(double x, double y, double scale, bool copy, bool withMarkers);

@@ -222,9 +222,14 @@ public:
     {
         if (event->type() == QEvent::Resize) {
             const QSize size = static_cast<QResizeEvent*>(event)->size();
+            // A hidden page lays out its header and view only when shown: its layout places
+            // them now, so that a view fitted while hidden knows its size.
             for (int i = 0; i < m_pages->count(); ++i)
-                if (QWidget* page = m_pages->widget(i); page != m_pages->currentWidget())
+                if (QWidget* page = m_pages->widget(i); page != m_pages->currentWidget()) {
                     page->resize(size);
+                    if (QLayout* layout = page->layout())
+                        layout->setGeometry(QRect(QPoint(0, 0), size));
+                }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -745,6 +750,7 @@ void MainWindow::createMenus()
     mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeSurfaceIntegral);
     mnuProblem->addAction(sceneViewPost2D->actPostprocessorModeVolumeIntegral);
     mnuProblem->addAction(sceneViewPost2D->actSelectPoint);
+    mnuProblem->addAction(sceneViewPost2D->actSelectByMarker);
     mnuProblem->addSeparator();
     mnuProblem->addAction(Zarvo2D::problem()->actionMesh());
     mnuProblem->addAction(Zarvo2D::problem()->actionSolve());
@@ -824,6 +830,7 @@ void MainWindow::createToolBars()
     tlbPost2D->addAction(sceneViewPost2D->actPostprocessorModeVolumeIntegral);
     tlbPost2D->addSeparator();
     tlbPost2D->addAction(sceneViewPost2D->actSelectPoint);
+    tlbPost2D->addAction(sceneViewPost2D->actSelectByMarker);
 }
 
 void MainWindow::createMain()
@@ -831,12 +838,14 @@ void MainWindow::createMain()
     // The view area, in the order properties, geometry, mesh, post 2-D, post 3-D, particle
     // tracing, chart.
     m_pages[ModeProperties] = new SceneViewWidget(sceneInfoWidget);
-    m_pages[ModeGeometry] = sceneViewPreprocessor;
-    m_pages[ModeMesh] = sceneViewMesh;
-    m_pages[ModePost2D] = sceneViewPost2D;
-    m_pages[ModePost3D] = sceneViewPost3D;
+    // The scene views under their headers: the view's name, and the captions it sends (what it
+    // shows, the cursor's position).
+    m_pages[ModeGeometry] = new SceneViewWidget(sceneViewPreprocessor);
+    m_pages[ModeMesh] = new SceneViewWidget(sceneViewMesh);
+    m_pages[ModePost2D] = new SceneViewWidget(sceneViewPost2D);
+    m_pages[ModePost3D] = new SceneViewWidget(sceneViewPost3D);
     m_pages[ModeChart] = sceneViewChart;
-    m_pages[ModeParticle] = sceneViewParticleTracing;
+    m_pages[ModeParticle] = new SceneViewWidget(sceneViewParticleTracing);
 
     auto* viewWidget = new QWidget();
     tlbLayout = new QStackedLayout();

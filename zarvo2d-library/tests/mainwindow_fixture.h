@@ -12,6 +12,7 @@
 #include "gui/infowidget.h"
 #include "gui/mainwindow.h"
 #include "gui/modaldialog.h"
+#include "gui/sceneviewwidget.h"
 #include "postvosmek.h"
 #include "preprocessorwidget.h"
 #include "pythonengine.h"
@@ -142,9 +143,17 @@ protected:
     QAction* saveSolution() const { return m_window->actDocumentSaveSolution; }
     QAction* deleteSolution() const { return m_window->actDocumentDeleteSolution; }
     QAction* hideControlPanel() const { return m_window->actHideControlPanel; }
-    QWidget* currentPage() const { return m_window->tlbLayout->currentWidget(); }
+    // The view a page of the view area shows: the scene view under its header, or the page.
+    static QWidget* shownBy(QWidget* page)
+    {
+        if (auto* header = qobject_cast<SceneViewWidget*>(page))
+            if (auto* view = header->findChild<SceneViewCommon*>())
+                return view;
+        return page;
+    }
+    QWidget* currentPage() const { return shownBy(m_window->tlbLayout->currentWidget()); }
     QWidget* currentPanel() const { return m_window->tabControlsLayout->currentWidget(); }
-    QWidget* page(int i) const { return m_window->m_pages[i]; }
+    QWidget* page(int i) const { return shownBy(m_window->m_pages[i]); }
     QWidget* panel(int i) const { return m_window->m_panels[i]; }
     QWidget* controlPanel() const { return m_window->viewControls; }
     QMenu* recentMenu() const { return m_window->mnuRecentFiles; }

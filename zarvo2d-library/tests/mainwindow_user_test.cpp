@@ -4,6 +4,7 @@
 // from the window, and the errors a user must see. Elsewhere the tests are skipped.
 
 #include "gui/resultsview.h"
+#include "gui/sceneviewwidget.h"
 #include "gui/valuelineedit.h"
 #include "mainwindow_fixture.h"
 
@@ -370,7 +371,15 @@ TEST_F(MainWindowUser, CtrlClicksDrawSnappedNodesAndEdges)
     EXPECT_EQ(scene()->nodes->at(0)->point(), Point(0.0, 0.05));
     EXPECT_EQ(scene()->nodes->at(1)->point(), Point(0.1, 0.0));
 
+    // The editor's mode and region actions act only while the editor is shown.
+    mode(Properties)->trigger();
+    EXPECT_FALSE(geometryView()->actOperateOnEdges->isEnabled());
+    EXPECT_FALSE(geometryView()->actSceneViewSelectRegion->isEnabled());
+    mode(Geometry)->trigger();
+    ASSERT_TRUE(geometryView()->actOperateOnEdges->isEnabled());
+    EXPECT_TRUE(geometryView()->actSceneViewSelectRegion->isEnabled());
     geometryView()->actOperateOnEdges->trigger();
+    EXPECT_TRUE(geometryView()->actOperateOnEdges->isChecked());
     clickInEditor(Point(0.0, 0.05), Qt::ControlModifier);
     QTest::keyRelease(geometryView(), Qt::Key_Control, Qt::ControlModifier);
     clickInEditor(Point(0.1, 0.0), Qt::ControlModifier);
@@ -499,6 +508,20 @@ TEST_F(MainWindowUser, ScriptRunAsksBeforeItReplacesAModifiedProblem)
     m_nextFileName = path("views.py");
     action("Run &script...")->trigger();
     ASSERT_TRUE(mode(Post2D)->isChecked());
+    // The geometry as a VTK file; a folder that is not there is told in the log.
+    writeFile("vtk.py", QString("import zarvo2d\n"
+                                "zarvo2d.geometry.export_vtk(r'%1')\n"
+                                "zarvo2d.geometry.export_vtk(r'%2')\n")
+                            .arg(path("geometry.vtk"), path("no/such/folder/geometry.vtk"))
+                            .toUtf8());
+    m_nextFileName = path("vtk.py");
+    m_log.clear();
+    action("Run &script...")->trigger();
+    QFile vtk(path("geometry.vtk"));
+    ASSERT_TRUE(vtk.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(vtk.readLine().startsWith("# vtk DataFile"));
+    EXPECT_TRUE(m_log.join('\n').contains("error VTK Geometry export: Could not create VTK file"))
+        << m_log.join('\n').toStdString();
     writeFile("clear_solution.py", "import zarvo2d\nzarvo2d.problem().clear_solution()\n");
     m_nextFileName = path("clear_solution.py");
     action("Run &script...")->trigger();
@@ -632,6 +655,141 @@ TEST_F(MainWindowUser, ExitClosesEveryWindowAndEndsTheProgram)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(scriptEditor()->isVisible());
     EXPECT_FALSE(window().isVisible());
+}
+
+// The header of a view: its name on the left, what it shows in the centre, the cursor's position
+// on the right.
+QString headerText(QWidget* view, const QString& label)
+{
+    for (QWidget* parent = view->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* header = qobject_cast<SceneViewWidget*>(parent))
+            if (auto* text = header->findChild<QLabel*>(label))
+                return text->text();
+    ADD_FAILURE() << "no header above the view";
+    return QString();
+}
+
+// The columns and rows a colour covers in a picture (exactly, as the views draw it): its width
+// and height in pixels.
+QSize extentOf(const QImage& image, QRgb colour)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QSize() : QSize(right - left + 1, bottom - top + 1);
+}
+
+// Every view shows its header with the captions it sends, and a picture saved by a script at a
+// size of its own shows the best fit at that size, not the window's fit shrunk into it.
+TEST_F(MainWindowUser, ViewsShowTheirHeadersAndPicturesFitTheirSize)
+{
+    open(example("headers.z2d"));
+    mode(Geometry)->trigger();
+    EXPECT_EQ(headerText(geometryView(), "sceneViewLabelLeft"), "Geometry editor");
+    EXPECT_EQ(headerText(meshView(), "sceneViewLabelLeft"), meshView()->labelView());
+    geometryView()->actOperateOnEdges->trigger();
+    EXPECT_EQ(headerText(geometryView(), "sceneViewLabelCenter"), "Operate on edges");
+    QTest::mouseMove(geometryView(), geometryView()->rect().center());
+    QTest::mouseMove(geometryView(), geometryView()->rect().center() + QPoint(5, 5));
+    EXPECT_TRUE(headerText(geometryView(), "sceneViewLabelRight").startsWith("Position: ["))
+        << headerText(geometryView(), "sceneViewLabelRight").toStdString();
+
+    // A wide picture of the whole model, next to the picture of the window's size.
+    const QString wide = path("wide.png");
+    const QString same = path("same.png");
+    writeFile("picture.py", QString("import zarvo2d\n"
+                                    "zarvo2d.geometry.activate()\n"
+                                    "zarvo2d.view.zoom_best_fit()\n"
+                                    "zarvo2d.view.save_image(r'%1', 1600, 400)\n"
+                                    "zarvo2d.view.save_image(r'%2')\n")
+                                .arg(wide, same)
+                                .toUtf8());
+    markUnmodified();
+    m_nextFileName = path("picture.py");
+    action("Run &script...")->trigger();
+    const QImage picture(wide);
+    ASSERT_EQ(picture.size(), QSize(1600, 400));
+    // The model (0.03 by 0.01) is as high as the picture lets it be: 90 % of what the ruler
+    // leaves, far more than the 3 by 1 model of a window's fit would keep in a 4 by 1 picture.
+    const QRgb edgeBlue = qRgb(0, 0, 150);
+    const QSize model = extentOf(picture, edgeBlue);
+    EXPECT_GT(model.height(), 0.7 * picture.height()) << model.width() << " x " << model.height();
+    EXPECT_LT(model.height(), picture.height());
+    const QImage window(same);
+    EXPECT_EQ(window.size(), geometryView()->size());
+    EXPECT_TRUE(extentOf(window, edgeBlue).isValid());
+
+    Zarvo2D::problem()->actionSolve()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 60000);
+    EXPECT_EQ(headerText(post2DView(), "sceneViewLabelLeft"), post2DView()->labelView());
+    EXPECT_TRUE(headerText(post2DView(), "sceneViewLabelCenter").contains("Flux density"))
+        << headerText(post2DView(), "sceneViewLabelCenter").toStdString();
+    screenshot("headers_post2d");
+
+    // The colour bar came with the solution: the fit the view had makes room for it, so that
+    // the model's edges (blue) all lie left of the bar's black frame and lettering.
+    m_nextFileName = path("post2d.png");
+    action("Export image...")->trigger();
+    const QImage post(path("post2d.png"));
+    ASSERT_FALSE(post.isNull());
+    int modelRight = -1, barLeft = post.width();
+    for (int y = 0; y < post.height(); ++y)
+        for (int x = 0; x < post.width(); ++x) {
+            const QRgb rgb = post.pixel(x, y) & 0xffffff;
+            if (rgb == (edgeBlue & 0xffffff))
+                modelRight = std::max(modelRight, x);
+            if (rgb == 0 && x > post.width() / 2)
+                barLeft = std::min(barLeft, x);
+        }
+    ASSERT_GE(modelRight, 0);
+    EXPECT_LT(modelRight, barLeft);
+}
+
+// Post 2D › Select by marker (the Problem menu, the tool bar): the labels of the checked material
+// are selected for the volume integral; Escape selects nothing.
+TEST_F(MainWindowUser, SelectByMarkerPicksTheAreasOfAMaterial)
+{
+    open(example("markers.z2d"));
+    Zarvo2D::problem()->actionSolve()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 60000);
+    QAction* select = action("Select by marker");
+    EXPECT_FALSE(select->isEnabled());
+    action("Volume Integrals")->trigger();
+    ASSERT_TRUE(select->isEnabled());
+    EXPECT_TRUE(post2DBar()->actions().contains(select));
+
+    whenModal(escape);
+    select->trigger();
+    EXPECT_EQ(scene()->selectedCount(), 0);
+
+    FieldInfo* magnetic = Zarvo2D::problem()->fieldInfo("magnetic");
+    const QString material = scene()->labels->at(0)->marker(magnetic)->name();
+    whenModal([material](QWidget* dialog) {
+        auto* list = child<QListWidget>(dialog, "volumes");
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isVisible());
+        const QList<QListWidgetItem*> items = list->findItems(material, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(items[0]).center());
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(items[0]->checkState(), Qt::Checked);
+        ok(dialog);
+    });
+    select->trigger();
+    int selected = 0;
+    for (SceneLabel* label : scene()->labels->items()) {
+        EXPECT_EQ(label->isSelected(), label->marker(magnetic)->name() == material);
+        selected += label->isSelected();
+    }
+    EXPECT_GE(selected, 1);
+    EXPECT_TRUE(action("Volume Integrals")->isChecked());
 }
 
 // Every way of changing the geometry of a solved problem discards the solution, and the log
