@@ -90,6 +90,13 @@ public:
     double numberAtPoint(const Point& point) const;
     double numberAtTime(double time) const;
     double numberAtTimeAndPoint(double time, const Point& point) const;
+    /// The number at the time and the point into `number`, which keeps what it held when the
+    /// evaluation fails; nothing is stored.
+    /// @return whether the evaluation succeeded
+    bool tryNumberAtTimeAndPoint(double time, const Point& point, double& number) const
+    {
+        return evaluate(time, point, number);
+    }
 
     /// @name Table lookups (the plug-ins' hot path: no evaluation, no Python)
     /// While the problem is linear, or without a table: the number (the derivative 0).

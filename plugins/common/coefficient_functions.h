@@ -3,6 +3,7 @@
 #include "mesh/internal_check.h"
 #include "util/global.h"
 #include "value.h"
+#include "vosmek2d/coordinate_values.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
@@ -15,6 +16,7 @@
 #include <QSharedPointer>
 #include <QVector>
 #include <QWeakPointer>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -111,6 +113,13 @@ template <class T> struct NonZeroName<T, std::void_t<decltype(T::nonZero)>> {
     static constexpr const char* value = T::nonZero;
 };
 
+template <class T, class = void> struct IsDerivative {
+    static constexpr bool value = false;
+};
+template <class T> struct IsDerivative<T, std::void_t<decltype(T::derivative)>> {
+    static constexpr bool value = T::derivative;
+};
+
 } // namespace Detail
 
 /// Refuses a quantity of 0 in any label of the table, before assembly: where the equation's
@@ -139,11 +148,22 @@ struct ConstantQuantity {
     }
 };
 
+/// The order an expression in the coordinates counts as in the integration order: exact for the
+/// polynomials of up to this degree that such values mostly are, and fine enough for smooth
+/// functions beyond.
+constexpr int coordinate_value_order = 4;
+
+/// Whether a material function reads a value at each point instead of its one number: an
+/// expression in the coordinates, unless a nonlinear solve reads the value's table.
+bool readsPoints(const Value& value);
+
 /// A material function: the value of one quantity of the element's label at every point, as
 /// Traits::evaluate gives it (Traits: `quantity`, `shortName`, `source`, `line`, and
 /// `evaluate(const ZarvoExtFunction&, const Value&, int n, ext, u_ext, result, geometry)`).
 /// Traits that name `nonZero` (the quantity's name for the message) refuse a value of 0 in any
-/// label when the function is made.
+/// label when the function is made. A value in the coordinates is read at each point from the
+/// numbers evaluated before the assembly (CoordinateValues); its derivative (Traits that set
+/// `derivative`) is 0, as that of any value without a table, and Traits::evaluate gives it.
 template <class Traits> class MaterialFunction : public ZarvoExtFunction
 {
 public:
@@ -156,6 +176,10 @@ public:
     {
         if constexpr (Detail::NonZeroName<Traits>::value != nullptr)
             refuseZero(m_values, Detail::NonZeroName<Traits>::value);
+        if constexpr (!Detail::IsDerivative<Traits>::value)
+            for (int label = 0; label < m_values.size() && !m_points; ++label)
+                if (const Value* value = m_values.at(label); value && readsPoints(*value))
+                    m_points = std::make_unique<CoordinateValues>();
     }
 
     void value(int n, Vosmek::Vosmek2D::Func<double>** ext, Vosmek::Vosmek2D::Func<double>** u_ext,
@@ -168,13 +192,30 @@ public:
             fillZeros(n, result);
             return;
         }
-        Traits::evaluate(*this, *m_values.at(label), n, ext, u_ext, result, geometry);
+        const Value& value = *m_values.at(label);
+        if (m_points && readsPoints(value)) {
+            m_points->values(value, n, geometry->x, geometry->y, result->val);
+            return;
+        }
+        Traits::evaluate(*this, value, n, ext, u_ext, result, geometry);
     }
+
+    /// Values in the coordinates raise the order of the terms they are the coefficient of.
+    void ord(Vosmek::Vosmek2D::Func<Vosmek::Ord>**, Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+             Vosmek::Vosmek2D::Func<Vosmek::Ord>* result) const override
+    {
+        if (m_points)
+            result->val = Vosmek::Ord(coordinate_value_order);
+    }
+
+    CoordinateValues* coordinateValues() override { return m_points.get(); }
 
     const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
 
 private:
     LabelValues m_values;
+    /// Only where a label's value is an expression in the coordinates, and never for a derivative.
+    std::unique_ptr<CoordinateValues> m_points;
 };
 
 /// The family of derived functions: besides their values at the points of an element, their

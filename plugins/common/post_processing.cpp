@@ -112,11 +112,18 @@ bool storedComponentsAtPoint(FieldInfo* fieldInfo, int timeStep, int adaptivityS
     return true;
 }
 
+bool readsPoints(const Value& value)
+{
+    return value.isCoordinateDependent() &&
+           !(value.hasTable() && Zarvo2D::problem() && Zarvo2D::problem()->isNonlinear());
+}
+
 void refuseZero(const LabelValues& values, const char* name)
 {
     for (int label = 0; label < values.size(); ++label) {
         const Value* value = values.at(label);
-        if (value && value->number() == 0.0)
+        // An expression in the coordinates has its number at the origin only.
+        if (value && !value->isCoordinateDependent() && value->number() == 0.0)
             throw ZarvoException(
                 QCoreApplication::translate("Kit", "The %1 of label %2 is 0: the field cannot be "
                                                    "solved with it.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "common/form_conditions.h"
 #include "common/form_point.h"
 #include "common/integrals.h"
 #include "common/physical_constants.h"
@@ -108,7 +109,7 @@ namespace Conditions
 ///         material without the quantity
 inline bool chargeDensity(const Marker& material)
 {
-    return std::abs(material.value(q_charge_density)->number()) > 0.0;
+    return Kit::isSet(material, q_charge_density);
 }
 
 } // namespace Conditions

@@ -28,6 +28,7 @@ struct Material {
     static constexpr const char* shortName = ShortName;
     static constexpr const char* source = extfunction_source;
     static constexpr int line = __LINE__;
+    static constexpr bool derivative = Derivative;
 
     /// @throws as WeakFormZarvo::offsetInfo and Value::numberFromTable
     template <class Function>

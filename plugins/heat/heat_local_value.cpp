@@ -67,7 +67,13 @@ void HeatLocalValue::calculate()
     auto* sceneMaterial = dynamic_cast<Material*>(material);
     for (int v = 0; v < static_cast<int>(Heat::Variable::count); ++v) {
         const auto variable = static_cast<Heat::Variable>(v);
-        const std::optional<Heat::VariableValue> value = Heat::evaluate(variable, state, values);
+        std::optional<Heat::VariableValue> value = Heat::evaluate(variable, state, values);
+        // A volume heat in the coordinates has its number at this point (evaluated here, on
+        // the thread that asks, never in the threads that draw the views).
+        if (value && variable == Heat::Variable::volumeHeat &&
+            values.volumeHeat->isCoordinateDependent())
+            value->scalar = values.volumeHeat->numberAtTimeAndPoint(
+                problem->timeStepToTotalTime(m_timeStep), m_point);
         if (value)
             m_values.insert(
                 Heat::variableId(variable),

@@ -1,22 +1,16 @@
 #pragma once
 
-#include "vosmek2d/marker.h"
-
-#include <cmath>
+#include "common/form_conditions.h"
 
 /// When a magnetic form is worth creating for a material: a term whose coefficient is zero in the
 /// material (a motion term without conductivity or velocity, a remanence of 0) adds nothing, so
 /// the factories leave it out of the weak form. A value is "set" when its magnitude is greater
-/// than 0; zero and not-a-number are not.
+/// than 0 or when it is an expression in the coordinates or the time; zero and not-a-number are
+/// not.
 namespace Magnetic::Conditions
 {
 
-/// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for a
-///         material without the quantity
-inline bool isSet(const Marker& material, const char* quantity)
-{
-    return std::abs(material.value(quantity)->number()) > 0.0;
-}
+using Kit::isSet;
 
 inline bool conductivity(const Marker& material)
 {

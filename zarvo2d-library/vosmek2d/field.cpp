@@ -186,13 +186,16 @@ QList<Module::MaterialTypeVariable> FieldInfo::materialTypeVariables() const
                     nonlinearity = text(used.nonlinearity_planar().get());
                 else if (used.nonlinearity_axi().present())
                     nonlinearity = text(used.nonlinearity_axi().get());
-                const bool timeDependent =
-                    used.dependence().present() && used.dependence().get() == "time";
+                const QString dependence =
+                    used.dependence().present() ? text(used.dependence().get()) : QString();
+                const bool timeDependent = dependence == "time" || dependence == "time-space";
+                const bool spaceDependent = dependence == "space" || dependence == "time-space";
 
                 const Module::MaterialTypeVariable base(candidate);
                 result.append(Module::MaterialTypeVariable(
                     base.id(), base.shortname(), base.defaultValue(), nonlinearity, timeDependent,
-                    base.isBool(), base.onlyIf(), base.onlyIfNot(), base.isSource()));
+                    base.isBool(), base.onlyIf(), base.onlyIfNot(), base.isSource(),
+                    spaceDependent));
             }
     }
     return result;

@@ -14,6 +14,7 @@
 #include <QString>
 
 class BDF2Table;
+class CoordinateValues;
 class DataTable;
 class FieldInfo;
 class Marker;
@@ -150,6 +151,10 @@ public:
     }
     /// Builds what the function needs before assembly; nothing here.
     virtual void init() {}
+    /// The numbers of the values in the coordinates that the function reads at the points of
+    /// an assembly, which the thread that solves evaluates beforehand; null (here) for a
+    /// function without such values.
+    virtual CoordinateValues* coordinateValues() { return nullptr; }
 
     const FieldInfo* fieldInfo() const { return m_fieldInfo; }
 

@@ -402,6 +402,7 @@ QString materialValueRefusal(const FieldInfo* field, const QString& quantity, co
     for (const MaterialTypeVariable& variable : field->materialTypeVariables())
         if (variable.id() == quantity) {
             allowed.time = variable.isTimeDep();
+            allowed.position = variable.isSpaceDep();
             allowed.nonlinear = !variable.expressionNonlinear().isEmpty();
         }
     if (checkRanges)

@@ -111,10 +111,11 @@ public:
     MaterialTypeVariable(const QString& id, const QString& shortname, double defaultValue = 0.0,
                          const QString& expressionNonlinear = QString(), bool isTimeDep = false,
                          bool isBool = false, const QString& onlyIf = QString(),
-                         const QString& onlyIfNot = QString(), bool isSource = false)
+                         const QString& onlyIfNot = QString(), bool isSource = false,
+                         bool isSpaceDep = false)
         : m_id(id), m_shortname(shortname), m_defaultValue(defaultValue),
           m_expressionNonlinear(expressionNonlinear), m_isTimeDep(isTimeDep), m_isBool(isBool),
-          m_onlyIf(onlyIf), m_onlyIfNot(onlyIfNot), m_isSource(isSource)
+          m_onlyIf(onlyIf), m_onlyIfNot(onlyIfNot), m_isSource(isSource), m_isSpaceDep(isSpaceDep)
     {
     }
 
@@ -127,6 +128,9 @@ public:
     QString onlyIf() const { return m_onlyIf; }
     QString onlyIfNot() const { return m_onlyIfNot; }
     bool isSource() const { return m_isSource; }
+    /// The field reads the value at each point, so that it may be an expression in the
+    /// coordinates.
+    bool isSpaceDep() const { return m_isSpaceDep; }
 
 private:
     QString m_id;
@@ -138,6 +142,7 @@ private:
     QString m_onlyIf;
     QString m_onlyIfNot;
     bool m_isSource = false;
+    bool m_isSpaceDep = false;
 };
 
 /// One post-processing variable.

@@ -1,7 +1,9 @@
 #include "vosmek2d/problemsolver.h"
 
 #include "common/exceptions.h"
+#include "common/solvers/linear_solver_factories.h"
 #include "common/solvers/loop_solver.h"
+#include "discrete_problem/discrete_problem.h"
 #include "function/constant_solution.h"
 #include "function/solution.h"
 #include "solver/ogprojection.h"
@@ -10,12 +12,15 @@
 #include "space/space_hdiv.h"
 #include "space/space_l2.h"
 #include "space/space_l2_markerwise_const.h"
+#include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
+#include "vosmek2d/coordinate_values.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
+#include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/plugin_interface.h"
@@ -189,6 +194,7 @@ template <typename Scalar>
 Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivityStep,
                                          const Solutions& previousSolutions)
 {
+    evaluateCoordinateValues(spaces);
     Vosmek::Solvers::LinearMatrixSolver<Scalar>* linearSolver =
         m_solverContainer->linearMatrixSolver();
     if (m_block->isTransient())
@@ -196,8 +202,11 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
     m_solverContainer->setMatrixRhsOutput(m_solverCode, adaptivityStep);
 
     auto* loopSolver = dynamic_cast<Vosmek::Solvers::LoopSolver<Scalar>*>(linearSolver);
-    if (!loopSolver)
-        return m_solverContainer->solve(nullptr);
+    if (!loopSolver) {
+        Scalar* solution = m_solverContainer->solve(nullptr);
+        refuseTemperaturesBelowAbsoluteZero(spaces, solution);
+        return solution;
+    }
 
     // An iterative solver starts from the previous step's solution where there is one.
     std::vector<Scalar> initial(Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces), Scalar(0));
@@ -209,7 +218,80 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
                                Text::tr("Iterative solver statistics: %1 iterations, residual %2")
                                    .arg(loopSolver->get_iteration_count())
                                    .arg(loopSolver->get_residual_norm()));
+    refuseTemperaturesBelowAbsoluteZero(spaces, solution);
     return solution;
+}
+
+template <typename Scalar>
+void ProblemSolver<Scalar>::refuseTemperaturesBelowAbsoluteZero(const Spaces& spaces,
+                                                                const Scalar* vector) const
+{
+    static const QRegularExpression component("^value(\\d+)$");
+    Solutions solutions;
+    for (const Field* field : m_block->fields()) {
+        const FieldInfo* fieldInfo = field->fieldInfo();
+        if (fieldInfo->linearityType() == LinearityType_Linear)
+            continue;
+        for (const Module::LocalVariable& variable : fieldInfo->localPointVariables()) {
+            const QRegularExpressionMatch match =
+                component.match(variable.expression().scalar.trimmed());
+            if (variable.unit() != "K" || !variable.isScalar() || !match.hasMatch())
+                continue;
+            const int index = m_block->offset(field) + match.captured(1).toInt() - 1;
+            if (index < 0 || index >= static_cast<int>(spaces.size()))
+                continue;
+            if (solutions.empty()) {
+                solutions = createSolutions(spaceMeshes(spaces));
+                Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
+            }
+            const double lowest = solutions.at(index)->get_approx_min_value();
+            if (lowest < 0.0)
+                throw ZarvoSolverException(
+                    Text::tr(
+                        "The %1 of field '%2' falls to %3 K, below absolute zero, where the "
+                        "solution of %4 has no physical meaning: give the field's temperatures "
+                        "in kelvin, and damp the iteration or start it nearer to the solution.")
+                        .arg(variable.name().toLower())
+                        .arg(fieldInfo->fieldId())
+                        .arg(lowest, 0, 'g', 6)
+                        .arg(linearityTypeString(fieldInfo->linearityType())));
+        }
+    }
+}
+
+template <typename Scalar>
+void ProblemSolver<Scalar>::evaluateCoordinateValues(const Spaces& spaces)
+{
+    std::vector<CoordinateValues*> functions;
+    for (const auto& function : m_block->weakForm()->get_u_ext_fn())
+        if (auto* zarvo = dynamic_cast<ZarvoExtFunction*>(function.get()))
+            if (CoordinateValues* values = zarvo->coordinateValues())
+                functions.push_back(values);
+    if (functions.empty())
+        return;
+
+    const auto collect = [&](bool collecting) {
+        for (CoordinateValues* values : functions)
+            values->setCollecting(collecting);
+    };
+    collect(true);
+    try {
+        Vosmek::Vosmek2D::DiscreteProblem<Scalar>* dp = m_solverContainer->discreteProblem();
+        std::vector<Scalar> zero(Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces), Scalar(0));
+        const auto matrix = Vosmek::Algebra::create_matrix<Scalar>();
+        const auto rhs = Vosmek::Algebra::create_vector<Scalar>();
+        // Which forms an assembly takes, and so its quadrature, depends on what it assembles.
+        dp->assemble(zero.data(), matrix.get(), rhs.get());
+        dp->assemble(zero.data(), matrix.get(), nullptr);
+        dp->assemble(zero.data(), rhs.get());
+    } catch (...) {
+        collect(false);
+        throw;
+    }
+    collect(false);
+    const double time = m_block->weakForm()->get_current_time();
+    for (CoordinateValues* values : functions)
+        values->evaluateRequested(time);
 }
 
 template <typename Scalar>

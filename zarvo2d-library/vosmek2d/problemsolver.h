@@ -142,6 +142,18 @@ private:
     /// Brings the block's weak form to the problem's actual time: BDF coefficients of a transient
     /// block (order capped by the time step), time functions, current time, external functions.
     void prepareWeakForm(int timeStep);
+    /// Evaluates the material values in the coordinates that the weak form's coefficient
+    /// functions read at the points of the spaces' assembly: a dry assembly of each kind the
+    /// solver does (matrix and right-hand side, each alone) asks for the points, which are then
+    /// evaluated here, on the thread that solves, since no Python runs in the assembly threads.
+    /// Does nothing when no function reads such values.
+    /// @throws ZarvoException where a value cannot be evaluated at a point; what assembly throws
+    void evaluateCoordinateValues(const Spaces& spaces);
+    /// Refuses the solution of a nonlinear field whose solution is a temperature in kelvin (a
+    /// local variable in "K" that is one of its components) and falls below 0 K anywhere: a
+    /// root of the discrete equations, perhaps, but never the answer.
+    /// @throws ZarvoSolverException with the lowest temperature and what to do
+    void refuseTemperaturesBelowAbsoluteZero(const Spaces& spaces, const Scalar* vector) const;
 
     Block* m_block = nullptr;
     QSharedPointer<VosmekSolverContainer<Scalar>> m_solverContainer;

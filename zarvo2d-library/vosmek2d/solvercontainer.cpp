@@ -136,6 +136,12 @@ template <typename Scalar> Scalar* VosmekSolverContainer<Scalar>::engineSolve(Sc
 }
 
 template <typename Scalar>
+Vosmek::Vosmek2D::DiscreteProblem<Scalar>* VosmekSolverContainer<Scalar>::discreteProblem() const
+{
+    return m_engineSolver->get_dp();
+}
+
+template <typename Scalar>
 Vosmek::Vosmek2D::Mixins::SettableSpaces<Scalar>* VosmekSolverContainer<Scalar>::settableSpaces()
 {
     return m_engineSolver;

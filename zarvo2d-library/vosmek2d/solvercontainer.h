@@ -21,6 +21,7 @@ template <typename Scalar> class MatrixSolver;
 
 namespace Vosmek::Vosmek2D
 {
+template <typename Scalar> class DiscreteProblem;
 template <typename Scalar> class Solver;
 template <typename Scalar> class WeakForm;
 } // namespace Vosmek::Vosmek2D
@@ -73,6 +74,8 @@ public:
     virtual Vosmek::Solvers::LinearMatrixSolver<Scalar>* linearMatrixSolver();
     /// The solver object through its recording side.
     virtual SolverZarvo* solver();
+    /// The discrete problem the solver assembles with.
+    Vosmek::Vosmek2D::DiscreteProblem<Scalar>* discreteProblem() const;
 
     Block* block() const { return m_block; }
 

@@ -2,9 +2,12 @@
 // values in the coordinates and the time, the initial condition, nonlinear material input, the
 // reasons a script is told when a solve is refused, meshing once, and solutions that come back
 // from their archive with their solver record.
+#include "gui/infowidget.h"
 #include "script_environment.h"
+#include "template_dictionary_dump.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "vosmek2d/problem.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctemplate/template.h>
 #include <string>
 
 namespace
@@ -83,9 +87,10 @@ protected:
     }
 };
 
-// Values the heat field evaluates once per material or boundary are refused when they are typed
-// in the coordinates (or, in a transient analysis, in the time where the field does not evaluate
-// them at each step); so are expressions in the other coordinate system's names.
+// Values the heat field evaluates once per material or boundary (all but the volume heat) are
+// refused when they are typed in the coordinates (or, in a transient analysis, in the time where
+// the field does not evaluate them at each step); so are expressions in the other coordinate
+// system's names.
 TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
 {
     struct Case {
@@ -96,14 +101,10 @@ TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
     };
     const Case cases[] = {
         {"planar", "steadystate",
-         "heat.add_material('Q', {'heat_conductivity': 1, 'heat_volume_heat': "
-         "{'expression': '2000*x'}})",
-         "cannot depend on the coordinates"},
-        {"planar", "steadystate",
          "heat.add_material('k', {'heat_conductivity': {'expression': '1 + y'}})",
          "cannot depend on the coordinates"},
-        {"axisymmetric", "steadystate",
-         "heat.add_material('Q', {'heat_volume_heat': {'expression': '5*r'}})",
+        {"axisymmetric", "transient",
+         "heat.add_material('k', {'heat_specific_heat': {'expression': '5*r'}})",
          "cannot depend on the coordinates"},
         {"planar", "steadystate",
          "heat.add_boundary('f', 'heat_heat_flux', {'heat_heat_flux': {'expression': '2*y'}})",
@@ -154,6 +155,56 @@ TEST_F(ScriptHeatNumbers, DirichletValuesFollowThePosition)
                  "{'heat_conductivity': 10}, coordinates = 'axisymmetric', x0 = 0.01)[0].solve()"),
               "None");
     EXPECT_NEAR(number("value(0.05, 0.015)"), 315.0, 1e-8);
+}
+
+// The volume heat is evaluated at every integration point. Between faces held at 300 K, the
+// plane slab heated by Q = a + b x has T = 300 + a x (L - x) / (2 k) + b x (L^2 - x^2) / (6 k),
+// a cubic that a cubic space holds; the ring r1 < r < r2 about the axis heated by Q = c r has
+// T = -c r^3 / (9 k) + A ln r + B. Coordinates reach Python with six digits, which the
+// tolerance allows for.
+TEST_F(ScriptHeatNumbers, VolumeHeatInTheCoordinatesIsEvaluatedAtEachPoint)
+{
+    const double k = 10.0, L = 0.1;
+    struct Case {
+        const char* expression;
+        double a, b;
+    };
+    for (const Case& c : {Case{"2e6*x", 0.0, 2e6}, Case{"1e6 + 2e6*x", 1e6, 2e6}}) {
+        SCOPED_TRACE(c.expression);
+        ASSERT_EQ(py(std::string("t = ('heat_temperature', {'heat_temperature': 300})\n"
+                                 "slab({'Bottom': insulated, 'Right': t, 'Top': insulated, "
+                                 "'Left': t}, {'heat_conductivity': 10, 'heat_volume_heat': "
+                                 "{'expression': '") +
+                     c.expression + "'}}, order = 3)[0].solve()"),
+                  "None");
+        double largest = 0.0;
+        for (double x : {0.013, 0.05, 0.081}) {
+            const double exact =
+                300.0 + c.a * x * (L - x) / (2 * k) + c.b * x * (L * L - x * x) / (6 * k);
+            largest = std::max(largest,
+                               std::abs(number("value(" + std::to_string(x) + ", 0.011)") - exact));
+        }
+        std::printf("  Q = %s: largest error %.3e K\n", c.expression, largest);
+        EXPECT_LT(largest, 1e-3);
+    }
+
+    const double r1 = 0.01, r2 = 0.11, c = 5e6;
+    const auto particular = [&](double r) { return -c * r * r * r / (9 * k); };
+    const double A = (particular(r1) - particular(r2)) / std::log(r2 / r1);
+    const double B = 300.0 - particular(r1) - A * std::log(r1);
+    ASSERT_EQ(py("t = ('heat_temperature', {'heat_temperature': 300})\n"
+                 "slab({'Bottom': insulated, 'Right': t, 'Top': insulated, 'Left': t}, "
+                 "{'heat_conductivity': 10, 'heat_volume_heat': {'expression': '5e6*r'}}, "
+                 "order = 3, coordinates = 'axisymmetric', x0 = 0.01)[0].solve()"),
+              "None");
+    double largest = 0.0;
+    for (double r : {0.023, 0.06, 0.091}) {
+        const double exact = particular(r) + A * std::log(r) + B;
+        largest =
+            std::max(largest, std::abs(number("value(" + std::to_string(r) + ", 0.011)") - exact));
+    }
+    std::printf("  Q = 5e6 r about the axis: largest error %.3e K\n", largest);
+    EXPECT_LT(largest, 1e-3);
 }
 
 // An insulated slab heated by Q(t) = rho c_p 20 t warms as T = T0 + 10 t^2 everywhere; the time
@@ -413,3 +464,68 @@ TEST_F(ScriptHeatNumbers, AdaptiveTimeStepsFollowTheirSettings)
 }
 
 } // namespace
+
+// A two-field problem whose second field fails to solve keeps the first one's solution: the
+// problem page shows that field with its solution and the other without one.
+TEST_F(ScriptHeatNumbers, ProblemPageOfAPartlySolvedProblemShowsTheSolvedField)
+{
+    ASSERT_EQ(py("problem = zarvo2d.problem(clear = True)\n"
+                 "problem.coordinate_type = 'planar'\n"
+                 "heat = zarvo2d.field('heat')\n"
+                 "heat.add_boundary('Hot', 'heat_temperature', {'heat_temperature': 400})\n"
+                 "heat.add_material('Slab', {'heat_conductivity': 10})\n"
+                 "magnetic = zarvo2d.field('magnetic')\n"
+                 "magnetic.solver = 'newton'\n"
+                 "magnetic.solver_parameters['maximum_iterations'] = 1\n"
+                 "magnetic.add_boundary('A = 0', 'magnetic_potential', "
+                 "{'magnetic_potential_real': 0})\n"
+                 "magnetic.add_material('Iron', {'magnetic_current_density_external_real': 1e7, "
+                 "'magnetic_permeability': {'value': 1000, 'x': [0, 1, 2, 3], "
+                 "'y': [5000, 2000, 500, 50]}})\n"
+                 "g = zarvo2d.geometry\n"
+                 "corners = [(0, 0), (0.1, 0), (0.1, 0.1), (0, 0.1)]\n"
+                 "for start, end in zip(corners, corners[1:] + corners[:1]):\n"
+                 "    g.add_edge(start[0], start[1], end[0], end[1], "
+                 "boundaries = {'heat': 'Hot', 'magnetic': 'A = 0'})\n"
+                 "g.add_label(0.05, 0.05, materials = {'heat': 'Slab', 'magnetic': 'Iron'})\n"),
+              "None");
+    const std::string answer = pyValue("refusal(problem.solve)");
+    EXPECT_NE(answer.find("RuntimeError"), std::string::npos) << answer;
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << answer;
+
+    InfoWidget widget(nullptr);
+    ctemplate::TemplateDictionary dict("info");
+    widget.fillProblemInfo(&dict);
+    const TemplateDictionaryDump dump(dict);
+    ASSERT_EQ(dump.count("info/FIELD_SECTION"), 2);
+    EXPECT_EQ(dump.value("info/FIELD_SECTION#1", "PHYSICAL_FIELD_ID"), "heat");
+    EXPECT_GT(dump.value("info/FIELD_SECTION#1", "DOFS").toInt(), 0);
+    EXPECT_EQ(dump.value("info/FIELD_SECTION#2", "PHYSICAL_FIELD_ID"), "magnetic");
+    EXPECT_FALSE(dump.has("info/FIELD_SECTION#2", "DOFS"));
+}
+
+// A nonlinear heat solve never ends below 0 K: a root of its equations there (a hot face typed
+// as -20, a temperature in degrees Celsius, beside a radiating one) is no answer, and the solve
+// says so and stops. With the face at 1000 K the same slab ends at its physical root.
+TEST_F(ScriptHeatNumbers, NonlinearSolveNeverEndsBelowAbsoluteZero)
+{
+    ASSERT_EQ(py("radiating = ('heat_heat_flux', {'heat_heat_flux': 0, "
+                 "'heat_radiation_emissivity': 0.8, 'heat_radiation_ambient_temperature': 300})\n"
+                 "def radiating_slab(hot, solver):\n"
+                 "    face = ('heat_temperature', {'heat_temperature': hot})\n"
+                 "    return slab({'Bottom': insulated, 'Right': radiating, 'Top': insulated, "
+                 "'Left': face}, {'heat_conductivity': 2}, solver = solver)[0]\n"),
+              "None");
+    for (const char* solver : {"newton", "picard"}) {
+        SCOPED_TRACE(solver);
+        const std::string answer =
+            pyValue(std::string("refusal(radiating_slab(-20, '") + solver + "').solve)");
+        std::printf("  %s: %s\n", solver, answer.c_str());
+        EXPECT_NE(answer.find("The temperature of field 'heat' falls to -"), std::string::npos)
+            << answer;
+        EXPECT_NE(answer.find("K, below absolute zero"), std::string::npos) << answer;
+
+        ASSERT_EQ(py(std::string("radiating_slab(1000, '") + solver + "').solve()"), "None");
+        EXPECT_GT(number("value(0.1 - 1e-9, 0.01)"), 500.0);
+    }
+}
