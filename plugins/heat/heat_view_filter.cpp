@@ -33,6 +33,10 @@ bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* re
     if (m_variable == Heat::Variable::count || points.value.empty())
         return false;
     const Heat::MaterialValues material(*points.material);
+    // A volume heat in the coordinates has its numbers at points only where the thread that asks
+    // may run Python (a point value), never in the threads that draw: the view shows none.
+    if (m_variable == Heat::Variable::volumeHeat && material.volumeHeat->isCoordinateDependent())
+        return false;
     Heat::PointState state;
     state.analysis = m_fieldInfo->analysisType();
     state.coordinate = m_coordinateType;

@@ -186,6 +186,9 @@ TEST_F(ScriptHeatNumbers, VolumeHeatInTheCoordinatesIsEvaluatedAtEachPoint)
         }
         std::printf("  Q = %s: largest error %.3e K\n", c.expression, largest);
         EXPECT_LT(largest, 1e-3);
+        // The point value of the volume heat is the expression's there.
+        EXPECT_NEAR(number("zarvo2d.field('heat').local_values(0.07, 0.011)['Q']"),
+                    c.a + c.b * 0.07, 1e-6 * (c.a + c.b * 0.07));
     }
 
     const double r1 = 0.01, r2 = 0.11, c = 5e6;
