@@ -449,8 +449,9 @@ TEST_F(ScriptHeatNumbers, AdaptiveTimeStepsFollowTheirSettings)
         std::printf("  adaptive, tolerance %g: error %.3e K in %g steps\n", tolerance, error,
                     number("run[1]"));
         // The error falls at least in proportion to the tolerance (within a tenth).
-        if (previous > 0.0)
+        if (previous > 0.0) {
             EXPECT_LT(error, 0.55 * previous);
+        }
         previous = error;
     }
     for (int steps : {20, 100}) {
