@@ -166,7 +166,7 @@ endfunction()
 
 # zarvo_add_plugin(<id> <source>...)
 #
-# Builds the plug-in <id> as the loadable module libzarvo2d_plugin_<id>.so into <data folder>/libs/
+# Builds the plug-in <id> (a module id, or a coupling id "<source>-<target>") as the loadable module libzarvo2d_plugin_<id>.so into <data folder>/libs/
 # (where the application looks for plug-ins) and installs it there. The target is
 # zarvo2d_plugin_<id>; link it like any library:
 #   zarvo_add_plugin(heat heat.cpp heat.h)
@@ -175,8 +175,10 @@ endfunction()
 # Its module file goes into the data folder with zarvo_add_data(heat.xml DESTINATION
 # resources/modules).
 function(zarvo_add_plugin id)
-    if(NOT id MATCHES "^[a-z0-9_]+$")
-        message(FATAL_ERROR "zarvo_add_plugin: the plug-in id '${id}' is not of the form [a-z0-9_]+")
+    # The ids the loader accepts: a module's, or a coupling's "<source>-<target>".
+    if(NOT id MATCHES "^[a-z0-9_]+(-[a-z0-9_]+)?$")
+        message(FATAL_ERROR "zarvo_add_plugin: the plug-in id '${id}' is neither of the form "
+                            "[a-z0-9_]+ nor [a-z0-9_]+-[a-z0-9_]+")
     endif()
     set(target zarvo2d_plugin_${id})
     add_library(${target} MODULE ${ARGN})

@@ -52,6 +52,10 @@ struct FormClass {
     /// What the material must hold for the form to be created (a form that would add nothing,
     /// as a motion term without conductivity); null for none.
     bool (*condition)(const Marker& material) = nullptr;
+    /// A coupling form's source analysis and coupling type; undefined (none) for the forms of
+    /// one field, whose requests carry no source.
+    AnalysisType sourceAnalysis = AnalysisType_Undefined;
+    CouplingType coupling = CouplingType_None;
 };
 
 struct EssentialClass {

@@ -26,6 +26,8 @@ constexpr int max_boundary_values = 8;
 /// with the coefficient folded into the weights.
 struct Integrand {
     static constexpr bool frequency = false;
+    /// The frequency of a coupling's source field instead of the target's.
+    static constexpr bool sourceFrequency = false;
     static constexpr bool timeScheme = false;
     static constexpr bool history = false;
     static constexpr bool gradientProduct = false;
@@ -44,8 +46,11 @@ struct Integrand {
 /// solutions[forms] (null where the assembly has none). The numbers below the pointers are read by
 /// the form once per call (the field's frequency, the area of the form's material, the
 /// current-level coefficient of the time scheme, the boundary's values); history is the time
-/// scheme's value of the previous levels of the form's own component at this point. Nothing is
-/// owned.
+/// scheme's value of the previous levels of the form's own component at this point. A coupling form
+/// also reads its source field: the source's coefficient functions start at
+/// ext[sourceQuantities], the components of a weakly coupled source's solution at
+/// ext[sourceSolutions], and a hard source's components in the block at solutions[sourceForms].
+/// Nothing is owned.
 template <typename Real> struct FormPoint {
     using Function = Vosmek::Vosmek2D::Func<Real>;
 
@@ -63,6 +68,9 @@ template <typename Real> struct FormPoint {
     const BDF2Table* timeTable = nullptr;
     int previousLevels = 0;
     int components = 0;
+    int sourceQuantities = 0;
+    int sourceSolutions = 0;
+    int sourceForms = 0;
 
     double frequency = 0.0;
     double volume = 0.0;
@@ -97,6 +105,15 @@ template <typename Real> struct FormPoint {
     Real y() const { return geometry->y[k]; }
     /// The value of the coefficient function in the given slot of the target field.
     Real slot(int s) const { return ext[quantities + s]->val[k]; }
+    /// The value of the coefficient function in the given slot of a coupling's source field.
+    Real sourceSlot(int s) const { return ext[sourceQuantities + s]->val[k]; }
+    /// Component c of a weakly coupled source field's solution: its value and derivatives.
+    Real source(int c) const { return ext[sourceSolutions + c]->val[k]; }
+    Real source_x(int c) const { return ext[sourceSolutions + c]->dx[k]; }
+    Real source_y(int c) const { return ext[sourceSolutions + c]->dy[k]; }
+    /// The previous iterate of block component c (a hard coupling's source components lie at
+    /// sourceForms on).
+    Real iterateAt(int c) const { return solutions[c]->val[k]; }
 };
 
 /// The planar integrand, or the axisymmetric one: the same times the radius x (no factor 2 pi),

@@ -41,6 +41,11 @@ FormPoint<Real> formPoint(const Form& form, Vosmek::Vosmek2D::Func<Real>* const*
     p.volume = form.markerVolume();
     if constexpr (I::frequency)
         p.frequency = form.targetMarker()->fieldInfo()->frequency();
+    if constexpr (I::sourceFrequency)
+        p.frequency = form.sourceMarker()->fieldInfo()->frequency();
+    p.sourceQuantities = offset.sourceQuant;
+    p.sourceSolutions = offset.sourcePrevSol;
+    p.sourceForms = offset.sourceForms;
     if constexpr (I::timeScheme || I::history) {
         p.timeTable = *form.timeDiscretisationTable();
         p.previousLevels = offset.prevSol;

@@ -72,6 +72,11 @@ const FormClass* TablePlugin::form(FormFamily family, const ProblemID& problemId
             row.coordinate != problemId.coordinateType ||
             row.linearity != problemId.linearityType || id != row.formId)
             continue;
+        // A coupling form also belongs to one source analysis and one coupling type.
+        if (row.sourceAnalysis != AnalysisType_Undefined &&
+            (row.sourceAnalysis != problemId.analysisTypeSource ||
+             row.coupling != problemId.couplingType))
+            continue;
         if (row.boundary && (!boundary || boundaryType != row.boundary))
             continue;
         if (row.condition && (!marker || !row.condition(*marker)))

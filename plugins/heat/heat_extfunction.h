@@ -43,7 +43,9 @@ struct Material {
                 static_cast<const FieldInfo*>(nullptr), function.fieldInfo());
             if constexpr (A == Argument::handedOver)
                 temperature = ext[offset.prevSol];
-            else if (u_ext)
+            else if (u_ext && offset.forms >= 0)
+                // A field that is only the source of a weak coupling into this block has no
+                // iterate here.
                 temperature = u_ext[offset.forms];
         }
         if (!temperature) {
