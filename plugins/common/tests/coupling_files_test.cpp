@@ -25,7 +25,7 @@ const QString folder = QStringLiteral("/resources/couplings/");
 TEST(CouplingFiles, EveryShippedFileValidatesAndNamesItsFields)
 {
     const QStringList files = QDir(datadir() + folder).entryList({"*.xml"}, QDir::Files);
-    for (const char* id : {"current-heat", "heat-elasticity", "magnetic-heat"})
+    for (const char* id : {"current-heat", "flow-heat", "heat-elasticity", "magnetic-heat"})
         EXPECT_TRUE(files.contains(QString(id) + ".xml")) << id;
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
