@@ -857,6 +857,26 @@ TEST_F(MainWindowUser, GeometryEditsDiscardTheSolutionAndSayWhy)
     }
 }
 
+// The Gmsh mesh types chosen in the problem's properties mesh through the mesh step, with
+// triangles and with quadrilaterals.
+TEST_F(MainWindowUser, GmshMeshTypesMeshFromTheWindow)
+{
+    open(example("gmsh.z2d"));
+    for (const MeshType type : {MeshType_GMSH_Triangle, MeshType_GMSH_Quad}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        mode(Properties)->trigger();
+        auto* combo = currentPanel()->findChild<QComboBox*>("cmbMeshType");
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(combo->findData(int(type)));
+        ASSERT_EQ(Zarvo2D::problem()->config()->meshType(), type);
+        Zarvo2D::problem()->actionMesh()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isMeshed(), 60000);
+        const auto mesh = Zarvo2D::problem()->fieldInfo("magnetic")->initialMesh();
+        EXPECT_GT(mesh->get_num_active_elements(), 3);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    }
+}
+
 // The title bar shows unsaved changes by "[*]"; the mark goes with a save.
 TEST_F(MainWindowUser, TitleShowsUnsavedChanges)
 {

@@ -9,6 +9,7 @@
 #include "gui/logdialogproblem.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_reader_v2d_xml.h"
+#include "meshgenerator/meshgenerator_gmsh.h"
 #include "meshgenerator/meshgenerator_triangle.h"
 #include "pythonengine.h"
 #include "scene.h"
@@ -334,7 +335,7 @@ bool Problem::meshAction(bool emitMeshed)
     case MeshType_GMSH_Triangle:
     case MeshType_GMSH_Quad:
     case MeshType_GMSH_QuadDelaunay_Experimental:
-        log()->printError(tr("Mesh Generator"), tr("Gmsh is not available")); // TODO(#26)
+        generator.reset(new MeshGeneratorGMSH());
         break;
     case MeshType_TriangleExternal:
     case MeshType_TriangleExternal_QuadFineDivision:
