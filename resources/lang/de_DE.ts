@@ -361,6 +361,13 @@
     </message>
 </context>
 <context>
+    <name>CoordinateValues</name>
+    <message>
+        <source>Value &apos;%1&apos; cannot be evaluated at the point (%2, %3).</source>
+        <translation>Der Wert &apos;%1&apos; kann im Punkt (%2, %3) nicht ausgewertet werden.</translation>
+    </message>
+</context>
+<context>
     <name>CouplingInfo</name>
     <message>
         <source>Solver</source>
@@ -2795,6 +2802,10 @@
         <source>Adaptive process failed: %1</source>
         <translation>Der adaptive Vorgang ist gescheitert: %1</translation>
     </message>
+    <message>
+        <source>The %1 of field &apos;%2&apos; falls to %3 K, below absolute zero, where the solution of %4 has no physical meaning: give the field&apos;s temperatures in kelvin, and damp the iteration or start it nearer to the solution.</source>
+        <translation>Die Größe %1 des Feldes &apos;%2&apos; fällt auf %3 K, unter den absoluten Nullpunkt, wo die Lösung von %4 keine physikalische Bedeutung hat: geben Sie die Temperaturen des Feldes in Kelvin an und dämpfen Sie die Iteration oder beginnen Sie näher an der Lösung.</translation>
+    </message>
 </context>
 <context>
     <name>ProblemWidget</name>
@@ -5039,6 +5050,10 @@ bahnen</translation>
         <source>Postprocessor 2D</source>
         <translation>Postprozessor 2D</translation>
     </message>
+    <message>
+        <source>Select by marker</source>
+        <translation>Nach Marke auswählen</translation>
+    </message>
 </context>
 <context>
     <name>SceneViewPost3D</name>
@@ -5136,6 +5151,10 @@ bahnen</translation>
     <message>
         <source>Radial component must be greater then or equal to zero.</source>
         <translation>Die radiale Komponente muss größer oder gleich null sein.</translation>
+    </message>
+    <message>
+        <source>Geometry editor</source>
+        <translation>Geometrie-Editor</translation>
     </message>
 </context>
 <context>
