@@ -2606,10 +2606,6 @@
         <translation>Erzeugung des Anfangsnetzes</translation>
     </message>
     <message>
-        <source>Gmsh is not available</source>
-        <translation>Gmsh ist nicht verfügbar</translation>
-    </message>
-    <message>
         <source>Mesh generator
 %1</source>
         <translation>Netzgenerator
