@@ -114,6 +114,9 @@ template <typename Real> struct FormPoint {
     /// The previous iterate of block component c (a hard coupling's source components lie at
     /// sourceForms on).
     Real iterateAt(int c) const { return solutions[c]->val[k]; }
+    /// The derivative by its argument that a special function gives beside its value
+    /// (Kit::SpecialFunction writes it into dx).
+    Real slotSlope(int s) const { return ext[quantities + s]->dx[k]; }
 };
 
 /// The planar integrand, or the axisymmetric one: the same times the radius x (no factor 2 pi),

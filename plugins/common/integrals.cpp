@@ -1,5 +1,6 @@
 #include "common/integrals.h"
 
+#include "common/physical_constants.h"
 #include "scenebasic.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
@@ -8,6 +9,7 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
 
 #include <set>
 
@@ -17,6 +19,35 @@ namespace Kit
 const Value* valueOf(const Marker* material, const QString& id)
 {
     return material == nullptr ? nullptr : material->values().value(id).data();
+}
+
+namespace
+{
+
+/// 2 pi r about an axis, 1 in the plane.
+double revolution(double r)
+{
+    return Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric
+               ? two_pi * r
+               : 1.0;
+}
+
+} // namespace
+
+void addVolumeAndCrossSection(int n, const double* wt, const double* x, double* result)
+{
+    for (int i = 0; i < n; i++) {
+        result[0] += revolution(x[i]) * wt[i];
+        result[1] += wt[i];
+    }
+}
+
+void addLengthAndSurface(int n, const double* wt, const double* x, double side, double* result)
+{
+    for (int i = 0; i < n; i++) {
+        result[0] += wt[i] * side;
+        result[1] += revolution(x[i]) * wt[i] * side;
+    }
 }
 
 std::vector<std::string> labelNames(const Vosmek::Vosmek2D::MeshSharedPtr& mesh, bool selected)

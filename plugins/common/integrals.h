@@ -32,6 +32,17 @@ namespace Kit
 /// A value of a material (Kit::materialOfElement), null where the material is null or lacks it.
 const Value* valueOf(const Marker* material, const QString& id);
 
+/// @name The sizes of a selection, the integrals every field has
+/// The volume sums 2 pi r about an axis (r the x coordinate) and 1 in the plane; the cross
+/// section, the length and the planar surface 1.
+/// @{
+/// Adds the volume to result[0] and the cross section to result[1] over the n points.
+void addVolumeAndCrossSection(int n, const double* wt, const double* x, double* result);
+/// Adds the length to result[0] and the surface to result[1] over the n points of an edge side of
+/// the given weight (edge_sides.h).
+void addLengthAndSurface(int n, const double* wt, const double* x, double side, double* result);
+/// @}
+
 /// The indices of the scene's labels (as decimal text) that are selected (or not selected) and
 /// that the mesh has elements of: labels without a material of the field have none.
 std::vector<std::string> labelNames(const Vosmek::Vosmek2D::MeshSharedPtr& mesh, bool selected);

@@ -101,6 +101,11 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
             if (m_setting.value(it.key()) == previous.value(it.key()))
                 m_setting[it.key()] = it.value();
         m_availableLinearityTypes = availableLinearityTypes(analysisType);
+        // A linearity the analysis has no forms for gives way to the first one it offers (a
+        // Richards field has no linear solve); a file or script sets its own afterwards.
+        if (!m_availableLinearityTypes.isEmpty() &&
+            !m_availableLinearityTypes.contains(m_linearityType))
+            m_linearityType = m_availableLinearityTypes.first();
     }
 }
 

@@ -196,6 +196,29 @@ QString meshRefinements(const Problem& problem, const FieldInfo* field)
     return parts.join(",");
 }
 
+/// Refuses a solve of a field by a linearity its module has no forms for in the field's analysis
+/// (a Richards field in the steady state by Picard): it would be solved into nothing.
+/// @throws ZarvoSolverException naming the field, its analysis and the linearities it offers
+void checkLinearities(const Problem& problem)
+{
+    for (const FieldInfo* field : problem.fieldInfos()) {
+        const QList<LinearityType> offered = field->availableLinearityTypes(field->analysisType());
+        if (offered.contains(field->linearityType()))
+            continue;
+        QStringList names;
+        for (LinearityType linearity : offered)
+            names.append(linearityTypeString(linearity));
+        throw ZarvoSolverException(
+            QCoreApplication::translate("Problem",
+                                        "The %1 analysis of field '%2' cannot be solved by %3; "
+                                        "choose: %4.")
+                .arg(analysisTypeString(field->analysisType()))
+                .arg(field->fieldId())
+                .arg(linearityTypeString(field->linearityType()))
+                .arg(names.join(", ")));
+    }
+}
+
 /// Refuses a solve whose boundaries or materials hold values the fields cannot use as typed,
 /// and tables of nonlinear quantities in a field that a linear solver solves (it would not read
 /// them).
@@ -620,6 +643,7 @@ void Problem::solveInit(bool reCreateStructure)
     Indicator::openProgress();
     Zarvo2D::scene()->checkGeometryResult();
     Zarvo2D::scene()->checkGeometryAssignement();
+    checkLinearities(*this);
     checkMarkerValues(*this);
 
     try {

@@ -202,7 +202,11 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
     m_solverContainer->setMatrixRhsOutput(m_solverCode, adaptivityStep);
 
     auto* loopSolver = dynamic_cast<Vosmek::Solvers::LoopSolver<Scalar>*>(linearSolver);
-    if (!loopSolver) {
+    // A nonlinear iteration of a time step starts from the previous step's solution, not from
+    // zero (a soil iterated from a head of zero would start saturated).
+    const bool nonlinearStep =
+        m_block->linearityType() != LinearityType_Linear && !previousSolutions.empty();
+    if (!loopSolver && !nonlinearStep) {
         Scalar* solution = m_solverContainer->solve(nullptr);
         refuseTemperaturesBelowAbsoluteZero(spaces, solution);
         return solution;
@@ -214,10 +218,11 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
         Vosmek::Vosmek2D::OGProjection<Scalar>::project_global(
             spaces, previousSolutions, initial.data(), m_block->projNormTypes());
     Scalar* solution = m_solverContainer->solve(initial.data());
-    Zarvo2D::log()->printDebug("Solver",
-                               Text::tr("Iterative solver statistics: %1 iterations, residual %2")
-                                   .arg(loopSolver->get_iteration_count())
-                                   .arg(loopSolver->get_residual_norm()));
+    if (loopSolver)
+        Zarvo2D::log()->printDebug(
+            "Solver", Text::tr("Iterative solver statistics: %1 iterations, residual %2")
+                          .arg(loopSolver->get_iteration_count())
+                          .arg(loopSolver->get_residual_norm()));
     refuseTemperaturesBelowAbsoluteZero(spaces, solution);
     return solution;
 }

@@ -1,0 +1,143 @@
+"""The class table of the Richards plug-in: every named form, essential condition, material and
+van Genuchten function and norm form, with the kit template and integrand or law it stands for.
+Read by plugins/common/generate_classes.py."""
+
+import re
+
+NAMESPACE = "Richards"
+DECLARATION_HEADER = "richards/richards_forms.h"
+HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
+           "common/generated_forms.h", "common/special_functions.h",
+           "richards/richards_extfunction.h", "richards/richards_integrands.h"]
+
+COORDINATES = ["planar", "axisymmetric"]
+CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
+# The combinations with volume forms and coefficient functions: the steady state by Newton, the
+# transient analysis by Newton and Picard.
+COMBINATIONS = [("steadystate", "newton"), ("transient", "newton"), ("transient", "picard")]
+
+_INTEGRANDS = ("ConductivityJacobian", "Conductivity", "GravityJacobian", "Gravity",
+               "StorageJacobian", "Storage", "History", "BoundaryFlux")
+
+
+def qualify(text):
+    """The names of the Richards namespace written out: the classes live in the global one."""
+    text = re.sub(r"\b(%s)\b" % "|".join(_INTEGRANDS), r"Richards::Integrands::\1", text)
+    return re.sub(r"(?<!::)\b(q_\w+|s_\w+|Material|PressureHead|\w+Law)\b", r"Richards::\1",
+                  text)
+
+
+# Volume forms: (family, form id, combinations, integrand). The Newton Jacobian of the diffusion
+# is conductivity + conductivity_jacobian, that of gravity conductivity_derivative +
+# conductivity_derivative_jacobian, that of the storage its time_mat (with the capacity's change);
+# the Newton residuals are the bilinear integrands on the previous iterate.
+SN = ("steadystate", "newton")
+TN = ("transient", "newton")
+TP = ("transient", "picard")
+_FORM_ROWS = [
+    ("volume_matrix", "conductivity", [SN, TN, TP], "Conductivity<{C}>"),
+    ("volume_matrix", "conductivity_derivative", [SN, TN, TP], "Gravity<{C}>"),
+    ("volume_matrix", "conductivity_jacobian", [SN, TN], "ConductivityJacobian<{C}>"),
+    ("volume_matrix", "conductivity_derivative_jacobian", [SN, TN], "GravityJacobian<{C}>"),
+    ("volume_matrix", "time_mat", [TN], "StorageJacobian<{C}>"),
+    ("volume_matrix", "time_mat", [TP], "Storage<{C}>"),
+    ("volume_vector", "conductivity", [SN, TN], "Conductivity<{C}>"),
+    ("volume_vector", "conductivity_derivative", [SN, TN], "Gravity<{C}>"),
+    ("volume_vector", "time_mat", [TN], "Storage<{C}>"),
+    ("volume_vector", "time_vec", [TN], "Kit::Negated<History<{C}>>"),
+    ("volume_vector", "time_vec", [TP], "History<{C}>"),
+]
+BOUNDARY = "richards_darcy_velocity"
+
+FORMS = []
+
+
+def form(family, analysis, coordinate, linearity, form_id, integrand, boundary=None):
+    name = "%s_richards_%s_%s_%s_%s_1_1" % (family, analysis, coordinate, linearity, form_id)
+    if boundary:
+        name += "_" + boundary
+    FORMS.append({"name": name, "family": family, "analysis": analysis, "coordinate": coordinate,
+                  "linearity": linearity, "form": form_id, "i": 1, "j": 1, "boundary": boundary,
+                  "condition": None,
+                  "integrand": qualify(integrand.replace("{C}", CPP_COORDINATE[coordinate]))})
+
+
+for family, form_id, combinations, integrand in _FORM_ROWS:
+    for analysis, linearity in combinations:
+        for coordinate in COORDINATES:
+            form(family, analysis, coordinate, linearity, form_id, integrand)
+# The prescribed flux of a boundary: the Picard right-hand side, the Newton residual's negation;
+# also for the steady-state Picard combination, which has no volume forms.
+for analysis in ["steadystate", "transient"]:
+    for coordinate in COORDINATES:
+        for linearity in ["picard", "newton"]:
+            form("surface_vector", analysis, coordinate, linearity, "darcy_velocity",
+                 "Kit::Negated<BoundaryFlux<{C}>>" if linearity == "newton"
+                 else "BoundaryFlux<{C}>", BOUNDARY)
+
+# Essential conditions: the prescribed pressure head, at the step's time in transient analyses.
+ESSENTIALS = []
+for analysis in ["steadystate", "transient"]:
+    for coordinate in COORDINATES:
+        for linearity in ["picard", "newton"]:
+            ESSENTIALS.append({
+                "name": "exact_richards_%s_%s_%s_essential_1_0_richards_pressure_head" % (
+                    analysis, coordinate, linearity),
+                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                "form": "essential", "i": 1,
+                "traits": "Richards::PressureHead<%s>" % str(analysis == "transient").lower()})
+
+# Material functions: (quantity id, quantity constant, short name constant) in the module file's
+# order; then the four van Genuchten functions (request id, short name, law).
+_QUANTITIES = [
+    ("richards_ks", "q_ks", "s_ks"),
+    ("richards_a", "q_a", "s_a"),
+    ("richards_m", "q_m", "s_m"),
+    ("richards_n", "q_n", "s_n"),
+    ("richards_storativity", "q_storativity", "s_st"),
+    ("richards_theta_s", "q_theta_s", "s_theta_s"),
+    ("richards_theta_r", "q_theta_r", "s_theta_r"),
+]
+_SPECIAL = [
+    ("richards_func_k", "re_k", "ConductivityLaw"),
+    ("richards_func_dkdh", "re_dkdh", "ConductivityDerivativeLaw"),
+    ("richards_func_ddkdhh", "re_ddkdhh", "ConductivitySecondDerivativeLaw"),
+    ("richards_func_c", "re_c", "CapacityLaw"),
+]
+
+FUNCTIONS = []
+for analysis, linearity in COMBINATIONS:
+    for coordinate in COORDINATES:
+        for quantity, constant, short in _QUANTITIES:
+            FUNCTIONS.append({
+                "name": "ext_function_richards_%s_%s_%s_%s_value" % (
+                    analysis, linearity, coordinate, quantity),
+                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                "id": quantity, "derivative": False, "linearized": False, "derived": False,
+                "base": qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))})
+for analysis, linearity in COMBINATIONS:
+    for coordinate in COORDINATES:
+        for request, short, law in _SPECIAL:
+            FUNCTIONS.append({
+                "name": "richards_ext_function_%s_%s_%s_%s" % (
+                    analysis, coordinate, linearity, short),
+                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
+                "id": request, "derivative": False, "linearized": False, "derived": True,
+                "base": qualify("Kit::SpecialFunction<%s>" % law)})
+
+# Norm forms of the error calculator: every coordinate type, linearity (the linear classes exist
+# though the module offers no linear solve) and analysis.
+_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
+_ANALYSIS_KEYS = {"steadystate": "SteadyState", "transient": "Transient"}
+NORMS = []
+for coordinate in COORDINATES:
+    for linearity in ["linear", "newton", "picard"]:
+        for analysis in ["steadystate", "transient"]:
+            for norm, integrand in _NORMS.items():
+                NORMS.append({
+                    "name": "RichardsErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
+                            "AnalysisType_%s_%s" % (coordinate.capitalize(),
+                                                    linearity.capitalize(),
+                                                    _ANALYSIS_KEYS[analysis], norm),
+                    "coordinate": coordinate, "linearity": linearity, "analysis": analysis,
+                    "id": norm, "base": "Kit::NormForm<%s>" % integrand})

@@ -1,0 +1,292 @@
+// Richards problems opened from problem files and solved through the problem's solve road
+// (meshing, blocks, Newton and Picard solvers, time steps), against closed forms: saturated
+// columns (a linear head, Darcy's law with gravity, no flow at hydrostatic rest), a steady
+// unsaturated column against the quadrature of its ordinary differential equation, and an
+// infiltration solved by Picard and by Newton; with the point values and integrals of the same
+// solutions.
+#include "richards/richards_extfunction.h"
+#include "solved_problem.h"
+#include "weakform/func.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
+
+/// The soil of every problem file here.
+const Richards::Soil soil{1e-5, 0.5, 0.6, 2.5, 1e-4, 0.45, 0.05};
+constexpr double ks = 1e-5;
+
+/// The fixture of a solved problem, with the steps of transient solutions.
+class RichardsSolve : public SolvedProblem
+{
+protected:
+    FieldInfo* solve(const QString& file)
+    {
+        errors.clear();
+        return SolvedProblem::solve(file, "richards");
+    }
+
+    static MeshFunctionSharedPtr<double> head(FieldInfo* field, int timeStep = 0)
+    {
+        return Zarvo2D::solutionStore()
+            ->multiArray(FieldSolutionID(field, timeStep, 0, SolutionMode_Normal))
+            .solutions()
+            .at(0);
+    }
+
+    /// The largest difference to the exact head h(y) at points of the column's axis and sides
+    /// (just inside them).
+    static double largestError(const MeshFunctionSharedPtr<double>& h, double x0, double x1,
+                               double height, const std::function<double(double)>& exact)
+    {
+        double error = 0.0;
+        for (int i = 0; i <= 40; i++)
+            for (double x : {x0 + 1e-6, 0.5 * (x0 + x1), x1 - 1e-6}) {
+                const double y = std::clamp(height * i / 40.0, 1e-6, height - 1e-6);
+                const auto value = h->get_pt_value(x, y);
+                if (!value) {
+                    ADD_FAILURE() << "no value at (" << x << ", " << y << ")";
+                    return 1e300;
+                }
+                error = std::max(error, std::abs(value->val[0] - exact(y)));
+            }
+        return error;
+    }
+
+    static QMap<QString, LocalPointValue> localValues(FieldInfo* field, double x, double y,
+                                                      int timeStep = 0)
+    {
+        const std::unique_ptr<LocalValue> value(
+            field->plugin()->localValue(field, timeStep, 0, SolutionMode_Normal, Point(x, y)));
+        return value->values();
+    }
+
+    /// What the solve recorded of its nonlinear iterations.
+    static SolutionStore::SolutionRunTimeDetails record(FieldInfo* field, int timeStep = 0)
+    {
+        return Zarvo2D::solutionStore()->multiSolutionRunTimeDetail(
+            FieldSolutionID(field, timeStep, 0, SolutionMode_Normal));
+    }
+};
+
+// Heads 3 m and 1.5 m at the ends of a saturated column: K = Ks everywhere, the head is linear and
+// the water flows up at -Ks (dh/dy + 1) = 0.5 Ks; one Newton step solves it.
+TEST_F(RichardsSolve, SaturatedColumnIsLinear)
+{
+    FieldInfo* field = solve("saturated_column.z2d");
+    ASSERT_NE(field, nullptr);
+    const double error =
+        largestError(head(field), 0.0, 0.1, 1.0, [](double y) { return 3.0 - 1.5 * y; });
+    std::printf("  saturated column: largest head error %.3e m\n", error);
+    EXPECT_LT(error, 1e-10);
+    for (double y : {0.1, 0.5, 0.93}) {
+        const auto values = localValues(field, 0.04, y);
+        EXPECT_NEAR(values["richards_pressure_head"].scalar, 3.0 - 1.5 * y, 1e-10);
+        const Point velocity = values["richards_pressure_darcy_velocity"].vector;
+        EXPECT_NEAR(velocity.x, 0.0, 1e-12 * ks);
+        EXPECT_NEAR(velocity.y, -ks * (-1.5 + 1.0), 1e-9 * ks);
+        EXPECT_EQ(values["richards_pressure_hydraulic_conductivity"].scalar, ks);
+        EXPECT_EQ(values["richards_specific_moisture_capacity"].scalar, 1e-4);
+    }
+}
+
+// A saturated column about the axis at hydrostatic rest (h = 2 - z): no Darcy velocity anywhere;
+// its volume, cross section, length and surface.
+TEST_F(RichardsSolve, HydrostaticColumnHasNoFlow)
+{
+    FieldInfo* field = solve("hydrostatic_column.z2d");
+    ASSERT_NE(field, nullptr);
+    EXPECT_LT(largestError(head(field), 0.5, 0.6, 1.0, [](double z) { return 2.0 - z; }), 1e-10);
+    double largest = 0.0;
+    for (double r : {0.51, 0.55, 0.59})
+        for (double z : {0.05, 0.5, 0.95}) {
+            const Point v = localValues(field, r, z)["richards_pressure_darcy_velocity"].vector;
+            largest = std::max({largest, std::abs(v.x), std::abs(v.y)});
+        }
+    std::printf("  hydrostatic column: largest Darcy velocity %.3e m/s\n", largest);
+    EXPECT_LT(largest, 1e-12 * ks);
+
+    selectLabels({0});
+    const QMap<QString, double> volume = volumeIntegrals();
+    // The mesher keeps the nodes in single precision.
+    const double tolerance = 1e-6;
+    EXPECT_NEAR(volume["richards_volume"], M_PI * (0.36 - 0.25), tolerance);
+    EXPECT_NEAR(volume["richards_cross_section"], 0.1, tolerance);
+    selectEdges({0});
+    const QMap<QString, double> surface = surfaceIntegrals();
+    EXPECT_NEAR(surface["richards_length"], 0.1, tolerance);
+    EXPECT_NEAR(surface["richards_surface"], M_PI * (0.36 - 0.25), tolerance);
+}
+
+/// The steady column of the soil between h(0) = hBottom and h(L) = hTop: -K(h) (h' + 1) = q, so
+/// dy/dh = -K / (q + K) and y(h) = int_h^hBottom K / (q + K) ds, with q such that y(hTop) = L.
+class ColumnQuadrature
+{
+public:
+    ColumnQuadrature(double hBottom, double hTop, double length) : m_bottom(hBottom)
+    {
+        // y(hTop) falls as q grows; q > -min K keeps the integrand finite.
+        double low = -Richards::conductivity(soil, hTop) * (1.0 - 1e-12), high = 1.0;
+        for (int k = 0; k < 200; k++) {
+            const double mid = 0.5 * (low + high);
+            (height(hTop, mid) > length ? low : high) = mid;
+        }
+        m_q = 0.5 * (low + high);
+    }
+
+    double flux() const { return m_q; }
+
+    /// The head at height y, by bisection on y(h).
+    double head(double y, double hTop) const
+    {
+        double low = hTop, high = m_bottom;
+        for (int k = 0; k < 200; k++) {
+            const double mid = 0.5 * (low + high);
+            (height(mid, m_q) > y ? low : high) = mid;
+        }
+        return 0.5 * (low + high);
+    }
+
+private:
+    /// y(h) by 5-point Gauss-Legendre on 400 pieces of [h, hBottom].
+    double height(double h, double q) const
+    {
+        static const double nodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0,
+                                        0.5384693101056831, 0.9061798459386640};
+        static const double weights[5] = {0.2369268850561891, 0.4786286704993665,
+                                          0.5688888888888889, 0.4786286704993665,
+                                          0.2369268850561891};
+        const int pieces = 400;
+        const double width = (m_bottom - h) / pieces;
+        double sum = 0.0;
+        for (int p = 0; p < pieces; p++)
+            for (int k = 0; k < 5; k++) {
+                const double s = h + width * (p + 0.5 * (1.0 + nodes[k]));
+                const double K = Richards::conductivity(soil, s);
+                sum += 0.5 * width * weights[k] * K / (q + K);
+            }
+        return sum;
+    }
+
+    double m_bottom;
+    double m_q = 0.0;
+};
+
+/// The orders of a residual sequence: log(r_k+1) / log(r_k) of the relative residuals r_k, over
+/// the steps that stay above round-off (1e-10) and lower the residual (the record repeats the last
+/// one where the iteration stops); Newton's iteration gives about 2.
+std::vector<double> convergenceOrders(const QVector<double>& residuals)
+{
+    std::vector<double> orders;
+    const double first = residuals.value(0);
+    for (int k = 1; k + 1 < residuals.size(); k++) {
+        const double a = residuals[k] / first, b = residuals[k + 1] / first;
+        if (b > 1e-10 && a < 1e-2 && b < a)
+            orders.push_back(std::log(b) / std::log(a));
+    }
+    return orders;
+}
+
+// Water rises from the water table into a dry top: the head of the steady column and its upward
+// flux follow the quadrature of the law, and Newton's iteration converges quadratically.
+TEST_F(RichardsSolve, UnsaturatedColumnFollowsItsQuadrature)
+{
+    FieldInfo* field = solve("unsaturated_column.z2d");
+    ASSERT_NE(field, nullptr);
+    const ColumnQuadrature exact(0.0, -3.0, 1.0);
+    const double error =
+        largestError(head(field), 0.0, 0.1, 1.0, [&](double y) { return exact.head(y, -3.0); });
+    const double q = localValues(field, 0.05, 0.5)["richards_pressure_darcy_velocity"].vector.y;
+    std::printf("  unsaturated column: largest head error %.3e m, flux %.8e m/s (quadrature "
+                "%.8e m/s)\n",
+                error, q, exact.flux());
+    EXPECT_LT(error, 1e-6);
+    EXPECT_NEAR(q, exact.flux(), 1e-4 * exact.flux());
+
+    const SolutionStore::SolutionRunTimeDetails details = record(field);
+    QStringList residuals;
+    for (int k = 0; k < details.newtonResidual().size(); k++)
+        residuals << QString::number(details.newtonResidual().value(k), 'e', 2);
+    std::printf("  Newton residuals: %s\n", residuals.join(" ").toStdString().c_str());
+    const std::vector<double> orders = convergenceOrders(details.newtonResidual());
+    ASSERT_FALSE(orders.empty());
+    for (double order : orders)
+        EXPECT_GT(order, 1.6);
+}
+
+// Water soaks into a dry column through its top: Picard's and Newton's iterations reach the same
+// heads at every step, and Newton's converges quadratically (the Jacobian carries the change of
+// the capacity with the head).
+TEST_F(RichardsSolve, InfiltrationByPicardAndNewtonAgrees)
+{
+    FieldInfo* picard = solve("infiltration_picard.z2d");
+    ASSERT_NE(picard, nullptr);
+    const int steps = Zarvo2D::problem()->timeStepLengths().count();
+    std::vector<std::vector<double>> heads;
+    const std::vector<double> ys = {0.999, 0.98, 0.95, 0.9, 0.8, 0.6, 0.3};
+    int picardIterations = 0;
+    for (int step = 1; step <= steps; step++) {
+        std::vector<double> at;
+        for (double y : ys)
+            at.push_back(head(picard, step)->get_pt_value(0.05, y)->val[0]);
+        heads.push_back(at);
+        picardIterations += record(picard, step).relativeChangeOfSolutions().size();
+    }
+
+    FieldInfo* newton = solve("infiltration_newton.z2d");
+    ASSERT_NE(newton, nullptr);
+    ASSERT_EQ(Zarvo2D::problem()->timeStepLengths().count(), steps);
+    double difference = 0.0;
+    int newtonIterations = 0;
+    std::vector<double> orders;
+    for (int step = 1; step <= steps; step++) {
+        for (std::size_t k = 0; k < ys.size(); k++)
+            difference = std::max(difference,
+                                  std::abs(head(newton, step)->get_pt_value(0.05, ys[k])->val[0] -
+                                           heads[step - 1][k]));
+        const SolutionStore::SolutionRunTimeDetails details = record(newton, step);
+        newtonIterations += details.relativeChangeOfSolutions().size();
+        const std::vector<double> o = convergenceOrders(details.newtonResidual());
+        orders.insert(orders.end(), o.begin(), o.end());
+    }
+    const SolutionStore::SolutionRunTimeDetails first = record(newton, 1);
+    QStringList residuals;
+    for (int k = 0; k < first.newtonResidual().size(); k++)
+        residuals << QString::number(first.newtonResidual().value(k), 'e', 2);
+    std::printf("  infiltration: %d steps, %d Picard and %d Newton iterations, largest head "
+                "difference %.3e m; first step's Newton residuals %s\n",
+                steps, picardIterations, newtonIterations, difference,
+                residuals.join(" ").toStdString().c_str());
+    EXPECT_LT(difference, 1e-6);
+    // The water has come in: below the top the soil is wetter than the initial -2 m.
+    EXPECT_GT(heads.back()[3], -1.5);
+    ASSERT_FALSE(orders.empty());
+    for (double order : orders)
+        EXPECT_GT(order, 1.6);
+}
+
+// A steady field by Picard has no forms to solve: the solve is refused with the reason, and
+// nothing is stored.
+TEST_F(RichardsSolve, SteadyPicardIsRefused)
+{
+    errors.clear();
+    Zarvo2D::scene()->clear();
+    Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/steady_picard.z2d"));
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    EXPECT_TRUE(errors.join("\n").contains(
+        "The Steady state analysis of field 'richards' cannot be solved by Picard's method; "
+        "choose: Newton's method."))
+        << errors.join("\n").toStdString();
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+}
+
+} // namespace
