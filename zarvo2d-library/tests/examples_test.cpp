@@ -585,17 +585,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Structural analysis", "plate_with_hole", "elasticity"},
                       Shipped{"Acoustics", "expansion_muffler", "acoustic"},
                       Shipped{"Incompressible flow", "cylinder_channel", "flow"},
-                      Shipped{"TE waves", "waveguide_iris", "rf_te"}),
+                      Shipped{"TE waves", "waveguide_iris", "rf_te"},
+                      Shipped{"Richard's equation", "ditch_infiltration", "richards"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
 // above.
 TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
 {
-    EXPECT_EQ(
-        QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-        QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
-                     "Incompressible flow", "Magnetic field", "Structural analysis", "TE waves"}));
+    EXPECT_EQ(QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
+                           "Incompressible flow", "Magnetic field", "Richard's equation",
+                           "Structural analysis", "TE waves"}));
     QStringList files;
     QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -609,7 +610,8 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
              "Heat transfer/transient_cooling.z2d", "Incompressible flow/cylinder_channel.z2d",
              "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
              "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d",
-             "Structural analysis/plate_with_hole.z2d", "TE waves/waveguide_iris.z2d"}));
+             "Richard's equation/ditch_infiltration.z2d", "Structural analysis/plate_with_hole.z2d",
+             "TE waves/waveguide_iris.z2d"}));
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell

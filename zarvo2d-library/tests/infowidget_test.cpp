@@ -248,16 +248,17 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened[0][0].toString(), problem);
     // The shipped groups, then the one added here.
-    ASSERT_EQ(examples.count(), 9);
+    ASSERT_EQ(examples.count(), 10);
     EXPECT_EQ(examples[0][0].toString(), "Acoustics");
     EXPECT_EQ(examples[1][0].toString(), "Current field");
     EXPECT_EQ(examples[2][0].toString(), "Electrostatic field");
     EXPECT_EQ(examples[3][0].toString(), "Heat transfer");
     EXPECT_EQ(examples[4][0].toString(), "Incompressible flow");
     EXPECT_EQ(examples[5][0].toString(), "Magnetic field");
-    EXPECT_EQ(examples[6][0].toString(), "Structural analysis");
-    EXPECT_EQ(examples[7][0].toString(), "TE waves");
-    EXPECT_EQ(examples[8][0].toString(), "Magnetic & heat");
+    EXPECT_EQ(examples[6][0].toString(), "Richard's equation");
+    EXPECT_EQ(examples[7][0].toString(), "Structural analysis");
+    EXPECT_EQ(examples[8][0].toString(), "TE waves");
+    EXPECT_EQ(examples[9][0].toString(), "Magnetic & heat");
 }
 
 TEST_F(InfoWidgetTest, ThePanelShowsTheProblemPageWhileTheProblemHasAField)

@@ -3,7 +3,9 @@
 // Genuchten functions it creates, by their law and their tables.
 #include "app_environment.h"
 #include "plugin_requests.h"
+#include "richards/richards_local_variables.h"
 #include "strip_scene.h"
+#include "util/log.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/form_info.h"
 #include "vosmek2d/form_zarvo.h"
@@ -209,6 +211,43 @@ TEST_F(RichardsInterfaceTest, VanGenuchtenLawAndTables)
             EXPECT_GT(below, 0.0);
         }
     }
+}
+
+// The local variables by the law of the label's soil at a point of a transient field: the Darcy
+// velocity carries gravity, -K (grad h + e_y); a variable whose function the analysis does not use
+// is 0, and the log says so once.
+TEST_F(RichardsInterfaceTest, LocalVariablesAndAMissingFunction)
+{
+    using Richards::Variables;
+    Variables::Material material(*scene->labels.first());
+    EXPECT_TRUE(material.hasConductivity);
+    EXPECT_TRUE(material.hasCapacity);
+    Kit::PointState state;
+    state.analysis = AnalysisType_Transient;
+    state.value[0] = -2.0;
+    state.dx[0] = 0.5;
+    state.dy[0] = -0.25;
+    const double k = 9.403232e-07;
+    const auto velocity = Variables::evaluate(1, state, material);
+    ASSERT_TRUE(velocity);
+    EXPECT_NEAR(velocity->x, -k * 0.5, 1e-6 * k);
+    EXPECT_NEAR(velocity->y, -k * 0.75, 1e-6 * k);
+    EXPECT_NEAR(Variables::evaluate(2, state, material)->scalar, k, 1e-6 * k);
+    EXPECT_NEAR(Variables::evaluate(3, state, material)->scalar, 0.0990328, 1e-6 * 0.0990328);
+    state.analysis = AnalysisType_Harmonic;
+    EXPECT_FALSE(Variables::evaluate(0, state, material));
+
+    QStringList warnings;
+    const auto connection =
+        QObject::connect(Zarvo2D::log(), &Log::warningMsg,
+                         [&](const QString&, const QString& text) { warnings << text; });
+    state.analysis = AnalysisType_SteadyState;
+    material.hasCapacity = false;
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(Variables::evaluate(3, state, material)->scalar, 0.0);
+    QObject::disconnect(connection);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("richards_func_c")) << warnings[0].toStdString();
 }
 
 } // namespace
