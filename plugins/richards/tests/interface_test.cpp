@@ -68,6 +68,7 @@ protected:
 
 TEST_F(RichardsInterfaceTest, Identity)
 {
+    expectPluginLoads(ZARVO_RICHARDS_TEST_PLUGIN, "RichardsInterface", "richards");
     EXPECT_EQ(plugin->fieldId(), "richards");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName(""), "");

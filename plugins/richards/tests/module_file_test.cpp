@@ -1,6 +1,7 @@
 // The Richards module file as the plug-in reads it: validated against the module schema, the
 // coefficient slots in the order the forms read them, the functions used by both analyses, and
 // the linearities each analysis offers (the steady state Newton only: it has no Picard forms).
+#include "module_file_lists.h"
 #include "util/global.h"
 #include "util/util.h"
 #include "vosmek2d/module_document.h"
@@ -11,14 +12,6 @@
 
 namespace
 {
-
-template <typename Sequence> QStringList ids(const Sequence& items)
-{
-    QStringList result;
-    for (const auto& item : items)
-        result << QString::fromStdString(item.id());
-    return result;
-}
 
 TEST(RichardsModuleFile, ValidatesAndKeepsTheSlotOrder)
 {
