@@ -2550,6 +2550,10 @@
 <context>
     <name>Problem</name>
     <message>
+        <source>The %1 analysis of field &apos;%2&apos; cannot be solved by %3; choose: %4.</source>
+        <translation>Die Analyse %1 des Feldes &apos;%2&apos; kann nicht mit %3 gelöst werden; wählen Sie: %4.</translation>
+    </message>
+    <message>
         <source>&amp;Mesh area</source>
         <translation>&amp;Gebiet vernetzen</translation>
     </message>

@@ -1226,4 +1226,95 @@
         <translation>Lösung von TM-Wellen im Hochfrequenzfeld.</translation>
     </message>
 </context>
+<context>
+    <name>RichardsInterface</name>
+    <message>
+        <source>Richard&apos;s equation</source>
+        <translation>Richards-Gleichung</translation>
+    </message>
+    <message>
+        <source>Steady state</source>
+        <translation>Stationär</translation>
+    </message>
+    <message>
+        <source>Transient</source>
+        <translation>Instationär</translation>
+    </message>
+    <message>
+        <source>Pressure head</source>
+        <translation>Druckhöhe</translation>
+    </message>
+    <message>
+        <source>Darcy velocity</source>
+        <translation>Darcy-Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>L2 norm</source>
+        <translation>L2-Norm</translation>
+    </message>
+    <message>
+        <source>H1 norm</source>
+        <translation>H1-Norm</translation>
+    </message>
+    <message>
+        <source>Saturated hydraulic conductivity</source>
+        <translation>Gesättigte hydraulische Leitfähigkeit</translation>
+    </message>
+    <message>
+        <source>Van Genuchten&apos;s parameter</source>
+        <translation>Van-Genuchten-Parameter</translation>
+    </message>
+    <message>
+        <source>Storativity</source>
+        <translation>Speicherkoeffizient</translation>
+    </message>
+    <message>
+        <source>Saturated water content</source>
+        <translation>Sättigungswassergehalt</translation>
+    </message>
+    <message>
+        <source>Residual water content</source>
+        <translation>Residualwassergehalt</translation>
+    </message>
+    <message>
+        <source>Constitutive relations</source>
+        <translation>Konstitutive Beziehungen</translation>
+    </message>
+    <message>
+        <source>van Genuchten</source>
+        <translation>van Genuchten</translation>
+    </message>
+    <message>
+        <source>Hydraulic conductivity</source>
+        <translation>Hydraulische Leitfähigkeit</translation>
+    </message>
+    <message>
+        <source>Specific moisture capacity</source>
+        <translation>Spezifische Feuchtekapazität</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Cross section</source>
+        <translation>Querschnitt</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <source>The Richards equation represents the movement of water in unsaturated soils.</source>
+        <translation>Die Richards-Gleichung beschreibt die Bewegung des Wassers in ungesättigten Böden.</translation>
+    </message>
+    <message>
+        <source>The analysis does not use the function %1: its local variable is shown as 0.</source>
+        <translation>Die Analyse verwendet die Funktion %1 nicht: ihre lokale Variable wird als 0 angezeigt.</translation>
+    </message>
+</context>
 </TS>
