@@ -18,7 +18,8 @@ import zarvo2d
 out = sys.__stdout__
 
 # name: (group, region (x1, y1, x2, y2) or None for the whole model, contour variable or None,
-# number of contours). The magnetic examples draw flux lines, the contours of the potential.
+# number of contours[, (field, scalar variable, component) of a coupled problem]). The magnetic
+# examples draw flux lines, the contours of the potential.
 LINES = "magnetic_potential_lines_real"
 EXAMPLES = {
     "solenoid_actuator": ("Magnetic field", (-0.002, -0.034, 0.03, 0.028), LINES, 12),
@@ -30,12 +31,16 @@ EXAMPLES = {
     "capacitor_dielectric": ("Electrostatic field", None, "electrostatic_potential", 10),
     "busbar_bend": ("Current field", None, "current_potential_real", 12),
     "plate_with_hole": ("Structural analysis", None, None, 0),
+    "induction_heating_billet": ("Heat transfer", (-0.01, -0.03, 0.08, 0.13), "heat_temperature",
+                                 10, ("heat", "heat_temperature", "scalar")),
+    "thermal_stress_plate": ("Structural analysis", None, None, 0,
+                             ("elasticity", "elasticity_displacement", "magnitude")),
 }
 
 try:
     target = os.environ.get("ZARVO_PICTURES", os.getcwd())
     chosen = [name for name in os.environ.get("ZARVO_PICTURE_EXAMPLES", "").split(",") if name]
-    for name, (group, region, contours, count) in EXAMPLES.items():
+    for name, (group, region, contours, count, *shown) in EXAMPLES.items():
         if chosen and name not in chosen:
             continue
         zarvo2d.open_file(codrel.datadir("/resources/examples/{0}/{1}.z2d".format(group, name)))
@@ -47,6 +52,10 @@ try:
         zarvo2d.view.config.workspace_parameters["scalar_view_deform"] = False
         post = zarvo2d.view.post2d
         post.activate()
+        if shown:
+            post.field = shown[0][0]
+            post.scalar_view_parameters["variable"] = shown[0][1]
+            post.scalar_view_parameters["component"] = shown[0][2]
         post.scalar = True
         post.scalar_view_parameters["color_bar"] = True
         post.contours = contours is not None

@@ -586,7 +586,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Acoustics", "expansion_muffler", "acoustic"},
                       Shipped{"Incompressible flow", "cylinder_channel", "flow"},
                       Shipped{"TE waves", "waveguide_iris", "rf_te"},
-                      Shipped{"Richard's equation", "ditch_infiltration", "richards"}),
+                      Shipped{"Richard's equation", "ditch_infiltration", "richards"},
+                      Shipped{"Heat transfer", "induction_heating_billet", "magnetic"},
+                      Shipped{"Structural analysis", "thermal_stress_plate", "elasticity"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
@@ -607,11 +609,12 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
         QStringList(
             {"Acoustics/expansion_muffler.z2d", "Current field/busbar_bend.z2d",
              "Electrostatic field/capacitor_dielectric.z2d", "Heat transfer/heat_sink.z2d",
-             "Heat transfer/transient_cooling.z2d", "Incompressible flow/cylinder_channel.z2d",
-             "Magnetic field/eddy_currents_plate.z2d", "Magnetic field/inductor_iron_core.z2d",
-             "Magnetic field/permanent_magnet_yoke.z2d", "Magnetic field/solenoid_actuator.z2d",
-             "Richard's equation/ditch_infiltration.z2d", "Structural analysis/plate_with_hole.z2d",
-             "TE waves/waveguide_iris.z2d"}));
+             "Heat transfer/induction_heating_billet.z2d", "Heat transfer/transient_cooling.z2d",
+             "Incompressible flow/cylinder_channel.z2d", "Magnetic field/eddy_currents_plate.z2d",
+             "Magnetic field/inductor_iron_core.z2d", "Magnetic field/permanent_magnet_yoke.z2d",
+             "Magnetic field/solenoid_actuator.z2d", "Richard's equation/ditch_infiltration.z2d",
+             "Structural analysis/plate_with_hole.z2d",
+             "Structural analysis/thermal_stress_plate.z2d", "TE waves/waveguide_iris.z2d"}));
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell
@@ -754,6 +757,46 @@ TEST_F(SolvedExample, TransientCoolingFollowsTheLumpedDecay)
     // Nearly uniform: centre and corner within 3 % of the fall.
     EXPECT_NEAR(local(0.0, 0.02, last)["heat_temperature"].scalar,
                 local(0.02, 0.04, last)["heat_temperature"].scalar, 0.03 * (773.15 - lumped));
+}
+
+// The eddy-current losses of the billet, integrated by the magnetic field, are what heats it:
+// after one minute its heat content rho c (T - T0) holds the losses times the time but for what
+// the air took (some tenths of a per cent at 20 W/m2.K).
+TEST_F(SolvedExample, InductionHeatingBilletStoresItsEddyLosses)
+{
+    open(examplesDir() + "/Heat transfer/induction_heating_billet.z2d", "magnetic");
+    solve();
+    const double losses = volume({1})["magnetic_losses"];
+    field = Zarvo2D::problem()->fieldInfo("heat");
+    const int last = Zarvo2D::problem()->timeStepLengths().count();
+    const QMap<QString, double> billet = volume({1}, last);
+    const double stored =
+        7800.0 * 600.0 * (billet["heat_temperature"] - 293.15 * billet["heat_volume"]);
+    report("induction billet: heat stored in 60 s", stored, losses * 60.0);
+    EXPECT_GT(losses, 100.0);
+    EXPECT_NEAR(stored, losses * 60.0, 0.02 * losses * 60.0);
+    EXPECT_LT(stored, losses * 60.0);
+}
+
+// The heater's temperature, carried into the elasticity field, expands the plate: its free end
+// moves out by about (1 + nu) alpha times the mean rise and the length (the clamp holds the
+// left end back), and the hottest point is the heater's.
+TEST_F(SolvedExample, ThermalStressPlateExpandsWithItsTemperature)
+{
+    open(examplesDir() + "/Structural analysis/thermal_stress_plate.z2d", "heat");
+    solve();
+    const QMap<QString, double> plate = volume({0, 1});
+    const double rise = plate["heat_temperature"] / plate["heat_volume"] - 293.15;
+    const double heater = local(0.1, 0.05)["heat_temperature"].scalar - 293.15;
+    const double edge = local(0.199, 0.05)["heat_temperature"].scalar - 293.15;
+    EXPECT_GT(heater, edge);
+    EXPECT_GT(edge, 0.0);
+    field = Zarvo2D::problem()->fieldInfo("elasticity");
+    const double end = local(0.2, 0.05)["elasticity_displacement"].vector.x;
+    const double free = (1 + 0.3) * 1.2e-5 * rise * 0.2;
+    report("thermal stress plate: free end's displacement", end, free);
+    EXPECT_GT(end, 0.5 * free);
+    EXPECT_LT(end, 1.2 * free);
 }
 
 } // namespace
