@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -249,8 +250,12 @@ void ProblemSolver<Scalar>::refuseTemperaturesBelowAbsoluteZero(const Spaces& sp
                 solutions = createSolutions(spaceMeshes(spaces));
                 Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
             }
+            // A temperature of 0 K reached exactly (a boundary at 0 K) may come out a round-off
+            // below it; only a real excursion below absolute zero is refused.
             const double lowest = solutions.at(index)->get_approx_min_value();
-            if (lowest < 0.0)
+            const double roundOff =
+                1e-9 * std::max(1.0, std::abs(solutions.at(index)->get_approx_max_value()));
+            if (lowest < -roundOff)
                 throw ZarvoSolverException(
                     Text::tr(
                         "The %1 of field '%2' falls to %3 K, below absolute zero, where the "
