@@ -3,25 +3,20 @@
 // catalogue), each class reporting its name at run time, and the dispatch finding each row by its
 // request and nothing else.
 #include "acoustic/acoustic_forms.h"
+#include "plugin_requests.h"
 #include "vosmek2d/form_zarvo.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace
 {
 
 QString demangled(const std::type_info& type)
 {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 ? QString(name.get()) : QString(type.name());
+    return QString::fromStdString(demangledName(type));
 }
 
 QStringList goldenNames()

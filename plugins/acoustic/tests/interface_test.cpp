@@ -3,6 +3,7 @@
 // and their range check, and the point formulas of the module's variables.
 #include "acoustic/acoustic_local_variables.h"
 #include "app_environment.h"
+#include "plugin_requests.h"
 #include "strip_scene.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/form_info.h"
@@ -13,22 +14,12 @@
 #include "weakform/geom.h"
 
 #include <cmath>
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <type_traits>
 
 namespace
 {
-
-std::string demangled(const std::type_info& type)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 ? name : type.name();
-    std::free(name);
-    return result;
-}
 
 class AcousticInterfaceTest : public ::testing::Test
 {
@@ -70,7 +61,7 @@ protected:
         Marker* marker = boundary ? boundaries.at(boundary) : scene->labels.first();
         auto name = [](auto* object) {
             const std::unique_ptr<std::remove_pointer_t<decltype(object)>> owner(object);
-            return owner ? demangled(typeid(*owner)) : std::string("null");
+            return owner ? demangledName(typeid(*owner)) : std::string("null");
         };
         switch (kind) {
         case 0:
@@ -192,7 +183,7 @@ TEST_F(AcousticInterfaceTest, EssentialConditionsAndFunctions)
         SCOPED_TRACE(c.id);
         std::unique_ptr<ZarvoExtFunction> function(
             plugin->extFunction(id, c.id, c.derivative, c.linearized, wf));
-        EXPECT_EQ(function ? demangled(typeid(*function)) : std::string("null"), c.expected);
+        EXPECT_EQ(function ? demangledName(typeid(*function)) : std::string("null"), c.expected);
         if (!function)
             continue;
         Vosmek::Vosmek2D::Func<double> result(3, 1);

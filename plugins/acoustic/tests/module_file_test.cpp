@@ -1,5 +1,6 @@
 // The acoustic module file as the plug-in reads it: validated against the module schema, the
 // coefficient slots in the order the forms read them, and the forms of both analyses.
+#include "module_file_lists.h"
 #include "util/global.h"
 #include "util/util.h"
 #include "vosmek2d/module_document.h"
@@ -10,14 +11,6 @@
 
 namespace
 {
-
-template <typename Sequence> QStringList ids(const Sequence& items)
-{
-    QStringList result;
-    for (const auto& item : items)
-        result << QString::fromStdString(item.id());
-    return result;
-}
 
 TEST(AcousticModuleFile, ValidatesAndKeepsTheSlotOrder)
 {
