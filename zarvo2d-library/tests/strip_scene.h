@@ -38,8 +38,9 @@ public:
         QDir().mkpath(m_data.path() + "/libs");
         const QString moduleFile = "/resources/modules/" + module + ".xml";
         EXPECT_TRUE(QFile::copy(datadir() + moduleFile, m_data.path() + moduleFile));
+        // The plug-in is linked, not copied: a sanitizer build of one is tens of megabytes.
         EXPECT_TRUE(
-            QFile::copy(plugin, m_data.path() + "/libs/libzarvo2d_plugin_" + module + ".so"));
+            QFile::link(plugin, m_data.path() + "/libs/libzarvo2d_plugin_" + module + ".so"));
         problem()->setDataDir(m_data.path());
         field = new FieldInfo(module, m_data.path());
         field->setAnalysisType(analysis);

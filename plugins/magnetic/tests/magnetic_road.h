@@ -34,7 +34,7 @@ protected:
         QDir().mkpath(m_data.path() + "/libs");
         ASSERT_TRUE(QFile::copy(datadir() + "/resources/modules/magnetic.xml",
                                 m_data.path() + "/resources/modules/magnetic.xml"));
-        ASSERT_TRUE(QFile::copy(ZARVO_MAGNETIC_TEST_PLUGIN,
+        ASSERT_TRUE(QFile::link(ZARVO_MAGNETIC_TEST_PLUGIN,
                                 m_data.path() + "/libs/libzarvo2d_plugin_magnetic.so"));
         problem()->setDataDir(m_data.path());
         scene()->clear();

@@ -4,6 +4,7 @@
 #include "util/util.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -87,18 +88,32 @@ protected:
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString folder() const { return m_folder.path(); }
 
-    // Starts the program with a display; true when it ended by itself within the time.
-    bool startsAndEnds(const QStringList& arguments, ProgramRun* run, int milliseconds)
+    // Starts the program with a display; true when it ended by itself within the time. An
+    // awaited text starts the time only once the standard output holds it (at most a minute): a
+    // loaded machine may take long to make the window and print it.
+    bool startsAndEnds(const QStringList& arguments, ProgramRun* run, int milliseconds,
+                       const QString& awaited = QString())
     {
         auto process = start(arguments, folder(), /* display = */ true);
-        const bool ended = process->waitForFinished(milliseconds);
+        QElapsedTimer clock;
+        clock.start();
+        bool seen = awaited.isEmpty();
+        bool ended = false;
+        while (!ended && clock.elapsed() < (seen ? milliseconds : 60000)) {
+            ended = process->waitForFinished(100);
+            run->out += QString::fromUtf8(process->readAllStandardOutput());
+            if (!seen && run->out.contains(awaited)) {
+                seen = true;
+                clock.restart();
+            }
+        }
         if (!ended) {
             process->kill();
             process->waitForFinished();
         }
         run->status =
             ended && process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2;
-        run->out = QString::fromUtf8(process->readAllStandardOutput());
+        run->out += QString::fromUtf8(process->readAllStandardOutput());
         run->err = QString::fromUtf8(process->readAllStandardError());
         return ended;
     }
@@ -187,8 +202,10 @@ TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         ProgramRun run;
-        // The window stays open (the script, had it run, would have ended the program).
-        EXPECT_FALSE(startsAndEnds(c.arguments, &run, 4000)) << run.err.toStdString();
+        // The window stays open (the script, had it run, would have ended the program). The
+        // message comes once the window is made, which may take long on a loaded machine.
+        const QString message = c.unknownSuffix ? "Unknown suffix." : QString();
+        EXPECT_FALSE(startsAndEnds(c.arguments, &run, 4000, message)) << run.err.toStdString();
         EXPECT_EQ(run.out.contains("Unknown suffix."), c.unknownSuffix) << run.out.toStdString();
     }
 }
