@@ -10,7 +10,10 @@ namespace Elasticity
 /// The stress of a displacement field at one point: sigma = lambda tr(eps) I + 2 mu eps -
 /// (3 lambda + 2 mu) alpha dT I. In the plane the strain is that of plane strain (eps_zz = 0, so
 /// sigma_zz is lambda tr(eps) less the thermal stress); about an axis the third normal stress is
-/// the hoop stress, with the hoop strain u_r / r in the trace as in the stiffness.
+/// the hoop stress, with the hoop strain u_r / r in the trace as in the stiffness. The thermal
+/// stress is the same in the three normal stresses, so the von Mises stress, made of their
+/// differences and the shear, is what the displacements give: the temperature of a heat field
+/// coupled into the field, which the displacements already hold, changes it in no way.
 struct Stress {
     double xx = 0.0;
     double yy = 0.0;

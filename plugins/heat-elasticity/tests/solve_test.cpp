@@ -1,7 +1,12 @@
 // Thermal expansion through a problem file and the solve road: the heat field and the elasticity
-// field it loads are solved in one run; a square heated uniformly expands freely.
+// field it loads are solved in one run; a square heated uniformly expands freely, and the stresses
+// of the elasticity field's point values and views take the heat field's temperature.
 #include "coupled_solve.h"
+#include "function/filter.h"
+#include "quadrature/quad.h"
+#include "vosmek2d/coupling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,5 +50,109 @@ TEST_F(HeatElasticitySolve, FreeExpansionOfAHeatedSquare)
     EXPECT_LT(displacement, 1e-10 * strain);
     EXPECT_LT(stress, 1e-8 * scale);
 }
+
+/// A problem of the test data heated through the coupling (dT = 100 K in all), solved with the
+/// coupling of a type, and its closed form: the displacement (u, v) at (x, y) and the von Mises
+/// stress, each over alpha dT and E alpha dT.
+struct HeatedBody {
+    const char* file;
+    CouplingType coupling;
+    double x0, x1;
+    std::pair<double, double> (*displacement)(double x, double y);
+    double vonMises;
+};
+
+class CoupledStress : public CoupledSolve, public ::testing::WithParamInterface<HeatedBody>
+{
+};
+
+constexpr double alpha_dT = 1e-5 * 100.0;
+constexpr double stress_scale = 2.1e11 * alpha_dT;
+
+// The heat field's temperature and the material's own temperature difference load the
+// displacements together, and the von Mises stress at points and in the view filter at the points
+// of every element is that of the closed form. A bar between walls in plane strain expands in y
+// alone, v = (1 + nu) / (1 - nu) alpha dT y, with s_xx = s_zz = -E alpha dT / (1 - nu) and
+// s_yy = 0: von Mises E alpha dT / (1 - nu). A free cylinder about the axis expands as
+// alpha dT (r, z) without stress. The thermal stress (3 lambda + 2 mu) alpha dT is the same in
+// the three normal stresses, so the von Mises stress, built of their differences, comes from the
+// displacements alone. Hard coupling (solved as weak) gives the same.
+TEST_P(CoupledStress, HeatedBodiesHaveTheirClosedFormStress)
+{
+    const HeatedBody body = GetParam();
+    Zarvo2D::scene()->clear();
+    Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + body.file);
+    Problem* problem = Zarvo2D::problem();
+    ASSERT_TRUE(problem->hasCoupling("heat", "elasticity"));
+    problem->couplingInfo("heat", "elasticity")->setCouplingType(body.coupling);
+    problem->solve(/* silent = */ false);
+    ASSERT_TRUE(problem->isSolved()) << errors.join("\n").toStdString();
+    field = problem->fieldInfo("elasticity");
+    plugin = field->plugin();
+    const double expected = body.vonMises * stress_scale;
+
+    double displacement = 0.0, points = 0.0;
+    for (const double s : {0.02, 0.4, 0.7, 0.98})
+        for (const double y : {0.05, 0.5, 0.9}) {
+            const double x = body.x0 + (body.x1 - body.x0) * s;
+            const auto values = pointValues(x, y);
+            const auto [u, v] = body.displacement(x, y);
+            const Point d = values["elasticity_displacement"].vector;
+            displacement = std::max(
+                {displacement, std::abs(d.x - u * alpha_dT), std::abs(d.y - v * alpha_dT)});
+            points =
+                std::max(points, std::abs(values["elasticity_von_mises_stress"].scalar - expected));
+        }
+
+    const FieldSolutionID id(field, 0, 0, SolutionMode_Normal);
+    Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> filter = plugin->filter(
+        field, 0, 0, SolutionMode_Normal, Zarvo2D::solutionStore()->multiArray(id).solutions(),
+        "elasticity_von_mises_stress", PhysicFieldVariableComp_Scalar);
+    filter->set_quad_2d(&Vosmek::Vosmek2D::g_quad_2d_std);
+    double view = 0.0;
+    const Vosmek::Vosmek2D::MeshSharedPtr mesh = filter->get_mesh();
+    for (int k = 0; k < mesh->get_max_element_id(); ++k) {
+        Vosmek::Vosmek2D::Element* e = mesh->get_element_fast(k);
+        if (!e || !e->used || !e->active)
+            continue;
+        filter->set_active_element(e);
+        const int order = 4;
+        filter->set_quad_order(order, Vosmek::Vosmek2D::V2D_VAL_0);
+        const double* values = filter->get_fn_values();
+        for (int i = 0; i < Vosmek::Vosmek2D::g_quad_2d_std.get_num_points(order, e->get_mode());
+             ++i)
+            view = std::max(view, std::abs(values[i] - expected));
+    }
+    std::printf("  %s: von Mises stress %.6e Pa exact; largest errors: displacement %.2e of "
+                "%.2e, stress %.2e at points and %.2e in the view\n",
+                body.file, expected, displacement, alpha_dT, points, view);
+    // Round-off, with the hoop strain's axis offset of 1e-12 about an axis.
+    EXPECT_LT(displacement, 1e-10 * alpha_dT);
+    EXPECT_LT(points, 1e-10 * stress_scale);
+    EXPECT_LT(view, 1e-10 * stress_scale);
+}
+
+std::pair<double, double> walledBar(double, double y)
+{
+    return {0.0, 1.3 / 0.7 * y};
+}
+
+std::pair<double, double> freeCylinder(double r, double z)
+{
+    return {r, z};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, CoupledStress,
+    ::testing::Values(HeatedBody{"walled_bar.z2d", CouplingType_Weak, 0, 2, walledBar, 1 / 0.7},
+                      HeatedBody{"walled_bar.z2d", CouplingType_Hard, 0, 2, walledBar, 1 / 0.7},
+                      HeatedBody{"heated_cylinder.z2d", CouplingType_Weak, 0.5, 1, freeCylinder, 0},
+                      HeatedBody{"heated_cylinder.z2d", CouplingType_Hard, 0.5, 1, freeCylinder,
+                                 0}),
+    [](const ::testing::TestParamInfo<HeatedBody>& info) {
+        const QString file = QString(info.param.file).section('.', 0, 0);
+        return (file + (info.param.coupling == CouplingType_Hard ? "_hard" : "_weak"))
+            .toStdString();
+    });
 
 } // namespace
