@@ -18,8 +18,9 @@ import zarvo2d
 out = sys.__stdout__
 
 # name: (group, region (x1, y1, x2, y2) or None for the whole model, contour variable or None,
-# number of contours[, (field, scalar variable, component) of a coupled problem]). The magnetic
-# examples draw flux lines, the contours of the potential.
+# number of contours[, (field, scalar variable, component[, (range min, range max)]) of a coupled
+# problem]). The magnetic examples draw flux lines, the contours of the potential. A range of its
+# own keeps a corner's stress peak from taking the whole colour bar.
 LINES = "magnetic_potential_lines_real"
 EXAMPLES = {
     "solenoid_actuator": ("Magnetic field", (-0.002, -0.034, 0.03, 0.028), LINES, 12),
@@ -34,7 +35,8 @@ EXAMPLES = {
     "induction_heating_billet": ("Heat transfer", (-0.01, -0.03, 0.08, 0.13), "heat_temperature",
                                  10, ("heat", "heat_temperature", "scalar")),
     "thermal_stress_plate": ("Structural analysis", None, None, 0,
-                             ("elasticity", "elasticity_displacement", "magnitude")),
+                             ("elasticity", "elasticity_von_mises_stress", "scalar",
+                              (1.2e8, 2.3e8))),
 }
 
 try:
@@ -56,6 +58,10 @@ try:
             post.field = shown[0][0]
             post.scalar_view_parameters["variable"] = shown[0][1]
             post.scalar_view_parameters["component"] = shown[0][2]
+            if len(shown[0]) > 3:
+                post.scalar_view_parameters["auto_range"] = False
+                post.scalar_view_parameters["range_min"] = shown[0][3][0]
+                post.scalar_view_parameters["range_max"] = shown[0][3][1]
         post.scalar = True
         post.scalar_view_parameters["color_bar"] = True
         post.contours = contours is not None

@@ -780,8 +780,10 @@ TEST_F(SolvedExample, InductionHeatingBilletStoresItsEddyLosses)
 
 // The heater's temperature, carried into the elasticity field, expands the plate: its free end
 // moves out by about (1 + nu) alpha times the mean rise and the length (the clamp holds the
-// left end back), and the hottest point is the heater's.
-TEST_F(SolvedExample, ThermalStressPlateExpandsWithItsTemperature)
+// left end back), and the hottest point is the heater's. The von Mises stress the example shows
+// is E alpha dT at the free corners, which carry no in-plane stress while the plane strain holds
+// the plate in z (s_zz = -E alpha dT), and larger where the clamp holds the plate.
+TEST_F(SolvedExample, ThermalStressPlateExpandsAndIsStressedByItsTemperature)
 {
     open(examplesDir() + "/Structural analysis/thermal_stress_plate.z2d", "heat");
     solve();
@@ -797,6 +799,17 @@ TEST_F(SolvedExample, ThermalStressPlateExpandsWithItsTemperature)
     report("thermal stress plate: free end's displacement", end, free);
     EXPECT_GT(end, 0.5 * free);
     EXPECT_LT(end, 1.2 * free);
+
+    const double clamped = local(1e-4, 0.1 - 1e-4)["elasticity_von_mises_stress"].scalar;
+    for (const auto& [x, y] : {std::pair{0.2, 0.0}, std::pair{0.2, 0.1}}) {
+        field = Zarvo2D::problem()->fieldInfo("heat");
+        const double corner = 2.1e11 * 1.2e-5 * (local(x, y)["heat_temperature"].scalar - 293.15);
+        field = Zarvo2D::problem()->fieldInfo("elasticity");
+        const double vonMises = local(x, y)["elasticity_von_mises_stress"].scalar;
+        report("thermal stress plate: von Mises stress at a free corner", vonMises, corner);
+        EXPECT_NEAR(vonMises, corner, 1e-4 * corner);
+        EXPECT_GT(clamped, vonMises);
+    }
 }
 
 } // namespace
