@@ -51,6 +51,31 @@ TEST_F(HeatElasticitySolve, FreeExpansionOfAHeatedSquare)
     EXPECT_LT(stress, 1e-8 * scale);
 }
 
+// A transient heat field loads the steady elasticity field at each time step with that step's
+// temperature: a bar between walls heated uniformly, T = 300 K + 1 K/s t, has at every step the
+// displacement and the von Mises stress of its closed form for dT = 1 K/s t.
+TEST_F(HeatElasticitySolve, TransientHeatingLoadsEveryTimeStep)
+{
+    FieldInfo* elasticity =
+        solveWith("walled_bar_transient.z2d", "heat", "elasticity", LinearityType_Linear);
+    ASSERT_NE(elasticity, nullptr);
+    Problem* problem = Zarvo2D::problem();
+    const int last = Zarvo2D::solutionStore()->lastTimeStep(elasticity, SolutionMode_Normal);
+    EXPECT_EQ(last, 4);
+    for (int step = 1; step <= last; ++step) {
+        const double dT = 1.0 * problem->timeStepToTotalTime(step);
+        const std::unique_ptr<LocalValue> values(elasticity->plugin()->localValue(
+            elasticity, step, 0, SolutionMode_Normal, Point(1.3, 0.7)));
+        const double v = values->values()["elasticity_displacement"].vector.y;
+        const double vonMises = values->values()["elasticity_von_mises_stress"].scalar;
+        const double exactV = 1.3 / 0.7 * 1e-5 * dT * 0.7, exactStress = 2.1e11 * 1e-5 * dT / 0.7;
+        std::printf("  step %d, dT = %g K: v %.8e (exact %.8e), von Mises %.8e Pa (exact %.8e)\n",
+                    step, dT, v, exactV, vonMises, exactStress);
+        EXPECT_NEAR(v, exactV, 1e-10 * exactV);
+        EXPECT_NEAR(vonMises, exactStress, 1e-10 * exactStress);
+    }
+}
+
 /// A problem of the test data heated through the coupling (dT = 100 K in all), solved with the
 /// coupling of a type, and its closed form: the displacement (u, v) at (x, y) and the von Mises
 /// stress, each over alpha dT and E alpha dT.
