@@ -1,8 +1,8 @@
 // Thermal expansion through a problem file and the solve road: the heat field and the elasticity
-// field it loads are solved in one run; a square heated uniformly expands freely, and the stresses
-// of the elasticity field's point values and views take the heat field's temperature.
+// field it loads are solved in one run; a square heated uniformly expands freely, and heated bars
+// and cylinders, steady and transient, have the displacements and the von Mises stress of their
+// closed forms at points and in the view.
 #include "coupled_solve.h"
-#include "function/filter.h"
 #include "quadrature/quad.h"
 #include "vosmek2d/coupling.h"
 
