@@ -1,14 +1,15 @@
 #include "common/algebra/paralution_matrix.h"
 
 #include "common/exceptions.h"
+#include "common/solvers/petsc_functions.h"
 
-#include <petscmat.h>
 #include <type_traits>
 
 namespace Vosmek::Algebra
 {
 
 using Solvers::PetscPlatform;
+namespace Petsc = Solvers::Petsc;
 
 template <typename Scalar> ParalutionMatrix<Scalar>::ParalutionMatrix() = default;
 
@@ -20,7 +21,7 @@ template <typename Scalar> ParalutionMatrix<Scalar>::~ParalutionMatrix()
 template <typename Scalar> void ParalutionMatrix<Scalar>::release_petsc_objects()
 {
     if (mat != nullptr)
-        MatDestroy(&mat);
+        Petsc::MatDestroy(&mat);
     mat = nullptr;
     shared_Ap = shared_Ai = nullptr;
     shared_Ax = nullptr;
@@ -46,10 +47,10 @@ template <typename Scalar> _p_Mat* ParalutionMatrix<Scalar>::library_matrix()
     if (mat == nullptr) {
         PetscPlatform::ensure_started();
         const PetscInt n = static_cast<PetscInt>(this->size);
-        PetscPlatform::check(MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, n, n, this->Ap, this->Ai,
-                                                       this->value_array(), &mat),
+        PetscPlatform::check(Petsc::MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, n, n, this->Ap,
+                                                              this->Ai, this->value_array(), &mat),
                              "matrix");
-        PetscObjectSetName(reinterpret_cast<PetscObject>(mat), "paralutionMatrix");
+        Petsc::PetscObjectSetName(reinterpret_cast<PetscObject>(mat), "paralutionMatrix");
         shared_Ap = this->Ap;
         shared_Ai = this->Ai;
         shared_Ax = this->value_array();
@@ -59,8 +60,8 @@ template <typename Scalar> _p_Mat* ParalutionMatrix<Scalar>::library_matrix()
     }
     // The assembly writes into the shared values behind PETSc's back; a new assembly state
     // makes PETSc drop what it derived from the old values.
-    PetscPlatform::check(MatAssemblyBegin(mat, MAT_FINAL_ASSEMBLY), "matrix");
-    PetscPlatform::check(MatAssemblyEnd(mat, MAT_FINAL_ASSEMBLY), "matrix");
+    PetscPlatform::check(Petsc::MatAssemblyBegin(mat, MAT_FINAL_ASSEMBLY), "matrix");
+    PetscPlatform::check(Petsc::MatAssemblyEnd(mat, MAT_FINAL_ASSEMBLY), "matrix");
     return mat;
 }
 

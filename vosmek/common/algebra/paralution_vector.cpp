@@ -1,14 +1,15 @@
 #include "common/algebra/paralution_vector.h"
 
 #include "common/exceptions.h"
+#include "common/solvers/petsc_functions.h"
 
-#include <petscvec.h>
 #include <type_traits>
 
 namespace Vosmek::Algebra
 {
 
 using Solvers::PetscPlatform;
+namespace Petsc = Solvers::Petsc;
 
 template <typename Scalar> ParalutionVector<Scalar>::ParalutionVector() = default;
 
@@ -20,7 +21,7 @@ template <typename Scalar> ParalutionVector<Scalar>::~ParalutionVector()
 template <typename Scalar> void ParalutionVector<Scalar>::release_petsc_objects()
 {
     if (vec != nullptr)
-        VecDestroy(&vec);
+        Petsc::VecDestroy(&vec);
     vec = nullptr;
     shared_v = nullptr;
     shared_size = 0;
@@ -42,11 +43,11 @@ template <typename Scalar> _p_Vec* ParalutionVector<Scalar>::library_vector()
 
     if (vec == nullptr) {
         PetscPlatform::ensure_started();
-        PetscPlatform::check(VecCreateSeqWithArray(PETSC_COMM_SELF, 1,
-                                                   static_cast<PetscInt>(this->size), this->v,
-                                                   &vec),
+        PetscPlatform::check(Petsc::VecCreateSeqWithArray(PETSC_COMM_SELF, 1,
+                                                          static_cast<PetscInt>(this->size),
+                                                          this->v, &vec),
                              "vector");
-        PetscObjectSetName(reinterpret_cast<PetscObject>(vec), "vector");
+        Petsc::PetscObjectSetName(reinterpret_cast<PetscObject>(vec), "vector");
         shared_v = this->v;
         shared_size = this->size;
         return vec;
@@ -54,8 +55,8 @@ template <typename Scalar> _p_Vec* ParalutionVector<Scalar>::library_vector()
     // PETSc caches norms by object state; the entries may have changed behind its back.
     // Handing the array out for writing and back moves the state on.
     PetscScalar* entries = nullptr;
-    PetscPlatform::check(VecGetArray(vec, &entries), "vector");
-    PetscPlatform::check(VecRestoreArray(vec, &entries), "vector");
+    PetscPlatform::check(Petsc::VecGetArray(vec, &entries), "vector");
+    PetscPlatform::check(Petsc::VecRestoreArray(vec, &entries), "vector");
     return vec;
 }
 

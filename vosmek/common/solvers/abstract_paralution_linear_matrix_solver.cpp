@@ -5,11 +5,11 @@
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/solvers/petsc_functions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <petscksp.h>
 
 namespace Vosmek::Solvers
 {
@@ -33,12 +33,12 @@ class SolutionVector
 public:
     SolutionVector(double* values, PetscInt size)
     {
-        check(VecCreateSeqWithArray(PETSC_COMM_SELF, 1, size, values, &vec));
-        PetscObjectSetName(reinterpret_cast<PetscObject>(vec), "Initial guess");
+        check(Petsc::VecCreateSeqWithArray(PETSC_COMM_SELF, 1, size, values, &vec));
+        Petsc::PetscObjectSetName(reinterpret_cast<PetscObject>(vec), "Initial guess");
     }
     SolutionVector(const SolutionVector&) = delete;
     SolutionVector& operator=(const SolutionVector&) = delete;
-    ~SolutionVector() { VecDestroy(&vec); }
+    ~SolutionVector() { Petsc::VecDestroy(&vec); }
     Vec get() const { return vec; }
 
 private:
@@ -69,17 +69,17 @@ const char* failure_reason(KSPConvergedReason reason)
 double true_residual_norm(Mat op, Vec b, Vec x)
 {
     Vec residual = nullptr;
-    check(VecDuplicate(b, &residual));
+    check(Petsc::VecDuplicate(b, &residual));
     PetscReal norm = 0;
     const PetscErrorCode code = [&] {
-        PetscErrorCode result = MatMult(op, x, residual);
+        PetscErrorCode result = Petsc::MatMult(op, x, residual);
         if (result == 0)
-            result = VecAYPX(residual, -1.0, b);
+            result = Petsc::VecAYPX(residual, -1.0, b);
         if (result == 0)
-            result = VecNorm(residual, NORM_2, &norm);
+            result = Petsc::VecNorm(residual, NORM_2, &norm);
         return result;
     }();
-    VecDestroy(&residual);
+    Petsc::VecDestroy(&residual);
     check(code);
     return static_cast<double>(norm);
 }
@@ -111,7 +111,7 @@ template <typename Scalar>
 void AbstractParalutionLinearMatrixSolver<Scalar>::delete_library_solver()
 {
     if (ksp != nullptr)
-        KSPDestroy(&ksp);
+        Petsc::KSPDestroy(&ksp);
     ksp = nullptr;
     built_over = nullptr;
 }
@@ -199,10 +199,10 @@ void AbstractParalutionLinearMatrixSolver<Scalar>::run_library_solver(Scalar* in
         built_over = op;
     } else {
         // Keep the preconditioner (or hierarchy) of the earlier matrix values.
-        check(KSPSetReusePreconditioner(ksp, PETSC_TRUE));
+        check(Petsc::KSPSetReusePreconditioner(ksp, PETSC_TRUE));
     }
 
-    check(KSPMonitorCancel(ksp));
+    check(Petsc::KSPMonitorCancel(ksp));
     if (this->get_verbose_output())
         attach_monitor(ksp);
     set_tolerances();
@@ -212,12 +212,13 @@ void AbstractParalutionLinearMatrixSolver<Scalar>::run_library_solver(Scalar* in
     if (VosmekCommonApi.get_integral_param_value(PrintSolverObjects) != 0)
         print_solver_objects(op, rhs, sln.get());
 
-    check(KSPSetInitialGuessNonzero(ksp, initial_guess != nullptr ? PETSC_TRUE : PETSC_FALSE));
-    check(KSPSolve(ksp, rhs, sln.get()));
+    check(
+        Petsc::KSPSetInitialGuessNonzero(ksp, initial_guess != nullptr ? PETSC_TRUE : PETSC_FALSE));
+    check(Petsc::KSPSolve(ksp, rhs, sln.get()));
     PetscInt iterations = 0;
     KSPConvergedReason reason = KSP_CONVERGED_ITERATING;
-    check(KSPGetIterationNumber(ksp, &iterations));
-    check(KSPGetConvergedReason(ksp, &reason));
+    check(Petsc::KSPGetIterationNumber(ksp, &iterations));
+    check(Petsc::KSPGetConvergedReason(ksp, &reason));
     num_iters = static_cast<int>(iterations);
     final_residual = true_residual_norm(op, rhs, sln.get());
     if (!std::isfinite(final_residual))
@@ -242,28 +243,28 @@ template <typename Scalar> void AbstractParalutionLinearMatrixSolver<Scalar>::se
         divergence = this->tolerance;
         break;
     }
-    check(KSPSetTolerances(ksp, relative, absolute, divergence, this->max_iters));
+    check(Petsc::KSPSetTolerances(ksp, relative, absolute, divergence, this->max_iters));
 }
 
 template <typename Scalar>
 void AbstractParalutionLinearMatrixSolver<Scalar>::print_solver_objects(_p_Mat* op, _p_Vec* rhs,
                                                                         _p_Vec* sln) const
 {
-    PetscViewer out = PETSC_VIEWER_STDOUT_SELF;
+    PetscViewer out = Petsc::PETSC_VIEWER_STDOUT_(PETSC_COMM_SELF);
     // Summaries only: the objects' sizes and settings, not their entries.
-    check(PetscViewerPushFormat(out, PETSC_VIEWER_ASCII_INFO));
-    check(KSPView(ksp, out));
-    check(MatView(op, out));
-    check(VecView(rhs, out));
-    check(VecView(sln, out));
-    check(PetscViewerPopFormat(out));
+    check(Petsc::PetscViewerPushFormat(out, PETSC_VIEWER_ASCII_INFO));
+    check(Petsc::KSPView(ksp, out));
+    check(Petsc::MatView(op, out));
+    check(Petsc::VecView(rhs, out));
+    check(Petsc::VecView(sln, out));
+    check(Petsc::PetscViewerPopFormat(out));
 }
 
 template <typename Scalar>
 void AbstractParalutionLinearMatrixSolver<Scalar>::attach_monitor(_p_KSP* solver)
 {
-    check(KSPMonitorSet(solver, &log_iteration, static_cast<Vosmek::Mixins::Loggable*>(this),
-                        nullptr));
+    check(Petsc::KSPMonitorSet(solver, &log_iteration, static_cast<Vosmek::Mixins::Loggable*>(this),
+                               nullptr));
 }
 
 template <typename Scalar>
@@ -271,30 +272,30 @@ void AbstractParalutionLinearMatrixSolver<Scalar>::set_krylov_method(_p_KSP* sol
 {
     switch (method) {
     case CG:
-        check(KSPSetType(solver, KSPCG));
-        check(KSPSetNormType(solver, KSP_NORM_UNPRECONDITIONED));
+        check(Petsc::KSPSetType(solver, KSPCG));
+        check(Petsc::KSPSetNormType(solver, KSP_NORM_UNPRECONDITIONED));
         break;
     case GMRES:
-        check(KSPSetType(solver, KSPGMRES));
-        check(KSPSetPCSide(solver, PC_RIGHT));
+        check(Petsc::KSPSetType(solver, KSPGMRES));
+        check(Petsc::KSPSetPCSide(solver, PC_RIGHT));
         break;
     case BiCGStab:
-        check(KSPSetType(solver, KSPBCGS));
-        check(KSPSetPCSide(solver, PC_RIGHT));
+        check(Petsc::KSPSetType(solver, KSPBCGS));
+        check(Petsc::KSPSetPCSide(solver, PC_RIGHT));
         break;
     case CR:
         // CR tracks only its preconditioned residual: the convergence test computes the true
         // one from it at every iteration.
-        check(KSPSetType(solver, KSPCR));
-        check(KSPConvergedDefaultSetUIRNorm(solver));
+        check(Petsc::KSPSetType(solver, KSPCR));
+        check(Petsc::KSPConvergedDefaultSetUIRNorm(solver));
         break;
     case IDR:
         PetscPlatform::note_substitute(
             "PETSc: IDR is replaced by its closest method in PETSc, BiCGStab(l).");
         // Left preconditioned (PETSc's BiCGStab(l) does not undo a right preconditioner in
         // its result), with the true residual computed for the convergence test.
-        check(KSPSetType(solver, KSPBCGSL));
-        check(KSPConvergedDefaultSetUIRNorm(solver));
+        check(Petsc::KSPSetType(solver, KSPBCGSL));
+        check(Petsc::KSPConvergedDefaultSetUIRNorm(solver));
         break;
     default:
         throw Exceptions::Exception("A wrong solver type detected in PARALUTION.");

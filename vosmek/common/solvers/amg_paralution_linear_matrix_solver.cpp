@@ -4,8 +4,7 @@
 #include "common/algebra/paralution_vector.h"
 #include "common/exceptions.h"
 #include "common/solvers/paralution_precond.h"
-
-#include <petscksp.h>
+#include "common/solvers/petsc_functions.h"
 
 namespace Vosmek::Solvers
 {
@@ -46,35 +45,36 @@ void AMGParalutionLinearMatrixSolver<Scalar>::build_library_solver(_p_Mat* op)
 {
     if (this->ksp != nullptr)
         return;
-    check(KSPCreate(PETSC_COMM_SELF, &this->ksp));
+    check(Petsc::KSPCreate(PETSC_COMM_SELF, &this->ksp));
     try {
         // Each iteration is one multigrid cycle; the residual is the true one.
-        check(KSPSetType(this->ksp, KSPRICHARDSON));
-        check(KSPSetNormType(this->ksp, KSP_NORM_UNPRECONDITIONED));
+        check(Petsc::KSPSetType(this->ksp, KSPRICHARDSON));
+        check(Petsc::KSPSetNormType(this->ksp, KSP_NORM_UNPRECONDITIONED));
         PC multigrid = nullptr;
-        check(KSPGetPC(this->ksp, &multigrid));
-        check(PCSetType(multigrid, PCGAMG));
-        check(KSPSetOperators(this->ksp, op, op));
-        check(KSPSetUp(this->ksp));
+        check(Petsc::KSPGetPC(this->ksp, &multigrid));
+        check(Petsc::PCSetType(multigrid, PCGAMG));
+        check(Petsc::KSPSetOperators(this->ksp, op, op));
+        check(Petsc::KSPSetUp(this->ksp));
 
         PetscInt levels = 0;
-        check(PCMGGetLevels(multigrid, &levels));
+        check(Petsc::PCMGGetLevels(multigrid, &levels));
         level_count = static_cast<int>(levels);
         // Level 0 is the coarsest; it keeps its direct solver.
         for (PetscInt level = 1; level < levels; level++) {
             KSP smoother = nullptr;
-            check(PCMGGetSmoother(multigrid, level, &smoother));
+            check(Petsc::PCMGGetSmoother(multigrid, level, &smoother));
             this->set_krylov_method(smoother, this->smoother_solver_type);
             // A fixed number of steps: no residual norms (so nothing for a monitor to report).
-            check(KSPSetNormType(smoother, KSP_NORM_NONE));
-            check(KSPSetConvergenceTest(smoother, KSPConvergedSkip, nullptr, nullptr));
+            check(Petsc::KSPSetNormType(smoother, KSP_NORM_NONE));
+            check(
+                Petsc::KSPSetConvergenceTest(smoother, Petsc::KSPConvergedSkip, nullptr, nullptr));
             PC smoother_pc = nullptr;
-            check(KSPGetPC(smoother, &smoother_pc));
+            check(Petsc::KSPGetPC(smoother, &smoother_pc));
             Preconditioners::ParalutionPrecond<Scalar>::configure_smoother(
                 smoother_pc, this->smoother_preconditioner_type);
         }
-        check(PCMGSetNumberSmooth(multigrid, smoothing_steps));
-        check(KSPSetUp(this->ksp));
+        check(Petsc::PCMGSetNumberSmooth(multigrid, smoothing_steps));
+        check(Petsc::KSPSetUp(this->ksp));
     } catch (...) {
         this->delete_library_solver();
         throw;

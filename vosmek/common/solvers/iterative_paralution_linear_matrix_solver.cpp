@@ -3,8 +3,7 @@
 #include "common/algebra/paralution_matrix.h"
 #include "common/algebra/paralution_vector.h"
 #include "common/exceptions.h"
-
-#include <petscksp.h>
+#include "common/solvers/petsc_functions.h"
 
 namespace Vosmek::Solvers
 {
@@ -66,18 +65,18 @@ void IterativeParalutionLinearMatrixSolver<Scalar>::build_library_solver(_p_Mat*
 {
     if (this->ksp != nullptr)
         return;
-    check(KSPCreate(PETSC_COMM_SELF, &this->ksp));
+    check(Petsc::KSPCreate(PETSC_COMM_SELF, &this->ksp));
     try {
         this->set_krylov_method(this->ksp, this->iter_solver_type);
         if (preconditioner != nullptr) {
-            check(KSPSetPC(this->ksp, preconditioner->make_library_preconditioner(op)));
+            check(Petsc::KSPSetPC(this->ksp, preconditioner->make_library_preconditioner(op)));
         } else {
             PC none = nullptr;
-            check(KSPGetPC(this->ksp, &none));
-            check(PCSetType(none, PCNONE));
+            check(Petsc::KSPGetPC(this->ksp, &none));
+            check(Petsc::PCSetType(none, PCNONE));
         }
-        check(KSPSetOperators(this->ksp, op, op));
-        check(KSPSetUp(this->ksp));
+        check(Petsc::KSPSetOperators(this->ksp, op, op));
+        check(Petsc::KSPSetUp(this->ksp));
     } catch (...) {
         this->delete_library_solver();
         throw;

@@ -1,8 +1,7 @@
 #include "common/solvers/paralution_precond.h"
 
 #include "common/exceptions.h"
-
-#include <petscksp.h>
+#include "common/solvers/petsc_functions.h"
 
 namespace Vosmek::Preconditioners
 {
@@ -11,6 +10,7 @@ namespace
 {
 
 using Solvers::PetscPlatform;
+namespace Petsc = Solvers::Petsc;
 
 bool known_type(int type)
 {
@@ -35,7 +35,7 @@ void check(PetscErrorCode code)
 
 void set_option(const std::string& prefix, const char* name, const char* value)
 {
-    check(PetscOptionsSetValue(nullptr, ("-" + prefix + name).c_str(), value));
+    check(Petsc::PetscOptionsSetValue(nullptr, ("-" + prefix + name).c_str(), value));
 }
 
 void configure_chebyshev(PC pc, Mat op)
@@ -45,36 +45,37 @@ void configure_chebyshev(PC pc, Mat op)
         "iteration of degree 3 on the spectrum [lambda_max / 7, lambda_max].");
     // The largest absolute row sum bounds every eigenvalue (Gershgorin).
     PetscReal lambda_max = 0;
-    check(MatNorm(op, NORM_INFINITY, &lambda_max));
+    check(Petsc::MatNorm(op, NORM_INFINITY, &lambda_max));
     if (lambda_max <= 0)
         lambda_max = 1;
-    check(PCSetType(pc, PCKSP));
+    check(Petsc::PCSetType(pc, PCKSP));
     KSP inner = nullptr;
-    check(PCKSPGetKSP(pc, &inner));
-    check(KSPSetType(inner, KSPCHEBYSHEV));
-    check(KSPChebyshevSetEigenvalues(inner, lambda_max, lambda_max / chebyshev_spectrum_ratio));
+    check(Petsc::PCKSPGetKSP(pc, &inner));
+    check(Petsc::KSPSetType(inner, KSPCHEBYSHEV));
+    check(Petsc::KSPChebyshevSetEigenvalues(inner, lambda_max,
+                                            lambda_max / chebyshev_spectrum_ratio));
     PC none = nullptr;
-    check(KSPGetPC(inner, &none));
-    check(PCSetType(none, PCNONE));
-    check(KSPSetNormType(inner, KSP_NORM_NONE));
-    check(KSPSetConvergenceTest(inner, KSPConvergedSkip, nullptr, nullptr));
-    check(KSPSetTolerances(inner, 0, 0, PETSC_DEFAULT, chebyshev_degree));
+    check(Petsc::KSPGetPC(inner, &none));
+    check(Petsc::PCSetType(none, PCNONE));
+    check(Petsc::KSPSetNormType(inner, KSP_NORM_NONE));
+    check(Petsc::KSPSetConvergenceTest(inner, Petsc::KSPConvergedSkip, nullptr, nullptr));
+    check(Petsc::KSPSetTolerances(inner, 0, 0, PETSC_DEFAULT, chebyshev_degree));
 }
 
 void configure_saddle_point(PC pc, bool with_setup)
 {
     const std::string prefix = with_setup ? saddle_point_prefix : plain_saddle_point_prefix;
-    check(PCSetType(pc, PCFIELDSPLIT));
-    check(PCSetOptionsPrefix(pc, prefix.c_str()));
-    check(PCFieldSplitSetDetectSaddlePoint(pc, PETSC_TRUE));
+    check(Petsc::PCSetType(pc, PCFIELDSPLIT));
+    check(Petsc::PCSetOptionsPrefix(pc, prefix.c_str()));
+    check(Petsc::PCFieldSplitSetDetectSaddlePoint(pc, PETSC_TRUE));
     if (with_setup) {
         PetscPlatform::note_substitute(
             "PETSc: the diagonal Jacobi saddle-point preconditioner is a block-diagonal Schur "
             "complement split with hypre ParaSails approximate inverses (factored for the "
             "first block).");
-        check(PCFieldSplitSetType(pc, PC_COMPOSITE_SCHUR));
-        check(PCFieldSplitSetSchurFactType(pc, PC_FIELDSPLIT_SCHUR_FACT_DIAG));
-        check(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_SELFP, nullptr));
+        check(Petsc::PCFieldSplitSetType(pc, PC_COMPOSITE_SCHUR));
+        check(Petsc::PCFieldSplitSetSchurFactType(pc, PC_FIELDSPLIT_SCHUR_FACT_DIAG));
+        check(Petsc::PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_SELFP, nullptr));
         for (const char* block : {"fieldsplit_0_", "fieldsplit_1_"}) {
             const std::string sub = prefix + block;
             set_option(sub, "ksp_type", "preonly");
@@ -84,7 +85,7 @@ void configure_saddle_point(PC pc, bool with_setup)
         set_option(prefix + "fieldsplit_0_", "pc_hypre_parasails_sym", "SPD");
         set_option(prefix + "fieldsplit_1_", "pc_hypre_parasails_sym", "nonsymmetric");
     }
-    check(PCSetFromOptions(pc));
+    check(Petsc::PCSetFromOptions(pc));
 }
 
 } // namespace
@@ -105,7 +106,7 @@ template <typename Scalar> ParalutionPrecond<Scalar>::~ParalutionPrecond()
 template <typename Scalar> void ParalutionPrecond<Scalar>::release_petsc_objects()
 {
     if (pc != nullptr)
-        PCDestroy(&pc);
+        Petsc::PCDestroy(&pc);
     pc = nullptr;
 }
 
@@ -113,8 +114,8 @@ template <typename Scalar> _p_PC* ParalutionPrecond<Scalar>::make_library_precon
 {
     release_petsc_objects();
     PetscPlatform::ensure_started();
-    check(PCCreate(PETSC_COMM_SELF, &pc));
-    check(PCSetOperators(pc, op, op));
+    check(Petsc::PCCreate(PETSC_COMM_SELF, &pc));
+    check(Petsc::PCSetOperators(pc, op, op));
     configure(pc, op, type, true);
     return pc;
 }
@@ -125,7 +126,7 @@ template <typename Scalar> void ParalutionPrecond<Scalar>::configure_smoother(_p
         throw Exceptions::Exception(
             "A wrong preconditioner type passed to ParalutionPrecond constructor.");
     Mat op = nullptr;
-    check(PCGetOperators(pc, &op, nullptr));
+    check(Petsc::PCGetOperators(pc, &op, nullptr));
     configure(pc, op, static_cast<PreconditionerType>(type), false);
 }
 
@@ -135,28 +136,28 @@ void ParalutionPrecond<Scalar>::configure(_p_PC* pc, _p_Mat* op, PreconditionerT
 {
     switch (type) {
     case Jacobi:
-        check(PCSetType(pc, PCJACOBI));
+        check(Petsc::PCSetType(pc, PCJACOBI));
         break;
     case MultiColoredSGS:
         PetscPlatform::note_substitute("PETSc: multi-coloured symmetric Gauss-Seidel is "
                                        "symmetric SOR with factor 1 in natural order.");
-        check(PCSetType(pc, PCSOR));
-        check(PCSORSetSymmetric(pc, SOR_SYMMETRIC_SWEEP));
-        check(PCSORSetOmega(pc, 1.0));
+        check(Petsc::PCSetType(pc, PCSOR));
+        check(Petsc::PCSORSetSymmetric(pc, SOR_SYMMETRIC_SWEEP));
+        check(Petsc::PCSORSetOmega(pc, 1.0));
         break;
     case ILU:
-        check(PCSetType(pc, PCILU));
-        check(PCFactorSetLevels(pc, 0));
+        check(Petsc::PCSetType(pc, PCILU));
+        check(Petsc::PCFactorSetLevels(pc, 0));
         break;
     case MultiColoredILU:
         PetscPlatform::note_substitute(
             "PETSc: multi-coloured ILU is ILU without fill in natural order.");
-        check(PCSetType(pc, PCILU));
-        check(PCFactorSetLevels(pc, 0));
+        check(Petsc::PCSetType(pc, PCILU));
+        check(Petsc::PCFactorSetLevels(pc, 0));
         break;
     case IC:
-        check(PCSetType(pc, PCICC));
-        check(PCFactorSetLevels(pc, 0));
+        check(Petsc::PCSetType(pc, PCICC));
+        check(Petsc::PCFactorSetLevels(pc, 0));
         break;
     case AIChebyshev:
         configure_chebyshev(pc, op);
@@ -164,8 +165,8 @@ void ParalutionPrecond<Scalar>::configure(_p_PC* pc, _p_Mat* op, PreconditionerT
     case MultiElimination:
         PetscPlatform::note_substitute(
             "PETSc: multi-elimination ILU is ILU with two levels of fill.");
-        check(PCSetType(pc, PCILU));
-        check(PCFactorSetLevels(pc, with_setup ? multi_elimination_fill_levels : 0));
+        check(Petsc::PCSetType(pc, PCILU));
+        check(Petsc::PCFactorSetLevels(pc, with_setup ? multi_elimination_fill_levels : 0));
         break;
     case SaddlePoint:
         configure_saddle_point(pc, with_setup);

@@ -4,16 +4,11 @@
 #include "common/exceptions.h"
 #include "common/mixins.h"
 #include "common/solvers/mpi_session.h"
+#include "common/solvers/petsc_functions.h"
 
 #include <cstdlib>
 #include <mutex>
-#include <petscmat.h>
-#include <petscsys.h>
 #include <set>
-
-// The constructor of the Schur complement matrix type. PETSc's solver package registers it once
-// per process, not once per initialization; its declaration is not in PETSc's public headers.
-extern "C" PetscErrorCode MatCreate_SchurComplement(Mat);
 
 namespace Vosmek::Solvers
 {
@@ -60,19 +55,21 @@ void stop_at_exit()
 void initialize_locked(PlatformState& platform)
 {
     MpiSession::ensure_initialized();
+    Petsc::load_library();
     // The engine handles failures itself: no signal handlers of PETSc's own in the process, and
     // no option files picked up from the working or home directory.
-    PetscOptionsSetValue(nullptr, "-no_signal_handler", nullptr);
-    PetscOptionsSetValue(nullptr, "-skip_petscrc", nullptr);
-    if (PetscInitializeNoArguments() != 0)
+    Petsc::PetscOptionsSetValue(nullptr, "-no_signal_handler", nullptr);
+    Petsc::PetscOptionsSetValue(nullptr, "-skip_petscrc", nullptr);
+    if (Petsc::PetscInitializeNoArguments() != 0)
         throw Exceptions::Exception("PETSc could not be initialized.");
     // Failures come back as codes with their message kept for the exception; PETSc prints none.
-    PetscPushErrorHandler(&remember_error, nullptr);
+    Petsc::PetscPushErrorHandler(&remember_error, nullptr);
     // After a restart the matrix types of the solver package are gone while the package thinks
     // them registered, and the field-split preconditioner of saddle-point systems fails with
-    // "Unknown Mat type given: schurcomplement". A second registration replaces the first.
-    if (MatRegister(MATSCHURCOMPLEMENT, &MatCreate_SchurComplement) != 0) {
-        PetscFinalize();
+    // "Unknown Mat type given: schurcomplement" (the package registers it once per process, not
+    // once per initialization). A second registration replaces the first.
+    if (Petsc::MatRegister(MATSCHURCOMPLEMENT, Petsc::MatCreate_SchurComplement) != 0) {
+        Petsc::PetscFinalize();
         throw Exceptions::Exception("PETSc could not be initialized.");
     }
     platform.running = true;
@@ -90,7 +87,7 @@ void finalize_locked(PlatformState& platform)
         return;
     for (PetscPlatform::Client* client : platform.clients)
         client->release_petsc_objects();
-    PetscFinalize();
+    Petsc::PetscFinalize();
     platform.running = false;
 }
 
@@ -186,7 +183,7 @@ void PetscPlatform::check(int error_code, const char* what)
     last_error_message.clear();
     if (message.empty()) {
         const char* text = nullptr;
-        PetscErrorMessage(error_code, &text, nullptr);
+        Petsc::PetscErrorMessage(error_code, &text, nullptr);
         message = text != nullptr ? text : "unknown error";
     }
     throw Exceptions::LinearMatrixSolverException("PETSc %s: %s", what, message.c_str());
