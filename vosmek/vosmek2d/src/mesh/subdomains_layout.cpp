@@ -6,10 +6,41 @@
 #include "mesh/mesh_util.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Vosmek::Vosmek2D
 {
+
+namespace
+{
+
+/// A point as the key of a hash table: equal coordinates (0 and -0 alike) give equal keys.
+struct PointHash {
+    std::size_t operator()(const std::pair<double, double>& p) const
+    {
+        return std::hash<std::uint64_t>()(bits(p.first) * 0x9e3779b97f4a7c15ULL ^ bits(p.second));
+    }
+    static std::uint64_t bits(double x)
+    {
+        // Adding 0 turns -0 into +0, which compares equal to it.
+        const double normal = x + 0.0;
+        std::uint64_t b;
+        std::memcpy(&b, &normal, sizeof b);
+        return b;
+    }
+};
+
+/// The key of the edge between two vertex numbers, whichever way it runs.
+std::uint64_t edge_key(int a, int b)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
+           static_cast<std::uint32_t>(std::max(a, b));
+}
+
+} // namespace
 
 SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
 {
@@ -23,16 +54,18 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
         base_elements = std::max(base_elements, mesh->get_num_base_elements());
     std::vector<char> element_collected(base_elements, 0);
 
-    std::map<std::pair<double, double>, int> points;
-    std::map<std::pair<int, int>, int> edge_numbers;
-    std::map<std::pair<int, int>, bool> curve_collected;
+    // Hash tables: a mesh of 1e5 elements looks up its vertices and edges a million times.
+    std::unordered_map<std::pair<double, double>, int, PointHash> points;
+    std::unordered_map<std::uint64_t, int> edge_numbers;
+    std::unordered_set<std::uint64_t> curve_collected;
 
     for (const MeshSharedPtr& mesh : meshes) {
         const bool all = mesh->get_num_used_base_elements() == mesh->get_num_base_elements();
         Subdomain subdomain;
 
         // Vertices: a point met before keeps its number.
-        std::map<int, int> number_of_node;
+        points.reserve(points.size() + mesh->ntopvert);
+        std::vector<int> number_of_node(std::max(mesh->ntopvert, 0), -1);
         for (int k = 0; k < mesh->ntopvert; ++k) {
             const Node* node = mesh->get_node(k);
             const auto key = std::make_pair(node->x, node->y);
@@ -82,10 +115,10 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
                     }
                     const int a = vertex(e, j);
                     const int b = vertex(e, e->next_vert(j));
-                    const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                    auto found = edge_numbers.find(key);
+                    auto found = edge_numbers.find(edge_key(a, b));
                     if (found == edge_numbers.end()) {
-                        found = edge_numbers.emplace(key, static_cast<int>(edges.size())).first;
+                        found = edge_numbers.emplace(edge_key(a, b), static_cast<int>(edges.size()))
+                                    .first;
                         edges.push_back(Edge{
                             a, b,
                             mesh->boundary_markers_conversion.get_user_marker(en->marker).marker});
@@ -96,6 +129,7 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
             }
             return other_kind_met;
         };
+        edge_numbers.reserve(edge_numbers.size() + 2 * std::size_t(mesh->get_num_base_elements()));
         subdomain.has_inner_edges = edge_pass(true, subdomain.boundary_edges);
         if (subdomain.has_inner_edges)
             edge_pass(false, subdomain.inner_edges);
@@ -111,11 +145,9 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
                     continue;
                 const int a = vertex(e, j);
                 const int b = vertex(e, e->next_vert(j));
-                const auto key = std::make_pair(std::min(a, b), std::max(a, b));
-                if (curve_collected.count(key))
+                if (!curve_collected.insert(edge_key(a, b)).second)
                     continue;
                 curves.push_back(EdgeCurve{a, b, curve});
-                curve_collected[key] = true;
             }
         }
 
