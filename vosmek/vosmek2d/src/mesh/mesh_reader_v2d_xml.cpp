@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xsd/cxx/tree/serialization/decimal.hxx>
 
 namespace Vosmek::Vosmek2D
 {
@@ -623,111 +625,231 @@ void MeshReaderV2DXML::build_subdomain_mesh(XMLSubdomains::domain& document, uns
     apply_optional_refinements(sub.refinements(), *mesh);
 }
 
-void MeshReaderV2DXML::save_arc(int v1, int v2, const Arc* arc, XMLMesh::curves_type& curves) const
+namespace
 {
-    curves.arc().push_back(XMLMesh::arc(v1, v2, arc->angle));
+
+/// The text of a mesh document, written element by element in the layout the XML runtime's
+/// serializer gives a document tree (two spaces per level, attributes in name order, empty
+/// elements closed at once), without building the tree: a mesh of 1e5 elements took seconds
+/// that way.
+class DocumentText
+{
+public:
+    /// Opens an element with its attributes; `attributes` is its text after the name, each
+    /// attribute led by a space.
+    void open(int level, const char* name, const std::string& attributes = std::string())
+    {
+        indent(level);
+        text += '<';
+        text += name;
+        text += attributes;
+        text += ">\n";
+    }
+    void close(int level, const char* name)
+    {
+        indent(level);
+        text += "</";
+        text += name;
+        text += ">\n";
+    }
+    /// An element without content.
+    void empty(int level, const char* name, const std::string& attributes = std::string())
+    {
+        indent(level);
+        text += '<';
+        text += name;
+        text += attributes;
+        text += "/>\n";
+    }
+    /// An element holding a list of integers, one "i" element each.
+    void integers(int level, const char* name, const std::vector<int>& values)
+    {
+        if (values.empty()) {
+            empty(level, name);
+            return;
+        }
+        open(level, name);
+        for (int value : values) {
+            indent(level + 1);
+            text += "<i>";
+            text += std::to_string(value);
+            text += "</i>\n";
+        }
+        close(level, name);
+    }
+
+    std::string text;
+
+private:
+    void indent(int level) { text.append(std::size_t(2 * level), ' '); }
+};
+
+/// ` name="value"` with the value escaped as in an attribute.
+std::string attribute(const char* name, const std::string& value)
+{
+    std::string result = " ";
+    result += name;
+    result += "=\"";
+    for (const char c : value) {
+        switch (c) {
+        case '&':
+            result += "&amp;";
+            break;
+        case '<':
+            result += "&lt;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '"':
+            result += "&quot;";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char reference[8];
+                std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
+                result += reference;
+            } else {
+                result += c;
+            }
+        }
+    }
+    result += '"';
+    return result;
 }
 
-void MeshReaderV2DXML::save_nurbs(int v1, int v2, const Nurbs* nurbs,
-                                  XMLMesh::curves_type& curves) const
+std::string attribute(const char* name, long long value)
 {
-    XMLMesh::NURBS entry(v1, v2, nurbs->degree);
+    return attribute(name, std::to_string(value));
+}
+
+/// A decimal attribute as the schema type writes it: fixed notation with the digits of a
+/// double, trailing zeros dropped.
+std::string decimal_attribute(const char* name, double value)
+{
+    return attribute(name,
+                     xsd::cxx::tree::bits::insert<char>(xsd::cxx::tree::as_decimal<double>(value)));
+}
+
+void write_curve(DocumentText& document, const SubdomainsLayout::EdgeCurve& c)
+{
+    if (c.curve->kind != Curve::nurbs_kind) {
+        const auto* arc = static_cast<const Arc*>(c.curve);
+        document.empty(2, "arc",
+                       decimal_attribute("angle", arc->angle) + attribute("v1", c.v1) +
+                           attribute("v2", c.v2));
+        return;
+    }
+    const auto* nurbs = static_cast<const Nurbs*>(c.curve);
+    const std::string attributes =
+        attribute("deg", nurbs->degree) + attribute("v1", c.v1) + attribute("v2", c.v2);
+    // Only the inner control points; the end points are the edge's vertices. The first and last
+    // degree + 1 knots are the zeros and ones the loader adds back.
+    const int first_knot = nurbs->degree + 1;
+    const int last_knot = nurbs->knot_count - nurbs->degree - 1;
+    if (nurbs->control_point_count <= 2 && first_knot >= last_knot) {
+        document.empty(2, "NURBS", attributes);
+        return;
+    }
+    document.open(2, "NURBS", attributes);
     for (int k = 1; k + 1 < nurbs->control_point_count; ++k) {
         const auto& p = nurbs->control_points[k];
-        entry.inner_point().push_back(XMLMesh::inner_point(p[0], p[1], p[2]));
+        document.empty(3, "inner_point",
+                       decimal_attribute("weight", p[2]) + decimal_attribute("x", p[0]) +
+                           decimal_attribute("y", p[1]));
     }
-    // The first and last degree + 1 knots are the zeros and ones the loader adds back.
-    for (int k = nurbs->degree + 1; k < nurbs->knot_count - nurbs->degree - 1; ++k)
-        entry.knot().push_back(XMLMesh::knot(nurbs->knots[k]));
-    curves.NURBS().push_back(entry);
+    for (int k = first_knot; k < last_knot; ++k)
+        document.empty(3, "knot", decimal_attribute("value", nurbs->knots[k]));
+    document.close(2, "NURBS");
 }
+
+} // namespace
 
 void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> meshes)
 {
     if (filename == nullptr)
         throw Exceptions::NullException(0);
     const SubdomainsLayout layout(meshes);
+    const std::string schemas = Api2DTable.get_text_param_value(XmlSchemasDirectory);
 
-    XMLMesh::vertices_type vertices;
+    DocumentText document;
+    document.text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n";
+    document.open(0, "domain:domain",
+                  attribute("xmlns:domain", "XMLSubdomains") + attribute("xmlns:mesh", "XMLMesh") +
+                      attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance") +
+                      attribute("xsi:schemaLocation", "XMLSubdomains " + schemas +
+                                                          "/subdomains_v2d_xml.xsd XMLMesh " +
+                                                          schemas + "/mesh_v2d_xml.xsd"));
+
+    document.open(1, "vertices");
     for (size_t k = 0; k < layout.vertices.size(); ++k) {
         const SubdomainsLayout::Vertex& v = layout.vertices[k];
-        vertices.v().push_back(XMLMesh::v(MeshFileHelpers::format_coordinate(v.x),
-                                          MeshFileHelpers::format_coordinate(v.y),
-                                          static_cast<int>(k)));
+        document.empty(2, "v",
+                       attribute("i", static_cast<long long>(k)) +
+                           attribute("x", MeshFileHelpers::format_coordinate(v.x)) +
+                           attribute("y", MeshFileHelpers::format_coordinate(v.y)));
     }
+    document.close(1, "vertices");
 
-    XMLSubdomains::elements_type elements;
+    document.open(1, "elements");
     for (const SubdomainsLayout::BaseElement& e : layout.elements) {
-        if (e.triangle)
-            elements.el().push_back(
-                std::make_unique<XMLSubdomains::t_t>(e.v[0], e.v[1], e.v[2], e.marker, e.id));
-        else
-            elements.el().push_back(std::make_unique<XMLSubdomains::q_t>(e.v[0], e.v[1], e.v[2],
-                                                                         e.marker, e.id, e.v[3]));
+        std::string attributes = attribute("i", e.id) + attribute("m", e.marker) +
+                                 attribute("v1", e.v[0]) + attribute("v2", e.v[1]) +
+                                 attribute("v3", e.v[2]);
+        if (!e.triangle)
+            attributes += attribute("v4", e.v[3]);
+        document.empty(2, e.triangle ? "domain:t" : "domain:q", attributes);
     }
+    document.close(1, "elements");
 
-    XMLSubdomains::edges_type edges;
+    document.open(1, "edges");
     for (size_t k = 0; k < layout.edges.size(); ++k) {
         const SubdomainsLayout::Edge& ed = layout.edges[k];
-        edges.ed().push_back(XMLSubdomains::ed(ed.v1, ed.v2, ed.marker, static_cast<int>(k)));
+        document.empty(2, "ed",
+                       attribute("i", static_cast<long long>(k)) + attribute("m", ed.marker) +
+                           attribute("v1", ed.v1) + attribute("v2", ed.v2));
     }
+    document.close(1, "edges");
 
-    XMLMesh::curves_type curves;
-    for (const SubdomainsLayout::EdgeCurve& c : layout.curves) {
-        if (c.curve->kind == Curve::nurbs_kind)
-            save_nurbs(c.v1, c.v2, static_cast<const Nurbs*>(c.curve), curves);
-        else
-            save_arc(c.v1, c.v2, static_cast<const Arc*>(c.curve), curves);
+    // Arcs first, then NURBS curves, as the schema orders them.
+    if (layout.curves.empty()) {
+        document.empty(1, "curves");
+    } else {
+        document.open(1, "curves");
+        for (const bool nurbs : {false, true})
+            for (const SubdomainsLayout::EdgeCurve& c : layout.curves)
+                if ((c.curve->kind == Curve::nurbs_kind) == nurbs)
+                    write_curve(document, c);
+        document.close(1, "curves");
     }
 
     // A mesh that uses every base element lists nothing; the others name what they hold.
-    XMLSubdomains::subdomains subdomains;
+    document.open(1, "subdomains");
     for (const SubdomainsLayout::Subdomain& sub : layout.subdomains) {
-        XMLSubdomains::subdomain subdomain("A subdomain");
-        XMLSubdomains::vertices vertex_list;
-        vertex_list.i().assign(sub.vertices.begin(), sub.vertices.end());
-        subdomain.vertices(vertex_list);
-        XMLSubdomains::elements element_list;
-        element_list.i().assign(sub.elements.begin(), sub.elements.end());
-        subdomain.elements(element_list);
-        XMLSubdomains::boundary_edges boundary_list;
-        boundary_list.i().assign(sub.boundary_edges.begin(), sub.boundary_edges.end());
-        subdomain.boundary_edges(boundary_list);
-        if (sub.has_inner_edges) {
-            XMLSubdomains::inner_edges inner_list;
-            inner_list.i().assign(sub.inner_edges.begin(), sub.inner_edges.end());
-            subdomain.inner_edges(inner_list);
+        document.open(2, "subdomain", attribute("name", "A subdomain"));
+        document.integers(3, "vertices", sub.vertices);
+        document.integers(3, "elements", sub.elements);
+        document.integers(3, "boundary_edges", sub.boundary_edges);
+        if (sub.has_inner_edges)
+            document.integers(3, "inner_edges", sub.inner_edges);
+        if (sub.refinements.empty()) {
+            document.empty(3, "refinements");
+        } else {
+            document.open(3, "refinements");
+            for (const auto& [id, code] : sub.refinements)
+                document.empty(4, "ref",
+                               attribute("element_id", id) + attribute("refinement_type", code));
+            document.close(3, "refinements");
         }
-        XMLMesh::refinements_type refinements;
-        for (const auto& [id, code] : sub.refinements)
-            refinements.ref().push_back(XMLMesh::ref(id, code));
-        subdomain.refinements(refinements);
-        subdomains.subdomain().push_back(subdomain);
+        document.close(2, "subdomain");
     }
+    document.close(1, "subdomains");
+    document.close(0, "domain:domain");
 
-    XMLSubdomains::domain domain(vertices, elements, edges, subdomains);
-    domain.curves(curves);
-
-    const std::string schemas = Api2DTable.get_text_param_value(XmlSchemasDirectory);
-    xml_schema::namespace_infomap namespaces;
-    namespaces["mesh"].name = "XMLMesh";
-    namespaces["mesh"].schema = schemas + "/mesh_v2d_xml.xsd";
-    namespaces["domain"].name = "XMLSubdomains";
-    namespaces["domain"].schema = schemas + "/subdomains_v2d_xml.xsd";
-
-    std::ofstream out(filename, std::ios::out | std::ios::trunc);
+    std::ofstream out(filename, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out)
         throw Exceptions::IOException(Exceptions::IOException::DirectionWrite, filename);
-    {
-        // The runtime's serialization failure passes to the caller as it is; an exception of
-        // the XML library itself is reported while the platform can still describe it.
-        XmlPlatformUse platform;
-        try {
-            XMLSubdomains::domain_(out, domain, namespaces, "UTF-8");
-        } catch (const xercesc::DOMException& e) {
-            throw Exceptions::Exception("%s", xml_text(e.getMessage()).c_str());
-        }
-    }
+    out.write(document.text.data(), static_cast<std::streamsize>(document.text.size()));
     out.close();
     if (!out)
         throw Exceptions::IOException(Exceptions::IOException::DirectionWrite, filename);

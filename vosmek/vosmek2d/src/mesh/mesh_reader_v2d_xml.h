@@ -13,7 +13,6 @@
 namespace Vosmek::Vosmek2D
 {
 
-class Arc;
 class Node;
 class Nurbs;
 
@@ -57,13 +56,7 @@ public:
     /// refinements that produced it. Coordinates are written so that they read back exactly.
     /// @throws Exceptions::NullException (parameter 2) for a null mesh in the list
     /// @throws Exceptions::IOException (write) when the file cannot be opened or written
-    /// @throws xml_schema::serialization when the XML runtime fails to write the document
     void save(const char* filename, std::vector<MeshSharedPtr> meshes);
-
-    /// Appends an `arc` over the vertices v1, v2 with the arc's angle to the curves.
-    void save_arc(int v1, int v2, const Arc* arc, XMLMesh::curves_type& curves) const;
-    /// Appends a `NURBS` over v1, v2: its inner control points and its inner knots.
-    void save_nurbs(int v1, int v2, const Nurbs* nurbs, XMLMesh::curves_type& curves) const;
 
     /// The NURBS entry `index` of the curves as a curve over the edge p1-p2 of `mesh`, whose edge
     /// node is stored in `edge`. With `skip_missing`, a missing edge gives no curve.
