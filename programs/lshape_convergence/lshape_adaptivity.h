@@ -181,13 +181,17 @@ public:
     }
 
     /// Solves on `space` into a new solution.
-    MeshFunctionSharedPtr<double> solve(const SpaceSharedPtr<double>& space)
+    /// @param store the condensed element systems of the solve before on a similar mesh, which
+    ///        the elements that have not changed since take (null: every element is assembled)
+    MeshFunctionSharedPtr<double> solve(const SpaceSharedPtr<double>& space,
+                                        CondensedElementStore<double>* store = nullptr)
     {
         DiscreteProblem<double> dp(&wf, space);
         dp.set_linear(true, true);
         // The bubbles of high orders are most of the DOFs: condensed out element by element, they
         // leave a much smaller system to factorize.
         dp.set_static_condensation(true);
+        dp.set_condensed_element_store(store);
         Algebra::CSCMatrix<double> matrix;
         Algebra::SimpleVector<double> rhs;
         dp.assemble(nullptr, &matrix, &rhs);
@@ -262,6 +266,9 @@ inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, do
     const auto start = std::chrono::steady_clock::now();
     Problem problem;
     auto space = std::make_shared<H1Space<double>>(problem.mesh, &problem.bcs, p_init);
+    // Adaptation changes a few elements per step: the others keep their element systems, on the
+    // reference mesh as on the coarse one.
+    CondensedElementStore<double> fine_store, coarse_store;
     std::vector<Step> history;
     for (int step = 0; step < max_steps; step++) {
         MeshSharedPtr ref_mesh = Mesh::ReferenceMeshCreator(problem.mesh).create_ref_mesh();
@@ -269,8 +276,8 @@ inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, do
             Space<double>::ReferenceSpaceCreator(space, ref_mesh, 1).create_ref_space();
         if (ref_space->get_num_dofs() > max_dofs)
             break;
-        MeshFunctionSharedPtr<double> fine = problem.solve(ref_space);
-        MeshFunctionSharedPtr<double> coarse = problem.solve(space);
+        MeshFunctionSharedPtr<double> fine = problem.solve(ref_space, &fine_store);
+        MeshFunctionSharedPtr<double> coarse = problem.solve(space, &coarse_store);
 
         DefaultErrorCalculator<double, NormH1> estimator(ErrorRelativeToComponentNorm, 1);
         estimator.calculate_errors(coarse, fine, true);

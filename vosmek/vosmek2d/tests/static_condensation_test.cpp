@@ -6,6 +6,7 @@
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "discrete_problem/discrete_problem.h"
 #include "exception_message.h"
+#include "function/zero_solution.h"
 #include "space/space_h1.h"
 #include "thread_count.h"
 #include "weakform/weakform.h"
@@ -95,7 +96,8 @@ struct Problem {
     }
 
     /// The coefficients of all DOFs.
-    std::vector<double> solve(bool condensed, int threads)
+    std::vector<double> solve(bool condensed, int threads,
+                              CondensedElementStore<double>* store = nullptr)
     {
         Testing::ScopedThreadCount count(threads);
         DiscreteProblem<double> dp;
@@ -103,6 +105,7 @@ struct Problem {
         dp.set_weak_formulation(&wf);
         dp.set_linear(true, true);
         dp.set_static_condensation(condensed);
+        dp.set_condensed_element_store(store);
         CSCMatrix<double> matrix;
         SimpleVector<double> rhs;
         dp.assemble(nullptr, &matrix, &rhs);
@@ -160,6 +163,65 @@ INSTANTIATE_TEST_SUITE_P(
                       // Quadrilaterals of order 1 have no bubbles: nothing is condensed.
                       Case{"NoBubbles", false, 1, false, false, 1, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Elements whose systems did not change since the last assembly take their condensed blocks from
+// the store; the solution is the same to the last bit as without the store, before and after a
+// refinement that changes some elements and renumbers every DOF.
+TEST(StaticCondensation, KeptElementSystemsGiveTheSameSolution)
+{
+    for (int threads : {1, 4}) {
+        Problem problem(Case{"", false, 4, true, true, threads});
+        // Several threads add into the matrix in any order: their sums agree to round-off.
+        auto expect_same = [&](const std::vector<double>& kept, const std::vector<double>& whole) {
+            ASSERT_EQ(kept.size(), whole.size());
+            if (threads == 1)
+                EXPECT_EQ(kept, whole);
+            else
+                for (std::size_t k = 0; k < whole.size(); k++)
+                    EXPECT_NEAR(kept[k], whole[k], 1e-12 * (1 + std::fabs(whole[k]))) << k;
+        };
+        CondensedElementStore<double> store;
+        expect_same(problem.solve(true, threads, &store), problem.solve(true, threads));
+        EXPECT_EQ(store.get_reused(), 0u);
+        expect_same(problem.solve(true, threads, &store), problem.solve(true, threads));
+        const std::size_t elements = store.get_count();
+        EXPECT_EQ(store.get_reused(), elements);
+
+        // A son of the refined element refined again: only its sons are new, the neighbours'
+        // lists hold the same functions (the small side of a hanging node is constrained).
+        problem.mesh->refine_element_id(problem.mesh->get_element(0)->sons[2]->id, 0);
+        for (int k = 0; k < 2; k++)
+            problem.spaces[k]->set_uniform_order(4 + k);
+        Space<double>::assign_dofs(problem.spaces);
+        expect_same(problem.solve(true, threads, &store), problem.solve(true, threads));
+        EXPECT_EQ(store.get_count(), elements + 3);
+        EXPECT_EQ(store.get_reused(), elements - 1);
+
+        // A lower order on one element lowers the order of its edges: the neighbours that share
+        // them have other systems too.
+        problem.spaces[0]->set_element_order(problem.mesh->get_element(4)->id, 2);
+        Space<double>::assign_dofs(problem.spaces);
+        expect_same(problem.solve(true, threads, &store), problem.solve(true, threads));
+        EXPECT_LT(store.get_reused(), store.get_count() - 1);
+        EXPECT_GT(store.get_reused(), 0u);
+    }
+}
+
+// Forms that read an external function may give another system on the same element: the store
+// is left alone.
+TEST(StaticCondensation, StoreIsNotUsedWithExternalFunctions)
+{
+    Case c{"", false, 3, false, false, 1};
+    Problem problem(c);
+    CondensedElementStore<double> store;
+    problem.solve(true, 1, &store);
+    ASSERT_GT(store.get_count(), 0u);
+    auto field = std::make_shared<ZeroSolution<double>>(problem.mesh);
+    problem.wf.set_ext(field);
+    CondensedElementStore<double> unused;
+    problem.solve(true, 1, &unused);
+    EXPECT_EQ(unused.get_count(), 0u);
+}
 
 TEST(StaticCondensation, MisuseIsReported)
 {

@@ -222,8 +222,12 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         condensed_assembly = false;
         condensation->reset(states.size(), spaces);
     }
+    CondensedElementStore<Scalar>* used_store =
+        condensing && store != nullptr && forms_depend_on_elements_only() ? store : nullptr;
+    if (used_store != nullptr)
+        used_store->begin(states.size(), this->wf);
     for (auto& assembler : thread_assemblers)
-        assembler->set_condensation(condensing ? condensation.get() : nullptr);
+        assembler->set_condensation(condensing ? condensation.get() : nullptr, used_store);
 
     const int thread_count = static_cast<int>(thread_assemblers.size());
     // Several threads zero a compressed matrix together, each its own slice, before they add.
@@ -265,9 +269,26 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     // The marks of the inner-edge assembly must not survive a failed assembly either.
     if (failed || !marks_by_state)
         clear_element_marks();
+    if (used_store != nullptr) {
+        if (failed)
+            used_store->abandon();
+        else
+            used_store->end();
+    }
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
     condensed_assembly = condensing;
+}
+
+template <typename Scalar> bool DiscreteProblem<Scalar>::forms_depend_on_elements_only() const
+{
+    if (nonlinear || this->rk_mode || !this->wf->get_ext().empty() ||
+        !this->wf->get_u_ext_fn().empty())
+        return false;
+    for (const Form<Scalar>* form : this->wf->get_forms())
+        if (!form->ext.empty() || !form->u_ext_fn.empty())
+            return false;
+    return true;
 }
 
 template <typename Scalar>

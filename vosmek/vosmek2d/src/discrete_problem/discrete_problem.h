@@ -111,6 +111,13 @@ public:
     /// @throws Exceptions::Exception "No condensed system has been assembled." before one
     void complete_condensed_solution(const Scalar* reduced, Scalar* full) const;
 
+    /// With static condensation, the condensed element systems of each assembly are kept in
+    /// `store` (borrowed; null: none), and an element whose system the store holds from the
+    /// assembly before takes it instead of evaluating its forms again (see
+    /// CondensedElementStore for what the forms must then satisfy). Linear assemblies without
+    /// external functions only; other assemblies leave the store alone.
+    void set_condensed_element_store(CondensedElementStore<Scalar>* store) { this->store = store; }
+
     /// Deletes the thread assemblers (the destructor does).
     virtual void free_thread_assemblers();
 
@@ -140,6 +147,9 @@ private:
     void clear_state_marks(const Traverse::State* state);
     /// Starts loading the spaces' records of the nodes of `e` (null: nothing).
     void prefetch_node_data(const Element* e) const;
+    /// Whether the forms' values on an element depend on its shape functions and geometry only,
+    /// as far as the assembly can tell: linear, no Runge-Kutta stage, no external functions.
+    bool forms_depend_on_elements_only() const;
 
     SpaceList spaces;
     int spaces_size = 0;
@@ -153,6 +163,8 @@ private:
     bool condensed_assembly = false;
     /// The interior parts of the elements of the last condensed assembly; null until condensing.
     std::unique_ptr<StaticCondensation<Scalar>> condensation;
+    /// Condensed element systems kept between assemblies (not owned), or null.
+    CondensedElementStore<Scalar>* store = nullptr;
 
     /// The states of the last assembly, kept while its meshes are unchanged.
     AssemblyStates states;

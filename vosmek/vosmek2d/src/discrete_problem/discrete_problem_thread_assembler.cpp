@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Vosmek::Vosmek2D
 {
@@ -281,6 +283,15 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
 
     order = order_calculator.calculate_order(spaces, refmap_pointers.data(), wf);
 
+    // An element system the store holds needs neither shape values nor geometry.
+    kept_block = nullptr;
+    keyed = store != nullptr && make_element_key(state);
+    if (keyed) {
+        kept_block = store->find(element_key);
+        if (kept_block != nullptr)
+            return;
+    }
+
     for (unsigned int k = 0; k < spaces_size; k++) {
         if (state->e[k] == nullptr)
             continue;
@@ -366,6 +377,56 @@ void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traver
     }
     element_matrix.assign(std::size_t(element_size) * element_size, Scalar(0));
     element_rhs.assign(element_size, Scalar(0));
+}
+
+template <typename Scalar>
+bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::State* state)
+{
+    const Element* e = state->rep;
+    if (e->cm != nullptr)
+        return false;
+    element_key.clear();
+    auto word = [&](long long v) { element_key.push_back(static_cast<std::uint64_t>(v)); };
+    auto real = [&](double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        element_key.push_back(bits);
+    };
+    // Shape index and DOF (a position of the element system, or a negative Dirichlet DOF) share
+    // a word; the coefficient has its own.
+    auto list = [&](const AsmList& al) {
+        word(al.cnt);
+        for (unsigned int p = 0; p < al.cnt; p++) {
+            word(static_cast<long long>(
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(al.idx[p])) << 32 |
+                static_cast<std::uint32_t>(al.dof[p])));
+            real(al.coef[p]);
+        }
+    };
+    word(e->nvert);
+    word(e->marker);
+    word(order);
+    for (unsigned int i = 0; i < e->nvert; i++) {
+        real(e->vn[i]->x);
+        real(e->vn[i]->y);
+    }
+    for (unsigned int k = 0; k < spaces_size; k++)
+        if (state->e[k] == nullptr)
+            word(-1);
+        else
+            list(local_als[k]);
+    for (unsigned char flag : element_interior)
+        word(flag);
+    for (unsigned int edge = 0; edge < e->nvert; edge++) {
+        word(surface_edges[edge]);
+        if (!surface_edges[edge])
+            continue;
+        word(e->en[edge]->marker);
+        for (unsigned int k = 0; k < spaces_size; k++)
+            if (state->e[k] != nullptr)
+                list(local_als_surf[edge][k]);
+    }
+    return true;
 }
 
 template <typename Scalar>
@@ -469,6 +530,14 @@ Func<Scalar>** DiscreteProblemThreadAssembler<Scalar>::form_u_ext_values(const F
 
 template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble_one_state()
 {
+    if (kept_block != nullptr) {
+        condensation->add(state_index, kept_block, element_size, element_dofs.data(),
+                          element_interior.data(), this->current_mat, this->current_rhs,
+                          condensation_scratch);
+        store->keep(state_index, std::move(element_key), std::move(kept_block), true);
+        return;
+    }
+
     WeakForm<Scalar>* wf = wf_clone.get();
     Traverse::State* state = current_state;
     wf->set_active_state(state->e.data());
@@ -524,10 +593,14 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
                                          geometry_surf[edge], jwt_surf[edge]);
     }
 
-    if (condensation != nullptr)
-        condensation->condense(state_index, element_size, element_matrix.data(), element_rhs.data(),
-                               element_dofs.data(), element_interior.data(), this->current_mat,
-                               this->current_rhs, condensation_scratch);
+    if (condensation != nullptr) {
+        auto block =
+            condensation->condense(state_index, element_size, element_matrix.data(),
+                                   element_rhs.data(), element_dofs.data(), element_interior.data(),
+                                   this->current_mat, this->current_rhs, condensation_scratch);
+        if (keyed)
+            store->keep(state_index, std::move(element_key), std::move(block), false);
+    }
 }
 
 template <typename Scalar>

@@ -70,10 +70,14 @@ public:
     /// the state's element system is condensed into slot `state_index` first.
     void assemble_one_state();
     /// With a condensation (not owned; null: none), the states' element systems are gathered
-    /// and condensed before they are added; `state_index` names each state's slot there.
-    void set_condensation(StaticCondensation<Scalar>* condensation)
+    /// and condensed before they are added; `state_index` names each state's slot there. With a
+    /// store as well (not owned; null: none), a state whose element system the store holds
+    /// takes its block instead, and every state's block is kept there.
+    void set_condensation(StaticCondensation<Scalar>* condensation,
+                          CondensedElementStore<Scalar>* store = nullptr)
     {
         this->condensation = condensation;
+        this->store = condensation != nullptr ? store : nullptr;
     }
     void set_state_index(std::size_t index) { state_index = index; }
     /// Releases the state's geometry.
@@ -133,6 +137,9 @@ private:
                    const int* cols, int stride);
     /// Adds v at entry `index` of the right-hand side or of the element system's.
     void add_rhs(int index, Scalar v);
+    /// The key of the state's element system in the store, into `element_key`.
+    /// @return false for a state whose system the key cannot tell (a curved element)
+    bool make_element_key(const Traverse::State* state);
 
     const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler;
     /// The thread's own copy of the weak form; `wf` of the weak-form mixin points at it.
@@ -213,6 +220,12 @@ private:
     Vosmek::vector<AsmList> local_als;
     Vosmek::vector<AsmList> local_als_surf[4];
     typename StaticCondensation<Scalar>::Workspace condensation_scratch;
+    /// The store of condensed element systems (not owned), or null; the current state's key
+    /// there, whether it has one, and the block the store holds for it (null: none).
+    CondensedElementStore<Scalar>* store = nullptr;
+    typename CondensedElementStore<Scalar>::Key element_key;
+    bool keyed = false;
+    std::shared_ptr<const typename StaticCondensation<Scalar>::Block> kept_block;
 };
 
 extern template class DiscreteProblemThreadAssembler<double>;

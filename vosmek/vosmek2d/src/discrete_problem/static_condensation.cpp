@@ -5,6 +5,7 @@
 #include "common/exceptions.h"
 #include "mesh/mesh.h"
 #include "space/space.h"
+#include "weakform/weakform.h"
 
 #include <algorithm>
 #include <cblas.h>
@@ -47,11 +48,12 @@ void StaticCondensation<Scalar>::reset(std::size_t count,
 }
 
 template <typename Scalar>
-void StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const Scalar* K,
-                                          const Scalar* f, const int* dofs,
-                                          const unsigned char* interior,
-                                          Algebra::SparseMatrix<Scalar>* mat,
-                                          Algebra::Vector<Scalar>* rhs, Workspace& scratch)
+std::shared_ptr<const typename StaticCondensation<Scalar>::Block>
+StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const Scalar* K,
+                                     const Scalar* f, const int* dofs,
+                                     const unsigned char* interior,
+                                     Algebra::SparseMatrix<Scalar>* mat,
+                                     Algebra::Vector<Scalar>* rhs, Workspace& scratch)
 {
     std::vector<int>& in = scratch.interior;
     std::vector<int>& bd = scratch.boundary;
@@ -64,18 +66,11 @@ void StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, c
     const int nb = static_cast<int>(bd.size());
     auto entry = [&](int r, int c) { return K[std::size_t(r) * n + c]; };
 
-    Condensed& kept = elements.at(element);
-    kept.interior_dofs.resize(ni);
-    kept.boundary_dofs.resize(nb);
-    for (int k = 0; k < ni; k++)
-        kept.interior_dofs[k] = dofs[in[k]];
-    for (int k = 0; k < nb; k++)
-        kept.boundary_dofs[k] = reduced_index[dofs[bd[k]]];
-
     // Column-major blocks for LAPACK and the BLAS: K_ii, [K_ib | f_i], K_bi and [K_bb | f_b].
+    auto made = std::make_shared<Block>();
     const int width = nb + 1;
     std::vector<Scalar>& ii = scratch.interior_block;
-    std::vector<Scalar>& solved = kept.solved;
+    std::vector<Scalar>& solved = made->solved;
     std::vector<Scalar>& bi = scratch.coupling_block;
     std::vector<Scalar>& schur = scratch.schur;
     ii.resize(std::size_t(ni) * ni);
@@ -126,15 +121,40 @@ void StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, c
     }
 
     // The matrix takes blocks by rows.
-    std::vector<Scalar>& rows = scratch.schur_rows;
-    rows.resize(std::size_t(nb) * nb);
+    made->schur.resize(std::size_t(nb) * nb);
     for (int r = 0; r < nb; r++)
         for (int c = 0; c < nb; c++)
-            rows[std::size_t(r) * nb + c] = schur[std::size_t(c) * nb + r];
-    mat->add_dense_block(nb, nb, rows.data(), kept.boundary_dofs.data(), kept.boundary_dofs.data(),
-                         nb);
+            made->schur[std::size_t(r) * nb + c] = schur[std::size_t(c) * nb + r];
+    made->schur_rhs.assign(schur.begin() + std::size_t(nb) * nb, schur.end());
+    add(element, made, n, dofs, interior, mat, rhs, scratch);
+    return made;
+}
+
+template <typename Scalar>
+void StaticCondensation<Scalar>::add(std::size_t element, std::shared_ptr<const Block> block,
+                                     unsigned int n, const int* dofs, const unsigned char* interior,
+                                     Algebra::SparseMatrix<Scalar>* mat,
+                                     Algebra::Vector<Scalar>* rhs, Workspace& scratch)
+{
+    Condensed& kept = elements.at(element);
+    kept.interior_dofs.clear();
+    kept.boundary_dofs.clear();
+    for (unsigned int p = 0; p < n; p++) {
+        if (dofs[p] < 0)
+            continue;
+        if (interior[p])
+            kept.interior_dofs.push_back(dofs[p]);
+        else
+            kept.boundary_dofs.push_back(reduced_index[dofs[p]]);
+    }
+    const int nb = static_cast<int>(kept.boundary_dofs.size());
+    VOSMEK_ASSERT(block->schur_rhs.size() == std::size_t(nb) &&
+                  block->solved.size() == kept.interior_dofs.size() * std::size_t(nb + 1));
+    mat->add_dense_block(nb, nb, block->schur.data(), kept.boundary_dofs.data(),
+                         kept.boundary_dofs.data(), nb);
     for (int k = 0; k < nb; k++)
-        rhs->add(static_cast<unsigned int>(kept.boundary_dofs[k]), schur[std::size_t(nb) * nb + k]);
+        rhs->add(static_cast<unsigned int>(kept.boundary_dofs[k]), block->schur_rhs[k]);
+    kept.block = std::move(block);
 }
 
 template <typename Scalar>
@@ -156,16 +176,86 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
             const Condensed& element = elements[e];
             const std::size_t ni = element.interior_dofs.size();
             const std::size_t nb = element.boundary_dofs.size();
+            const std::vector<Scalar>& solved = element.block->solved;
             for (std::size_t r = 0; r < ni; r++) {
-                Scalar value = element.solved[nb * ni + r];
+                Scalar value = solved[nb * ni + r];
                 for (std::size_t c = 0; c < nb; c++)
-                    value -= element.solved[c * ni + r] * reduced[element.boundary_dofs[c]];
+                    value -= solved[c * ni + r] * reduced[element.boundary_dofs[c]];
                 full[element.interior_dofs[r]] = value;
             }
         }
     }
 }
 
+template <typename Scalar>
+void CondensedElementStore<Scalar>::begin(std::size_t count, const WeakForm<Scalar>* weak_form)
+{
+    const double now = weak_form->get_current_time();
+    const double step = weak_form->get_current_time_step();
+    if (weak_form != this->weak_form || now != time || step != time_step)
+        blocks.clear();
+    this->weak_form = weak_form;
+    time = now;
+    time_step = step;
+    fresh.clear();
+    fresh.resize(count);
+}
+
+template <typename Scalar>
+std::shared_ptr<const typename CondensedElementStore<Scalar>::Block>
+CondensedElementStore<Scalar>::find(const Key& key) const
+{
+    const auto found = blocks.find(key);
+    return found == blocks.end() ? nullptr : found->second;
+}
+
+template <typename Scalar>
+void CondensedElementStore<Scalar>::keep(std::size_t slot, Key&& key,
+                                         std::shared_ptr<const Block> block, bool reused)
+{
+    Kept& kept = fresh.at(slot);
+    kept.key = std::move(key);
+    kept.block = std::move(block);
+    kept.reused = reused;
+}
+
+template <typename Scalar> void CondensedElementStore<Scalar>::end()
+{
+    blocks.clear();
+    last_count = fresh.size();
+    last_reused = 0;
+    for (Kept& kept : fresh) {
+        if (kept.block == nullptr)
+            continue;
+        last_reused += kept.reused ? 1 : 0;
+        blocks.emplace(std::move(kept.key), std::move(kept.block));
+    }
+    fresh.clear();
+}
+
+template <typename Scalar> void CondensedElementStore<Scalar>::abandon()
+{
+    fresh.clear();
+}
+
+template <typename Scalar>
+std::size_t CondensedElementStore<Scalar>::KeyHash::operator()(const Key& key) const
+{
+    // Each word is mixed (the finalizer of splitmix64) before it joins, so that keys that differ
+    // in the high bits of a coordinate differ in every bit of the hash.
+    std::uint64_t h = key.size();
+    for (std::uint64_t word : key) {
+        word ^= word >> 30;
+        word *= 0xbf58476d1ce4e5b9ull;
+        word ^= word >> 27;
+        word *= 0x94d049bb133111ebull;
+        word ^= word >> 31;
+        h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    return static_cast<std::size_t>(h);
+}
+
 template class StaticCondensation<double>;
+template class CondensedElementStore<double>;
 
 } // namespace Vosmek::Vosmek2D

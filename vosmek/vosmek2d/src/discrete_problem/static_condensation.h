@@ -3,7 +3,9 @@
 #include "common/vector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Vosmek::Algebra
@@ -16,6 +18,7 @@ namespace Vosmek::Vosmek2D
 {
 
 template <typename Scalar> class Space;
+template <typename Scalar> class WeakForm;
 
 /// Static condensation of element-interior DOFs (bubbles).
 ///
@@ -47,6 +50,18 @@ public:
         std::vector<int> boundary;
     };
 
+    /// What the condensation of one element system gives, over its positions: the part added to
+    /// the condensed system and what the back substitution needs. The same system gives the same
+    /// block, so a block can serve every element whose system is the same.
+    struct Block {
+        /// [Z | z] = K_ii^-1 [K_ib | f_i], column-major, interior by boundary + 1.
+        std::vector<Scalar> solved;
+        /// K_bb - K_bi Z, boundary by boundary, row-major.
+        std::vector<Scalar> schur;
+        /// f_b - K_bi z.
+        std::vector<Scalar> schur_rhs;
+    };
+
     /// Forgets every element, makes room for `count` of them and numbers the condensed system:
     /// the DOFs of the spaces that are not bubbles, in their order.
     void reset(std::size_t count, const Vosmek::vector<std::shared_ptr<Space<Scalar>>>& spaces);
@@ -66,10 +81,18 @@ public:
     /// @param interior n flags: the position is an element-interior DOF
     /// @throws Exceptions::Exception "Static condensation: the interior block of element %d is
     ///         singular." when the interior DOFs are not determined by the element's system
-    void condense(std::size_t element, unsigned int n, const Scalar* K, const Scalar* f,
-                  const int* dofs, const unsigned char* interior,
-                  Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs,
-                  Workspace& scratch);
+    /// @return the element's block, which `add` takes for another element of the same system
+    std::shared_ptr<const Block> condense(std::size_t element, unsigned int n, const Scalar* K,
+                                          const Scalar* f, const int* dofs,
+                                          const unsigned char* interior,
+                                          Algebra::SparseMatrix<Scalar>* mat,
+                                          Algebra::Vector<Scalar>* rhs, Workspace& scratch);
+    /// Adds the block of an element system condensed before (by `condense`) in place of
+    /// condensing the same system again.
+    /// @param dofs, interior as for condense: of this element, the positions of that system
+    void add(std::size_t element, std::shared_ptr<const Block> block, unsigned int n,
+             const int* dofs, const unsigned char* interior, Algebra::SparseMatrix<Scalar>* mat,
+             Algebra::Vector<Scalar>* rhs, Workspace& scratch);
 
     /// Expands a solution of the condensed system to all DOFs of the spaces.
     /// @param reduced get_reduced_size() entries
@@ -83,8 +106,7 @@ private:
         std::vector<int> interior_dofs;
         /// Indices of the condensed system.
         std::vector<int> boundary_dofs;
-        /// [Z | z] = K_ii^-1 [K_ib | f_i], column-major, interior by boundary + 1.
-        std::vector<Scalar> solved;
+        std::shared_ptr<const Block> block;
     };
 
     std::vector<Condensed> elements;
@@ -92,6 +114,66 @@ private:
     int reduced_size = 0;
 };
 
+/// Condensed element systems kept from one assembly to the next, for a run that assembles the
+/// same weak form on meshes that change in a few elements only (adaptivity): an element whose
+/// system is the same as one of the last assembly takes that one's block instead of evaluating
+/// its forms and condensing them again. The result is the same to the last bit.
+///
+/// An element system is known by its key: the element's geometry and marker, the integration
+/// order and the assembly lists over the element's positions (shape functions, coefficients,
+/// Dirichlet entries). The store is therefore only right for forms whose values on an element
+/// depend on nothing else: no external functions, no previous iterates, no time or other
+/// parameter that changes between assemblies. DiscreteProblem uses it only for linear
+/// assembly without external functions; the rest of the contract is the caller's.
+///
+/// Blocks found in one assembly live until the end of the next; a failed assembly keeps the
+/// store as it was.
+template <typename Scalar> class CondensedElementStore
+{
+public:
+    using Key = std::vector<std::uint64_t>;
+    using Block = typename StaticCondensation<Scalar>::Block;
+
+    /// Starts an assembly of `count` element systems with the forms of `weak_form` (only
+    /// compared, with its time and time step: another weak form or time empties the store).
+    void begin(std::size_t count, const WeakForm<Scalar>* weak_form);
+    /// The block of the last assembly with this key, or null. Safe from many threads between
+    /// begin and end.
+    std::shared_ptr<const Block> find(const Key& key) const;
+    /// Keeps the block of element system `slot` of this assembly (below the count given to
+    /// begin); each thread keeps its own slots.
+    /// @param reused whether the block was found, not made, in this assembly
+    void keep(std::size_t slot, Key&& key, std::shared_ptr<const Block> block, bool reused);
+    /// Ends a completed assembly: the blocks it kept replace those of the one before.
+    void end();
+    /// Ends a failed assembly: what it kept is dropped.
+    void abandon();
+
+    /// Of the last completed assembly: its element systems, and how many of them took a block
+    /// of the assembly before.
+    std::size_t get_count() const { return last_count; }
+    std::size_t get_reused() const { return last_reused; }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Kept {
+        Key key;
+        std::shared_ptr<const Block> block;
+        bool reused = false;
+    };
+
+    const WeakForm<Scalar>* weak_form = nullptr;
+    double time = 0.0;
+    double time_step = 0.0;
+    std::unordered_map<Key, std::shared_ptr<const Block>, KeyHash> blocks;
+    std::vector<Kept> fresh;
+    std::size_t last_count = 0;
+    std::size_t last_reused = 0;
+};
+
 extern template class StaticCondensation<double>;
+extern template class CondensedElementStore<double>;
 
 } // namespace Vosmek::Vosmek2D
