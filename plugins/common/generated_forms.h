@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/coefficient_functions.h"
 #include "common/form_point.h"
 #include "common/order_rules.h"
 #include "vosmek2d/bdf2.h"
+#include "vosmek2d/coordinate_values.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
@@ -60,10 +62,20 @@ FormPoint<Real> formPoint(const Form& form, Vosmek::Vosmek2D::Func<Real>* const*
 /// levels of component j at each point first (j is counted over the block, the levels over the
 /// field's own components).
 template <typename Real, class I, class Form>
-Real sum(const Form&, int n, const double* weights, FormPoint<Real>& p, int j, const Offset& offset)
+Real sum(const Form& form, int n, const double* weights, FormPoint<Real>& p, int j,
+         const Offset& offset)
+{
+    return sum<Real, I>(form, n, weights, p, j, offset, [](FormPoint<Real>&, int) {});
+}
+
+/// The same with what `atPoint(p, k)` sets at each point k first.
+template <typename Real, class I, class Form, class AtPoint>
+Real sum(const Form&, int n, const double* weights, FormPoint<Real>& p, int j, const Offset& offset,
+         const AtPoint& atPoint)
 {
     return integrate<Real>(n, weights, [&](int k) {
         p.k = k;
+        atPoint(p, k);
         if constexpr (I::history)
             p.history = p.levels(j - offset.forms);
         return I()(p);
@@ -224,13 +236,39 @@ private:
 };
 
 /// The values of a boundary form's boundary that its integrand names, kept as pointers from
-/// setMarkerTarget on (the boundary owns them) and read as numbers once per call.
+/// setMarkerTarget on (the boundary owns them) and read as numbers once per call. A value in the
+/// coordinates (where the module lets it be one) is read at each point instead, from the numbers
+/// that the thread that solves evaluated before the assembly (the weak form's CoordinateValues).
 template <class I> class BoundaryValues
 {
 public:
+    /// The numbers of the values in the coordinates at the points of one call, point by point.
+    class Points
+    {
+    public:
+        template <typename Real> void set(FormPoint<Real>& p, int k) const
+        {
+            if (m_real)
+                p.boundaryReal = m_real[k];
+            if (m_imag)
+                p.boundaryImag = m_imag[k];
+            for (std::size_t v = 0; v < I::boundaryValues.size(); ++v)
+                if (m_list[v])
+                    p.boundary[v] = m_list[v][k];
+        }
+
+    private:
+        friend class BoundaryValues;
+        const double* m_real = nullptr;
+        const double* m_imag = nullptr;
+        std::array<const double*, max_boundary_values> m_list{};
+    };
+
+    /// Takes the values; those in the coordinates are read from the weak form's numbers (none
+    /// without a weak form: then every value gives its one number).
     /// @throws Vosmek::Exceptions::Exception ("m_values.contains(id)"); the values taken before
     ///         the missing one stay taken
-    void take(const Marker& marker)
+    void take(const Marker& marker, const WeakFormZarvo<double>* weakForm)
     {
         if constexpr (I::boundaryReal != nullptr)
             m_real = marker.valueNakedPtr(I::boundaryReal);
@@ -241,6 +279,15 @@ public:
         if constexpr (count > 0)
             for (std::size_t k = 0; k < count; ++k)
                 m_list[k] = marker.valueNakedPtr(I::boundaryValues[k]);
+
+        m_points = nullptr;
+        bool atPoints = atPointsOf(m_real) || atPointsOf(m_imag);
+        for (std::size_t k = 0; k < count; ++k)
+            atPoints = atPoints || atPointsOf(m_list[k]);
+        if (atPoints && weakForm) {
+            m_points = &weakForm->coordinateValues();
+            m_points->setNeeded();
+        }
     }
 
     template <typename Real> void read(FormPoint<Real>& p) const
@@ -256,11 +303,63 @@ public:
                     p.boundary[k] = m_list[k]->number();
     }
 
+    /// Some value is read at each point.
+    bool readsPoints() const { return m_points != nullptr; }
+
+    /// The numbers of the values in the coordinates at the n points of a call, on scratch of the
+    /// calling thread that the next call replaces.
+    /// @throws Vosmek::Exceptions::Exception as CoordinateValues::values
+    Points at(int n, const Vosmek::Vosmek2D::Geom<double>* e) const
+    {
+        thread_local std::vector<double> scratch;
+        scratch.resize(static_cast<std::size_t>(n) * (2 + I::boundaryValues.size()));
+        Points points;
+        std::size_t slot = 0;
+        const auto numbers = [&](const Value* value) -> const double* {
+            double* numbers = scratch.data() + static_cast<std::size_t>(n) * slot++;
+            if (!atPointsOf(value))
+                return nullptr;
+            m_points->values(*value, n, e->x, e->y, numbers);
+            return numbers;
+        };
+        points.m_real = numbers(m_real);
+        points.m_imag = numbers(m_imag);
+        for (std::size_t k = 0; k < I::boundaryValues.size(); ++k)
+            points.m_list[k] = numbers(m_list[k]);
+        return points;
+    }
+
 private:
+    static bool atPointsOf(const Value* value) { return value && Kit::readsPoints(*value); }
+
     const Value* m_real = nullptr;
     const Value* m_imag = nullptr;
     std::array<const Value*, max_boundary_values> m_list{};
+    CoordinateValues* m_points = nullptr;
 };
+
+namespace Detail
+{
+
+/// The sum of a boundary form over the points of a call, with the boundary's values read once,
+/// or at each point where one is in the coordinates (whose order then counts as a polynomial's).
+template <typename Real, class I, class Form>
+Real boundarySum(const Form& form, const BoundaryValues<I>& values, int n, const double* weights,
+                 FormPoint<Real>& p, int j, const Offset& offset)
+{
+    values.read(p);
+    if (!values.readsPoints())
+        return sum<Real, I>(form, n, weights, p, j, offset);
+    if constexpr (std::is_same_v<Real, double>) {
+        const typename BoundaryValues<I>::Points points = values.at(n, p.geometry);
+        return sum<Real, I>(form, n, weights, p, j, offset,
+                            [&](FormPoint<Real>& q, int k) { points.set(q, k); });
+    } else {
+        return sum<Real, I>(form, n, weights, p, j, offset) * Vosmek::Ord(coordinate_value_order);
+    }
+}
+
+} // namespace Detail
 
 /// A bilinear boundary form: trial u, test v, the iterate U of its column j and the numbers of the
 /// boundary's values that the integrand names.
@@ -278,7 +377,7 @@ public:
     void setMarkerTarget(const Marker* marker) override
     {
         FormZarvoInterface<Scalar>::setMarkerTarget(marker);
-        m_values.take(*marker);
+        m_values.take(*marker, this->weakForm());
     }
 
     Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
@@ -310,8 +409,7 @@ private:
         p.trial = u;
         p.test = v;
         p.iterate = u_ext ? u_ext[this->j] : nullptr;
-        m_values.read(p);
-        return Detail::sum<Real, I>(*this, n, wt, p, this->j, offset);
+        return Detail::boundarySum<Real, I>(*this, m_values, n, wt, p, this->j, offset);
     }
 
     BoundaryValues<I> m_values;
@@ -333,7 +431,7 @@ public:
     void setMarkerTarget(const Marker* marker) override
     {
         FormZarvoInterface<Scalar>::setMarkerTarget(marker);
-        m_values.take(*marker);
+        m_values.take(*marker, this->weakForm());
     }
 
     Scalar value(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext,
@@ -364,8 +462,7 @@ private:
         FormPoint<Real> p = Detail::formPoint<Real, I>(*this, u_ext, ext, e, offset);
         p.test = v;
         p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
-        m_values.read(p);
-        return Detail::sum<Real, I>(*this, n, wt, p, j, offset);
+        return Detail::boundarySum<Real, I>(*this, m_values, n, wt, p, j, offset);
     }
 
     BoundaryValues<I> m_values;

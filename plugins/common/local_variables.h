@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 /// The local variables of a field, written once per plug-in as a table of formulas and served by
 /// both the point values and the view filter.
@@ -26,6 +27,12 @@
 ///   per point or element;
 /// - `static std::optional<VariableValue> evaluate(int variable, const PointState&, const
 ///   Material&)`: the variable, or none where the field's analysis does not have it.
+///
+/// A Material whose values may be expressions in the coordinates (sources the forms read at each
+/// point) also gives `void atPoint(const Marker&, double time, const Point&)`, which replaces
+/// their numbers by those at the point (a point value, on a thread that may run Python), and
+/// `bool inTheCoordinates(int variable) const`, whether the variable reads such a value: the
+/// views, whose threads cannot run Python, show no such variable.
 namespace Kit
 {
 
@@ -90,6 +97,18 @@ inline bool componentOf(const VariableValue& value, PhysicFieldVariableComp comp
     }
 }
 
+namespace Detail
+{
+
+template <class M, class = void> struct HasPointValues : std::false_type {
+};
+template <class M>
+struct HasPointValues<M, std::void_t<decltype(&M::atPoint), decltype(&M::inTheCoordinates)>>
+    : std::true_type {
+};
+
+} // namespace Detail
+
 /// The index of a variable id among the Physics ids; Physics::count for an id it does not have.
 template <class Physics> int variableOfId(const QString& id)
 {
@@ -131,7 +150,9 @@ public:
         Marker* material = materialOfElement(*m_fieldInfo, element->marker);
         if (!material)
             return;
-        const typename Physics::Material values(*material);
+        typename Physics::Material values(*material);
+        if constexpr (Detail::HasPointValues<typename Physics::Material>::value)
+            values.atPoint(*material, problem->timeStepToTotalTime(m_timeStep), m_point);
 
         PointState state;
         state.analysis = m_fieldInfo->analysisType();
@@ -198,6 +219,9 @@ protected:
         if (m_variable == Physics::count || points.value.empty())
             return false;
         const typename Physics::Material material(*points.material);
+        if constexpr (Detail::HasPointValues<typename Physics::Material>::value)
+            if (material.inTheCoordinates(m_variable))
+                return false;
         PointState state;
         state.analysis = m_fieldInfo->analysisType();
         state.frequency = m_fieldInfo->frequency();

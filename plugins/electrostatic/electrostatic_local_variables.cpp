@@ -7,14 +7,33 @@
 namespace Electrostatic
 {
 
+namespace
+{
+
+const QString q_charge_density = QStringLiteral("electrostatic_charge_density");
+
+} // namespace
+
 const char* const Variables::ids[count] = {
     "electrostatic_potential",      "electrostatic_electric_field", "electrostatic_displacement",
     "electrostatic_energy_density", "electrostatic_permittivity",   "electrostatic_charge_density"};
 
 Variables::Material::Material(const Marker& material)
     : permittivity(material.valueNakedPtr("electrostatic_permittivity")->number()),
-      chargeDensity(material.valueNakedPtr("electrostatic_charge_density")->number())
+      chargeDensity(material.valueNakedPtr(q_charge_density)->number()),
+      chargeInTheCoordinates(material.valueNakedPtr(q_charge_density)->isCoordinateDependent())
 {
+}
+
+void Variables::Material::atPoint(const Marker& material, double time, const Point& point)
+{
+    if (chargeInTheCoordinates)
+        chargeDensity = material.valueNakedPtr(q_charge_density)->numberAtTimeAndPoint(time, point);
+}
+
+bool Variables::Material::inTheCoordinates(int variable) const
+{
+    return chargeInTheCoordinates && variable == 5;
 }
 
 std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,

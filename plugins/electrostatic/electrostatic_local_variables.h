@@ -21,8 +21,13 @@ struct Variables {
         /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
         ///         a material without one of them
         explicit Material(const Marker& material);
+        /// A charge density in the coordinates takes its number at the point.
+        void atPoint(const Marker& material, double time, const Point& point);
+        /// The charge density variable of a charge density in the coordinates.
+        bool inTheCoordinates(int variable) const;
         double permittivity;
         double chargeDensity;
+        bool chargeInTheCoordinates;
     };
 
     /// Every variable of a steady field; none otherwise.

@@ -7,6 +7,7 @@
 #include "util/enums.h"
 
 #include <QString>
+#include <vector>
 
 /// The magnetic material functions (one quantity of the element's label at the points) and
 /// derived functions (reluctivity, 1/|B|, the remanence direction, the complete current densities
@@ -185,6 +186,13 @@ template <bool Imaginary> struct CompleteCurrentDensity {
         return Special::completeCurrentDensity(v[0]->numberFromTable(x), v[1]->numberFromTable(x),
                                                v[2]->numberFromTable(x), area);
     }
+    /// The external current density may be an expression in the coordinates: its number at a
+    /// point takes the place of v[0].
+    static constexpr int pointQuantity = 0;
+    static double atPoint(const Value* const* v, double area, double J)
+    {
+        return Special::completeCurrentDensity(J, v[1]->number(), v[2]->number(), area);
+    }
 };
 
 struct CurrentIsVariable {
@@ -206,6 +214,14 @@ template <class F, class = void> struct UsesArea {
 };
 template <class F> struct UsesArea<F, std::void_t<decltype(F::usesArea)>> {
     static constexpr bool value = F::usesArea;
+};
+
+/// The quantity of a function that may be read at each point (PointQuantity), or -1.
+template <class F, class = void> struct PointQuantity {
+    static constexpr int value = -1;
+};
+template <class F> struct PointQuantity<F, std::void_t<decltype(F::pointQuantity)>> {
+    static constexpr int value = F::pointQuantity;
 };
 
 } // namespace Derived
@@ -231,6 +247,14 @@ public:
         for (int q = 0; q < F::count; ++q)
             m_tables.table[q] = Kit::LabelValues(fieldInfo->valuePointerTable(F::quantities[q]));
         refuseDivisionByZero();
+        if constexpr (Derived::PointQuantity<F>::value >= 0) {
+            const Kit::LabelValues& table = m_tables.table[Derived::PointQuantity<F>::value];
+            for (int label = 0; label < table.size() && weakForm && !m_points; ++label)
+                if (const Value* value = table.at(label); value && Kit::readsPoints(*value)) {
+                    m_points = &weakForm->coordinateValues();
+                    m_points->setNeeded();
+                }
+        }
     }
 
     void value(int n, Vosmek::Vosmek2D::Func<double>** ext, Vosmek::Vosmek2D::Func<double>** u_ext,
@@ -260,10 +284,29 @@ public:
             double argument = 0.0;
             if constexpr (Derived::UsesArea<F>::value)
                 argument = m_fieldInfo->labelArea(label);
+            if constexpr (Derived::PointQuantity<F>::value >= 0) {
+                const Value* atPoints = values[Derived::PointQuantity<F>::value];
+                if (m_points && atPoints && Kit::readsPoints(*atPoints)) {
+                    thread_local std::vector<double> numbers;
+                    numbers.resize(static_cast<std::size_t>(n));
+                    m_points->values(*atPoints, n, geometry->x, geometry->y, numbers.data());
+                    for (int i = 0; i < n; ++i)
+                        result->val[i] = F::atPoint(values, argument, numbers[i]);
+                    return;
+                }
+            }
             const double constant = F::at(values, argument);
             for (int i = 0; i < n; ++i)
                 result->val[i] = constant;
         }
+    }
+
+    /// A quantity in the coordinates raises the order of the terms it is the coefficient of.
+    void ord(Vosmek::Vosmek2D::Func<Vosmek::Ord>**, Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+             Vosmek::Vosmek2D::Func<Vosmek::Ord>* result) const override
+    {
+        if (m_points)
+            result->val = Vosmek::Ord(Kit::coordinate_value_order);
     }
 
     double valueAtMarker(int marker, double x) const override
@@ -305,6 +348,8 @@ private:
     }
 
     Tables<(F::count > 0 ? F::count : 1)> m_tables;
+    /// Where a label's PointQuantity is an expression in the coordinates: the weak form's numbers.
+    CoordinateValues* m_points = nullptr;
 };
 
 } // namespace Magnetic

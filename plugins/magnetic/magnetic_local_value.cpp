@@ -61,6 +61,9 @@ void MagneticLocalValue::calculate()
     state.y = m_point.y;
     state.material = Magnetic::materialNumbers(*material, time);
     Magnetic::DerivedCurrents(m_fieldInfo).fill(element->marker, state.material);
+    // Current densities in the coordinates have their numbers at this point (evaluated here, on
+    // the thread that asks, never in the threads that draw the views).
+    Magnetic::currentDensitiesAtPoint(*material, time, m_point, state.material);
     state.frequency = m_fieldInfo->frequency();
 
     const int components = std::min(m_fieldInfo->numberOfSolutions(), 4);

@@ -231,6 +231,57 @@ MaterialNumbers materialNumbers(const Marker& material, std::optional<double> ti
 namespace
 {
 
+const char* const current_density_ids[] = {"magnetic_current_density_external_real",
+                                           "magnetic_current_density_external_imag"};
+
+} // namespace
+
+bool currentDensityInTheCoordinates(const Marker& material)
+{
+    for (const char* id : current_density_ids)
+        if (material.valueNakedPtr(id)->isCoordinateDependent())
+            return true;
+    return false;
+}
+
+bool readsCurrentDensity(Variable variable)
+{
+    switch (variable) {
+    case Variable::current_density_external:
+    case Variable::current_density_external_real:
+    case Variable::current_density_external_imag:
+    case Variable::current_density_total:
+    case Variable::current_density_total_real:
+    case Variable::current_density_total_imag:
+    case Variable::losses_density:
+    case Variable::lorentz_force:
+    case Variable::lorentz_torque:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void currentDensitiesAtPoint(const Marker& material, std::optional<double> time, const Point& point,
+                             MaterialNumbers& numbers)
+{
+    // A prescribed total current replaces the label's current density in the complete one.
+    const double kept = 1.0 - material.valueNakedPtr("magnetic_total_current_prescribed")->number();
+    double* densities[] = {&numbers.currentDensityReal, &numbers.currentDensityImag};
+    double* complete[] = {&numbers.completeCurrentDensityReal, &numbers.completeCurrentDensityImag};
+    for (int k = 0; k < 2; ++k) {
+        const Value* value = material.valueNakedPtr(current_density_ids[k]);
+        if (!value->isCoordinateDependent())
+            continue;
+        const double number = value->numberAtTimeAndPoint(time.value_or(0.0), point);
+        *complete[k] += kept * (number - *densities[k]);
+        *densities[k] = number;
+    }
+}
+
+namespace
+{
+
 // The class of a derived function that serves every coordinate type and linearity.
 std::shared_ptr<Kit::DerivedFunction> derivedFunction(const FieldInfo* fieldInfo,
                                                       AnalysisType analysis, const char* id)

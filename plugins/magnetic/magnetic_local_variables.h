@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/enums.h"
+#include "util/point.h"
 
 #include <QString>
 #include <memory>
@@ -89,6 +90,20 @@ struct MaterialNumbers {
 /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for a
 ///         material without a quantity of the module
 MaterialNumbers materialNumbers(const Marker& material, std::optional<double> time = {});
+
+/// Whether an external current density of the material is an expression in the coordinates,
+/// whose numbers (and those of the variables the current density enters) only a thread that may
+/// run Python can have: the views show none of those variables.
+/// @throws as materialNumbers
+bool currentDensityInTheCoordinates(const Marker& material);
+/// Whether the variable reads the external current density.
+bool readsCurrentDensity(Variable variable);
+/// Replaces the numbers of the external current densities that are expressions in the
+/// coordinates by their numbers at the point, the complete ones with them (DerivedCurrents
+/// first); runs Python.
+/// @throws as materialNumbers
+void currentDensitiesAtPoint(const Marker& material, std::optional<double> time, const Point& point,
+                             MaterialNumbers& numbers);
 
 /// The label's current densities that depend on the whole label (a total current spread over its
 /// area), from the field's derived functions of the analyses that use them.

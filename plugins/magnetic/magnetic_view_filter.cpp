@@ -36,6 +36,12 @@ bool MagneticViewScalarFilter::evaluate(const Kit::ElementPoints& points, double
     Magnetic::PointState state;
     state.analysis = m_fieldInfo->analysisType();
     state.coordinate = m_coordinateType;
+    // Current densities in the coordinates have their numbers at points only where the thread
+    // that asks may run Python (a point value), never in the threads that draw: the view shows
+    // none of the variables they enter.
+    if (Magnetic::readsCurrentDensity(m_variable) &&
+        Magnetic::currentDensityInTheCoordinates(*points.material))
+        return false;
     state.material = Magnetic::materialNumbers(*points.material);
     m_derivedCurrents.fill(points.elementMarker, state.material);
     state.frequency = m_fieldInfo->frequency();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "common/form_conditions.h"
 #include "common/form_point.h"
 #include "common/physical_constants.h"
 #include "common/transverse_wave.h"
@@ -83,16 +84,16 @@ namespace Conditions
 {
 
 /// A source form of row 1 only for a material with an imaginary external current density, one
-/// of row 2 only with a real one.
+/// of row 2 only with a real one (set as Kit::isSet says).
 /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for a
 ///         material without the quantity
 inline bool currentImag(const Marker& material)
 {
-    return std::abs(material.value(q_current_imag)->number()) > 0.0;
+    return Kit::isSet(material, q_current_imag);
 }
 inline bool currentReal(const Marker& material)
 {
-    return std::abs(material.value(q_current_real)->number()) > 0.0;
+    return Kit::isSet(material, q_current_real);
 }
 
 } // namespace Conditions

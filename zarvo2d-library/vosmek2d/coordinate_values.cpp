@@ -56,3 +56,10 @@ void CoordinateValues::evaluateRequested(double time)
         m_numbers.emplace(key, number);
     }
 }
+
+void CoordinateValues::clear()
+{
+    m_numbers.clear();
+    const std::lock_guard<std::mutex> lock(m_requestMutex);
+    m_requested.clear();
+}

@@ -40,6 +40,15 @@ public:
     /// The number of points with a number.
     std::size_t size() const { return m_numbers.size(); }
 
+    /// Marks the numbers as read by some assembly, so that the thread that solves collects and
+    /// evaluates them before it assembles; stays set for the object's life.
+    void setNeeded() { m_needed = true; }
+    bool isNeeded() const { return m_needed; }
+
+    /// Forgets every number and every point asked for (the values may have changed since, or
+    /// the time they are read at).
+    void clear();
+
 private:
     struct Key {
         const Value* value;
@@ -57,6 +66,7 @@ private:
     /// Written only between assemblies.
     std::unordered_map<Key, double, KeyHash> m_numbers;
     bool m_collecting = false;
+    bool m_needed = false;
     mutable std::mutex m_requestMutex;
     mutable std::vector<Key> m_requested;
 };

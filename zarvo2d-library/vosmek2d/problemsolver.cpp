@@ -277,6 +277,8 @@ void ProblemSolver<Scalar>::evaluateCoordinateValues(const Spaces& spaces)
         if (auto* zarvo = dynamic_cast<ZarvoExtFunction*>(function.get()))
             if (CoordinateValues* values = zarvo->coordinateValues())
                 functions.push_back(values);
+    if (CoordinateValues& forms = m_block->weakForm()->coordinateValues(); forms.isNeeded())
+        functions.push_back(&forms);
     if (functions.empty())
         return;
 

@@ -142,11 +142,11 @@ private:
     /// Brings the block's weak form to the problem's actual time: BDF coefficients of a transient
     /// block (order capped by the time step), time functions, current time, external functions.
     void prepareWeakForm(int timeStep);
-    /// Evaluates the material values in the coordinates that the weak form's coefficient
-    /// functions read at the points of the spaces' assembly: a dry assembly of each kind the
-    /// solver does (matrix and right-hand side, each alone) asks for the points, which are then
-    /// evaluated here, on the thread that solves, since no Python runs in the assembly threads.
-    /// Does nothing when no function reads such values.
+    /// Evaluates the material and boundary values in the coordinates that the weak form's
+    /// coefficient functions and forms read at the points of the spaces' assembly: a dry assembly
+    /// of each kind the solver does (matrix and right-hand side, each alone) asks for the points,
+    /// which are then evaluated here, on the thread that solves, since no Python runs in the
+    /// assembly threads. Does nothing when nothing reads such values.
     /// @throws ZarvoException where a value cannot be evaluated at a point; what assembly throws
     void evaluateCoordinateValues(const Spaces& spaces);
     /// Refuses the solution of a nonlinear field whose solution is a temperature in kelvin (a

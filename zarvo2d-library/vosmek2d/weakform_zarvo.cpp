@@ -5,6 +5,7 @@
 #include "util/global.h"
 #include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
+#include "vosmek2d/coordinate_values.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
@@ -48,7 +49,7 @@ ProblemID singleFieldProblemId(const FieldInfo* fieldInfo)
 template <typename Scalar>
 WeakFormZarvo<Scalar>::WeakFormZarvo(Block* block)
     : Vosmek::Vosmek2D::WeakForm<Scalar>(block->numSolutions(), false), m_block(block),
-      m_bdf2Table(new BDF2ATable())
+      m_bdf2Table(new BDF2ATable()), m_coordinateValues(std::make_unique<CoordinateValues>())
 {
 }
 
@@ -530,6 +531,7 @@ WeakFormZarvo<Scalar>::sourceCouplingSolutions(const FieldInfo* fieldInfo) const
 
 template <typename Scalar> void WeakFormZarvo<Scalar>::updateExtField()
 {
+    m_coordinateValues->clear();
     for (PositionInfo& info : m_positionInfos)
         info = PositionInfo();
 

@@ -9,8 +9,10 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 class BDF2Table;
+class CoordinateValues;
 class Block;
 class CouplingInfo;
 class Field;
@@ -84,6 +86,10 @@ public:
 
     Block* block() const { return m_block; }
     BDF2Table* bdf2Table() const { return m_bdf2Table; }
+    /// The numbers of the values in the coordinates that the block's forms and coefficient
+    /// functions read at the points of an assembly (boundary values, sources), evaluated by the
+    /// thread that solves before it assembles; forgotten at each updateExtField.
+    CoordinateValues& coordinateValues() const { return *m_coordinateValues; }
 
     /// @name Position table
     /// @throws Vosmek::Exceptions::ValueException for an index (a field number) outside 0 to
@@ -157,6 +163,7 @@ private:
     /// Owned; a raw pointer because forms keep its address (setTimeDiscretisationTable).
     BDF2Table* m_bdf2Table;
     PositionInfo m_positionInfos[MAX_FIELDS];
+    std::unique_ptr<CoordinateValues> m_coordinateValues;
 };
 
 extern template class WeakFormZarvo<double>;

@@ -1,8 +1,8 @@
 // Electrostatic problems opened from problem files and solved through the problem's solve road
 // (meshing, the block's weak form with the plug-in's forms, the linear solver), against closed
-// forms: the potential, the energy, the charge, and the Maxwell force by the egg shell and on
-// edges. The plates' dimensions are binary fractions: the problem file keeps coordinates in
-// single precision.
+// forms: the potential (also of a charge density in the coordinates), the energy, the charge, and
+// the Maxwell force by the egg shell and on edges. The plates' dimensions are binary fractions:
+// the problem file keeps coordinates in single precision.
 #include "solved_problem.h"
 #include "weakform/func.h"
 
@@ -135,6 +135,22 @@ TEST_F(ElectrostaticSolve, CoaxialCapacitor)
     const double exact = M_PI * eps0 * epsr * V * V / std::log(b / a);
     report("energy per length", perLength, exact);
     EXPECT_NEAR(perLength, exact, 1e-6 * exact);
+}
+
+// A charge density in the coordinates is evaluated at every integration point: rho = 12000 eps0 x
+// in a dielectric of eps_r = 2 under the outline held at phi = 10 - 2 x - 3 y - 1000 x^3 (a
+// Dirichlet value in x and y) gives that cubic potential, which a cubic space holds. Coordinates
+// reach Python with six significant digits, which the tolerance allows for. A point value of the
+// charge density gives its number there.
+TEST_F(ElectrostaticSolve, ChargeDensityInTheCoordinates)
+{
+    ASSERT_NE(solve("charge_in_x.z2d", "electrostatic"), nullptr);
+    const double error = largestError(
+        0, 2, 0, 1, [](double x, double y) { return 10 - 2 * x - 3 * y - 1000 * x * x * x; });
+    std::printf("  largest potential error %.3e V (phi down to -8000 V)\n", error);
+    EXPECT_LT(error, 1e-6 * 8000);
+    EXPECT_NEAR(pointValues(1.5, 0.5)["electrostatic_charge_density"].scalar, 12000 * eps0 * 1.5,
+                1e-6 * 12000 * eps0 * 1.5);
 }
 
 } // namespace

@@ -87,10 +87,10 @@ protected:
     }
 };
 
-// Values the heat field evaluates once per material or boundary (all but the volume heat) are
-// refused when they are typed in the coordinates (or, in a transient analysis, in the time where
-// the field does not evaluate them at each step); so are expressions in the other coordinate
-// system's names.
+// Values the heat field evaluates once per material (all but the volume heat) are refused when
+// they are typed in the coordinates (or, in a transient analysis, in the time where the field
+// does not evaluate them at each step); so are expressions in the other coordinate system's
+// names.
 TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
 {
     struct Case {
@@ -107,7 +107,7 @@ TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
          "heat.add_material('k', {'heat_specific_heat': {'expression': '5*r'}})",
          "cannot depend on the coordinates"},
         {"planar", "steadystate",
-         "heat.add_boundary('f', 'heat_heat_flux', {'heat_heat_flux': {'expression': '2*y'}})",
+         "heat.add_material('v', {'heat_velocity_y': {'expression': '2*y'}})",
          "cannot depend on the coordinates"},
         {"planar", "transient",
          "heat.add_material('v', {'heat_velocity_x': {'expression': '0.1 * time'}})",
@@ -130,12 +130,6 @@ TEST_F(ScriptHeatNumbers, ValuesTheFieldEvaluatesOnceAreRefusedWithTheReason)
         EXPECT_NE(answer.find("ValueError"), std::string::npos) << answer;
         EXPECT_NE(answer.find(c.reason), std::string::npos) << answer;
     }
-    // The magnetic field's current density is one number per material as well.
-    py("problem = zarvo2d.problem(clear = True)\nmagnetic = zarvo2d.field('magnetic')");
-    const std::string answer =
-        pyValue("refusal(lambda: magnetic.add_material('J', "
-                "{'magnetic_current_density_external_real': {'expression': '1e6*x'}}))");
-    EXPECT_NE(answer.find("cannot depend on the coordinates"), std::string::npos) << answer;
 }
 
 // A temperature boundary is evaluated at every point of the boundary: T = 300 + 1000 x on every

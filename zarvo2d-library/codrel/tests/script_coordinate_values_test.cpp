@@ -1,0 +1,145 @@
+// Material and boundary values typed in the coordinates, built, meshed and solved by scripts and
+// checked against closed forms: the module lets such values depend on the position where its
+// forms read them at each integration point (sources and boundary values), and refuses them
+// where it evaluates them once.
+#include "script_environment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+// strip(field, sides, material) draws the rectangle [0, L] x [0, H] with the edges bottom, right,
+// top and left, each carrying the boundary of that name ("Bottom", "Right", "Top", "Left", given
+// as (type, values)), and one label of the material "Strip". largest(field, variable, exact)
+// is the largest difference of a point value to exact(x, y) over a grid just inside the strip.
+const char* const stripScript = R"(
+def strip(field_id, sides, material, order = 3, L = 0.1, H = 0.02, area = 2e-5):
+    problem = zarvo2d.problem(clear = True)
+    field = zarvo2d.field(field_id)
+    field.polynomial_order = order
+    field.number_of_refinements = 0
+    for name in ("Bottom", "Right", "Top", "Left"):
+        field.add_boundary(name, sides[name][0], sides[name][1])
+    field.add_material("Strip", material)
+    corners = [(0, 0), (L, 0), (L, H), (0, H)]
+    for (name, start, end) in zip(("Bottom", "Right", "Top", "Left"), corners,
+                                  corners[1:] + corners[:1]):
+        zarvo2d.geometry.add_edge(start[0], start[1], end[0], end[1],
+                                  boundaries = {field_id: name})
+    zarvo2d.geometry.add_label(L / 2, H / 2, area = area, materials = {field_id: "Strip"})
+    return problem, field
+
+def largest(field_id, variable, exact, L = 0.1, H = 0.02):
+    error = 0.0
+    for i in range(11):
+        for j in range(5):
+            x = L * (0.001 + 0.998 * i / 10)
+            y = H * (0.001 + 0.998 * j / 4)
+            value = zarvo2d.field(field_id).local_values(x, y)[variable]
+            error = max(error, abs(value - exact(x, y)))
+    return error
+)";
+
+/// A number in full precision, for Python.
+std::string text(double number)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", number);
+    return buffer;
+}
+
+class ScriptCoordinateValues : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(py(stripScript), "None"); }
+    void TearDown() override { py("zarvo2d.problem(clear = True)"); }
+};
+
+// T = 300 + 1000 x y + 500 (x^2 - y^2) is harmonic and quadratic. The strip holds it by the
+// boundary values that give it: the temperature itself on the left and the bottom (in x and y),
+// the inward flux q = k dT/dx = 1e4 (y + L) on the right, and on the top a convection of h = 50
+// to T_ext = T + k (dT/dy) / h, which is 295.8 + 220 x + 500 x^2 there. Coordinates reach Python
+// with six significant digits, which the tolerance allows for.
+TEST_F(ScriptCoordinateValues, HeatBoundaryValuesFollowThePosition)
+{
+    ASSERT_EQ(py("t = ('heat_temperature', {'heat_temperature': "
+                 "{'expression': '300 + 1000*x*y + 500*(x*x - y*y)'}})\n"
+                 "q = ('heat_heat_flux', {'heat_heat_flux': {'expression': '1e4*(y + 0.1)'}})\n"
+                 "c = ('heat_heat_flux', {'heat_heat_flux': 0, "
+                 "'heat_convection_heat_transfer_coefficient': 50, "
+                 "'heat_convection_external_temperature': "
+                 "{'expression': '295.8 + 220*x + 500*x*x'}})\n"
+                 "strip('heat', {'Bottom': t, 'Right': q, 'Top': c, 'Left': t}, "
+                 "{'heat_conductivity': 10}, order = 2)[0].solve()"),
+              "None");
+    const double error =
+        pyNumber("largest('heat', 'T', lambda x, y: 300 + 1000*x*y + 500*(x*x - y*y))");
+    std::printf("  flux and convection in the coordinates: largest error %.3e K\n", error);
+    EXPECT_LT(error, 1e-3);
+}
+
+// A current density J = J0 x in the strip gives A = mu0 J0 (L^2 x - x^3) / 6 between A = 0 at
+// x = 0 and x = L; a harmonic mu0 b x y added to it takes A = mu0 b L y on the right edge (a
+// Dirichlet value in y) and the surface currents K = b x on the bottom and K = -b x on the top
+// (the outward nu dA/dn is -K). A point value of the current density gives the expression's
+// number there.
+TEST_F(ScriptCoordinateValues, MagneticCurrentDensityInTheCoordinates)
+{
+    const double mu0 = 4e-7 * M_PI, J0 = 1e8, b = 1e6, L = 0.1;
+    ASSERT_EQ(py("a = ('magnetic_potential', {'magnetic_potential_real': 0})\n"
+                 "ay = ('magnetic_potential', {'magnetic_potential_real': {'expression': '" +
+                 text(mu0 * b * L) +
+                 "*y'}})\n"
+                 "kb = ('magnetic_surface_current', {'magnetic_surface_current_real': "
+                 "{'expression': '1e6*x'}})\n"
+                 "kt = ('magnetic_surface_current', {'magnetic_surface_current_real': "
+                 "{'expression': '-1e6*x'}})\n"
+                 "J = {'magnetic_permeability': 1, 'magnetic_current_density_external_real': "
+                 "{'expression': '1e8*x'}}\n"
+                 "strip('magnetic', {'Bottom': kb, 'Right': ay, 'Top': kt, 'Left': a}, "
+                 "J)[0].solve()"),
+              "None");
+    const double scale = mu0 * J0 * L * L * L / 6;
+    const double error = pyNumber("largest('magnetic', 'Ar', lambda x, y: " + text(mu0) +
+                                  " * (1e8 * (0.01*x - x**3) / 6 + " + text(b) + " * x * y))");
+    std::printf("  J = 1e8 x, K = 1e6 x: largest error %.3e (A up to %.3e Wb/m)\n", error, scale);
+    EXPECT_LT(error, 1e-5 * scale);
+    // The point value of the current density is the expression's there.
+    EXPECT_NEAR(pyNumber("zarvo2d.field('magnetic').local_values(0.07, 0.01)['Je']"), 7e6, 1.0);
+}
+
+// Values a module evaluates once per material or boundary are refused when typed in the
+// coordinates, the message says why (the heat field's are in the heat numbers' test).
+TEST_F(ScriptCoordinateValues, ValuesEvaluatedOnceAreRefused)
+{
+    struct Case {
+        const char* field;
+        const char* analysis;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"magnetic", "steadystate",
+         "f.add_material('mu', {'magnetic_permeability': {'expression': '1 + 1e3*x'}})"},
+        {"magnetic", "harmonic",
+         "f.add_material('g', {'magnetic_conductivity': {'expression': '5e7*x'}})"},
+        {"acoustic", "harmonic",
+         "f.add_boundary('Z', 'acoustic_impedance', {'acoustic_impedance': "
+         "{'expression': '400 + x'}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        py(std::string("problem = zarvo2d.problem(clear = True)\nf = zarvo2d.field('") + c.field +
+           "')\nf.analysis_type = '" + c.analysis + "'");
+        const std::string answer = py(c.statement);
+        EXPECT_NE(answer.find("ValueError"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("cannot depend on the coordinates: the field evaluates it once"),
+                  std::string::npos)
+            << answer;
+    }
+}
+
+} // namespace
