@@ -15,8 +15,23 @@ Variables::Material::Material(const Marker& material)
     : viscosity(material.valueNakedPtr(q_viscosity)->number()),
       density(material.valueNakedPtr(q_density)->number()),
       forceX(material.valueNakedPtr(q_force_x)->number()),
-      forceY(material.valueNakedPtr(q_force_y)->number())
+      forceY(material.valueNakedPtr(q_force_y)->number()),
+      forceInTheCoordinates(material.valueNakedPtr(q_force_x)->isCoordinateDependent() ||
+                            material.valueNakedPtr(q_force_y)->isCoordinateDependent())
 {
+}
+
+void Variables::Material::atPoint(const Marker& material, double time, const Point& point)
+{
+    if (!forceInTheCoordinates)
+        return;
+    forceX = material.valueNakedPtr(q_force_x)->numberAtTimeAndPoint(time, point);
+    forceY = material.valueNakedPtr(q_force_y)->numberAtTimeAndPoint(time, point);
+}
+
+bool Variables::Material::inTheCoordinates(int variable) const
+{
+    return forceInTheCoordinates && variable == 5;
 }
 
 std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,

@@ -20,10 +20,15 @@ struct Variables {
         /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
         ///         a material without one of them
         explicit Material(const Marker& material);
+        /// Forces in the coordinates take their numbers at the point.
+        void atPoint(const Marker& material, double time, const Point& point);
+        /// The inner force of forces in the coordinates.
+        bool inTheCoordinates(int variable) const;
         double viscosity;
         double density;
         double forceX;
         double forceY;
+        bool forceInTheCoordinates;
     };
 
     /// Every variable of a steady or transient field; none otherwise.
