@@ -14,14 +14,22 @@ namespace
 
 // strip(field, sides, material) draws the rectangle [0, L] x [0, H] with the edges bottom, right,
 // top and left, each carrying the boundary of that name ("Bottom", "Right", "Top", "Left", given
-// as (type, values)), and one label of the material "Strip". largest(field, variable, exact)
-// is the largest difference of a point value to exact(x, y) over a grid just inside the strip.
+// as (type, values)), and one label of the material "Strip"; given a number of steps, the field
+// is transient over 1 s (BDF2, fixed steps). largest(field, variable, exact) is the largest
+// difference of a point value (of the last step) to exact(x, y) over a grid just inside the
+// strip.
 const char* const stripScript = R"(
-def strip(field_id, sides, material, order = 3, L = 0.1, H = 0.02, area = 2e-5):
+def strip(field_id, sides, material, order = 3, L = 0.1, H = 0.02, area = 2e-5, steps = None):
     problem = zarvo2d.problem(clear = True)
     field = zarvo2d.field(field_id)
     field.polynomial_order = order
     field.number_of_refinements = 0
+    if steps is not None:
+        field.analysis_type = "transient"
+        problem.time_step_method = "fixed"
+        problem.time_method_order = 2
+        problem.time_total = 1.0
+        problem.time_steps = steps
     for name in ("Bottom", "Right", "Top", "Left"):
         field.add_boundary(name, sides[name][0], sides[name][1])
     field.add_material("Strip", material)
@@ -80,6 +88,26 @@ TEST_F(ScriptCoordinateValues, HeatBoundaryValuesFollowThePosition)
         pyNumber("largest('heat', 'T', lambda x, y: 300 + 1000*x*y + 500*(x*x - y*y))");
     std::printf("  flux and convection in the coordinates: largest error %.3e K\n", error);
     EXPECT_LT(error, 1e-3);
+}
+
+// In a transient analysis the values are evaluated at each point at the time of each step:
+// T = 300 + c t x^2, linear in the time (which BDF steps hold) and quadratic in x, is the
+// temperature of the volume heat Q = c (rho c_p x^2 - 2 k t) with the left side insulated, the
+// right one held at 300 + c t L^2 and the initial temperature 300 K.
+TEST_F(ScriptCoordinateValues, TransientValuesFollowTheTimeAndThePosition)
+{
+    ASSERT_EQ(py("i = ('heat_heat_flux', {'heat_heat_flux': 0})\n"
+                 "t = ('heat_temperature', {'heat_temperature': {'expression': '300 + 10*time'}})\n"
+                 "heat = strip('heat', {'Bottom': i, 'Right': t, 'Top': i, 'Left': i}, "
+                 "{'heat_conductivity': 10, 'heat_density': 1000, 'heat_specific_heat': 500, "
+                 "'heat_volume_heat': {'expression': '5e8*x*x - 2e4*time'}}, order = 2, "
+                 "steps = 10)[1]\n"
+                 "heat.transient_initial_condition = 300\n"
+                 "zarvo2d.problem().solve()"),
+              "None");
+    const double error = pyNumber("largest('heat', 'T', lambda x, y: 300 + 1000 * x * x)");
+    std::printf("  Q(t, x) over ten steps: largest error %.3e K at 1 s\n", error);
+    EXPECT_LT(error, 1e-6);
 }
 
 // A current density J = J0 x in the strip gives A = mu0 J0 (L^2 x - x^3) / 6 between A = 0 at
