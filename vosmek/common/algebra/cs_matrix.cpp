@@ -103,6 +103,30 @@ template <bool Atomic, typename Scalar>
         add_value<Atomic>(line.values[position], v);
 }
 
+/// Lines longer than this are searched by bisection instead of walked: the line of an unknown
+/// that every element of a region meets (a total current, say) holds an entry for each DOF of
+/// the region, and walks from its start would make the assembly quadratic in the DOFs.
+constexpr int long_line = 64;
+
+/// Adds a block's column to a long line that holds all of its free inner indices, finding each
+/// by bisection from the last one found.
+template <bool Atomic, typename Scalar>
+[[gnu::noinline]] void add_long_column(const Line<Scalar>& line, int length, const Scalar* column,
+                                       int outer, const int* inner, const std::size_t* offset,
+                                       unsigned int count)
+{
+    const int* position = line.inner;
+    const int* const end = line.inner + length;
+    for (unsigned int k = 0; k < count; k++) {
+        position = std::lower_bound(position, end, inner[k]);
+        if (position == end || *position != inner[k])
+            throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner[k], outer);
+        const Scalar v = column[offset[k]];
+        if (v != Scalar(0))
+            add_value<Atomic>(line.values[position - line.inner], v);
+    }
+}
+
 /// Adds column `column` of a block with Count free inner indices (count when Count is 0) to a
 /// line that holds all of them.
 template <unsigned int Count, bool Atomic, typename Scalar, std::size_t... K>
@@ -149,6 +173,10 @@ template <unsigned int Count, bool Atomic, typename Scalar>
         // The last stored inner index is at least the largest free one, so every walk stops
         // inside this outer index without looking at its end.
         const Line<Scalar> line{storage.Ai + begin, storage.values + begin};
+        if (end - begin > long_line) {
+            add_long_column<Atomic>(line, end - begin, column, outer, inner, offset, count);
+            continue;
+        }
         add_column<Count, Atomic>(line, column, outer, inner, offset, count,
                                   std::make_index_sequence<Count>());
     }

@@ -228,6 +228,60 @@ TEST_P(EveryKind, DenseBlocksIntoASparsePatternFromOneThreadOrMany)
     expect_equal(*m, expected);
 }
 
+// An unknown that every element meets (a total current, say) has a row and a column as long as
+// the matrix: blocks land there as everywhere else, eliminated, repeated and unsorted indices
+// alike, and an entry missing from such a line is refused with its indices.
+TEST_P(EveryKind, DenseBlocksIntoTheLinesOfAnUnknownThatEveryElementMeets)
+{
+    const int n = 400;
+    const int global = 123;
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> value(-5, 5), shift(0, 4);
+    Dense expected(n, std::vector<double>(n, 0.0));
+    struct Block {
+        std::vector<int> dofs;
+        std::vector<double> values;
+    };
+    std::vector<Block> blocks;
+    for (int e = 10; e + 6 < n; e += 3) {
+        Block b;
+        b.dofs = {e + 5, global, e + shift(gen), -1, e + 2, e + 5, e + 6};
+        for (std::size_t k = 0; k < b.dofs.size() * b.dofs.size(); k++)
+            b.values.push_back(value(gen));
+        blocks.push_back(b);
+    }
+    auto m = GetParam().make();
+    m->begin_pattern(n);
+    for (const Block& b : blocks)
+        for (std::size_t i = 0; i < b.dofs.size(); i++)
+            for (std::size_t j = 0; j < b.dofs.size(); j++)
+                if (b.dofs[i] >= 0 && b.dofs[j] >= 0) {
+                    m->pattern_add(b.dofs[i], b.dofs[j]);
+                    expected[b.dofs[i]][b.dofs[j]] += b.values[i * b.dofs.size() + j];
+                }
+    m->alloc();
+    m->set_concurrent_additions(false);
+    for (const Block& b : blocks)
+        m->add_dense_block(b.dofs.size(), b.dofs.size(), b.values.data(), b.dofs.data(),
+                           b.dofs.data(), static_cast<int>(b.dofs.size()));
+    expect_equal(*m, expected);
+
+    // Row and column 123 hold neither 0 nor any index below 10, which no block meets.
+    const int missing[] = {0};
+    const int unknown[] = {global};
+    const double one[] = {1};
+    for (const auto& [rows, cols] : {std::pair{missing, unknown}, std::pair{unknown, missing}}) {
+        const std::string message = message_of(
+            [&, rows = rows, cols = cols] { m->add_dense_block(1, 1, one, rows, cols, 1); });
+        // The compressed kinds name the entry (inner and outer index), MUMPS' coordinates not.
+        EXPECT_TRUE(
+            message == "Sparse matrix entry not found: [0, 123]" ||
+            message == "Sparse matrix entry not found: [123, 0]" ||
+            (GetParam().name == std::string("Mumps") && message == "Sparse matrix entry not found"))
+            << message;
+    }
+}
+
 // A block entry outside the pattern is refused with the entry's inner and outer index, whether
 // the stored indices of its outer index end before it or pass it by, in a block of any size and
 // in the 3 x 3 blocks of linear triangles.
