@@ -31,31 +31,28 @@ template <int Line> struct Viscosity : Quantity<q_viscosity, s_mu, Line> {
     static constexpr const char* nonZero = "viscosity";
 };
 
-/// Refuses a flow field whose pressure its boundaries leave free up to a constant: every outer
+/// Whether the boundaries of a flow field leave its pressure free up to a constant: every outer
 /// edge of the field's mesh prescribes the velocity (or is a symmetry line x = const), so that no
-/// outlet or pressure boundary fixes the pressure's level and the system is singular.
-/// @throws ZarvoException naming the remedy
-void refuseUndeterminedPressure(const FieldInfo& field);
+/// outlet, pressure boundary or free edge fixes the pressure's level.
+bool pressureLevelIsFree(const FieldInfo& field);
 
 /// Refuses a flow field of polynomial order below 2: Taylor-Hood elements take the pressure one
 /// order below the velocity, and a pressure of order 0 has no continuous space.
 /// @throws ZarvoException naming the order
 void refuseOrderBelowTaylorHood(const FieldInfo& field);
 
-/// The viscosity function of a weak form, made only for a field whose pressure is determined and
-/// whose order holds Taylor-Hood elements.
+/// The viscosity function of a weak form, made only for a field whose order holds Taylor-Hood
+/// elements.
 template <int Line> class ViscosityFunction : public Kit::MaterialFunction<Viscosity<Line>>
 {
 public:
-    /// @throws as MaterialFunction; ZarvoException from refuseOrderBelowTaylorHood and
-    ///         refuseUndeterminedPressure
+    /// @throws as MaterialFunction; ZarvoException from refuseOrderBelowTaylorHood
     ViscosityFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
         : Kit::MaterialFunction<Viscosity<Line>>(fieldInfo, weakForm)
     {
         if (!weakForm)
             return;
         refuseOrderBelowTaylorHood(*fieldInfo);
-        refuseUndeterminedPressure(*fieldInfo);
     }
 };
 

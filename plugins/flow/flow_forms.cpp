@@ -1,5 +1,6 @@
 // The class table itself is generated with the classes (flow_classes.cpp); here the check of the
-// boundaries that the viscosity function makes before assembly.
+// order that the viscosity function makes before assembly, and whether the boundaries leave the
+// pressure's level free.
 #include "flow/flow_forms.h"
 
 #include "flow/flow_extfunction.h"
@@ -53,11 +54,11 @@ void refuseOrderBelowTaylorHood(const FieldInfo& field)
                                  .arg(order));
 }
 
-void refuseUndeterminedPressure(const FieldInfo& field)
+bool pressureLevelIsFree(const FieldInfo& field)
 {
     const Vosmek::Vosmek2D::MeshSharedPtr mesh = field.initialMesh();
     if (!mesh)
-        return;
+        return false;
     const QList<Marker*> boundaries = Zarvo2D::problem()->edgeBoundaries(&field);
     bool outerEdge = false;
     for (int id = 0; id < mesh->get_max_node_id(); ++id) {
@@ -71,13 +72,9 @@ void refuseUndeterminedPressure(const FieldInfo& field)
         const int edge = user.valid ? QString::fromStdString(user.marker).toInt(&isIndex) : -1;
         const Marker* boundary = isIndex ? boundaries.value(edge, nullptr) : nullptr;
         if (!leavesPressureFree(boundary, *mesh->get_node(node->p1), *mesh->get_node(node->p2)))
-            return;
+            return false;
     }
-    if (outerEdge)
-        throw ZarvoException(QCoreApplication::translate(
-            "FlowInterface",
-            "The pressure of the flow field is determined only up to a constant: every outer edge "
-            "prescribes the velocity. Give at least one edge the outlet or a pressure boundary."));
+    return outerEdge;
 }
 
 } // namespace Flow

@@ -1,5 +1,6 @@
 #include "flow/flow_interface.h"
 
+#include "flow/flow_extfunction.h"
 #include "flow/flow_forms.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,11 @@ FlowInterface::FlowInterface() : Kit::FieldPlugin<Flow::Post>(Flow::classTable()
 }
 
 FlowInterface::~FlowInterface() = default;
+
+QList<int> FlowInterface::levelFreeComponents(FieldInfo* fieldInfo)
+{
+    return Flow::pressureLevelIsFree(*fieldInfo) ? QList<int>{3} : QList<int>{};
+}
 
 QString FlowInterface::localeName(const QString& name)
 {

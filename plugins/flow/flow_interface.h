@@ -10,7 +10,8 @@
 /// Navier-Stokes by Newton's method) for the main library. The forms, essential conditions and
 /// coefficient functions come from the flow class table, the post-processing objects from
 /// flow_post.h, new and owned by the caller. A flow field exerts no force on particles (the
-/// force is (0, 0, 0) once the solution is known to cover the point).
+/// force is (0, 0, 0) once the solution is known to cover the point). A pressure that no boundary
+/// fixes has a mean of zero.
 ///
 /// The module file, <data folder>/resources/modules/flow.xml beside the folder libs/ the plug-in
 /// was loaded from, is parsed by the first construction that succeeds and kept for the life of
@@ -30,6 +31,10 @@ public:
     QString fieldId() override { return "flow"; }
 
     bool hasForce(FieldInfo*) override { return false; }
+
+    /// The pressure (component 3) where every outer edge prescribes the velocity: the solve holds
+    /// it at one vertex and gives it a mean of zero.
+    QList<int> levelFreeComponents(FieldInfo* fieldInfo) override;
 
     /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
     /// quantities, local variables, integrals); any other text unchanged.

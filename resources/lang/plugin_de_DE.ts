@@ -420,10 +420,6 @@
         <translation>Der Polynomgrad des Strömungsfeldes ist %1: Taylor-Hood-Elemente nehmen den Druck einen Grad unter der Geschwindigkeit und brauchen mindestens den Grad 2.</translation>
     </message>
     <message>
-        <source>The pressure of the flow field is determined only up to a constant: every outer edge prescribes the velocity. Give at least one edge the outlet or a pressure boundary.</source>
-        <translation>Der Druck des Strömungsfeldes ist nur bis auf eine Konstante bestimmt: jede äußere Kante gibt die Geschwindigkeit vor. Geben Sie mindestens einer Kante die Randbedingung Auslass oder Druck.</translation>
-    </message>
-    <message>
         <source>Incompressible flow</source>
         <translation>Inkompressible Strömung</translation>
     </message>

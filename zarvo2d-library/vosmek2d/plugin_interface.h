@@ -183,6 +183,16 @@ public:
     /// Whether the field exerts a force on particles for its analysis and coordinate type.
     virtual bool hasForce(FieldInfo* fieldInfo) = 0;
 
+    /// The solution components of the field (numbered from 1) whose level nothing in the problem
+    /// fixes: only their gradient enters the equations and no boundary holds them (the pressure
+    /// of a flow enclosed by walls). The solve holds each at one vertex and then moves it to a
+    /// mean of zero over the domain. None unless the plug-in says so.
+    virtual QList<int> levelFreeComponents(FieldInfo* fieldInfo)
+    {
+        Q_UNUSED(fieldInfo);
+        return {};
+    }
+
     /// The text translated into the user's language; a text the plug-in does not know comes
     /// back unchanged.
     virtual QString localeName(const QString& name) = 0;

@@ -6,6 +6,7 @@
 #include "discrete_problem/discrete_problem.h"
 #include "function/constant_solution.h"
 #include "function/solution.h"
+#include "function/volumetric_integral_calculator.h"
 #include "solver/ogprojection.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
@@ -15,6 +16,7 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "util/point.h"
 #include "vosmek2d/bdf2.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/coordinate_values.h"
@@ -30,12 +32,16 @@
 #include "vosmek2d/solvercontainer.h"
 #include "vosmek2d/solverzarvo.h"
 #include "vosmek2d/weakform_zarvo.h"
+#include "weakform/func.h"
+#include "weakform/geom.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -89,6 +95,58 @@ void setLabelOrder(Vosmek::Vosmek2D::Space<Scalar>& space, int labelIndex, int o
         if (element->used && element->active && element->marker == marker.marker)
             space.set_element_order(element->id, order);
     }
+}
+
+/// The integral of one function over its whole mesh, and the volume: the factor 2 pi r about the
+/// axis of an axisymmetric problem.
+class MeanCalculator : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
+{
+public:
+    MeanCalculator(Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> function, bool axisymmetric)
+        : VolumetricIntegralCalculator<double>(std::move(function), 2), m_axisymmetric(axisymmetric)
+    {
+    }
+
+    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
+                   Vosmek::Vosmek2D::Geom<double>* geometry, double* result) const override
+    {
+        for (int i = 0; i < n; i++) {
+            const double weight = m_axisymmetric ? 2 * M_PI * geometry->x[i] * wt[i] : wt[i];
+            result[0] += weight * fns[0]->val[i];
+            result[1] += weight;
+        }
+    }
+
+    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
+                           Vosmek::Ord* result) const override
+    {
+        // One more for the radius of an axisymmetric volume.
+        result[0] = fns[0]->val + Vosmek::Ord(1);
+        result[1] = Vosmek::Ord(1);
+    }
+
+private:
+    bool m_axisymmetric;
+};
+
+/// The point at which a component whose level nothing fixes is held during the solve: the first
+/// vertex of the first element of the field's initial mesh whose label has a material.
+Point levelPoint(FieldInfo* fieldInfo)
+{
+    const Vosmek::Vosmek2D::MeshSharedPtr mesh = fieldInfo->initialMesh();
+    const QList<Marker*> materials = problem()->labelMaterials(fieldInfo);
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        const Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
+        if (!element->used || !element->active)
+            continue;
+        const auto label = mesh->get_element_markers_conversion().get_user_marker(element->marker);
+        const Marker* material =
+            label.valid ? materials.value(QString::fromStdString(label.marker).toInt(), nullptr)
+                        : nullptr;
+        if (material && !material->isNone())
+            return Point(element->vn[0]->x, element->vn[0]->y);
+    }
+    return Point(mesh->get_node(0)->x, mesh->get_node(0)->y);
 }
 
 } // namespace
@@ -160,8 +218,15 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
     const std::vector<Vosmek::Vosmek2D::EssentialBCs*> bcs = m_block->bcs();
     const QList<SceneLabel*> labels = problem()->sceneLabels();
 
+    m_levelFreeComponents.clear();
     for (Field* field : m_block->fields()) {
         FieldInfo* fieldInfo = field->fieldInfo();
+        for (int i : fieldInfo->plugin()->levelFreeComponents(fieldInfo)) {
+            const int component = m_block->offset(field) + i - 1;
+            const Point point = levelPoint(fieldInfo);
+            bcs.at(component)->set_point_condition({point.x, point.y, 0.0});
+            m_levelFreeComponents.push_back(component);
+        }
         const QMap<int, Module::Space> components = fieldInfo->spaces();
         const int uniformOrder = fieldInfo->value(FieldInfo::SpacePolynomialOrder).toInt();
         const QList<Marker*> materials = problem()->labelMaterials(fieldInfo);
@@ -226,6 +291,23 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
                           .arg(loopSolver->get_residual_norm()));
     refuseTemperaturesBelowAbsoluteZero(spaces, solution);
     return solution;
+}
+
+template <typename Scalar>
+void ProblemSolver<Scalar>::moveFreeLevelsToZeroMean(const Solutions& solutions) const
+{
+    const bool axisymmetric = problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
+    for (int component : m_levelFreeComponents) {
+        auto* solution =
+            dynamic_cast<Vosmek::Vosmek2D::Solution<Scalar>*>(solutions.at(component).get());
+        if (!solution)
+            continue;
+        MeanCalculator calculator(solutions.at(component), axisymmetric);
+        std::unique_ptr<double, decltype(&std::free)> integrals(
+            calculator.calculate(Vosmek::Vosmek2D::VOSMEK_ANY), &std::free);
+        if (integrals.get()[1] > 0.0)
+            solution->add_constant(-integrals.get()[0] / integrals.get()[1]);
+    }
 }
 
 template <typename Scalar>
@@ -353,6 +435,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
         Solutions solutions = createSolutions(spaceMeshes(spaces));
         Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
+        moveFreeLevelsToZeroMean(solutions);
 
         SolverZarvo* solver = m_solverContainer->solver();
         SolutionStore::SolutionRunTimeDetails record(problem()->actualTimeStepLength(), 0.0, dofs);

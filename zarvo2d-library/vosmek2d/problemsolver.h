@@ -121,6 +121,9 @@ public:
     ///         next solve
     Scalar* runSolver(const Spaces& spaces, int adaptivityStep,
                       const Solutions& previousSolutions = Solutions());
+    /// Moves every component whose level nothing in the problem fixes (held at 0 in one vertex
+    /// during the solve) to a mean of zero over the domain (its volume in axisymmetric problems).
+    void moveFreeLevelsToZeroMean(const Solutions& solutions) const;
     /// The mesh of every space, in order.
     static Meshes spaceMeshes(const Spaces& spaces);
     /// A new, empty solution on every mesh, in order.
@@ -162,6 +165,8 @@ private:
     QString m_solverID;
     QString m_solverCode;
     double m_averageLogErrorConstant = 0.0;
+    /// The block components held at one point during the solve (see `moveFreeLevelsToZeroMean`).
+    std::vector<int> m_levelFreeComponents;
 };
 
 extern template class ProblemSolver<double>;

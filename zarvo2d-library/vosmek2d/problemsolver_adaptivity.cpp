@@ -103,6 +103,12 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     Scalar* vector = runSolver(referenceSpaces, adaptivityStep);
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
     Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);
+    // Both hold a level-free component at 0 in the same vertex: the projection is taken before
+    // either moves to its mean.
+    const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
+    OGProjection<Scalar>::project_global(spaces, referenceSolutions, coarseSolutions);
+    moveFreeLevelsToZeroMean(referenceSolutions);
+    moveFreeLevelsToZeroMean(coarseSolutions);
 
     const double length = problem->actualTimeStepLength();
     SolutionStore::SolutionRunTimeDetails referenceRecord(
@@ -114,9 +120,6 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     // The step stores its reference and its projection, or neither: a reference without its
     // projection would be taken for a finished adaptivity step.
     try {
-        const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
-        OGProjection<Scalar>::project_global(spaces, referenceSolutions, coarseSolutions);
-
         SolutionStore::SolutionRunTimeDetails record(length, 0.0, dofs);
         SolverZarvo* solver = m_solverContainer->solver();
         record.setJacobianCalculations(solver->jacobianCalculations());

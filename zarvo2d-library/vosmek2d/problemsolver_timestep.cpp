@@ -56,6 +56,7 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
     Scalar* vector = runSolver(spaces, adaptivityStep, current.solutions());
     const Solutions lower = createSolutions(spaceMeshes(spaces));
     Solution<Scalar>::vector_to_solutions(vector, spaces, lower);
+    moveFreeLevelsToZeroMean(lower);
 
     DefaultErrorCalculator<Scalar, NormH1> calculator(ErrorRelativeToComponentNorm,
                                                       static_cast<int>(lower.size()));

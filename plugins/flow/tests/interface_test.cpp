@@ -243,13 +243,14 @@ TEST_F(FlowInterfaceTest, CoefficientFunctions)
 }
 
 // A pressure that only its gradient enters is free up to a constant where every outer edge
-// prescribes the velocity (a vertical symmetry line neither fixes it): the weak form is refused
-// with the remedy. An outlet, a pressure boundary or an edge without a condition fixes it.
-TEST_F(FlowInterfaceTest, APressureNoBoundaryFixesIsRefused)
+// prescribes the velocity (a vertical symmetry line neither fixes it): the plug-in names it as the
+// component whose level the solve holds. An outlet, a pressure boundary or an edge without a
+// condition fixes it.
+TEST_F(FlowInterfaceTest, APressureNoBoundaryFixesHasAFreeLevel)
 {
     struct Case {
         QList<Marker*> edges;
-        bool refused;
+        bool free;
     };
     Marker* none = scene->none;
     for (const Case& c : {Case{{velocity, velocity, velocity, velocity}, true},
@@ -260,21 +261,9 @@ TEST_F(FlowInterfaceTest, APressureNoBoundaryFixesIsRefused)
                           Case{{velocity, velocity, none, velocity}, false}}) {
         scene->edges = c.edges;
         scene->linkScene();
-        const auto build = [this] {
-            scene->problem()->createStructure();
-            scene->problem()->blocks().first()->weakForm()->updateExtField();
-        };
-        if (c.refused) {
-            try {
-                build();
-                ADD_FAILURE() << "not refused";
-            } catch (const ZarvoException& e) {
-                EXPECT_TRUE(e.toString().contains("determined only up to a constant"))
-                    << e.toString().toStdString();
-            }
-        } else {
-            EXPECT_NO_THROW(build());
-        }
+        scene->problem()->createStructure();
+        EXPECT_NO_THROW(scene->problem()->blocks().first()->weakForm()->updateExtField());
+        EXPECT_EQ(plugin->levelFreeComponents(scene->field), c.free ? QList<int>{3} : QList<int>{});
     }
 }
 

@@ -1,18 +1,21 @@
 // Flow problems opened from problem files and solved through the problem's solve road (meshing,
 // blocks, the linear, Picard and Newton solvers, time steps), against closed-form solutions:
-// planar and axisymmetric Poiseuille flow with the force on the walls, the vorticity and the
-// integrals of a selection.
-#include "formula_solution.h"
+// planar and axisymmetric Poiseuille flow with the force on the walls, Kovasznay flow by Newton's
+// method, flows held on every edge (a pressure whose level only its mean fixes), the vorticity and
+// the integrals of a selection.
 #include "mesh/refmap.h"
 #include "quadrature/quad.h"
 #include "solved_problem.h"
 #include "util/util.h"
 #include "weakform/func.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -46,6 +49,15 @@ protected:
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         EXPECT_TRUE(Zarvo2D::problem()->isSolved());
         return field;
+    }
+
+    /// The volume integrals of the one label, against the volume and the cross section.
+    void expectVolumeIntegrals(double volume, double crossSection)
+    {
+        selectLabels({0});
+        const QMap<QString, double> integrals = volumeIntegrals();
+        EXPECT_NEAR(integrals["flow_volume"], volume, 1e-12 * volume);
+        EXPECT_NEAR(integrals["flow_cross_section"], crossSection, 1e-12 * crossSection);
     }
 
     std::vector<MeshFunctionSharedPtr<double>> components(int timeStep = 0)
@@ -133,10 +145,7 @@ TEST_F(FlowSolve, PlanarPoiseuille)
     EXPECT_NEAR(point["flow_pressure"].scalar, 8 * mu * U * (L - 0.7), 1e-10);
     EXPECT_NEAR(point["flow_velocity"].vector.x, 4 * U * 0.2 * 0.8, 1e-10);
     EXPECT_EQ(point["flow_viscosity"].scalar, mu);
-    selectLabels({0});
-    const QMap<QString, double> volume = volumeIntegrals();
-    EXPECT_NEAR(volume["flow_volume"], 2.0, 1e-12);
-    EXPECT_NEAR(volume["flow_cross_section"], 2.0, 1e-12);
+    expectVolumeIntegrals(2.0, 2.0);
 }
 
 // Hagen-Poiseuille flow in a pipe of radius R = 1: u_z = 2 U (1 - r^2 / R^2), u_r = 0 and
@@ -159,9 +168,72 @@ TEST_F(FlowSolve, AxisymmetricPoiseuille)
     EXPECT_NEAR(wall["flow_force_y"], force, 1e-8 * force);
     EXPECT_EQ(wall["flow_force_x"], 0.0);
     EXPECT_NEAR(wall["flow_length"], L, 1e-12);
-    selectLabels({0});
-    EXPECT_NEAR(volumeIntegrals()["flow_volume"], M_PI * L, 1e-10);
-    EXPECT_NEAR(volumeIntegrals()["flow_cross_section"], L, 1e-12);
+    expectVolumeIntegrals(M_PI * L, L);
+}
+
+/// The orders of convergence of a residual sequence, log(r_k+1 / r_k) / log(r_k / r_k-1), where
+/// the iteration is close (r_k below 1e-2 of the first residual) and r_k+1 still above round-off
+/// (1e-11 of it); Newton's method gives 2.
+std::vector<double> convergenceOrders(const QVector<double>& residuals)
+{
+    std::vector<double> orders;
+    const double first = residuals.value(0);
+    for (int k = 1; k + 1 < residuals.size(); k++)
+        if (residuals[k] < 1e-2 * first && residuals[k + 1] > 1e-11 * first &&
+            residuals[k + 1] < residuals[k])
+            orders.push_back(std::log(residuals[k + 1] / residuals[k]) /
+                             std::log(residuals[k] / residuals[k - 1]));
+    return orders;
+}
+
+// Kovasznay flow at Re = 40, its velocity held on every edge and the pressure to a mean of zero,
+// solved by Newton's method: every iteration near the solution squares the residual (the orders
+// estimated from three residuals lie between 1.7 and 2), and the largest error over the domain
+// falls exponentially with the polynomial order on a fixed mesh of quadrilaterals (each order cuts
+// it at least fourfold; from order 2 to 6 by more than 1e3). Quadrilaterals: a triangle with two
+// edges on the boundary holds all velocities of its corner, and the corner's pressure there is
+// poorly determined in Taylor-Hood elements.
+TEST_F(FlowSolve, KovasznayFlowConvergesQuadraticallyAndExponentiallyInTheOrder)
+{
+    const double lambda = 20 - std::sqrt(400 + 4 * M_PI * M_PI);
+    // The mean of (1 - exp(2 lambda x)) / 2 over x in [-0.5, 1] (the domain is 1.5 wide).
+    const double mean = 0.5 - (std::exp(2 * lambda) - std::exp(-lambda)) / (2 * 2 * lambda * 1.5);
+    const auto exact = [&](double x, double y) {
+        const double e = std::exp(lambda * x);
+        return Flow{1 - e * std::cos(2 * M_PI * y),
+                    lambda / (2 * M_PI) * e * std::sin(2 * M_PI * y), 0.5 * (1 - e * e) - mean};
+    };
+    std::vector<double> errors;
+    for (int order = 2; order <= 6; order++) {
+        SCOPED_TRACE(order);
+        ASSERT_NE(solveWith("kovasznay.z2d",
+                            [&](FieldInfo* f) {
+                                f->setValue(FieldInfo::SpacePolynomialOrder, order, false);
+                            }),
+                  nullptr);
+        errors.push_back(largestError(-0.5, 1, -0.5, 1.5, exact));
+        const QVector<double> residuals =
+            Zarvo2D::solutionStore()
+                ->multiSolutionRunTimeDetail(FieldSolutionID(field, 0, 0, SolutionMode_Normal))
+                .newtonResidual();
+        QStringList steps;
+        for (double r : residuals)
+            steps << QString::number(r, 'e', 1);
+        const int count = Vosmek::Vosmek2D::Space<double>::get_num_dofs(
+            Zarvo2D::solutionStore()
+                ->multiArray(FieldSolutionID(field, 0, 0, SolutionMode_Normal))
+                .spaces());
+        std::printf("  Kovasznay order %d: %d DOFs, largest error %.3e, Newton residuals %s\n",
+                    order, count, errors.back(), steps.join(" ").toStdString().c_str());
+        const std::vector<double> orders = convergenceOrders(residuals);
+        ASSERT_FALSE(orders.empty());
+        for (double q : orders)
+            EXPECT_GT(q, 1.6);
+        if (errors.size() > 1) {
+            EXPECT_LT(errors.back(), errors[errors.size() - 2] / 4);
+        }
+    }
+    EXPECT_LT(errors.back(), 1e-3 * errors.front());
 }
 
 } // namespace
@@ -252,32 +324,21 @@ TEST_F(FlowSolve, CylinderExampleHasTheBenchmarkDrag)
     EXPECT_NEAR(coefficient, 5.5795, 0.01 * 5.5795);
 }
 
-// The view filter of the vorticity dv/dx - du/dy shows 2 omega at every point of a rigid rotation
-// (-omega y, omega x), and the velocity's magnitude and components that rotation, on the mesh
-// of a solved field (the rotation itself, held on every edge, would leave the pressure free).
-TEST_F(FlowSolve, FilterShowsTheVorticityOfARigidRotation)
+// A rigid rotation (-omega y, omega x) held on every edge of the unit square, the pressure's level
+// free (held to a mean of zero): the solved velocity is the rotation, the pressure 0, and the view
+// filter shows the vorticity dv/dx - du/dy = 2 omega at every integration point, with the
+// velocity's magnitude and components; the point values agree. The square's volume and cross
+// section are 1.
+TEST_F(FlowSolve, RotationHeldOnEveryEdgeHasTwiceItsAngularVelocityAsVorticity)
 {
-    ASSERT_NE(solveWith("poiseuille_planar.z2d", [](FieldInfo*) {}), nullptr);
-    using Vosmek::Vosmek2D::Testing::GradientFormula;
     const double omega = 0.75;
-    const auto mesh = components().front()->get_mesh();
-    const std::vector<MeshFunctionSharedPtr<double>> rotation = {
-        std::make_shared<GradientFormula<4>>(
-            mesh,
-            [&](double, double y, double& v, double& dx, double& dy) {
-                v = -omega * y;
-                dx = 0.0;
-                dy = -omega;
-            }),
-        std::make_shared<GradientFormula<4>>(
-            mesh,
-            [&](double x, double, double& v, double& dx, double& dy) {
-                v = omega * x;
-                dx = omega;
-                dy = 0.0;
-            }),
-        std::make_shared<GradientFormula<4>>(
-            mesh, [](double, double, double& v, double& dx, double& dy) { v = dx = dy = 0.0; })};
+    ASSERT_NE(solveWith("rotation.z2d", [](FieldInfo*) {}), nullptr);
+    const double error = largestError(0, 1, 0, 1, [&](double x, double y) {
+        return Flow{-omega * y, omega * x, 0.0};
+    });
+    std::printf("  rigid rotation: largest error %.3e\n", error);
+    EXPECT_LT(error, 1e-12);
+
     struct Case {
         const char* variable;
         PhysicFieldVariableComp component;
@@ -290,12 +351,17 @@ TEST_F(FlowSolve, FilterShowsTheVorticityOfARigidRotation)
          [&](double x, double y) { return omega * std::hypot(x, y); }},
         {"flow_velocity", PhysicFieldVariableComp_Y, [&](double x, double) { return omega * x; }},
         {"flow_pressure", PhysicFieldVariableComp_Scalar, [](double, double) { return 0.0; }}};
+    const auto solutions = components();
+    const auto mesh = solutions.front()->get_mesh();
+    double vorticityError = 0.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable);
         MeshFunctionSharedPtr<double> filter =
-            plugin->filter(field, 0, 0, SolutionMode_Normal, rotation, c.variable, c.component);
-        for (int id : {0, 7, 19}) {
+            plugin->filter(field, 0, 0, SolutionMode_Normal, solutions, c.variable, c.component);
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
             Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
+            if (!element->used || !element->active)
+                continue;
             filter->set_quad_2d(&Vosmek::Vosmek2D::g_quad_2d_std);
             filter->set_active_element(element);
             const int order = 4;
@@ -305,10 +371,30 @@ TEST_F(FlowSolve, FilterShowsTheVorticityOfARigidRotation)
             const double* y = filter->get_refmap()->get_phys_y(order);
             const int points =
                 Vosmek::Vosmek2D::g_quad_2d_std.get_num_points(order, element->get_mode());
-            for (int k = 0; k < points; ++k)
+            for (int k = 0; k < points; ++k) {
                 EXPECT_NEAR(values[k], c.expected(x[k], y[k]), 1e-12) << id << ", " << k;
+                if (std::string(c.variable) == "flow_vorticity")
+                    vorticityError = std::max(vorticityError, std::abs(values[k] - 2 * omega));
+            }
         }
     }
+    std::printf("  vorticity: largest difference to 2 omega %.3e\n", vorticityError);
+    EXPECT_NEAR(pointValues(0.3, 0.8)["flow_vorticity"].scalar, 2 * omega, 1e-12);
+    expectVolumeIntegrals(1.0, 1.0);
+}
+
+// Uniform axial flow held on every edge of the annulus 1 < r < 2 of height 1: the axisymmetric
+// solve holds the flow and a pressure of mean zero; the unit-square section has the volume 3 pi
+// about the axis and the cross section 1.
+TEST_F(FlowSolve, AxialFlowThroughAnAnnulusHasTheVolumeOfItsRing)
+{
+    ASSERT_NE(solveWith("annulus_plug.z2d", [](FieldInfo*) {}), nullptr);
+    const double error = largestError(1, 2, 0, 1, [](double, double) {
+        return Flow{0.0, 1.0, 0.0};
+    });
+    std::printf("  axial flow through an annulus: largest error %.3e\n", error);
+    EXPECT_LT(error, 1e-12);
+    expectVolumeIntegrals(3 * M_PI, 1.0);
 }
 
 } // namespace

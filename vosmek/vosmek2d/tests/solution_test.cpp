@@ -379,6 +379,37 @@ TEST(SolutionCoefficients, DirichletLiftOnlyWhenAsked)
     }
 }
 
+// A point condition holds the vertex nearest to its point (the centre of four triangles) at its
+// value: that vertex has no DOF, the lift carries the value there and vanishes at the other
+// vertices; adding a constant to the solution moves every value and keeps the derivatives, on
+// triangles of order 1 and 3 alike.
+TEST(SolutionCoefficients, PointConditionAndAddedConstant)
+{
+    const MeshSharedPtr mesh = build_mesh({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}},
+                                          {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    EssentialBCs bcs;
+    bcs.set_point_condition({0.9, 1.2, 3.0});
+    for (int order : {1, 3}) {
+        SCOPED_TRACE(order);
+        auto free = std::make_shared<H1Space<double>>(mesh, nullptr, order);
+        auto space = std::make_shared<H1Space<double>>(mesh, &bcs, order);
+        ASSERT_EQ(space->get_num_dofs(), free->get_num_dofs() - 1);
+        const std::vector<double> zero(space->get_num_dofs(), 0.0);
+        Solution<double> sln;
+        sln.set_coeff_vector(space, zero.data(), true, 0);
+        EXPECT_NEAR(sln.get_pt_value(1, 1)->val[0], 3.0, 1e-13);
+        EXPECT_NEAR(sln.get_pt_value(1, 0.5)->val[0], 1.5, 1e-13);
+        EXPECT_NEAR(sln.get_pt_value(0, 0)->val[0], 0.0, 1e-13);
+        sln.add_constant(-1.25);
+        // The lift is 3 y in the bottom triangle.
+        const auto f = sln.get_pt_value(1, 0.5);
+        EXPECT_NEAR(f->val[0], 0.25, 1e-13);
+        EXPECT_NEAR(f->dx[0], 0.0, 1e-12);
+        EXPECT_NEAR(f->dy[0], 3.0, 1e-12);
+        EXPECT_NEAR(sln.get_pt_value(2, 2)->val[0], -1.25, 1e-13);
+    }
+}
+
 TEST(SolutionCoefficients, VectorToSolutionsReadsAfterTheFirstSpace)
 {
     const MeshSharedPtr mesh = unit_square();

@@ -2,6 +2,7 @@
 
 #include "boundary_conditions/essential_boundary_condition.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace Vosmek::Vosmek2D
 {
 
 /// The essential conditions of one solution component, in the order they were added, with a
-/// lookup by user boundary marker.
+/// lookup by user boundary marker, and at most one point condition.
 ///
 /// Either one condition holds the any-marker `VOSMEK_ANY` (and then it serves every marker and no
 /// other condition may exist), or every marker has at most one condition. The set does not own its
@@ -46,6 +47,18 @@ public:
     /// Sets the current time of every condition.
     void set_current_time(double time);
 
+    /// A value held at one point: the mesh vertex nearest to (x, y).
+    struct PointCondition {
+        double x, y;
+        double value;
+    };
+    /// Holds the function at `point.value` in the vertex nearest to the point, in H1 spaces (the
+    /// one condition that fixes the level of a function only whose gradient enters the
+    /// equations, a pressure enclosed by walls); replaces an earlier point condition.
+    void set_point_condition(const PointCondition& point) { point_condition = point; }
+    /// @return the point condition, if one is set.
+    const std::optional<PointCondition>& get_point_condition() const { return point_condition; }
+
 private:
     /// Builds the lookup of `bcs` into the last three arguments.
     static void build_lookup(const std::vector<Condition*>& bcs, std::vector<std::string>& markers,
@@ -55,6 +68,7 @@ private:
     std::vector<std::string> markers;
     std::vector<Condition*> marker_bcs;
     Condition* any_bc = nullptr;
+    std::optional<PointCondition> point_condition;
 };
 
 } // namespace Vosmek::Vosmek2D

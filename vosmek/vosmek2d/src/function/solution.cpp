@@ -986,6 +986,23 @@ template <typename Scalar> void Solution<Scalar>::multiply(Scalar coef)
     }
 }
 
+template <typename Scalar> void Solution<Scalar>::add_constant(Scalar shift)
+{
+    if (type != COMPUTED)
+        throw Exceptions::Exception("Uninitialized solution.");
+    origin.reset();
+    // Horner's scheme ends every block with the monomial of degree 0 in x and y.
+    for (int id = 0; id < num_elems; ++id) {
+        const Element* e = this->mesh->get_element_fast(id);
+        if (e == nullptr || !e->used || !e->active)
+            continue;
+        const int n = block_size(elem_orders[id], e->get_mode());
+        for (int l = 0; l < this->num_components; ++l)
+            mono_coeffs[elem_coeffs[l][id] + n - 1] += shift;
+    }
+    this->invalidate_values();
+}
+
 template <typename Scalar>
 void Solution<Scalar>::add(const MeshFunctionSharedPtr<Scalar>& other,
                            const std::shared_ptr<Space<Scalar>>& target_space)

@@ -141,6 +141,11 @@ public:
     /// Multiplies every coefficient (computed) or the scale factor (exact) by `coef`.
     /// @throws Exceptions::Exception "Uninitialized solution."
     void multiply(Scalar coef) override;
+    /// Adds `shift` to a computed solution at every point (to the constant monomial of every
+    /// element and component); the result no longer carries the space's Dirichlet lift.
+    /// @throws Exceptions::Exception "Uninitialized solution." for a solution that is not
+    ///         computed
+    void add_constant(Scalar shift);
     /// Projects this solution and `other` onto `target_space` (each in the norm of the space
     /// type) and makes this solution their sum.
     /// @throws Exceptions::NullException (1) for a null function, (2) for a null space

@@ -415,6 +415,7 @@ template <typename Scalar> void Space<Scalar>::reset_dofs()
         d.n = 1;
         d.dof = -2;
     }
+    point_vertex = -1;
     if (essential_bcs == nullptr)
         return;
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
@@ -427,6 +428,34 @@ template <typename Scalar> void Space<Scalar>::reset_dofs()
                 ndata[e->vn[e->next_vert(i)]->id].n = 0;
             }
     }
+    point_vertex = find_point_vertex();
+    if (point_vertex >= 0)
+        ndata[point_vertex].n = 0;
+}
+
+template <typename Scalar> int Space<Scalar>::find_point_vertex() const
+{
+    const auto& point = essential_bcs->get_point_condition();
+    if (!point || get_type() != VOSMEK_H1_SPACE)
+        return -1;
+    int nearest = -1;
+    double nearest_distance = 0.0;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element_fast(id);
+        if (!e->used || !e->active || edata[id].order <= 0)
+            continue;
+        for (int i = 0; i < static_cast<int>(e->nvert); i++) {
+            const Node* vn = e->vn[i];
+            if (vn->is_constrained_vertex())
+                continue;
+            const double distance = std::hypot(vn->x - point->x, vn->y - point->y);
+            if (nearest < 0 || distance < nearest_distance) {
+                nearest = vn->id;
+                nearest_distance = distance;
+            }
+        }
+    }
+    return nearest;
 }
 
 template <typename Scalar> bool Space<Scalar>::edge_has_condition(Node* en) const
@@ -710,6 +739,10 @@ template <typename Scalar> void Space<Scalar>::calculate_lift()
             EdgePosition pos{0, j, e, e->vn[j]->id, e->vn[next]->id, 0.0, 0.0, 1.0};
             update_edge_bc(e, &pos);
         }
+    }
+    if (point_vertex >= 0) {
+        point_value = essential_bcs->get_point_condition()->value;
+        ndata[point_vertex].vertex_bc_coef = &point_value;
     }
 }
 

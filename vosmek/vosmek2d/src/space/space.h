@@ -334,8 +334,13 @@ protected:
     /// Whether this kind stores quadrilateral orders as given (L2 kinds).
     bool stores_orders_unpacked() const;
 
-    /// Computes the lift arrays of every Dirichlet edge, dropping those of the last computation.
+    /// Computes the lift arrays of every Dirichlet edge and the value of the point condition,
+    /// dropping those of the last computation.
     void calculate_lift();
+    /// @return the id of the vertex node that the conditions' point condition holds (the
+    /// unconstrained vertex of an active element nearest to the point), -1 without one or
+    /// outside H1 spaces.
+    int find_point_vertex() const;
     /// The order get_function_order reports, from the element and edge orders.
     int compute_function_order(Element* e) const;
     /// Fills the function orders of the active elements; the numbering calls it once the orders
@@ -384,6 +389,10 @@ protected:
     int seq = -1;
     int seq_assigned = -1;
     int mesh_seq = -1;
+    /// The vertex node held by the point condition, -1 without one; and the value its lift
+    /// points to.
+    int point_vertex = -1;
+    Scalar point_value = Scalar(0);
 
     /// Cholesky factor of the edge mass matrix (below the diagonal) and its diagonal.
     std::vector<std::vector<double>> proj_mat;
