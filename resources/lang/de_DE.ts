@@ -2767,6 +2767,10 @@
         <translation>Linearer Löser: %1</translation>
     </message>
     <message>
+        <source>The equations have a component without a diagonal block (a saddle point): the iterative solver is preconditioned by a field split.</source>
+        <translation>Die Gleichungen haben eine Komponente ohne Diagonalblock (einen Sattelpunkt): der iterative Löser wird durch eine Aufteilung nach Feldern vorkonditioniert.</translation>
+    </message>
+    <message>
         <source>Space type %1 is not supported</source>
         <translation>Der Raumtyp %1 wird nicht unterstützt</translation>
     </message>

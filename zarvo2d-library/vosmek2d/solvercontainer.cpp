@@ -16,12 +16,15 @@
 #include "vosmek2d/externalsolver.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/weakform_zarvo.h"
 #include "vosmek2d/zarvosolvers.h"
+#include "weakform/matrix_form_vol.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -97,6 +100,18 @@ iterativeMethod(const Block* block)
         throw Vosmek::Exceptions::ValueException("LinearSolverIterPreconditioner", preconditioner,
                                                  Jacobi, SaddlePoint);
     return {static_cast<IterSolverType>(method), static_cast<PreconditionerType>(preconditioner)};
+}
+
+/// Whether the block's equations leave the diagonal block of a component empty (no volume matrix
+/// form of the component with itself, as the pressure of incompressible flow): a saddle-point
+/// system, whose zero diagonal neither point nor incomplete-factorisation preconditioners take.
+bool isSaddlePoint(const Block* block)
+{
+    std::vector<bool> diagonal(std::max(block->numSolutions(), 0), false);
+    for (const auto* form : block->weakForm()->get_mfvol())
+        if (form->i == form->j && form->i < diagonal.size())
+            diagonal[form->i] = true;
+    return std::find(diagonal.begin(), diagonal.end(), false) != diagonal.end();
 }
 
 QString fieldIds(const Block* block, const QString& separator)
@@ -322,8 +337,20 @@ QSharedPointer<VosmekSolverContainer<double>> createSolverContainer(Block* block
         const auto [method, preconditioner] = iterativeMethod(block);
         if (iterative) {
             iterative->set_solver_type(method);
-            iterative->set_precond(
-                new Vosmek::Preconditioners::ParalutionPrecond<double>(preconditioner));
+            // A saddle point is split into its two sets of unknowns, whatever preconditioner of
+            // the diagonal the field's settings name.
+            Vosmek::Preconditioners::PreconditionerType chosen = preconditioner;
+            if (chosen != Vosmek::Preconditioners::SaddlePoint && isSaddlePoint(block)) {
+                chosen = Vosmek::Preconditioners::SaddlePoint;
+                Zarvo2D::log()->printDebug(
+                    QCoreApplication::translate("ProblemSolver", "Solver (%1)")
+                        .arg(fieldIds(block, ", ")),
+                    QCoreApplication::translate(
+                        "ProblemSolver",
+                        "The equations have a component without a diagonal block (a saddle "
+                        "point): the iterative solver is preconditioned by a field split."));
+            }
+            iterative->set_precond(new Vosmek::Preconditioners::ParalutionPrecond<double>(chosen));
         } else {
             amg->set_smoother(method, preconditioner);
         }
