@@ -291,6 +291,10 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
         if (kept_block != nullptr)
             return;
     }
+    if (condensation != nullptr) {
+        element_matrix.assign(std::size_t(element_size) * element_size, Scalar(0));
+        element_rhs.assign(element_size, Scalar(0));
+    }
 
     for (unsigned int k = 0; k < spaces_size; k++) {
         if (state->e[k] == nullptr)
@@ -375,8 +379,6 @@ void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traver
         }
         element_size += global.cnt;
     }
-    element_matrix.assign(std::size_t(element_size) * element_size, Scalar(0));
-    element_rhs.assign(element_size, Scalar(0));
 }
 
 template <typename Scalar>

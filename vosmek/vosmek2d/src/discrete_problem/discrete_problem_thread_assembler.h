@@ -123,7 +123,8 @@ private:
     void release_value_records();
 
     /// The state's element system for the condensation: positions numbered over the assembly
-    /// lists of all spaces, the lists with positions in place of free DOFs, a zero system.
+    /// lists of all spaces and the lists with positions in place of free DOFs (the system is
+    /// zeroed once the store, if any, has not got it).
     /// @throws Exceptions::Exception when a space's element is only part of the state (spaces on
     ///         different meshes)
     void prepare_element_system(const Traverse::State* state);
