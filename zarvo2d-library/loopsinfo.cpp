@@ -22,9 +22,19 @@ constexpr double angleZero = 1e-10;
 // A crossing this close to an end node (relative to the edge's length) cannot be counted.
 constexpr double crossingTolerance = 1e-3;
 
-[[noreturn]] void fail(const QString& message)
+[[noreturn]] void fail(const QString& message, GeometryFault fault = {})
 {
-    throw ZarvoGeometryException(message);
+    throw ZarvoGeometryException(message, std::move(fault));
+}
+
+// The edges a loop walks.
+QList<int> loopEdges(const QList<LoopsInfo::NodeEdge>& loop)
+{
+    QList<int> edges;
+    for (const LoopsInfo::NodeEdge& entry : loop)
+        if (!edges.contains(entry.edge))
+            edges.append(entry.edge);
+    return edges;
 }
 
 // Into [0, 2 pi) in one step (fmod is exact), whatever the size of the angle: subtracting 2 pi
@@ -376,8 +386,8 @@ void LoopsInfo::processLoops()
         if (s < 0 || e < 0)
             continue;
         if (s == e)
-            fail(
-                tr("Edge %1 begins and ends in the same point %2. Remove the edge.").arg(i).arg(s));
+            fail(tr("Edge %1 begins and ends in the same point %2. Remove the edge.").arg(i).arg(s),
+                 GeometryFault{{}, {i}, {}, {}});
         insertSorted(graph[s], {e, i, false, leavingAngle(edges[i], false), false});
         insertSorted(graph[e], {s, i, true, leavingAngle(edges[i], true), false});
     }
@@ -404,7 +414,8 @@ void LoopsInfo::processLoops()
                 if (step.visited)
                     fail(tr("Node %1 connected by edge %2 already visited.")
                              .arg(step.node)
-                             .arg(step.edge));
+                             .arg(step.edge),
+                         GeometryFault{{step.node}, {step.edge}, {}, {}});
                 step.visited = true;
                 loop.append(step);
                 if (step.node == start)
@@ -413,8 +424,16 @@ void LoopsInfo::processLoops()
                 current = step.node;
             }
 
-            if (usesEdgeTwice(loop))
-                fail(tr("Two loops connected by one edge."));
+            if (usesEdgeTwice(loop)) {
+                GeometryFault twice;
+                for (int i = 0; i < loop.count(); ++i)
+                    for (int j = 0; j < i; ++j)
+                        if (loop[i].edge == loop[j].edge && !twice.edges.contains(loop[i].edge))
+                            twice.edges.append(loop[i].edge);
+                twice.naming =
+                    tr("Edges between the loops: %1.").arg(GeometryFault::indexes(twice.edges));
+                fail(tr("Two loops connected by one edge."), twice);
+            }
             if (m_loops.isEmpty() || !isSameLoop(loop, m_loops.last()))
                 m_loops.append(loop);
         }
@@ -432,12 +451,17 @@ void LoopsInfo::processLoops()
                 labelInLoops[label].append(m);
             }
         }
-        if (loopLabels[m].isEmpty())
-            fail(tr("Some areas do not have a marker"));
+        if (loopLabels[m].isEmpty()) {
+            GeometryFault unlabelled{{}, loopEdges(m_loops[m]), {}, {}};
+            unlabelled.naming = tr("The area bounded by the edges %1 has no label.")
+                                    .arg(GeometryFault::indexes(unlabelled.edges));
+            fail(tr("Some areas do not have a marker"), unlabelled);
+        }
     }
-    for (SceneLabel* label : labels)
-        if (labelInLoops.value(label).isEmpty())
-            fail(tr("There is a label outside of the domain"));
+    for (int i = 0; i < labels.count(); ++i)
+        if (labelInLoops.value(labels[i]).isEmpty())
+            fail(tr("There is a label outside of the domain"),
+                 GeometryFault{{}, {}, {i}, tr("Label %1 lies outside of every area.").arg(i)});
 
     // Nesting: a label's own loop holds the fewest labels, the outermost the most.
     QVector<int> parent(m_loops.count(), -1);
@@ -469,8 +493,16 @@ void LoopsInfo::processLoops()
         }
 
         for (int i = 0; i + 1 < loops.count(); ++i)
-            if (loopLabels[loops[i]].count() == loopLabels[loops[i + 1]].count())
-                fail(tr("There is no label in some subdomain"));
+            if (loopLabels[loops[i]].count() == loopLabels[loops[i + 1]].count()) {
+                // The area between the two loops holds no label of its own.
+                GeometryFault between{{}, loopEdges(m_loops[loops[i]]), {}, {}};
+                for (int edge : loopEdges(m_loops[loops[i + 1]]))
+                    if (!between.edges.contains(edge))
+                        between.edges.append(edge);
+                between.naming = tr("The area bounded by the edges %1 has no label.")
+                                     .arg(GeometryFault::indexes(between.edges));
+                fail(tr("There is no label in some subdomain"), between);
+            }
         for (int i = 0; i + 1 < loops.count(); ++i) {
             const int inner = loops[i];
             const int outer = loops[i + 1];
@@ -487,11 +519,16 @@ void LoopsInfo::processLoops()
         m_labelLoops.insert(label,
                             QList<int>{ownLoop.value(label)} + children[ownLoop.value(label)]);
 
-    QSet<int> owners;
-    for (SceneLabel* label : labels) {
-        if (owners.contains(ownLoop.value(label)))
-            fail(tr("There is multiple labels in the domain"));
-        owners.insert(ownLoop.value(label));
+    QHash<int, int> owners;
+    for (int i = 0; i < labels.count(); ++i) {
+        const int own = ownLoop.value(labels[i]);
+        if (owners.contains(own)) {
+            GeometryFault shared{{}, {}, {owners.value(own), i}, {}};
+            shared.naming =
+                tr("Labels in one area: %1.").arg(GeometryFault::indexes(shared.labels));
+            fail(tr("There is multiple labels in the domain"), shared);
+        }
+        owners.insert(own, i);
     }
 }
 

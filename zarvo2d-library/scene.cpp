@@ -896,7 +896,8 @@ void Scene::checkTwoNodesSameCoordinates() const
         for (int j = 0; j < i; ++j)
             if (all[i]->point() == all[j]->point())
                 throw ZarvoGeometryException(
-                    QObject::tr("Point %1 and %2 has the same coordinates.").arg(i).arg(j));
+                    QObject::tr("Point %1 and %2 has the same coordinates.").arg(i).arg(j),
+                    GeometryFault{{j, i}, {}, {}, {}});
 }
 
 void Scene::checkGeometryResult()
@@ -909,34 +910,60 @@ void Scene::checkGeometryResult()
     checkTwoNodesSameCoordinates();
 
     if (Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric) {
-        QStringList outside;
+        GeometryFault outside;
         for (int i = 0; i < nodes->count(); ++i)
             if (nodes->at(i)->point().x < -1e-10)
-                outside.append(QString::number(i));
+                outside.nodes.append(i);
         if (!outside.isEmpty())
-            throw ZarvoGeometryException(
-                tr("There are nodes '%1' with negative radial component.").arg(outside.join(", ")));
+            throw ZarvoGeometryException(tr("There are nodes '%1' with negative radial component.")
+                                             .arg(GeometryFault::indexes(outside.nodes)),
+                                         outside);
     }
 
-    for (SceneNode* node : nodes->items()) {
+    // The nodes of the first kind of fault found, each kind with its message and its naming.
+    struct NodeFault {
+        QString message;
+        QString naming;
+        GeometryFault fault;
+    };
+    NodeFault kinds[] = {
+        {tr("There are nodes which are not connected to any edge (red highlighted). All "
+            "nodes should be connected."),
+         tr("Nodes not connected: %1."),
+         {}},
+        {tr("There are nodes which are connected to one edge only (red highlighted). This "
+            "is not allowed in Zarvo."),
+         tr("Nodes with one edge: %1."),
+         {}},
+        {tr("There are nodes which lie on the edge but they are not connected to the "
+            "edge. Remove these nodes first."),
+         tr("Nodes on an edge: %1."),
+         {}},
+    };
+    for (int i = 0; i < nodes->count(); ++i) {
+        const SceneNode* node = nodes->at(i);
         const int connections = node->connectedEdges().count();
-        if (connections == 0)
-            throw ZarvoGeometryException(
-                tr("There are nodes which are not connected to any edge (red highlighted). All "
-                   "nodes should be connected."));
-        if (connections == 1)
-            throw ZarvoGeometryException(
-                tr("There are nodes which are connected to one edge only (red highlighted). This "
-                   "is not allowed in Zarvo."));
-        if (node->hasLyingEdges())
-            throw ZarvoGeometryException(
-                tr("There are nodes which lie on the edge but they are not connected to the "
-                   "edge. Remove these nodes first."));
+        if (connections < 2)
+            kinds[connections].fault.nodes.append(i);
+        else if (node->hasLyingEdges())
+            kinds[2].fault.nodes.append(i);
     }
+    for (NodeFault& kind : kinds)
+        if (!kind.fault.isEmpty()) {
+            kind.fault.naming = kind.naming.arg(GeometryFault::indexes(kind.fault.nodes));
+            throw ZarvoGeometryException(kind.message, kind.fault);
+        }
 
-    if (!m_crossings.isEmpty())
-        throw ZarvoGeometryException(tr(
-            "There are crossings in the geometry (red highlighted). Remove the crossings first."));
+    if (!m_crossings.isEmpty()) {
+        GeometryFault crossing;
+        for (SceneEdge* edge : m_crossings)
+            crossing.edges.append(edges->items().indexOf(edge));
+        crossing.naming = tr("Crossing edges: %1.").arg(GeometryFault::indexes(crossing.edges));
+        throw ZarvoGeometryException(
+            tr("There are crossings in the geometry (red highlighted). Remove the crossings "
+               "first."),
+            crossing);
+    }
 }
 
 void Scene::checkGeometryAssignement() const

@@ -1337,6 +1337,22 @@
 <context>
     <name>LoopsInfo</name>
     <message>
+        <source>Edges between the loops: %1.</source>
+        <translation>Kanten zwischen den Schleifen: %1.</translation>
+    </message>
+    <message>
+        <source>The area bounded by the edges %1 has no label.</source>
+        <translation>Das von den Kanten %1 begrenzte Gebiet hat keine Marke.</translation>
+    </message>
+    <message>
+        <source>Label %1 lies outside of every area.</source>
+        <translation>Die Marke %1 liegt außerhalb jedes Gebiets.</translation>
+    </message>
+    <message>
+        <source>Labels in one area: %1.</source>
+        <translation>Marken in einem Gebiet: %1.</translation>
+    </message>
+    <message>
         <source>Intersection parity failed (tangent &gt; 10).</source>
         <translation>Paritätsprüfung der Schnittpunkte fehlgeschlagen (Tangente &gt; 10).</translation>
     </message>
@@ -2549,6 +2565,10 @@
 </context>
 <context>
     <name>Problem</name>
+    <message>
+        <source>Label %1 has no material in the field &apos;%2&apos;, so its area is left out of the mesh and the edges &apos;%3&apos; around it have no boundary condition. Give the label a material, or the edges a boundary condition.</source>
+        <translation>Die Marke %1 hat im Feld &apos;%2&apos; kein Material, daher bleibt ihr Gebiet aus dem Netz ausgespart, und die Kanten &apos;%3&apos; um es herum haben keine Randbedingung. Geben Sie der Marke ein Material oder den Kanten eine Randbedingung.</translation>
+    </message>
     <message>
         <source>The %1 analysis of field &apos;%2&apos; cannot be solved by %3; choose: %4.</source>
         <translation>Die Analyse %1 des Feldes &apos;%2&apos; kann nicht mit %3 gelöst werden; wählen Sie: %4.</translation>
@@ -4303,6 +4323,22 @@ Möchten Sie Ihre Änderungen speichern?</translation>
 </context>
 <context>
     <name>Scene</name>
+    <message>
+        <source>Nodes not connected: %1.</source>
+        <translation>Nicht verbundene Knoten: %1.</translation>
+    </message>
+    <message>
+        <source>Nodes with one edge: %1.</source>
+        <translation>Knoten mit nur einer Kante: %1.</translation>
+    </message>
+    <message>
+        <source>Nodes on an edge: %1.</source>
+        <translation>Knoten auf einer Kante: %1.</translation>
+    </message>
+    <message>
+        <source>Crossing edges: %1.</source>
+        <translation>Sich kreuzende Kanten: %1.</translation>
+    </message>
     <message>
         <source>unnamed</source>
         <translation>unbenannt</translation>

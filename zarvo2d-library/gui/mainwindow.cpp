@@ -32,6 +32,9 @@
 #include "pythonscriptingconsoleview.h"
 #include "scene.h"
 #include "scenebasic.h"
+#include "sceneedge.h"
+#include "scenelabel.h"
+#include "scenenode.h"
 #include "sceneview_common.h"
 #include "sceneview_mesh.h"
 #include "sceneview_particle.h"
@@ -402,6 +405,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(Zarvo2D::problem(), &Problem::solved, this, &MainWindow::setControls);
     connect(Zarvo2D::problem(), &Problem::meshed, this, &MainWindow::doSolveFinished);
     connect(Zarvo2D::problem(), &Problem::solved, this, &MainWindow::doSolveFinished);
+    connect(Zarvo2D::problem(), &Problem::geometryFaultFound, this,
+            &MainWindow::doShowGeometryFault);
     connect(tlbLayout, &QStackedLayout::currentChanged, this, &MainWindow::setControls);
     connect(Zarvo2D::scene(), &Scene::invalidated, this, &MainWindow::setControls);
     connect(Zarvo2D::scene(), &Scene::fileNameChanged, this, &MainWindow::doSetWindowTitle);
@@ -1491,6 +1496,32 @@ void MainWindow::doSolveFinished()
         actSceneModePost2D->trigger();
         resultsView->showEmpty();
     }
+}
+
+void MainWindow::doShowGeometryFault(const GeometryFault& fault)
+{
+    if (currentPythonEngine()->isScriptRunning())
+        return;
+    // The editor operates on the kind of object at fault, so that its dialog is a key away; the
+    // mode change clears the selection, hence the order.
+    actSceneModePreprocessor->trigger();
+    QAction* mode = !fault.labels.isEmpty()  ? sceneViewPreprocessor->actOperateOnLabels
+                    : !fault.edges.isEmpty() ? sceneViewPreprocessor->actOperateOnEdges
+                                             : sceneViewPreprocessor->actOperateOnNodes;
+    if (!mode->isChecked())
+        mode->trigger();
+    Scene* scene = Zarvo2D::scene();
+    scene->selectNone();
+    for (int index : fault.nodes)
+        if (index >= 0 && index < scene->nodes->count())
+            scene->nodes->at(index)->setSelected(true);
+    for (int index : fault.edges)
+        if (index >= 0 && index < scene->edges->count())
+            scene->edges->at(index)->setSelected(true);
+    for (int index : fault.labels)
+        if (index >= 0 && index < scene->labels->count())
+            scene->labels->at(index)->setSelected(true);
+    sceneViewPreprocessor->refresh();
 }
 
 void MainWindow::doScriptEditor()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/global.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -105,6 +107,8 @@ private slots:
     void doExamples(const QString& groupName = QString());
 
     void doSolveFinished();
+    /// Shows the objects a mesh or a solve found at fault selected in the geometry editor.
+    void doShowGeometryFault(const GeometryFault& fault);
 
     void doScriptEditor();
     void doScriptEditorRunScript(const QString& fileName = QString());

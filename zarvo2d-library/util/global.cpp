@@ -26,9 +26,31 @@
 #include <QUrl>
 #include <QXmlNamePool>
 #include <QXmlQuery>
+#include <algorithm>
 #include <memory>
 
-ZarvoException::ZarvoException(const QString& message) : m_message(message) {}
+ZarvoException::ZarvoException(const QString& message, GeometryFault fault)
+    : m_message(message), m_fault(std::move(fault))
+{
+}
+
+QString ZarvoException::text() const
+{
+    if (m_fault.naming.isEmpty())
+        return m_message;
+    const bool ended = m_message.endsWith('.') || m_message.isEmpty();
+    return (ended ? m_message : m_message + '.') + ' ' + m_fault.naming;
+}
+
+QString GeometryFault::indexes(QList<int> indexes)
+{
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    QStringList texts;
+    for (int index : qAsConst(indexes))
+        texts << QString::number(index);
+    return texts.join(", ");
+}
 
 namespace
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 class Config;
@@ -12,20 +14,39 @@ class PythonEngine;
 class Scene;
 class SolutionStore;
 
-/// The application's exception: one (translated) message text, given at construction. It is
-/// deliberately not a std::exception: handlers name it, and a handler of standard exceptions
-/// never swallows an application message.
+/// The objects of the scene that a geometry check finds at fault, by their indexes in the scene's
+/// lists, and a sentence that names them for the user (may be empty when the message does).
+struct GeometryFault {
+    QList<int> nodes;
+    QList<int> edges;
+    QList<int> labels;
+    QString naming;
+
+    bool isEmpty() const { return nodes.isEmpty() && edges.isEmpty() && labels.isEmpty(); }
+    /// The indexes as the messages list them: ascending, separated by commas.
+    static QString indexes(QList<int> indexes);
+};
+Q_DECLARE_METATYPE(GeometryFault)
+
+/// The application's exception: one (translated) message text, given at construction, and the
+/// objects of the scene at fault when a geometry check raised it. It is deliberately not a
+/// std::exception: handlers name it, and a handler of standard exceptions never swallows an
+/// application message.
 class ZarvoException
 {
 public:
-    explicit ZarvoException(const QString& message);
+    explicit ZarvoException(const QString& message, GeometryFault fault = {});
     virtual ~ZarvoException() = default;
 
     /// The message as given.
     const QString& toString() const { return m_message; }
+    const GeometryFault& fault() const { return m_fault; }
+    /// The message followed by the sentence that names the objects at fault.
+    QString text() const;
 
 private:
     QString m_message;
+    GeometryFault m_fault;
 };
 
 /// A failure of the form descriptions of a module or coupling (duplicate or missing forms).

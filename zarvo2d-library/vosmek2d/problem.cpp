@@ -25,6 +25,8 @@ Problem::Problem()
     : m_config(new ProblemConfig()), m_setting(new ProblemSetting()),
       m_calculationThread(new CalculationThread())
 {
+    // Announced from the calculation thread to the window.
+    qRegisterMetaType<GeometryFault>();
     m_actionMesh = new QAction(icon("scene-meshgen"), tr("&Mesh area"), this);
     m_actionMesh->setShortcut(QKeySequence(tr("Alt+W")));
     connect(m_actionMesh, &QAction::triggered, this, &Problem::doMeshWithGUI);

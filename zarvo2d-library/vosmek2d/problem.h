@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/global.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -274,6 +276,9 @@ signals:
     void fieldsChanged();
     void couplingsChanged();
     void clearedSolution();
+    /// A mesh or a solve stopped at objects of the scene (their indexes): the window selects
+    /// them. The log has the message that names them.
+    void geometryFaultFound(const GeometryFault& fault);
 
 private:
     using MeshSharedPtr = std::shared_ptr<Vosmek::Vosmek2D::Mesh>;
@@ -281,10 +286,15 @@ private:
     void updateIsNonlinear();
     void deleteBlocks();
 
+    /// Logs the failure's text under the module and announces the objects it finds at fault.
+    void reportFailure(const QString& module, const ZarvoException& e);
     bool meshAction(bool emitMeshed);
     QList<MeshSharedPtr> initialMeshes(QSharedPointer<MeshGenerator> generator) const;
     /// @throws ZarvoException when an outer edge of a field's mesh has no boundary condition
     void checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const;
+    /// The labels (scene indexes) without a material of the field whose area the edges bound.
+    QList<int> labelsWithoutMaterialBoundedBy(const FieldInfo* field,
+                                              const QList<int>& edges) const;
     void installInitialMeshes(const QList<MeshSharedPtr>& meshes);
     /// clearSolution() before a solve, which keeps current initial meshes: a solve after meshing
     /// does not mesh again.

@@ -7,6 +7,7 @@
 #include "common/exceptions.h"
 #include "gui/logdialog.h"
 #include "gui/logdialogproblem.h"
+#include "loopsinfo.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_reader_v2d_xml.h"
 #include "meshgenerator/meshgenerator_gmsh.h"
@@ -325,9 +326,9 @@ bool Problem::mesh(bool emitMeshed)
     try {
         result = meshAction(emitMeshed);
     } catch (const ZarvoGeometryException& e) {
-        log()->printError(tr("Geometry"), e.toString());
+        reportFailure(tr("Geometry"), e);
     } catch (const ZarvoException& e) {
-        log()->printError(tr("Mesh"), e.toString());
+        reportFailure(tr("Mesh"), e);
     } catch (const Vosmek::Exceptions::Exception& e) {
         log()->printWarning(tr("Mesh"), QString::fromUtf8(e.what()));
     } catch (...) {
@@ -336,6 +337,13 @@ bool Problem::mesh(bool emitMeshed)
     }
     m_isMeshing = false;
     return result;
+}
+
+void Problem::reportFailure(const QString& module, const ZarvoException& e)
+{
+    log()->printError(module, e.text());
+    if (!e.fault().isEmpty())
+        emit geometryFaultFound(e.fault());
 }
 
 bool Problem::meshAction(bool emitMeshed)
@@ -394,7 +402,7 @@ bool Problem::meshAction(bool emitMeshed)
     } catch (const ZarvoMeshException&) {
         throw;
     } catch (const ZarvoException& e) {
-        throw ZarvoMeshException(e.toString());
+        throw ZarvoMeshException(e.toString(), e.fault());
     } catch (const Vosmek::Exceptions::Exception& e) {
         throw ZarvoMeshException(QString::fromUtf8(e.what()));
     }
@@ -461,15 +469,45 @@ void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
         }
 
         if (!withoutCondition.isEmpty()) {
-            QStringList indices;
-            for (int index : withoutCondition)
-                indices.append(QString::number(index));
+            const QList<int> edges = withoutCondition.values();
+            const QString indices = GeometryFault::indexes(edges);
+            // An area left out of the field's mesh for want of a material has those edges
+            // around it: the label is what the user has to mend, not the boundaries.
+            const QList<int> labels = labelsWithoutMaterialBoundedBy(field, edges);
+            if (!labels.isEmpty())
+                throw ZarvoException(
+                    tr("Label %1 has no material in the field '%2', so its area is left out of "
+                       "the mesh and the edges '%3' around it have no boundary condition. Give "
+                       "the label a material, or the edges a boundary condition.")
+                        .arg(GeometryFault::indexes(labels), field->fieldId(), indices),
+                    GeometryFault{{}, {}, labels, {}});
             throw ZarvoException(
                 tr("Mesh reader (%1): boundary edges '%2' do not have a boundary condition")
                     .arg(field->fieldId())
-                    .arg(indices.join(", ")));
+                    .arg(indices),
+                GeometryFault{{}, edges, {}, {}});
         }
     }
+}
+
+QList<int> Problem::labelsWithoutMaterialBoundedBy(const FieldInfo* field,
+                                                   const QList<int>& edges) const
+{
+    QList<int> found;
+    const QList<SceneLabel*> labels = sceneLabels();
+    const QList<Marker*> materials = labelMaterials(field);
+    const QMap<SceneLabel*, QList<int>> labelLoops = Zarvo2D::scene()->loopsInfo()->labelLoops();
+    const QList<QList<LoopsInfo::NodeEdge>> loops = Zarvo2D::scene()->loopsInfo()->loops();
+    for (int i = 0; i < labels.count(); ++i) {
+        const Marker* material = materials.value(i);
+        if (material && !material->isNone())
+            continue;
+        for (int loop : labelLoops.value(labels[i]))
+            for (const LoopsInfo::NodeEdge& entry : loops.value(loop))
+                if (edges.contains(entry.edge) && !found.contains(i))
+                    found.append(i);
+    }
+    return found;
 }
 
 void Problem::installInitialMeshes(const QList<MeshSharedPtr>& meshes)
@@ -610,9 +648,9 @@ void Problem::solve(bool silent)
     } catch (const Vosmek::Exceptions::Exception& e) {
         log()->printError(solver, QString::fromUtf8(e.what()));
     } catch (const ZarvoGeometryException& e) {
-        log()->printError(tr("Geometry"), e.toString());
+        reportFailure(tr("Geometry"), e);
     } catch (const ZarvoException& e) {
-        log()->printError(solver, e.toString());
+        reportFailure(solver, e);
     } catch (...) {
         log()->printError(solver,
                           tr("An unknown exception occurred in solver and has been ignored"));

@@ -163,7 +163,8 @@ TEST_F(ScriptCurvedEdges, AFailedMeshReachesTheScriptWithItsReason)
                  "        g.add_edge(x0 + p, q, x0 + s, t, boundaries = {'magnetic': 'A = 0'})\n"
                  "g.add_label(0.5, 0.5, materials = {'magnetic': 'Air'})\n",
                  "problem.mesh()"),
-              "RuntimeError: Problem is not meshed. Some areas do not have a marker");
+              "RuntimeError: Problem is not meshed. Some areas do not have a marker. The area "
+              "bounded by the edges 4, 5, 6, 7 has no label.");
 }
 
 // A local value at a mesh vertex on the rim of a round wire (the ends of the quarter arcs and of
