@@ -363,6 +363,8 @@ void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
                 p = p - u * (2.0 * dd);
             else if (settings.center == 2)
                 p = p - u * dd;
+            arrow.tail = p;
+            arrow.tip = p + u * (2.0 * dd);
             const Point nMinus(std::cos(angle - pi / 2.0), std::sin(angle - pi / 2.0));
             const Point nPlus(std::cos(angle + pi / 2.0), std::sin(angle + pi / 2.0));
             if (settings.type == 1) {
@@ -379,6 +381,65 @@ void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
             out.push_back(std::move(arrow));
         }
     }
+}
+
+TriangleCover::TriangleCover(std::vector<std::array<Point, 3>> triangles, double cell)
+    : m_triangles(std::move(triangles)), m_cell(cell > 0.0 && std::isfinite(cell) ? cell : 1.0)
+{
+    for (int t = 0; t < static_cast<int>(m_triangles.size()); ++t) {
+        const auto& c = m_triangles[static_cast<size_t>(t)];
+        const Point lo(std::min({c[0].x, c[1].x, c[2].x}), std::min({c[0].y, c[1].y, c[2].y}));
+        const Point hi(std::max({c[0].x, c[1].x, c[2].x}), std::max({c[0].y, c[1].y, c[2].y}));
+        const auto first = bucket(lo);
+        const auto last = bucket(hi);
+        for (long i = first.first; i <= last.first; ++i)
+            for (long j = first.second; j <= last.second; ++j)
+                m_buckets[{i, j}].push_back(t);
+    }
+}
+
+std::pair<long, long> TriangleCover::bucket(const Point& point) const
+{
+    return {static_cast<long>(std::floor(point.x / m_cell)),
+            static_cast<long>(std::floor(point.y / m_cell))};
+}
+
+bool TriangleCover::contains(const Point& point) const
+{
+    const auto found = m_buckets.find(bucket(point));
+    if (found == m_buckets.end())
+        return false;
+    for (int t : found->second) {
+        const auto& c = m_triangles[static_cast<size_t>(t)];
+        // The same side of all three edges, whichever way the triangle turns; the tolerance is
+        // relative to the triangle's size, so that points on a shared edge are inside.
+        const double area =
+            (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
+        if (area == 0.0)
+            continue;
+        const double tolerance = -1e-9 * std::abs(area);
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+            const Point& a = c[static_cast<size_t>(k)];
+            const Point& b = c[static_cast<size_t>((k + 1) % 3)];
+            const double side = ((b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x)) *
+                                (area > 0.0 ? 1.0 : -1.0);
+            inside = side >= tolerance;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
+void keepArrowsInside(std::vector<VectorArrow>& arrows, const TriangleCover& domain)
+{
+    arrows.erase(std::remove_if(arrows.begin(), arrows.end(),
+                                [&domain](const VectorArrow& arrow) {
+                                    return !domain.contains(arrow.tail) ||
+                                           !domain.contains(arrow.tip);
+                                }),
+                 arrows.end());
 }
 
 Point snapToGrid(const Point& point, double step)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <map>
 #include <vector>
 
 /// What the OpenGL views draw, computed without OpenGL: arcs, the quads of baked text, the 2-D
@@ -150,11 +151,31 @@ struct VectorArrow {
     double grey;
     /// Filled triangles: one for a cone, three (head, shaft) for an arrow.
     std::vector<std::array<Point, 3>> triangles;
+    /// The ends of the arrow along its direction.
+    Point tail, tip;
 };
 /// The arrows sampled on the staggered grid inside one linear triangle (x, y, vx, vy per
 /// vertex, counter-clockwise), appended to `out`.
 void vectorArrows(const std::array<std::array<double, 4>, 3>& triangle,
                   const VectorSettings& settings, std::vector<VectorArrow>& out);
+/// The points of a union of triangles (the linearized domain), found through a grid of buckets
+/// of the given cell size; a point on a triangle's edge counts as inside.
+class TriangleCover
+{
+public:
+    TriangleCover(std::vector<std::array<Point, 3>> triangles, double cell);
+    bool contains(const Point& point) const;
+
+private:
+    std::pair<long, long> bucket(const Point& point) const;
+
+    std::vector<std::array<Point, 3>> m_triangles;
+    double m_cell;
+    std::map<std::pair<long, long>, std::vector<int>> m_buckets;
+};
+/// Removes the arrows whose tail or tip lies outside the domain: an arrow sampled near the
+/// boundary and pointing out of it is not drawn.
+void keepArrowsInside(std::vector<VectorArrow>& arrows, const TriangleCover& domain);
 /// @}
 
 /// @name The geometry editor

@@ -64,9 +64,11 @@ void SceneViewPostInterface::buildPaletteTexture()
                          value(ProblemSetting::View_PaletteSteps).toInt());
 
     makeCurrentForPaint();
-    if (m_paletteTexture != 0 && glIsTexture(m_paletteTexture))
-        glDeleteTextures(1, &m_paletteTexture);
-    glGenTextures(1, &m_paletteTexture);
+    // The texture keeps its name once it has one: the display lists of the scalar layers bind
+    // it by name, and a new name would leave them binding a deleted texture (a view resized
+    // after a solve would lose its colours).
+    if (m_paletteTexture == 0 || !glIsTexture(m_paletteTexture))
+        glGenTextures(1, &m_paletteTexture);
     glBindTexture(GL_TEXTURE_1D, m_paletteTexture);
     glTexParameteri(GL_TEXTURE_1D, GL_GENERATE_MIPMAP, GL_TRUE);
     const GLint filter = texture.linear ? GL_LINEAR : GL_NEAREST;

@@ -445,8 +445,15 @@ void SceneViewPost2D::paintVectorLayer()
     settings.center = value(ProblemSetting::View_VectorCenter).toInt();
 
     std::vector<VectorArrow> arrows;
-    for (auto it = vectorizer->triangles_begin(); !it.at_end; it.advance())
-        vectorArrows(it.item(), settings, arrows);
+    std::vector<std::array<Point, 3>> domain;
+    for (auto it = vectorizer->triangles_begin(); !it.at_end; it.advance()) {
+        const auto& triangle = it.item();
+        vectorArrows(triangle, settings, arrows);
+        domain.push_back({Point(triangle[0][0], triangle[0][1]),
+                          Point(triangle[1][0], triangle[1][1]),
+                          Point(triangle[2][0], triangle[2][1])});
+    }
+    keepArrowsInside(arrows, TriangleCover(std::move(domain), settings.gridStep));
 
     m_listVectors = static_cast<int>(glGenLists(1));
     glNewList(static_cast<GLuint>(m_listVectors), GL_COMPILE);

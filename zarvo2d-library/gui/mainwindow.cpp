@@ -849,7 +849,11 @@ void MainWindow::createMain()
     m_pages[ModeMesh] = new SceneViewWidget(sceneViewMesh);
     m_pages[ModePost2D] = new SceneViewWidget(sceneViewPost2D);
     m_pages[ModePost3D] = new SceneViewWidget(sceneViewPost3D);
-    m_pages[ModeChart] = sceneViewChart;
+    // The chart is no scene view: its header names it by its action.
+    auto* chartHeader = new SceneViewWidget(static_cast<QWidget*>(sceneViewChart));
+    chartHeader->iconLeft(sceneViewChart->viewAction()->icon());
+    chartHeader->labelLeft(sceneViewChart->viewAction()->text());
+    m_pages[ModeChart] = chartHeader;
     m_pages[ModeParticle] = new SceneViewWidget(sceneViewParticleTracing);
 
     auto* viewWidget = new QWidget();

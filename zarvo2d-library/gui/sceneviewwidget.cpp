@@ -41,6 +41,10 @@ void SceneViewWidget::createControls(QWidget* widget)
     sceneViewLabelCenter = new QLabel(this);
     sceneViewLabelCenter->setObjectName("sceneViewLabelCenter");
     sceneViewLabelCenter->setMinimumWidth(120);
+    // A caption longer than a narrow view leaves it room for goes on a second line rather than
+    // being cut.
+    sceneViewLabelCenter->setWordWrap(true);
+    sceneViewLabelCenter->setAlignment(Qt::AlignCenter);
     sceneViewLabelRight = new QLabel(this);
     sceneViewLabelRight->setObjectName("sceneViewLabelRight");
     sceneViewLabelRight->setMinimumWidth(150);

@@ -417,6 +417,31 @@ TEST(Vectors, AnchorsAndCones)
     EXPECT_NEAR(arrows[0].triangles[0][1].x - arrows[0].triangles[0][0].x, -2 * dd / 3.5, eps);
 }
 
+// The domain is the union of the linearized triangles, whichever way each turns; an arrow is
+// kept only when both its ends lie in it.
+TEST(Vectors, ArrowsLeavingTheDomainAreDropped)
+{
+    // The unit square as two triangles, one counter-clockwise, one clockwise, cut by a diagonal.
+    const TriangleCover square(
+        {{Point(0, 0), Point(1, 0), Point(1, 1)}, {Point(0, 0), Point(0, 1), Point(1, 1)}}, 0.3);
+    for (const Point& p : {Point(0.5, 0.5), Point(0.2, 0.7), Point(0.7, 0.2), Point(0, 0),
+                           Point(1, 0.5), Point(0.5, 1)})
+        EXPECT_TRUE(square.contains(p)) << p.x << " " << p.y;
+    for (const Point& p : {Point(-0.01, 0.5), Point(0.5, 1.01), Point(2, 2), Point(-5, -5)})
+        EXPECT_FALSE(square.contains(p)) << p.x << " " << p.y;
+
+    std::vector<VectorArrow> arrows(3);
+    arrows[0].tail = Point(0.5, 0.5);
+    arrows[0].tip = Point(0.5, 0.9);
+    arrows[1].tail = Point(0.5, 0.9);
+    arrows[1].tip = Point(0.5, 1.1);   // out through the top
+    arrows[2].tail = Point(-0.1, 0.5); // a head-anchored arrow whose tail is out
+    arrows[2].tip = Point(0.1, 0.5);
+    keepArrowsInside(arrows, square);
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows[0].tip, Point(0.5, 0.9));
+}
+
 TEST(ChartLine, ArrowHeadIsATwentyFifthOfTheGeometry)
 {
     // An empty scene's box is 1 x 1: the head is 0.04 long and 0.016 wide on each side.
