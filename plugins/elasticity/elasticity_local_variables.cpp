@@ -45,6 +45,8 @@ Variables::Material::Material(const Marker& material)
       poissonRatio(material.valueNakedPtr(q_poisson_ratio)->number()),
       forceX(material.valueNakedPtr(q_volume_force_x)->number()),
       forceY(material.valueNakedPtr(q_volume_force_y)->number()),
+      forceInTheCoordinates(material.valueNakedPtr(q_volume_force_x)->isCoordinateDependent() ||
+                            material.valueNakedPtr(q_volume_force_y)->isCoordinateDependent()),
       alpha(material.valueNakedPtr(q_alpha)->number()),
       temperatureDifference(material.valueNakedPtr(q_temperature_difference)->number()),
       temperatureReference(material.valueNakedPtr(q_temperature_reference)->number())
@@ -53,6 +55,19 @@ Variables::Material::Material(const Marker& material)
     stress.mu = lameMu(youngModulus, poissonRatio);
     stress.alpha = alpha;
     stress.temperatureDifference = temperatureDifference;
+}
+
+void Variables::Material::atPoint(const Marker& material, double time, const Point& point)
+{
+    if (!forceInTheCoordinates)
+        return;
+    forceX = material.valueNakedPtr(q_volume_force_x)->numberAtTimeAndPoint(time, point);
+    forceY = material.valueNakedPtr(q_volume_force_y)->numberAtTimeAndPoint(time, point);
+}
+
+bool Variables::Material::inTheCoordinates(int variable) const
+{
+    return forceInTheCoordinates && variable == 4;
 }
 
 std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,

@@ -48,10 +48,15 @@ struct Variables {
         /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
         ///         a material without one of them
         explicit Material(const Marker& material);
+        /// Volume forces in the coordinates take their numbers at the point.
+        void atPoint(const Marker& material, double time, const Point& point);
+        /// The inner force of volume forces in the coordinates.
+        bool inTheCoordinates(int variable) const;
         double youngModulus;
         double poissonRatio;
         double forceX;
         double forceY;
+        bool forceInTheCoordinates;
         double alpha;
         double temperatureDifference;
         double temperatureReference;

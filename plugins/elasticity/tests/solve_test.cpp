@@ -1,7 +1,8 @@
 // Elasticity problems opened from problem files and solved through the problem's solve road
 // (meshing, blocks, linear and Newton solvers), against closed-form solutions: constant-stress
-// and linear-displacement patch tests, Lame's thick cylinder in plane strain and about an axis,
-// and free thermal expansion; the point values and the view filter of the same solutions.
+// and linear-displacement patch tests, a volume force in the coordinates, Lame's thick cylinder
+// in plane strain and about an axis, and free thermal expansion; the point values and the view
+// filter of the same solutions.
 #include "app_environment.h"
 #include "elasticity/elasticity_local_variables.h"
 #include "function/filter.h"
@@ -161,6 +162,24 @@ TEST_F(ElasticitySolve, LinearDisplacementPatch)
         return std::make_pair(1e-3 * (x + 2 * y), 1e-3 * (3 * x - y));
     });
     EXPECT_LT(error, 1e-10 * 3e-3);
+}
+
+// A volume force in the coordinates is evaluated at every integration point: f_x = f0 x with
+// f0 = 6e-3 (lambda + 2 mu) under the displacement u = 1e-3 (x - x^3) prescribed on the boundary
+// (an expression in x) gives that cubic, which a cubic space holds; a point value of the inner
+// force gives the expression's number there.
+TEST_F(ElasticitySolve, VolumeForceInTheCoordinates)
+{
+    FieldInfo* field = solve("volume_force_in_x.z2d");
+    ASSERT_NE(field, nullptr);
+    const double error = largestError(field, 0, 1, 0, 1, [](double x, double) {
+        return std::make_pair(1e-3 * (x - x * x * x), 0.0);
+    });
+    std::printf("  largest displacement error %.3e m (u up to 3.8e-4 m)\n", error);
+    EXPECT_LT(error, 1e-6 * 3.8e-4);
+    const double f0 = 6e-3 * E * (1 - nu) / ((1 + nu) * (1 - 2 * nu));
+    EXPECT_NEAR(localValues(field, 0.3, 0.7)["elasticity_inner_force"].vector.x, f0 * 0.3,
+                1e-6 * f0 * 0.3);
 }
 
 // Lame's cylinder about the axis: the radial displacement A r + B / r, no axial one, and the von
