@@ -16,9 +16,13 @@
 #include "weakform/func.h"
 
 #include <algorithm>
+#include <array>
 #include <complex>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vosmek::Vosmek2D
@@ -141,6 +145,88 @@ void solve_with_lu(const MonoLuCache::Factor& f, double* b)
     for (std::size_t i = 0; i < n; ++i)
         b[i] = {re[i], im[i]};
 }
+
+/// The monomial coefficients of single shape functions, (shapeset, mode, order, index) each
+/// computed once on first use and shared by all solutions of the process: a solution's
+/// coefficients on an element are the weighted sum of those of its shape functions, so that
+/// no element needs an interpolation solve of its own. Entries never move once made; lookups
+/// share the lock, and each thread keeps the ones it has used in a table of its own.
+class MonoShapeCache
+{
+public:
+    /// Shapeset id, mode, order, shape index.
+    using Key = std::array<int, 4>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            std::size_t h = 0;
+            for (int part : key)
+                h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned int>(part));
+            return h;
+        }
+    };
+    /// The coefficients of one shape function: block_size entries per component.
+    using Coefficients = std::vector<double>;
+    using Local = std::unordered_map<Key, const Coefficients*, KeyHash>;
+
+    static MonoShapeCache& instance()
+    {
+        static MonoShapeCache cache;
+        return cache;
+    }
+
+    /// @param pss on the shapeset of the key, with its element of the key's mode active and no
+    ///        transformation; its active shape and order are changed
+    /// @return null once the cache is full and has not got the key
+    const Coefficients* get(const Key& key, PrecalcShapeset& pss, int num_components, Local& local)
+    {
+        const auto near = local.find(key);
+        if (near != local.end())
+            return near->second;
+        const Coefficients* found = nullptr;
+        {
+            std::shared_lock<std::shared_mutex> lock(mutex);
+            const auto far = entries.find(key);
+            if (far != entries.end())
+                found = far->second.get();
+            else if (entries.size() >= capacity)
+                return nullptr;
+        }
+        if (found == nullptr) {
+            auto made = std::make_unique<Coefficients>(compute(key, pss, num_components));
+            std::unique_lock<std::shared_mutex> lock(mutex);
+            found = entries.emplace(key, std::move(made)).first->second.get();
+        }
+        local.emplace(key, found);
+        return found;
+    }
+
+private:
+    static Coefficients compute(const Key& key, PrecalcShapeset& pss, int num_components)
+    {
+        const int mode = key[1], order = key[2];
+        const int n = block_size(order, mode);
+        pss.set_active_shape(key[3]);
+        pss.set_quad_order(order, V2D_VAL_0 | V2D_VAL_1);
+        Coefficients c(static_cast<std::size_t>(n) * num_components);
+        const MonoLuCache::Factor& lu = MonoLuCache::instance().get(mode, order);
+        for (int l = 0; l < num_components; ++l) {
+            const double* values = pss.get_fn_values(l);
+            std::copy(values, values + n, c.begin() + static_cast<std::ptrdiff_t>(l) * n);
+            solve_with_lu(lu, c.data() + static_cast<std::size_t>(l) * n);
+        }
+        return c;
+    }
+
+    /// The shape functions of all orders of the shapesets are a few thousand; constrained edge
+    /// functions add some per level of hanging nodes. Beyond this many (at most 150 MB of
+    /// coefficients, 2.3 kB for two components at the highest order) the elements are
+    /// interpolated one by one.
+    static constexpr std::size_t capacity = 1 << 16;
+
+    std::shared_mutex mutex;
+    std::unordered_map<Key, std::unique_ptr<Coefficients>, KeyHash> entries;
+};
 
 } // namespace
 
@@ -365,16 +451,40 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
         blocks[l] = mono_coeffs.get() + offset + l * n;
         std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
     }
-    for (unsigned int k = 0; k < al.cnt; ++k) {
+    // The interpolation at the Chebyshev points is linear: the block is the weighted sum of the
+    // blocks of the shape functions, or, where the cache has no room for them, the solve of the
+    // weighted sum of their values.
+    thread_local MonoShapeCache::Local local;
+    const int shapeset = space.get_shapeset()->get_id();
+    auto weight_of = [&](unsigned int k) {
         const int dof = al.dof[k];
-        Scalar weight;
         if (dof >= 0)
-            weight = coeffs[start_index + dof - first_dof];
-        else
-            weight = add_dir_lift ? Scalar(1.0) : Scalar(0.0);
+            return coeffs[start_index + dof - first_dof] * al.coef[k];
+        return (add_dir_lift ? Scalar(1.0) : Scalar(0.0)) * al.coef[k];
+    };
+    bool summed = true;
+    for (unsigned int k = 0; k < al.cnt && summed; ++k) {
+        const Scalar weight = weight_of(k);
         if (weight == Scalar(0.0))
             continue;
-        weight *= al.coef[k];
+        const MonoShapeCache::Coefficients* shape = MonoShapeCache::instance().get(
+            {shapeset, mode, o, al.idx[k]}, pss, this->num_components, local);
+        summed = shape != nullptr;
+        for (int l = 0; l < this->num_components && summed; ++l) {
+            const double* shape_block = shape->data() + static_cast<std::size_t>(l) * n;
+            for (int j = 0; j < n; ++j)
+                blocks[l][j] += weight * shape_block[j];
+        }
+    }
+    if (summed)
+        return;
+
+    for (int l = 0; l < this->num_components; ++l)
+        std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
+    for (unsigned int k = 0; k < al.cnt; ++k) {
+        const Scalar weight = weight_of(k);
+        if (weight == Scalar(0.0))
+            continue;
         pss.set_active_shape(al.idx[k]);
         pss.set_quad_order(o, V2D_VAL_0 | V2D_VAL_1);
         for (int l = 0; l < this->num_components; ++l) {
