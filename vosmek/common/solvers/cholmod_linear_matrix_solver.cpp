@@ -4,6 +4,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/solvers/analysed_pattern.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/supervariable_ordering.h"
 
@@ -51,6 +52,8 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
     cholmod_factor* factor = nullptr;
     /// Whether the factor holds the numeric values of the last factorization.
     bool factorized = false;
+    /// The pattern the factor was analysed on.
+    AnalysedPattern pattern;
 };
 
 namespace
@@ -141,6 +144,7 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::free_factoriz
 {
     cholmod->free_factor();
     cholmod->factorized = false;
+    cholmod->pattern.forget();
 }
 
 template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::analyze()
@@ -163,7 +167,8 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
 {
     const std::size_t n = m->get_size();
     ReuseScheme scheme = this->reuse_scheme;
-    if (cholmod->factor == nullptr || cholmod->factor->n != n)
+    if (cholmod->factor == nullptr || cholmod->factor->n != n ||
+        !cholmod->pattern.matches(m->get_Ap(), n + 1, m->get_Ai(), m->get_nnz()))
         scheme = ReuseNothing;
     if (scheme >= ReuseFactorization && !cholmod->factorized)
         scheme = ReuseNothing;
@@ -173,6 +178,7 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
     if (scheme == ReuseNothing) {
         free_factorization_data();
         analyze();
+        cholmod->pattern.keep(m->get_Ap(), n + 1, m->get_Ai(), m->get_nnz());
     }
     cholmod_sparse view = upper_triangle_view(m);
     cholmod_common& common = cholmod->common;

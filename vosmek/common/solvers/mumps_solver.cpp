@@ -152,16 +152,21 @@ template <typename Scalar> void MumpsSolver<Scalar>::set_matrix()
     param.a = m->get_values();
 }
 
+template <typename Scalar> bool MumpsSolver<Scalar>::analysis_fits() const
+{
+    const std::size_t nnz = m->get_nnz();
+    return inited && analysed && analysed_size == static_cast<int>(m->get_size()) &&
+           analysed_pattern.matches(m->get_row_numbers(), nnz, m->get_column_numbers(), nnz);
+}
+
 template <typename Scalar> void MumpsSolver<Scalar>::choose_job()
 {
     int scheme = this->reuse_scheme;
     if (!inited && (scheme == ReuseOrdering || scheme == ReuseFactorization))
         scheme = ReuseNothing;
 
-    // What a scheme keeps must exist and belong to a matrix of this shape.
-    const bool analysis_fits = inited && analysed &&
-                               analysed_size == static_cast<int>(m->get_size()) &&
-                               analysed_nnz == static_cast<long long>(m->get_nnz());
+    // What a scheme keeps must exist and belong to a matrix of this pattern.
+    const bool analysis_fits = this->analysis_fits();
     if (scheme == ReuseOrdering && !analysis_fits)
         scheme = ReuseNothing;
     if (scheme == ReuseFactorization && !(analysis_fits && factorized))
@@ -267,7 +272,8 @@ template <typename Scalar> void MumpsSolver<Scalar>::solve()
             if (param.job == job_analyse_factorize_solve) {
                 analysed = true;
                 analysed_size = static_cast<int>(n);
-                analysed_nnz = static_cast<long long>(m->get_nnz());
+                const std::size_t nnz = m->get_nnz();
+                analysed_pattern.keep(m->get_row_numbers(), nnz, m->get_column_numbers(), nnz);
             }
             if (param.job != job_solve && numerically_singular(param)) {
                 // Factors no scheme should reuse; a failed solve leaves no solution.

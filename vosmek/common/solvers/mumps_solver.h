@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/solvers/analysed_pattern.h"
 #include "common/solvers/direct_solver.h"
 
 #include <dmumps_c.h>
@@ -72,11 +73,14 @@ private:
     void set_matrix();
     Status check_status() const;
 
-    // What the instance holds: an analysis of a matrix of this size and entry count, factors.
+    /// Whether the analysis the instance holds belongs to the matrix's pattern as it stands.
+    bool analysis_fits() const;
+
+    // What the instance holds: an analysis of the pattern below, factors.
     bool analysed = false;
     bool factorized = false;
     int analysed_size = 0;
-    long long analysed_nnz = 0;
+    AnalysedPattern analysed_pattern;
     Scalar* rhs_buffer = nullptr;
 };
 

@@ -91,6 +91,7 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::free_factoriz
         umfpack_di_free_numeric(&numeric);
     symbolic = nullptr;
     numeric = nullptr;
+    symbolic_pattern.forget();
 }
 
 template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::free()
@@ -109,12 +110,15 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::factorize()
     // What the scheme keeps must exist; otherwise this solve starts from scratch (the scheme
     // itself stays for later solves).
     ReuseScheme scheme = this->reuse_scheme;
-    if ((scheme == ReuseOrdering || scheme == ReuseOrderingAndScaling) && symbolic == nullptr)
+    const int n = static_cast<int>(m->get_size());
+    const bool pattern_fits =
+        symbolic_pattern.matches(m->get_Ap(), std::size_t(n) + 1, m->get_Ai(), m->get_nnz());
+    if ((scheme == ReuseOrdering || scheme == ReuseOrderingAndScaling) &&
+        (symbolic == nullptr || !pattern_fits))
         scheme = ReuseNothing;
-    if (scheme >= ReuseFactorization && numeric == nullptr)
+    if (scheme >= ReuseFactorization && (numeric == nullptr || !pattern_fits))
         scheme = ReuseNothing;
 
-    const int n = static_cast<int>(m->get_size());
     if (scheme == ReuseNothing) {
         if (symbolic != nullptr)
             umfpack_di_free_symbolic(&symbolic);
@@ -129,6 +133,7 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::factorize()
             throw Exceptions::LinearMatrixSolverException(
                 "%s", status_text("UMFPACK symbolic factorization", status).c_str());
         }
+        symbolic_pattern.keep(m->get_Ap(), std::size_t(n) + 1, m->get_Ai(), m->get_nnz());
     }
     if (scheme >= ReuseFactorization)
         return;

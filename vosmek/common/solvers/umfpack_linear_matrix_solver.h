@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/solvers/analysed_pattern.h"
 #include "common/solvers/direct_solver.h"
 
 namespace Vosmek::Algebra
@@ -17,7 +18,8 @@ namespace Vosmek::Solvers
 /// - ReuseNothing: symbolic and numeric factorization, then the solve;
 /// - ReuseOrdering, ReuseOrderingAndScaling: numeric factorization on the kept symbolic one;
 /// - ReuseFactorization: the solve only.
-/// A scheme whose kept factorization is missing falls back to ReuseNothing for that solve.
+/// A scheme whose kept factorization is missing, or was made on another pattern, falls back to
+/// ReuseNothing for that solve.
 template <typename Scalar> class UMFPackLinearMatrixSolver : public DirectSolver<Scalar>
 {
 public:
@@ -58,6 +60,8 @@ protected:
     Algebra::SimpleVector<Scalar>* rhs_vector;
     void* symbolic = nullptr;
     void* numeric = nullptr;
+    /// The pattern of the symbolic factorization.
+    AnalysedPattern symbolic_pattern;
     double info[info_size] = {};
     double control[control_size] = {};
 };

@@ -101,6 +101,29 @@ std::string failure_of(CholmodLinearMatrixSolver<double>& solver)
     return "(no exception)";
 }
 
+/// Replaces the matrix by P A P^T for the permutation i -> 7 i mod n (n not a multiple of 7):
+/// the same size and entry count, the entries elsewhere.
+void permute_symmetrically(CSCMatrix<double>& matrix)
+{
+    const int n = static_cast<int>(matrix.get_size());
+    struct Entry {
+        int row, column;
+        double value;
+    };
+    std::vector<Entry> entries;
+    for (int column = 0; column < n; column++)
+        for (int k = matrix.get_Ap()[column]; k < matrix.get_Ap()[column + 1]; k++)
+            entries.push_back({(7 * matrix.get_Ai()[k]) % n, (7 * column) % n, matrix.get_Ax()[k]});
+    matrix.free();
+    matrix.begin_pattern(n);
+    for (const Entry& e : entries)
+        matrix.pattern_add(e.row, e.column);
+    matrix.alloc();
+    for (const Entry& e : entries)
+        matrix.add(e.row, e.column, e.value);
+    matrix.finish();
+}
+
 } // namespace
 
 // Each scheme keeps what it names over three solves of new values in the same pattern; the
@@ -146,6 +169,25 @@ TEST(CholmodSolver, ANewSizeIsAnalysedAgainWhateverTheScheme)
     system.solver.solve();
     EXPECT_LT(system.max_error(x), 1e-10);
     EXPECT_EQ(analyze_calls, 2);
+}
+
+// A matrix of the same size and entry count on another pattern: the kept analysis does not
+// serve it.
+TEST(CholmodSolver, AnotherPatternOfTheSameCountIsAnalysedAgain)
+{
+    for (const ReuseScheme scheme : {ReuseOrdering, ReuseFactorization}) {
+        LaplacianSystem system;
+        system.solver.solve();
+        const unsigned int count = system.matrix.get_nnz();
+        permute_symmetrically(system.matrix);
+        ASSERT_EQ(system.matrix.get_nnz(), count);
+        const std::vector<double> x = system.manufacture(0.3);
+        system.solver.set_reuse_scheme(scheme);
+        system.solver.solve();
+        EXPECT_LT(system.max_error(x), 1e-10) << scheme;
+        EXPECT_EQ(analyze_calls, 2) << scheme;
+        EXPECT_EQ(factorize_calls, 2) << scheme;
+    }
 }
 
 TEST(CholmodSolver, RefusesMatricesThatAreNotPositiveDefinite)

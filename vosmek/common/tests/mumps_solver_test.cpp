@@ -234,6 +234,44 @@ TEST(MumpsSolver, AnalysisOfAnotherMatrixIsNotReused)
     EXPECT_LT(max_error(solver.get_sln_vector()), 1e-13);
 }
 
+// A matrix of the same size and entry count whose entries lie elsewhere, as the spaces of two
+// adaptivity steps give: no kept analysis or factorization serves it.
+TEST(MumpsSolver, AnalysisOfAnotherPatternOfTheSameCountIsNotReused)
+{
+    for (const ReuseScheme scheme : {ReuseOrdering, ReuseFactorization}) {
+        clear_records();
+        Tridiagonal system;
+        MumpsSolver<double> solver(&system.matrix, &system.rhs);
+        solver.solve();
+
+        // The diagonal, the two subdiagonals below it and one corner entry: 3 size - 2 entries
+        // like the tridiagonal pattern.
+        const auto entry = [](int i, int j) { return i == j ? 4.0 : -1.0 / (1 + i - j); };
+        std::vector<std::pair<int, int>> entries;
+        for (int i = 0; i < size; i++)
+            for (int j = std::max(0, i - 2); j <= i; j++)
+                entries.emplace_back(i, j);
+        entries.emplace_back(0, size - 1);
+        system.matrix.free();
+        system.matrix.begin_pattern(size);
+        for (const auto& [i, j] : entries)
+            system.matrix.pattern_add(i, j);
+        system.matrix.alloc();
+        ASSERT_EQ(system.matrix.get_nnz(), 3u * size - 2u);
+        system.rhs.zero();
+        for (const auto& [i, j] : entries) {
+            const double a = i < j ? 0.5 : entry(i, j);
+            system.matrix.add(i, j, a);
+            system.rhs.add(i, a * Tridiagonal::exact(j));
+        }
+        clear_records();
+        solver.set_reuse_scheme(scheme);
+        solver.solve();
+        EXPECT_EQ(jobs, (std::vector<int>{-2, -1, 6})) << scheme;
+        EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12) << scheme;
+    }
+}
+
 TEST(MumpsSolver, WorkingSpaceDoublesUntilItSucceeds)
 {
     clear_records();

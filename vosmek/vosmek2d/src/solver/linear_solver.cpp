@@ -51,7 +51,9 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
         else
             this->info("\tLinearSolver: calculating the Matrix.");
         this->dp->assemble(coeff_vec, matrix, rhs);
-        this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseNothing);
+        // A new matrix on the pattern of the last one (a coefficient that changes in time) is
+        // factorized on the kept analysis; the matrix solver analyses any other pattern anew.
+        this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseOrdering);
         this->jacobian_reusable = true;
     }
 

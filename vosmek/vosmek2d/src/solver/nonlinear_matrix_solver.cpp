@@ -343,7 +343,9 @@ template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::do_initial_step()
         assemble_residual(false);
         rec.jacobian_recalculated_flags.push_back(false);
     } else {
-        this->matrix_solver->set_reuse_scheme(ReuseNothing);
+        // The analysis of the last solve serves while the pattern stays (the next time step of a
+        // nonlinear transient run); the matrix solver analyses any other pattern anew.
+        this->matrix_solver->set_reuse_scheme(ReuseOrdering);
         assemble(false, false);
         this->jacobian_reusable = true;
         rec.jacobian_recalculated_flags.push_back(true);
