@@ -207,6 +207,33 @@ public:
     {
         return evaluate<Scalar>(n, wt, u_ext, v, e, ext);
     }
+    /// The offsets, the form's numbers and the history at each point once for all test
+    /// functions; each value is the one `value` gives.
+    bool values(int n, double* wt, Vosmek::Vosmek2D::Func<Scalar>** u_ext, int nv,
+                Vosmek::Vosmek2D::Func<double>** v, Vosmek::Vosmek2D::Geom<double>* e,
+                Vosmek::Vosmek2D::Func<Scalar>** ext, Scalar* out) const override
+    {
+        Offset offset;
+        FormPoint<Scalar> p = Detail::formPoint<Scalar, I>(*this, u_ext, ext, e, offset);
+        p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
+        if constexpr (I::history) {
+            m_history.resize(n);
+            for (int k = 0; k < n; k++) {
+                p.k = k;
+                m_history[k] = p.levels(j - offset.forms);
+            }
+        }
+        for (int r = 0; r < nv; r++) {
+            p.test = v[r];
+            out[r] = integrate<Scalar>(n, wt, [&](int k) {
+                p.k = k;
+                if constexpr (I::history)
+                    p.history = m_history[k];
+                return I()(p);
+            });
+        }
+        return true;
+    }
     Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
                     Vosmek::Vosmek2D::Func<Vosmek::Ord>* v, Vosmek::Vosmek2D::Geom<Vosmek::Ord>* e,
                     Vosmek::Vosmek2D::Func<Vosmek::Ord>** ext) const override
@@ -223,6 +250,9 @@ public:
     unsigned int j;
 
 private:
+    /// The history at each point of the last call (each assembly thread has its own forms).
+    mutable std::vector<Scalar> m_history;
+
     template <typename Real, typename Test>
     Real evaluate(int n, double* wt, Vosmek::Vosmek2D::Func<Real>** u_ext, Test* v,
                   Vosmek::Vosmek2D::Geom<Real>* e, Vosmek::Vosmek2D::Func<Real>** ext) const

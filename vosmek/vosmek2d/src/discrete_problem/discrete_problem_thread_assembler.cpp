@@ -734,11 +734,18 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
     Func<Scalar>** ext = form_ext_values(form, order, geometry);
     Func<Scalar>** u_ext_values = form_u_ext_values(form);
     const double factor = form->scaling_factor * (surface ? edge_factor : 1.0);
+    // Forms that evaluate all test functions in one call do so (Dirichlet entries included,
+    // whose values are not used).
+    form_values.resize(list->cnt);
+    const bool all_functions =
+        form->values(n_points, jacobian_x_weights, u_ext_values, static_cast<int>(list->cnt), fns,
+                     geometry, ext, form_values.data());
     for (unsigned int p = 0; p < list->cnt; p++) {
         if (list->dof[p] < 0 || negligible(*list, p))
             continue;
-        const Scalar v =
-            form->value(n_points, jacobian_x_weights, u_ext_values, fns[p], geometry, ext);
+        const Scalar v = all_functions ? form_values[p]
+                                       : form->value(n_points, jacobian_x_weights, u_ext_values,
+                                                     fns[p], geometry, ext);
         add_rhs(list->dof[p], v * factor * list->coef[p]);
     }
 }

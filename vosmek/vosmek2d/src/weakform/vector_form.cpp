@@ -17,6 +17,13 @@ Scalar VectorForm<Scalar>::value(int, double*, Func<Scalar>**, Func<double>*, Ge
 }
 
 template <typename Scalar>
+bool VectorForm<Scalar>::values(int, double*, Func<Scalar>**, int, Func<double>**, Geom<double>*,
+                                Func<Scalar>**, Scalar*) const
+{
+    return false;
+}
+
+template <typename Scalar>
 Ord VectorForm<Scalar>::ord(int, double*, Func<Ord>**, Func<Ord>*, Geom<Ord>*, Func<Ord>**) const
 {
     throw Exceptions::MethodNotOverridenException("VectorForm<Scalar>::ord");
