@@ -17,6 +17,9 @@
 //   BM_FlowCylinderExample   the shipped example of steady flow past a cylinder in a channel
 //                            (Navier-Stokes by Newton's method, Taylor-Hood of order 2) as the
 //                            examples browser opens it; counters "DOFs" and "DOFs/s".
+//   BM_DitchInfiltrationExample  the shipped example of water seeping from a ditch (the Richards
+//                            equation, 24 transient steps by Newton's method): each step a new
+//                            nonlinear solve on the same mesh, which keeps the solver's analysis.
 // Run by hand from the build's bin folder.
 #include "scene.h"
 #include "util/global.h"
@@ -288,6 +291,13 @@ void BM_FlowCylinderExample(benchmark::State& state)
             "flow", "flow past a cylinder (Newton)");
 }
 BENCHMARK(BM_FlowCylinderExample)->Unit(benchmark::kSecond)->Iterations(3);
+
+void BM_DitchInfiltrationExample(benchmark::State& state)
+{
+    runFile(state, datadir() + "/resources/examples/Richard's equation/ditch_infiltration.z2d",
+            "richards", "infiltration under a ditch (transient Newton)");
+}
+BENCHMARK(BM_DitchInfiltrationExample)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
 

@@ -201,14 +201,16 @@ TEST(SolverContainer, LinearBlockReusesItsMatrixOnlyWhenAllowed)
     auto container = containerOn(bar);
     Vosmek::Solvers::LinearMatrixSolver<double>* linear = container->linearMatrixSolver();
 
+    // A new matrix is factorised on the analysis of the last one where the pattern is the same
+    // (the matrix solver analyses any other anew).
     container->solve(nullptr);
-    EXPECT_EQ(linear->current_reuse_scheme(), Vosmek::Solvers::ReuseNothing);
+    EXPECT_EQ(linear->current_reuse_scheme(), Vosmek::Solvers::ReuseOrdering);
     container->setMatrixReuse(true);
     EXPECT_LT(bar.error(container->solve(nullptr)), 1e-9);
     EXPECT_EQ(linear->current_reuse_scheme(), Vosmek::Solvers::ReuseFactorization);
     container->setMatrixReuse(false);
-    container->solve(nullptr);
-    EXPECT_EQ(linear->current_reuse_scheme(), Vosmek::Solvers::ReuseNothing);
+    EXPECT_LT(bar.error(container->solve(nullptr)), 1e-9);
+    EXPECT_EQ(linear->current_reuse_scheme(), Vosmek::Solvers::ReuseOrdering);
 }
 
 // With the dump switched on, the block's matrix and right-hand side of time step 0 and

@@ -298,8 +298,9 @@ TEST(LinearSolver, ReusesAConstantMatrixUntilTheSpacesChange)
 
     std::string log = captured([&] { solver.solve(); });
     EXPECT_TRUE(contains(log, "\tLinearSolver: calculating the Matrix."));
+    // A new matrix keeps the analysis where the matrix solver finds the pattern unchanged.
     EXPECT_EQ(solver.get_linear_matrix_solver()->current_reuse_scheme(),
-              Vosmek::Solvers::ReuseNothing);
+              Vosmek::Solvers::ReuseOrdering);
     const std::vector<double> first(solver.get_sln_vector(),
                                     solver.get_sln_vector() + problem.space->get_num_dofs());
 
@@ -313,13 +314,13 @@ TEST(LinearSolver, ReusesAConstantMatrixUntilTheSpacesChange)
     log = captured([&] { solver.solve(); });
     EXPECT_TRUE(contains(log, "\tLinearSolver: calculating the Matrix."));
 
-    // Not constant: every solve assembles and factorises anew.
+    // Not constant: every solve assembles and factorises anew, on the kept analysis.
     solver.set_jacobian_constant(false);
     captured([&] { solver.solve(); });
     log = captured([&] { solver.solve(static_cast<double*>(nullptr)); });
     EXPECT_TRUE(contains(log, "\tLinearSolver: recalculating a reusable Matrix."));
     EXPECT_EQ(solver.get_linear_matrix_solver()->current_reuse_scheme(),
-              Vosmek::Solvers::ReuseNothing);
+              Vosmek::Solvers::ReuseOrdering);
     EXPECT_LT(distance(first, solver.get_sln_vector()), 1e-12);
     EXPECT_EQ(solver.getClassName(), "LinearSolver");
 }
