@@ -113,7 +113,7 @@ PythonEditorDialog::PythonEditorDialog(PythonEngine* engine, QStringList args, Q
     }
 
     setAcceptDrops(true);
-    restoreGeometry(settings.value("PythonEditorDialog/Geometry", saveGeometry()).toByteArray());
+    restoreWindowSize(this, "PythonEditorDialog/Geometry", QSize(1000, 700));
     restoreState(settings.value("PythonEditorDialog/State", saveState()).toByteArray());
     setRecentFiles();
 }
@@ -392,9 +392,8 @@ void PythonEditorDialog::createControls()
 
 void PythonEditorDialog::showDialog()
 {
-    show();
-    activateWindow();
-    raise();
+    // Over the window it is opened from, the first time it is shown.
+    showWindowCentred(this, QApplication::activeWindow());
     if (m_txtEditor)
         m_txtEditor->setFocus();
 }

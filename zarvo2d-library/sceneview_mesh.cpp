@@ -151,7 +151,7 @@ void SceneViewMesh::paintGL()
 void SceneViewMesh::paintGeometry()
 {
     loadProjection2d(true);
-    paintEdges(2.0);
+    paintEdges(std::max(1, value(ProblemSetting::View_EdgeWidth).toInt()));
 }
 
 void SceneViewMesh::paintMeshEdges(std::vector<std::array<float, 2>>& array,

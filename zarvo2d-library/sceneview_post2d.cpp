@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mesh/mesh.h>
@@ -476,7 +477,7 @@ void SceneViewPost2D::paintVectorLayer()
 void SceneViewPost2D::paintGeometry()
 {
     loadProjection2d(true);
-    paintEdges(2.0);
+    paintEdges(std::max(1, value(ProblemSetting::View_EdgeWidth).toInt()));
 }
 
 void SceneViewPost2D::paintSelectedPoint()

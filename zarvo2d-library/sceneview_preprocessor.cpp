@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QUndoStack>
+#include <algorithm>
 #include <cmath>
 
 using SceneViewGeometry::snapToGrid;
@@ -127,6 +128,10 @@ void SceneViewPreprocessor::createActions()
     actSceneViewSelectRegion = new QAction(icon("scene-select-region"), tr("&Select region"), this);
     actSceneViewSelectRegion->setCheckable(true);
 
+    actSceneViewSelectByIndex = new QAction(tr("Select edges by &index..."), this);
+    connect(actSceneViewSelectByIndex, &QAction::triggered, this,
+            &SceneViewPreprocessor::doSelectBasic);
+
     actSceneModePreprocessor = new QAction(iconView(), tr("Preprocessor"), this);
     actSceneModePreprocessor->setShortcut(tr("Ctrl+2"));
     actSceneModePreprocessor->setCheckable(true);
@@ -173,6 +178,7 @@ void SceneViewPreprocessor::createMenu()
     scene->addBoundaryAndMaterialMenuItems(m_contextMenu, this);
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(actSceneViewSelectRegion);
+    m_contextMenu->addAction(actSceneViewSelectByIndex);
     m_contextMenu->addAction(scene->actionTransform);
     m_contextMenu->addSeparator();
     if (m_sceneMode == SceneGeometryMode_OperateOnEdges)
@@ -195,8 +201,8 @@ void SceneViewPreprocessor::refresh()
     // The editor's own actions act only while the editor is shown: F2 to F4 in another view
     // would change a mode nobody sees.
     const bool shown = actSceneModePreprocessor->isChecked();
-    for (QAction* action :
-         {actSceneViewSelectRegion, actOperateOnNodes, actOperateOnEdges, actOperateOnLabels})
+    for (QAction* action : {actSceneViewSelectRegion, actSceneViewSelectByIndex, actOperateOnNodes,
+                            actOperateOnEdges, actOperateOnLabels})
         action->setEnabled(shown);
     SceneViewCommon::refresh();
 }
@@ -433,6 +439,17 @@ void SceneViewPreprocessor::paintGeometry()
     Scene* scene = Zarvo2D::scene();
     loadProjection2d(true);
 
+    // The sizes of the problem's view settings: a marked edge is two pixels wider than a plain
+    // one, and a point's white core two pixels smaller than its rim.
+    const auto size = [](ProblemSetting::Type type) {
+        return static_cast<float>(std::max(1, setting(type).toInt()));
+    };
+    const float edgeWidth = size(ProblemSetting::View_EdgeWidth);
+    const float nodeSize = size(ProblemSetting::View_NodeSize);
+    const float labelSize = size(ProblemSetting::View_LabelSize);
+    const float nodeCore = std::max(1.0f, nodeSize - 2.0f);
+    const float labelCore = std::max(1.0f, labelSize - 2.0f);
+
     const QList<SceneEdge*> crossings = scene->crossings();
     for (SceneEdge* edge : scene->edges->items()) {
         if (m_sceneMode == SceneGeometryMode_OperateOnEdges && edge->markersCount() == 0) {
@@ -440,18 +457,18 @@ void SceneViewPreprocessor::paintGeometry()
             glLineStipple(1, 0x8FFF);
         }
         glColor3d(blue[0], blue[1], blue[2]);
-        glLineWidth(2.0);
+        glLineWidth(edgeWidth);
         if (edge->hasLyingNode() || edge->isOutsideArea() || crossings.contains(edge)) {
             glColor3d(1.0, 0.0, 0.0);
-            glLineWidth(2.0);
+            glLineWidth(edgeWidth);
         }
         if (edge->isHighlighted()) {
             glColor3d(orange[0], orange[1], orange[2]);
-            glLineWidth(4.0);
+            glLineWidth(edgeWidth + 2.0f);
         }
         if (edge->isSelected()) {
             glColor3d(0.0, 0.0, 0.0);
-            glLineWidth(4.0);
+            glLineWidth(edgeWidth + 2.0f);
         }
 
         const Point start = edge->nodeStart()->point();
@@ -472,12 +489,12 @@ void SceneViewPreprocessor::paintGeometry()
     for (SceneNode* node : scene->nodes->items()) {
         const Point p = node->point();
         glColor3d(150.0 / 255.0, 0.0, 0.0);
-        glPointSize(6.0);
+        glPointSize(nodeSize);
         glBegin(GL_POINTS);
         glVertex2d(p.x, p.y);
         glEnd();
         glColor3d(1.0, 1.0, 1.0);
-        glPointSize(4.0);
+        glPointSize(nodeCore);
         glBegin(GL_POINTS);
         glVertex2d(p.x, p.y);
         glEnd();
@@ -492,7 +509,7 @@ void SceneViewPreprocessor::paintGeometry()
         else
             state = false;
         if (state) {
-            glPointSize(4.0);
+            glPointSize(nodeCore);
             glBegin(GL_POINTS);
             glVertex2d(p.x, p.y);
             glEnd();
@@ -502,12 +519,12 @@ void SceneViewPreprocessor::paintGeometry()
     for (SceneLabel* label : scene->labels->items()) {
         const Point p = label->point();
         glColor3d(0.0, 150.0 / 255.0, 0.0);
-        glPointSize(6.0);
+        glPointSize(labelSize);
         glBegin(GL_POINTS);
         glVertex2d(p.x, p.y);
         glEnd();
         glColor3d(1.0, 1.0, 1.0);
-        glPointSize(4.0);
+        glPointSize(labelCore);
         glBegin(GL_POINTS);
         glVertex2d(p.x, p.y);
         glEnd();

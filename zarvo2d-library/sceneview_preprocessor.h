@@ -31,6 +31,8 @@ public:
     ~SceneViewPreprocessor() override;
 
     QAction* actSceneViewSelectRegion;
+    /// Selects edges by their index in the scene's list (doSelectBasic).
+    QAction* actSceneViewSelectByIndex;
     /// Checkable "Preprocessor" (Ctrl+2): the main window switches to this view by it.
     QAction* actSceneModePreprocessor;
     QActionGroup* actOperateGroup;

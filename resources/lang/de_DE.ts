@@ -359,6 +359,22 @@
         <source>Interface language has been changed. You must restart the application.</source>
         <translation>Die Sprache der Oberfläche wurde geändert. Sie müssen das Programm neu starten.</translation>
     </message>
+    <message>
+        <source>found on the search path</source>
+        <translation>im Suchpfad gefunden</translation>
+    </message>
+    <message>
+        <source>Triangle:</source>
+        <translation>Triangle:</translation>
+    </message>
+    <message>
+        <source>Gmsh:</source>
+        <translation>Gmsh:</translation>
+    </message>
+    <message>
+        <source>Mesh generators</source>
+        <translation>Netzgeneratoren</translation>
+    </message>
 </context>
 <context>
     <name>CoordinateValues</name>
@@ -1221,6 +1237,22 @@
         <source>Error:</source>
         <translation>Fehler:</translation>
     </message>
+    <message>
+        <source>Your first problem, step by step</source>
+        <translation>Ihr erstes Problem, Schritt für Schritt</translation>
+    </message>
+    <message>
+        <source>Mouse and shortcut keys</source>
+        <translation>Maus und Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Help contents (F1)</source>
+        <translation>Hilfe (F1)</translation>
+    </message>
+    <message>
+        <source>Browse all examples</source>
+        <translation>Alle Beispiele durchsuchen</translation>
+    </message>
 </context>
 <context>
     <name>LocalPointValueDialog</name>
@@ -1839,6 +1871,10 @@
     <message>
         <source>Material &apos;%1&apos; will be pernamently deleted. Are you sure?</source>
         <translation>Das Material &apos;%1&apos; wird endgültig gelöscht. Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Use this material</source>
+        <translation>Dieses Material verwenden</translation>
     </message>
 </context>
 <context>
@@ -5196,6 +5232,10 @@ bahnen</translation>
         <source>Geometry editor</source>
         <translation>Geometrie-Editor</translation>
     </message>
+    <message>
+        <source>Select edges by &amp;index...</source>
+        <translation>Kanten nach &amp;Index auswählen...</translation>
+    </message>
 </context>
 <context>
     <name>SceneViewWidget</name>
@@ -5481,6 +5521,10 @@ bahnen</translation>
 %1</source>
         <translation>Die Bedingung konnte nicht ausgewertet werden:
 %1</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>keine Zahl</translation>
     </message>
 </context>
 <context>

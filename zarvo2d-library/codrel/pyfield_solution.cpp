@@ -1,9 +1,11 @@
 // The stored solutions of a script's field: which one a request means, what is known of its
 // meshes and solver runs, and its local values and integrals.
 #include "codrel/pyfield.h"
+#include "codrel/pythonengine_zarvo.h"
 #include "scene.h"
 #include "scenelabel.h"
 #include "scenemarker.h"
+#include "sceneview_post2d.h"
 #include "util/global.h"
 #include "util/point.h"
 #include "util/util.h"
@@ -260,6 +262,20 @@ void PyField::localValues(double x, double y, int timeStep, int adaptivityStep,
     results = values;
 }
 
+namespace
+{
+// Shows the items a script integrates over in the 2-D post-processing view, unless the window is
+// not shown or a solve is running.
+void showIntegrationSelection()
+{
+    if (silentMode() || Zarvo2D::problem()->isSolving())
+        return;
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+        if (SceneViewPost2D* view = engine->sceneViewPost2D())
+            view->updateGL();
+}
+} // namespace
+
 void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int adaptivityStep,
                                const std::string& solutionType,
                                std::map<std::string, double>& results) const
@@ -278,6 +294,7 @@ void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int 
                                             .toStdString());
             scene->edges->at(index)->setSelected(true);
         }
+        showIntegrationSelection();
     }
 
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
@@ -316,6 +333,7 @@ void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int 
                     Text::tr("Label with index '%1' is 'none'.").arg(index).toStdString());
             label->setSelected(true);
         }
+        showIntegrationSelection();
     }
 
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -237,8 +238,28 @@ QWidget* ConfigComputerDialog::createSolverWidget()
     auto* grpDevelopment = new QGroupBox(tr("Development"));
     grpDevelopment->setLayout(layoutDevelopment);
 
+    // The external meshers: a program of the user's choice, or the one found by the search.
+    const auto mesherPath = [solverWidget](const char* name) {
+        auto* edit = new QLineEdit(solverWidget);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(tr("found on the search path"));
+        edit->setClearButtonEnabled(true);
+        return edit;
+    };
+    txtTrianglePath = mesherPath("txtTrianglePath");
+    txtGmshPath = mesherPath("txtGmshPath");
+    auto* layoutMeshers = new QGridLayout();
+    layoutMeshers->setColumnStretch(1, 1);
+    layoutMeshers->addWidget(new QLabel(tr("Triangle:")), 0, 0);
+    layoutMeshers->addWidget(txtTrianglePath, 0, 1);
+    layoutMeshers->addWidget(new QLabel(tr("Gmsh:")), 1, 0);
+    layoutMeshers->addWidget(txtGmshPath, 1, 1);
+    auto* grpMeshers = new QGroupBox(tr("Mesh generators"));
+    grpMeshers->setLayout(layoutMeshers);
+
     auto* layout = new QVBoxLayout();
     layout->addWidget(grpSolver);
+    layout->addWidget(grpMeshers);
     layout->addWidget(grpDevelopment);
     layout->addStretch(0);
     solverWidget->setLayout(layout);
@@ -271,6 +292,8 @@ void ConfigComputerDialog::load()
     txtCacheSize->setValue(config()->value(Config::Config_CacheSize).toInt());
     chkLinearSystemSave->setChecked(config()->value(Config::Config_LinearSystemSave).toBool());
     selectData(cmbLinearSystemFormat, config()->value(Config::Config_LinearSystemFormat).toInt());
+    txtTrianglePath->setText(config()->value(Config::Config_TrianglePath).toString());
+    txtGmshPath->setText(config()->value(Config::Config_GmshPath).toString());
 }
 
 void ConfigComputerDialog::save()
@@ -309,6 +332,8 @@ void ConfigComputerDialog::save()
     keepUnlessChosen(Config::Config_PostFontFamily, cmbPostFont,
                      cmbPostFont->currentData().toString());
     config()->setValue(Config::Config_PostFontPointSize, txtPostFontSizes->value());
+    config()->setValue(Config::Config_TrianglePath, txtTrianglePath->text().trimmed());
+    config()->setValue(Config::Config_GmshPath, txtGmshPath->text().trimmed());
 
     config()->save();
 }

@@ -4,13 +4,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QSpinBox;
 class QStackedWidget;
 
 /// The application's options: the computer-wide settings of the configuration on two pages,
-/// "Main" (style, language, grid, fonts and the like) and "Solver" (threads, cache, matrix dumps).
+/// "Main" (style, language, grid, fonts and the like) and "Solver" (threads, cache, matrix dumps,
+/// the external mesh generators' programs).
 /// Nothing is stored unless the dialog is accepted; then every setting is stored, the widget style
 /// is applied at once and the configuration is written to the settings store.
 class ConfigComputerDialog : public QDialog
@@ -57,4 +59,6 @@ private:
     QSpinBox* txtCacheSize;
     QCheckBox* chkLinearSystemSave;
     QComboBox* cmbLinearSystemFormat;
+    QLineEdit* txtTrianglePath;
+    QLineEdit* txtGmshPath;
 };

@@ -77,8 +77,8 @@ ExamplesDialog::ExamplesDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_buttonBox);
     setLayout(layout);
 
-    QSettings settings;
-    restoreGeometry(settings.value("ExamplesDialog/Geometry", saveGeometry()).toByteArray());
+    // Room for the tree's names and for a page with its picture.
+    restoreWindowSize(this, "ExamplesDialog/Geometry", QSize(1000, 700));
 }
 
 ExamplesDialog::~ExamplesDialog()

@@ -145,10 +145,26 @@ void showPageThroughFile(QWebView* webView, const QString& page, const QString& 
     webView->load(QUrl::fromLocalFile(path));
 }
 
+namespace
+{
+// A page of the help shipped with the program: an existing HTML file inside the help folder,
+// after every link and ".." is resolved.
+bool isHelpPage(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString help = QDir(datadir() + "/resources/help").canonicalPath();
+    const QFileInfo page(url.toLocalFile());
+    const QString file = page.canonicalFilePath();
+    return !help.isEmpty() && !file.isEmpty() && file.startsWith(help + "/") &&
+           page.suffix().compare("html", Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 bool openExternalLink(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (scheme != "http" && scheme != "https")
+    if (scheme != "http" && scheme != "https" && !isHelpPage(url))
         return false;
     if (externalLinkOpener())
         return externalLinkOpener()(url);

@@ -139,6 +139,14 @@ void InfoWidget::fillWelcome(ctemplate::TemplateDictionary* dict) const
             QString("%1%2").arg(QDir(datadir()).absolutePath()).arg("/resources/examples"))
             .toString());
     setTemplateValue(dict, "GETTING_STARTED_LABEL", tr("Getting Started"));
+    // The first steps: the help pages that walk through a problem, and the examples browser.
+    setTemplateValue(
+        dict, "HELP_DIRECTORY",
+        QUrl::fromLocalFile(QDir(datadir()).absolutePath() + "/resources/help").toString());
+    setTemplateValue(dict, "FIRST_PROBLEM_LABEL", tr("Your first problem, step by step"));
+    setTemplateValue(dict, "SHORTCUT_KEYS_LABEL", tr("Mouse and shortcut keys"));
+    setTemplateValue(dict, "HELP_LABEL", tr("Help contents (F1)"));
+    setTemplateValue(dict, "EXAMPLES_BROWSER_LABEL", tr("Browse all examples"));
     setTemplateValue(dict, "EXAMPLES_LABEL", tr("Examples and Tutorials"));
 
     for (const QString& group : exampleGroups(QString("%1/resources/examples").arg(datadir())))

@@ -19,6 +19,7 @@
 #include "gui/materialpicker.h"
 #include "gui/modaldialog.h"
 #include "gui/resultsview.h"
+#include "gui/scenebasicselectdialog.h"
 #include "gui/scenetransformdialog.h"
 #include "gui/sceneviewwidget.h"
 #include "gui/videodialog.h"
@@ -374,11 +375,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The value editors pick material properties in the material library.
     setMaterialPicker([](QWidget* parent, MaterialPick* pick) {
         MaterialBrowserDialog browser(parent);
+        browser.offerMaterial(pick->offerMaterial);
         if (browser.showDialog(true) != QDialog::Accepted)
             return false;
         pick->constant = browser.constant();
         pick->x = browser.x();
         pick->y = browser.y();
+        pick->material = browser.material();
         return true;
     });
     sceneTransformDialog = new SceneTransformDialog(sceneViewPreprocessor, this);
@@ -391,6 +394,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
                 SceneDialogs::runEdgeSelectionDialog(parent);
             else if (!basic && mode == SceneGeometryMode_OperateOnLabels)
                 SceneDialogs::runLabelSelectionDialog(parent);
+            else if (basic) {
+                SceneBasicSelectDialog dialog(qobject_cast<SceneViewPreprocessor*>(parent),
+                                              QApplication::activeWindow());
+                runModalDialog(&dialog);
+            }
         });
 
     createActions();
@@ -717,6 +725,7 @@ void MainWindow::createMenus()
     mnuEdit->addAction(Zarvo2D::scene()->actionDeleteSelected);
     mnuEdit->addSeparator();
     mnuEdit->addAction(sceneViewPreprocessor->actSceneViewSelectRegion);
+    mnuEdit->addAction(sceneViewPreprocessor->actSceneViewSelectByIndex);
     mnuEdit->addAction(Zarvo2D::scene()->actionTransform);
 
     QMenu* mnuShowPanels = new QMenu(tr("Panels"), this);

@@ -5,6 +5,7 @@
 #include "gui/modaldialog.h"
 #include "material_xml.h"
 #include "util/global.h"
+#include "util/gui_utils.h"
 #include "util/material_document.h"
 #include "util/util.h"
 #include "util/xml_document.h"
@@ -118,11 +119,20 @@ MaterialBrowserDialog::MaterialBrowserDialog(QWidget* parent) : QDialog(parent)
     layoutSurface->addLayout(layoutTree);
     layoutSurface->addWidget(m_webView, 1);
 
+    // In select mode: every property of the selected material into the dialog that asked.
+    m_btnUseMaterial = new QPushButton(tr("Use this material"));
+    m_btnUseMaterial->setObjectName("btnUseMaterial");
+    m_btnUseMaterial->setAutoDefault(false);
+    m_btnUseMaterial->setEnabled(false);
+    m_btnUseMaterial->hide();
+    connect(m_btnUseMaterial, &QPushButton::clicked, this, &MaterialBrowserDialog::doUseMaterial);
+
     auto* btnClose = new QPushButton(tr("Close"));
     btnClose->setDefault(true);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     auto* layoutButtons = new QHBoxLayout();
     layoutButtons->addStretch();
+    layoutButtons->addWidget(m_btnUseMaterial);
     layoutButtons->addWidget(btnClose);
 
     auto* layout = new QVBoxLayout();
@@ -132,8 +142,8 @@ MaterialBrowserDialog::MaterialBrowserDialog(QWidget* parent) : QDialog(parent)
 
     readMaterials();
 
-    QSettings settings;
-    restoreGeometry(settings.value("MaterialBrowserDialog/Geometry", saveGeometry()).toByteArray());
+    // Room for the tree's names and for a page with its charts.
+    restoreWindowSize(this, "MaterialBrowserDialog/Geometry", QSize(1000, 700));
 }
 
 MaterialBrowserDialog::~MaterialBrowserDialog()
@@ -145,6 +155,7 @@ MaterialBrowserDialog::~MaterialBrowserDialog()
 int MaterialBrowserDialog::showDialog(bool select)
 {
     m_select = select;
+    m_btnUseMaterial->setVisible(select && m_offerMaterial);
     if (!m_selectedFilename.isEmpty())
         materialInfo(m_selectedFilename);
     return runModalDialog(this);
@@ -203,6 +214,7 @@ void MaterialBrowserDialog::doItemChanged(QTreeWidgetItem* current, QTreeWidgetI
     m_webView->setHtml("", QUrl());
     m_btnEdit->setEnabled(false);
     m_btnDelete->setEnabled(false);
+    m_btnUseMaterial->setEnabled(false);
 
     if (!current)
         return;
@@ -215,6 +227,39 @@ void MaterialBrowserDialog::doItemChanged(QTreeWidgetItem* current, QTreeWidgetI
     const bool writable = QFileInfo(m_selectedFilename).isWritable();
     m_btnEdit->setEnabled(writable);
     m_btnDelete->setEnabled(writable);
+    m_btnUseMaterial->setEnabled(true);
+}
+
+void MaterialBrowserDialog::doUseMaterial()
+{
+    if (!m_select || !m_offerMaterial || m_selectedFilename.isEmpty())
+        return;
+    std::unique_ptr<XMLMaterial::material> material;
+    try {
+        material = MaterialDocument::read(m_selectedFilename);
+    } catch (const xsd::cxx::tree::exception<char>& e) {
+        std::cerr << XmlDocument::printedForm(e).toStdString() << std::endl;
+        return;
+    } catch (const ZarvoException& e) {
+        std::cerr << e.toString().toStdString() << std::endl;
+        return;
+    }
+
+    m_material.clear();
+    for (const XMLMaterial::property& property : material->properties().property()) {
+        MaterialProperty used;
+        used.shortname = QString::fromStdString(property.shortname());
+        used.unit = QString::fromStdString(property.unit());
+        used.hasConstant = property.constant().present();
+        if (used.hasConstant)
+            used.constant = property.constant()->value();
+        for (const QPointF& point : MaterialDocument::propertyPoints(property, functionPoints)) {
+            used.x.append(point.x());
+            used.y.append(point.y());
+        }
+        m_material.append(used);
+    }
+    accept();
 }
 
 void MaterialBrowserDialog::doItemDoubleClicked(QTreeWidgetItem*, int)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/materialpicker.h"
+
 #include <QDialog>
 #include <QList>
 #include <QUrl>
@@ -20,7 +22,8 @@ class TemplateDictionary;
 /// files, with a page for the selected material (its properties, constants and charts of their
 /// dependences). New custom materials are created here and edited in the material editor;
 /// writable files can be deleted. In select mode every property is a link that closes the dialog
-/// and hands its points and constant to the caller.
+/// and hands its points and constant to the caller, and "Use this material" hands the caller
+/// every property of the selected material.
 ///
 /// GUI thread only; the modal questions go through runModalDialog().
 class MaterialBrowserDialog : public QDialog
@@ -31,13 +34,17 @@ public:
     explicit MaterialBrowserDialog(QWidget* parent = nullptr);
     ~MaterialBrowserDialog() override;
 
-    /// Runs the dialog; Accepted only when a property link was followed.
+    /// Runs the dialog; Accepted only when a property link was followed or a material was used.
     int showDialog(bool select);
+    /// Offers "Use this material" in select mode (before showDialog).
+    void offerMaterial(bool offer) { m_offerMaterial = offer; }
 
     /// The picked property (after an accepted select-mode run): keys, values and constant.
     QList<double> x() const { return m_x; }
     QList<double> y() const { return m_y; }
     double constant() const { return m_constant; }
+    /// The material used whole ("Use this material"); empty when a single property was picked.
+    QList<MaterialProperty> material() const { return m_material; }
 
     QTreeWidget* tree() const { return m_trvMaterial; }
     QWebView* webView() const { return m_webView; }
@@ -59,6 +66,7 @@ public slots:
     void doNew();
     void doEdit();
     void doDelete();
+    void doUseMaterial();
 
 private:
     void readMaterials();
@@ -70,10 +78,13 @@ private:
     QPushButton* m_btnNew;
     QPushButton* m_btnEdit;
     QPushButton* m_btnDelete;
+    QPushButton* m_btnUseMaterial;
     QString m_selectedFilename;
     QString m_styleSheet;
     QList<double> m_x;
     QList<double> m_y;
     double m_constant = 0.0;
+    QList<MaterialProperty> m_material;
     bool m_select = false;
+    bool m_offerMaterial = false;
 };

@@ -57,8 +57,13 @@ void SceneFieldWidget::createContent()
                 label = new QLabel(entry.name, this);
                 label->hide();
             } else {
-                // A quantity without a unit is a pure number: "(-)", as elsewhere in the dialogs.
-                const QString unit = entry.unitHtml.trimmed().isEmpty() ? "-" : entry.unitHtml;
+                // The unit as the module writes it for display, else its plain unit; a quantity
+                // without either is a pure number: "(-)", as elsewhere in the dialogs.
+                QString unit = entry.unitHtml.trimmed();
+                if (unit.isEmpty())
+                    unit = entry.unit.trimmed();
+                if (unit.isEmpty())
+                    unit = "-";
                 label = new QLabel(QString("%1 (%2):").arg(entry.shortnameHtml, unit));
                 label->setToolTip(entry.name);
                 label->setMinimumWidth(100);
@@ -68,6 +73,13 @@ void SceneFieldWidget::createContent()
             m_values.append(edit);
             edit->setValue(Value(QString::number(entry.defaultValue, 'g', 6)));
             conditions.append(entry.condition);
+
+            // A material chosen whole in one input fills every input of the dialog it has.
+            connect(edit, &ValueLineEdit::materialUsed, this,
+                    [this](const QList<MaterialProperty>& material) {
+                        for (ValueLineEdit* other : m_values)
+                            other->useMaterial(material);
+                    });
 
             const int row = grid->rowCount();
             if (checkBox) {

@@ -29,6 +29,9 @@ ValueLineEdit* SceneFieldWidgetMaterial::addValueEditWidget(const Module::Dialog
         auto* edit =
             new ValueLineEdit(this, timeDependent, nonlinear, quantity.isBool(), quantity.id(),
                               quantity.onlyIf(), quantity.onlyIfNot(), quantity.isSource());
+        // A material of the library fills the quantity it has: its short name in its unit.
+        if (!quantity.isSource() && !quantity.isBool())
+            edit->setMaterialQuantity(entry.shortnameHtml, {entry.unit, entry.unitHtml});
         if (!quantity.expressionNonlinear().isEmpty()) {
             edit->setTitle(entry.name);
             edit->setLabelX(entry.shortnameDependence);

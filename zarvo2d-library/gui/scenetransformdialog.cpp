@@ -28,7 +28,7 @@ SceneTransformDialog::SceneTransformDialog(SceneViewPreprocessor* sceneView, QWi
     setWindowTitle(tr("Transform"));
     setWindowIcon(icon("scene-transform"));
     createControls();
-    restoreGeometry(QSettings().value(geometryKey, saveGeometry()).toByteArray());
+    restoreWindowSize(this, geometryKey, QSize(360, 0));
 }
 
 SceneTransformDialog::~SceneTransformDialog()

@@ -17,9 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -51,6 +55,20 @@ void setTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color
     widget->setPalette(palette);
 }
 
+// What the parser says of a text that is no number, in one line: "NameError: name 'a' is not
+// defined". A failure the parser did not explain (a text, not a number) says so.
+QString parserMessage(const QString& error)
+{
+    QStringList lines = error.split('\n');
+    QString type = lines.takeFirst();
+    type.remove(QRegularExpression("^Line -?\\d+: "));
+    const QRegularExpressionMatch name = QRegularExpression("^<class '([^']+)'>$").match(type);
+    if (!name.hasMatch())
+        return ValueLineEdit::tr("not a number");
+    const QString detail = lines.join(' ').simplified();
+    return detail.isEmpty() ? name.captured(1) : name.captured(1) + ": " + detail;
+}
+
 QPushButton* createIconButton(const QString& iconName, QWidget* parent)
 {
     auto* button = new QPushButton(icon(iconName), QString(), parent);
@@ -73,8 +91,19 @@ ValueLineEdit::ValueLineEdit(QWidget* parent, bool hasTimeDep, bool hasNonlin, b
 
 void ValueLineEdit::createControls()
 {
-    auto* layout = new QHBoxLayout(this);
+    // The field's row, and under it why a text is no number.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(1);
+    auto* layout = new QHBoxLayout();
     layout->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(layout);
+    lblError = new QLabel(this);
+    lblError->setObjectName("lblError");
+    lblError->setTextFormat(Qt::PlainText);
+    setTextColor(lblError, QPalette::WindowText, Qt::red);
+    lblError->hide();
+    rows->addWidget(lblError);
 
     if (m_isBool) {
         chkValue = new QCheckBox(m_title, this);
@@ -86,6 +115,7 @@ void ValueLineEdit::createControls()
         txtValue = new QLineEdit("0", this);
         txtValue->setObjectName("txtValue");
         txtValue->setToolTip(tr("This textedit allows using variables."));
+        txtValue->setMinimumWidth(12 * txtValue->fontMetrics().averageCharWidth());
         connect(txtValue, &QLineEdit::textChanged, this, [this] { evaluate(); });
         connect(txtValue, &QLineEdit::editingFinished, this, [this] {
             finishEditSession();
@@ -215,7 +245,29 @@ void ValueLineEdit::showResult(const QString& text, const QColor& color, bool vi
     lblResult->setVisible(visible);
 }
 
-bool ValueLineEdit::evaluateValue(const QString& text, double* number)
+void ValueLineEdit::showError(const QString& text)
+{
+    // A very long reason is cut; the tool tip holds all of it.
+    const QFontMetrics metrics = lblError->fontMetrics();
+    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 60 * metrics.averageCharWidth()));
+    lblError->setToolTip(text);
+    const bool shown = !text.isEmpty();
+    if (lblError->isVisibleTo(this) == shown)
+        return;
+    lblError->setVisible(shown);
+    if (!shown)
+        return;
+    // The window grows to show the reason whole, even a dialog that keeps its first size.
+    QWidget* top = window();
+    if (top == this || !top->layout())
+        return;
+    top->layout()->activate();
+    const QSize wanted = top->sizeHint();
+    top->setMaximumSize(top->maximumSize().expandedTo(wanted));
+    top->resize(top->size().expandedTo(wanted));
+}
+
+bool ValueLineEdit::evaluateValue(const QString& text, double* number, QString* error)
 {
     // The first evaluation of an edit that reaches Python runs the start-up script; later
     // keystrokes of the same edit reuse what it defined.
@@ -227,12 +279,18 @@ bool ValueLineEdit::evaluateValue(const QString& text, double* number)
 
     const Value value(text, m_table);
     *number = value.number();
+    if (!value.isEvaluated() && error) {
+        PythonEngine* engine = currentPythonEngine();
+        *error = engine && !isPlainNumber(text) ? parserMessage(engine->parseError().error())
+                                                : tr("not a number");
+    }
     return value.isEvaluated();
 }
 
 bool ValueLineEdit::evaluate(bool quiet)
 {
     Q_UNUSED(quiet)
+    showError(QString());
 
     if (m_isBool) {
         m_number = chkValue->isChecked() ? 1.0 : 0.0;
@@ -248,8 +306,10 @@ bool ValueLineEdit::evaluate(bool quiet)
     setButtonsVisibility();
 
     double number = 0.0;
-    if (!evaluateValue(txtValue->text(), &number)) {
+    QString error;
+    if (!evaluateValue(txtValue->text(), &number, &error)) {
         showResult(tr("error"), Qt::red, true);
+        showError(error);
         setFocus(Qt::OtherFocusReason);
         emit evaluated(true);
         return false;
@@ -366,10 +426,60 @@ void ValueLineEdit::doOpenDataTableDelete()
 void ValueLineEdit::doOpenMaterialDialog()
 {
     MaterialPick pick;
+    pick.offerMaterial = !m_materialShortname.isEmpty();
     if (!pickMaterial(this, &pick))
         return;
+    if (!pick.material.isEmpty()) {
+        useMaterial(pick.material);
+        emit materialUsed(pick.material);
+        return;
+    }
     txtValue->setText(QString::number(pick.constant, 'g', 6));
     evaluate(true);
     refreshControls();
     evaluate(true);
+}
+
+void ValueLineEdit::setMaterialQuantity(const QString& shortname, const QStringList& units)
+{
+    m_materialShortname = shortname;
+    m_materialUnits = units;
+}
+
+bool ValueLineEdit::useMaterial(const QList<MaterialProperty>& material)
+{
+    if (m_isBool || m_materialShortname.isEmpty())
+        return false;
+    // A quantity without a unit is a pure number, whichever way the files write it.
+    const auto unitOf = [](const QString& unit) {
+        const QString trimmed = unit.trimmed();
+        return trimmed.isEmpty() ? QString("-") : trimmed;
+    };
+    QStringList units;
+    for (const QString& unit : m_materialUnits)
+        if (!unit.trimmed().isEmpty())
+            units.append(unit.trimmed());
+    if (units.isEmpty())
+        units.append(unitOf(QString()));
+    for (const MaterialProperty& property : material) {
+        if (property.shortname.trimmed() != m_materialShortname.trimmed() ||
+            !units.contains(unitOf(property.unit)))
+            continue;
+        if (m_hasNonlin && !property.x.isEmpty()) {
+            const std::vector<double> keys(property.x.cbegin(), property.x.cend());
+            const std::vector<double> values(property.y.cbegin(), property.y.cend());
+            m_table.setValues(keys.data(), values.data(),
+                              static_cast<int>(std::min(keys.size(), values.size())));
+        } else if (!property.hasConstant) {
+            continue;
+        } else {
+            m_table.clear();
+        }
+        if (property.hasConstant)
+            txtValue->setText(QString::number(property.constant, 'g', 6));
+        refreshControls();
+        evaluate(true);
+        return true;
+    }
+    return false;
 }

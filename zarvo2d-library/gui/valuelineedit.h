@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datatable.h"
+#include "gui/materialpicker.h"
 #include "value.h"
 
 #include <QWidget>
@@ -59,6 +60,12 @@ public:
     /// Names of the table's key (labelX) and of the quantity (labelY).
     void setLabelX(const QString& labelX) { m_labelX = labelX; }
     void setLabelY(const QString& labelY) { m_labelY = labelY; }
+    /// The quantity's short name and units (HTML, as the module writes them) by which a material
+    /// of the library fills this input (useMaterial).
+    void setMaterialQuantity(const QString& shortname, const QStringList& units);
+    /// Takes the constant (and, for a nonlinear quantity, the table) of the material's property
+    /// of this quantity: the same short name in the same unit. False when it has none.
+    bool useMaterial(const QList<MaterialProperty>& material);
 
     QSize sizeHint() const override;
 
@@ -79,6 +86,8 @@ signals:
     void textChanged(const QString& text);
     void evaluated(bool isError);
     void enableFields(const QString& id, bool checked);
+    /// A whole material was chosen in the library: every input of the host may take its part.
+    void materialUsed(const QList<MaterialProperty>& material);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -94,7 +103,10 @@ private:
     void refreshControls();
     void setButtonsVisibility();
     void showResult(const QString& text, const QColor& color, bool visible);
-    bool evaluateValue(const QString& text, double* number);
+    /// Why the text is no number, under the field; an empty text hides it.
+    void showError(const QString& text);
+    /// The number of the text; false when it is none, with the parser's reason in `error`.
+    bool evaluateValue(const QString& text, double* number, QString* error = nullptr);
     void finishEditSession() { m_startupScriptRun = false; }
 
     const bool m_hasTimeDep;
@@ -113,6 +125,8 @@ private:
     QString m_title;
     QString m_labelX;
     QString m_labelY;
+    QString m_materialShortname;
+    QStringList m_materialUnits;
 
     double m_number = 0.0;
     DataTable m_table;
@@ -122,6 +136,7 @@ private:
     QLineEdit* txtValue = nullptr;
     QCheckBox* chkValue = nullptr;
     QLabel* lblResult = nullptr;
+    QLabel* lblError = nullptr;
     QLabel* lblNonlinear = nullptr;
     QPushButton* btnMaterial = nullptr;
     QPushButton* btnTimeFunction = nullptr;

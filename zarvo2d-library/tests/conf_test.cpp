@@ -81,7 +81,9 @@ TEST_F(ConfigTest, FirstStartHasDefaultsAndSaveWritesAllKeys)
                             "Config_PostFontPointSize",
                             "Config_ShowGrid",
                             "Config_ShowRulers",
-                            "Config_ShowAxes"};
+                            "Config_ShowAxes",
+                            "Config_TrianglePath",
+                            "Config_GmshPath"};
     expected.sort();
     EXPECT_EQ(keys, expected);
 }

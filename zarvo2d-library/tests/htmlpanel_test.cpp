@@ -165,6 +165,18 @@ TEST(HtmlPanel, OnlyWebAddressesAreHandedToTheDesktop)
         EXPECT_EQ(openExternalLink(QUrl(c.url)), c.handed) << c.url;
         EXPECT_EQ(handed.count(), c.handed ? 1 : 0) << c.url;
     }
+    // The shipped help pages open in the browser too, but nothing that only starts in the help
+    // folder and leaves it, and no other kind of file there.
+    const QString help = QUrl::fromLocalFile(datadir() + "/resources/help").toString();
+    for (const auto& [page, opened] :
+         {std::pair{"/index.html", true}, std::pair{"/getting_started/first_problem.html", true},
+          std::pair{"/../templates/panels/welcome.tpl", false},
+          std::pair{"/../../../../../../etc/passwd", false}, std::pair{"/style.css", false},
+          std::pair{"/missing.html", false}}) {
+        handed.clear();
+        EXPECT_EQ(openExternalLink(QUrl(help + page)), opened) << page;
+        EXPECT_EQ(handed.count(), opened ? 1 : 0) << page;
+    }
     setExternalLinkOpener({});
 }
 

@@ -51,6 +51,7 @@ struct RefusalCase {
     bool accepted;
     const char* message; // shown when refused
     Qt::GlobalColor color;
+    const char* reason = ""; // why a text is no number, under the field
 };
 
 class ValueLineEditRefusal : public ::testing::TestWithParam<RefusalCase>
@@ -74,6 +75,11 @@ TEST_P(ValueLineEditRefusal, MessageAndColour)
     EXPECT_EQ(evaluated.at(0).at(0).toBool(), !c.accepted);
     if (!c.accepted) {
         EXPECT_EQ(resultLabel(edit)->text(), QString(c.message));
+        // A text that is no number says why under the field, in the parser's words.
+        auto* why = edit.findChild<QLabel*>("lblError");
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(why->text(), QString(c.reason));
+        EXPECT_EQ(why->isHidden(), QString(c.reason).isEmpty());
         EXPECT_EQ(resultColor(edit), QColor(c.color));
         EXPECT_FALSE(resultLabel(edit)->isHidden());
         EXPECT_EQ(edit.number(), 0.0);
@@ -109,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ConditionSeesAllDigits", -none, -none, none, none, "value > 1", "1.0000001",
                     true, "", Qt::red},
         RefusalCase{"UnknownName", -none, -none, none, none, "", "no_such_name_g3", false, "error",
-                    Qt::red}),
+                    Qt::red, "NameError: name 'no_such_name_g3' is not defined"},
+        RefusalCase{"UnfinishedExpression", -none, -none, none, none, "", "3+", false, "error",
+                    Qt::red, "SyntaxError: invalid syntax (<string>, line 1)"},
+        RefusalCase{"TextInsteadOfANumber", -none, -none, none, none, "", "'abc'", false, "error",
+                    Qt::red, "not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueLineEdit, FreshInputShowsZeroWithoutResult)

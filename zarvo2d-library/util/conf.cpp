@@ -3,6 +3,7 @@
 #include "api2d.h"
 #include "common/algebra/matrix_export_format.h"
 #include "common/api.h"
+#include "meshgenerator/meshgenerator.h"
 #include "util/gui_utils.h"
 #include "util/locale_utils.h"
 #include "util/util.h"
@@ -16,6 +17,15 @@ namespace
 void setEngineThreadCount(int threads)
 {
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
+}
+
+// The external meshers the user pointed at; an empty path leaves the generators to search.
+void setMesherPaths(const QMap<Config::Type, QVariant>& setting)
+{
+    MeshGenerator::setProgramPath("triangle",
+                                  setting.value(Config::Config_TrianglePath).toString().trimmed());
+    MeshGenerator::setProgramPath("gmsh",
+                                  setting.value(Config::Config_GmshPath).toString().trimmed());
 }
 } // namespace
 
@@ -70,6 +80,7 @@ void Config::load()
         m_setting[Config_NumberOfThreads] = omp_get_max_threads();
 
     setEngineThreadCount(m_setting.value(Config_NumberOfThreads).toInt());
+    setMesherPaths(m_setting);
 }
 
 void Config::save()
@@ -79,6 +90,7 @@ void Config::save()
         settings.setValue(m_settingKey.value(it.key()), it.value());
 
     setEngineThreadCount(m_setting.value(Config_NumberOfThreads).toInt());
+    setMesherPaths(m_setting);
 }
 
 void Config::clear()
@@ -104,6 +116,8 @@ void Config::setStringKeys()
     m_settingKey[Config_ShowGrid] = "Config_ShowGrid";
     m_settingKey[Config_ShowRulers] = "Config_ShowRulers";
     m_settingKey[Config_ShowAxes] = "Config_ShowAxes";
+    m_settingKey[Config_TrianglePath] = "Config_TrianglePath";
+    m_settingKey[Config_GmshPath] = "Config_GmshPath";
 }
 
 void Config::setDefaultValues()
@@ -126,4 +140,6 @@ void Config::setDefaultValues()
     m_settingDefault[Config_ShowGrid] = true;
     m_settingDefault[Config_ShowRulers] = true;
     m_settingDefault[Config_ShowAxes] = true;
+    m_settingDefault[Config_TrianglePath] = QString();
+    m_settingDefault[Config_GmshPath] = QString();
 }

@@ -32,7 +32,9 @@ public:
         Config_PostFontPointSize = 12,   ///< "Config_PostFontPointSize", int, 16
         Config_ShowGrid = 13,            ///< "Config_ShowGrid", bool, true
         Config_ShowRulers = 14,          ///< "Config_ShowRulers", bool, true
-        Config_ShowAxes = 15             ///< "Config_ShowAxes", bool, true
+        Config_ShowAxes = 15,            ///< "Config_ShowAxes", bool, true
+        Config_TrianglePath = 16,        ///< "Config_TrianglePath", string, "" (the search)
+        Config_GmshPath = 17             ///< "Config_GmshPath", string, "" (the search)
     };
 
     /// Points the engine at the XML schemas of the data directory, builds the key strings and the
@@ -47,10 +49,11 @@ public:
     /// Rebuilds the values from the defaults and the settings store. A stored value is read by
     /// the type of its default; one that does not convert takes the conversion's fallback (false,
     /// 0, 0.0, empty text), a missing one the default. The number of threads is lowered to what
-    /// the parallel run time offers and handed to the engine.
+    /// the parallel run time offers and handed to the engine; the mesher paths are handed to the
+    /// mesh generators.
     void load();
     /// Writes every current value under its key string and hands the number of threads to the
-    /// engine unchanged.
+    /// engine unchanged and the mesher paths to the mesh generators.
     void save();
 
     /// The current value of the key.

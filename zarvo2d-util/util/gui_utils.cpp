@@ -6,9 +6,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHash>
+#include <QLayout>
+#include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QUrl>
+#include <QWidget>
 
 void setGUIStyle(const QString& styleName)
 {
@@ -61,4 +65,33 @@ void showPage(const QString& page)
     const QString helpDir = datadir() + "/resources/help/";
     const QString fileName = helpDir + (page.isEmpty() ? QString("index.html") : page);
     QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void restoreWindowSize(QWidget* window, const QString& key, const QSize& preferred)
+{
+    const QByteArray stored = QSettings().value(key).toByteArray();
+    if (stored.isEmpty() || !window->restoreGeometry(stored))
+        window->resize(preferred.expandedTo(window->sizeHint()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->resize(window->size().boundedTo(screen->availableGeometry().size() * 0.95));
+    // A dialog placed by restoreGeometry would no longer be centred on its parent.
+    window->setAttribute(Qt::WA_Moved, false);
+}
+
+void showWindowCentred(QWidget* window, const QWidget* over)
+{
+    if (!window->isVisible() && over) {
+        // The size the window will have once its layout has laid out its content.
+        window->ensurePolished();
+        if (QLayout* layout = window->layout())
+            layout->activate();
+        window->resize(window->size().expandedTo(window->minimumSizeHint()));
+        const QWidget* host = over->window();
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(host->frameGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->activateWindow();
+    window->raise();
 }
