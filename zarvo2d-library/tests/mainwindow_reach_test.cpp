@@ -7,14 +7,21 @@
 
 #include "gui/htmlpanel.h"
 #include "gui/scenebasicselectdialog.h"
-#include "mainwindow_user_fixture.h"
+#include "mainwindow_user.h"
 #include "meshgenerator/meshgenerator.h"
 #include "util/conf.h"
 
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWebElement>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <array>
 #include <climits>
 
@@ -190,11 +197,6 @@ TEST_F(MainWindowReach, EditorActionsFollowTheViewShown)
     EXPECT_EQ(geometryView()->sceneMode(), SceneGeometryMode_OperateOnNodes);
 }
 
-} // namespace
-
-namespace
-{
-
 // The centre of the page's first element that matches `selector`, in the view's pixels; (-1, -1)
 // when there is none.
 QPoint elementAt(QWebView* view, const QString& selector)
@@ -279,11 +281,6 @@ TEST_F(MainWindowReach, WelcomePageLeadsToTheHelpAndTheExamples)
     EXPECT_TRUE(Zarvo2D::problem()->config()->fileName().endsWith("solenoid_actuator.z2d"));
 }
 
-} // namespace
-
-namespace
-{
-
 // The dialog's centre lies on the main window's centre. Without a window manager Qt allows for
 // the frame it guesses (10 by 40 pixels) when it centres a dialog on its parent.
 void expectCentredOn(const QWidget* dialog, const QWidget* window)
@@ -354,11 +351,6 @@ TEST_F(MainWindowReach, DialogsOpenCentredAtASizeThatShowsTheirContent)
                    QCoreApplication::applicationDirPath() + "/../dialog_Codrel.png");
     scriptEditor()->close();
 }
-
-} // namespace
-
-namespace
-{
 
 // The label that names a value field: the nearest label on its row, left of it.
 QLabel* labelOf(QWidget* dialog, QWidget* field)
@@ -458,11 +450,6 @@ TEST_F(MainWindowReach, ValueFieldsShowTheirUnitAndWhyAnEntryIsRefused)
     EXPECT_EQ(scene()->nodes->count(), nodes);
 }
 
-} // namespace
-
-namespace
-{
-
 // Two colours alike, but for the faint tint the filled areas lay over what lies under them.
 bool near(QRgb a, QRgb b)
 {
@@ -524,11 +511,6 @@ TEST_F(MainWindowReach, ViewSizeSettingsAreDrawn)
     EXPECT_EQ(set[2].width(), 11);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
-
-} // namespace
-
-namespace
-{
 
 QString textOf(QWidget* dialog, const QString& value)
 {
