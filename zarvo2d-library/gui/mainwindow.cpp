@@ -677,7 +677,7 @@ void MainWindow::createViews()
             &ResultsView::doPostprocessorModeGroupChanged);
     // The dock area starts narrow (a saved window state restores the user's width): the web
     // pages of the results would otherwise take most of the window from the views.
-    resizeDocks({logView}, {300}, Qt::Horizontal);
+    resizeDocks({logView}, {resultsView->minimumSizeHint().width()}, Qt::Horizontal);
 }
 
 void MainWindow::createMenus()

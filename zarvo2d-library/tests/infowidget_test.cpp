@@ -238,6 +238,11 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
 
     QSignalSpy opened(&widget, &InfoWidget::open);
     QSignalSpy examples(&widget, &InfoWidget::examples);
+    QStringList help;
+    setExternalLinkOpener([&](const QUrl& url) {
+        help.append(QFileInfo(url.toLocalFile()).fileName());
+        return true;
+    });
     const QUrl base = QUrl::fromLocalFile(tempProblemDir() + "/info.html");
     const QRegularExpression href("href=\"([^\"]*)\"");
     for (auto match = href.globalMatch(page); match.hasNext();) {
@@ -247,8 +252,11 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
     }
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened[0][0].toString(), problem);
-    // The shipped groups, then the one added here.
-    ASSERT_EQ(examples.count(), 10);
+    // The first steps open the shipped help pages.
+    EXPECT_EQ(help, QStringList({"first_problem.html", "shortcut_keys.html", "index.html"}));
+    // The shipped groups, the one added here, then the whole browser.
+    ASSERT_EQ(examples.count(), 11);
+    EXPECT_EQ(examples[10][0].toString(), "");
     EXPECT_EQ(examples[0][0].toString(), "Acoustics");
     EXPECT_EQ(examples[1][0].toString(), "Current field");
     EXPECT_EQ(examples[2][0].toString(), "Electrostatic field");

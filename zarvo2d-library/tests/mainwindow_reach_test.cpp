@@ -6,6 +6,7 @@
 // skipped.
 
 #include "gui/htmlpanel.h"
+#include "gui/resultsview.h"
 #include "gui/scenebasicselectdialog.h"
 #include "mainwindow_user.h"
 #include "meshgenerator/meshgenerator.h"
@@ -231,6 +232,7 @@ TEST_F(MainWindowReach, WelcomePageLeadsToTheHelpAndTheExamples)
         [&] { return welcome->page()->mainFrame()->toPlainText().contains("Getting Started"); }));
     const QString text = welcome->page()->mainFrame()->toPlainText();
     EXPECT_TRUE(text.contains("Your first problem, step by step")) << text.toStdString();
+    screenshot("welcome");
     clickElement(welcome, "a[href$='first_problem.html']");
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(QFile::exists(opened[0].toLocalFile())) << opened[0].toString().toStdString();
@@ -481,7 +483,7 @@ TEST_F(MainWindowReach, ViewSizeSettingsAreDrawn)
     open(example("sizes.z2d"));
     mode(Geometry)->trigger();
     // A node (its dark red rim), the top edge of the middle area, its label (its green rim).
-    const Point node(0.02, 0.01);
+    const Point node(0.01, 0.01);
     const Point edge(0.015, 0.01);
     const Point label(0.015, 0.005);
     const QRgb rim = qRgb(150, 0, 0);
@@ -561,6 +563,39 @@ TEST_F(MainWindowReach, MaterialOfTheLibraryFillsTheMaterialDialog)
         escape(dialog);
     });
     scene()->actionNewMaterial->trigger();
+}
+
+// The results dock of the default layout shows every number and unit whole: nothing of the
+// page lies beyond its right edge, for local values and for integrals.
+TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
+{
+    open(example("results.z2d"));
+    Zarvo2D::problem()->actionSolve()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 60000));
+    QWebView* results = nullptr;
+    for (auto* dock : window().findChildren<ResultsView*>())
+        results = dock->findChild<QWebView*>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(results->isVisible());
+    const auto text = [results] { return results->page()->mainFrame()->toPlainText(); };
+    // How far the page's cells reach beyond the view's right edge (0 when all are inside).
+    const QString beyond = "(function() { var w = document.documentElement.clientWidth, most = 0;"
+                           " var cells = document.querySelectorAll('td');"
+                           " for (var i = 0; i < cells.length; ++i)"
+                           "   most = Math.max(most, cells[i].getBoundingClientRect().right - w);"
+                           " return Math.max(most, document.documentElement.scrollWidth - w); })()";
+
+    for (const QString& kind : {QString("Local Values"), QString("Volume Integrals")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString before = text();
+        action(kind)->trigger();
+        clickIn(post2DView(), Point(0.015, 0.005));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text() != before && text().contains("e-0"); }));
+        QTest::qWait(100);
+        EXPECT_LE(results->page()->mainFrame()->evaluateJavaScript(beyond).toDouble(), 0.0)
+            << text().toStdString();
+        screenshot("results_" + kind.split(' ').first().toLower());
+    }
 }
 
 } // namespace
