@@ -69,6 +69,20 @@ bool askYesNo(QWidget* parent, const QString& title, const QString& text)
     return runModalDialog(&box) == QMessageBox::Yes;
 }
 
+// The material of the file; null when it fails to parse, with the reason on the standard error
+// stream.
+std::unique_ptr<XMLMaterial::material> readMaterial(const QString& fileName)
+{
+    try {
+        return MaterialDocument::read(fileName);
+    } catch (const xsd::cxx::tree::exception<char>& e) {
+        std::cerr << XmlDocument::printedForm(e).toStdString() << std::endl;
+    } catch (const ZarvoException& e) {
+        std::cerr << e.toString().toStdString() << std::endl;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MaterialBrowserDialog::MaterialBrowserDialog(QWidget* parent) : QDialog(parent)
@@ -234,16 +248,9 @@ void MaterialBrowserDialog::doUseMaterial()
 {
     if (!m_select || !m_offerMaterial || m_selectedFilename.isEmpty())
         return;
-    std::unique_ptr<XMLMaterial::material> material;
-    try {
-        material = MaterialDocument::read(m_selectedFilename);
-    } catch (const xsd::cxx::tree::exception<char>& e) {
-        std::cerr << XmlDocument::printedForm(e).toStdString() << std::endl;
+    const std::unique_ptr<XMLMaterial::material> material = readMaterial(m_selectedFilename);
+    if (!material)
         return;
-    } catch (const ZarvoException& e) {
-        std::cerr << e.toString().toStdString() << std::endl;
-        return;
-    }
 
     m_material.clear();
     for (const XMLMaterial::property& property : material->properties().property()) {
@@ -274,16 +281,9 @@ void MaterialBrowserDialog::fillMaterialInfo(ctemplate::TemplateDictionary* dict
     if (!QFile::exists(fileName))
         return;
 
-    std::unique_ptr<XMLMaterial::material> material;
-    try {
-        material = MaterialDocument::read(fileName);
-    } catch (const xsd::cxx::tree::exception<char>& e) {
-        std::cerr << XmlDocument::printedForm(e).toStdString() << std::endl;
+    const std::unique_ptr<XMLMaterial::material> material = readMaterial(fileName);
+    if (!material)
         return;
-    } catch (const ZarvoException& e) {
-        std::cerr << e.toString().toStdString() << std::endl;
-        return;
-    }
 
     setCommonBrowsingKeys(dict, m_styleSheet, /* withLogo = */ false);
     setTemplateValue(dict, "NAME", QString::fromStdString(material->general().name()));

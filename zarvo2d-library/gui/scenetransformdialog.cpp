@@ -28,7 +28,7 @@ SceneTransformDialog::SceneTransformDialog(SceneViewPreprocessor* sceneView, QWi
     setWindowTitle(tr("Transform"));
     setWindowIcon(icon("scene-transform"));
     createControls();
-    restoreWindowSize(this, geometryKey, QSize(360, 0));
+    restoreWindowSize(this, geometryKey, QSize());
 }
 
 SceneTransformDialog::~SceneTransformDialog()

@@ -362,7 +362,8 @@ TEST_F(MainWindowUser, TransformationsAreOneUndoStepEach)
         if (row.third)
             type(dialog, names[row.tab][2], row.third);
         if (copy->isChecked() != row.copy)
-            QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, copy->rect().center());
+            // On its box, as a user ticks it.
+            QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, QPoint(6, copy->height() / 2));
         const int steps = scene()->undoStack()->index();
         QTest::mouseClick(apply, Qt::LeftButton);
         EXPECT_EQ(scene()->undoStack()->index(), steps + 1);
