@@ -677,7 +677,7 @@ void MainWindow::createViews()
             &ResultsView::doPostprocessorModeGroupChanged);
     // The dock area starts narrow (a saved window state restores the user's width): the web
     // pages of the results would otherwise take most of the window from the views.
-    resizeDocks({logView}, {resultsView->minimumSizeHint().width()}, Qt::Horizontal);
+    resizeDocks({logView}, {300}, Qt::Horizontal);
 }
 
 void MainWindow::createMenus()

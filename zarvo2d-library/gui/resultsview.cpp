@@ -10,8 +10,6 @@
 #include "vosmek2d/problem_config.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFontMetrics>
 #include <QVBoxLayout>
 #include <QWebPage>
 #include <QWebView>
@@ -97,11 +95,6 @@ ResultsView::ResultsView(PostVosmek* postVosmek, QWidget* parent)
         connect(m_postVosmek, &PostVosmek::processed, this, &ResultsView::doShowResults);
 
     m_styleSheet = panelStyleSheet("style_results.css", 5);
-    // Wide enough for a row of the pages, a name over two lines beside its short name, number
-    // and unit, in the pages' font (as many pixels as the application's font has points, and 5).
-    QFont pageFont = m_webView->font();
-    pageFont.setPixelSize(QApplication::font().pointSize() + 5);
-    m_webView->setMinimumWidth(QFontMetrics(pageFont).horizontalAdvance(QString(35, '0')));
 
     auto* layout = new QVBoxLayout();
     layout->setContentsMargins(0, 0, 0, 7);

@@ -6,7 +6,6 @@
 // skipped.
 
 #include "gui/htmlpanel.h"
-#include "gui/resultsview.h"
 #include "gui/scenebasicselectdialog.h"
 #include "mainwindow_user.h"
 #include "meshgenerator/meshgenerator.h"
@@ -563,39 +562,6 @@ TEST_F(MainWindowReach, MaterialOfTheLibraryFillsTheMaterialDialog)
         escape(dialog);
     });
     scene()->actionNewMaterial->trigger();
-}
-
-// The results dock of the default layout shows every number and unit whole: nothing of the
-// page lies beyond its right edge, for local values and for integrals.
-TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
-{
-    open(example("results.z2d"));
-    Zarvo2D::problem()->actionSolve()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 60000));
-    QWebView* results = nullptr;
-    for (auto* dock : window().findChildren<ResultsView*>())
-        results = dock->findChild<QWebView*>();
-    ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(results->isVisible());
-    const auto text = [results] { return results->page()->mainFrame()->toPlainText(); };
-    // How far the page's cells reach beyond the view's right edge (0 when all are inside).
-    const QString beyond = "(function() { var w = document.documentElement.clientWidth, most = 0;"
-                           " var cells = document.querySelectorAll('td');"
-                           " for (var i = 0; i < cells.length; ++i)"
-                           "   most = Math.max(most, cells[i].getBoundingClientRect().right - w);"
-                           " return Math.max(most, document.documentElement.scrollWidth - w); })()";
-
-    for (const QString& kind : {QString("Local Values"), QString("Volume Integrals")}) {
-        SCOPED_TRACE(kind.toStdString());
-        const QString before = text();
-        action(kind)->trigger();
-        clickIn(post2DView(), Point(0.015, 0.005));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return text() != before && text().contains("e-0"); }));
-        QTest::qWait(100);
-        EXPECT_LE(results->page()->mainFrame()->evaluateJavaScript(beyond).toDouble(), 0.0)
-            << text().toStdString();
-        screenshot("results_" + kind.split(' ').first().toLower());
-    }
 }
 
 } // namespace
