@@ -142,8 +142,9 @@ TEST_F(MainWindowTest, GeometryEditorAndPost3DViewBelongToTheWindow)
                            "Delete selected objects"}));
     QMenu* edit = window().menuBar()->actions().at(1)->menu();
     const QStringList editTexts = actionTexts(edit->actions());
-    ASSERT_GE(editTexts.size(), 2);
-    EXPECT_EQ(editTexts.mid(editTexts.size() - 2), QStringList({"&Select region", "&Transform"}));
+    ASSERT_GE(editTexts.size(), 3);
+    EXPECT_EQ(editTexts.mid(editTexts.size() - 3),
+              QStringList({"&Select region", "Select edges by &index...", "&Transform"}));
 
     // Zooming acts once on the view of the mode, however often the mode was chosen.
     open(example("zoom.z2d"));
