@@ -7,7 +7,9 @@
 #include "exception_message.h"
 #include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
+#include "function/solution.h"
 #include "mesh_builder.h"
+#include "space/space_h1.h"
 #include "thread_count.h"
 #include "weakform/norm_form_surf.h"
 #include "weakform/norm_form_vol.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -93,6 +96,34 @@ public:
         return sum;
     }
 };
+
+/// The H1 norm written out: the same integrand as the default H1 norm form, but a form the
+/// calculator knows nothing about.
+class H1Product : public NormFormVol<double>
+{
+public:
+    H1Product() : NormFormVol<double>(0, 0, InputDifference, "") {}
+    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
+    {
+        double sum = 0;
+        for (int i = 0; i < n; i++)
+            sum += wt[i] * (u->val[i] * v->val[i] + u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        return sum;
+    }
+};
+
+/// A computed solution with random coefficients on `space`.
+MeshFunctionSharedPtr<double> random_solution(const SpaceSharedPtr<double>& space,
+                                              std::mt19937& random)
+{
+    std::uniform_real_distribution<double> coefficient(-1.0, 1.0);
+    std::vector<double> dofs(space->get_num_dofs());
+    for (double& d : dofs)
+        d = coefficient(random);
+    auto sln = std::make_shared<Solution<double>>(space->get_mesh());
+    sln->set_coeff_vector(space, dofs.data(), true, 0);
+    return sln;
+}
 
 } // namespace
 
@@ -200,6 +231,58 @@ TEST(ErrorCalculator, ThreadCountDoesNotChangeTheErrors)
     EXPECT_EQ(one.size(), 11u);
     for (int threads : {2, 3, 8})
         EXPECT_EQ(errors(threads), one) << threads << " threads";
+}
+
+// The default norms of computed solutions on affine elements are integrated with the rules
+// their degrees need, other forms (and maps that are not affine) with the largest ones: both give
+// the same errors and norms, for high orders, in both element modes and on a sheared and a
+// tapered quadrilateral.
+TEST(ErrorCalculator, DefaultNormsOfSolutionsNeedOnlyTheRulesOfTheirDegrees)
+{
+    const struct {
+        const char* name;
+        std::function<MeshSharedPtr()> make;
+    } meshes[] = {
+        {"squares", [] { return Testing::unit_square_2x2(); }},
+        {"triangles", [] { return Testing::unit_square_2x2(true); }},
+        {"parallelogram",
+         [] {
+             return Testing::build_mesh({{0, 0}, {1, 0}, {1.5, 1}, {0.5, 1}}, {{0, 1, 2, 3}});
+         }},
+        {"trapezoid",
+         [] {
+             return Testing::build_mesh({{0, 0}, {1, 0}, {0.8, 1}, {0.1, 0.9}}, {{0, 1, 2, 3}});
+         }},
+    };
+    std::mt19937 random(7);
+    for (const auto& m : meshes)
+        for (int order : {1, 4, 9}) {
+            SCOPED_TRACE(std::string(m.name) + ", order " + std::to_string(order));
+            // One element split: the coarse solution is read on sons in the union mesh.
+            MeshSharedPtr mesh = m.make();
+            mesh->refine_element_id(0, 0);
+            auto space = std::make_shared<H1Space<double>>(mesh, nullptr, order);
+            auto ref_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+            auto ref_space =
+                Space<double>::ReferenceSpaceCreator(space, ref_mesh, 1).create_ref_space();
+            auto coarse = random_solution(space, random);
+            auto fine = random_solution(ref_space, random);
+
+            DefaultErrorCalculator<double, NormH1> by_degree(ErrorAbsolute, 1);
+            by_degree.calculate_errors(coarse, fine, false);
+            H1Product product;
+            ErrorCalculator<double> largest(ErrorAbsolute);
+            largest.add_error_form(&product);
+            largest.calculate_errors(coarse, fine, false);
+
+            ASSERT_EQ(by_degree.get_entry_count(), largest.get_entry_count());
+            for (int i = 0; i < largest.get_entry_count(); i++) {
+                const double error = *largest.get_element_entry(i).error;
+                const double norm = *largest.get_element_entry(i).norm;
+                EXPECT_NEAR(*by_degree.get_element_entry(i).error, error, 1e-12 * error) << i;
+                EXPECT_NEAR(*by_degree.get_element_entry(i).norm, norm, 1e-12 * norm) << i;
+            }
+        }
 }
 
 TEST(ErrorCalculator, SortsByDecreasingErrorAndHandlesTriangles)

@@ -2,10 +2,12 @@
 
 #include "common/exceptions.h"
 #include "discrete_problem/multimesh_dg_neighbor_tree.h"
+#include "function/solution.h"
 #include "mesh/refmap.h"
 #include "mesh/traverse.h"
 #include "neighbor_search/neighbor_search.h"
 #include "quadrature/quad.h"
+#include "weakform/default_norm_form_vol.h"
 #include "weakform/forms.h"
 #include "weakform/norm_form_dg.h"
 #include "weakform/norm_form_surf.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <omp.h>
 #include <string>
+#include <typeinfo>
 
 namespace Vosmek::Vosmek2D
 {
@@ -30,6 +33,24 @@ constexpr double zero_norm = 2.220446049250313e-15;
 // Element interiors are integrated with the largest orders of the standard quadrature.
 constexpr int triangle_order = 20;
 constexpr int quad_order = 24;
+
+/// Whether every volume form is one of the default norms: a sum of products of the values and
+/// first derivatives of its two functions with constant weights. Subclasses may integrate
+/// anything and do not count.
+template <typename Scalar> bool all_default_norms(const std::vector<NormFormVol<Scalar>*>& forms)
+{
+    for (const NormFormVol<Scalar>* form : forms)
+        if (typeid(*form) != typeid(DefaultNormFormVol<Scalar>))
+            return false;
+    return true;
+}
+
+/// The computed solution behind a function, or null for anything else (formulas above all).
+template <typename Scalar> const Solution<Scalar>* as_polynomial(const MeshFunction<Scalar>* f)
+{
+    const auto* solution = dynamic_cast<const Solution<Scalar>*>(f);
+    return solution != nullptr && solution->get_type() == COMPUTED ? solution : nullptr;
+}
 
 // Surface values are summed with weights that add up to twice the edge length.
 constexpr double edge_factor = 0.5;
@@ -60,6 +81,8 @@ public:
         for (int c = 0; c < n; c++) {
             coarse.push_back(calc->coarse_solutions[c]->clone());
             fine.push_back(calc->fine_solutions[c]->clone());
+            coarse_polynomials.push_back(as_polynomial(coarse.back().get()));
+            fine_polynomials.push_back(as_polynomial(fine.back().get()));
             coarse.back()->set_quad_2d(&g_quad_2d_std);
             fine.back()->set_quad_2d(&g_quad_2d_std);
             coarse_values.emplace_back(new Func<Scalar>());
@@ -84,7 +107,7 @@ public:
             refmaps[c] = coarse[c]->get_refmap(true);
 
         if (!calc->mfvol.empty())
-            evaluate_volume(state, refmaps, order);
+            evaluate_volume(state, refmaps, std::min(order, exact_volume_order(state, order)));
         if (state->isBnd && !calc->mfsurf.empty())
             for (int edge = 0; edge < static_cast<int>(state->rep->nvert); edge++)
                 if (state->bnd[edge])
@@ -96,6 +119,31 @@ public:
     }
 
 private:
+    /// The order at which the volume forms come out exact on the state, or `order` when it
+    /// cannot be told. The default norms of two polynomials of degree p and q on an element with
+    /// an affine map integrate polynomials of degree 2 max(p, q) (the derivatives are
+    /// polynomials of no higher degree), which the rules of that order integrate exactly: the
+    /// result is the one of the largest rules to round-off, at a fraction of the points.
+    int exact_volume_order(Traverse::State* state, int order) const
+    {
+        if (!calc->volume_forms_are_products)
+            return order;
+        int degree = 0;
+        const int n = calc->component_count;
+        for (int c = 0; c < n; c++) {
+            const Solution<Scalar>* both[2] = {coarse_polynomials[c], fine_polynomials[c]};
+            MeshFunction<Scalar>* functions[2] = {coarse[c].get(), fine[c].get()};
+            for (int k = 0; k < 2; k++) {
+                Element* e = state->e[k == 0 ? c : n + c];
+                if (both[k] == nullptr || e == nullptr ||
+                    !functions[k]->get_refmap()->is_jacobian_const())
+                    return order;
+                degree = std::max(degree, both[k]->get_elem_order(e->id));
+            }
+        }
+        return 2 * degree;
+    }
+
     /// The functions of `form` at the points of `order`: the error pair and the norm pair.
     void prepare_input_functions(const NormForm<Scalar>* form, int order, Func<Scalar>*& error_u,
                                  Func<Scalar>*& error_v, Func<Scalar>*& norm_u,
@@ -351,6 +399,9 @@ private:
     ErrorCalculator<Scalar>* calc;
     std::vector<std::unique_ptr<MeshFunction<Scalar>>> coarse;
     std::vector<std::unique_ptr<MeshFunction<Scalar>>> fine;
+    /// The clones that are computed solutions (null for the others).
+    std::vector<const Solution<Scalar>*> coarse_polynomials;
+    std::vector<const Solution<Scalar>*> fine_polynomials;
     std::vector<std::unique_ptr<Func<Scalar>>> coarse_values;
     std::vector<std::unique_ptr<Func<Scalar>>> fine_values;
     std::vector<std::unique_ptr<Func<Scalar>>> difference_values;
@@ -495,6 +546,7 @@ void ErrorCalculator<Scalar>::calculate_errors(
     this->check();
     prepare_storage();
     elements_sorted = false;
+    volume_forms_are_products = all_default_norms(mfvol);
 
     std::vector<MeshSharedPtr> meshes;
     for (const auto& f : coarse_solutions)

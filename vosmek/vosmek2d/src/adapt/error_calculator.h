@@ -126,6 +126,8 @@ protected:
 
 private:
     class ThreadErrorEvaluator;
+    /// Whether the volume forms of the running calculation are all default norms.
+    bool volume_forms_are_products = false;
 
     void check_calculated() const;
     void prepare_storage();
