@@ -41,7 +41,29 @@ namespace Vosmek::Vosmek2D::LShape
 
 inline const double pi = std::acos(-1.0);
 
-/// u = r^(2/3) sin(2 theta / 3), theta in [0, 2 pi).
+/// u = r^(2/3) sin(2 theta / 3), theta in [0, 2 pi), and its gradient at (x, y).
+inline double corner_solution(double x, double y, double& dx, double& dy)
+{
+    const double r2 = x * x + y * y;
+    if (r2 == 0.0) {
+        dx = dy = 0.0;
+        return 0.0;
+    }
+    // r^a = (r^2)^(1/3); grad(r^a sin(a t)) = a r^(a-2) (x sin(a t) - y cos(a t),
+    // y sin(a t) + x cos(a t)).
+    const double a = 2.0 / 3.0;
+    double t = std::atan2(y, x);
+    if (t < 0)
+        t += 2.0 * pi;
+    const double ra = std::cbrt(r2);
+    const double s = std::sin(a * t), c = std::cos(a * t);
+    const double f = a * ra / r2;
+    dx = f * (x * s - y * c);
+    dy = f * (y * s + x * c);
+    return ra * s;
+}
+
+/// The exact solution as the Dirichlet data reads it.
 class ExactSolution : public ExactSolutionScalar<double>
 {
 public:
@@ -49,34 +71,41 @@ public:
 
     double value(double x, double y) const override
     {
-        const double r = std::hypot(x, y);
-        return std::pow(r, 2.0 / 3.0) * std::sin(2.0 * angle(x, y) / 3.0);
+        double dx, dy;
+        return corner_solution(x, y, dx, dy);
     }
     void derivatives(double x, double y, double& dx, double& dy) const override
     {
-        const double r2 = x * x + y * y;
-        if (r2 == 0.0) {
-            dx = dy = 0.0;
-            return;
-        }
-        // grad(r^a sin(a t)) = a r^(a-2) (x sin(a t) - y cos(a t), y sin(a t) + x cos(a t))
-        const double a = 2.0 / 3.0;
-        const double t = angle(x, y);
-        const double f = a * std::pow(r2, (a - 2.0) / 2.0);
-        dx = f * (x * std::sin(a * t) - y * std::cos(a * t));
-        dy = f * (y * std::sin(a * t) + x * std::cos(a * t));
+        corner_solution(x, y, dx, dy);
     }
     Ord ord(double, double) const override { return Ord(20); }
     std::unique_ptr<MeshFunction<double>> clone() const override
     {
         return std::make_unique<ExactSolution>(this->mesh);
     }
+};
 
-private:
-    static double angle(double x, double y)
+/// The exact solution as the error against it reads it: value and gradient in one evaluation.
+class ExactReference : public Vosmek2D::ExactSolution<double>
+{
+public:
+    explicit ExactReference(MeshSharedPtr mesh) : Vosmek2D::ExactSolution<double>(std::move(mesh))
     {
-        const double t = std::atan2(y, x);
-        return t < 0 ? t + 2.0 * pi : t;
+        this->num_components = 1;
+    }
+
+    int get_component_count() const override { return 1; }
+    Ord ord(double, double) const override { return Ord(20); }
+    std::unique_ptr<MeshFunction<double>> clone() const override
+    {
+        return std::make_unique<ExactReference>(this->mesh);
+    }
+
+protected:
+    void evaluate_point(double x, double y, double value[2], double dx[2],
+                        double dy[2]) const override
+    {
+        value[0] = corner_solution(x, y, dx[0], dy[0]);
     }
 };
 
@@ -231,7 +260,7 @@ public:
             for (int id : at_corner)
                 fine_mesh->refine_element_id(id, 0);
         }
-        auto reference = std::make_shared<ExactSolution>(fine_mesh);
+        auto reference = std::make_shared<ExactReference>(fine_mesh);
         EnergyNormForm energy;
         ErrorCalculator<double> calc(ErrorRelativeToComponentNorm);
         calc.add_error_form(&energy);
