@@ -345,20 +345,24 @@ template <typename Scalar>
 void OptimumSelector<Scalar>::pick_best_candidate(Element* element, std::vector<Cand>& candidates,
                                                   int& best, int best_by_split[4]) const
 {
-    if (candidates.size() > 2)
-        std::stable_sort(candidates.begin() + 1, candidates.end(),
-                         [](const Cand& a, const Cand& b) { return a.score > b.score; });
-
-    best = (candidates.size() > 1 && candidates[1].score != 0.0) ? 1 : 0;
-
+    // The first of the highest scores after the element itself, overall and per split other than
+    // the element's own: the candidates a stable sort by decreasing score would put first,
+    // without sorting them.
     for (int s = 0; s < 4; s++)
         best_by_split[s] = -1;
     best_by_split[RefineP] = 0;
+    std::size_t highest = candidates.size() > 1 ? 1 : 0;
     for (std::size_t i = 1; i < candidates.size(); i++) {
+        if (candidates[i].score > candidates[highest].score)
+            highest = i;
         const int split = candidates[i].split;
-        if (split >= 0 && split < 4 && best_by_split[split] < 0)
-            best_by_split[split] = static_cast<int>(i);
+        if (split < 0 || split >= 4 || split == RefineP)
+            continue;
+        int& of_split = best_by_split[split];
+        if (of_split < 0 || candidates[i].score > candidates[of_split].score)
+            of_split = static_cast<int>(i);
     }
+    best = (highest > 0 && candidates[highest].score != 0.0) ? static_cast<int>(highest) : 0;
 }
 
 template <typename Scalar>

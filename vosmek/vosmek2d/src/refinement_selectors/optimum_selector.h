@@ -83,7 +83,7 @@ protected:
     /// the first one is always the element as it is (split RefineP, current order).
     virtual void generate_candidates(Element* element, int quad_order,
                                      std::vector<Cand>& candidates) const;
-    /// Sorts the candidates after the first by decreasing score and picks the best.
+    /// Picks the candidate after the first with the highest score, the earliest of equal ones.
     /// @param best receives the index of the chosen candidate (0: keep the element)
     /// @param best_by_split receives per split the index of its best candidate, -1 for none
     virtual void pick_best_candidate(Element* element, std::vector<Cand>& candidates, int& best,
