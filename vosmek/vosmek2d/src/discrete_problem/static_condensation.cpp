@@ -170,19 +170,25 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
         for (long d = 0; d < n; d++)
             if (reduced_index[d] >= 0)
                 full[d] = reduced[reduced_index[d]];
-                // x_i = z - Z x_b, Z and z column-major.
+        // x_i = z - Z x_b, Z and z column-major: the columns of Z are subtracted one after the
+        // other, so that each is read in order (each x_i takes its terms in the order of the
+        // boundary DOFs all the same).
+        std::vector<Scalar> interior;
 #pragma omp for schedule(dynamic, 64)
         for (long e = 0; e < count; e++) {
             const Condensed& element = elements[e];
             const std::size_t ni = element.interior_dofs.size();
             const std::size_t nb = element.boundary_dofs.size();
-            const std::vector<Scalar>& solved = element.block->solved;
-            for (std::size_t r = 0; r < ni; r++) {
-                Scalar value = solved[nb * ni + r];
-                for (std::size_t c = 0; c < nb; c++)
-                    value -= solved[c * ni + r] * reduced[element.boundary_dofs[c]];
-                full[element.interior_dofs[r]] = value;
+            const Scalar* solved = element.block->solved.data();
+            interior.assign(solved + nb * ni, solved + (nb + 1) * ni);
+            for (std::size_t c = 0; c < nb; c++) {
+                const Scalar x = reduced[element.boundary_dofs[c]];
+                const Scalar* column = solved + c * ni;
+                for (std::size_t r = 0; r < ni; r++)
+                    interior[r] -= column[r] * x;
             }
+            for (std::size_t r = 0; r < ni; r++)
+                full[element.interior_dofs[r]] = interior[r];
         }
     }
 }
