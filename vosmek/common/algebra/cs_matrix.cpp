@@ -108,8 +108,12 @@ template <bool Atomic, typename Scalar>
 /// the region, and walks from its start would make the assembly quadratic in the DOFs.
 constexpr int long_line = 64;
 
+/// A block's next inner index lies this close behind the last one found more often than not (the
+/// DOFs of one edge or element are numbered together): a few steps are taken before bisecting.
+constexpr int short_walk = 8;
+
 /// Adds a block's column to a long line that holds all of its free inner indices, finding each
-/// by bisection from the last one found.
+/// from the last one found: a few steps, then bisection over the rest.
 template <bool Atomic, typename Scalar>
 [[gnu::noinline]] void add_long_column(const Line<Scalar>& line, int length, const Scalar* column,
                                        int outer, const int* inner, const std::size_t* offset,
@@ -118,7 +122,11 @@ template <bool Atomic, typename Scalar>
     const int* position = line.inner;
     const int* const end = line.inner + length;
     for (unsigned int k = 0; k < count; k++) {
-        position = std::lower_bound(position, end, inner[k]);
+        const int* const walk_end = end - position > short_walk ? position + short_walk : end;
+        while (position < walk_end && *position < inner[k])
+            position++;
+        if (position == walk_end && walk_end != end)
+            position = std::lower_bound(position, end, inner[k]);
         if (position == end || *position != inner[k])
             throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner[k], outer);
         const Scalar v = column[offset[k]];
