@@ -387,7 +387,10 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
     const Element* e = state->rep;
     if (e->cm != nullptr)
         return false;
+    // The key of the last element was handed to the store: one allocation of its size makes
+    // room for this one, instead of growing word by word.
     element_key.clear();
+    element_key.reserve(element_key_words);
     auto word = [&](long long v) { element_key.push_back(static_cast<std::uint64_t>(v)); };
     auto real = [&](double v) {
         std::uint64_t bits;
@@ -428,6 +431,7 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
             if (state->e[k] != nullptr)
                 list(local_als_surf[edge][k]);
     }
+    element_key_words = std::max(element_key_words, element_key.size());
     return true;
 }
 

@@ -225,6 +225,8 @@ private:
     /// there, whether it has one, and the block the store holds for it (null: none).
     CondensedElementStore<Scalar>* store = nullptr;
     typename CondensedElementStore<Scalar>::Key element_key;
+    /// The longest key made so far.
+    std::size_t element_key_words = 0;
     bool keyed = false;
     std::shared_ptr<const typename StaticCondensation<Scalar>::Block> kept_block;
 };

@@ -141,7 +141,8 @@ double H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
 {
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
-    std::vector<double> proj[3];
+    // Scratch of the calling thread, from call to call.
+    thread_local std::vector<double> proj[3];
     for (auto& row : proj)
         row.assign(np, 0.0);
     for (std::size_t k = 0; k < shapes.size(); k++) {

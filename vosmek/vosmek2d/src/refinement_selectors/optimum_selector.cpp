@@ -376,7 +376,9 @@ bool OptimumSelector<Scalar>::select_refinement(Element* element, int order,
         quad_order = V2D_MAKE_QUAD_ORDER(p, p);
     }
 
-    std::vector<Cand> candidates;
+    // Each thread keeps its list from element to element: the room for the candidates is made
+    // once.
+    thread_local std::vector<Cand> candidates;
     generate_candidates(element, quad_order, candidates);
     if (candidates.size() < 2)
         return false;
