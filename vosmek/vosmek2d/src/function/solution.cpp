@@ -132,6 +132,59 @@ void solve_with_lu(const MonoLuCache::Factor& f, double* b)
         b[i] += residual[i];
 }
 
+/// solve_with_lu for `count` right-hand sides at once, vector v at b[j * count + v]: each vector
+/// takes the very operations solve_with_lu would, in the same order, but the vectors' sums are
+/// independent of each other, so that they are worked on side by side instead of each waiting
+/// for its own.
+template <int Count> void solve_with_lu_together(const MonoLuCache::Factor& f, double* b)
+{
+    const int n = static_cast<int>(f.pivots.size());
+    const double* const* a = f.rows.data();
+    const int* pivots = f.pivots.data();
+    std::vector<double> rhs(b, b + std::size_t(n) * Count);
+    auto substitute = [&](double* x) {
+        for (int i = 0; i < n; i++) {
+            const int ip = pivots[i];
+            double sum[Count];
+            for (int v = 0; v < Count; v++) {
+                sum[v] = x[ip * Count + v];
+                x[ip * Count + v] = x[i * Count + v];
+            }
+            for (int j = 0; j < i; j++)
+                for (int v = 0; v < Count; v++)
+                    sum[v] -= a[i][j] * x[j * Count + v];
+            for (int v = 0; v < Count; v++)
+                x[i * Count + v] = sum[v];
+        }
+        for (int i = n - 1; i >= 0; i--) {
+            double sum[Count];
+            for (int v = 0; v < Count; v++)
+                sum[v] = x[i * Count + v];
+            for (int j = i + 1; j < n; j++)
+                for (int v = 0; v < Count; v++)
+                    sum[v] -= a[i][j] * x[j * Count + v];
+            for (int v = 0; v < Count; v++)
+                x[i * Count + v] = sum[v] / a[i][i];
+        }
+    };
+    substitute(b);
+    std::vector<double> residual(std::size_t(n) * Count);
+    for (int i = 0; i < n; ++i) {
+        long double r[Count];
+        for (int v = 0; v < Count; v++)
+            r[v] = rhs[i * Count + v];
+        const double* row = f.matrix.data() + static_cast<std::size_t>(i) * n;
+        for (int j = 0; j < n; ++j)
+            for (int v = 0; v < Count; v++)
+                r[v] -= static_cast<long double>(row[j]) * b[j * Count + v];
+        for (int v = 0; v < Count; v++)
+            residual[i * Count + v] = static_cast<double>(r[v]);
+    }
+    substitute(residual.data());
+    for (std::size_t k = 0; k < residual.size(); ++k)
+        b[k] += residual[k];
+}
+
 [[maybe_unused]] void solve_with_lu(const MonoLuCache::Factor& f, std::complex<double>* b)
 {
     const std::size_t n = f.pivots.size();
@@ -201,7 +254,65 @@ public:
         return found;
     }
 
+    /// Makes the entries of `keys` (all of one shapeset, mode and order) that nobody has made
+    /// yet, several at a time: the first element of an order needs most of its shapes, and
+    /// making them together costs a fraction of making them one by one. The entries come out
+    /// as get would make them, to the last bit.
+    void prepare(const std::vector<Key>& keys, PrecalcShapeset& pss, int num_components,
+                 Local& local)
+    {
+        std::vector<Key> missing;
+        {
+            std::shared_lock<std::shared_mutex> lock(mutex);
+            for (const Key& key : keys)
+                if (local.find(key) == local.end() && entries.find(key) == entries.end() &&
+                    entries.size() + missing.size() < capacity &&
+                    std::find(missing.begin(), missing.end(), key) == missing.end())
+                    missing.push_back(key);
+        }
+        if (missing.size() < together)
+            return;
+        const int mode = missing[0][1], order = missing[0][2];
+        const std::size_t n = block_size(order, mode);
+        const MonoLuCache::Factor& lu = MonoLuCache::instance().get(mode, order);
+        std::vector<std::unique_ptr<Coefficients>> made(missing.size());
+        for (auto& c : made)
+            c = std::make_unique<Coefficients>(n * num_components);
+        std::vector<double> batch(n * together);
+        // Whole groups together; the few left over one by one, as get would.
+        const std::size_t grouped = missing.size() / together * together;
+        for (int l = 0; l < num_components; ++l) {
+            for (std::size_t first = 0; first < grouped; first += together) {
+                for (std::size_t v = 0; v < together; v++) {
+                    pss.set_active_shape(missing[first + v][3]);
+                    pss.set_quad_order(order, V2D_VAL_0 | V2D_VAL_1);
+                    const double* values = pss.get_fn_values(l);
+                    for (std::size_t j = 0; j < n; j++)
+                        batch[j * together + v] = values[j];
+                }
+                solve_with_lu_together<together>(lu, batch.data());
+                for (std::size_t v = 0; v < together; v++)
+                    for (std::size_t j = 0; j < n; j++)
+                        (*made[first + v])[l * n + j] = batch[j * together + v];
+            }
+            for (std::size_t k = grouped; k < missing.size(); k++) {
+                pss.set_active_shape(missing[k][3]);
+                pss.set_quad_order(order, V2D_VAL_0 | V2D_VAL_1);
+                const double* values = pss.get_fn_values(l);
+                double* c = made[k]->data() + l * n;
+                std::copy(values, values + n, c);
+                solve_with_lu(lu, c);
+            }
+        }
+        std::unique_lock<std::shared_mutex> lock(mutex);
+        for (std::size_t k = 0; k < missing.size(); k++)
+            entries.emplace(missing[k], std::move(made[k]));
+    }
+
 private:
+    /// Right-hand sides solved side by side.
+    static constexpr std::size_t together = 4;
+
     static Coefficients compute(const Key& key, PrecalcShapeset& pss, int num_components)
     {
         const int mode = key[1], order = key[2];
@@ -462,13 +573,26 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
             return coeffs[start_index + dof - first_dof] * al.coef[k];
         return (add_dir_lift ? Scalar(1.0) : Scalar(0.0)) * al.coef[k];
     };
+    // At the first shape this thread has not used yet, the shapes of the element from there on
+    // are made ready together.
+    thread_local std::vector<MonoShapeCache::Key> keys;
+    bool prepared = false;
     bool summed = true;
     for (unsigned int k = 0; k < al.cnt && summed; ++k) {
         const Scalar weight = weight_of(k);
         if (weight == Scalar(0.0))
             continue;
-        const MonoShapeCache::Coefficients* shape = MonoShapeCache::instance().get(
-            {shapeset, mode, o, al.idx[k]}, pss, this->num_components, local);
+        const MonoShapeCache::Key key{shapeset, mode, o, al.idx[k]};
+        if (!prepared && local.find(key) == local.end()) {
+            keys.clear();
+            for (unsigned int rest = k; rest < al.cnt; ++rest)
+                if (weight_of(rest) != Scalar(0.0))
+                    keys.push_back({shapeset, mode, o, al.idx[rest]});
+            MonoShapeCache::instance().prepare(keys, pss, this->num_components, local);
+            prepared = true;
+        }
+        const MonoShapeCache::Coefficients* shape =
+            MonoShapeCache::instance().get(key, pss, this->num_components, local);
         summed = shape != nullptr;
         for (int l = 0; l < this->num_components && summed; ++l) {
             const double* shape_block = shape->data() + static_cast<std::size_t>(l) * n;
