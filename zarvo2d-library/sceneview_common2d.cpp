@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -77,8 +78,24 @@ void SceneViewCommon2D::setZoom(double power)
     if (power != 0.0)
         m_bestFit = false;
     m_scale2d *= SceneViewGeometry::zoomFactor(power);
-    if (!isRenderingPicture())
+    if (!isRenderingPicture() && !m_quietZoom)
         updateGL();
+}
+
+void SceneViewCommon2D::keepBestFit()
+{
+    if (!m_bestFit)
+        return;
+    const QScopedValueRollback<bool> quiet(m_quietZoom, true);
+    doZoomBestFit();
+}
+
+void SceneViewCommon2D::resizeGL(int w, int h)
+{
+    SceneViewPostInterface::resizeGL(w, h);
+    // The whole model at the new size, beside the colour bar: the fit of the old size would
+    // leave it small, or under the bar and the rulers.
+    keepBestFit();
 }
 
 std::vector<double> SceneViewCommon2D::zoomState() const

@@ -34,12 +34,18 @@ protected:
 
     /// Pixels at the right that a zoom to a region leaves free (the colour bar); none here.
     virtual double reservedRightWidth() const { return 0.0; }
+    /// A view at its best fit is fitted again (a resize, a colour bar that comes or goes): the
+    /// paint that follows draws it.
+    void keepBestFit();
+    void resizeGL(int w, int h) override;
     /// The view state at the size drawn into.
     SceneViewGeometry::View2D view2D() const;
     /// Pixel width of the left ruler band and pixel height of the bottom one.
     Point rulersAreaSize() const;
 
     void setZoom(double power) override;
+    /// While set, a zoom changes the view state without repainting.
+    bool m_quietZoom = false;
     std::vector<double> zoomState() const override;
     void setZoomState(const std::vector<double>& state) override;
 

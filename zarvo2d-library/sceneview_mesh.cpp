@@ -78,6 +78,9 @@ void SceneViewMesh::refresh()
     m_arrayOrderMesh.clear();
     m_arrayOrderMeshColor.clear();
     setControls();
+    // The order colour bar comes with a solution and goes with the settings: a view at its best
+    // fit keeps the model beside it.
+    keepBestFit();
     SceneViewCommon::refresh();
 }
 
@@ -249,6 +252,20 @@ void SceneViewMesh::paintOrder()
     }
 }
 
+double SceneViewMesh::orderColorBarWidth() const
+{
+    return 6.0 * postFontCell().x + 20.0;
+}
+
+double SceneViewMesh::reservedRightWidth() const
+{
+    if (!Zarvo2D::problem()->isSolved() || !value(ProblemSetting::View_ShowOrderView).toBool() ||
+        !value(ProblemSetting::View_ShowOrderColorBar).toBool())
+        return 0.0;
+    // The bar, with its 10 pixels to the view's edge, and as much again to the model.
+    return orderColorBarWidth() + 10.0;
+}
+
 void SceneViewMesh::paintOrderColorBar()
 {
     if (!Zarvo2D::problem()->isSolved() || !value(ProblemSetting::View_ShowOrderColorBar).toBool())
@@ -266,7 +283,7 @@ void SceneViewMesh::paintOrderColorBar()
     const Point cell = postFontCell();
     const double textWidth = 6.0 * cell.x;
     const double textHeight = 2.0 * cell.y;
-    const double scaleWidth = textWidth + 20.0;
+    const double scaleWidth = orderColorBarWidth();
     const double scaleHeight = 2.0 * textHeight * maxOrder + 20.0;
     const double left = viewWidth() - scaleWidth;
     const double bottom = config(Config::Config_ShowRulers) ? 1.8 * textHeight : 10.0;

@@ -43,6 +43,9 @@ public slots:
     void exportVTKOrderView(const QString& fileName = QString());
 
 protected:
+    /// The order colour bar's width while the order view shows it, so that a fit keeps the model
+    /// beside it.
+    double reservedRightWidth() const override;
     void paintGL() override;
 
 private slots:
@@ -61,4 +64,6 @@ private:
                         bool initial, const std::array<double, 3>& color);
     void paintOrder();
     void paintOrderColorBar();
+    /// The order colour bar's panel and its gap to the view's right edge, in pixels.
+    double orderColorBarWidth() const;
 };

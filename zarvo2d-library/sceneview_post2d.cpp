@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -66,15 +65,6 @@ SceneViewPost2D::SceneViewPost2D(PostVosmek* postVosmek, QWidget* parent)
     connect(scene, &Scene::invalidated, this, &SceneViewPost2D::setControls);
     connect(Zarvo2D::problem(), &Problem::meshed, this, &SceneViewPost2D::setControls);
     connect(Zarvo2D::problem(), &Problem::solved, this, &SceneViewPost2D::setControls);
-    // A solution brings the colour bar: a view at its best fit makes room for it beside the model.
-    connect(Zarvo2D::problem(), &Problem::solved, this, [this] {
-        if (!m_bestFit)
-            return;
-        if (isVisible())
-            fitWhenLaidOut();
-        else
-            m_fitOnShow = true;
-    });
 }
 
 void SceneViewPost2D::createActions()
@@ -189,6 +179,9 @@ void SceneViewPost2D::refresh()
 {
     clearGLLists();
     setControls();
+    // A solution or the settings bring the colour bar, or take it away: the model keeps its
+    // place beside it.
+    keepBestFit();
     if (solved())
         SceneViewCommon::refresh();
 }
@@ -213,24 +206,6 @@ void SceneViewPost2D::resizeGL(int w, int h)
     if (solved())
         buildPaletteTexture();
     SceneViewCommon2D::resizeGL(w, h);
-}
-
-void SceneViewPost2D::showEvent(QShowEvent* event)
-{
-    SceneViewCommon2D::showEvent(event);
-    if (m_fitOnShow)
-        fitWhenLaidOut();
-    m_fitOnShow = false;
-}
-
-void SceneViewPost2D::fitWhenLaidOut()
-{
-    // Once the events in hand are done: the window lays the view out and the post-processor
-    // turns its layers on for the new solution first.
-    QTimer::singleShot(0, this, [this] {
-        if (m_bestFit)
-            doZoomBestFit();
-    });
 }
 
 double SceneViewPost2D::reservedRightWidth() const

@@ -60,7 +60,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeGL(int w, int h) override;
-    void showEvent(QShowEvent* event) override;
     void paintGL() override;
 
 private slots:
@@ -70,10 +69,6 @@ private slots:
     void setControls();
 
 private:
-    /// A solution came while the view was hidden at its best fit: fitted again when shown, at
-    /// the size it then has, to make room for the colour bar.
-    bool m_fitOnShow = false;
-    void fitWhenLaidOut();
     int m_listContour = -1;
     int m_listVectors = -1;
     int m_listScalarField = -1;
