@@ -4,6 +4,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/solvers/blas_threads.h"
 #include "common/solvers/mpi_session.h"
 
 #include <algorithm>
@@ -86,7 +87,6 @@ MumpsSolver<Scalar>::MumpsSolver(Algebra::MumpsMatrix<Scalar>* matrix,
 template <typename Scalar> MumpsSolver<Scalar>::~MumpsSolver()
 {
     end_instance();
-    delete[] rhs_buffer;
 }
 
 template <typename Scalar> int MumpsSolver<Scalar>::get_matrix_size()
@@ -239,36 +239,54 @@ typename MumpsSolver<Scalar>::Status MumpsSolver<Scalar>::check_status() const
     }
 }
 
+template <typename Scalar> void MumpsSolver<Scalar>::release_solution()
+{
+    delete[] this->sln;
+    this->sln = nullptr;
+    solution_size = 0;
+    param.rhs = nullptr;
+}
+
 template <typename Scalar> void MumpsSolver<Scalar>::solve()
 {
     const unsigned int n = m->get_size();
     if (rhs_vector->get_size() != n)
         throw Exceptions::LengthException(2, rhs_vector->get_size(), n);
     this->tick();
+    // MUMPS' fronts on the matrices of planar elements are small: threaded BLAS calls cost more
+    // in waking and synchronising their threads than they save (a factorization at 10^5
+    // unknowns takes four times as long on a loaded machine), and idle threads spin.
+    const SingleThreadedBlas single_threaded_blas;
 
     for (;;) {
         choose_job();
         set_matrix();
-        rhs_buffer = malloc_with_check<Scalar>(n, this);
-        std::copy(rhs_vector->get_c_array(), rhs_vector->get_c_array() + n, rhs_buffer);
-        param.rhs = rhs_buffer;
+        // MUMPS leaves the solution in place of the right-hand side: it solves in the solution's
+        // storage, which a solve of the same size keeps.
+        if (this->sln == nullptr || solution_size != n) {
+            release_solution();
+            this->sln = malloc_with_check<Scalar>(n, this);
+            solution_size = n;
+        }
+        std::copy(rhs_vector->get_c_array(), rhs_vector->get_c_array() + n, this->sln);
+        param.rhs = this->sln;
         call_mumps();
 
         Status status;
         try {
             status = check_status();
         } catch (...) {
-            // A failed factorization leaves no factors; a failed analysis no analysis.
+            // A failed factorization leaves no factors; a failed analysis no analysis; a failed
+            // solve no solution.
             factorized = false;
             if (param.job == job_analyse_factorize_solve)
                 analysed = false;
-            delete[] rhs_buffer;
-            rhs_buffer = nullptr;
-            param.rhs = nullptr;
+            release_solution();
             throw;
         }
 
         if (status == Status::Success) {
+            param.rhs = nullptr;
             if (param.job == job_analyse_factorize_solve) {
                 analysed = true;
                 analysed_size = static_cast<int>(n);
@@ -278,30 +296,16 @@ template <typename Scalar> void MumpsSolver<Scalar>::solve()
             if (param.job != job_solve && numerically_singular(param)) {
                 // Factors no scheme should reuse; a failed solve leaves no solution.
                 factorized = false;
-                delete[] rhs_buffer;
-                rhs_buffer = nullptr;
-                param.rhs = nullptr;
-                delete[] this->sln;
-                this->sln = nullptr;
+                release_solution();
                 throw Exceptions::LinearMatrixSolverException("Numerically singular matrix.");
             }
             factorized = true;
-            delete[] this->sln;
-            this->sln = nullptr;
-            // MUMPS leaves the solution in place of the right-hand side.
-            this->sln = malloc_with_check<Scalar>(n, this);
-            std::copy(rhs_buffer, rhs_buffer + n, this->sln);
-            delete[] rhs_buffer;
-            rhs_buffer = nullptr;
-            param.rhs = nullptr;
             this->tick();
             this->time = this->accumulated();
             return;
         }
 
-        delete[] rhs_buffer;
-        rhs_buffer = nullptr;
-        param.rhs = nullptr;
+        release_solution();
         analysed = factorized = false;
         memory_factor *= 2;
         if (memory_factor > max_memory_factor)

@@ -26,6 +26,10 @@ namespace Vosmek::Solvers
 /// A scheme whose kept work is missing (or was done for another matrix size or entry count)
 /// falls back to ReuseNothing for that solve.
 ///
+/// MUMPS runs the BLAS on the calling thread (see SingleThreadedBlas), and it solves in the
+/// solution's storage, which solves of the same size keep: a solve with kept factors copies the
+/// right-hand side once and allocates nothing.
+///
 /// When MUMPS finds its working space too small, the relaxation of its estimate doubles (100 %,
 /// 200 %, ... 12800 %) and the whole solve runs again on a new instance; the relaxation is kept
 /// for later solves.
@@ -81,7 +85,11 @@ private:
     bool factorized = false;
     int analysed_size = 0;
     AnalysedPattern analysed_pattern;
-    Scalar* rhs_buffer = nullptr;
+    /// The entries of the solution's storage (MUMPS solves in it); 0 without one.
+    unsigned int solution_size = 0;
+
+    /// Releases the solution and its storage.
+    void release_solution();
 };
 
 } // namespace Vosmek::Solvers

@@ -1,6 +1,7 @@
 #include "common/algebra/mumps_matrix.h"
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
+#include "common/solvers/blas_threads.h"
 #include "common/solvers/mumps_solver.h"
 
 #include <cmath>
@@ -24,6 +25,8 @@ std::vector<int> jobs;
 std::vector<int> relaxations;
 /// ICNTL(11) (error analysis) of each call that factorizes or solves.
 std::vector<int> error_analyses;
+/// The BLAS's thread count during each call that factorizes or solves.
+std::vector<int> blas_threads;
 /// How many of the next calls that factorize or solve answer INFOG(1) = -9.
 int faked_memory_failures = 0;
 
@@ -41,6 +44,7 @@ extern "C" void dmumps_c(DMUMPS_STRUC_C* param)
     if (computes(param->job)) {
         relaxations.push_back(param->icntl[13]);
         error_analyses.push_back(param->icntl[10]);
+        blas_threads.push_back(SingleThreadedBlas::blas_thread_count());
         if (faked_memory_failures > 0) {
             faked_memory_failures--;
             param->info[0] = param->infog[0] = -9;
@@ -104,6 +108,7 @@ void clear_records()
     jobs.clear();
     relaxations.clear();
     error_analyses.clear();
+    blas_threads.clear();
     faked_memory_failures = 0;
 }
 
@@ -390,4 +395,50 @@ TEST(MumpsSolver, ARightHandSideOfAnotherSizeFails)
     SimpleVector<double> short_rhs(size - 1);
     MumpsSolver<double> solver(&system.matrix, &short_rhs);
     EXPECT_THROW(solver.solve(), LengthException);
+}
+
+TEST(MumpsSolver, FactorizesAndSolvesOnOneBlasThreadAndRestoresTheCount)
+{
+    using SetThreads = void (*)(int);
+    const auto set_threads =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+    if (set_threads == nullptr || SingleThreadedBlas::blas_thread_count() == 0)
+        GTEST_SKIP() << "the BLAS of this process is not OpenBLAS";
+    const int before = SingleThreadedBlas::blas_thread_count();
+    set_threads(3);
+    clear_records();
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    solver.solve();
+    solver.set_reuse_scheme(ReuseFactorization);
+    solver.solve();
+    EXPECT_EQ(blas_threads, (std::vector<int>{1, 1}));
+    EXPECT_EQ(SingleThreadedBlas::blas_thread_count(), 3);
+    set_threads(before);
+}
+
+// Solves with kept factors run in the solution's storage: the right-hand side stays as it was,
+// and each solve gives the solution of its own right-hand side.
+TEST(MumpsSolver, SolvesWithKeptFactorsReuseTheSolutionsStorage)
+{
+    Tridiagonal system;
+    MumpsSolver<double> solver(&system.matrix, &system.rhs);
+    solver.solve();
+    const double* storage = solver.get_sln_vector();
+    solver.set_reuse_scheme(ReuseFactorization);
+    double factor = 1.0;
+    for (const double scale : {3.0, -0.5}) {
+        factor *= scale;
+        std::vector<double> rhs(size);
+        for (int i = 0; i < size; i++) {
+            rhs[i] = scale * system.rhs.get(i);
+            system.rhs.set(i, rhs[i]);
+        }
+        solver.solve();
+        EXPECT_EQ(solver.get_sln_vector(), storage);
+        for (int i = 0; i < size; i++) {
+            EXPECT_EQ(system.rhs.get(i), rhs[i]) << i;
+            EXPECT_NEAR(solver.get_sln_vector()[i], factor * Tridiagonal::exact(i), 1e-11) << i;
+        }
+    }
 }
