@@ -2606,6 +2606,10 @@
         <translation>Die Marke %1 hat im Feld &apos;%2&apos; kein Material, daher bleibt ihr Gebiet aus dem Netz ausgespart, und die Kanten &apos;%3&apos; um es herum haben keine Randbedingung. Geben Sie der Marke ein Material oder den Kanten eine Randbedingung.</translation>
     </message>
     <message>
+        <source>The edges &apos;%1&apos; lie between two areas of the field &apos;%2&apos;: the values that their boundary conditions prescribe are held on the outer boundary only, not there.</source>
+        <translation>Die Kanten &apos;%1&apos; liegen zwischen zwei Gebieten des Feldes &apos;%2&apos;: die Werte, die ihre Randbedingungen vorschreiben, werden nur auf dem äußeren Rand gehalten, nicht dort.</translation>
+    </message>
+    <message>
         <source>The %1 analysis of field &apos;%2&apos; cannot be solved by %3; choose: %4.</source>
         <translation>Die Analyse %1 des Feldes &apos;%2&apos; kann nicht mit %3 gelöst werden; wählen Sie: %4.</translation>
     </message>

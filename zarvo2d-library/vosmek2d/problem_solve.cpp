@@ -443,6 +443,21 @@ QList<Problem::MeshSharedPtr> Problem::initialMeshes(QSharedPointer<MeshGenerato
     return meshes;
 }
 
+namespace
+{
+
+/// True when the boundary's kind prescribes the field's values (has essential forms).
+bool prescribesValues(const FieldInfo* field, const Marker* boundary)
+{
+    if (!boundary || boundary->isNone())
+        return false;
+    const auto* condition = dynamic_cast<const Boundary*>(boundary);
+    return condition && field->boundaryTypeContains(condition->type()) &&
+           !field->boundaryType(condition->type()).essential().isEmpty();
+}
+
+} // namespace
+
 void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
 {
     int i = 0;
@@ -452,13 +467,19 @@ void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
         const int edgeCount = sceneEdges().isEmpty() ? boundaries.count() : sceneEdges().count();
 
         QSet<int> withoutCondition;
+        QSet<int> innerPrescribed;
         for (int id = 0; id < mesh->get_max_node_id(); id++) {
             const Vosmek::Vosmek2D::Node* node = mesh->get_node(id);
-            if (!node->used || node->type != Vosmek::Vosmek2D::VOSMEK_TYPE_EDGE || node->ref >= 2)
+            if (!node->used || node->type != Vosmek::Vosmek2D::VOSMEK_TYPE_EDGE)
                 continue;
             const int index = std::atoi(mesh->get_boundary_markers_conversion()
                                             .get_user_marker(node->marker)
                                             .marker.c_str());
+            if (node->ref >= 2) {
+                if (index >= 0 && prescribesValues(field, boundaries.value(index)))
+                    innerPrescribed.insert(index);
+                continue;
+            }
             if (index >= edgeCount)
                 throw ZarvoException(tr("Marker index is out of range."));
             if (index < 0)
@@ -466,6 +487,16 @@ void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
             const Marker* boundary = boundaries.value(index);
             if (!boundary || boundary->isNone())
                 withoutCondition.insert(index);
+        }
+        // The spaces hold prescribed values on the domain's outer boundary only: a user who
+        // fixes a value on an edge between two areas must hear that it is not held there.
+        if (!innerPrescribed.isEmpty()) {
+            log()->printWarning(
+                tr("Mesh"),
+                tr("The edges '%1' lie between two areas of the field '%2': the values that "
+                   "their boundary conditions prescribe are held on the outer boundary only, "
+                   "not there.")
+                    .arg(GeometryFault::indexes(innerPrescribed.values()), field->fieldId()));
         }
 
         if (!withoutCondition.isEmpty()) {

@@ -142,6 +142,28 @@ TEST_F(ElectrostaticSolve, CoaxialCapacitor)
 // Dirichlet value in x and y) gives that cubic potential, which a cubic space holds. Coordinates
 // reach Python with six significant digits, which the tolerance allows for. A point value of the
 // charge density gives its number there.
+// A potential given to edges between two areas of the field is not held there (the spaces hold
+// prescribed values on the outer boundary only): the solve says so and names the edges, and says
+// nothing of edges on the outer boundary.
+TEST_F(ElectrostaticSolve, PotentialOnEdgesBetweenAreasIsReportedAsNotHeld)
+{
+    QStringList warnings;
+    const auto connection = QObject::connect(
+        Zarvo2D::log(), &Log::warningMsg, [&warnings](const QString& module, const QString& text) {
+            warnings << module + ": " + text;
+        });
+
+    ASSERT_NE(solve("plate_capacitor.z2d", "electrostatic"), nullptr);
+    EXPECT_EQ(warnings, QStringList());
+
+    ASSERT_NE(solve("inner_electrode.z2d", "electrostatic"), nullptr);
+    EXPECT_EQ(warnings,
+              QStringList{"Mesh: The edges '4, 5, 6, 7' lie between two areas of the field "
+                          "'electrostatic': the values that their boundary conditions prescribe "
+                          "are held on the outer boundary only, not there."});
+    QObject::disconnect(connection);
+}
+
 TEST_F(ElectrostaticSolve, ChargeDensityInTheCoordinates)
 {
     ASSERT_NE(solve("charge_in_x.z2d", "electrostatic"), nullptr);
