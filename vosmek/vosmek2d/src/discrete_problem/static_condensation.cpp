@@ -139,6 +139,13 @@ void StaticCondensation<Scalar>::add(std::size_t element, std::shared_ptr<const 
     Condensed& kept = elements.at(element);
     kept.interior_dofs.clear();
     kept.boundary_dofs.clear();
+    // Each slot is new in each assembly: one allocation of its size for each list.
+    unsigned int interior_count = 0, boundary_count = 0;
+    for (unsigned int p = 0; p < n; p++)
+        if (dofs[p] >= 0)
+            (interior[p] ? interior_count : boundary_count)++;
+    kept.interior_dofs.reserve(interior_count);
+    kept.boundary_dofs.reserve(boundary_count);
     for (unsigned int p = 0; p < n; p++) {
         if (dofs[p] < 0)
             continue;
