@@ -55,6 +55,10 @@ void guarded(std::unique_ptr<Data>& data, const QString& module, const QString& 
     } catch (const Vosmek::Exceptions::Exception& e) {
         data.reset();
         Zarvo2D::log()->printError(module, failure.arg(QString::fromUtf8(e.what())));
+    } catch (const ZarvoException& e) {
+        // A value in the coordinates that cannot be evaluated at a point of the view.
+        data.reset();
+        Zarvo2D::log()->printError(module, failure.arg(e.toString()));
     }
 }
 
@@ -214,6 +218,13 @@ PostVosmek::viewFilter(const Module::LocalVariable& variable,
                                                solutions, variable.id(), physicFieldVariableComp);
 }
 
+double PostVosmek::activeTime() const
+{
+    return m_activeViewField && m_activeViewField->analysisType() == AnalysisType_Transient
+               ? Zarvo2D::problem()->timeStepToTotalTime(m_activeTimeStep)
+               : 0.0;
+}
+
 void PostVosmek::updateTimeFunctions() const
 {
     Module::updateTimeFunctions(Zarvo2D::problem()->timeStepToTotalTime(m_activeTimeStep));
@@ -311,10 +322,15 @@ void PostVosmek::processRangeContour()
     const MeshFunctionSharedPtr<double> function =
         viewFilter(variable, variable.isScalar() ? PhysicFieldVariableComp_Scalar
                                                  : PhysicFieldVariableComp_Magnitude);
-    m_contourLinearizer = newLinearizer<ScalarLinearizer>(1);
-    applyDeformation(*m_contourLinearizer, value(ProblemSetting::View_DeformContour).toBool());
     guarded(m_contourLinearizer, "Mesh View", "Linearizer (contour view) processing failed: %1",
-            [&]() { m_contourLinearizer->process_solution(function, V2D_VAL_0); });
+            [&]() {
+                readingPoints({function}, [&]() {
+                    m_contourLinearizer = newLinearizer<ScalarLinearizer>(1);
+                    applyDeformation(*m_contourLinearizer,
+                                     value(ProblemSetting::View_DeformContour).toBool());
+                    m_contourLinearizer->process_solution(function, V2D_VAL_0);
+                });
+            });
 }
 
 void PostVosmek::processRangeScalar()
@@ -329,11 +345,14 @@ void PostVosmek::processRangeScalar()
         viewFilter(m_activeViewField->localVariable(id),
                    static_cast<PhysicFieldVariableComp>(
                        value(ProblemSetting::View_ScalarVariableComp).toInt()));
-    m_scalarLinearizer = newLinearizer<ScalarLinearizer>(1);
-    applyDeformation(*m_scalarLinearizer, value(ProblemSetting::View_DeformScalar).toBool());
     guarded(m_scalarLinearizer, "Mesh View", "Linearizer (scalar view) processing failed: %1",
             [&]() {
-                m_scalarLinearizer->process_solution(function, V2D_VAL_0);
+                readingPoints({function}, [&]() {
+                    m_scalarLinearizer = newLinearizer<ScalarLinearizer>(1);
+                    applyDeformation(*m_scalarLinearizer,
+                                     value(ProblemSetting::View_DeformScalar).toBool());
+                    m_scalarLinearizer->process_solution(function, V2D_VAL_0);
+                });
                 if (!value(ProblemSetting::View_ScalarRangeAuto).toBool())
                     return;
                 // Without a single finite value the data has no range (the linearizer reports
@@ -360,11 +379,14 @@ void PostVosmek::processRangeVector()
     const std::vector<MeshFunctionSharedPtr<double>> functions = {
         viewFilter(variable, PhysicFieldVariableComp_X),
         viewFilter(variable, PhysicFieldVariableComp_Y)};
-    m_vectorizer = newLinearizer<VectorLinearizer>(1);
-    applyDeformation(*m_vectorizer, value(ProblemSetting::View_DeformVector).toBool());
     const int items[2] = {V2D_VAL_0, V2D_VAL_0};
-    guarded(m_vectorizer, "Mesh View", "Vectorizer processing failed: %1",
-            [&]() { m_vectorizer->process_solution(functions, items); });
+    guarded(m_vectorizer, "Mesh View", "Vectorizer processing failed: %1", [&]() {
+        readingPoints(functions, [&]() {
+            m_vectorizer = newLinearizer<VectorLinearizer>(1);
+            applyDeformation(*m_vectorizer, value(ProblemSetting::View_DeformVector).toBool());
+            m_vectorizer->process_solution(functions, items);
+        });
+    });
 }
 
 template <typename Linearizer>

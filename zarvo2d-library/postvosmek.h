@@ -1,11 +1,13 @@
 #pragma once
 
 #include "util/enums.h"
+#include "vosmek2d/coordinate_values.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/solutiontypes.h"
 
 #include <QObject>
 #include <memory>
+#include <vector>
 #include <views/linearizer_multidimensional.h>
 #include <views/orderizer.h>
 
@@ -75,6 +77,23 @@ public:
     viewFilter(const Module::LocalVariable& variable,
                PhysicFieldVariableComp physicFieldVariableComp) const;
 
+    /// Runs `pass`, which processes view filters on several threads (a linearizer), so that the
+    /// material values typed in the coordinates that the filters read have their numbers at the
+    /// points: where some filter reads such values, a dry pass asks for the points first and this
+    /// thread evaluates them at the active step's time (::readingPoints).
+    /// @throws what the pass throws; ZarvoException for a value that cannot be evaluated at a
+    ///         point
+    template <typename Pass>
+    void readingPoints(const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& filters,
+                       Pass pass) const
+    {
+        std::vector<CoordinateValues*> numbers;
+        for (const auto& filter : filters)
+            if (const auto* reads = dynamic_cast<const ReadsCoordinateValues*>(filter.get()))
+                numbers.push_back(reads->coordinateValues());
+        ::readingPoints(numbers, activeTime(), pass);
+    }
+
 signals:
     /// Emitted at the end of every refresh.
     void processed();
@@ -108,6 +127,8 @@ private:
     template <typename Linearizer> void applyDeformation(Linearizer& linearizer, bool deform);
     /// Time-dependent values of every field's markers at the active step's time.
     void updateTimeFunctions() const;
+    /// The time of the active step of a transient field; 0 for the other analyses.
+    double activeTime() const;
 
     bool m_isProcessed = false;
     std::unique_ptr<ScalarLinearizer> m_initialMeshLinearizer;

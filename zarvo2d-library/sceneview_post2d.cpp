@@ -607,10 +607,13 @@ void SceneViewPost2D::exportVTKView(const QString& fileName, const QString& vari
     if (name.isEmpty())
         return;
 
-    PostVosmek::ScalarLinearizer linearizer(Vosmek::Vosmek2D::Views::FileOutput);
     const Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> function = postVosmek()->viewFilter(
         postVosmek()->activeViewField()->localVariable(variable), component);
-    linearizer.export_vtk(function, name.toLatin1().constData(), variable.toLatin1().constData(),
-                          false);
+    // A source in the coordinates is written once with zeros while its points are asked for.
+    postVosmek()->readingPoints({function}, [&]() {
+        PostVosmek::ScalarLinearizer linearizer(Vosmek::Vosmek2D::Views::FileOutput);
+        linearizer.export_vtk(function, name.toLatin1().constData(),
+                              variable.toLatin1().constData(), false);
+    });
     rememberVtkFolder(name);
 }

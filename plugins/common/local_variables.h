@@ -29,10 +29,10 @@
 ///   Material&)`: the variable, or none where the field's analysis does not have it.
 ///
 /// A Material whose values may be expressions in the coordinates (sources the forms read at each
-/// point) also gives `void atPoint(const Marker&, double time, const Point&)`, which replaces
-/// their numbers by those at the point (a point value, on a thread that may run Python), and
-/// `bool inTheCoordinates(int variable) const`, whether the variable reads such a value: the
-/// views, whose threads cannot run Python, show no such variable.
+/// point) also gives `void atPoint(const Marker&, const NumberAtPoint&)`, which replaces their
+/// numbers by those at one point (a point value evaluates them there, on the thread that asks;
+/// a view reads them from the numbers evaluated before it is drawn), and
+/// `bool inTheCoordinates(int variable) const`, whether the variable reads such a value.
 namespace Kit
 {
 
@@ -151,8 +151,12 @@ public:
         if (!material)
             return;
         typename Physics::Material values(*material);
-        if constexpr (Detail::HasPointValues<typename Physics::Material>::value)
-            values.atPoint(*material, problem->timeStepToTotalTime(m_timeStep), m_point);
+        if constexpr (Detail::HasPointValues<typename Physics::Material>::value) {
+            const double time = problem->timeStepToTotalTime(m_timeStep);
+            values.atPoint(*material, [&](const Value& value) {
+                return value.numberAtTimeAndPoint(time, m_point);
+            });
+        }
 
         PointState state;
         state.analysis = m_fieldInfo->analysisType();
@@ -209,8 +213,11 @@ public:
     /// The same variable of the same stored solution over clones of the solutions.
     std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> clone() const override
     {
-        return std::make_unique<Named>(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType,
-                                       cloneSources(), m_variableId, m_component);
+        auto copy =
+            std::make_unique<Named>(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType,
+                                    cloneSources(), m_variableId, m_component);
+        copy->shareNumbersOf(*this);
+        return copy;
     }
 
 protected:
@@ -219,9 +226,9 @@ protected:
         if (m_variable == Physics::count || points.value.empty())
             return false;
         const typename Physics::Material material(*points.material);
+        bool atPoints = false;
         if constexpr (Detail::HasPointValues<typename Physics::Material>::value)
-            if (material.inTheCoordinates(m_variable))
-                return false;
+            atPoints = material.inTheCoordinates(m_variable);
         PointState state;
         state.analysis = m_fieldInfo->analysisType();
         state.frequency = m_fieldInfo->frequency();
@@ -235,8 +242,16 @@ protected:
                 state.dx[k] = points.dx[k][i];
                 state.dy[k] = points.dy[k][i];
             }
-            const std::optional<VariableValue> value =
-                Physics::evaluate(m_variable, state, material);
+            std::optional<VariableValue> value;
+            if constexpr (Detail::HasPointValues<typename Physics::Material>::value) {
+                if (atPoints) {
+                    typename Physics::Material atPoint = material;
+                    atPoint.atPoint(*points.material, pointNumbers().atPoint(state.x, state.y));
+                    value = Physics::evaluate(m_variable, state, atPoint);
+                }
+            }
+            if (!atPoints)
+                value = Physics::evaluate(m_variable, state, material);
             if (!value || !componentOf(*value, m_component, result[i]))
                 return false;
         }

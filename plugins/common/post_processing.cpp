@@ -135,7 +135,8 @@ void refuseZero(const LabelValues& values, const char* name)
 FieldViewFilter::FieldViewFilter(
     const FieldInfo* fieldInfo,
     const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions)
-    : Vosmek::Vosmek2D::Filter<double>(solutions), m_fieldInfo(fieldInfo)
+    : Vosmek::Vosmek2D::Filter<double>(solutions), m_fieldInfo(fieldInfo),
+      m_pointNumbers(*fieldInfo)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/point_numbers.h"
 #include "function/filter.h"
 #include "util/enums.h"
 
@@ -88,7 +89,10 @@ struct ElementPoints {
 /// variable has no value (an element without a material of the field, a variable or component
 /// the field's analysis does not have) the filter is 0, never what an earlier element left.
 /// Only values are offered: no derivatives, and nothing at a single point (get_pt_value is null).
-class FieldViewFilter : public Vosmek::Vosmek2D::Filter<double>
+/// Material values typed in the coordinates are read at the points from pointNumbers(), which the
+/// thread that draws through the filter evaluates between a dry pass and the one it shows
+/// (readingPoints); the clones of a filter share them.
+class FieldViewFilter : public Vosmek::Vosmek2D::Filter<double>, public ReadsCoordinateValues
 {
 public:
     /// @throws Vosmek::Exceptions::Exception as Filter (more than 10 solutions)
@@ -100,6 +104,11 @@ public:
     get_pt_value(double x, double y, bool use_grid = false,
                  Vosmek::Vosmek2D::Element* e = nullptr) override;
 
+    CoordinateValues* coordinateValues() const override { return m_pointNumbers.numbers(); }
+
+    /// Reads the numbers of `other` from now on (a clone those of its original).
+    void shareNumbersOf(const FieldViewFilter& other) { m_pointNumbers = other.m_pointNumbers; }
+
 protected:
     /// Writes the variable at the points into result.
     /// @return false when the variable has no value on this element (the filter writes zeros)
@@ -108,7 +117,13 @@ protected:
     /// Clones of the sources, for a clone of the filter.
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> cloneSources() const;
 
+    /// The numbers of the field's values in the coordinates at the points.
+    const PointNumbers& pointNumbers() const { return m_pointNumbers; }
+
     const FieldInfo* m_fieldInfo;
+
+private:
+    PointNumbers m_pointNumbers;
 };
 
 /// Sets the problem's post-processing flag while a plug-in reads a stored solution (so that no

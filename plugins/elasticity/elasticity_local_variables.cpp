@@ -57,12 +57,12 @@ Variables::Material::Material(const Marker& material)
     stress.temperatureDifference = temperatureDifference;
 }
 
-void Variables::Material::atPoint(const Marker& material, double time, const Point& point)
+void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt)
 {
     if (!forceInTheCoordinates)
         return;
-    forceX = material.valueNakedPtr(q_volume_force_x)->numberAtTimeAndPoint(time, point);
-    forceY = material.valueNakedPtr(q_volume_force_y)->numberAtTimeAndPoint(time, point);
+    forceX = numberAt(*material.valueNakedPtr(q_volume_force_x));
+    forceY = numberAt(*material.valueNakedPtr(q_volume_force_y));
 }
 
 bool Variables::Material::inTheCoordinates(int variable) const

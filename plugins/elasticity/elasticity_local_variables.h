@@ -49,7 +49,7 @@ struct Variables {
         ///         a material without one of them
         explicit Material(const Marker& material);
         /// Volume forces in the coordinates take their numbers at the point.
-        void atPoint(const Marker& material, double time, const Point& point);
+        void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
         /// The inner force of volume forces in the coordinates.
         bool inTheCoordinates(int variable) const;
         double youngModulus;

@@ -25,10 +25,10 @@ Variables::Material::Material(const Marker& material)
 {
 }
 
-void Variables::Material::atPoint(const Marker& material, double time, const Point& point)
+void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt)
 {
     if (chargeInTheCoordinates)
-        chargeDensity = material.valueNakedPtr(q_charge_density)->numberAtTimeAndPoint(time, point);
+        chargeDensity = numberAt(*material.valueNakedPtr(q_charge_density));
 }
 
 bool Variables::Material::inTheCoordinates(int variable) const

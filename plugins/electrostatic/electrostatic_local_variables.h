@@ -22,7 +22,7 @@ struct Variables {
         ///         a material without one of them
         explicit Material(const Marker& material);
         /// A charge density in the coordinates takes its number at the point.
-        void atPoint(const Marker& material, double time, const Point& point);
+        void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
         /// The charge density variable of a charge density in the coordinates.
         bool inTheCoordinates(int variable) const;
         double permittivity;

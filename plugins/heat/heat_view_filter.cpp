@@ -1,6 +1,7 @@
 #include "heat/heat_view_filter.h"
 
 #include "util/global.h"
+#include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/problem.h"
@@ -23,9 +24,11 @@ HeatViewScalarFilter::~HeatViewScalarFilter() = default;
 
 std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> HeatViewScalarFilter::clone() const
 {
-    return std::make_unique<HeatViewScalarFilter>(m_fieldInfo, m_timeStep, m_adaptivityStep,
-                                                  m_solutionType, cloneSources(), m_variableId,
-                                                  m_physicFieldVariableComp);
+    auto copy = std::make_unique<HeatViewScalarFilter>(m_fieldInfo, m_timeStep, m_adaptivityStep,
+                                                       m_solutionType, cloneSources(), m_variableId,
+                                                       m_physicFieldVariableComp);
+    copy->shareNumbersOf(*this);
+    return copy;
 }
 
 bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
@@ -33,10 +36,14 @@ bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* re
     if (m_variable == Heat::Variable::count || points.value.empty())
         return false;
     const Heat::MaterialValues material(*points.material);
-    // A volume heat in the coordinates has its numbers at points only where the thread that asks
-    // may run Python (a point value), never in the threads that draw: the view shows none.
-    if (m_variable == Heat::Variable::volumeHeat && material.volumeHeat->isCoordinateDependent())
-        return false;
+    // A volume heat in the coordinates has its numbers at the points, evaluated before the view
+    // is drawn.
+    if (m_variable == Heat::Variable::volumeHeat) {
+        if (m_physicFieldVariableComp != PhysicFieldVariableComp_Scalar)
+            return false;
+        pointNumbers().at(material.volumeHeat, points.count, points.x, points.y, result);
+        return true;
+    }
     Heat::PointState state;
     state.analysis = m_fieldInfo->analysisType();
     state.coordinate = m_coordinateType;

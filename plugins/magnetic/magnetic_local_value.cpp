@@ -4,6 +4,7 @@
 #include "magnetic/magnetic_local_variables.h"
 #include "mesh/refmap.h"
 #include "util/global.h"
+#include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/problem.h"
@@ -63,7 +64,10 @@ void MagneticLocalValue::calculate()
     Magnetic::DerivedCurrents(m_fieldInfo).fill(element->marker, state.material);
     // Current densities in the coordinates have their numbers at this point (evaluated here, on
     // the thread that asks, never in the threads that draw the views).
-    Magnetic::currentDensitiesAtPoint(*material, time, m_point, state.material);
+    Magnetic::currentDensitiesAtPoint(
+        *material,
+        [&](const Value& value) { return value.numberAtTimeAndPoint(time.value_or(0.0), m_point); },
+        state.material);
     state.frequency = m_fieldInfo->frequency();
 
     const int components = std::min(m_fieldInfo->numberOfSolutions(), 4);

@@ -262,7 +262,7 @@ bool readsCurrentDensity(Variable variable)
     }
 }
 
-void currentDensitiesAtPoint(const Marker& material, std::optional<double> time, const Point& point,
+void currentDensitiesAtPoint(const Marker& material, const Kit::NumberAtPoint& numberAt,
                              MaterialNumbers& numbers)
 {
     // A prescribed total current replaces the label's current density in the complete one.
@@ -273,7 +273,7 @@ void currentDensitiesAtPoint(const Marker& material, std::optional<double> time,
         const Value* value = material.valueNakedPtr(current_density_ids[k]);
         if (!value->isCoordinateDependent())
             continue;
-        const double number = value->numberAtTimeAndPoint(time.value_or(0.0), point);
+        const double number = numberAt(*value);
         *complete[k] += kept * (number - *densities[k]);
         *densities[k] = number;
     }

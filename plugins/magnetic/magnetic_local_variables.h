@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/point_numbers.h"
 #include "util/enums.h"
-#include "util/point.h"
 
 #include <QString>
 #include <memory>
@@ -92,17 +92,17 @@ struct MaterialNumbers {
 MaterialNumbers materialNumbers(const Marker& material, std::optional<double> time = {});
 
 /// Whether an external current density of the material is an expression in the coordinates,
-/// whose numbers (and those of the variables the current density enters) only a thread that may
-/// run Python can have: the views show none of those variables.
+/// whose numbers (and those of the variables the current density enters) differ from point to
+/// point.
 /// @throws as materialNumbers
 bool currentDensityInTheCoordinates(const Marker& material);
 /// Whether the variable reads the external current density.
 bool readsCurrentDensity(Variable variable);
 /// Replaces the numbers of the external current densities that are expressions in the
-/// coordinates by their numbers at the point, the complete ones with them (DerivedCurrents
-/// first); runs Python.
-/// @throws as materialNumbers
-void currentDensitiesAtPoint(const Marker& material, std::optional<double> time, const Point& point,
+/// coordinates by their numbers at one point, the complete ones with them (DerivedCurrents
+/// first).
+/// @throws as materialNumbers and numberAt
+void currentDensitiesAtPoint(const Marker& material, const Kit::NumberAtPoint& numberAt,
                              MaterialNumbers& numbers);
 
 /// The label's current densities that depend on the whole label (a total current spread over its

@@ -1,6 +1,7 @@
 #include "magnetic/magnetic_view_filter.h"
 
 #include "util/global.h"
+#include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/problem.h"
@@ -24,9 +25,11 @@ MagneticViewScalarFilter::~MagneticViewScalarFilter() = default;
 
 std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> MagneticViewScalarFilter::clone() const
 {
-    return std::make_unique<MagneticViewScalarFilter>(m_fieldInfo, m_timeStep, m_adaptivityStep,
-                                                      m_solutionType, cloneSources(), m_variableId,
-                                                      m_physicFieldVariableComp);
+    auto copy = std::make_unique<MagneticViewScalarFilter>(
+        m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType, cloneSources(), m_variableId,
+        m_physicFieldVariableComp);
+    copy->shareNumbersOf(*this);
+    return copy;
 }
 
 bool MagneticViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
@@ -36,20 +39,24 @@ bool MagneticViewScalarFilter::evaluate(const Kit::ElementPoints& points, double
     Magnetic::PointState state;
     state.analysis = m_fieldInfo->analysisType();
     state.coordinate = m_coordinateType;
-    // Current densities in the coordinates have their numbers at points only where the thread
-    // that asks may run Python (a point value), never in the threads that draw: the view shows
-    // none of the variables they enter.
-    if (Magnetic::readsCurrentDensity(m_variable) &&
-        Magnetic::currentDensityInTheCoordinates(*points.material))
-        return false;
     state.material = Magnetic::materialNumbers(*points.material);
     m_derivedCurrents.fill(points.elementMarker, state.material);
     state.frequency = m_fieldInfo->frequency();
     const int components = std::min<int>(points.value.size(), 4);
+    // Current densities in the coordinates have their numbers at the points, evaluated before
+    // the view is drawn.
+    const bool atPoints = Magnetic::readsCurrentDensity(m_variable) &&
+                          Magnetic::currentDensityInTheCoordinates(*points.material);
+    const Magnetic::MaterialNumbers label = state.material;
 
     for (int i = 0; i < points.count; ++i) {
         state.x = points.x[i];
         state.y = points.y[i];
+        if (atPoints) {
+            state.material = label;
+            Magnetic::currentDensitiesAtPoint(
+                *points.material, pointNumbers().atPoint(state.x, state.y), state.material);
+        }
         for (int k = 0; k < components; ++k) {
             state.value[k] = points.value[k][i];
             state.dx[k] = points.dx[k][i];

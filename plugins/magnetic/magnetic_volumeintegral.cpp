@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 using Vosmek::Ord;
 using Vosmek::Vosmek2D::Func;
@@ -110,7 +111,7 @@ bool MagneticVolumetricIntegralCalculator::exists(int k, AnalysisType analysis)
 MagneticVolumetricIntegralCalculator::MagneticVolumetricIntegralCalculator(
     FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
     : VolumetricIntegralCalculator<double>(std::move(sources), integralCount),
-      m_fieldInfo(fieldInfo)
+      m_fieldInfo(fieldInfo), m_pointNumbers(*fieldInfo)
 {
     // Only the analyses that have a prescribed total current read the quantities of these
     // functions; a transient field has none of them.
@@ -147,8 +148,9 @@ void MagneticVolumetricIntegralCalculator::integrand(int n, const double* wt, Fu
     const double vx = number(Kit::valueOf(material, "magnetic_velocity_x"));
     const double vy = number(Kit::valueOf(material, "magnetic_velocity_y"));
     const double omegaV = number(Kit::valueOf(material, "magnetic_velocity_angular"));
-    const double Jr = number(Kit::valueOf(material, "magnetic_current_density_external_real"));
-    const double Ji = number(Kit::valueOf(material, "magnetic_current_density_external_imag"));
+    const Value* currentReal = Kit::valueOf(material, "magnetic_current_density_external_real");
+    const Value* currentImag = Kit::valueOf(material, "magnetic_current_density_external_imag");
+    const double prescribed = number(Kit::valueOf(material, "magnetic_total_current_prescribed"));
     auto mu = [&](double b) {
         return Kit::permeability(permeability ? permeability->numberFromTable(b) : 1.0);
     };
@@ -156,21 +158,39 @@ void MagneticVolumetricIntegralCalculator::integrand(int n, const double* wt, Fu
     const AnalysisType analysis = m_fieldInfo->analysisType();
     const bool axi = axisymmetric();
     const double omega = m_fieldInfo->frequency() * two_pi;
-    // A transient field has no prescribed total current: its external current is Jr.
-    const double Jrc =
-        analysis == AnalysisType_Transient ? Jr : m_currentReal->valueAtMarker(marker, 0.0);
-    const double Jic =
+    // The label's complete current densities (a prescribed total current spread over its area
+    // in place of the current density) from the label's numbers; a transient field has no
+    // prescribed total current: its external current is Jr.
+    const double labelJr = number(currentReal);
+    const double labelJi = number(currentImag);
+    const double labelJrc =
+        analysis == AnalysisType_Transient ? labelJr : m_currentReal->valueAtMarker(marker, 0.0);
+    const double labelJic =
         analysis == AnalysisType_Harmonic ? m_currentImag->valueAtMarker(marker, 0.0) : 0.0;
     const double Jv =
         analysis == AnalysisType_Harmonic ? m_currentVariable->valueAtMarker(marker, 0.0) : 0.0;
-    const double Sr = Jr * Jv + Jrc * (1.0 - Jv);
-    const double Si = Ji * Jv + Jic * (1.0 - Jv);
+    // The current densities at the points: an expression in the coordinates has its number at
+    // each point, and the complete density, affine in it, follows it where no total current
+    // replaces it.
+    thread_local std::vector<double> densities;
+    densities.resize(2 * static_cast<std::size_t>(n));
+    double* JrAt = densities.data();
+    double* JiAt = densities.data() + n;
+    m_pointNumbers.at(currentReal, n, e->x, e->y, JrAt);
+    m_pointNumbers.at(currentImag, n, e->x, e->y, JiAt);
+    const double kept = analysis == AnalysisType_Transient ? 1.0 : 1.0 - prescribed;
     const int components = static_cast<int>(sources.size());
 
     for (int i = 0; i < n; i++) {
         const double w = wt[i];
         const double x = e->x[i];
         const double y = e->y[i];
+        const double Jr = JrAt[i];
+        const double Ji = JiAt[i];
+        const double Jrc = labelJrc + kept * (Jr - labelJr);
+        const double Jic = labelJic + kept * (Ji - labelJi);
+        const double Sr = Jr * Jv + Jrc * (1.0 - Jv);
+        const double Si = Ji * Jv + Jic * (1.0 - Jv);
         auto u = [&](int k) { return k <= components ? fns[k - 1]->val[i] : 0.0; };
         auto ux = [&](int k) { return k <= components ? fns[k - 1]->dx[i] : 0.0; };
         auto uy = [&](int k) { return k <= components ? fns[k - 1]->dy[i] : 0.0; };
@@ -345,7 +365,7 @@ void MagneticVolumetricIntegralEggShellCalculator::integrand(int n, const double
 
 QMap<QString, double> MagneticVolumeIntegralValue::integrals(
     FieldInfo* fieldInfo, const std::vector<MeshFunctionSharedPtr<double>>& solutions,
-    const std::vector<std::string>& selected, const std::vector<std::string>& others)
+    const std::vector<std::string>& selected, const std::vector<std::string>& others, double time)
 {
     QMap<QString, double> values;
     if (selected.empty() || solutions.empty())
@@ -354,8 +374,9 @@ QMap<QString, double> MagneticVolumeIntegralValue::integrals(
 
     {
         MagneticVolumetricIntegralCalculator calculator(fieldInfo, solutions, 14);
-        std::unique_ptr<double, decltype(&std::free)> result(calculator.calculate(selected),
-                                                             &std::free);
+        std::unique_ptr<double, decltype(&std::free)> result(
+            Kit::calculateReadingPoints(calculator, calculator.pointNumbers(), selected, time),
+            &std::free);
         for (int k = 0; k < 14; k++)
             if (MagneticVolumetricIntegralCalculator::exists(k, analysis))
                 values[MagneticVolumetricIntegralCalculator::ids[k]] = result.get()[k];
@@ -391,6 +412,6 @@ MagneticVolumeIntegralValue::MagneticVolumeIntegralValue(FieldInfo* fieldInfo, i
     for (const auto& solution : multiArray.solutions())
         solutions.push_back(solution);
     const Vosmek::Vosmek2D::MeshSharedPtr mesh = solutions.front()->get_mesh();
-    m_values =
-        integrals(fieldInfo, solutions, Kit::labelNames(mesh, true), Kit::labelNames(mesh, false));
+    m_values = integrals(fieldInfo, solutions, Kit::labelNames(mesh, true),
+                         Kit::labelNames(mesh, false), Kit::timeOfStep(*fieldInfo, timeStep));
 }

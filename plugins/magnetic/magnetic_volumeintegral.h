@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/point_numbers.h"
 #include "function/volumetric_integral_calculator.h"
 #include "vosmek2d/plugin_interface.h"
 
@@ -25,13 +26,18 @@ public:
     /// The integrals of stored solutions over the named labels (scene label indices as decimal
     /// text): the fourteen of the selection, then the egg-shell force and torque when some label
     /// stays outside the selection (`others`). Only the ids of the field's analysis are stored.
+    /// Current densities in the coordinates are evaluated at the time, on the calling thread.
+    /// @throws ZarvoException for a current density that cannot be evaluated at a point
     static QMap<QString, double>
     integrals(FieldInfo* fieldInfo,
               const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
-              const std::vector<std::string>& selected, const std::vector<std::string>& others);
+              const std::vector<std::string>& selected, const std::vector<std::string>& others,
+              double time = 0.0);
 };
 
-/// The fourteen volume integrals of a magnetic field, in the order of `ids`.
+/// The fourteen volume integrals of a magnetic field, in the order of `ids`. External current
+/// densities typed in the coordinates are read at each point from `pointNumbers`, so calculate
+/// goes through Kit::calculateReadingPoints.
 class MagneticVolumetricIntegralCalculator
     : public Vosmek::Vosmek2D::PostProcessing::VolumetricIntegralCalculator<double>
 {
@@ -51,8 +57,12 @@ public:
     void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
                            Vosmek::Ord* result) const override;
 
+    /// The numbers of the field's values in the coordinates at the integrand's points.
+    const Kit::PointNumbers& pointNumbers() const { return m_pointNumbers; }
+
 private:
     FieldInfo* m_fieldInfo;
+    Kit::PointNumbers m_pointNumbers;
     /// The complete real and imaginary external current densities and the flag of a variable
     /// (prescribed total) current.
     std::shared_ptr<Kit::DerivedFunction> m_currentReal;

@@ -35,8 +35,9 @@ void CoordinateValues::values(const Value& value, int n, const double* x, const 
     }
 }
 
-void CoordinateValues::evaluateRequested(double time)
+std::size_t CoordinateValues::evaluateRequested(double time)
 {
+    std::size_t evaluated = 0;
     std::vector<Key> requested;
     {
         const std::lock_guard<std::mutex> lock(m_requestMutex);
@@ -54,7 +55,9 @@ void CoordinateValues::evaluateRequested(double time)
                                      .arg(key.x)
                                      .arg(key.y));
         m_numbers.emplace(key, number);
+        ++evaluated;
     }
+    return evaluated;
 }
 
 void CoordinateValues::clear()

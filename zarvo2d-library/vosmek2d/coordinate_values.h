@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,8 +35,9 @@ public:
 
     /// Evaluates every point asked for since the last call, at the time, on the calling thread
     /// (which holds the Python engine); the numbers stay until the object goes.
+    /// @return the number of points evaluated (0: no point asked for lacked a number)
     /// @throws ZarvoException naming the value and the point where an evaluation fails
-    void evaluateRequested(double time);
+    std::size_t evaluateRequested(double time);
 
     /// The number of points with a number.
     std::size_t size() const { return m_numbers.size(); }
@@ -70,3 +72,64 @@ private:
     mutable std::mutex m_requestMutex;
     mutable std::vector<Key> m_requested;
 };
+
+/// A post-processing function (a view filter) whose numbers at its points read values typed in
+/// the coordinates: whoever runs it on several threads runs it through readingPoints.
+class ReadsCoordinateValues
+{
+public:
+    virtual ~ReadsCoordinateValues() = default;
+    /// The numbers it reads; null where it reads no value at its points.
+    virtual CoordinateValues* coordinateValues() const = 0;
+};
+
+/// Runs `pass` (a calculation on several threads whose functions read the given numbers) so that
+/// every value in the coordinates it reads has its numbers: once where no numbers are given;
+/// otherwise a dry pass that asks for the points it lacks numbers of (reading zeros there), the
+/// evaluation of those points at the time on the calling thread (which may run Python), and,
+/// where it asked for some, the pass that counts. The points of a pass must not depend on the
+/// numbers read, as those of an integral or of a uniformly refined view do not. Numbers null in
+/// the list are skipped.
+/// @return what the last pass returns
+/// @throws what a pass throws (the numbers stop collecting first); ZarvoException as
+///         CoordinateValues::evaluateRequested
+template <class Pass>
+auto readingPoints(const std::vector<CoordinateValues*>& numbers, double time, Pass pass)
+    -> decltype(pass())
+{
+    using Result = decltype(pass());
+    std::vector<CoordinateValues*> read;
+    for (CoordinateValues* values : numbers)
+        if (values)
+            read.push_back(values);
+    if (read.empty())
+        return pass();
+    const auto collect = [&](bool collecting) {
+        for (CoordinateValues* values : read)
+            values->setCollecting(collecting);
+    };
+    // Evaluates what the dry pass asked for; whether it asked for anything.
+    const auto evaluate = [&]() {
+        collect(false);
+        std::size_t evaluated = 0;
+        for (CoordinateValues* values : read)
+            evaluated += values->evaluateRequested(time);
+        return evaluated > 0;
+    };
+    collect(true);
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            pass();
+            if (!evaluate())
+                return;
+        } else {
+            Result dry = pass();
+            if (!evaluate())
+                return dry;
+        }
+    } catch (...) {
+        collect(false);
+        throw;
+    }
+    return pass();
+}

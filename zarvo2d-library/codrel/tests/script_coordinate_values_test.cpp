@@ -2,26 +2,34 @@
 // checked against closed forms: the module lets such values depend on the position where its
 // forms read them at each integration point (sources and boundary values), and refuses them
 // where it evaluates them once.
+#include "postvosmek.h"
 #include "script_environment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 // strip(field, sides, material) draws the rectangle [0, L] x [0, H] with the edges bottom, right,
 // top and left, each carrying the boundary of that name ("Bottom", "Right", "Top", "Left", given
-// as (type, values)), and one label of the material "Strip"; given a number of steps, the field
-// is transient over 1 s (BDF2, fixed steps). largest(field, variable, exact) is the largest
+// as (type, values)), and one label of the material "Strip", in a planar or an axisymmetric
+// problem of the analysis given; given a number of steps, the field is transient over 1 s (BDF2,
+// fixed steps). largest(field, variable, exact) is the largest
 // difference of a point value (of the last step) to exact(x, y) over a grid just inside the
 // strip.
 const char* const stripScript = R"(
-def strip(field_id, sides, material, order = 3, L = 0.1, H = 0.02, area = 2e-5, steps = None):
+def strip(field_id, sides, material, order = 3, L = 0.1, H = 0.02, area = 2e-5, steps = None,
+          coordinate = "planar", analysis = None):
     problem = zarvo2d.problem(clear = True)
+    problem.coordinate_type = coordinate
     field = zarvo2d.field(field_id)
+    if analysis is not None:
+        field.analysis_type = analysis
     field.polynomial_order = order
     field.number_of_refinements = 0
     if steps is not None:
@@ -114,10 +122,12 @@ TEST_F(ScriptCoordinateValues, TransientValuesFollowTheTimeAndThePosition)
 // x = 0 and x = L; a harmonic mu0 b x y added to it takes A = mu0 b L y on the right edge (a
 // Dirichlet value in y) and the surface currents K = b x on the bottom and K = -b x on the top
 // (the outward nu dA/dn is -K). A point value of the current density gives the expression's
-// number there.
+// number there, and the volume integrals over the strip integrate it point by point: the current
+// J0 L^2 H / 2, the losses J0^2 L^3 H / (3 sigma) and the Lorentz force and torque of J grad A,
+// in closed form from A (all of them 0 where the density is read at the origin).
 TEST_F(ScriptCoordinateValues, MagneticCurrentDensityInTheCoordinates)
 {
-    const double mu0 = 4e-7 * M_PI, J0 = 1e8, b = 1e6, L = 0.1;
+    const double mu0 = 4e-7 * M_PI, J0 = 1e8, b = 1e6, L = 0.1, H = 0.02, sigma = 5.7e7;
     ASSERT_EQ(py("a = ('magnetic_potential', {'magnetic_potential_real': 0})\n"
                  "ay = ('magnetic_potential', {'magnetic_potential_real': {'expression': '" +
                  text(mu0 * b * L) +
@@ -126,8 +136,8 @@ TEST_F(ScriptCoordinateValues, MagneticCurrentDensityInTheCoordinates)
                  "{'expression': '1e6*x'}})\n"
                  "kt = ('magnetic_surface_current', {'magnetic_surface_current_real': "
                  "{'expression': '-1e6*x'}})\n"
-                 "J = {'magnetic_permeability': 1, 'magnetic_current_density_external_real': "
-                 "{'expression': '1e8*x'}}\n"
+                 "J = {'magnetic_permeability': 1, 'magnetic_conductivity': 5.7e7, "
+                 "'magnetic_current_density_external_real': {'expression': '1e8*x'}}\n"
                  "strip('magnetic', {'Bottom': kb, 'Right': ay, 'Top': kt, 'Left': a}, "
                  "J)[0].solve()"),
               "None");
@@ -138,6 +148,184 @@ TEST_F(ScriptCoordinateValues, MagneticCurrentDensityInTheCoordinates)
     EXPECT_LT(error, 1e-5 * scale);
     // The point value of the current density is the expression's there.
     EXPECT_NEAR(pyNumber("zarvo2d.field('magnetic').local_values(0.07, 0.01)['Je']"), 7e6, 1.0);
+
+    // J dA/dx with dA/dx = mu0 (J0 (L^2 - 3 x^2) / 6 + b y), J dA/dy with dA/dy = mu0 b x, and
+    // J (x dA/dy - y dA/dx), integrated over the strip.
+    const double L4 = L * L * L * L;
+    struct Integral {
+        const char* name;
+        double exact;
+    };
+    const Integral integrals[] = {
+        {"Iextr", J0 * L * L * H / 2},
+        {"Itr", J0 * L * L * H / 2},
+        {"Pj", J0 * J0 * L * L * L * H / (3 * sigma)},
+        {"FLx", -mu0 * J0 * J0 * H * L4 / 24 + mu0 * J0 * b * L * L * H * H / 4},
+        {"FLy", mu0 * J0 * b * H * L * L * L / 3},
+        {"TL", mu0 * J0 * b * H * L4 / 4 + mu0 * J0 * J0 * H * H * L4 / 48 -
+                   mu0 * J0 * b * L * L * H * H * H / 6},
+    };
+    ASSERT_EQ(py("integrals = zarvo2d.field('magnetic').volume_integrals()"), "None");
+    for (const Integral& integral : integrals) {
+        const double value = pyNumber(std::string("integrals['") + integral.name + "']");
+        std::printf("  %-5s %.9e, closed form %.9e\n", integral.name, value, integral.exact);
+        EXPECT_NEAR(value / integral.exact, 1.0, 1e-5) << integral.name;
+    }
+}
+
+// The external currents of the other analyses and of an axisymmetric problem integrate their
+// current densities in the coordinates point by point (the cross section carries no 2 pi r), at
+// the time of the step asked for in a transient field; the losses about an axis are
+// 2 pi J0^2 H L^4 / (4 sigma) for J = J0 r. A total current prescribed in the label takes the
+// place of the density in the total current, not in the external one.
+TEST_F(ScriptCoordinateValues, MagneticExternalCurrentsInTheCoordinates)
+{
+    const double J0 = 1e8, L = 0.1, H = 0.02, sigma = 5.7e7;
+    const double current = J0 * L * L * H / 2;
+    struct Integral {
+        const char* read;
+        double exact;
+    };
+    struct Case {
+        const char* setup;
+        std::vector<Integral> integrals;
+    };
+    const std::string zero = "a = ('magnetic_potential', {'magnetic_potential_real': 0})\n"
+                             "sides = {'Bottom': a, 'Right': a, 'Top': a, 'Left': a}\n";
+    const Case cases[] = {
+        {"strip('magnetic', sides, {'magnetic_conductivity': 5.7e7, "
+         "'magnetic_current_density_external_real': {'expression': '1e8*r'}}, "
+         "coordinate = 'axisymmetric')[0].solve()",
+         {{"volume_integrals()['Iextr']", current},
+          {"volume_integrals()['Pj']", 2 * M_PI * J0 * J0 * H * L * L * L * L / (4 * sigma)}}},
+        {"strip('magnetic', sides, {'magnetic_current_density_external_real': "
+         "{'expression': '1e8*x'}, 'magnetic_total_current_prescribed': 1, "
+         "'magnetic_total_current_real': 500})[0].solve()",
+         {{"volume_integrals()['Iextr']", current}, {"volume_integrals()['Itr']", 500}}},
+        {"strip('magnetic', sides, {'magnetic_current_density_external_real': "
+         "{'expression': '1e8*x'}, 'magnetic_current_density_external_imag': "
+         "{'expression': '-3e8*y'}}, analysis = 'harmonic')[0].solve()",
+         {{"volume_integrals()['Iextr']", current},
+          {"volume_integrals()['Iexti']", -3e8 * L * H * H / 2}}},
+        {"strip('magnetic', sides, {'magnetic_current_density_external_real': "
+         "{'expression': '1e8*x*time'}}, steps = 2)[0].solve()",
+         {{"volume_integrals(time_step = 1)['Iextr']", current / 2},
+          {"volume_integrals(time_step = 2)['Iextr']", current}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        ASSERT_EQ(py(zero + c.setup), "None");
+        for (const Integral& integral : c.integrals) {
+            const double value =
+                pyNumber(std::string("zarvo2d.field('magnetic').") + integral.read);
+            std::printf("  %s: %.9e, closed form %.9e\n", integral.read, value, integral.exact);
+            EXPECT_NEAR(value / integral.exact, 1.0, 1e-5) << integral.read;
+        }
+    }
+}
+
+// The post-processing of the main window, shown to the scripts (as the window does) for the
+// views' tests.
+class ScriptCoordinateValuesView : public ScriptCoordinateValues
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptCoordinateValues::SetUpTestSuite();
+        s_post = std::make_unique<PostVosmek>();
+        ScriptEnvironment::engine()->setPostVosmek(s_post.get());
+    }
+    static void TearDownTestSuite()
+    {
+        ScriptEnvironment::engine()->setPostVosmek(nullptr);
+        s_post.reset();
+    }
+
+    /// The largest difference of the linearized values to exact(x) over the vertices, and the
+    /// number of vertices; each component of a vector view.
+    template <class Linearizer, class Exact>
+    static std::pair<double, int> largest(const Linearizer* linearizer, Exact exact)
+    {
+        double error = 0.0;
+        int count = 0;
+        for (auto it = linearizer->vertices_begin(); !it.at_end; it.advance(), ++count) {
+            const auto& v = it.item();
+            const auto [x, y] = exact(v[0], v[1]);
+            error = std::max(error, std::abs(v[2] - x));
+            if constexpr (Linearizer::D == 2)
+                error = std::max(error, std::abs(v[3] - y));
+        }
+        return {error, count};
+    }
+
+    inline static std::unique_ptr<PostVosmek> s_post;
+};
+
+// A source in the coordinates is shown at every vertex of the views (scalar and vector, through
+// the plug-in's filters as the window draws them) with its number there: Q = 2000 x, J = 1e8 x and
+// an elastic body's f_x = 1e6 x (through the kit's filter of the other fields; the views
+// undeformed, so that the vertices stand where the values are read).
+TEST_F(ScriptCoordinateValuesView, SourcesInTheCoordinatesAreShown)
+{
+    struct Case {
+        const char* setup;
+        const char* variable;
+        const char* component;
+        double slope;
+    };
+    const Case cases[] = {
+        {"s = ('heat_temperature', {'heat_temperature': 300})\n"
+         "strip('heat', {'Bottom': s, 'Right': s, 'Top': s, 'Left': s}, "
+         "{'heat_conductivity': 10, 'heat_volume_heat': {'expression': '2000*x'}})",
+         "heat_volume_heat", "scalar", 2000},
+        {"s = ('magnetic_potential', {'magnetic_potential_real': 0})\n"
+         "strip('magnetic', {'Bottom': s, 'Right': s, 'Top': s, 'Left': s}, "
+         "{'magnetic_current_density_external_real': {'expression': '1e8*x'}})",
+         "magnetic_current_density_external", "scalar", 1e8},
+        {"strip('magnetic', {'Bottom': s, 'Right': s, 'Top': s, 'Left': s}, "
+         "{'magnetic_current_density_external_real': {'expression': '1e8*x'}})",
+         "magnetic_current_density_total", "scalar", 1e8},
+        {"s = ('elasticity_fixed_fixed', {})\n"
+         "strip('elasticity', {'Bottom': s, 'Right': s, 'Top': s, 'Left': s}, "
+         "{'elasticity_volume_force_x': {'expression': '1e6*x'}})",
+         "elasticity_inner_force", "x", 1e6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ASSERT_EQ(py(std::string(c.setup) +
+                     "[0].solve()\n"
+                     "workspace = zarvo2d.view.config.workspace_parameters\n"
+                     "workspace['scalar_view_deform'] = False\n"
+                     "workspace['vector_view_deform'] = False\n"
+                     "post = zarvo2d.view.post2d\n"
+                     "post.scalar = True\n"
+                     "post.scalar_view_parameters['variable'] = '" +
+                     c.variable + "'\npost.scalar_view_parameters['component'] = '" + c.component +
+                     "'\npost.refresh()"),
+                  "None");
+        ASSERT_NE(s_post->scalarLinearizer(), nullptr);
+        const auto [error, vertices] = largest(s_post->scalarLinearizer(), [&](double x, double) {
+            return std::pair{c.slope * x, 0.0};
+        });
+        std::printf("  %s: largest error %.3e of %.3e over %d vertices\n", c.variable, error,
+                    c.slope * 0.1, vertices);
+        EXPECT_GT(vertices, 0);
+        EXPECT_LT(error, 1e-6 * c.slope * 0.1);
+    }
+
+    // The inner force as vectors: (1e6 x, 0).
+    ASSERT_EQ(py("post.vectors = True\n"
+                 "post.vector_view_parameters['variable'] = 'elasticity_inner_force'\n"
+                 "post.refresh()"),
+              "None");
+    ASSERT_NE(s_post->vectorizer(), nullptr);
+    const auto [error, vertices] = largest(s_post->vectorizer(), [](double x, double) {
+        return std::pair{1e6 * x, 0.0};
+    });
+    std::printf("  elasticity_inner_force vectors: largest error %.3e over %d vertices\n", error,
+                vertices);
+    EXPECT_GT(vertices, 0);
+    EXPECT_LT(error, 1e-6 * 1e5);
 }
 
 // Values a module evaluates once per material or boundary are refused when typed in the

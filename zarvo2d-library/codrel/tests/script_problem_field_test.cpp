@@ -215,8 +215,8 @@ protected:
 
 TEST_F(ScriptField, ConstructionAndBinding)
 {
-    const std::string invalid =
-        "ValueError: Invalid field id. Valid keys: acoustic, alpha, beta, heat, magnetic, poisson";
+    const std::string invalid = "ValueError: Invalid field id. Valid keys: acoustic, alpha, beta, "
+                                "elasticity, heat, magnetic, poisson";
     EXPECT_EQ(py("zarvo2d.__Field__()").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__('poisson', 'heat')").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__(3)").rfind("TypeError", 0), 0u);
