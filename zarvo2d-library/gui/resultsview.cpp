@@ -10,9 +10,12 @@
 #include "vosmek2d/problem_config.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QVBoxLayout>
+#include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
+#include <algorithm>
 #include <cmath>
 #include <ctemplate/template.h>
 #include <exception>
@@ -95,6 +98,7 @@ ResultsView::ResultsView(PostVosmek* postVosmek, QWidget* parent)
         connect(m_postVosmek, &PostVosmek::processed, this, &ResultsView::doShowResults);
 
     m_styleSheet = panelStyleSheet("style_results.css", 5);
+    connect(m_webView, &QWebView::loadFinished, this, &ResultsView::widenToPage);
 
     auto* layout = new QVBoxLayout();
     layout->setContentsMargins(0, 0, 0, 7);
@@ -278,6 +282,30 @@ void ResultsView::fillVolumeIntegrals(ctemplate::TemplateDictionary* dict,
                                       const IntegralValues& values)
 {
     fillIntegrals(dict, styleSheet, tr("Volume integrals"), fields, values, false);
+}
+
+void ResultsView::widenToPage()
+{
+    // How far the page's numbers and units reach beyond what the dock shows of it.
+    QWebFrame* frame = m_webView->page()->mainFrame();
+    const int beyond = frame
+                           ->evaluateJavaScript("document.documentElement.scrollWidth - "
+                                                "document.documentElement.clientWidth")
+                           .toInt();
+    if (beyond <= 0)
+        return;
+    auto* window = qobject_cast<QMainWindow*>(parentWidget());
+    // A dock as wide as the page, but never wider than this share of the window: the views
+    // keep the rest, and a page wider still scrolls.
+    constexpr double widestShare = 0.4;
+    const int most = window ? int(widestShare * window->width()) : width() + beyond;
+    const int wanted = std::min(width() + beyond, most);
+    if (wanted <= width())
+        return;
+    if (window && !isFloating())
+        window->resizeDocks({this}, {wanted}, Qt::Horizontal);
+    else
+        resize(wanted, height());
 }
 
 void ResultsView::showPage(const QString& templateName, const ctemplate::TemplateDictionary& dict)

@@ -69,6 +69,11 @@ public slots:
     void showVolumeIntegral();
     void showSurfaceIntegral();
 
+private slots:
+    /// A page wider than the dock widens it, so that its numbers and units show whole (within
+    /// a share of the main window's width; beyond it the page scrolls).
+    void widenToPage();
+
 private:
     void showPage(const QString& templateName, const ctemplate::TemplateDictionary& dict);
 

@@ -6,6 +6,7 @@
 // skipped.
 
 #include "gui/htmlpanel.h"
+#include "gui/resultsview.h"
 #include "gui/scenebasicselectdialog.h"
 #include "mainwindow_user.h"
 #include "meshgenerator/meshgenerator.h"
@@ -562,6 +563,59 @@ TEST_F(MainWindowReach, MaterialOfTheLibraryFillsTheMaterialDialog)
         escape(dialog);
     });
     scene()->actionNewMaterial->trigger();
+}
+
+// The results dock shows every number and unit whole, on each page of the Post 2D view's
+// modes: a page wider than the dock widens it, so that each cell's text lies inside its cell and
+// inside what the dock shows, and nothing of the page lies beyond its right edge.
+TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
+{
+    open(example("results.z2d"));
+    Zarvo2D::problem()->actionSolve()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
+    QWebView* results = nullptr;
+    for (auto* dock : window().findChildren<ResultsView*>())
+        results = dock->webView();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(results->isVisible());
+    QWebFrame* frame = results->page()->mainFrame();
+    const auto text = [frame] { return frame->toPlainText(); };
+    // The cells whose text is cut: by the cell's own box, or by the right edge of what the
+    // dock shows; and how far the page reaches beyond that edge.
+    const QString cut = "(function() {"
+                        " var shown = document.documentElement.clientWidth, cut = [];"
+                        " var cells = document.querySelectorAll('td');"
+                        " for (var i = 0; i < cells.length; ++i) {"
+                        "   var range = document.createRange();"
+                        "   range.selectNodeContents(cells[i]);"
+                        "   var text = range.getBoundingClientRect();"
+                        "   var cell = cells[i].getBoundingClientRect();"
+                        "   if (text.width > cell.width || text.right > cell.right + 0.5 ||"
+                        "       text.right > shown + 0.5)"
+                        "     cut.push(cells[i].textContent + ' ' + text.width + ' in ' +"
+                        "              cell.width + ' to ' + text.right + ' of ' + shown);"
+                        " }"
+                        " if (document.documentElement.scrollWidth > shown)"
+                        "   cut.push('page ' + document.documentElement.scrollWidth + ' of ' +"
+                        "            shown);"
+                        " return cut.join('; '); })()";
+
+    const std::pair<QString, Point> pages[] = {{"Local Values", Point(0.015, 0.005)},
+                                               {"Volume Integrals", Point(0.005, 0.005)},
+                                               {"Surface Integrals", Point(0.01, 0.005)}};
+    for (const auto& [kind, at] : pages) {
+        SCOPED_TRACE(kind.toStdString());
+        const QString before = text();
+        action(kind)->trigger();
+        clickIn(post2DView(), at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text() != before && text().contains("e-0"); }));
+        QTest::qWait(300);
+        EXPECT_EQ(frame->evaluateJavaScript(cut).toString().toStdString(), "")
+            << text().toStdString();
+        EXPECT_TRUE(text().contains(QRegularExpression("-?\\d\\.\\d{3}e[-+]\\d{2}")));
+        screenshot("results_" + kind.split(' ').first().toLower());
+    }
 }
 
 } // namespace

@@ -197,6 +197,8 @@ TEST_F(MainWindowViews, ResizingAViewKeepsTheColoursOfTheField)
 // top or the bottom edge of the strips, along which the flux runs out of them.
 TEST_F(MainWindowViews, VectorsStayInsideTheDomain)
 {
+    // Room for the zoomed coil beside the colour bar, however wide the panel and the docks are.
+    resizeWindow(QSize(1280, 1000));
     ASSERT_NO_FATAL_FAILURE(solveExample());
     auto* vectors = window().findChild<QCheckBox*>("chkShowPost2DVectorView");
     ASSERT_NE(vectors, nullptr);
