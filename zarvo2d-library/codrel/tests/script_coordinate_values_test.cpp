@@ -264,7 +264,8 @@ protected:
 // A source in the coordinates is shown at every vertex of the views (scalar and vector, through
 // the plug-in's filters as the window draws them) with its number there: Q = 2000 x, J = 1e8 x and
 // an elastic body's f_x = 1e6 x (through the kit's filter of the other fields; the views
-// undeformed, so that the vertices stand where the values are read).
+// undeformed, so that the vertices stand where the values are read), at the time of the step
+// shown in a transient field.
 TEST_F(ScriptCoordinateValuesView, SourcesInTheCoordinatesAreShown)
 {
     struct Case {
@@ -326,6 +327,31 @@ TEST_F(ScriptCoordinateValuesView, SourcesInTheCoordinatesAreShown)
                 vertices);
     EXPECT_GT(vertices, 0);
     EXPECT_LT(error, 1e-6 * 1e5);
+
+    // A source in the time and the coordinates is shown at the time of the step shown: a volume
+    // heat Q = 2000 x t at 0.5 s and 1 s.
+    ASSERT_EQ(py("s = ('heat_temperature', {'heat_temperature': 300})\n"
+                 "strip('heat', {'Bottom': s, 'Right': s, 'Top': s, 'Left': s}, "
+                 "{'heat_conductivity': 10, 'heat_density': 1000, 'heat_specific_heat': 500, "
+                 "'heat_volume_heat': {'expression': '2000*x*time'}}, steps = 2)[1]."
+                 "transient_initial_condition = 300\n"
+                 "zarvo2d.problem().solve()\n"
+                 "post.scalar_view_parameters['variable'] = 'heat_volume_heat'\n"
+                 "post.scalar_view_parameters['component'] = 'scalar'"),
+              "None");
+    for (int step : {1, 2}) {
+        ASSERT_EQ(py("post.time_step = " + std::to_string(step)), "None");
+        ASSERT_NE(s_post->scalarLinearizer(), nullptr);
+        const double time = 0.5 * step;
+        const auto [stepError, stepVertices] =
+            largest(s_post->scalarLinearizer(), [&](double x, double) {
+                return std::pair{2000 * x * time, 0.0};
+            });
+        std::printf("  heat_volume_heat at %g s: largest error %.3e over %d vertices\n", time,
+                    stepError, stepVertices);
+        EXPECT_GT(stepVertices, 0);
+        EXPECT_LT(stepError, 1e-6 * 200 * time) << time;
+    }
 }
 
 // Values a module evaluates once per material or boundary are refused when typed in the
