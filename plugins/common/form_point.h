@@ -30,6 +30,9 @@ struct Integrand {
     static constexpr bool sourceFrequency = false;
     static constexpr bool timeScheme = false;
     static constexpr bool history = false;
+    /// The history is the trial function: the matrix whose product with the coefficients of the
+    /// history gives a history form's value (a linear form's integrand is linear in its history).
+    static constexpr bool historyOfTrial = false;
     static constexpr bool gradientProduct = false;
     static constexpr const char* boundaryReal = nullptr;
     static constexpr const char* boundaryImag = nullptr;

@@ -78,6 +78,8 @@ Real sum(const Form&, int n, const double* weights, FormPoint<Real>& p, int j, c
         atPoint(p, k);
         if constexpr (I::history)
             p.history = p.levels(j - offset.forms);
+        if constexpr (I::historyOfTrial)
+            p.history = p.u();
         return I()(p);
     });
 }
@@ -245,6 +247,21 @@ public:
         return new Named<Scalar>(static_cast<const Named<Scalar>&>(*this));
     }
 
+    using PreviousLevels = typename FormZarvoInterface<Scalar>::PreviousLevels;
+    /// An integrand with a history is linear in it; one with the time scheme alone reads the
+    /// iterate, which the form does not tell about.
+    PreviousLevels previousLevels() const override
+    {
+        if constexpr (I::history)
+            return PreviousLevels::Linear;
+        else if constexpr (I::timeScheme)
+            return PreviousLevels::Unknown;
+        else
+            return PreviousLevels::None;
+    }
+    MatrixFormVolZarvo<Scalar>*
+    previousLevelsMatrixForm(const WeakFormZarvo<Scalar>* weakForm) const override;
+
     /// The component whose iterate or previous levels the form reads (the engine's linear forms
     /// keep none).
     unsigned int j;
@@ -264,6 +281,50 @@ private:
         return Detail::sum<Real, I>(*this, n, wt, p, j, offset);
     }
 };
+
+namespace Detail
+{
+
+/// The integrand of a history form with the trial function in place of the history.
+template <class I> struct HistoryOfTrial : I {
+    static constexpr bool history = false;
+    static constexpr bool historyOfTrial = true;
+};
+
+/// The bilinear twin of a history form of integrand I: the form's value is the twin's matrix
+/// times the coefficients of the history.
+template <class I> struct HistoryMatrix {
+    template <typename Scalar>
+    class Form : public MatrixFormVol<Scalar, HistoryMatrix<I>::template Form, HistoryOfTrial<I>>
+    {
+    public:
+        using MatrixFormVol<Scalar, HistoryMatrix<I>::template Form,
+                            HistoryOfTrial<I>>::MatrixFormVol;
+    };
+};
+
+} // namespace Detail
+
+template <typename Scalar, template <typename> class Named, class I>
+MatrixFormVolZarvo<Scalar>* VectorFormVol<Scalar, Named, I>::previousLevelsMatrixForm(
+    const WeakFormZarvo<Scalar>* weakForm) const
+{
+    if constexpr (I::history) {
+        auto* form =
+            new typename Detail::HistoryMatrix<I>::template Form<Scalar>(this->i, j, weakForm);
+        form->areas = this->areas;
+        form->assemble_everywhere = this->assemble_everywhere;
+        form->scaling_factor = this->scaling_factor;
+        form->setMarkerVolume(this->markerVolume());
+        form->setTimeDiscretisationTable(this->timeDiscretisationTable());
+        form->setMarkerSource(this->m_markerSource);
+        form->setMarkerTarget(this->m_markerTarget);
+        return form;
+    } else {
+        (void)weakForm;
+        return nullptr;
+    }
+}
 
 /// The values of a boundary form's boundary that its integrand names, kept as pointers from
 /// setMarkerTarget on (the boundary owns them) and read as numbers once per call. A value in the
@@ -479,6 +540,12 @@ public:
     Vosmek::Vosmek2D::VectorFormSurf<Scalar>* clone() const override
     {
         return new Named<Scalar>(static_cast<const Named<Scalar>&>(*this));
+    }
+
+    using PreviousLevels = typename FormZarvoInterface<Scalar>::PreviousLevels;
+    PreviousLevels previousLevels() const override
+    {
+        return I::history || I::timeScheme ? PreviousLevels::Unknown : PreviousLevels::None;
     }
 
     unsigned int j;

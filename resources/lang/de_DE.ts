@@ -2817,6 +2817,13 @@
     </message>
 </context>
 <context>
+    <name>HistoryProduct</name>
+    <message>
+        <source>Right-hand sides of the kept matrix: the previous time levels by a matrix product</source>
+        <translation>Rechte Seiten der beibehaltenen Matrix: die vorigen Zeitschichten als Matrixprodukt</translation>
+    </message>
+</context>
+<context>
     <name>ProblemSolver</name>
     <message>
         <source>Solver (%1)</source>

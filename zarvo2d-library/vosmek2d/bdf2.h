@@ -48,6 +48,13 @@ public:
     ///         the order (the order is stored already) or the order is not 1 to 3
     bool setOrderAndPreviousSteps(int order, QList<double> previousSteps);
 
+    /// The factor of the level `level` levels back (0: the most recent) in the right-hand-side
+    /// part of the time derivative: -alpha(level + 1). 0 for a level beyond the order.
+    double previousLevelFactor(int level) const
+    {
+        return level >= 0 && level < m_n && level + 1 < maxCoefficients ? -m_alpha[level + 1] : 0.0;
+    }
+
     /// The right-hand-side part of the time derivative at one integration point:
     /// -sum over the levels i of alpha(i + 1) times the value of
     /// ext[offsetPreviousSolutions + component + i * numberOfSolutions] at `point`. The previous

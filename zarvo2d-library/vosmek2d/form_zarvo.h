@@ -18,6 +18,7 @@ class CoordinateValues;
 class DataTable;
 class FieldInfo;
 class Marker;
+template <typename Scalar> class MatrixFormVolZarvo;
 template <typename Scalar> class WeakFormZarvo;
 
 /// The label index of an element whose label has no material of the field.
@@ -61,6 +62,28 @@ public:
     void setTimeDiscretisationTable(BDF2Table** table) { m_table = table; }
     BDF2Table** timeDiscretisationTable() const { return m_table; }
     const WeakFormZarvo<Scalar>* weakForm() const { return m_weakForm; }
+
+    /// How a linear (vector) form reads the previous time levels of a transient field.
+    enum class PreviousLevels {
+        /// Not at all: its value stays while its values and the time-step coefficients stay.
+        None,
+        /// Only as the time scheme's history, and linearly: its value is the product of the
+        /// matrix of previousLevelsMatrixForm with the coefficients of the history.
+        Linear,
+        /// In a way the form does not tell (every form that says nothing).
+        Unknown
+    };
+    virtual PreviousLevels previousLevels() const { return PreviousLevels::Unknown; }
+    /// For a form that reads the previous levels linearly: a new bilinear form on the same
+    /// area and markers, of row i and column j (the component whose history the form reads),
+    /// whose integrand is the form's with the history replaced by the trial function; its
+    /// offsets come from the given weak form. Null for every other form.
+    virtual MatrixFormVolZarvo<Scalar>*
+    previousLevelsMatrixForm(const WeakFormZarvo<Scalar>* weakForm) const
+    {
+        (void)weakForm;
+        return nullptr;
+    }
 
 protected:
     const Marker* m_markerSource = nullptr;

@@ -23,6 +23,7 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
 #include "vosmek2d/form_zarvo.h"
+#include "vosmek2d/history_product.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/plugin_interface.h"
@@ -32,6 +33,7 @@
 #include "vosmek2d/solvercontainer.h"
 #include "vosmek2d/solverzarvo.h"
 #include "vosmek2d/weakform_zarvo.h"
+#include "vosmek2d/zarvosolvers.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -254,6 +256,14 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
     m_solverContainer = createSolverContainer(m_block);
     m_solverContainer->setWeakForm(m_block->weakForm());
     m_solverContainer->settableSpaces()->set_spaces(m_actualSpaces.spaces());
+
+    m_historyProduct.reset();
+    auto* linearSolver = dynamic_cast<LinearSolverZarvo<Scalar>*>(m_solverContainer->solver());
+    if (linearSolver && HistoryProduct::applies(m_block)) {
+        m_historyProduct =
+            std::make_unique<HistoryProduct>(m_block, !m_levelFreeComponents.empty(), m_solverName);
+        linearSolver->setHistoryProduct(m_historyProduct.get());
+    }
 }
 
 template <typename Scalar>
@@ -403,7 +413,11 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
             std::min(problem()->config()->value(ProblemConfig::TimeOrder).toInt(), timeStep);
         const bool unchanged = m_block->weakForm()->bdf2Table()->setOrderAndPreviousSteps(
             order, problem()->timeStepLengths());
-        m_solverContainer->setMatrixReuse(unchanged && !matrixChangesInTime(m_block));
+        const bool matrixKept = unchanged && !matrixChangesInTime(m_block);
+        m_solverContainer->setMatrixReuse(matrixKept);
+        // The weak form's latest previous level is the last step of the lengths so far.
+        if (m_historyProduct)
+            m_historyProduct->prepare(matrixKept, problem()->timeStepLengths().count() - 1);
         Module::updateTimeFunctions(time);
     }
     m_block->weakForm()->set_current_time(time);
@@ -433,6 +447,8 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
 
     try {
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
+        if (m_historyProduct)
+            m_historyProduct->remember(timeStep, spaces, vector);
         Solutions solutions = createSolutions(spaceMeshes(spaces));
         Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
         moveFreeLevelsToZeroMean(solutions);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Block;
+class HistoryProduct;
 template <typename Scalar> class VosmekSolverContainer;
 
 namespace Vosmek::Vosmek2D
@@ -167,6 +168,9 @@ private:
     double m_averageLogErrorConstant = 0.0;
     /// The block components held at one point during the solve (see `moveFreeLevelsToZeroMean`).
     std::vector<int> m_levelFreeComponents;
+    /// The right-hand sides of a linear transient block's kept matrix (null where it does not
+    /// apply); the container's linear solver borrows it.
+    std::unique_ptr<HistoryProduct> m_historyProduct;
 };
 
 extern template class ProblemSolver<double>;

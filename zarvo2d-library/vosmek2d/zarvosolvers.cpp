@@ -3,6 +3,7 @@
 #include "common/exceptions.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "vosmek2d/history_product.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -215,6 +216,20 @@ template <typename Scalar> bool PicardSolverZarvo<Scalar>::on_solve_end()
     m_phase = Phase_Finished;
     reportStep();
     return mayContinue();
+}
+
+template <typename Scalar>
+void LinearSolverZarvo<Scalar>::assemble_system(Scalar* coeff_vec,
+                                                Vosmek::Algebra::SparseMatrix<Scalar>* matrix,
+                                                Vosmek::Algebra::Vector<Scalar>* rhs)
+{
+    if (m_historyProduct != nullptr) {
+        if (matrix != nullptr)
+            m_historyProduct->forget();
+        else if (m_historyProduct->assemble(*this->dp, coeff_vec, rhs))
+            return;
+    }
+    Vosmek::Vosmek2D::LinearSolver<Scalar>::assemble_system(coeff_vec, matrix, rhs);
 }
 
 template class LinearSolverZarvo<double>;

@@ -5,6 +5,8 @@
 #include "solver/picard_solver.h"
 #include "vosmek2d/solverzarvo.h"
 
+class HistoryProduct;
+
 /// The engine's linear solver of a block. It keeps the engine's hooks (a linear solve always goes
 /// on) and reports nothing.
 template <typename Scalar>
@@ -16,6 +18,18 @@ public:
 
     void reportStep() override {}
     std::string getClassName() const override { return "LinearSolver"; }
+
+    /// Lets the right-hand sides of a reused matrix come from the product where it gives them
+    /// (borrowed; null: always from the discrete problem).
+    void setHistoryProduct(HistoryProduct* product) { m_historyProduct = product; }
+
+protected:
+    /// A new matrix makes the product forget what it kept.
+    void assemble_system(Scalar* coeff_vec, Vosmek::Algebra::SparseMatrix<Scalar>* matrix,
+                         Vosmek::Algebra::Vector<Scalar>* rhs) override;
+
+private:
+    HistoryProduct* m_historyProduct = nullptr;
 };
 
 /// The engine's Newton solver of a block, recording and logging every iteration under the module

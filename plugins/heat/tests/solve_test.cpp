@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <suitesparse/umfpack.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -314,19 +315,29 @@ TEST_F(HeatSolve, TransientSlabFollowsItsSeries)
 }
 
 // A linear transient block factorises its matrix once per step length and BDF order and keeps
-// the factors while they stay: the slab's 40 steps factorise twice (order 1, then order 2). The
-// same slab with a conductivity that is an expression in the time factorises at every step, and
-// the two solutions agree to round-off.
+// the factors while they stay: the slab's 40 steps factorise twice (order 1, then order 2), and
+// from the third step on their right-hand sides come from a kept vector and the product of the
+// previous levels with the matrix of the history forms, made once. The same slab
+// with a conductivity that is an expression in the time factorises and assembles at every step,
+// and the two solutions agree to round-off: with the Dirichlet lift alone, and with a source and
+// a convection face as well.
 TEST_F(HeatSolve, TransientStepsKeepTheFactorisationWhileTheMatrixStays)
 {
     struct Run {
         int factorisations = 0;
+        int historyProducts = 0;
         std::vector<double> values;
     };
     const auto run = [this](const char* file) {
         Run result;
         numericFactorisations = 0;
+        const QMetaObject::Connection debug = QObject::connect(
+            Zarvo2D::log(), &Log::debugMsg, [&result](const QString&, const QString& text) {
+                if (text.contains("previous time levels by a matrix product"))
+                    result.historyProducts++;
+            });
         FieldInfo* field = solve(file);
+        QObject::disconnect(debug);
         if (!field)
             return result;
         result.factorisations = numericFactorisations;
@@ -339,16 +350,26 @@ TEST_F(HeatSolve, TransientStepsKeepTheFactorisationWhileTheMatrixStays)
             }
         return result;
     };
-    const Run kept = run("transient_slab.z2d");
-    const Run refactorised = run("transient_slab_time_conductivity.z2d");
-    EXPECT_EQ(kept.factorisations, 2);
-    EXPECT_EQ(refactorised.factorisations, 40);
-    ASSERT_EQ(kept.values.size(), refactorised.values.size());
-    double difference = 0.0;
-    for (std::size_t i = 0; i < kept.values.size(); i++)
-        difference = std::max(difference, std::abs(kept.values[i] - refactorised.values[i]));
-    std::printf("  largest difference of the kept and the refactorised run: %.3e K\n", difference);
-    EXPECT_LT(difference, 1e-12 * 400.0);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"transient_slab.z2d", "transient_slab_time_conductivity.z2d"},
+        {"transient_slab_source_convection.z2d",
+         "transient_slab_source_convection_time_conductivity.z2d"}};
+    for (const auto& [plain, timeDependent] : pairs) {
+        SCOPED_TRACE(plain);
+        const Run kept = run(plain);
+        const Run refactorised = run(timeDependent);
+        EXPECT_EQ(kept.factorisations, 2);
+        EXPECT_EQ(kept.historyProducts, 1);
+        EXPECT_EQ(refactorised.factorisations, 40);
+        EXPECT_EQ(refactorised.historyProducts, 0);
+        ASSERT_EQ(kept.values.size(), refactorised.values.size());
+        double difference = 0.0;
+        for (std::size_t i = 0; i < kept.values.size(); i++)
+            difference = std::max(difference, std::abs(kept.values[i] - refactorised.values[i]));
+        std::printf("  largest difference of the kept and the refactorised run: %.3e K\n",
+                    difference);
+        EXPECT_LT(difference, 1e-12 * 400.0);
+    }
 }
 
 // hp-adaptivity on the cylinder shell: the error against the exact temperature falls with every

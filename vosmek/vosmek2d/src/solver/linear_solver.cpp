@@ -43,14 +43,14 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
     Algebra::Vector<Scalar>* rhs = this->get_residual();
     if (this->jacobian_reusable && this->constant_jacobian) {
         this->info("\tLinearSolver: reusing Matrix, assembling RHS.");
-        this->dp->assemble(coeff_vec, rhs);
+        assemble_system(coeff_vec, nullptr, rhs);
         this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseFactorization);
     } else {
         if (this->jacobian_reusable)
             this->info("\tLinearSolver: recalculating a reusable Matrix.");
         else
             this->info("\tLinearSolver: calculating the Matrix.");
-        this->dp->assemble(coeff_vec, matrix, rhs);
+        assemble_system(coeff_vec, matrix, rhs);
         // A new matrix on the pattern of the last one (a coefficient that changes in time) is
         // factorized on the kept analysis; the matrix solver analyses any other pattern anew.
         this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseOrdering);
@@ -71,6 +71,13 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
     this->tick();
     this->info("\tLinearSolver: done.");
     this->info("\tLinearSolver: solution duration: %f s.", this->last());
+}
+
+template <typename Scalar>
+void LinearSolver<Scalar>::assemble_system(Scalar* coeff_vec, Algebra::SparseMatrix<Scalar>* matrix,
+                                           Algebra::Vector<Scalar>* rhs)
+{
+    this->dp->assemble(coeff_vec, matrix, rhs);
 }
 
 template <typename Scalar> Scalar* LinearSolver<Scalar>::get_sln_vector()

@@ -33,6 +33,15 @@ public:
 
     std::string getClassName() const override { return "LinearSolver"; }
 
+protected:
+    /// Assembles the system of one solve: the matrix and the right-hand side, or, with a null
+    /// matrix, the right-hand side alone for the reused matrix. Derived solvers may give the
+    /// right-hand side of a reused matrix by other means; it must be the one the discrete
+    /// problem would assemble.
+    /// @throws what the assembly throws
+    virtual void assemble_system(Scalar* coeff_vec, Algebra::SparseMatrix<Scalar>* matrix,
+                                 Algebra::Vector<Scalar>* rhs);
+
 private:
     void init();
 };
