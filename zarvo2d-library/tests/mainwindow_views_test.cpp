@@ -7,6 +7,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
