@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace Vosmek::Vosmek2D
 {
@@ -424,6 +425,64 @@ TEST(Lift, UpdatesFollowTheTimeAndDoNotAccumulate)
         for (double v : values_at(*space, zero, 1.0, 0.5))
             EXPECT_NEAR(v, step, 1e-12);
     }
+}
+
+/// Every element's assembly list (index, DOF and coefficient of each entry).
+std::vector<std::tuple<int, int, double>> assembly_lists(const Space<double>& space)
+{
+    std::vector<std::tuple<int, int, double>> entries;
+    const MeshSharedPtr mesh = space.get_mesh();
+    AsmList al;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        Element* e = mesh->get_element(id);
+        if (!e->used || !e->active)
+            continue;
+        space.get_element_assembly_list(e, &al);
+        for (unsigned k = 0; k < al.cnt; k++)
+            entries.emplace_back(al.idx[k], al.dof[k], al.coef[k]);
+    }
+    return entries;
+}
+
+// Every step of a transient solve numbers its unchanged spaces again: the numbering is kept and
+// the lift follows the conditions' time, as a fresh numbering gives it to the last bit, also at
+// hanging vertices between fixed ones; new orders, conditions or a new first DOF renumber.
+TEST(Lift, NumberingAnUnchangedSpaceAgainGivesWhatAFreshNumberingGives)
+{
+    struct Ramp : EssentialBoundaryCondition<double> {
+        explicit Ramp(std::vector<std::string> markers)
+            : EssentialBoundaryCondition<double>(std::move(markers))
+        {
+        }
+        BCValueKind get_value_kind() const override { return BC_FUNCTION; }
+        double value(double x, double y, double, double, double, double) const override
+        {
+            return time * std::sin(3 * x + y);
+        }
+    } ramp({"bnd"});
+    auto mesh = two_quads();
+    mesh->refine_element_id(1);
+    EssentialBCs bcs(&ramp);
+    H1Space<double> kept(mesh, &bcs, 3);
+    for (const double time : {0.5, 2.0}) {
+        bcs.set_current_time(time);
+        EXPECT_EQ(kept.assign_dofs(), H1Space<double>(mesh, &bcs, 3).get_num_dofs());
+        EXPECT_EQ(assembly_lists(kept), assembly_lists(H1Space<double>(mesh, &bcs, 3)));
+    }
+
+    // Another start, an order, a point condition: each changes the numbering.
+    EXPECT_EQ(kept.assign_dofs(5), H1Space<double>(mesh, &bcs, 3).get_num_dofs());
+    EXPECT_EQ(kept.get_first_dof(), 5);
+    kept.assign_dofs();
+    kept.set_element_order(0, 2);
+    const int lowered = kept.assign_dofs();
+    EXPECT_LT(lowered, H1Space<double>(mesh, &bcs, 3).get_num_dofs());
+    bcs.set_point_condition({1.5, 0.5, 4.0});
+    EXPECT_EQ(kept.assign_dofs(), lowered - 1);
+    H1Space<double> fresh(mesh, &bcs, 3);
+    fresh.set_element_order(0, 2);
+    fresh.assign_dofs();
+    EXPECT_EQ(assembly_lists(kept), assembly_lists(fresh));
 }
 
 TEST(Lift, HdivLiftsAreZero)

@@ -4,9 +4,25 @@
 #include "mesh/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vosmek::Vosmek2D
 {
+
+namespace
+{
+std::atomic<std::uint64_t> revision_counter{1};
+} // namespace
+
+EssentialBCs::EssentialBCs()
+{
+    take_new_revision();
+}
+
+void EssentialBCs::take_new_revision()
+{
+    revision_number = revision_counter.fetch_add(1);
+}
 
 EssentialBCs::EssentialBCs(const std::vector<Condition*>& bcs)
 {
@@ -33,6 +49,7 @@ void EssentialBCs::add_boundary_conditions(const std::vector<Condition*>& bcs)
     markers = std::move(new_markers);
     marker_bcs = std::move(new_marker_bcs);
     any_bc = new_any;
+    take_new_revision();
 }
 
 void EssentialBCs::add_boundary_condition(Condition* bc)

@@ -2,6 +2,7 @@
 
 #include "boundary_conditions/essential_boundary_condition.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ public:
     using Condition = EssentialBoundaryCondition<double>;
     using const_iterator = std::vector<Condition*>::const_iterator;
 
-    EssentialBCs() = default;
+    EssentialBCs();
     /// A set of the given conditions. @throws as `add_boundary_conditions`
     explicit EssentialBCs(const std::vector<Condition*>& bcs);
     /// A set of one condition.
@@ -55,9 +56,19 @@ public:
     /// Holds the function at `point.value` in the vertex nearest to the point, in H1 spaces (the
     /// one condition that fixes the level of a function only whose gradient enters the
     /// equations, a pressure enclosed by walls); replaces an earlier point condition.
-    void set_point_condition(const PointCondition& point) { point_condition = point; }
+    void set_point_condition(const PointCondition& point)
+    {
+        point_condition = point;
+        take_new_revision();
+    }
     /// @return the point condition, if one is set.
     const std::optional<PointCondition>& get_point_condition() const { return point_condition; }
+
+    /// A number that changes whenever the set changes where its conditions hold (conditions
+    /// added, the point condition set), unique among all sets of the process: a space numbered
+    /// for one revision keeps its numbering as long as the revision stays. Times and values of
+    /// the conditions do not change it.
+    std::uint64_t revision() const { return revision_number; }
 
 private:
     /// Builds the lookup of `bcs` into the last three arguments.
@@ -69,6 +80,9 @@ private:
     std::vector<Condition*> marker_bcs;
     Condition* any_bc = nullptr;
     std::optional<PointCondition> point_condition;
+    std::uint64_t revision_number = 0;
+
+    void take_new_revision();
 };
 
 } // namespace Vosmek::Vosmek2D

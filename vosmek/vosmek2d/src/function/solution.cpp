@@ -529,11 +529,8 @@ void Solution<Scalar>::check_coeff_inputs(const SpaceSharedPtr<Scalar>& space,
 template <typename Scalar>
 int Solution<Scalar>::monomial_order(const Space<Scalar>& space, Element* e) const
 {
-    int o = space.get_element_order(e->id);
-    if (e->is_quad())
-        o = std::max(V2D_GET_H_ORDER(o), V2D_GET_V_ORDER(o));
-    for (int edge = 0; edge < static_cast<int>(e->nvert); ++edge)
-        o = std::max(o, space.get_edge_order(e, edge));
+    // The element's orders and those of its edges, as the numbering keeps it per element.
+    int o = space.get_function_order(e);
     // Vector shapesets reach one degree above their order (also at the highest order, so that
     // the monomial form reproduces every function of the space).
     if (space.get_shapeset()->get_num_components() == 2)

@@ -487,6 +487,11 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
             throw Exceptions::Exception("Element #%d has no polynomial order in assign_dofs().",
                                         id);
     }
+    if (numbering_is_current(first_dof)) {
+        update_essential_bc_values();
+        after_assign();
+        return ndof;
+    }
     this->first_dof = next_dof = first_dof;
     vertex_function_count = edge_function_count = bubble_function_count = 0;
 
@@ -505,6 +510,10 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
     mesh_seq = mesh->get_seq();
     ndof = next_dof - first_dof;
     seq_assigned = seq;
+    assigned_type = &typeid(*this);
+    assigned_shapeset = shapeset;
+    assigned_bcs = essential_bcs;
+    assigned_bcs_revision = essential_bcs != nullptr ? essential_bcs->revision() : 0;
 
     this->check();
     return ndof;
@@ -532,6 +541,14 @@ int Space<Scalar>::get_num_dofs(const std::vector<SpaceSharedPtr<Scalar>>& space
     for (const auto& space : spaces)
         total += space->get_num_dofs();
     return total;
+}
+
+template <typename Scalar> bool Space<Scalar>::numbering_is_current(int first_dof) const
+{
+    return is_up_to_date() && first_dof == this->first_dof && assigned_type != nullptr &&
+           *assigned_type == typeid(*this) && shapeset == assigned_shapeset &&
+           essential_bcs == assigned_bcs &&
+           (essential_bcs == nullptr || essential_bcs->revision() == assigned_bcs_revision);
 }
 
 template <typename Scalar> bool Space<Scalar>::is_up_to_date() const

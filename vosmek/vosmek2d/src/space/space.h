@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Vosmek::Vosmek2D
@@ -185,7 +186,10 @@ public:
     virtual void set_element_order(int id, int order, int order_v = -1);
 
     /// Numbers the DOFs from `first_dof`, computes the Dirichlet lift and the hanging-node
-    /// constraints.
+    /// constraints. A space numbered before from the same `first_dof` whose mesh, orders and
+    /// essential conditions (their set's revision) are unchanged keeps its numbering and only
+    /// computes the lift and the constraints anew (as `update_essential_bc_values`), as every
+    /// step of a transient solve on one space asks.
     /// @return the number of DOFs; 0 (and nothing done) when no order was ever set
     /// @throws Exceptions::ValueException "first_dof" for a negative start
     virtual int assign_dofs(int first_dof = 0);
@@ -243,6 +247,10 @@ public:
 
     /// @return whether neither the orders nor the mesh changed since the last numbering.
     bool is_up_to_date() const;
+    /// @return whether numbering from `first_dof` would give the last numbering again: up to
+    /// date, numbered from `first_dof` by the same class, with the same shapeset and the same
+    /// essential conditions where they hold.
+    bool numbering_is_current(int first_dof) const;
 
     int get_seq() const { return seq; }
     MeshSharedPtr get_mesh() const { return mesh; }
@@ -389,6 +397,13 @@ protected:
     int seq = -1;
     int seq_assigned = -1;
     int mesh_seq = -1;
+    /// The class that numbered (a constructor numbers as its own class, before a derived class
+    /// has its numbering in place), the shapeset, the essential conditions and their revision at
+    /// the last numbering.
+    const std::type_info* assigned_type = nullptr;
+    const Shapeset* assigned_shapeset = nullptr;
+    const EssentialBCs* assigned_bcs = nullptr;
+    std::uint64_t assigned_bcs_revision = 0;
     /// The vertex node held by the point condition, -1 without one; and the value its lift
     /// points to.
     int point_vertex = -1;
