@@ -47,7 +47,7 @@ template <typename Scalar> _p_Mat* ParalutionMatrix<Scalar>::library_matrix()
     if (mat == nullptr) {
         PetscPlatform::ensure_started();
         const PetscInt n = static_cast<PetscInt>(this->size);
-        PetscPlatform::check(Petsc::MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, n, n, this->Ap,
+        PetscPlatform::check(Petsc::MatCreateSeqAIJWithArrays(Petsc::comm_self, n, n, this->Ap,
                                                               this->Ai, this->value_array(), &mat),
                              "matrix");
         Petsc::PetscObjectSetName(reinterpret_cast<PetscObject>(mat), "paralutionMatrix");

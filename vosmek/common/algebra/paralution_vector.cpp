@@ -43,7 +43,7 @@ template <typename Scalar> _p_Vec* ParalutionVector<Scalar>::library_vector()
 
     if (vec == nullptr) {
         PetscPlatform::ensure_started();
-        PetscPlatform::check(Petsc::VecCreateSeqWithArray(PETSC_COMM_SELF, 1,
+        PetscPlatform::check(Petsc::VecCreateSeqWithArray(Petsc::comm_self, 1,
                                                           static_cast<PetscInt>(this->size),
                                                           this->v, &vec),
                              "vector");

@@ -33,7 +33,7 @@ class SolutionVector
 public:
     SolutionVector(double* values, PetscInt size)
     {
-        check(Petsc::VecCreateSeqWithArray(PETSC_COMM_SELF, 1, size, values, &vec));
+        check(Petsc::VecCreateSeqWithArray(Petsc::comm_self, 1, size, values, &vec));
         Petsc::PetscObjectSetName(reinterpret_cast<PetscObject>(vec), "Initial guess");
     }
     SolutionVector(const SolutionVector&) = delete;
@@ -250,7 +250,7 @@ template <typename Scalar>
 void AbstractParalutionLinearMatrixSolver<Scalar>::print_solver_objects(_p_Mat* op, _p_Vec* rhs,
                                                                         _p_Vec* sln) const
 {
-    PetscViewer out = Petsc::PETSC_VIEWER_STDOUT_(PETSC_COMM_SELF);
+    PetscViewer out = Petsc::PETSC_VIEWER_STDOUT_(Petsc::comm_self);
     // Summaries only: the objects' sizes and settings, not their entries.
     check(Petsc::PetscViewerPushFormat(out, PETSC_VIEWER_ASCII_INFO));
     check(Petsc::KSPView(ksp, out));

@@ -45,7 +45,7 @@ void AMGParalutionLinearMatrixSolver<Scalar>::build_library_solver(_p_Mat* op)
 {
     if (this->ksp != nullptr)
         return;
-    check(Petsc::KSPCreate(PETSC_COMM_SELF, &this->ksp));
+    check(Petsc::KSPCreate(Petsc::comm_self, &this->ksp));
     try {
         // Each iteration is one multigrid cycle; the residual is the true one.
         check(Petsc::KSPSetType(this->ksp, KSPRICHARDSON));

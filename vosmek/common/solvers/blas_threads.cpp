@@ -1,6 +1,8 @@
 #include "common/solvers/blas_threads.h"
 
-#include <dlfcn.h>
+#include "common/exceptions.h"
+#include "common/system_libraries.h"
+
 #include <mutex>
 
 namespace Vosmek::Solvers
@@ -12,16 +14,22 @@ namespace
 using SetThreads = void (*)(int);
 using GetThreads = int (*)();
 
-/// OpenBLAS's thread-count functions when the process runs OpenBLAS (the system's BLAS may be
-/// another one, so they are looked up rather than linked).
+/// OpenBLAS's thread-count functions when the system's BLAS is OpenBLAS (it may be another one,
+/// so they are looked up rather than linked). The BLAS is opened here: the solvers that guard
+/// their calls are about to call it.
 struct OpenBlasThreads {
     SetThreads set = nullptr;
     GetThreads get = nullptr;
 
     OpenBlasThreads()
     {
-        set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-        get = reinterpret_cast<GetThreads>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+        try {
+            SystemLibrary& blas = SystemLibraries::blas();
+            set = reinterpret_cast<SetThreads>(blas.find("openblas_set_num_threads"));
+            get = reinterpret_cast<GetThreads>(blas.find("openblas_get_num_threads"));
+        } catch (const Exceptions::Exception&) {
+            // Without a BLAS the solver's own call reports it.
+        }
         if (set == nullptr || get == nullptr) {
             set = nullptr;
             get = nullptr;

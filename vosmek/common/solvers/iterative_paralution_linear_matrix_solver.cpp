@@ -65,7 +65,7 @@ void IterativeParalutionLinearMatrixSolver<Scalar>::build_library_solver(_p_Mat*
 {
     if (this->ksp != nullptr)
         return;
-    check(Petsc::KSPCreate(PETSC_COMM_SELF, &this->ksp));
+    check(Petsc::KSPCreate(Petsc::comm_self, &this->ksp));
     try {
         this->set_krylov_method(this->ksp, this->iter_solver_type);
         if (preconditioner != nullptr) {

@@ -1,6 +1,7 @@
 #include "common/solvers/mpi_session.h"
 
 #include "common/exceptions.h"
+#include "common/system_libraries.h"
 
 #include <cstdlib>
 #include <mpi.h>
@@ -23,12 +24,36 @@ std::mutex& session_mutex()
 // Set when this session initialised MPI and so must finalise it.
 bool initialized_here = false;
 
+/// The functions of MPI's library that the session calls. The engine is not linked with MPI: the
+/// library is opened when a solver first needs MPI (common/system_libraries.h).
+struct MpiFunctions {
+    decltype(&::MPI_Initialized) initialized =
+        system_function<decltype(&::MPI_Initialized)>(SystemLibraries::mpi(), "MPI_Initialized");
+    decltype(&::MPI_Finalized) is_finalized =
+        system_function<decltype(&::MPI_Finalized)>(SystemLibraries::mpi(), "MPI_Finalized");
+    decltype(&::MPI_Init_thread) init_thread =
+        system_function<decltype(&::MPI_Init_thread)>(SystemLibraries::mpi(), "MPI_Init_thread");
+    decltype(&::MPI_Finalize) finalize =
+        system_function<decltype(&::MPI_Finalize)>(SystemLibraries::mpi(), "MPI_Finalize");
+    decltype(&::MPI_Comm_c2f) comm_c2f =
+        system_function<decltype(&::MPI_Comm_c2f)>(SystemLibraries::mpi(), "MPI_Comm_c2f");
+    // The object behind MPI_COMM_SELF.
+    MPI_Comm comm_self = static_cast<MPI_Comm>(SystemLibraries::mpi().symbol("ompi_mpi_comm_self"));
+};
+
+/// Opens MPI's library on the first call. Never destroyed, like the mutex.
+const MpiFunctions& mpi()
+{
+    static const auto* functions = new MpiFunctions;
+    return *functions;
+}
+
 void finalize_at_exit()
 {
     int finalized = 0;
-    MPI_Finalized(&finalized);
+    mpi().is_finalized(&finalized);
     if (initialized_here && !finalized)
-        MPI_Finalize();
+        mpi().finalize();
 }
 
 } // namespace
@@ -37,10 +62,10 @@ void MpiSession::ensure_initialized()
 {
     std::lock_guard<std::mutex> lock(session_mutex());
     int initialized = 0;
-    MPI_Initialized(&initialized);
+    mpi().initialized(&initialized);
     if (initialized) {
         int finalized = 0;
-        MPI_Finalized(&finalized);
+        mpi().is_finalized(&finalized);
         if (finalized)
             throw Exceptions::Exception("MPI was finalized; the solver libraries are unavailable.");
         return;
@@ -54,7 +79,7 @@ void MpiSession::ensure_initialized()
         setenv(name, value, /* overwrite = */ 0);
     // The engine calls the libraries from one thread at a time, not always the same one.
     int provided = 0;
-    if (MPI_Init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS)
+    if (mpi().init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS)
         throw Exceptions::Exception("MPI could not be initialized.");
     initialized_here = true;
     std::atexit(&finalize_at_exit);
@@ -62,15 +87,18 @@ void MpiSession::ensure_initialized()
 
 bool MpiSession::finalized()
 {
+    // A process that has not opened MPI's library has not finalised MPI either.
+    if (!SystemLibraries::mpi().is_open())
+        return false;
     int finalized = 0;
-    MPI_Finalized(&finalized);
+    mpi().is_finalized(&finalized);
     return finalized != 0;
 }
 
 int MpiSession::fortran_self_communicator()
 {
     ensure_initialized();
-    return static_cast<int>(MPI_Comm_c2f(MPI_COMM_SELF));
+    return static_cast<int>(mpi().comm_c2f(mpi().comm_self));
 }
 
 } // namespace Vosmek::Solvers

@@ -114,7 +114,7 @@ template <typename Scalar> _p_PC* ParalutionPrecond<Scalar>::make_library_precon
 {
     release_petsc_objects();
     PetscPlatform::ensure_started();
-    check(Petsc::PCCreate(PETSC_COMM_SELF, &pc));
+    check(Petsc::PCCreate(Petsc::comm_self, &pc));
     check(Petsc::PCSetOperators(pc, op, op));
     configure(pc, op, type, true);
     return pc;

@@ -97,6 +97,11 @@ void load_library()
     resolve(handle, "VecNorm", VecNorm);
     resolve(handle, "VecRestoreArray", VecRestoreArray);
     resolve(handle, "VecView", VecView);
+    void* communicator = dlsym(handle, "ompi_mpi_comm_self");
+    if (communicator == nullptr)
+        throw Exceptions::Exception("PETSc could not be loaded: %s lacks ompi_mpi_comm_self.",
+                                    VOSMEK_PETSC_LIBRARY);
+    comm_self = static_cast<MPI_Comm>(communicator);
     library = handle;
 }
 

@@ -79,6 +79,9 @@ inline decltype(&::VecRestoreArray) VecRestoreArray = nullptr;
 inline decltype(&::VecView) VecView = nullptr;
 // The constructor of the Schur complement matrix type, which PETSc's public headers do not declare.
 inline PetscErrorCode (*MatCreate_SchurComplement)(Mat) = nullptr;
+// PETSC_COMM_SELF, the communicator of this process alone. It names an object of MPI's library,
+// which the engine is not linked with either (PETSc brings it).
+inline MPI_Comm comm_self = nullptr;
 
 /// Loads PETSc and resolves every function above; later calls do nothing. The caller
 /// serialises the calls (PetscPlatform holds its lock).
