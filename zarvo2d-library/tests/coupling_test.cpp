@@ -8,6 +8,7 @@
 #include "util/log.h"
 #include "util/xml_document.h"
 #include "vosmek2d/coupling.h"
+#include "vosmek2d/document_summary_cache.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/plugin_interface.h"
@@ -149,6 +150,45 @@ TEST(CouplingCatalogue, DefinitionsThatDoNotReadStopTheCatalogue)
             EXPECT_TRUE(debug.lines().join("\n").contains(c.debugLine))
                 << debug.lines().join("\n").toStdString();
         }
+    }
+}
+
+// The catalogue keeps what it read of each file for the next run of the program; a file changed
+// since, broken ones included, is read again and refused with its reason.
+TEST(CouplingCatalogue, ReadFilesAreKeptForTheNextRunUntilTheyChange)
+{
+    CouplingFolder data;
+    const QList<CouplingList::Item> items = CouplingList(data.path()).items();
+    ASSERT_FALSE(items.isEmpty());
+
+    // A new run finds both files in the cache file and takes their items from there.
+    DocumentSummaryCache::reload();
+    for (const QString id : {"alpha-beta", "beta-alpha"}) {
+        const QByteArray content =
+            DocumentSummaryCache::content(data.couplingsFolder() + "/" + id + ".xml");
+        EXPECT_FALSE(DocumentSummaryCache::summary("coupling catalogue", content).isNull())
+            << id.toStdString();
+    }
+    const QList<CouplingList::Item> kept = CouplingList(data.path()).items();
+    ASSERT_EQ(kept.count(), items.count());
+    for (int i = 0; i < items.count(); i++) {
+        EXPECT_EQ(kept[i].sourceField, items[i].sourceField);
+        EXPECT_EQ(kept[i].targetField, items[i].targetField);
+        EXPECT_EQ(kept[i].sourceAnalysisType, items[i].sourceAnalysisType);
+        EXPECT_EQ(kept[i].targetAnalysisType, items[i].targetAnalysisType);
+        EXPECT_EQ(kept[i].couplingType, items[i].couplingType);
+    }
+
+    data.writeCoupling("alpha-beta.xml",
+                       definition("alpha-beta").replace(" name=\"Alpha into beta\"", ""));
+    for (int run = 0; run < 2; run++) {
+        DocumentSummaryCache::reload();
+        DebugCapture debug;
+        EXPECT_EQ(failureText([&] {
+                      CouplingList list(data.path());
+                  }).rfind("instance document parsing failed", 0),
+                  0u)
+            << run;
     }
 }
 

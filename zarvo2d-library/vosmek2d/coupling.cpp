@@ -5,11 +5,13 @@
 #include "util/global.h"
 #include "util/log.h"
 #include "util/util.h"
+#include "vosmek2d/document_summary_cache.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/plugin_interface.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <memory>
 #include <mutex>
@@ -149,25 +151,79 @@ CouplingList::CouplingList(const QString& dataDir)
     const QStringList entries =
         QDir(folder).entryList({"*.xml"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& entry : entries) {
-        const std::unique_ptr<XMLModule::module> mod =
-            readModuleDocument(compatibleFilename(folder + "/" + entry), /* validate = */ true,
-                               ModuleDocumentKind::Coupling);
-        const XMLModule::coupling& coupling = mod->coupling().get();
-        const QString source = text(coupling.general_coupling().modules().source().id());
-        const QString target = text(coupling.general_coupling().modules().target().id());
-        for (const XMLModule::weakform_volume& form :
-             coupling.volume().weakforms_volume().weakform_volume()) {
-            Item item;
-            item.sourceField = source;
-            item.targetField = target;
-            item.sourceAnalysisType = analysisTypeFromStringKey(
-                form.sourceanalysis().present() ? text(form.sourceanalysis().get()) : QString());
-            item.targetAnalysisType = analysisTypeFromStringKey(text(form.analysistype()));
-            item.couplingType = couplingTypeFromStringKey(
-                form.couplingtype().present() ? text(form.couplingtype().get()) : QString());
-            m_list.append(item);
+        const QString fileName = compatibleFilename(folder + "/" + entry);
+        // The items of a file read (and validated) before, unchanged, are kept from then.
+        const QByteArray content = DocumentSummaryCache::content(fileName);
+        const QString purpose = "coupling catalogue";
+        QList<Item> items;
+        if (!readItems(DocumentSummaryCache::summary(purpose, content), items)) {
+            items = readItems(fileName);
+            DocumentSummaryCache::keep(purpose, content, writeItems(items));
         }
+        m_list.append(items);
     }
+}
+
+QList<CouplingList::Item> CouplingList::readItems(const QString& fileName)
+{
+    const std::unique_ptr<XMLModule::module> mod =
+        readModuleDocument(fileName, /* validate = */ true, ModuleDocumentKind::Coupling);
+    const XMLModule::coupling& coupling = mod->coupling().get();
+    const QString source = text(coupling.general_coupling().modules().source().id());
+    const QString target = text(coupling.general_coupling().modules().target().id());
+    QList<Item> items;
+    for (const XMLModule::weakform_volume& form :
+         coupling.volume().weakforms_volume().weakform_volume()) {
+        Item item;
+        item.sourceField = source;
+        item.targetField = target;
+        item.sourceAnalysisType = analysisTypeFromStringKey(
+            form.sourceanalysis().present() ? text(form.sourceanalysis().get()) : QString());
+        item.targetAnalysisType = analysisTypeFromStringKey(text(form.analysistype()));
+        item.couplingType = couplingTypeFromStringKey(
+            form.couplingtype().present() ? text(form.couplingtype().get()) : QString());
+        items.append(item);
+    }
+    return items;
+}
+
+QByteArray CouplingList::writeItems(const QList<Item>& items)
+{
+    QByteArray summary;
+    QDataStream out(&summary, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << qint32(items.count());
+    for (const Item& item : items)
+        out << item.sourceField << item.targetField << qint32(item.sourceAnalysisType)
+            << qint32(item.targetAnalysisType) << qint32(item.couplingType);
+    return summary;
+}
+
+bool CouplingList::readItems(const QByteArray& summary, QList<Item>& items)
+{
+    if (summary.isEmpty())
+        return false;
+    QDataStream in(summary);
+    in.setVersion(QDataStream::Qt_5_15);
+    qint32 count = 0;
+    in >> count;
+    // A coupling file has a few forms per pair of analyses.
+    constexpr qint32 maximumItems = 1000;
+    if (count < 0 || count > maximumItems)
+        return false;
+    for (qint32 i = 0; i < count; i++) {
+        Item item;
+        qint32 sourceAnalysis = 0;
+        qint32 targetAnalysis = 0;
+        qint32 couplingType = 0;
+        in >> item.sourceField >> item.targetField >> sourceAnalysis >> targetAnalysis >>
+            couplingType;
+        item.sourceAnalysisType = AnalysisType(sourceAnalysis);
+        item.targetAnalysisType = AnalysisType(targetAnalysis);
+        item.couplingType = CouplingType(couplingType);
+        items.append(item);
+    }
+    return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 QList<QString> CouplingList::availableCouplings() const

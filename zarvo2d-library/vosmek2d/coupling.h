@@ -131,6 +131,13 @@ public:
     bool isCouplingAvailable(const FieldInfo* sourceField, const FieldInfo* targetField) const;
 
 private:
+    /// The items of one coupling file, read with validation.
+    static QList<Item> readItems(const QString& fileName);
+    /// The items as the summary that the document cache keeps, and back (false for a summary
+    /// that is none).
+    static QByteArray writeItems(const QList<Item>& items);
+    static bool readItems(const QByteArray& summary, QList<Item>& items);
+
     QList<Item> m_list;
 };
 

@@ -9,6 +9,7 @@
 #include "util/global.h"
 #include "util/util.h"
 #include "value.h"
+#include "vosmek2d/document_summary_cache.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
 #include "vosmek2d/marker.h"
@@ -246,10 +247,18 @@ QMap<QString, QString> availableModules(const QString& dataDir)
     const QString folder = QString("%1resources%1modules").arg(QDir::separator());
     const QStringList files = QDir(dir + folder).entryList(QStringList() << "*.xml");
     for (const QString& file : files) {
-        const std::unique_ptr<XMLModule::module> mod = readModuleDocument(
-            compatibleFilename(dir + folder + "/" + file), false, ModuleDocumentKind::Field);
-        modules[file.left(file.length() - 4)] =
-            QString::fromStdString(mod->field()->general_field().name());
+        const QString fileName = compatibleFilename(dir + folder + "/" + file);
+        // The name of a file read before, unchanged, is kept from then.
+        const QByteArray content = DocumentSummaryCache::content(fileName);
+        const QString purpose = "module name";
+        QString name = QString::fromUtf8(DocumentSummaryCache::summary(purpose, content));
+        if (name.isEmpty()) {
+            const std::unique_ptr<XMLModule::module> mod =
+                readModuleDocument(fileName, false, ModuleDocumentKind::Field);
+            name = QString::fromStdString(mod->field()->general_field().name());
+            DocumentSummaryCache::keep(purpose, content, name.toUtf8());
+        }
+        modules[file.left(file.length() - 4)] = name;
     }
     return modules;
 }

@@ -150,13 +150,17 @@ bool Problem::hasCoupling(const QString& sourceFieldId, const QString& targetFie
 
 void Problem::synchronizeCouplings()
 {
+    // The catalogue (every coupling file, read with validation) is read only when two fields
+    // could couple: a problem of one field, or none, has no couplings to find or keep.
     std::unique_ptr<CouplingList> ownList;
     const CouplingList* catalogue = nullptr;
-    if (m_dataDir.isEmpty()) {
-        catalogue = couplingList();
-    } else {
-        ownList = std::make_unique<CouplingList>(m_dataDir);
-        catalogue = ownList.get();
+    if (m_fieldInfos.count() >= 2) {
+        if (m_dataDir.isEmpty()) {
+            catalogue = couplingList();
+        } else {
+            ownList = std::make_unique<CouplingList>(m_dataDir);
+            catalogue = ownList.get();
+        }
     }
 
     bool changed = false;
@@ -178,7 +182,7 @@ void Problem::synchronizeCouplings()
         // Compared by pointer: a field that has left may be deleted already.
         const bool fieldsPresent =
             m_fieldInfos.values().contains(source) && m_fieldInfos.values().contains(target);
-        if (fieldsPresent && catalogue->isCouplingAvailable(source, target))
+        if (fieldsPresent && catalogue && catalogue->isCouplingAvailable(source, target))
             continue;
         m_couplingInfos.remove(it.key());
         delete it.value();

@@ -1,0 +1,154 @@
+#include "vosmek2d/document_summary_cache.h"
+
+#include "util/xml_document.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <mutex>
+
+namespace
+{
+
+// The cache file's first text: a file of another layout is no cache.
+const char* const formatTag = "Zarvo2D document summaries 1";
+// Bounds of what is read back and kept: the catalogues hold some twenty files, so a larger
+// cache is stale (files of older versions) or not ours.
+constexpr qint64 maximumFileSize = 1 << 20;
+constexpr int maximumSummaries = 256;
+// The largest definition document whose summary is kept; the shipped ones have at most 100 kB.
+constexpr qint64 maximumDocumentSize = 4 << 20;
+
+struct Store {
+    std::mutex mutex;
+    bool loaded = false;
+    QHash<QByteArray, QByteArray> summaries;
+};
+
+Store& store()
+{
+    // Never destroyed: a catalogue may be read while static objects go.
+    static auto* instance = new Store;
+    return *instance;
+}
+
+// The module schema's content, which decides how every definition document reads.
+const QByteArray& schemaDigest()
+{
+    static const QByteArray digest = [] {
+        QFile schema(XmlDocument::schemaLocation("module_xml.xsd"));
+        if (!schema.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha256);
+    }();
+    return digest;
+}
+
+QByteArray key(const QString& purpose, const QByteArray& content)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(purpose.toUtf8());
+    hash.addData(QByteArray(1, '\0'));
+    hash.addData(schemaDigest());
+    hash.addData(content);
+    return hash.result();
+}
+
+// Reads the cache file into the store; the caller holds the store's lock.
+void load(Store& cache)
+{
+    cache.loaded = true;
+    QFile file(DocumentSummaryCache::fileName());
+    if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
+        return;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_5_15);
+    QByteArray tag;
+    qint32 count = 0;
+    in >> tag >> count;
+    if (tag != formatTag || count < 0 || count > maximumSummaries)
+        return;
+    QHash<QByteArray, QByteArray> summaries;
+    for (qint32 i = 0; i < count; i++) {
+        QByteArray name;
+        QByteArray summary;
+        in >> name >> summary;
+        summaries.insert(name, summary);
+    }
+    if (in.status() == QDataStream::Ok)
+        cache.summaries = summaries;
+}
+
+// Writes the store to the cache file; the caller holds the store's lock.
+void save(const Store& cache)
+{
+    const QString fileName = DocumentSummaryCache::fileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QByteArray(formatTag) << qint32(cache.summaries.count());
+    for (auto it = cache.summaries.cbegin(); it != cache.summaries.cend(); ++it)
+        out << it.key() << it.value();
+    file.commit();
+}
+
+} // namespace
+
+QByteArray DocumentSummaryCache::content(const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.size() > maximumDocumentSize || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray text = file.read(maximumDocumentSize + 1);
+    return text.size() > maximumDocumentSize ? QByteArray() : text;
+}
+
+QByteArray DocumentSummaryCache::summary(const QString& purpose, const QByteArray& content)
+{
+    if (content.isNull())
+        return QByteArray();
+    Store& cache = store();
+    const QByteArray name = key(purpose, content);
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (!cache.loaded)
+        load(cache);
+    return cache.summaries.value(name);
+}
+
+void DocumentSummaryCache::keep(const QString& purpose, const QByteArray& content,
+                                const QByteArray& summary)
+{
+    if (content.isNull())
+        return;
+    Store& cache = store();
+    const QByteArray name = key(purpose, content);
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (!cache.loaded)
+        load(cache);
+    if (cache.summaries.value(name) == summary)
+        return;
+    if (cache.summaries.count() >= maximumSummaries)
+        cache.summaries.clear();
+    cache.summaries.insert(name, summary);
+    save(cache);
+}
+
+void DocumentSummaryCache::reload()
+{
+    Store& cache = store();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.loaded = false;
+    cache.summaries.clear();
+}
+
+QString DocumentSummaryCache::fileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/document_summaries";
+}
