@@ -400,11 +400,12 @@ TEST(MumpsSolver, ARightHandSideOfAnotherSizeFails)
 TEST(MumpsSolver, FactorizesAndSolvesOnOneBlasThreadAndRestoresTheCount)
 {
     using SetThreads = void (*)(int);
+    // Asking for the count opens the BLAS, which the engine loads on its first use.
+    const int before = SingleThreadedBlas::blas_thread_count();
     const auto set_threads =
         reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (set_threads == nullptr || SingleThreadedBlas::blas_thread_count() == 0)
+    if (before == 0 || set_threads == nullptr)
         GTEST_SKIP() << "the BLAS of this process is not OpenBLAS";
-    const int before = SingleThreadedBlas::blas_thread_count();
     set_threads(3);
     clear_records();
     Tridiagonal system;
