@@ -34,13 +34,15 @@ protected:
     {
         LogDialog* dialog = nullptr;
         QPushButton* close = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (dialog = qobject_cast<LogDialog*>(QApplication::activeModalWidget())) &&
-                (close = closeButton(dialog)) && close->isEnabled(),
-            60000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (dialog = qobject_cast<LogDialog*>(QApplication::activeModalWidget())) &&
+                       (close = closeButton(dialog)) && close->isEnabled();
+            },
+            60000));
         QTest::qWait(200); // the rest of the run's messages
         QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     }
     static QPushButton* closeButton(QWidget* dialog)
     {

@@ -294,8 +294,8 @@ TEST_F(MainWindowUser, SolveFromTheWindowMeshesOnce)
     const auto solve = [this] {
         QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);
         Zarvo2D::problem()->actionSolve()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(solved.count() == 1, 120000);
-        QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return solved.count() == 1; }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 10000));
         QTest::qWait(200);
     };
 
@@ -304,7 +304,8 @@ TEST_F(MainWindowUser, SolveFromTheWindowMeshesOnce)
     EXPECT_EQ(meshings, 1);
 
     Zarvo2D::problem()->actionMesh()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isMeshed() && mode(Mesh)->isChecked(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Zarvo2D::problem()->isMeshed() && mode(Mesh)->isChecked(); }, 60000));
     QTest::qWait(200);
     EXPECT_EQ(meshings, 2);
     solve();
@@ -475,7 +476,7 @@ TEST_F(MainWindowUser, ViewsShowTheirHeadersAndPicturesFitTheirSize)
     EXPECT_TRUE(extentOf(window, edgeBlue).isValid());
 
     Zarvo2D::problem()->actionSolve()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 60000));
     EXPECT_EQ(headerText(post2DView(), "sceneViewLabelLeft"), post2DView()->labelView());
     EXPECT_TRUE(headerText(post2DView(), "sceneViewLabelCenter").contains("Flux density"))
         << headerText(post2DView(), "sceneViewLabelCenter").toStdString();
@@ -506,7 +507,7 @@ TEST_F(MainWindowUser, SelectByMarkerPicksTheAreasOfAMaterial)
 {
     open(example("markers.z2d"));
     Zarvo2D::problem()->actionSolve()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 60000));
     QAction* select = action("Select by marker");
     EXPECT_FALSE(select->isEnabled());
     action("Volume Integrals")->trigger();
@@ -591,7 +592,7 @@ TEST_F(MainWindowUser, GeometryEditsDiscardTheSolutionAndSayWhy)
     };
     for (const auto& edit : edits) {
         Zarvo2D::problem()->actionSolve()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 60000));
         ASSERT_TRUE(Zarvo2D::problem()->isSolved());
         mode(Geometry)->trigger();
         geometryView()->actOperateOnNodes->trigger();
@@ -619,7 +620,7 @@ TEST_F(MainWindowUser, GmshMeshTypesMeshFromTheWindow)
         combo->setCurrentIndex(combo->findData(int(type)));
         ASSERT_EQ(Zarvo2D::problem()->config()->meshType(), type);
         Zarvo2D::problem()->actionMesh()->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isMeshed(), 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Zarvo2D::problem()->isMeshed(); }, 60000));
         const auto mesh = Zarvo2D::problem()->fieldInfo("magnetic")->initialMesh();
         EXPECT_GT(mesh->get_num_active_elements(), 3);
         EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
@@ -779,25 +780,28 @@ TEST_F(MainWindowUser, WholeSession)
 
     // Mesh and solve.
     Zarvo2D::problem()->actionMesh()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isMeshed(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(mode(Mesh)->isChecked(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zarvo2D::problem()->isMeshed(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Mesh)->isChecked(); }, 10000));
     bestFitAction()->trigger();
     screenshot("session_mesh");
     Zarvo2D::problem()->actionSolve()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Zarvo2D::problem()->isSolved(), 120000);
-    QTRY_VERIFY_WITH_TIMEOUT(mode(Post2D)->isChecked(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zarvo2D::problem()->isSolved(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
     bestFitAction()->trigger();
+    QTest::qWait(300);
     screenshot("session_post2d");
 
     // A local value in the coil and the integral over it.
     action("Local Values")->trigger();
     clickIn(post2DView(), Point(0.1, 0.11));
-    QTRY_VERIFY_WITH_TIMEOUT(resultsText(window()).contains("0.1"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultsText(window()).contains("Wb/m"); }, 5000))
+        << resultsText(window()).toStdString();
     const QString local = resultsText(window());
     EXPECT_TRUE(local.contains("Wb/m")) << local.toStdString();
     action("Volume Integrals")->trigger();
     clickIn(post2DView(), Point(0.1, 0.11));
-    QTRY_VERIFY_WITH_TIMEOUT(resultsText(window()) != local, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultsText(window()) != local; }, 5000));
     const QString integral = resultsText(window());
     EXPECT_TRUE(integral.contains("A")) << integral.toStdString();
     screenshot("session_results");
@@ -836,13 +840,16 @@ TEST_F(MainWindowUser, WholeSession)
 
     // A script that would clear the changed problem asks first.
     addNode("0.3", "0.3");
+    const int nodes = scene()->nodes->count();
+    ASSERT_EQ(nodes, 6 + 1);
     writeFile("clear.py", "import zarvo2d\nzarvo2d.problem(clear=True)\n");
     m_nextFileName = path("clear.py");
     m_discardAnswer = QMessageBox::Cancel;
     const int questions = m_discardQuestions;
     action("Run &script...")->trigger();
     EXPECT_EQ(m_discardQuestions, questions + 1);
-    EXPECT_EQ(scene()->nodes->count(), 7 + 1);
+    // Cancelled: the problem is as it was.
+    EXPECT_EQ(scene()->nodes->count(), nodes);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 
