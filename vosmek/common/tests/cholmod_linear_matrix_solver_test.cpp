@@ -4,6 +4,7 @@
 #include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "common/solvers/supervariable_ordering.h"
 #include "grid_laplacian.h"
+#include "solver_test_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,29 +102,6 @@ std::string failure_of(CholmodLinearMatrixSolver<double>& solver)
     return "(no exception)";
 }
 
-/// Replaces the matrix by P A P^T for the permutation i -> 7 i mod n (n not a multiple of 7):
-/// the same size and entry count, the entries elsewhere.
-void permute_symmetrically(CSCMatrix<double>& matrix)
-{
-    const int n = static_cast<int>(matrix.get_size());
-    struct Entry {
-        int row, column;
-        double value;
-    };
-    std::vector<Entry> entries;
-    for (int column = 0; column < n; column++)
-        for (int k = matrix.get_Ap()[column]; k < matrix.get_Ap()[column + 1]; k++)
-            entries.push_back({(7 * matrix.get_Ai()[k]) % n, (7 * column) % n, matrix.get_Ax()[k]});
-    matrix.free();
-    matrix.begin_pattern(n);
-    for (const Entry& e : entries)
-        matrix.pattern_add(e.row, e.column);
-    matrix.alloc();
-    for (const Entry& e : entries)
-        matrix.add(e.row, e.column, e.value);
-    matrix.finish();
-}
-
 } // namespace
 
 // Each scheme keeps what it names over three solves of new values in the same pattern; the
@@ -179,7 +157,7 @@ TEST(CholmodSolver, AnotherPatternOfTheSameCountIsAnalysedAgain)
         LaplacianSystem system;
         system.solver.solve();
         const unsigned int count = system.matrix.get_nnz();
-        permute_symmetrically(system.matrix);
+        SolverTestHelpers::permute_symmetrically(system.matrix);
         ASSERT_EQ(system.matrix.get_nnz(), count);
         const std::vector<double> x = system.manufacture(0.3);
         system.solver.set_reuse_scheme(scheme);

@@ -3,6 +3,7 @@
 #include "common/exceptions.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/mumps_solver.h"
+#include "solver_test_helpers.h"
 
 #include <cmath>
 #include <dlfcn.h>
@@ -399,13 +400,10 @@ TEST(MumpsSolver, ARightHandSideOfAnotherSizeFails)
 
 TEST(MumpsSolver, FactorizesAndSolvesOnOneBlasThreadAndRestoresTheCount)
 {
-    using SetThreads = void (*)(int);
-    // Asking for the count opens the BLAS, which the engine loads on its first use.
-    const int before = SingleThreadedBlas::blas_thread_count();
-    const auto set_threads =
-        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (before == 0 || set_threads == nullptr)
+    const auto set_threads = SolverTestHelpers::openblas_thread_setter();
+    if (set_threads == nullptr)
         GTEST_SKIP() << "the BLAS of this process is not OpenBLAS";
+    const int before = SingleThreadedBlas::blas_thread_count();
     set_threads(3);
     clear_records();
     Tridiagonal system;

@@ -4,6 +4,7 @@
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "grid_laplacian.h"
+#include "solver_test_helpers.h"
 
 #include <cmath>
 #include <dlfcn.h>
@@ -124,29 +125,6 @@ std::string failure_of(UMFPackLinearMatrixSolver<double>& solver)
     return "(no exception)";
 }
 
-/// Replaces the matrix by P A P^T for the permutation i -> 7 i mod n (n not a multiple of 7):
-/// the same size and entry count, the entries elsewhere.
-void permute_symmetrically(CSCMatrix<double>& matrix)
-{
-    const int n = static_cast<int>(matrix.get_size());
-    struct Entry {
-        int row, column;
-        double value;
-    };
-    std::vector<Entry> entries;
-    for (int column = 0; column < n; column++)
-        for (int k = matrix.get_Ap()[column]; k < matrix.get_Ap()[column + 1]; k++)
-            entries.push_back({(7 * matrix.get_Ai()[k]) % n, (7 * column) % n, matrix.get_Ax()[k]});
-    matrix.free();
-    matrix.begin_pattern(n);
-    for (const Entry& e : entries)
-        matrix.pattern_add(e.row, e.column);
-    matrix.alloc();
-    for (const Entry& e : entries)
-        matrix.add(e.row, e.column, e.value);
-    matrix.finish();
-}
-
 } // namespace
 
 TEST(UMFPackSolver, SolvesTheGridLaplacian)
@@ -165,13 +143,10 @@ TEST(UMFPackSolver, SolvesTheGridLaplacian)
 
 TEST(UMFPackSolver, FactorizesOnOneBlasThreadAndRestoresTheCount)
 {
-    using SetThreads = void (*)(int);
-    // Asking for the count opens the BLAS, which the engine loads on its first use.
-    const int before = SingleThreadedBlas::blas_thread_count();
-    const auto set_threads =
-        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-    if (before == 0 || set_threads == nullptr)
+    const auto set_threads = SolverTestHelpers::openblas_thread_setter();
+    if (set_threads == nullptr)
         GTEST_SKIP() << "the BLAS of this process is not OpenBLAS";
+    const int before = SingleThreadedBlas::blas_thread_count();
     set_threads(3);
     LaplacianSystem system;
     system.solver.solve();
@@ -234,7 +209,7 @@ TEST(UMFPackSolver, AnotherPatternOfTheSameCountIsAnalysedAgain)
         LaplacianSystem system;
         system.solver.solve();
         const unsigned int count = system.matrix.get_nnz();
-        permute_symmetrically(system.matrix);
+        SolverTestHelpers::permute_symmetrically(system.matrix);
         ASSERT_EQ(system.matrix.get_nnz(), count);
         const std::vector<double> x = system.manufacture(0.3);
         system.solver.set_reuse_scheme(scheme);
