@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -274,13 +275,16 @@ TEST_F(SceneMarkersTest, ObjectListsReferToTheirObjects)
     EXPECT_TRUE(copy.isHighlighted());
     EXPECT_EQ(copy.marker(poisson), wall);
 
-    // The markers in use reach a list once each, "none" markers included.
+    // The markers in use reach a list once each, "none" markers included (in the order of the
+    // fields' addresses, which the test leaves open).
     MarkerContainer<SceneBoundary> used;
     first->putMarkersToList(&used);
     repeated->putMarkersToList(&used);
-    EXPECT_EQ(used.items(),
-              (QList<SceneBoundary*>{SceneBoundaryContainer::noneMarker(poisson),
-                                     SceneBoundaryContainer::noneMarker(second), wall}));
+    const QList<SceneBoundary*> items = used.items();
+    EXPECT_EQ(items.size(), 3);
+    EXPECT_EQ(QSet<SceneBoundary*>(items.begin(), items.end()),
+              (QSet<SceneBoundary*>{SceneBoundaryContainer::noneMarker(poisson),
+                                    SceneBoundaryContainer::noneMarker(second), wall}));
 
     // Query results and destroyed lists delete nothing; clear() deletes every object.
     {
