@@ -103,6 +103,21 @@ template <bool Atomic, typename Scalar>
         add_value<Atomic>(line.values[position], v);
 }
 
+/// The line that a block's column was walked along last: a line that stores the same inner
+/// indices takes the entries of its column at the positions that walk found.
+struct WalkedLine {
+    /// The inner indices stored in that line, or null when no walk is on record.
+    const int* inner = nullptr;
+    int length = 0;
+
+    /// Whether the line stores what the line walked last stored.
+    bool fits(const int* line_inner, int line_length) const
+    {
+        return inner != nullptr && line_length == length &&
+               std::equal(line_inner, line_inner + line_length, inner);
+    }
+};
+
 /// Lines longer than this are searched by bisection instead of walked: the line of an unknown
 /// that every element of a region meets (a total current, say) holds an entry for each DOF of
 /// the region, and walks from its start would make the assembly quadratic in the DOFs.
@@ -117,7 +132,7 @@ constexpr int short_walk = 8;
 template <bool Atomic, typename Scalar>
 [[gnu::noinline]] void add_long_column(const Line<Scalar>& line, int length, const Scalar* column,
                                        int outer, const int* inner, const std::size_t* offset,
-                                       unsigned int count)
+                                       unsigned int count, int* found)
 {
     const int* position = line.inner;
     const int* const end = line.inner + length;
@@ -129,39 +144,68 @@ template <bool Atomic, typename Scalar>
             position = std::lower_bound(position, end, inner[k]);
         if (position == end || *position != inner[k])
             throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", inner[k], outer);
+        found[k] = static_cast<int>(position - line.inner);
         const Scalar v = column[offset[k]];
         if (v != Scalar(0))
-            add_value<Atomic>(line.values[position - line.inner], v);
+            add_value<Atomic>(line.values[found[k]], v);
     }
 }
 
-/// Adds column `column` of a block with Count free inner indices (count when Count is 0) to a
-/// line that holds all of them.
-template <unsigned int Count, bool Atomic, typename Scalar, std::size_t... K>
+/// Adds a block's column to a line of at most long_line entries that holds all of its free inner
+/// indices, walking it once from its start.
+template <bool Atomic, typename Scalar>
 [[gnu::always_inline]] inline void
-add_column(const Line<Scalar>& line, const Scalar* column, int outer, const int* inner,
-           const std::size_t* offset, unsigned int count, std::index_sequence<K...>)
+add_walked_column(const Line<Scalar>& line, const Scalar* column, int outer, const int* inner,
+                  const std::size_t* offset, unsigned int count, int* found)
 {
     std::size_t position = 0;
-    if constexpr (Count > 0) {
-        (add_entry<Atomic>(line, position, inner[K], outer, column[offset[K]]), ...);
-    } else {
-        for (unsigned int k = 0; k < count; k++)
-            add_entry<Atomic>(line, position, inner[k], outer, column[offset[k]]);
+    for (unsigned int k = 0; k < count; k++) {
+        add_entry<Atomic>(line, position, inner[k], outer, column[offset[k]]);
+        found[k] = static_cast<int>(position);
     }
+}
+
+/// Adds a block's column at the positions found in a line that stores the same inner indices.
+template <bool Atomic, typename Scalar>
+[[gnu::always_inline]] inline void add_found_column(const Line<Scalar>& line, const Scalar* column,
+                                                    const std::size_t* offset, unsigned int count,
+                                                    const int* found)
+{
+    for (unsigned int k = 0; k < count; k++) {
+        const Scalar v = column[offset[k]];
+        if (v != Scalar(0))
+            add_value<Atomic>(line.values[found[k]], v);
+    }
+}
+
+/// Adds column `column` of a block with Count free inner indices to a line that holds all of
+/// them, the walk unrolled.
+template <unsigned int Count, bool Atomic, typename Scalar, std::size_t... K>
+[[gnu::always_inline]] inline void add_column(const Line<Scalar>& line, const Scalar* column,
+                                              int outer, const int* inner,
+                                              const std::size_t* offset, std::index_sequence<K...>)
+{
+    std::size_t position = 0;
+    (add_entry<Atomic>(line, position, inner[K], outer, column[offset[K]]), ...);
 }
 
 /// Adds the block's entries under each free outer index with one walk over its stored inner
 /// indices; `inner` holds the free inner indices in ascending order, Count of them (count when
-/// Count is 0, then the walks are loops).
+/// Count is 0, then the walks are loops, and `found` has room for count positions).
+///
+/// The outer indices of one edge or vertex of an element store the same inner indices, and the
+/// blocks of high orders are mostly such groups: where a line stores what the line walked before
+/// it stored, its entries go to the positions found there, without a walk. The same values are
+/// added to the same entries in the same order either way.
 template <unsigned int Count, bool Atomic, typename Scalar>
-[[gnu::always_inline]] inline void add_columns(const Storage<Scalar> storage, const Scalar* block,
-                                               unsigned int outer_count, const int* outer_index,
-                                               std::size_t outer_step, const int* inner,
-                                               const std::size_t* offset, unsigned int count)
+[[gnu::always_inline]] inline void
+add_columns(const Storage<Scalar> storage, const Scalar* block, unsigned int outer_count,
+            const int* outer_index, std::size_t outer_step, const int* inner,
+            const std::size_t* offset, unsigned int count, int* found = nullptr)
 {
     if constexpr (Count > 0)
         count = Count;
+    WalkedLine walked;
     for (unsigned int b = 0; b < outer_count; b++) {
         const int outer = outer_index[b];
         if (outer < 0)
@@ -181,12 +225,28 @@ template <unsigned int Count, bool Atomic, typename Scalar>
         // The last stored inner index is at least the largest free one, so every walk stops
         // inside this outer index without looking at its end.
         const Line<Scalar> line{storage.Ai + begin, storage.values + begin};
-        if (end - begin > long_line) {
-            add_long_column<Atomic>(line, end - begin, column, outer, inner, offset, count);
-            continue;
+        if constexpr (Count == 0) {
+            if (walked.fits(line.inner, end - begin)) {
+                add_found_column<Atomic>(line, column, offset, count, found);
+                continue;
+            }
+            if (end - begin > long_line)
+                add_long_column<Atomic>(line, end - begin, column, outer, inner, offset, count,
+                                        found);
+            else
+                add_walked_column<Atomic>(line, column, outer, inner, offset, count, found);
+            walked.inner = line.inner;
+            walked.length = end - begin;
+        } else {
+            if (end - begin > long_line) {
+                int positions[Count];
+                add_long_column<Atomic>(line, end - begin, column, outer, inner, offset, count,
+                                        positions);
+                continue;
+            }
+            add_column<Count, Atomic>(line, column, outer, inner, offset,
+                                      std::make_index_sequence<Count>());
         }
-        add_column<Count, Atomic>(line, column, outer, inner, offset, count,
-                                  std::make_index_sequence<Count>());
     }
 }
 
@@ -245,8 +305,9 @@ template <bool Atomic, typename Scalar>
         inner[k] = index;
         offset[k] = a * inner_step;
     }
+    int found[max_sorted];
     add_columns<0, Atomic>(storage, block, outer_count, outer_index, outer_step, inner, offset,
-                           count);
+                           count, found);
 }
 
 /// Adds a block of at most max_sorted inner indices.

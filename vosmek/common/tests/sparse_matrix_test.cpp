@@ -282,6 +282,57 @@ TEST_P(EveryKind, DenseBlocksIntoTheLinesOfAnUnknownThatEveryElementMeets)
     }
 }
 
+// Blocks of a strip of high-order elements: element e holds vertices e and e + 1 (one unknown
+// each) and edges e and e + 1 (a group of unknowns each, met by the elements on both sides), so
+// that the unknowns of one edge store the same indices, and the first of the next edge as many
+// other ones. Blocks list their vertices last, one unknown twice and a Dirichlet one; groups of 3
+// give short lines, groups of 40 lines long enough to be searched by bisection.
+TEST_P(EveryKind, DenseBlocksOfElementsWhoseEdgeUnknownsShareTheirLines)
+{
+    for (int group : {3, 40}) {
+        const int elements = 6;
+        const int vertices = elements + 1;
+        const int n = vertices + (elements + 1) * group;
+        auto edge_dof = [&](int edge, int k) { return vertices + edge * group + k; };
+        std::mt19937 gen(5);
+        std::uniform_int_distribution<int> value(-5, 5);
+        struct Block {
+            std::vector<int> dofs;
+            std::vector<double> values;
+        };
+        std::vector<Block> blocks;
+        for (int e = 0; e < elements; e++) {
+            Block b;
+            for (int edge : {e, e + 1})
+                for (int k = 0; k < group; k++)
+                    b.dofs.push_back(edge_dof(edge, k));
+            b.dofs.push_back(-1);
+            b.dofs.push_back(e + 1);
+            b.dofs.push_back(e);
+            b.dofs.push_back(edge_dof(e, group / 2));
+            for (std::size_t k = 0; k < b.dofs.size() * b.dofs.size(); k++)
+                b.values.push_back(value(gen));
+            blocks.push_back(b);
+        }
+        Dense expected(n, std::vector<double>(n, 0.0));
+        auto m = GetParam().make();
+        m->begin_pattern(n);
+        for (const Block& b : blocks)
+            for (std::size_t i = 0; i < b.dofs.size(); i++)
+                for (std::size_t j = 0; j < b.dofs.size(); j++)
+                    if (b.dofs[i] >= 0 && b.dofs[j] >= 0) {
+                        m->pattern_add(b.dofs[i], b.dofs[j]);
+                        expected[b.dofs[i]][b.dofs[j]] += b.values[i * b.dofs.size() + j];
+                    }
+        m->alloc();
+        m->set_concurrent_additions(false);
+        for (const Block& b : blocks)
+            m->add_dense_block(b.dofs.size(), b.dofs.size(), b.values.data(), b.dofs.data(),
+                               b.dofs.data(), static_cast<int>(b.dofs.size()));
+        expect_equal(*m, expected);
+    }
+}
+
 // A block entry outside the pattern is refused with the entry's inner and outer index, whether
 // the stored indices of its outer index end before it or pass it by, in a block of any size and
 // in the 3 x 3 blocks of linear triangles.
