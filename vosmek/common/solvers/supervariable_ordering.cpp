@@ -42,19 +42,29 @@ SupervariableOrdering::SupervariableOrdering(int size, const int* col_starts, co
 
 void SupervariableOrdering::find_supervariables(const int* col_starts, const int* rows)
 {
-    // A hash of each pattern, independent of the row order, narrows the candidates to columns
-    // of equal hash and length; those are then compared entry by entry.
-    std::vector<std::uint64_t> hash(n, 0);
-    for (int j = 0; j < n; j++)
-        for (int k = col_starts[j]; k < col_starts[j + 1]; k++)
-            hash[j] += scramble(static_cast<std::uint64_t>(rows[k]));
     auto length = [&](int j) { return col_starts[j + 1] - col_starts[j]; };
     auto same_pattern = [&](int a, int b) {
         return std::equal(rows + col_starts[a], rows + col_starts[a + 1], rows + col_starts[b]);
     };
-    std::vector<int> by_hash(n);
-    std::iota(by_hash.begin(), by_hash.end(), 0);
-    std::sort(by_hash.begin(), by_hash.end(), [&](int a, int b) {
+    // The unknowns of an edge or of an element are numbered together: most columns have the
+    // pattern of the column before, which one comparison finds. Only the first column of each
+    // run of equal neighbours is looked up among the others.
+    std::vector<int> run_of(n);
+    std::vector<int> heads;
+    for (int j = 0; j < n; j++) {
+        const bool continues = j > 0 && length(j) == length(j - 1) && same_pattern(j, j - 1);
+        run_of[j] = continues ? run_of[j - 1] : j;
+        if (!continues)
+            heads.push_back(j);
+    }
+
+    // A hash of each pattern, independent of the row order, narrows the candidates to columns
+    // of equal hash and length; those are then compared entry by entry.
+    std::vector<std::uint64_t> hash(n, 0);
+    for (const int j : heads)
+        for (int k = col_starts[j]; k < col_starts[j + 1]; k++)
+            hash[j] += scramble(static_cast<std::uint64_t>(rows[k]));
+    std::sort(heads.begin(), heads.end(), [&](int a, int b) {
         if (hash[a] != hash[b])
             return hash[a] < hash[b];
         if (length(a) != length(b))
@@ -63,18 +73,21 @@ void SupervariableOrdering::find_supervariables(const int* col_starts, const int
     });
 
     // Within a run of candidates, each column joins the first earlier column of its pattern.
-    // Runs hold one pattern but for hash collisions, so the search is short.
+    // Runs hold one pattern but for hash collisions, so the search is short. The smallest
+    // column of a pattern heads a run, so it represents the pattern as it would among all
+    // columns.
     std::vector<int> representative(n);
     std::vector<int> run_patterns;
-    for (int begin = 0; begin < n;) {
-        const int first = by_hash[begin];
+    const int head_count = static_cast<int>(heads.size());
+    for (int begin = 0; begin < head_count;) {
+        const int first = heads[begin];
         int end = begin + 1;
-        while (end < n && hash[by_hash[end]] == hash[first] &&
-               length(by_hash[end]) == length(first))
+        while (end < head_count && hash[heads[end]] == hash[first] &&
+               length(heads[end]) == length(first))
             end++;
         run_patterns.clear();
         for (int k = begin; k < end; k++) {
-            const int j = by_hash[k];
+            const int j = heads[k];
             const auto known = std::find_if(run_patterns.begin(), run_patterns.end(),
                                             [&](int r) { return same_pattern(r, j); });
             representative[j] = known == run_patterns.end() ? j : *known;
@@ -83,6 +96,8 @@ void SupervariableOrdering::find_supervariables(const int* col_starts, const int
         }
         begin = end;
     }
+    for (int j = 0; j < n; j++)
+        representative[j] = representative[run_of[j]];
     number_supervariables(representative);
 }
 

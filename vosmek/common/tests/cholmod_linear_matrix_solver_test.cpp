@@ -251,6 +251,14 @@ std::vector<BlockCase> block_cases()
         {"dense", 7, [](int i, int j) { return i == j ? 2.0 : 1.0; }, [](int) { return 0; }, 1});
     cases.push_back(node_blocks("node blocks", 5, 4, false));
     cases.push_back(node_blocks("interleaved node blocks", 5, 4, true));
+    // Each node's first two unknowns numbered together in the first half, its other two in the
+    // second: the columns of a group lie in two runs far apart.
+    cases.push_back({"node blocks in two halves", 100,
+                     [](int i, int j) {
+                         auto node = [](int u) { return u % 50 / 2; };
+                         return grid_laplacian(5, node(i), node(j)) * (i == j ? 2.0 : 1.0);
+                     },
+                     [](int i) { return i % 50 / 2; }, 25});
     BlockCase upper = node_blocks("interleaved node blocks, upper triangle stored", 5, 4, true);
     upper.both_triangles = false;
     upper.groups = 0;
