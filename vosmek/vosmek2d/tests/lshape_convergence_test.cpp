@@ -9,6 +9,7 @@
 #include "../../../programs/lshape_convergence/lshape_adaptivity.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace Vosmek::Vosmek2D;
 
@@ -101,6 +102,29 @@ TEST(LShapeConvergence, HpAdaptivityConvergesExponentially)
     ASSERT_GE(history.size(), 5u);
     EXPECT_LT(history.back().exact, target);
     expect_monotone(history);
+
+    // The run itself, step by step: the DOFs, and the exact and estimated errors to round-off
+    // (threads add element contributions in another order).
+    const struct {
+        int dofs;
+        double exact, estimate;
+    } expected[] = {
+        {5, 0.11647932245695772, 0.085326999071701756},
+        {85, 0.046043917113736767, 0.03258893770839557},
+        {230, 0.02081235881141778, 0.014440877737896601},
+        {458, 0.010105385352532305, 0.0069149204050660551},
+        {787, 0.005165295825571058, 0.0035059777224657074},
+        {1235, 0.0027828905916871503, 0.0018933163003480094},
+        {1820, 0.0016304132391205051, 0.0011358062153420522},
+        {2560, 0.0011053366162735482, 0.00080750625897137618},
+        {3304, 0.00058923904292435046, 0.00041474441026281486},
+    };
+    ASSERT_EQ(history.size(), std::size(expected));
+    for (std::size_t k = 0; k < history.size(); k++) {
+        EXPECT_EQ(history[k].dofs, expected[k].dofs) << k;
+        EXPECT_NEAR(history[k].exact, expected[k].exact, 1e-10 * expected[k].exact) << k;
+        EXPECT_NEAR(history[k].estimate, expected[k].estimate, 1e-10 * expected[k].estimate) << k;
+    }
 
     // log(error) against DOFs^(1/3) is close to a line after the first step.
     const Series s = series(history, 1);
