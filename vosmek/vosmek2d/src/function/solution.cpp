@@ -220,7 +220,40 @@ public:
     };
     /// The coefficients of one shape function: block_size entries per component.
     using Coefficients = std::vector<double>;
-    using Local = std::unordered_map<Key, const Coefficients*, KeyHash>;
+
+    /// The entries one thread has used. An element asks for each of its shapes, and the
+    /// elements of a mesh for the same few hundred: a table indexed by the key's hash answers
+    /// most of these without a search, the map of all of them the rest.
+    class Local
+    {
+    public:
+        /// The entry of the key, or null when this thread has not used it yet.
+        const Coefficients* find(const Key& key)
+        {
+            Slot& slot = slots[KeyHash{}(key) % slot_count];
+            if (slot.value != nullptr && slot.key == key)
+                return slot.value;
+            const auto found = all.find(key);
+            if (found == all.end())
+                return nullptr;
+            slot = {key, found->second};
+            return found->second;
+        }
+        void add(const Key& key, const Coefficients* value)
+        {
+            all.emplace(key, value);
+            slots[KeyHash{}(key) % slot_count] = {key, value};
+        }
+
+    private:
+        struct Slot {
+            Key key{};
+            const Coefficients* value = nullptr;
+        };
+        static constexpr std::size_t slot_count = 1024;
+        std::array<Slot, slot_count> slots{};
+        std::unordered_map<Key, const Coefficients*, KeyHash> all;
+    };
 
     static MonoShapeCache& instance()
     {
@@ -233,9 +266,8 @@ public:
     /// @return null once the cache is full and has not got the key
     const Coefficients* get(const Key& key, PrecalcShapeset& pss, int num_components, Local& local)
     {
-        const auto near = local.find(key);
-        if (near != local.end())
-            return near->second;
+        if (const Coefficients* near = local.find(key))
+            return near;
         const Coefficients* found = nullptr;
         {
             std::shared_lock<std::shared_mutex> lock(mutex);
@@ -250,7 +282,7 @@ public:
             std::unique_lock<std::shared_mutex> lock(mutex);
             found = entries.emplace(key, std::move(made)).first->second.get();
         }
-        local.emplace(key, found);
+        local.add(key, found);
         return found;
     }
 
@@ -265,7 +297,7 @@ public:
         {
             std::shared_lock<std::shared_mutex> lock(mutex);
             for (const Key& key : keys)
-                if (local.find(key) == local.end() && entries.find(key) == entries.end() &&
+                if (local.find(key) == nullptr && entries.find(key) == entries.end() &&
                     entries.size() + missing.size() < capacity &&
                     std::find(missing.begin(), missing.end(), key) == missing.end())
                     missing.push_back(key);
@@ -580,7 +612,7 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
         if (weight == Scalar(0.0))
             continue;
         const MonoShapeCache::Key key{shapeset, mode, o, al.idx[k]};
-        if (!prepared && local.find(key) == local.end()) {
+        if (!prepared && local.find(key) == nullptr) {
             keys.clear();
             for (unsigned int rest = k; rest < al.cnt; ++rest)
                 if (weight_of(rest) != Scalar(0.0))
