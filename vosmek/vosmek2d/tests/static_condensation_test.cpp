@@ -207,6 +207,54 @@ TEST(StaticCondensation, KeptElementSystemsGiveTheSameSolution)
     }
 }
 
+// The store on its own: keys that share a hash find their own blocks, a key of the assembly
+// before the last is forgotten, slots left without a block are not kept, and another weak form
+// empties the store.
+TEST(StaticCondensation, StoreFindsEachKeyAmongThoseOfItsHash)
+{
+    using Store = CondensedElementStore<double>;
+    auto block = [](double value) {
+        auto made = std::make_shared<Store::Block>();
+        made->schur_rhs = {value};
+        return std::shared_ptr<const Store::Block>(made);
+    };
+    const Store::Key a{1, 2, 3}, b{1, 2, 4}, c{7}, d{1, 2, 3, 0};
+    const std::size_t shared_hash = Store::hash(a);
+    WeakForm<double> wf, other_wf;
+    Store store;
+    store.begin(4, &wf);
+    store.keep(0, Store::Key(a), shared_hash, block(1), false);
+    store.keep(1, Store::Key(b), shared_hash, block(2), false);
+    store.keep(3, Store::Key(c), Store::hash(c), block(3), false);
+    store.end();
+    EXPECT_EQ(store.get_count(), 4u);
+    EXPECT_EQ(store.get_reused(), 0u);
+    auto value = [&](const Store::Key& key, std::size_t key_hash) {
+        const auto found = store.find(key, key_hash);
+        return found == nullptr ? 0.0 : found->schur_rhs[0];
+    };
+    EXPECT_EQ(value(a, shared_hash), 1.0);
+    EXPECT_EQ(value(b, shared_hash), 2.0);
+    EXPECT_EQ(value(c, Store::hash(c)), 3.0);
+    EXPECT_EQ(value(d, shared_hash), 0.0);
+    EXPECT_EQ(value(c, shared_hash), 0.0);
+
+    // The next assembly takes b's block again and makes d's; a is not kept.
+    store.begin(2, &wf);
+    store.keep(0, Store::Key(b), shared_hash, store.find(b, shared_hash), true);
+    store.keep(1, Store::Key(d), shared_hash, block(4), false);
+    store.end();
+    EXPECT_EQ(store.get_reused(), 1u);
+    EXPECT_EQ(value(a, shared_hash), 0.0);
+    EXPECT_EQ(value(b, shared_hash), 2.0);
+    EXPECT_EQ(value(d, shared_hash), 4.0);
+    EXPECT_EQ(value(c, Store::hash(c)), 0.0);
+
+    store.begin(1, &other_wf);
+    EXPECT_EQ(value(b, shared_hash), 0.0);
+    store.abandon();
+}
+
 // Forms that read an external function may give another system on the same element: the store
 // is left alone.
 TEST(StaticCondensation, StoreIsNotUsedWithExternalFunctions)

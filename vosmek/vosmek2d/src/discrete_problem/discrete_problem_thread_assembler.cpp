@@ -287,7 +287,8 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
     kept_block = nullptr;
     keyed = store != nullptr && make_element_key(state);
     if (keyed) {
-        kept_block = store->find(element_key);
+        element_key_hash = CondensedElementStore<Scalar>::hash(element_key);
+        kept_block = store->find(element_key, element_key_hash);
         if (kept_block != nullptr)
             return;
     }
@@ -540,7 +541,8 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
         condensation->add(state_index, kept_block, element_size, element_dofs.data(),
                           element_interior.data(), this->current_mat, this->current_rhs,
                           condensation_scratch);
-        store->keep(state_index, std::move(element_key), std::move(kept_block), true);
+        store->keep(state_index, std::move(element_key), element_key_hash, std::move(kept_block),
+                    true);
         return;
     }
 
@@ -605,7 +607,8 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
                                    element_rhs.data(), element_dofs.data(), element_interior.data(),
                                    this->current_mat, this->current_rhs, condensation_scratch);
         if (keyed)
-            store->keep(state_index, std::move(element_key), std::move(block), false);
+            store->keep(state_index, std::move(element_key), element_key_hash, std::move(block),
+                        false);
     }
 }
 

@@ -225,6 +225,7 @@ private:
     /// there, whether it has one, and the block the store holds for it (null: none).
     CondensedElementStore<Scalar>* store = nullptr;
     typename CondensedElementStore<Scalar>::Key element_key;
+    std::size_t element_key_hash = 0;
     /// The longest key made so far.
     std::size_t element_key_words = 0;
     bool keyed = false;

@@ -216,33 +216,46 @@ void CondensedElementStore<Scalar>::begin(std::size_t count, const WeakForm<Scal
 
 template <typename Scalar>
 std::shared_ptr<const typename CondensedElementStore<Scalar>::Block>
-CondensedElementStore<Scalar>::find(const Key& key) const
+CondensedElementStore<Scalar>::find(const Key& key, std::size_t key_hash) const
 {
-    const auto found = blocks.find(key);
-    return found == blocks.end() ? nullptr : found->second;
+    auto found = std::lower_bound(blocks.begin(), blocks.end(), key_hash,
+                                  [](const Kept& kept, std::size_t h) { return kept.hash < h; });
+    for (; found != blocks.end() && found->hash == key_hash; ++found)
+        if (found->key == key)
+            return found->block;
+    return nullptr;
 }
 
 template <typename Scalar>
-void CondensedElementStore<Scalar>::keep(std::size_t slot, Key&& key,
+void CondensedElementStore<Scalar>::keep(std::size_t slot, Key&& key, std::size_t key_hash,
                                          std::shared_ptr<const Block> block, bool reused)
 {
     Kept& kept = fresh.at(slot);
     kept.key = std::move(key);
+    kept.hash = key_hash;
     kept.block = std::move(block);
     kept.reused = reused;
 }
 
 template <typename Scalar> void CondensedElementStore<Scalar>::end()
 {
-    blocks.clear();
     last_count = fresh.size();
     last_reused = 0;
+    // Slots without a block (elements that were not keyed) drop out; the rest are found by
+    // bisection over their hashes.
+    std::size_t count = 0;
     for (Kept& kept : fresh) {
         if (kept.block == nullptr)
             continue;
         last_reused += kept.reused ? 1 : 0;
-        blocks.emplace(std::move(kept.key), std::move(kept.block));
+        if (&fresh[count] != &kept)
+            fresh[count] = std::move(kept);
+        count++;
     }
+    fresh.resize(count);
+    std::sort(fresh.begin(), fresh.end(),
+              [](const Kept& a, const Kept& b) { return a.hash < b.hash; });
+    blocks = std::move(fresh);
     fresh.clear();
 }
 
@@ -251,8 +264,7 @@ template <typename Scalar> void CondensedElementStore<Scalar>::abandon()
     fresh.clear();
 }
 
-template <typename Scalar>
-std::size_t CondensedElementStore<Scalar>::KeyHash::operator()(const Key& key) const
+template <typename Scalar> std::size_t CondensedElementStore<Scalar>::hash(const Key& key)
 {
     // Each word is mixed (the finalizer of splitmix64) before it joins, so that keys that differ
     // in the high bits of a coordinate differ in every bit of the hash.

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Vosmek::Algebra
@@ -137,13 +136,18 @@ public:
     /// Starts an assembly of `count` element systems with the forms of `weak_form` (only
     /// compared, with its time and time step: another weak form or time empties the store).
     void begin(std::size_t count, const WeakForm<Scalar>* weak_form);
+    /// The hash of a key, which find and keep take along with it: a key is hashed once.
+    static std::size_t hash(const Key& key);
     /// The block of the last assembly with this key, or null. Safe from many threads between
     /// begin and end.
-    std::shared_ptr<const Block> find(const Key& key) const;
+    /// @param key_hash hash(key)
+    std::shared_ptr<const Block> find(const Key& key, std::size_t key_hash) const;
     /// Keeps the block of element system `slot` of this assembly (below the count given to
     /// begin); each thread keeps its own slots.
+    /// @param key_hash hash(key)
     /// @param reused whether the block was found, not made, in this assembly
-    void keep(std::size_t slot, Key&& key, std::shared_ptr<const Block> block, bool reused);
+    void keep(std::size_t slot, Key&& key, std::size_t key_hash, std::shared_ptr<const Block> block,
+              bool reused);
     /// Ends a completed assembly: the blocks it kept replace those of the one before.
     void end();
     /// Ends a failed assembly: what it kept is dropped.
@@ -155,11 +159,9 @@ public:
     std::size_t get_reused() const { return last_reused; }
 
 private:
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const;
-    };
     struct Kept {
         Key key;
+        std::size_t hash = 0;
         std::shared_ptr<const Block> block;
         bool reused = false;
     };
@@ -167,7 +169,8 @@ private:
     const WeakForm<Scalar>* weak_form = nullptr;
     double time = 0.0;
     double time_step = 0.0;
-    std::unordered_map<Key, std::shared_ptr<const Block>, KeyHash> blocks;
+    /// The blocks of the last completed assembly, in the order of their hashes.
+    std::vector<Kept> blocks;
     std::vector<Kept> fresh;
     std::size_t last_count = 0;
     std::size_t last_reused = 0;
