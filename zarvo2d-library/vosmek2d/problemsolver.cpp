@@ -446,11 +446,18 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
     prepareWeakForm(timeStep);
 
     try {
+        // Nothing between here and the solve changes the Dirichlet data.
+        m_solverContainer->setLiftsCurrent(spaces);
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
         if (m_historyProduct)
             m_historyProduct->remember(timeStep, spaces, vector);
         Solutions solutions = createSolutions(spaceMeshes(spaces));
-        Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
+        // The steps of a transient block build their solutions on the same spaces.
+        if (m_block->isTransient())
+            Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions,
+                                                                    m_solutionPlans);
+        else
+            Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
         moveFreeLevelsToZeroMean(solutions);
 
         SolverZarvo* solver = m_solverContainer->solver();

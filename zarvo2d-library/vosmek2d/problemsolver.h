@@ -1,5 +1,6 @@
 #pragma once
 
+#include "function/solution_plan.h"
 #include "mesh/mesh.h"
 #include "vosmek2d/solutiontypes.h"
 
@@ -171,6 +172,9 @@ private:
     /// The right-hand sides of a linear transient block's kept matrix (null where it does not
     /// apply); the container's linear solver borrows it.
     std::unique_ptr<HistoryProduct> m_historyProduct;
+    /// What building a transient block's solution on the actual spaces repeats from step to
+    /// step, one plan per space.
+    std::vector<Vosmek::Vosmek2D::SolutionPlan<Scalar>> m_solutionPlans;
 };
 
 extern template class ProblemSolver<double>;

@@ -157,6 +157,13 @@ Vosmek::Vosmek2D::DiscreteProblem<Scalar>* VosmekSolverContainer<Scalar>::discre
 }
 
 template <typename Scalar>
+void VosmekSolverContainer<Scalar>::setLiftsCurrent(
+    const std::vector<std::shared_ptr<Vosmek::Vosmek2D::Space<Scalar>>>& spaces)
+{
+    m_engineSolver->set_lifts_current(spaces);
+}
+
+template <typename Scalar>
 Vosmek::Vosmek2D::Mixins::SettableSpaces<Scalar>* VosmekSolverContainer<Scalar>::settableSpaces()
 {
     return m_engineSolver;

@@ -76,6 +76,11 @@ public:
     virtual SolverZarvo* solver();
     /// The discrete problem the solver assembles with.
     Vosmek::Vosmek2D::DiscreteProblem<Scalar>* discreteProblem() const;
+    /// Tells the next solve that the Dirichlet lifts of the spaces were just computed for it, so
+    /// that it does not compute them again while their numbering stays (see the engine solver's
+    /// set_lifts_current).
+    void
+    setLiftsCurrent(const std::vector<std::shared_ptr<Vosmek::Vosmek2D::Space<Scalar>>>& spaces);
 
     Block* block() const { return m_block; }
 

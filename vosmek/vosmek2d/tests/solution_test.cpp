@@ -440,6 +440,91 @@ TEST(SolutionCoefficients, VectorToSolutionsReadsAfterTheFirstSpace)
                  Vosmek::Exceptions::NullException);
 }
 
+// A plan kept from one build to the next gives the monomial coefficients of a build without it,
+// to the last bit, on triangles and on quadrilaterals of order 3 with hanging vertices inside and
+// beside the boundary: while a Dirichlet condition follows the time from 0 (the lift changes
+// under the plan made with a lift of zero), from a vector that holds another space's
+// coefficients first, and after an order changes (the space is numbered anew and the plan made
+// again).
+TEST(SolutionCoefficients, PlanGivesTheMonomialsOfABuildWithoutIt)
+{
+    struct Ramp : EssentialBoundaryCondition<double> {
+        Ramp() : EssentialBoundaryCondition<double>({"bnd"}) {}
+        BCValueKind get_value_kind() const override { return BC_FUNCTION; }
+        double value(double x, double y, double, double, double, double) const override
+        {
+            return time * std::sin(3 * x + y);
+        }
+    } ramp;
+    const std::vector<MeshSharedPtr> meshes = {
+        build_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, {{0, 1, 2, 3}, {1, 4, 5, 2}}),
+        build_mesh({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}},
+                   {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}})};
+    for (const MeshSharedPtr& mesh : meshes) {
+        mesh->refine_all_elements();
+        mesh->refine_all_elements();
+        // An element inside and one at the boundary: their sons hang on the neighbours' edges.
+        const Element* inside = nullptr;
+        const Element* outside = nullptr;
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
+            const Element* e = mesh->get_element(id);
+            if (!e->used || !e->active)
+                continue;
+            bool boundary = false;
+            for (unsigned i = 0; i < e->nvert; i++)
+                boundary = boundary || e->vn[i]->bnd;
+            const Element*& first = boundary ? outside : inside;
+            if (first == nullptr)
+                first = e;
+        }
+        ASSERT_NE(inside, nullptr);
+        ASSERT_NE(outside, nullptr);
+        mesh->refine_element_id(inside->id);
+        mesh->refine_element_id(outside->id);
+
+        EssentialBCs bcs(&ramp);
+        auto space = std::make_shared<H1Space<double>>(mesh, &bcs, 3);
+        SolutionPlan<double> plan;
+        const double times[] = {0.0, 2.0, 2.0};
+        for (int step = 0; step < 3; step++) {
+            SCOPED_TRACE(testing::Message()
+                         << mesh->get_num_active_elements() << " elements, step " << step);
+            if (step == 2)
+                space->set_element_order(inside->sons[0]->id, 2);
+            bcs.set_current_time(times[step]);
+            space->assign_dofs();
+            EXPECT_EQ(plan.is_current(*space), step == 1);
+
+            const int before = 3;
+            std::mt19937 rng(step + 1);
+            std::uniform_real_distribution<double> u(-1.0, 1.0);
+            std::vector<double> coefficients(before + space->get_num_dofs());
+            for (double& c : coefficients)
+                c = u(rng);
+            Solution<double> planned, plain;
+            planned.set_coeff_vector(space, coefficients.data(), true, before, plan);
+            plain.set_coeff_vector(space, coefficients.data(), true, before);
+            ASSERT_EQ(planned.get_num_coeffs(), plain.get_num_coeffs());
+            ASSERT_EQ(planned.get_num_elems(), plain.get_num_elems());
+            for (int id = 0; id < plain.get_num_elems(); id++) {
+                EXPECT_EQ(planned.get_elem_order(id), plain.get_elem_order(id));
+                EXPECT_EQ(planned.get_elem_coeffs_offset(0, id),
+                          plain.get_elem_coeffs_offset(0, id));
+            }
+            const std::vector<double> a(planned.get_mono_coeffs(),
+                                        planned.get_mono_coeffs() + planned.get_num_coeffs());
+            const std::vector<double> b(plain.get_mono_coeffs(),
+                                        plain.get_mono_coeffs() + plain.get_num_coeffs());
+            EXPECT_EQ(a, b);
+            EXPECT_TRUE(planned.lives_on(*space));
+            // Elements inside are summed by the plan, those at the boundary and the hanging
+            // vertices interpolated.
+            EXPECT_GT(plan.planned_elements(), 0);
+            EXPECT_LT(plan.planned_elements(), mesh->get_num_active_elements());
+        }
+    }
+}
+
 TEST(SolutionCoefficients, RefusesBadInput)
 {
     const MeshSharedPtr mesh = unit_square();

@@ -587,7 +587,6 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
 
     Scalar* blocks[2] = {nullptr, nullptr};
     for (int l = 0; l < this->num_components; ++l) {
-        elem_coeffs[l][id] = offset + l * n;
         blocks[l] = mono_coeffs.get() + offset + l * n;
         std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
     }
@@ -651,55 +650,153 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
         solve_with_lu(lu, blocks[l]);
 }
 
-template <typename Scalar>
-void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcShapeset* pss,
-                                        const Scalar* coeffs, bool add_dir_lift, int start_index)
+namespace
 {
-    if (class_verbose)
-        Vosmek::Mixins::Loggable::Static::info("Solution: set_coeff_vector called.");
-    check_coeff_inputs(space, pss, coeffs);
 
-    if (class_verbose)
-        Vosmek::Mixins::Loggable::Static::info(
-            "Solution: set_coeff_vector - solution being freed.");
+/// The checks of a space whose coefficients a solution is built from, before a shapeset cache is
+/// made for it.
+template <typename Scalar> void require_shapeset_and_mesh(const SpaceSharedPtr<Scalar>& space)
+{
+    if (space != nullptr && space->get_shapeset() == nullptr)
+        throw Exceptions::Exception(
+            "Space->shapeset == nullptr in Solution<Scalar>::set_coeff_vector().");
+    if (space == nullptr || space->get_mesh() == nullptr)
+        throw Exceptions::Exception("Mesh == nullptr in Solution<Scalar>::set_coeff_vector().");
+}
+
+} // namespace
+
+template <typename Scalar>
+void Solution<Scalar>::make_layout(const Space<Scalar>& space, SolutionPlan<Scalar>& plan) const
+{
+    plan.clear();
+    const Mesh& mesh = *space.get_mesh();
+    const int elems = mesh.get_max_element_id();
+    const int components = space.get_shapeset()->get_num_components();
+    plan.num_components = components;
+    plan.elem_orders.assign(elems, 0);
+    for (int l = 0; l < components; ++l)
+        plan.elem_coeffs[l].assign(elems, 0);
+    int offset = 0;
+    for (int id = 0; id < elems; ++id) {
+        Element* e = mesh.get_element_fast(id);
+        if (e == nullptr || !e->used || !e->active)
+            continue;
+        const int o = monomial_order(space, e);
+        const int n = block_size(o, e->get_mode());
+        plan.elem_orders[id] = o;
+        for (int l = 0; l < components; ++l)
+            plan.elem_coeffs[l][id] = offset + l * n;
+        plan.active.push_back(id);
+        plan.offsets.push_back(offset);
+        offset += components * n;
+    }
+    plan.num_coeffs = offset;
+    plan.interpolated.assign(plan.active.size(), true);
+    plan.first_term.assign(plan.active.size() + 1, 0);
+}
+
+template <typename Scalar>
+void Solution<Scalar>::make_plan(const Space<Scalar>& space, PrecalcShapeset& pss,
+                                 SolutionPlan<Scalar>& plan) const
+{
+    make_layout(space, plan);
+    plan.space = &space;
+    plan.numbering_id = space.get_numbering_id();
+    plan.space_seq = space.get_seq();
+    plan.mesh_seq = space.get_mesh()->get_seq();
+
+    const Mesh& mesh = *space.get_mesh();
+    const int shapeset = space.get_shapeset()->get_id();
+    const int first_dof = space.get_first_dof();
+    thread_local MonoShapeCache::Local local;
+    std::vector<MonoShapeCache::Key> keys;
+    AsmList al;
+    for (std::size_t k = 0; k < plan.active.size(); ++k) {
+        plan.first_term[k] = static_cast<int>(plan.term_dof.size());
+        Element* e = mesh.get_element_fast(plan.active[k]);
+        if (!space.assembly_list_is_fixed(e))
+            continue;
+        const int mode = e->get_mode();
+        const int o = plan.elem_orders[e->id];
+        space.get_element_assembly_list(e, &al);
+        pss.set_active_element(e);
+        pss.reset_transform();
+        keys.clear();
+        for (unsigned int i = 0; i < al.cnt; ++i)
+            keys.push_back({shapeset, mode, o, al.idx[i]});
+        MonoShapeCache::instance().prepare(keys, pss, plan.num_components, local);
+        bool planned = true;
+        for (unsigned int i = 0; i < al.cnt && planned; ++i) {
+            const MonoShapeCache::Coefficients* shape =
+                MonoShapeCache::instance().get(keys[i], pss, plan.num_components, local);
+            planned = shape != nullptr && al.dof[i] >= 0;
+            if (!planned)
+                break;
+            plan.term_dof.push_back(al.dof[i] - first_dof);
+            plan.term_coef.push_back(al.coef[i]);
+            plan.term_shape.push_back(shape->data());
+        }
+        if (!planned) {
+            // A cache without room for the element's shape functions: interpolated as without a
+            // plan.
+            plan.term_dof.resize(plan.first_term[k]);
+            plan.term_coef.resize(plan.first_term[k]);
+            plan.term_shape.resize(plan.first_term[k]);
+            continue;
+        }
+        plan.interpolated[k] = false;
+    }
+    plan.first_term[plan.active.size()] = static_cast<int>(plan.term_dof.size());
+}
+
+template <typename Scalar>
+void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcShapeset& pss,
+                             const Scalar* coeffs, bool add_dir_lift, int start_index,
+                             const SolutionPlan<Scalar>& plan)
+{
     free();
     space_type = space->get_type();
-    this->num_components = pss->get_shapeset()->get_num_components();
+    this->num_components = plan.num_components;
     type = COMPUTED;
     this->mesh = space->get_mesh();
 
-    // Orders and offsets of every active element.
-    num_elems = this->mesh->get_max_element_id();
+    num_elems = static_cast<int>(plan.elem_orders.size());
     elem_orders.reset(calloc_with_check<int>(num_elems, this));
-    for (int l = 0; l < this->num_components; ++l)
+    std::copy(plan.elem_orders.begin(), plan.elem_orders.end(), elem_orders.get());
+    for (int l = 0; l < this->num_components; ++l) {
         elem_coeffs[l].reset(calloc_with_check<int>(num_elems, this));
-    num_coeffs = 0;
-    for (int id = 0; id < num_elems; ++id) {
-        Element* e = this->mesh->get_element_fast(id);
-        if (e == nullptr || !e->used || !e->active)
-            continue;
-        const int o = monomial_order(*space, e);
-        elem_orders[id] = o;
-        num_coeffs += block_size(o, e->get_mode());
+        std::copy(plan.elem_coeffs[l].begin(), plan.elem_coeffs[l].end(), elem_coeffs[l].get());
     }
-    num_coeffs *= this->num_components;
+    num_coeffs = plan.num_coeffs;
     mono_coeffs.reset(malloc_with_check<Scalar>(num_coeffs, this));
 
-    // Interpolation at the Chebyshev points, then the monomial coefficients by the cached LU.
+    // The planned elements sum the blocks of their shape functions with the weights
+    // interpolate_element gives them, in the same order; the others are interpolated.
+    const auto sum_terms = [&](std::size_t k) {
+        const int id = plan.active[k];
+        const int n =
+            block_size(plan.elem_orders[id], this->mesh->get_element_fast(id)->get_mode());
+        Scalar* blocks[2] = {nullptr, nullptr};
+        for (int l = 0; l < this->num_components; ++l) {
+            blocks[l] = mono_coeffs.get() + plan.offsets[k] + l * n;
+            std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
+        }
+        for (int t = plan.first_term[k]; t < plan.first_term[k + 1]; ++t) {
+            const Scalar weight = coeffs[start_index + plan.term_dof[t]] * plan.term_coef[t];
+            if (weight == Scalar(0.0))
+                continue;
+            for (int l = 0; l < this->num_components; ++l) {
+                const double* shape_block = plan.term_shape[t] + static_cast<std::size_t>(l) * n;
+                for (int j = 0; j < n; ++j)
+                    blocks[l][j] += weight * shape_block[j];
+            }
+        }
+    };
+
     // Elements are independent: each thread interpolates its own with its own shape functions.
-    std::vector<int> active;
-    std::vector<int> offsets;
-    int offset = 0;
-    for (int id = 0; id < num_elems; ++id) {
-        Element* e = this->mesh->get_element_fast(id);
-        if (e == nullptr || !e->used || !e->active)
-            continue;
-        active.push_back(id);
-        offsets.push_back(offset);
-        offset += this->num_components * block_size(elem_orders[id], e->get_mode());
-    }
     const int first_dof = space->get_first_dof();
-    const int count = static_cast<int>(active.size());
+    const int count = static_cast<int>(plan.active.size());
     // Below this many elements starting the threads costs more than the work.
     constexpr int parallel_elements = 256;
     const int threads =
@@ -708,14 +805,17 @@ void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcSha
     std::mutex failure_mutex;
 #pragma omp parallel num_threads(threads) if (count >= parallel_elements)
     {
-        PrecalcShapeset local_pss(pss->get_shapeset());
+        PrecalcShapeset local_pss(pss.get_shapeset());
         local_pss.set_quad_2d(&get_cheb_quad());
         AsmList al;
 #pragma omp for schedule(dynamic, 32)
         for (int k = 0; k < count; ++k) {
             try {
-                interpolate_element(*space, local_pss, active[k], offsets[k], coeffs, first_dof,
-                                    add_dir_lift, start_index, al);
+                if (plan.interpolated[k])
+                    interpolate_element(*space, local_pss, plan.active[k], plan.offsets[k], coeffs,
+                                        first_dof, add_dir_lift, start_index, al);
+                else
+                    sum_terms(k);
             } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> lock(failure_mutex);
                 failure = e.what();
@@ -739,19 +839,44 @@ void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcSha
     origin = std::move(built_on);
 
     alloc_deriv_buffer();
+}
+
+template <typename Scalar>
+void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, PrecalcShapeset* pss,
+                                        const Scalar* coeffs, bool add_dir_lift, int start_index)
+{
+    if (class_verbose)
+        Vosmek::Mixins::Loggable::Static::info("Solution: set_coeff_vector called.");
+    check_coeff_inputs(space, pss, coeffs);
+
+    // Interpolation at the Chebyshev points, then the monomial coefficients by the cached LU.
+    SolutionPlan<Scalar> layout;
+    make_layout(*space, layout);
+    build(space, *pss, coeffs, add_dir_lift, start_index, layout);
     if (class_verbose)
         Vosmek::Mixins::Loggable::Static::info("Solution: set_coeff_vector - done.");
 }
 
 template <typename Scalar>
 void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, const Scalar* coeffs,
+                                        bool add_dir_lift, int start_index,
+                                        SolutionPlan<Scalar>& plan)
+{
+    require_shapeset_and_mesh(space);
+    PrecalcShapeset pss(space->get_shapeset());
+    check_coeff_inputs(space, &pss, coeffs);
+    if (!plan.is_current(*space)) {
+        pss.set_quad_2d(&get_cheb_quad());
+        make_plan(*space, pss, plan);
+    }
+    build(space, pss, coeffs, add_dir_lift, start_index, plan);
+}
+
+template <typename Scalar>
+void Solution<Scalar>::set_coeff_vector(SpaceSharedPtr<Scalar> space, const Scalar* coeffs,
                                         bool add_dir_lift, int start_index)
 {
-    if (space != nullptr && space->get_shapeset() == nullptr)
-        throw Exceptions::Exception(
-            "Space->shapeset == nullptr in Solution<Scalar>::set_coeff_vector().");
-    if (space == nullptr || space->get_mesh() == nullptr)
-        throw Exceptions::Exception("Mesh == nullptr in Solution<Scalar>::set_coeff_vector().");
+    require_shapeset_and_mesh(space);
     PrecalcShapeset pss(space->get_shapeset());
     set_coeff_vector(space, &pss, coeffs, add_dir_lift, start_index);
 }
@@ -829,6 +954,29 @@ void Solution<Scalar>::vector_to_solutions(
                                                    static_cast<int>(i));
         const bool lift = add_dir_lift.empty() ? true : bool(add_dir_lift[i]);
         vector_to_solution(vec, spaces[i], solutions[i], lift, starts[i]);
+    }
+}
+
+template <typename Scalar>
+void Solution<Scalar>::vector_to_solutions(
+    const Scalar* vec, const std::vector<SpaceSharedPtr<Scalar>>& spaces,
+    const std::vector<MeshFunctionSharedPtr<Scalar>>& solutions,
+    std::vector<SolutionPlan<Scalar>>& plans)
+{
+    if (vec == nullptr)
+        throw Exceptions::NullException(1);
+    if (spaces.size() != solutions.size())
+        throw Exceptions::LengthException(2, 3, static_cast<int>(spaces.size()),
+                                          static_cast<int>(solutions.size()));
+    plans.resize(spaces.size());
+    int start = 0;
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        auto* solution = dynamic_cast<Solution<Scalar>*>(solutions[i].get());
+        if (solution == nullptr)
+            throw Exceptions::Exception(
+                "Passed solution is in fact not a Solution instance in vector_to_solution().");
+        solution->set_coeff_vector(spaces[i], vec, /* add_dir_lift = */ true, start, plans[i]);
+        start += spaces[i]->get_num_dofs();
     }
 }
 

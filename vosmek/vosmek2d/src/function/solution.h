@@ -1,6 +1,7 @@
 #pragma once
 
 #include "function/mesh_function.h"
+#include "function/solution_plan.h"
 #include "mixins2d.h"
 #include "space/space_type.h"
 
@@ -88,6 +89,13 @@ public:
     /// @throws Exceptions::NullException 2 for a null vector.
     virtual void set_coeff_vector(SpaceSharedPtr<Scalar> space, const Algebra::Vector<Scalar>* vec,
                                   bool add_dir_lift, int start_index);
+    /// As the overload without a plan, to the last bit, with what repeats from one vector to the
+    /// next kept in `plan`: made here when it is not current for the space (first use, a space
+    /// numbered anew), then reused by every later build on the same numbering, which then
+    /// interpolates only the elements the lift or a constraint reaches.
+    /// @throws what the overload without a plan throws
+    void set_coeff_vector(SpaceSharedPtr<Scalar> space, const Scalar* coeffs, bool add_dir_lift,
+                          int start_index, SolutionPlan<Scalar>& plan);
 
     /// set_coeff_vector on `sln`, which must hold a Solution.
     /// @throws Exceptions::NullException 1 for a null vector; Exceptions::Exception "Passed
@@ -109,6 +117,14 @@ public:
                                     const std::vector<MeshFunctionSharedPtr<Scalar>>& solutions,
                                     const std::vector<bool>& add_dir_lift = {},
                                     const std::vector<int>& start_indices = {});
+    /// vector_to_solutions with the lift added and the running start indices, each solution
+    /// built with the plan of its space: `plans` keeps one per space from one call to the next
+    /// (it is resized to the spaces; see SolutionPlan).
+    /// @throws as vector_to_solutions and vector_to_solution
+    static void vector_to_solutions(const Scalar* vec,
+                                    const std::vector<SpaceSharedPtr<Scalar>>& spaces,
+                                    const std::vector<MeshFunctionSharedPtr<Scalar>>& solutions,
+                                    std::vector<SolutionPlan<Scalar>>& plans);
 
     /// Selects an element and prepares its derivative blocks.
     /// @throws Exceptions::Exception "Uninitialized solution." for an UNDEFINED solution.
@@ -236,6 +252,19 @@ private:
     void interpolate_element(const Space<Scalar>& space, PrecalcShapeset& pss, int id, int offset,
                              const Scalar* coeffs, int first_dof, bool add_dir_lift,
                              int start_index, AsmList& al);
+    /// The monomial orders and block offsets of the active elements of `space` into `plan`
+    /// (emptied first), every element marked for interpolation.
+    void make_layout(const Space<Scalar>& space, SolutionPlan<Scalar>& plan) const;
+    /// make_layout, then the terms of every element with a fixed assembly list whose shape
+    /// functions the cache holds, with `pss` (on the space's shapeset).
+    void make_plan(const Space<Scalar>& space, PrecalcShapeset& pss,
+                   SolutionPlan<Scalar>& plan) const;
+    /// Builds this solution from the coefficients by the plan (a layout at least): the planned
+    /// elements sum their terms, the others are interpolated with shape functions of the shapeset
+    /// of `pss`.
+    void build(const SpaceSharedPtr<Scalar>& space, const PrecalcShapeset& pss,
+               const Scalar* coeffs, bool add_dir_lift, int start_index,
+               const SolutionPlan<Scalar>& plan);
     /// Makes this the projection onto `space` of the constant whose values a constant exact
     /// solution's file holds.
     void load_exact(const std::vector<double>& values, SpaceSharedPtr<Scalar> space);

@@ -37,7 +37,7 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
     this->on_solve_start();
 
     this->info("\tLinearSolver: assembling...");
-    const int ndof = Space<Scalar>::assign_dofs(this->dp->get_spaces());
+    const int ndof = this->number_spaces();
 
     Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
     Algebra::Vector<Scalar>* rhs = this->get_residual();

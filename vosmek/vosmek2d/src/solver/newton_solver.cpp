@@ -68,7 +68,7 @@ template <typename Scalar> void NewtonSolver<Scalar>::assemble(bool, bool)
 
 template <typename Scalar> void NewtonSolver<Scalar>::prepare_solving(Scalar* coeff_vec)
 {
-    this->problem_size = Space<Scalar>::assign_dofs(this->dp->get_spaces());
+    this->problem_size = this->number_spaces();
     Vosmek::Solvers::NewtonMatrixSolver<Scalar>::prepare_solving(coeff_vec);
 }
 

@@ -88,7 +88,7 @@ template <typename Scalar> void PicardSolver<Scalar>::assemble(bool store_previo
 
 template <typename Scalar> void PicardSolver<Scalar>::prepare_solving(Scalar* coeff_vec)
 {
-    this->problem_size = Space<Scalar>::assign_dofs(this->dp->get_spaces());
+    this->problem_size = this->number_spaces();
     Vosmek::Solvers::PicardMatrixSolver<Scalar>::prepare_solving(coeff_vec);
 }
 

@@ -42,6 +42,29 @@ template <typename Scalar> void Solver<Scalar>::set_time(double time)
         dp->get_weak_formulation()->set_current_time(time);
 }
 
+template <typename Scalar>
+void Solver<Scalar>::set_lifts_current(const std::vector<SpaceSharedPtr<Scalar>>& spaces)
+{
+    lifts_current.clear();
+    for (const auto& space : spaces)
+        lifts_current.push_back(space.get());
+}
+
+template <typename Scalar> int Solver<Scalar>::number_spaces()
+{
+    std::vector<const Space<Scalar>*> announced;
+    announced.swap(lifts_current);
+    const std::vector<SpaceSharedPtr<Scalar>> spaces = dp->get_spaces();
+    bool current = !spaces.empty() && announced.size() == spaces.size();
+    int total = 0;
+    for (std::size_t i = 0; i < spaces.size() && current; i++) {
+        current = announced[i] == spaces[i].get() && spaces[i]->numbering_is_current(total);
+        if (current)
+            total += spaces[i]->get_num_dofs();
+    }
+    return current ? total : Space<Scalar>::assign_dofs(spaces);
+}
+
 template <typename Scalar> void Solver<Scalar>::set_time_step(double time_step)
 {
     Vosmek::Mixins::SettableComputationTime::set_time_step(time_step);

@@ -73,9 +73,24 @@ public:
 
     DiscreteProblem<Scalar>* get_dp() const { return dp; }
 
+    /// Tells the next solve that the caller has just computed the Dirichlet lifts of `spaces` for
+    /// it (Space::update_essential_bc_values): when they are the solver's spaces and their
+    /// numbering is current, that solve keeps numbering and lifts as they are instead of
+    /// computing the lifts again. Holds for the next solve only.
+    void set_lifts_current(const std::vector<SpaceSharedPtr<Scalar>>& spaces);
+
 protected:
+    /// Numbers the discrete problem's spaces for a solve (Space::assign_dofs), unless
+    /// set_lifts_current announced their lifts for it and their numbering is current.
+    /// @return the number of DOFs
+    int number_spaces();
+
     DiscreteProblem<Scalar>* dp;
     bool owns_dp;
+
+private:
+    /// The spaces set_lifts_current announced for the next solve.
+    std::vector<const Space<Scalar>*> lifts_current;
 };
 
 extern template class Solver<double>;

@@ -501,6 +501,7 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
     assign_bubble_dofs();
 
     release_bc_data();
+    find_lift_edges();
     calculate_lift();
 
     build_constraints();
@@ -514,6 +515,8 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
     assigned_shapeset = shapeset;
     assigned_bcs = essential_bcs;
     assigned_bcs_revision = essential_bcs != nullptr ? essential_bcs->revision() : 0;
+    static std::atomic<std::uint64_t> numberings{0};
+    numbering_id = ++numberings;
 
     this->check();
     return ndof;
@@ -549,6 +552,20 @@ template <typename Scalar> bool Space<Scalar>::numbering_is_current(int first_do
            *assigned_type == typeid(*this) && shapeset == assigned_shapeset &&
            essential_bcs == assigned_bcs &&
            (essential_bcs == nullptr || essential_bcs->revision() == assigned_bcs_revision);
+}
+
+template <typename Scalar> bool Space<Scalar>::assembly_list_is_fixed(const Element* e) const
+{
+    for (int i = 0; i < static_cast<int>(e->nvert); i++) {
+        const Node* vn = e->vn[i];
+        if (vn->is_constrained_vertex() || ndata[vn->id].dof < 0)
+            return false;
+        // Edges without functions of their own (order 1) add nothing to the list.
+        const SpaceNodeData& d = ndata[e->en[i]->id];
+        if (d.n < 0 || (d.n > 0 && d.dof < 0))
+            return false;
+    }
+    return true;
 }
 
 template <typename Scalar> bool Space<Scalar>::is_up_to_date() const
@@ -735,27 +752,39 @@ Scalar Space<Scalar>::boundary_value(EdgePosition* pos, EssentialBoundaryConditi
     return bc->value(x, y, n_x, n_y, t_x, t_y);
 }
 
-template <typename Scalar> void Space<Scalar>::calculate_lift()
+template <typename Scalar> void Space<Scalar>::find_lift_edges()
 {
-    // Lift pointers of the previous computation are dropped with their arrays, so repeated
-    // updates (every time step of a transient run) do not accumulate memory.
-    for (int id = 0; id < mesh->get_max_node_id() && id < static_cast<int>(ndata.size()); id++) {
-        ndata[id].vertex_bc_coef = nullptr;
-        ndata[id].edge_bc_proj = nullptr;
-    }
-    bc_data_projections.clear();
-
+    lift_edges.clear();
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
         Element* e = mesh->get_element_fast(id);
         if (!e->used || !e->active)
             continue;
-        for (int j = 0; j < static_cast<int>(e->nvert); j++) {
-            int next = e->next_vert(j);
-            if (!e->vn[j]->bnd || !e->vn[next]->bnd)
-                continue;
-            EdgePosition pos{0, j, e, e->vn[j]->id, e->vn[next]->id, 0.0, 0.0, 1.0};
-            update_edge_bc(e, &pos);
-        }
+        for (int j = 0; j < static_cast<int>(e->nvert); j++)
+            if (e->vn[j]->bnd && e->vn[e->next_vert(j)]->bnd)
+                lift_edges.emplace_back(id, j);
+    }
+}
+
+template <typename Scalar> void Space<Scalar>::calculate_lift()
+{
+    // Lift pointers of the previous computation are dropped with their arrays, so repeated
+    // updates (every time step of a transient run) do not accumulate memory. Only the nodes of
+    // the lift edges and the point condition's vertex hold them.
+    for (const auto& [id, j] : lift_edges) {
+        Element* e = mesh->get_element_fast(id);
+        ndata[e->en[j]->id].edge_bc_proj = nullptr;
+        ndata[e->vn[j]->id].vertex_bc_coef = nullptr;
+        ndata[e->vn[e->next_vert(j)]->id].vertex_bc_coef = nullptr;
+    }
+    if (point_vertex >= 0)
+        ndata[point_vertex].vertex_bc_coef = nullptr;
+    bc_data_projections.clear();
+
+    for (const auto& [id, j] : lift_edges) {
+        Element* e = mesh->get_element_fast(id);
+        const int next = e->next_vert(j);
+        EdgePosition pos{0, j, e, e->vn[j]->id, e->vn[next]->id, 0.0, 0.0, 1.0};
+        update_edge_bc(e, &pos);
     }
     if (point_vertex >= 0) {
         point_value = essential_bcs->get_point_condition()->value;
@@ -791,7 +820,11 @@ template <typename Scalar> void Space<Scalar>::update_essential_bc_values()
 {
     this->check();
     calculate_lift();
-    // Hanging vertices copy lift values into their base lists; rebuild those too.
+    // Hanging vertices copy lift values into their base lists; rebuild those too. Without base
+    // lists (no hanging vertex) there is nothing to rebuild: the constraints of edges do not read
+    // the lift, and the mesh is the numbering's.
+    if (bc_data_base_components.empty())
+        return;
     // The entries of live edges hold their constraints in the same storage.
     for (int id = 0; id < static_cast<int>(ndata.size()); id++) {
         const bool edge = id < mesh->get_max_node_id() && mesh->get_node(id)->used &&

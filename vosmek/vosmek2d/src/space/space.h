@@ -252,6 +252,16 @@ public:
     /// essential conditions where they hold.
     bool numbering_is_current(int first_dof) const;
 
+    /// A number that tells numberings apart within the process: a numbering done anew takes a
+    /// new one, while a numbering kept (see `assign_dofs`) and lift updates keep it; 0 before the
+    /// first numbering.
+    std::uint64_t get_numbering_id() const { return numbering_id; }
+    /// Whether the assembly list of the active element `e` of a numbered space follows from the
+    /// numbering alone: none of its vertices and edges is fixed by the Dirichlet lift or
+    /// constrained by a larger neighbour, so that lift updates leave its functions, DOFs and
+    /// coefficients as they are until the space is numbered anew.
+    bool assembly_list_is_fixed(const Element* e) const;
+
     int get_seq() const { return seq; }
     MeshSharedPtr get_mesh() const { return mesh; }
     Shapeset* get_shapeset() const { return shapeset; }
@@ -342,8 +352,12 @@ protected:
     /// Whether this kind stores quadrilateral orders as given (L2 kinds).
     bool stores_orders_unpacked() const;
 
-    /// Computes the lift arrays of every Dirichlet edge and the value of the point condition,
-    /// dropping those of the last computation.
+    /// Finds the element edges the lift visits (those of active elements with both vertices on
+    /// the boundary), in element and edge order; the numbering does it once for the lifts of
+    /// every later update on the same mesh.
+    void find_lift_edges();
+    /// Computes the lift arrays of every Dirichlet edge among the lift edges and the value of the
+    /// point condition, dropping those of the last computation.
     void calculate_lift();
     /// @return the id of the vertex node that the conditions' point condition holds (the
     /// unconstrained vertex of an active element nearest to the point), -1 without one or
@@ -404,6 +418,7 @@ protected:
     const Shapeset* assigned_shapeset = nullptr;
     const EssentialBCs* assigned_bcs = nullptr;
     std::uint64_t assigned_bcs_revision = 0;
+    std::uint64_t numbering_id = 0;
     /// The vertex node held by the point condition, -1 without one; and the value its lift
     /// points to.
     int point_vertex = -1;
@@ -416,6 +431,8 @@ protected:
 
     /// Every lift array of the last lift computation.
     std::vector<std::unique_ptr<Scalar[]>> bc_data_projections;
+    /// The element edges the lift visits (element id, edge index), as find_lift_edges found them.
+    std::vector<std::pair<int, int>> lift_edges;
     /// Every merged base list of the last constraint pass.
     std::vector<std::unique_ptr<BaseTerm[]>> bc_data_base_components;
 
