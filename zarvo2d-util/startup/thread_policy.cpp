@@ -17,8 +17,17 @@
 // with the settings where the environment has none of its own. Once the libraries have started,
 // the program's constructor puts the settings into its environment too, so that the program and
 // the processes it starts see the values the libraries took.
+//
+// The program's memory is kept for reuse as well. A solve allocates its matrix and its factor
+// (megabytes each) and frees them when it ends; by default the C library maps such blocks
+// afresh, or gives the top of its heap back to the system, at each solve, and every page of the
+// next solve's blocks then costs a page fault: some 6 % of the time of the hp L-shape loop. Blocks
+// up to 32 MB (the most the C library takes) come from the heap, and up to 256 MB of free memory
+// stays there for the next solve. Memory settings of the user's own (the C library's tunables or
+// variables) win here too.
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
@@ -63,6 +72,17 @@ __attribute__((constructor)) void addThreadSettings()
 {
     for (const Setting& setting : settings)
         setenv(setting.name, setting.value, /* overwrite = */ 0);
+}
+
+/// Freed memory stays in the heap for the next blocks of its size.
+__attribute__((constructor)) void keepFreedMemory()
+{
+    const char* tunables = lookUp("GLIBC_TUNABLES");
+    if ((tunables != nullptr && std::strstr(tunables, "glibc.malloc.") != nullptr) ||
+        lookUp("MALLOC_MMAP_THRESHOLD_") != nullptr || lookUp("MALLOC_TRIM_THRESHOLD_") != nullptr)
+        return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 } // namespace

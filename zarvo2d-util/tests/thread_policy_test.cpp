@@ -2,11 +2,14 @@
 // passively and OpenBLAS runs on its callers' threads, unless the user's environment says
 // otherwise. The OpenMP runtime shows the settings it started with when asked to
 // (OMP_DISPLAY_ENV), so a copy of this program started with it tells what the runtime took.
+// Memory that the program frees stays with it for the next blocks.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
@@ -38,6 +41,27 @@ QString runtimeSettings(const QString& waitPolicy)
     return QString::fromLocal8Bit(child.readAllStandardError());
 }
 
+/// The page faults of this process so far.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+/// Allocates a block, writes all of it and frees it; returns the page faults this took.
+long faultsOfABlock(std::size_t size)
+{
+    const long before = pageFaults();
+    char* block = static_cast<char*>(std::malloc(size));
+    EXPECT_NE(block, nullptr);
+    std::memset(block, 1, size);
+    // The writes stay: the block is seen to be used.
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
+    return pageFaults() - before;
+}
+
 } // namespace
 
 // What the program and the processes it starts see.
@@ -60,4 +84,15 @@ TEST(ThreadPolicy, TheOpenMPRuntimeStartsWithThePolicyOrTheUsersValue)
     const QString users = runtimeSettings("ACTIVE");
     EXPECT_TRUE(users.contains("OMP_WAIT_POLICY = 'ACTIVE'")) << users.toStdString();
     EXPECT_FALSE(users.contains("GOMP_SPINCOUNT = '0'")) << users.toStdString();
+}
+
+// A block of a factor's size that a solve frees serves the next solve without new pages.
+TEST(ThreadPolicy, FreedBlocksServeTheNextOnes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the memory checker's allocator holds freed blocks back from reuse";
+#endif
+    const std::size_t size = 16 << 20;
+    faultsOfABlock(size);
+    EXPECT_LT(faultsOfABlock(size), static_cast<long>(size / 4096 / 10));
 }
