@@ -1,14 +1,16 @@
 // The BLAS's matrix product and triangular solve, defined under their own names for the
 // libraries the engine loads (MUMPS, UMFPACK, CHOLMOD, LAPACK): a product with one column and a
-// triangular solve for one column are handed to the matrix-vector kernels, everything else to
-// the BLAS's own function.
+// triangular solve for one column are done as matrix-vector products and solves, everything else
+// by the BLAS's own function.
 //
 // A direct solver's solve with one right-hand side goes through the fronts of its factors with
 // matrix products and triangular solves of one column: hundreds of thousands of them at 10^5
-// unknowns. The optimised BLAS (OpenBLAS) packs the whole matrix into a buffer for each such
-// product before it multiplies, so the factors are read twice and written once per solve; the
-// matrix-vector kernel reads them once. MUMPS' solve with kept factors of a P2 system of 10^5
-// unknowns takes about a fifth less time so.
+// unknowns, most of them on fronts of a few dozen rows. The optimised BLAS (OpenBLAS) packs the
+// whole matrix into a buffer for each such product before it multiplies, so the factors are read
+// twice and written once per solve, and each of its matrix-vector calls takes a lock to get a
+// buffer. Small fronts are therefore done here, by the loops of the matrix-vector kernels, and
+// large ones by the BLAS's matrix-vector functions. MUMPS' solve with kept factors of a P2 system
+// takes about a third less time so at 10^4 unknowns, a fifth less at 10^5.
 //
 // The definitions are exported like the BLAS's own and come first in the process's lookup (the
 // engine is loaded at the program's start, the BLAS when it is first called), so the loaded
@@ -30,6 +32,86 @@ bool is(const char* option, char upper_case)
     return *option == upper_case || *option == upper_case - 'A' + 'a';
 }
 
+// Fronts up to these sizes are done by the loops below: the matrix of a product (rows times
+// columns) and the order of a triangle.
+constexpr long small_product = 64 * 64;
+constexpr int small_triangle = 64;
+
+/// y = alpha A x + beta y for the m x k matrix A (column-major, leading dimension lda), or
+/// alpha A^T x + beta y for the k x m matrix A when transposed; y is contiguous. beta = 0 does not
+/// read y.
+void small_matrix_vector_product(bool transposed, int m, int k, double alpha, const double* a,
+                                 long lda, const double* x, long x_step, double beta, double* y)
+{
+    if (transposed) {
+        // Each entry is the dot product of a column of A with x.
+        for (int i = 0; i < m; i++) {
+            const double* column = a + i * lda;
+            double sum = 0.0;
+            for (int l = 0; l < k; l++)
+                sum += column[l] * x[l * x_step];
+            y[i] = beta == 0.0 ? alpha * sum : alpha * sum + beta * y[i];
+        }
+        return;
+    }
+    // The columns of A, each scaled by its entry of x, add up.
+    if (beta == 0.0)
+        for (int i = 0; i < m; i++)
+            y[i] = 0.0;
+    else if (beta != 1.0)
+        for (int i = 0; i < m; i++)
+            y[i] *= beta;
+    for (int l = 0; l < k; l++) {
+        const double factor = alpha * x[l * x_step];
+        const double* column = a + l * lda;
+        for (int i = 0; i < m; i++)
+            y[i] += factor * column[i];
+    }
+}
+
+/// x = op(A)^-1 x for the triangle of the n x n matrix A (column-major, leading dimension lda)
+/// that upper names; a unit diagonal is not read.
+void small_triangular_solve(bool upper, bool transposed, bool unit, int n, const double* a,
+                            long lda, double* x)
+{
+    const auto entry = [a, lda](int row, int column) { return a[column * lda + row]; };
+    if (!transposed) {
+        // By columns: each solved entry is taken off the entries still to solve.
+        if (upper)
+            for (int j = n - 1; j >= 0; j--) {
+                if (!unit)
+                    x[j] /= entry(j, j);
+                const double value = x[j];
+                for (int i = 0; i < j; i++)
+                    x[i] -= value * entry(i, j);
+            }
+        else
+            for (int j = 0; j < n; j++) {
+                if (!unit)
+                    x[j] /= entry(j, j);
+                const double value = x[j];
+                for (int i = j + 1; i < n; i++)
+                    x[i] -= value * entry(i, j);
+            }
+        return;
+    }
+    // By rows of op(A), the columns of A: each entry less the dot product with the solved ones.
+    if (upper)
+        for (int j = 0; j < n; j++) {
+            double value = x[j];
+            for (int i = 0; i < j; i++)
+                value -= entry(i, j) * x[i];
+            x[j] = unit ? value : value / entry(j, j);
+        }
+    else
+        for (int j = n - 1; j >= 0; j--) {
+            double value = x[j];
+            for (int i = j + 1; i < n; i++)
+                value -= entry(i, j) * x[i];
+            x[j] = unit ? value : value / entry(j, j);
+        }
+}
+
 } // namespace
 
 extern "C" {
@@ -48,7 +130,6 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
             const int* ldb);
 void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
             const int* lda, double* x, const int* incx);
-void dscal_(const int* n, const double* alpha, double* x, const int* incx);
 
 /// C = alpha op(A) op(B) + beta C; with one column of C (n = 1), C = alpha op(A) b + beta C, b
 /// being the column of op(B): B's first column, or its first row when B is transposed.
@@ -58,14 +139,19 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
 {
     // An empty sum scales C by beta, which the matrix-vector kernel would skip.
     if (*n == 1 && *m > 0 && *k > 0) {
-        static const auto product = blas_function<decltype(&dgemv_)>("dgemv_");
+        const bool transposed = !is(transa, 'N');
         const int b_step = is(transb, 'N') ? 1 : *ldb;
+        if (long(*m) * *k <= small_product) {
+            small_matrix_vector_product(transposed, *m, *k, *alpha, a, *lda, b, b_step, *beta, c);
+            return;
+        }
+        static const auto product = blas_function<decltype(&dgemv_)>("dgemv_");
         const int c_step = 1;
         // A is stored m x k, or k x m when transposed.
-        if (is(transa, 'N'))
-            product("N", m, k, alpha, a, lda, b, &b_step, beta, c, &c_step);
-        else
+        if (transposed)
             product("T", k, m, alpha, a, lda, b, &b_step, beta, c, &c_step);
+        else
+            product("N", m, k, alpha, a, lda, b, &b_step, beta, c, &c_step);
         return;
     }
     static const auto function = blas_function<decltype(&dgemm_)>("dgemm_");
@@ -80,15 +166,18 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
 {
     if (is(side, 'L') && *n == 1 && *m > 0) {
         const int step = 1;
-        if (*alpha != 1.0) {
-            static const auto scale = blas_function<decltype(&dscal_)>("dscal_");
-            if (*alpha == 0.0) {
-                // The BLAS sets B to zero without reading it (a NaN in B does not stay).
-                for (int i = 0; i < *m; i++)
-                    b[i] = 0.0;
-                return;
-            }
-            scale(m, alpha, b, &step);
+        if (*alpha == 0.0) {
+            // The BLAS sets B to zero without reading it (a NaN in B does not stay).
+            for (int i = 0; i < *m; i++)
+                b[i] = 0.0;
+            return;
+        }
+        if (*alpha != 1.0)
+            for (int i = 0; i < *m; i++)
+                b[i] *= *alpha;
+        if (*m <= small_triangle) {
+            small_triangular_solve(is(uplo, 'U'), !is(transa, 'N'), is(diag, 'U'), *m, a, *lda, b);
+            return;
         }
         static const auto solve = blas_function<decltype(&dtrsv_)>("dtrsv_");
         solve(uplo, transa, diag, m, a, lda, b, &step);

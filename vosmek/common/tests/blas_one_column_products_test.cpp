@@ -1,6 +1,7 @@
 // The BLAS's matrix product and triangular solve as the loaded libraries call them: products and
-// solves of one column go to the matrix-vector kernels and must give what the definitions say,
-// for every transposition, triangle and scaling the solvers use.
+// solves of one column are done apart (small ones by loops of the engine's own, large ones by the
+// BLAS's matrix-vector functions) and must give what the definitions say, for every
+// transposition, triangle and scaling the solvers use.
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{'N', 'T', 6, 1, 9, 2.5, -0.5}, ProductCase{'t', 't', 4, 1, 3, 1.0, 0.0},
         // An empty sum still scales C; one row; several columns go to the product.
         ProductCase{'N', 'N', 5, 1, 0, 1.0, 3.0}, ProductCase{'T', 'N', 1, 1, 8, 1.0, 1.0},
-        ProductCase{'N', 'N', 5, 3, 4, -1.0, 1.0}, ProductCase{'T', 'T', 3, 2, 6, 0.5, 0.0}));
+        ProductCase{'N', 'N', 5, 3, 4, -1.0, 1.0}, ProductCase{'T', 'T', 3, 2, 6, 0.5, 0.0},
+        // Matrices too large for the engine's loops.
+        ProductCase{'N', 'N', 70, 1, 70, 1.0, 0.0}, ProductCase{'T', 'T', 90, 1, 50, -2.0, 0.5}));
 
 struct SolveCase {
     char uplo, transa, diag;
@@ -155,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SolveCase{'U', 'N', 'N', 6, 1, 1.0}, SolveCase{'U', 'T', 'U', 6, 1, 1.0},
                     SolveCase{'L', 'N', 'U', 5, 1, 2.5}, SolveCase{'L', 'T', 'N', 7, 1, -0.5},
                     SolveCase{'U', 'N', 'N', 4, 1, 0.0}, SolveCase{'L', 'N', 'N', 1, 1, 1.0},
-                    // Several columns go to the triangular solve of the BLAS.
-                    SolveCase{'L', 'T', 'N', 5, 3, 2.0}));
+                    // Several columns go to the triangular solve of the BLAS, as does a large
+                    // triangle's column.
+                    SolveCase{'L', 'T', 'N', 5, 3, 2.0}, SolveCase{'U', 'N', 'N', 80, 1, 1.0},
+                    SolveCase{'L', 'T', 'U', 70, 1, 1.5}));
 
 } // namespace
