@@ -6,6 +6,8 @@
 #include "shapeset/shapeset_h1.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Vosmek::Vosmek2D
 {
@@ -103,14 +105,22 @@ H1ProjBasedSelector<Scalar>::build_projection_matrix(int mode, const std::vector
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
     const std::size_t n = shapes.size();
+    const std::size_t all = this->shape_indices[mode].size();
+    std::vector<double>& products = inner_products[mode];
+    if (products.size() != all * all)
+        products.assign(all * all, std::numeric_limits<double>::quiet_NaN());
     std::vector<double> matrix(n * n, 0.0);
     for (std::size_t i = 0; i < n; i++) {
         const auto& a = this->shape_value(mode, identity, shapes[i]);
         for (std::size_t k = 0; k <= i; k++) {
-            const auto& b = this->shape_value(mode, identity, shapes[k]);
-            double sum = 0.0;
-            for (int p = 0; p < np; p++)
-                sum += points[p][2] * (a[0][p] * b[0][p] + a[1][p] * b[1][p] + a[2][p] * b[2][p]);
+            double& sum = products[std::size_t(shapes[i]) * all + shapes[k]];
+            if (std::isnan(sum)) {
+                const auto& b = this->shape_value(mode, identity, shapes[k]);
+                sum = 0.0;
+                for (int p = 0; p < np; p++)
+                    sum +=
+                        points[p][2] * (a[0][p] * b[0][p] + a[1][p] * b[1][p] + a[2][p] * b[2][p]);
+            }
             matrix[i * n + k] = matrix[k * n + i] = sum;
         }
     }

@@ -33,6 +33,12 @@ protected:
         int mode, const std::vector<int>& shapes, const double* coeffs,
         const typename ProjBasedSelector<Scalar>::SubDomain& sub,
         const typename ProjBasedSelector<Scalar>::SonValues& u) const override;
+
+private:
+    /// The inner products of the shapes of each mode, pair by pair as the projection matrices
+    /// first need them (NaN: not yet), so that the matrices of all candidate orders share them.
+    /// Built under the lock of the projection matrices.
+    mutable std::vector<double> inner_products[2];
 };
 
 extern template class H1ProjBasedSelector<double>;
