@@ -159,6 +159,60 @@ TEST_F(SolutionStoreTest, CacheKeepsElevenAndReadsTheEvictedKeyBackFromDisk)
     EXPECT_NE(store->multiArray(key(0)).solutions()[0], a.solutions()[0]);
 }
 
+// Inside a record scope the solution files are written on a thread of their own while the solve
+// goes on: a key that left the cache reads its file back, and each file holds the bytes of its
+// solution's document. A file that cannot be written removes its key: the next key stored throws
+// the failure, and finishWrites throws that of the last one.
+TEST_F(SolutionStoreTest, InsideARecordScopeFilesAreWrittenWhileTheSolveGoesOn)
+{
+    const auto solutionFile = [](const FieldSolutionID& id) {
+        return cacheProblemDir() + "/" + id.toString() + "_0.sln";
+    };
+    {
+        const SolutionStore::RecordScope scope(store);
+        for (int step = 0; step < 14; step++)
+            add(key(step), projection(square()));
+        EXPECT_NEAR(valueAt(store->multiArray(key(0)), 0.25, 0.5), 0.5625, 1e-10);
+        store->finishWrites();
+    }
+    for (int step = 0; step < 14; step++) {
+        QFile file(solutionFile(key(step)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << step;
+        const QByteArray bytes = file.readAll();
+        const auto* solution = dynamic_cast<const Solution<double>*>(
+            store->multiArray(key(step)).solutions()[0].get());
+        ASSERT_NE(solution, nullptr);
+        const std::vector<std::uint8_t> document = solution->bson_document();
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), document) << step;
+    }
+
+    // A folder where a file goes: the file cannot be written.
+    const auto blocked = [&](const FieldSolutionID& id) {
+        return QDir().mkpath(solutionFile(id) + ".part");
+    };
+    {
+        const SolutionStore::RecordScope scope(store);
+        ASSERT_TRUE(blocked(key(21)));
+        add(key(20), projection(square()));
+        add(key(21), projection(square()));
+        EXPECT_NE(failure([&] { add(key(22), projection(square())); }).find("Cannot write"),
+                  std::string::npos);
+        EXPECT_TRUE(store->contains(key(20)));
+        EXPECT_FALSE(store->contains(key(21)));
+        EXPECT_FALSE(store->contains(key(22)));
+        add(key(22), projection(square()));
+        ASSERT_TRUE(blocked(key(23)));
+        add(key(23), projection(square()));
+        EXPECT_NE(failure([&] { store->finishWrites(); }).find("Cannot write"), std::string::npos);
+        EXPECT_FALSE(store->contains(key(23)));
+        EXPECT_EQ(failure([&] { store->finishWrites(); }), "no exception");
+    }
+    EXPECT_TRUE(QFileInfo::exists(solutionFile(key(22))));
+    EXPECT_FALSE(QFileInfo::exists(solutionFile(key(21))));
+    for (int step : {21, 23})
+        QDir(solutionFile(key(step)) + ".part").removeRecursively();
+}
+
 TEST_F(SolutionStoreTest, HistoryOnOneSpaceSharesItsFilesUntilTheLastUserGoes)
 {
     const MeshSharedPtr mesh = square();

@@ -810,6 +810,8 @@ void Problem::solveAction()
             break;
         }
     }
+    // The solve has succeeded once the files of its last solutions are written.
+    store->finishWrites();
 }
 
 void Problem::solveAdaptive(Block* block, ProblemSolver<double>* solver)

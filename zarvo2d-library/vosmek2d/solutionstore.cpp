@@ -1,5 +1,6 @@
 #include "vosmek2d/solutionstore.h"
 
+#include "bson_file.h"
 #include "function/solution.h"
 #include "util/conf.h"
 #include "util/global.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QObject>
 #include <cstdio>
+#include <system_error>
+#include <typeinfo>
 
 using Vosmek::Vosmek2D::MeshSharedPtr;
 using Vosmek::Vosmek2D::Solution;
@@ -75,7 +78,11 @@ SolutionStore::RecordScope::RecordScope(SolutionStore* store) : m_store(store)
 SolutionStore::RecordScope::~RecordScope()
 {
     Lock lock(m_store->m_mutex);
-    if (--m_store->m_recordScopes > 0 || !m_store->m_recordPending)
+    if (--m_store->m_recordScopes > 0)
+        return;
+    // The record names the files: they are complete first.
+    m_store->waitForWrite();
+    if (!m_store->m_recordPending)
         return;
     // A scope may end while a failure unwinds the solve; a record that cannot be written is
     // reported as every failed write of it is.
@@ -112,6 +119,7 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
                                 SolutionRunTimeDetails runTimeDetails)
 {
     Lock lock(m_mutex);
+    finishWrites();
     VOSMEK_ASSERT(!m_multiSolutions.contains(solutionID));
     VOSMEK_ASSERT(solutionID.timeStep >= 0);
     VOSMEK_ASSERT(solutionID.adaptivityStep >= 0);
@@ -167,6 +175,10 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
         fileNames[j].setSpaceFileName(QFileInfo(fileName).fileName());
     }
 
+    // Inside a record scope the file of the last component, when it is a computed solution, is
+    // written on a thread of its own while the solve goes on: the bytes save_bson would write.
+    QString backgroundFile;
+    std::vector<std::uint8_t> backgroundBytes;
     for (int j = 0; j < multiArray.size(); j++) {
         auto* solution = dynamic_cast<Solution<double>*>(multiArray.solutions()[j].get());
         if (!solution)
@@ -174,8 +186,15 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
                 "Component %d of %s is no solution and cannot be stored.", j,
                 solutionID.toString().toUtf8().constData());
         const QString fileName = QString("%1_%2.sln").arg(baseName).arg(j);
-        writeWhole(compatibleFilename(fileName),
-                   [&](const QString& path) { solution->save_bson(path.toUtf8().constData()); });
+        if (m_recordScopes > 0 && j == multiArray.size() - 1 &&
+            typeid(*solution) == typeid(Solution<double>)) {
+            backgroundFile = fileName;
+            backgroundBytes = solution->bson_document();
+        } else {
+            writeWhole(compatibleFilename(fileName), [&](const QString& path) {
+                solution->save_bson(path.toUtf8().constData());
+            });
+        }
         fileNames[j].setSolutionFileName(QFileInfo(fileName).fileName());
     }
 
@@ -184,6 +203,64 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
     m_multiSolutionRunTimeDetails.insert(solutionID, runTimeDetails);
     insertMultiSolutionToCache(solutionID, multiArray);
     saveRunTimeDetails();
+    if (!backgroundFile.isEmpty())
+        writeInBackground(solutionID, backgroundFile, std::move(backgroundBytes));
+}
+
+void SolutionStore::writeInBackground(FieldSolutionID solutionID, const QString& fileName,
+                                      std::vector<std::uint8_t> bytes)
+{
+    const QString path = compatibleFilename(fileName);
+    auto write = [path, bytes = std::move(bytes)]() {
+        writeWhole(path, [&](const QString& partial) {
+            const QByteArray name = partial.toUtf8();
+            try {
+                Vosmek::Vosmek2D::BsonFile::write(name.constData(), bytes);
+            } catch (const Vosmek::Exceptions::IOException&) {
+                throw Vosmek::Exceptions::SolutionSaveFailureException("Cannot write '%s'.",
+                                                                       name.constData());
+            }
+        });
+    };
+    m_writeKey = solutionID;
+    try {
+        m_write = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        // No thread to be had: written here, its failure handled as one in the background.
+        std::promise<void> done;
+        try {
+            write();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+        m_write = done.get_future();
+    }
+}
+
+void SolutionStore::waitForWrite()
+{
+    Lock lock(m_mutex);
+    if (!m_write.valid())
+        return;
+    try {
+        m_write.get();
+    } catch (...) {
+        m_writeFailure = std::current_exception();
+        if (m_multiSolutions.contains(m_writeKey))
+            removeSolution(m_writeKey, true);
+    }
+}
+
+void SolutionStore::finishWrites()
+{
+    Lock lock(m_mutex);
+    waitForWrite();
+    if (!m_writeFailure)
+        return;
+    std::exception_ptr failure;
+    std::swap(failure, m_writeFailure);
+    std::rethrow_exception(failure);
 }
 
 void SolutionStore::removeFileUnlessUsed(const QString& name) const
@@ -203,6 +280,8 @@ void SolutionStore::removeFileUnlessUsed(const QString& name) const
 void SolutionStore::removeSolution(FieldSolutionID solutionID, bool rewrite)
 {
     Lock lock(m_mutex);
+    // A file being written is complete before any is deleted.
+    waitForWrite();
     VOSMEK_ASSERT(m_multiSolutions.contains(solutionID));
 
     const QList<SolutionRunTimeDetails::FileName> fileNames =
@@ -238,6 +317,9 @@ void SolutionStore::removeTimeStep(int timeStep)
 void SolutionStore::clearAll()
 {
     Lock lock(m_mutex);
+    waitForWrite();
+    // What failed belongs to the keys that go now.
+    m_writeFailure = nullptr;
     const QList<FieldSolutionID> keys = m_multiSolutions;
     for (const FieldSolutionID& key : keys)
         removeSolution(key, false);
@@ -284,6 +366,11 @@ MultiArray<double> SolutionStore::multiArray(FieldSolutionID solutionID)
 
     if (m_multiSolutionCache.contains(solutionID))
         return m_multiSolutionCache.value(solutionID);
+    // The files read are complete (one being written may be among them).
+    waitForWrite();
+    if (!m_multiSolutions.contains(solutionID))
+        throw Vosmek::Exceptions::Exception("Stored solution %s could not be written.",
+                                            solutionID.toString().toUtf8().constData());
 
     using FileName = SolutionRunTimeDetails::FileName;
     const QList<FileName> fileNames = m_multiSolutionRunTimeDetails.value(solutionID).fileNames();
@@ -406,6 +493,7 @@ void SolutionStore::saveRunTimeDetails() const
 void SolutionStore::loadRunTimeDetails()
 {
     Lock lock(m_mutex);
+    waitForWrite();
     QList<RunTimeRecord::Entry> entries;
     if (!RunTimeRecord::read(compatibleFilename(RunTimeRecord::fileName(cacheProblemDir())),
                              &entries))
@@ -446,6 +534,7 @@ void SolutionStore::loadRunTimeDetails()
 void SolutionStore::checkStoredSolutions()
 {
     Lock lock(m_mutex);
+    waitForWrite();
     const QList<FieldSolutionID> keys = m_multiSolutions;
     for (const FieldSolutionID& key : keys)
         multiArray(key);

@@ -9,7 +9,10 @@
 #include <QMap>
 #include <QString>
 #include <QVector>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <type_traits>
 
@@ -114,7 +117,8 @@ public:
 
     /// While a scope lives (a solve), the run-time record is written once, when the last scope
     /// ends, instead of after every change: written whole after each of many time steps it cost
-    /// more than the steps' solutions.
+    /// more than the steps' solutions. Inside a scope the file of a solution is also written on
+    /// a thread of its own while the solve goes on (see finishWrites).
     class RecordScope
     {
     public:
@@ -167,6 +171,13 @@ public:
     }
     /// Removes every key of the time step (any field, adaptivity step and type).
     void removeTimeStep(int timeStep);
+    /// Waits for the solution file still being written (inside a record scope); a key whose file
+    /// could not be written has been removed then, and its failure is thrown here or by the
+    /// next addSolution, whichever comes first. Every other operation that needs the files
+    /// waits for them too, without throwing.
+    /// @throws Vosmek::Exceptions::SolutionSaveFailureException "Cannot write '<file>'." for the
+    ///         file that could not be written
+    void finishWrites();
     /// Removes every key, its files and "runtime.xml".
     void clearAll();
 
@@ -285,6 +296,12 @@ private:
     void removeSolution(FieldSolutionID solutionID, bool rewrite);
     void insertMultiSolutionToCache(FieldSolutionID solutionID, MultiArray<double> multiArray);
     void saveRunTimeDetails() const;
+    /// Writes the solution file of the key on a thread of its own (see finishWrites).
+    void writeInBackground(FieldSolutionID solutionID, const QString& fileName,
+                           std::vector<std::uint8_t> bytes);
+    /// Waits for the file being written; one that failed removes its key and leaves its failure
+    /// for finishWrites or the next addSolution.
+    void waitForWrite();
     QString baseStoreFileName(FieldSolutionID solutionID) const;
     double timeStepToTotalTime(int timeStep) const;
     /// Deletes a file of the cache directory unless a stored key's record still names it.
@@ -298,4 +315,9 @@ private:
     mutable std::recursive_mutex m_mutex;
     int m_recordScopes = 0;
     mutable bool m_recordPending = false;
+    /// The solution file being written in the background and its key.
+    std::future<void> m_write;
+    FieldSolutionID m_writeKey;
+    /// The failure of the last background write, not yet thrown.
+    std::exception_ptr m_writeFailure;
 };

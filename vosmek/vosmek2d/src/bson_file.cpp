@@ -71,17 +71,31 @@ void BsonFile::check(const char* name)
                               std::to_string(offset) + ").");
 }
 
-void BsonFile::write(const char* filename, const bson_t* document)
+namespace
+{
+
+void write_bytes(const char* filename, const uint8_t* data, size_t length)
 {
     using Exceptions::IOException;
     FilePtr file(filename ? std::fopen(filename, "wb") : nullptr);
     if (!file)
         throw IOException(IOException::DirectionWrite, filename);
-    const size_t length = document->len;
-    if (std::fwrite(bson_get_data(document), 1, length, file.get()) != length)
+    if (std::fwrite(data, 1, length, file.get()) != length)
         throw IOException(IOException::DirectionWrite, filename);
     if (std::fclose(file.release()) != 0)
         throw IOException(IOException::DirectionWrite, filename);
+}
+
+} // namespace
+
+void BsonFile::write(const char* filename, const bson_t* document)
+{
+    write_bytes(filename, bson_get_data(document), document->len);
+}
+
+void BsonFile::write(const char* filename, const std::vector<uint8_t>& bytes)
+{
+    write_bytes(filename, bytes.data(), bytes.size());
 }
 
 } // namespace Vosmek::Vosmek2D

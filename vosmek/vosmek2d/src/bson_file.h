@@ -40,6 +40,9 @@ public:
     /// Writes a finished document's bytes to the file, replacing what it held.
     /// @throws Exceptions::IOException (write) when the file cannot be opened or written
     static void write(const char* filename, const bson_t* document);
+    /// Writes the bytes of a finished document to the file, replacing what it held.
+    /// @throws Exceptions::IOException (write) when the file cannot be opened or written
+    static void write(const char* filename, const std::vector<uint8_t>& bytes);
 
     /// Largest file a reader accepts: the largest length a BSON document can declare.
     static constexpr int64_t max_size = INT32_MAX;

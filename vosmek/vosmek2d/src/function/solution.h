@@ -5,6 +5,7 @@
 #include "mixins2d.h"
 #include "space/space_type.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     virtual void save(const char* filename) const;
     /// Writes the solution as a BSON document.
     virtual void save_bson(const char* filename) const;
+    /// The BSON document save_bson of this class writes, byte for byte.
+    /// @throws the state check's messages for a solution without coefficients
+    std::vector<std::uint8_t> bson_document() const;
     /// Reads a BSON document written by save_bson onto `space` (whose mesh it takes).
     void load_bson(const char* filename, SpaceSharedPtr<Scalar> space);
 

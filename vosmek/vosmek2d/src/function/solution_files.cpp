@@ -124,11 +124,9 @@ template <typename Scalar> void Solution<Scalar>::save(const char* filename) con
     }
 }
 
-template <typename Scalar> void Solution<Scalar>::save_bson(const char* filename) const
+template <typename Scalar> std::vector<std::uint8_t> Solution<Scalar>::bson_document() const
 {
     this->check();
-    if (filename == nullptr)
-        throw Exceptions::NullException(1);
     OwnedBson owned;
     bson_t* doc = &owned.doc;
     BsonBuilder::append_string(doc, "space", space_type_name(space_type));
@@ -149,8 +147,18 @@ template <typename Scalar> void Solution<Scalar>::save_bson(const char* filename
                                       static_cast<std::size_t>(num_elems));
     BsonBuilder::end_array(doc, &array);
 
+    const std::uint8_t* data = bson_get_data(doc);
+    return std::vector<std::uint8_t>(data, data + doc->len);
+}
+
+template <typename Scalar> void Solution<Scalar>::save_bson(const char* filename) const
+{
+    this->check();
+    if (filename == nullptr)
+        throw Exceptions::NullException(1);
+    const std::vector<std::uint8_t> bytes = bson_document();
     try {
-        BsonFile::write(filename, doc);
+        BsonFile::write(filename, bytes);
     } catch (const Exceptions::IOException&) {
         throw Exceptions::SolutionSaveFailureException("Cannot write '%s'.", filename);
     }
@@ -261,6 +269,7 @@ void Solution<Scalar>::load_bson(const char* filename, SpaceSharedPtr<Scalar> sp
 
 template void Solution<double>::save(const char*) const;
 template void Solution<double>::save_bson(const char*) const;
+template std::vector<std::uint8_t> Solution<double>::bson_document() const;
 template void Solution<double>::load_bson(const char*, SpaceSharedPtr<double>);
 template void Solution<double>::load_exact(const std::vector<double>&, SpaceSharedPtr<double>);
 
