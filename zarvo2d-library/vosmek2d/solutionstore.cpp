@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <typeinfo>
 
@@ -211,11 +212,13 @@ void SolutionStore::writeInBackground(FieldSolutionID solutionID, const QString&
                                       std::vector<std::uint8_t> bytes)
 {
     const QString path = compatibleFilename(fileName);
-    auto write = [path, bytes = std::move(bytes)]() {
+    // Shared, so that handing the job to its thread copies no bytes.
+    auto write = [path,
+                  bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))]() {
         writeWhole(path, [&](const QString& partial) {
             const QByteArray name = partial.toUtf8();
             try {
-                Vosmek::Vosmek2D::BsonFile::write(name.constData(), bytes);
+                Vosmek::Vosmek2D::BsonFile::write(name.constData(), *bytes);
             } catch (const Vosmek::Exceptions::IOException&) {
                 throw Vosmek::Exceptions::SolutionSaveFailureException("Cannot write '%s'.",
                                                                        name.constData());
