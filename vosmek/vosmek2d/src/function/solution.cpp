@@ -1048,26 +1048,74 @@ template <typename Scalar> void Solution<Scalar>::set_active_element(Element* e)
 namespace
 {
 
+/// Points evaluated together in registers.
+constexpr int monomial_points = 16;
+
+/// evaluate_monomials for monomial_points points: the partial sums stay in registers from the
+/// first coefficient to the last instead of going to memory and back at each.
+[[gnu::always_inline]] inline void evaluate_monomials_at_block(const double* c, int element_order,
+                                                               int mode, const double* x,
+                                                               const double* y, double* result)
+{
+    constexpr int n = monomial_points;
+    double xs[n], ys[n], sum[n], row[n];
+    for (int i = 0; i < n; ++i) {
+        xs[i] = x[i];
+        ys[i] = y[i];
+    }
+    for (int f = 0; f <= element_order; ++f) {
+        const int d = row_degree(f, element_order, mode);
+        if (f == 0) {
+            for (int i = 0; i < n; ++i)
+                sum[i] = c[0];
+            for (int a = 1; a <= d; ++a)
+                for (int i = 0; i < n; ++i)
+                    sum[i] = sum[i] * xs[i] + c[a];
+        } else {
+            for (int i = 0; i < n; ++i)
+                row[i] = c[0];
+            for (int a = 1; a <= d; ++a)
+                for (int i = 0; i < n; ++i)
+                    row[i] = row[i] * xs[i] + c[a];
+            for (int i = 0; i < n; ++i)
+                sum[i] = sum[i] * ys[i] + row[i];
+        }
+        c += d + 1;
+    }
+    for (int i = 0; i < n; ++i)
+        result[i] = sum[i];
+}
+
 /// The values of a monomial block at np points: Horner's scheme in x for every row of the block,
-/// then in y over the rows. The points are independent, so each step runs over all points at
-/// once: the loops vectorise, and no point waits on its own chain of products. Built for AVX2
-/// too where the processor has it (products and sums stay separate operations, so both builds
-/// give the same numbers).
+/// then in y over the rows. The points are independent, so each step runs over many points at
+/// once: the loops vectorise, and no point waits on its own chain of products. Blocks of points
+/// are worked on in registers, the points left over along the arrays; each point takes the same
+/// operations in the same order either way. Built for AVX2 too where the processor has it
+/// (products and sums stay separate operations, so both builds give the same numbers).
 __attribute__((target_clones("avx2", "default"))) void
 evaluate_monomials(const double* c, int element_order, int mode, int np, const double* x,
                    const double* y, double* row, double* result)
 {
+    const int blocked = np / monomial_points * monomial_points;
+    for (int first = 0; first < blocked; first += monomial_points)
+        evaluate_monomials_at_block(c, element_order, mode, x + first, y + first, result + first);
+    if (blocked == np)
+        return;
+    const int rest = np - blocked;
+    x += blocked;
+    y += blocked;
+    result += blocked;
     for (int f = 0; f <= element_order; ++f) {
         const int d = row_degree(f, element_order, mode);
         double* __restrict target = f == 0 ? result : row;
-        std::fill(target, target + np, c[0]);
+        std::fill(target, target + rest, c[0]);
         for (int a = 1; a <= d; ++a) {
             const double coefficient = c[a];
-            for (int i = 0; i < np; ++i)
+            for (int i = 0; i < rest; ++i)
                 target[i] = target[i] * x[i] + coefficient;
         }
         if (f > 0)
-            for (int i = 0; i < np; ++i)
+            for (int i = 0; i < rest; ++i)
                 result[i] = result[i] * y[i] + row[i];
         c += d + 1;
     }
