@@ -12,7 +12,6 @@
 #include "function/solution.h"
 #include "mesh_builder.h"
 #include "mesh_file_test_support.h"
-#include "shapeset/shapeset.h"
 #include "solution_v2d_xml.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
@@ -133,48 +132,6 @@ TEST(SolutionFiles, ArraysWrittenWholeMatchEntryByEntryAppends)
         EXPECT_EQ(bytes(whole), bytes(single)) << count << " entries";
         bson_destroy(&whole);
         bson_destroy(&single);
-    }
-}
-
-// A solution writes its document straight into its bytes: those libbson gives the same appends,
-// for one component and for two.
-TEST(SolutionFiles, DocumentHoldsTheBytesOfTheLibrarysAppends)
-{
-    const MeshSharedPtr mesh = sample_mesh();
-    const std::vector<SpaceSharedPtr<double>> spaces = {
-        std::make_shared<H1Space<double>>(mesh, nullptr, 3),
-        std::make_shared<HcurlSpace<double>>(mesh, nullptr, 2)};
-    for (const auto& space : spaces) {
-        const auto sln = random_solution(space, 3u);
-        const int components = space->get_shapeset()->get_num_components();
-        std::vector<int> orders, offsets[2];
-        for (int id = 0; id < sln->get_num_elems(); id++) {
-            orders.push_back(sln->get_elem_order(id));
-            for (int k = 0; k < components; k++)
-                offsets[k].push_back(sln->get_elem_coeffs_offset(k, id));
-        }
-        bson_t doc;
-        bson_init(&doc);
-        BsonBuilder::append_string(&doc, "space", space_type_name(space->get_type()));
-        BsonBuilder::append_bool(&doc, "exact", false);
-        BsonBuilder::append_bool(&doc, "complex", false);
-        BsonBuilder::append_int(&doc, "coeffs_count", sln->get_num_coeffs());
-        BsonBuilder::append_int(&doc, "orders_count", sln->get_num_elems());
-        BsonBuilder::append_int(&doc, "components_count", components);
-        bson_t array;
-        BsonBuilder::begin_array(&doc, "coeffs", &array);
-        for (int i = 0; i < sln->get_num_coeffs(); i++)
-            BsonBuilder::append_double(&array, "c", sln->get_mono_coeffs()[i]);
-        BsonBuilder::end_array(&doc, &array);
-        BsonBuilder::append_int_array(&doc, "orders", "o", orders);
-        BsonBuilder::begin_array(&doc, "components", &array);
-        for (int k = 0; k < components; k++)
-            BsonBuilder::append_int_array(&array, "component", "c", offsets[k]);
-        BsonBuilder::end_array(&doc, &array);
-        const std::vector<std::uint8_t> expected(bson_get_data(&doc),
-                                                 bson_get_data(&doc) + doc.len);
-        bson_destroy(&doc);
-        EXPECT_EQ(sln->bson_document(), expected) << components << " components";
     }
 }
 

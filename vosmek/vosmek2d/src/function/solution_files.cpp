@@ -3,6 +3,7 @@
 // offsets of every element's block per component), so a stored solution evaluates again without
 // its space.
 
+#include "bson_builder.h"
 #include "bson_document_view.h"
 #include "bson_file.h"
 #include "common/exceptions.h"
@@ -18,9 +19,7 @@
 
 #include <algorithm>
 #include <bson/bson.h>
-#include <cstring>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +29,15 @@ namespace Vosmek::Vosmek2D
 
 namespace
 {
+
+/// Owns a BSON document being built, also when building fails half-way.
+struct OwnedBson {
+    OwnedBson() { bson_init(&doc); }
+    ~OwnedBson() { bson_destroy(&doc); }
+    OwnedBson(const OwnedBson&) = delete;
+    OwnedBson& operator=(const OwnedBson&) = delete;
+    bson_t doc;
+};
 
 /// Coefficients of a monomial block of `order` on an element of `mode` (0 triangle, 1 quad).
 int block_size(int order, int mode)
@@ -83,132 +91,6 @@ void check_blocks(const Mesh& mesh, const std::vector<int32_t>& orders,
     }
 }
 
-/// A document of known size written straight into its bytes, in the layout libbson gives the
-/// same appends (type, key, little-endian value; embedded arrays as their length, their entries
-/// and a closing zero): one pass and one allocation for the millions of entries of a large
-/// solution, where building it through the library copies the arrays three times.
-class DocumentBytes
-{
-public:
-    /// @throws Exceptions::Exception when the document would outgrow the format's size limit
-    explicit DocumentBytes(std::size_t size)
-    {
-        if (size > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
-            throw Exceptions::Exception("A BSON document cannot take the value '%s': it would "
-                                        "grow beyond the format's size limit.",
-                                        "coeffs");
-        bytes.reserve(size);
-        first = begin();
-    }
-
-    /// The size of an entry under `key` whose value takes `value_size` bytes.
-    static std::size_t entry_size(const char* key, std::size_t value_size)
-    {
-        return 1 + std::strlen(key) + 1 + value_size;
-    }
-    /// The size of an array under `key` of `count` entries under `entry_key`.
-    static std::size_t array_size(const char* key, const char* entry_key, std::size_t count,
-                                  std::size_t value_size)
-    {
-        return entry_size(key, 4 + count * entry_size(entry_key, value_size) + 1);
-    }
-
-    void append_string(const char* key, const std::string& value)
-    {
-        append_key(BSON_TYPE_UTF8, key);
-        append_int32(static_cast<int32_t>(value.size() + 1));
-        append(value.c_str(), value.size() + 1);
-    }
-    void append_bool(const char* key, bool value)
-    {
-        append_key(BSON_TYPE_BOOL, key);
-        bytes.push_back(value ? 1 : 0);
-    }
-    void append_int(const char* key, int value)
-    {
-        append_key(BSON_TYPE_INT32, key);
-        append_int32(value);
-    }
-    /// An array under `key` whose entries all carry `entry_key`, from `count` values.
-    template <typename Value>
-    void append_array(const char* key, const char* entry_key, const Value* values,
-                      std::size_t count)
-    {
-        static_assert(sizeof(Value) == 4 || sizeof(Value) == 8);
-        constexpr uint8_t type = sizeof(Value) == 8 ? BSON_TYPE_DOUBLE : BSON_TYPE_INT32;
-        append_key(BSON_TYPE_ARRAY, key);
-        const std::size_t array = begin();
-        // The entries go through a small buffer, which a few copies of whole pages take over.
-        const std::size_t key_size = std::strlen(entry_key) + 1;
-        const std::size_t size = 1 + key_size + sizeof(Value);
-        uint8_t chunk[8192];
-        const std::size_t per_chunk = sizeof(chunk) / size;
-        for (std::size_t first_value = 0; first_value < count; first_value += per_chunk) {
-            const std::size_t n = std::min(per_chunk, count - first_value);
-            uint8_t* entry = chunk;
-            for (std::size_t i = 0; i < n; i++, entry += size) {
-                entry[0] = type;
-                std::memcpy(entry + 1, entry_key, key_size);
-                const Value value = little_endian(values[first_value + i]);
-                std::memcpy(entry + 1 + key_size, &value, sizeof(Value));
-            }
-            append(chunk, n * size);
-        }
-        end(array);
-    }
-    /// Starts an array of arrays under `key`. @return what ends it (end)
-    std::size_t begin_array(const char* key)
-    {
-        append_key(BSON_TYPE_ARRAY, key);
-        return begin();
-    }
-    void end(std::size_t at)
-    {
-        bytes.push_back(0);
-        const uint32_t length = BSON_UINT32_TO_LE(static_cast<uint32_t>(bytes.size() - at));
-        std::memcpy(bytes.data() + at, &length, sizeof length);
-    }
-
-    /// Ends the document. @return its bytes
-    std::vector<uint8_t> take()
-    {
-        end(first);
-        return std::move(bytes);
-    }
-
-private:
-    static int32_t little_endian(int32_t value)
-    {
-        return static_cast<int32_t>(BSON_UINT32_TO_LE(static_cast<uint32_t>(value)));
-    }
-    static double little_endian(double value) { return BSON_DOUBLE_TO_LE(value); }
-
-    std::size_t begin()
-    {
-        const std::size_t at = bytes.size();
-        append_int32(0);
-        return at;
-    }
-    void append_key(uint8_t type, const char* key)
-    {
-        bytes.push_back(type);
-        append(key, std::strlen(key) + 1);
-    }
-    void append_int32(int32_t value)
-    {
-        const int32_t le = little_endian(value);
-        append(&le, sizeof le);
-    }
-    void append(const void* data, std::size_t size)
-    {
-        const auto* from = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), from, from + size);
-    }
-
-    std::vector<uint8_t> bytes;
-    std::size_t first = 0;
-};
-
 } // namespace
 
 template <typename Scalar> void Solution<Scalar>::save(const char* filename) const
@@ -245,36 +127,28 @@ template <typename Scalar> void Solution<Scalar>::save(const char* filename) con
 template <typename Scalar> std::vector<std::uint8_t> Solution<Scalar>::bson_document() const
 {
     this->check();
-    const std::string space = space_type_name(space_type);
-    const std::size_t coeffs = static_cast<std::size_t>(num_coeffs);
-    const std::size_t elems = static_cast<std::size_t>(num_elems);
-    const std::size_t components = static_cast<std::size_t>(this->num_components);
-    const std::size_t size =
-        4 + DocumentBytes::entry_size("space", 4 + space.size() + 1) +
-        DocumentBytes::entry_size("exact", 1) + DocumentBytes::entry_size("complex", 1) +
-        DocumentBytes::entry_size("coeffs_count", 4) +
-        DocumentBytes::entry_size("orders_count", 4) +
-        DocumentBytes::entry_size("components_count", 4) +
-        DocumentBytes::array_size("coeffs", "c", coeffs, sizeof(double)) +
-        DocumentBytes::array_size("orders", "o", elems, 4) +
-        DocumentBytes::entry_size(
-            "components",
-            4 + components * DocumentBytes::array_size("component", "c", elems, 4) + 1) +
-        1;
-    DocumentBytes doc(size);
-    doc.append_string("space", space);
-    doc.append_bool("exact", false);
-    doc.append_bool("complex", false);
-    doc.append_int("coeffs_count", num_coeffs);
-    doc.append_int("orders_count", num_elems);
-    doc.append_int("components_count", this->num_components);
-    doc.append_array("coeffs", "c", mono_coeffs.get(), coeffs);
-    doc.append_array("orders", "o", elem_orders.get(), elems);
-    const std::size_t list = doc.begin_array("components");
+    OwnedBson owned;
+    bson_t* doc = &owned.doc;
+    BsonBuilder::append_string(doc, "space", space_type_name(space_type));
+    BsonBuilder::append_bool(doc, "exact", false);
+    BsonBuilder::append_bool(doc, "complex", false);
+    BsonBuilder::append_int(doc, "coeffs_count", num_coeffs);
+    BsonBuilder::append_int(doc, "orders_count", num_elems);
+    BsonBuilder::append_int(doc, "components_count", this->num_components);
+
+    BsonBuilder::append_double_array(doc, "coeffs", "c", mono_coeffs.get(),
+                                     static_cast<std::size_t>(num_coeffs));
+    BsonBuilder::append_int_array(doc, "orders", "o", elem_orders.get(),
+                                  static_cast<std::size_t>(num_elems));
+    bson_t array;
+    BsonBuilder::begin_array(doc, "components", &array);
     for (int k = 0; k < this->num_components; ++k)
-        doc.append_array("component", "c", elem_coeffs[k].get(), elems);
-    doc.end(list);
-    return doc.take();
+        BsonBuilder::append_int_array(&array, "component", "c", elem_coeffs[k].get(),
+                                      static_cast<std::size_t>(num_elems));
+    BsonBuilder::end_array(doc, &array);
+
+    const std::uint8_t* data = bson_get_data(doc);
+    return std::vector<std::uint8_t>(data, data + doc->len);
 }
 
 template <typename Scalar> void Solution<Scalar>::save_bson(const char* filename) const
