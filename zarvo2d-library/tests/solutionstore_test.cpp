@@ -206,10 +206,16 @@ TEST_F(SolutionStoreTest, InsideARecordScopeFilesAreWrittenWhileTheSolveGoesOn)
         EXPECT_NE(failure([&] { store->finishWrites(); }).find("Cannot write"), std::string::npos);
         EXPECT_FALSE(store->contains(key(23)));
         EXPECT_EQ(failure([&] { store->finishWrites(); }), "no exception");
+        // Removing the step whose file fails, as a failed solve does, removes it once.
+        ASSERT_TRUE(blocked(key(24)));
+        add(key(24), projection(square()));
+        EXPECT_EQ(failure([&] { store->removeTimeStep(24); }), "no exception");
+        EXPECT_FALSE(store->contains(key(24)));
+        EXPECT_NE(failure([&] { store->finishWrites(); }).find("Cannot write"), std::string::npos);
     }
     EXPECT_TRUE(QFileInfo::exists(solutionFile(key(22))));
     EXPECT_FALSE(QFileInfo::exists(solutionFile(key(21))));
-    for (int step : {21, 23})
+    for (int step : {21, 23, 24})
         QDir(solutionFile(key(step)) + ".part").removeRecursively();
 }
 

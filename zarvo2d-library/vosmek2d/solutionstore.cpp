@@ -283,8 +283,12 @@ void SolutionStore::removeFileUnlessUsed(const QString& name) const
 void SolutionStore::removeSolution(FieldSolutionID solutionID, bool rewrite)
 {
     Lock lock(m_mutex);
-    // A file being written is complete before any is deleted.
+    // A file being written is complete before any is deleted; a key whose file could not be
+    // written is gone then.
+    const bool writing = m_write.valid() && m_writeKey == solutionID;
     waitForWrite();
+    if (writing && !m_multiSolutions.contains(solutionID))
+        return;
     VOSMEK_ASSERT(m_multiSolutions.contains(solutionID));
 
     const QList<SolutionRunTimeDetails::FileName> fileNames =
