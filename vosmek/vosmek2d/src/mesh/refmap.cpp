@@ -129,6 +129,36 @@ void RefMap::Geometry::map(double xi1, double xi2, double& x, double& y, double 
     }
 }
 
+void RefMap::Geometry::map_points(int np, const double3* pt, const double scale_of[2],
+                                  const double shift_of[2], double* x, double* y) const
+{
+    const double m0 = scale_of[0], m1 = scale_of[1];
+    const double s0 = shift_of[0], s1 = shift_of[1];
+    if (curved_element != nullptr || element->is_triangle()) {
+        for (int i = 0; i < np; i++) {
+            double jac[2][2];
+            map(m0 * pt[i][0] + s0, m1 * pt[i][1] + s1, x[i], y[i], jac);
+        }
+        return;
+    }
+    // map's sums for a straight quadrilateral, without its Jacobian.
+    const Node* const* v = element->vn;
+    const double vx[4] = {v[0]->x, v[1]->x, v[2]->x, v[3]->x};
+    const double vy[4] = {v[0]->y, v[1]->y, v[2]->y, v[3]->y};
+    for (int i = 0; i < np; i++) {
+        const double xi1 = m0 * pt[i][0] + s0, xi2 = m1 * pt[i][1] + s1;
+        const double w[4] = {(1 - xi1) * (1 - xi2) / 4, (1 + xi1) * (1 - xi2) / 4,
+                             (1 + xi1) * (1 + xi2) / 4, (1 - xi1) * (1 + xi2) / 4};
+        double px = 0.0, py = 0.0;
+        for (int k = 0; k < 4; k++) {
+            px += w[k] * vx[k];
+            py += w[k] * vy[k];
+        }
+        x[i] = px;
+        y[i] = py;
+    }
+}
+
 // --- life and transformations -------------------------------------------------------------------
 
 RefMap::RefMap()
@@ -337,14 +367,10 @@ void RefMap::calc_phys(int order, double* x, double* y)
         weigh_vertices(np, vertex_weights(order), element->vn, x, y);
         return;
     }
-    const double3* pt = quad_2d->get_points(order, mode);
-    // Held here: the stores below could otherwise alias the transformation.
-    const double m0 = current->scale[0], m1 = current->scale[1];
-    const double s0 = current->shift[0], s1 = current->shift[1];
-    for (int i = 0; i < np; i++) {
-        double jac[2][2];
-        geometry->map(m0 * pt[i][0] + s0, m1 * pt[i][1] + s1, x[i], y[i], jac);
-    }
+    // Held here: the stores could otherwise alias the transformation.
+    const double scale[2] = {current->scale[0], current->scale[1]};
+    const double shift[2] = {current->shift[0], current->shift[1]};
+    geometry->map_points(np, quad_2d->get_points(order, mode), scale, shift, x, y);
 }
 
 void RefMap::calc_tangent(int edge, int order)

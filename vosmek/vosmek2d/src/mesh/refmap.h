@@ -102,6 +102,10 @@ public:
     public:
         explicit Geometry(const Element* e);
         void map(double xi1, double xi2, double& x, double& y, double jac[2][2]) const;
+        /// The physical points (x, y) of np reference points, each (scale * pt + shift), as map
+        /// gives them.
+        void map_points(int np, const double3* pt, const double scale_of[2],
+                        const double shift_of[2], double* x, double* y) const;
         bool is_affine() const { return affine; }
 
     private:
