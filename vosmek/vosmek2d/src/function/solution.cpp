@@ -797,13 +797,17 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
     // Elements are independent: each thread interpolates its own with its own shape functions.
     const int first_dof = space->get_first_dof();
     const int count = static_cast<int>(plan.active.size());
-    // Below this many elements starting the threads costs more than the work.
+    // Below this many elements to interpolate, or terms to sum (each a few multiply-adds), starting
+    // the threads costs more than the work.
     constexpr int parallel_elements = 256;
+    constexpr int parallel_terms = 1 << 16;
+    const bool parallel = count - plan.planned_elements() >= parallel_elements ||
+                          plan.first_term.back() >= parallel_terms;
     const int threads =
         std::max(1, Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount));
     std::string failure;
     std::mutex failure_mutex;
-#pragma omp parallel num_threads(threads) if (count >= parallel_elements)
+#pragma omp parallel num_threads(threads) if (parallel)
     {
         PrecalcShapeset local_pss(pss.get_shapeset());
         local_pss.set_quad_2d(&get_cheb_quad());
