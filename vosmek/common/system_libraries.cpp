@@ -17,8 +17,10 @@ void* SystemLibrary::open()
     if (void* opened = handle.load(std::memory_order_relaxed))
         return opened;
     // Global, as a linked library would be: the libraries it brings (MPI's components, the
-    // solver packages PETSc links) look its names up in the process.
-    void* opened = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
+    // solver packages PETSc links) look its names up in the process. Bound lazily, as a linked
+    // library is: of the thousands of functions a solver library and its dependencies refer to,
+    // a solve calls few, and binding them all at once took half the time of opening them.
+    void* opened = dlopen(name, RTLD_LAZY | RTLD_GLOBAL);
     if (opened == nullptr) {
         const char* reason = dlerror();
         throw Exceptions::Exception("The library %s could not be loaded: %s", name,
