@@ -80,6 +80,35 @@ void expect_equal(const SparseMatrix<double>& m, const Dense& a)
             EXPECT_EQ(m.get(i, j), a[i][j]) << "entry (" << i << ", " << j << ")";
 }
 
+/// The square block of an element: its unknowns (-1 for an eliminated one, repeats allowed) and
+/// the values, row by row.
+struct ElementBlock {
+    std::vector<int> dofs;
+    std::vector<double> values;
+};
+
+/// Builds the pattern of the blocks in `m` (size n), adds them from one thread and returns the
+/// dense sum they make.
+Dense add_element_blocks(SparseMatrix<double>& m, unsigned int n,
+                         const std::vector<ElementBlock>& blocks)
+{
+    Dense expected(n, std::vector<double>(n, 0.0));
+    m.begin_pattern(n);
+    for (const ElementBlock& b : blocks)
+        for (std::size_t i = 0; i < b.dofs.size(); i++)
+            for (std::size_t j = 0; j < b.dofs.size(); j++)
+                if (b.dofs[i] >= 0 && b.dofs[j] >= 0) {
+                    m.pattern_add(b.dofs[i], b.dofs[j]);
+                    expected[b.dofs[i]][b.dofs[j]] += b.values[i * b.dofs.size() + j];
+                }
+    m.alloc();
+    m.set_concurrent_additions(false);
+    for (const ElementBlock& b : blocks)
+        m.add_dense_block(b.dofs.size(), b.dofs.size(), b.values.data(), b.dofs.data(),
+                          b.dofs.data(), static_cast<int>(b.dofs.size()));
+    return expected;
+}
+
 std::string message_of(const std::function<void()>& action)
 {
     try {
@@ -237,34 +266,16 @@ TEST_P(EveryKind, DenseBlocksIntoTheLinesOfAnUnknownThatEveryElementMeets)
     const int global = 123;
     std::mt19937 gen(11);
     std::uniform_int_distribution<int> value(-5, 5), shift(0, 4);
-    Dense expected(n, std::vector<double>(n, 0.0));
-    struct Block {
-        std::vector<int> dofs;
-        std::vector<double> values;
-    };
-    std::vector<Block> blocks;
+    std::vector<ElementBlock> blocks;
     for (int e = 10; e + 6 < n; e += 3) {
-        Block b;
+        ElementBlock b;
         b.dofs = {e + 5, global, e + shift(gen), -1, e + 2, e + 5, e + 6};
         for (std::size_t k = 0; k < b.dofs.size() * b.dofs.size(); k++)
             b.values.push_back(value(gen));
         blocks.push_back(b);
     }
     auto m = GetParam().make();
-    m->begin_pattern(n);
-    for (const Block& b : blocks)
-        for (std::size_t i = 0; i < b.dofs.size(); i++)
-            for (std::size_t j = 0; j < b.dofs.size(); j++)
-                if (b.dofs[i] >= 0 && b.dofs[j] >= 0) {
-                    m->pattern_add(b.dofs[i], b.dofs[j]);
-                    expected[b.dofs[i]][b.dofs[j]] += b.values[i * b.dofs.size() + j];
-                }
-    m->alloc();
-    m->set_concurrent_additions(false);
-    for (const Block& b : blocks)
-        m->add_dense_block(b.dofs.size(), b.dofs.size(), b.values.data(), b.dofs.data(),
-                           b.dofs.data(), static_cast<int>(b.dofs.size()));
-    expect_equal(*m, expected);
+    expect_equal(*m, add_element_blocks(*m, n, blocks));
 
     // Row and column 123 hold neither 0 nor any index below 10, which no block meets.
     const int missing[] = {0};
@@ -296,13 +307,9 @@ TEST_P(EveryKind, DenseBlocksOfElementsWhoseEdgeUnknownsShareTheirLines)
         auto edge_dof = [&](int edge, int k) { return vertices + edge * group + k; };
         std::mt19937 gen(5);
         std::uniform_int_distribution<int> value(-5, 5);
-        struct Block {
-            std::vector<int> dofs;
-            std::vector<double> values;
-        };
-        std::vector<Block> blocks;
+        std::vector<ElementBlock> blocks;
         for (int e = 0; e < elements; e++) {
-            Block b;
+            ElementBlock b;
             for (int edge : {e, e + 1})
                 for (int k = 0; k < group; k++)
                     b.dofs.push_back(edge_dof(edge, k));
@@ -314,22 +321,8 @@ TEST_P(EveryKind, DenseBlocksOfElementsWhoseEdgeUnknownsShareTheirLines)
                 b.values.push_back(value(gen));
             blocks.push_back(b);
         }
-        Dense expected(n, std::vector<double>(n, 0.0));
         auto m = GetParam().make();
-        m->begin_pattern(n);
-        for (const Block& b : blocks)
-            for (std::size_t i = 0; i < b.dofs.size(); i++)
-                for (std::size_t j = 0; j < b.dofs.size(); j++)
-                    if (b.dofs[i] >= 0 && b.dofs[j] >= 0) {
-                        m->pattern_add(b.dofs[i], b.dofs[j]);
-                        expected[b.dofs[i]][b.dofs[j]] += b.values[i * b.dofs.size() + j];
-                    }
-        m->alloc();
-        m->set_concurrent_additions(false);
-        for (const Block& b : blocks)
-            m->add_dense_block(b.dofs.size(), b.dofs.size(), b.values.data(), b.dofs.data(),
-                               b.dofs.data(), static_cast<int>(b.dofs.size()));
-        expect_equal(*m, expected);
+        expect_equal(*m, add_element_blocks(*m, n, blocks));
     }
 }
 
