@@ -17,6 +17,7 @@
 #include "common/solvers/mpi_session.h"
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "unit_element_blocks.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -49,16 +50,7 @@ template <typename Matrix> struct P2TriangleSystem {
                 elements.push_back({point(x + 2, y), point(x + 2, y + 2), point(x, y + 2),
                                     point(x + 2, y + 1), point(x + 1, y + 2), point(x + 1, y + 1)});
             }
-        matrix.begin_pattern(n);
-        for (const auto& dofs : elements)
-            matrix.pattern_add_block(dofs.data(), dofs.size(), dofs.data(), dofs.size());
-        matrix.alloc();
-        const std::vector<double> ones(36, 1.0);
-        for (const auto& dofs : elements)
-            matrix.add_dense_block(dofs.size(), dofs.size(), ones.data(), dofs.data(), dofs.data(),
-                                   dofs.size());
-        for (int i = 0; i < n; i++)
-            matrix.add(i, i, 1.0);
+        UnitElementBlocks::fill(matrix, n, elements);
         rhs.alloc(n);
         for (int i = 0; i < n; i++)
             rhs.add(i, 1.0 + 1e-3 * (i % 7));

@@ -24,6 +24,7 @@
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/petsc_platform.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
+#include "unit_element_blocks.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -164,16 +165,7 @@ struct HpPatternSystem {
                         dofs.push_back(y * side + x);
                 elements.push_back(dofs);
             }
-        matrix.begin_pattern(n);
-        for (const auto& dofs : elements)
-            matrix.pattern_add_block(dofs.data(), dofs.size(), dofs.data(), dofs.size());
-        matrix.alloc();
-        const std::vector<double> ones((p + 1) * (p + 1) * (p + 1) * (p + 1), 1.0);
-        for (const auto& dofs : elements)
-            matrix.add_dense_block(dofs.size(), dofs.size(), ones.data(), dofs.data(), dofs.data(),
-                                   dofs.size());
-        for (int i = 0; i < n; i++)
-            matrix.add(i, i, 1.0);
+        UnitElementBlocks::fill(matrix, n, elements);
         rhs.alloc(n);
         for (int i = 0; i < n; i++)
             rhs.add(i, 1.0);
