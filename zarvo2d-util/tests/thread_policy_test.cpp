@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -70,6 +71,9 @@ TEST(ThreadPolicy, TheProgramsEnvironmentHoldsThePolicy)
     EXPECT_EQ(environment("OMP_WAIT_POLICY"),
               qEnvironmentVariable("ZARVO_TEST_USER_WAIT_POLICY", "PASSIVE").toStdString());
     EXPECT_EQ(environment("OPENBLAS_NUM_THREADS"), "1");
+    // Like every program of the system, this one starts the OpenMP runtime, which then shows
+    // the settings it took.
+    EXPECT_GE(omp_get_max_threads(), 1);
 }
 
 // What the OpenMP runtime took when it started, before the program's own code ran.
