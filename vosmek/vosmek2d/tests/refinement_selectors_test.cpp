@@ -412,6 +412,36 @@ TEST(H1ProjBasedSelector, SmoothDataDrivesPRefinement)
     }
 }
 
+// The shape tables grow with the orders asked for: a selector that has served low orders first
+// measures the candidates of higher ones exactly as a new selector does.
+TEST(H1ProjBasedSelector, TablesBuiltOrderByOrderGiveTheErrorsOfTablesBuiltAtOnce)
+{
+    for (auto mesh : {reference_square(), reference_triangle()}) {
+        Element* e = mesh->get_element(0);
+        e->iro_cache = 0;
+        Formula u(mesh, [](double x, double y, double& v, double& dx, double& dy) {
+            v = std::exp(x - 0.5 * y);
+            dx = v;
+            dy = -0.5 * v;
+        });
+        ExposedH1Selector grown(HP_ANISO), fresh(HP_ANISO);
+        std::vector<Cand> low, high, direct;
+        for (int p = 1; p <= 3; p++) {
+            grown.generate_candidates(e, quad(p, p), low);
+            grown.compute_candidate_errors(e, &u, low);
+        }
+        grown.generate_candidates(e, quad(6, 6), high);
+        direct = high;
+        grown.compute_candidate_errors(e, &u, high);
+        fresh.compute_candidate_errors(e, &u, direct);
+        ASSERT_GT(high.size(), 4u);
+        for (std::size_t i = 0; i < high.size(); i++) {
+            EXPECT_EQ(high[i].error, direct[i].error) << i;
+            EXPECT_GT(high[i].error, 0.0) << i;
+        }
+    }
+}
+
 TEST(H1ProjBasedSelector, ShapeTablesAreCopiedOnlyWhenEmpty)
 {
     using Table = ProjBasedSelector<double>::TrfShapeExp;

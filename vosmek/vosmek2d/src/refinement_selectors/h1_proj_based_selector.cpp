@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Vosmek::Vosmek2D
@@ -17,6 +18,126 @@ namespace
 // The integration points carry polynomials up to this order: a candidate order and the
 // reference solution's order, plus the curvature of the element's map, must fit.
 constexpr int max_integrated_order = 20;
+
+/// The H1 inner products of a function u (values u0, x derivatives u1 * cmx and y derivatives
+/// u2 * cmy at the np points) with n shapes (phi[k]: values, x and y derivatives, np each):
+/// products[k] = sum_p w_p (phi0 u0 + phi1 u1 cmx + phi2 u2 cmy). Four shapes at a time, each
+/// summed over the points in turn: the four chains of sums run side by side.
+void h1_products(int np, const double3* points, int n, const double* const* phi, const double* u0,
+                 const double* u1, const double* u2, double cmx, double cmy, double* products)
+{
+    auto term = [&](const double* f, int p) {
+        return f[p] * u0[p] + f[np + p] * u1[p] * cmx + f[2 * np + p] * u2[p] * cmy;
+    };
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const double *a = phi[k], *b = phi[k + 1], *c = phi[k + 2], *d = phi[k + 3];
+        double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+        for (int p = 0; p < np; p++) {
+            const double w = points[p][2];
+            sa += w * term(a, p);
+            sb += w * term(b, p);
+            sc += w * term(c, p);
+            sd += w * term(d, p);
+        }
+        products[k] = sa;
+        products[k + 1] = sb;
+        products[k + 2] = sc;
+        products[k + 3] = sd;
+    }
+    for (; k < n; k++) {
+        double sum = 0.0;
+        for (int p = 0; p < np; p++)
+            sum += points[p][2] * term(phi[k], p);
+        products[k] = sum;
+    }
+}
+
+/// Four doubles, loaded from and stored to any address.
+typedef double Lanes __attribute__((vector_size(32)));
+
+/// projections[j * total + i] = sum_k coeffs[k * stride + j] phi[k][i] for the `orders` (at most
+/// four) columns j, over the `total` values of the n shapes; k runs upwards for every entry.
+/// Eight values at a time are kept in registers for all the columns, so that each value of a
+/// shape is loaded once for all of them.
+template <int orders>
+inline __attribute__((always_inline)) void
+project_columns(int total, int n, const double* const* phi, const double* coeffs, int stride,
+                double* projections)
+{
+    int i = 0;
+    for (; i + 8 <= total; i += 8) {
+        Lanes sums[orders][2] = {};
+        for (int k = 0; k < n; k++) {
+            Lanes low, high;
+            std::memcpy(&low, phi[k] + i, sizeof low);
+            std::memcpy(&high, phi[k] + i + 4, sizeof high);
+            const double* c = coeffs + std::size_t(k) * stride;
+            for (int j = 0; j < orders; j++) {
+                sums[j][0] += c[j] * low;
+                sums[j][1] += c[j] * high;
+            }
+        }
+        for (int j = 0; j < orders; j++) {
+            std::memcpy(projections + std::size_t(j) * total + i, &sums[j][0], sizeof sums[j][0]);
+            std::memcpy(projections + std::size_t(j) * total + i + 4, &sums[j][1],
+                        sizeof sums[j][1]);
+        }
+    }
+    for (; i < total; i++)
+        for (int j = 0; j < orders; j++) {
+            double sum = 0.0;
+            for (int k = 0; k < n; k++)
+                sum += coeffs[std::size_t(k) * stride + j] * phi[k][i];
+            projections[std::size_t(j) * total + i] = sum;
+        }
+}
+
+/// The squared H1 errors of `num_orders` projections sum_k coeffs[k * num_orders + j] phi[k] of
+/// u (as in h1_products) into errors[j], through `projections` (3 np values per order).
+/// Built for AVX2 too where the processor has it (products and sums stay separate operations,
+/// so both builds give the same numbers).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void h1_projection_errors(int np, const double3* points, int n, const double* const* phi,
+                          const double* coeffs, int num_orders, const double* u0, const double* u1,
+                          const double* u2, double cmx, double cmy, double* projections,
+                          double* errors)
+{
+    const int total = 3 * np;
+    for (int first = 0; first < num_orders; first += 4) {
+        const double* c = coeffs + first;
+        double* target = projections + std::size_t(first) * total;
+        switch (std::min(4, num_orders - first)) {
+        case 1:
+            project_columns<1>(total, n, phi, c, num_orders, target);
+            break;
+        case 2:
+            project_columns<2>(total, n, phi, c, num_orders, target);
+            break;
+        case 3:
+            project_columns<3>(total, n, phi, c, num_orders, target);
+            break;
+        default:
+            project_columns<4>(total, n, phi, c, num_orders, target);
+            break;
+        }
+    }
+    for (int j = 0; j < num_orders; j++)
+        errors[j] = 0.0;
+    for (int p = 0; p < np; p++) {
+        const double w = points[p][2];
+        const double t0 = u0[p], t1 = u1[p] * cmx, t2 = u2[p] * cmy;
+        for (int j = 0; j < num_orders; j++) {
+            const double* projection = projections + std::size_t(j) * total;
+            const double e0 = projection[p] - t0;
+            const double e1 = projection[np + p] - t1;
+            const double e2 = projection[2 * np + p] - t2;
+            errors[j] += w * (e0 * e0 + e1 * e1 + e2 * e2);
+        }
+    }
+}
 } // namespace
 
 template <typename Scalar>
@@ -128,47 +249,39 @@ H1ProjBasedSelector<Scalar>::build_projection_matrix(int mode, const std::vector
 }
 
 template <typename Scalar>
-double H1ProjBasedSelector<Scalar>::evaluate_rhs_subdomain(
-    int mode, int shape, const typename ProjBasedSelector<Scalar>::SubDomain& sub,
-    const typename ProjBasedSelector<Scalar>::SonValues& u) const
+void H1ProjBasedSelector<Scalar>::evaluate_rhs_subdomain(
+    int mode, const std::vector<int>& shapes,
+    const typename ProjBasedSelector<Scalar>::SubDomain& sub,
+    const typename ProjBasedSelector<Scalar>::SonValues& u, double* products) const
 {
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
-    const auto& phi = this->shape_value(mode, sub.trf, shape);
-    double sum = 0.0;
-    for (int p = 0; p < np; p++)
-        sum +=
-            points[p][2] * (phi[0][p] * u.values[0][p] + phi[1][p] * u.values[1][p] * sub.coef_mx +
-                            phi[2][p] * u.values[2][p] * sub.coef_my);
-    return sum;
+    thread_local std::vector<const double*> phi;
+    phi.resize(shapes.size());
+    for (std::size_t k = 0; k < shapes.size(); k++)
+        phi[k] = this->shape_value(mode, sub.trf, shapes[k])[0];
+    h1_products(np, points, static_cast<int>(shapes.size()), phi.data(), u.values[0].data(),
+                u.values[1].data(), u.values[2].data(), sub.coef_mx, sub.coef_my, products);
 }
 
 template <typename Scalar>
-double H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
-    int mode, const std::vector<int>& shapes, const double* coeffs,
+void H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
+    int mode, const std::vector<int>& shapes, const double* coeffs, int num_orders,
     const typename ProjBasedSelector<Scalar>::SubDomain& sub,
-    const typename ProjBasedSelector<Scalar>::SonValues& u) const
+    const typename ProjBasedSelector<Scalar>::SonValues& u, double* errors) const
 {
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
     // Scratch of the calling thread, from call to call.
-    thread_local std::vector<double> proj[3];
-    for (auto& row : proj)
-        row.assign(np, 0.0);
-    for (std::size_t k = 0; k < shapes.size(); k++) {
-        const auto& phi = this->shape_value(mode, sub.trf, shapes[k]);
-        for (int kind = 0; kind < 3; kind++)
-            for (int p = 0; p < np; p++)
-                proj[kind][p] += coeffs[k] * phi[kind][p];
-    }
-    double sum = 0.0;
-    for (int p = 0; p < np; p++) {
-        const double e0 = proj[0][p] - u.values[0][p];
-        const double e1 = proj[1][p] - u.values[1][p] * sub.coef_mx;
-        const double e2 = proj[2][p] - u.values[2][p] * sub.coef_my;
-        sum += points[p][2] * (e0 * e0 + e1 * e1 + e2 * e2);
-    }
-    return sum;
+    thread_local std::vector<const double*> phi;
+    thread_local std::vector<double> projections;
+    phi.resize(shapes.size());
+    for (std::size_t k = 0; k < shapes.size(); k++)
+        phi[k] = this->shape_value(mode, sub.trf, shapes[k])[0];
+    projections.resize(std::size_t(3) * np * num_orders);
+    h1_projection_errors(np, points, static_cast<int>(shapes.size()), phi.data(), coeffs,
+                         num_orders, u.values[0].data(), u.values[1].data(), u.values[2].data(),
+                         sub.coef_mx, sub.coef_my, projections.data(), errors);
 }
 
 template class H1ProjBasedSelector<double>;

@@ -25,14 +25,15 @@ protected:
     void free_ref_solution_data(typename ProjBasedSelector<Scalar>::SonValues values[4]) override;
     std::vector<double> build_projection_matrix(int mode,
                                                 const std::vector<int>& shapes) const override;
-    double
-    evaluate_rhs_subdomain(int mode, int shape,
-                           const typename ProjBasedSelector<Scalar>::SubDomain& sub,
-                           const typename ProjBasedSelector<Scalar>::SonValues& u) const override;
-    double evaluate_error_squared_subdomain(
-        int mode, const std::vector<int>& shapes, const double* coeffs,
-        const typename ProjBasedSelector<Scalar>::SubDomain& sub,
-        const typename ProjBasedSelector<Scalar>::SonValues& u) const override;
+    void evaluate_rhs_subdomain(int mode, const std::vector<int>& shapes,
+                                const typename ProjBasedSelector<Scalar>::SubDomain& sub,
+                                const typename ProjBasedSelector<Scalar>::SonValues& u,
+                                double* products) const override;
+    void evaluate_error_squared_subdomain(int mode, const std::vector<int>& shapes,
+                                          const double* coeffs, int num_orders,
+                                          const typename ProjBasedSelector<Scalar>::SubDomain& sub,
+                                          const typename ProjBasedSelector<Scalar>::SonValues& u,
+                                          double* errors) const override;
 
 private:
     /// The inner products of the shapes of each mode, pair by pair as the projection matrices

@@ -20,6 +20,9 @@ namespace
 // few hundred for anisotropic ones.
 constexpr std::size_t reserved_candidates = 512;
 
+// A son walks through at most every packed (h, v) pair.
+constexpr int order_walk_size = 32 * 32;
+
 bool is_isotropic_list(CandidateList list)
 {
     return list == P_ISO || list == HP_ISO || list == HP_ANISO_H;
@@ -173,23 +176,29 @@ void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candida
         V2D_GET_V_ORDER(end_order) < V2D_GET_V_ORDER(start_order))
         return;
 
-    const int num_sons = refinement_sons(split);
-    int orders[4] = {0, 0, 0, 0};
-    std::vector<OrderIterator> iters;
-    iters.reserve(num_sons);
-    for (int i = 0; i < num_sons; i++)
-        iters.emplace_back(start_order, end_order, isotropic, &orders[i]);
+    // The orders one son walks through, then every combination of them, son 0 fastest.
+    int walk[order_walk_size];
+    int length = 0;
+    int current = 0;
+    OrderIterator iter(start_order, end_order, isotropic, &current);
+    do {
+        walk[length] = iter.quad_order();
+        length++;
+    } while (length < order_walk_size && iter.next());
 
-    while (true) {
-        candidates.emplace_back(split, orders);
-        // Advance like an odometer, son 0 fastest.
-        int son = 0;
-        while (son < num_sons && !iters[son].next()) {
-            iters[son].reset();
-            son++;
+    const int num_sons = refinement_sons(split);
+    const int count = num_sons == 4   ? length * length * length * length
+                      : num_sons == 2 ? length * length
+                                      : length;
+    candidates.reserve(candidates.size() + count);
+    int orders[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; i++) {
+        int rest = i;
+        for (int son = 0; son < num_sons; son++) {
+            orders[son] = walk[rest % length];
+            rest /= length;
         }
-        if (son == num_sons)
-            break;
+        candidates.emplace_back(split, orders);
     }
 }
 
@@ -331,10 +340,12 @@ void OptimumSelector<Scalar>::score_candidates(Element* element,
         if (unrefined.error > c.error) {
             const int added_dofs = c.dofs - unrefined.dofs;
             // A smaller error for no more DOFs beats every candidate that costs DOFs.
-            c.score = added_dofs <= 0
-                          ? std::numeric_limits<double>::infinity()
-                          : std::log(unrefined.error / c.error) /
-                                std::pow(static_cast<double>(added_dofs), dof_score_exponent);
+            // x^1 is x: most selectors weigh the DOFs linearly.
+            const double cost = dof_score_exponent == 1.0
+                                    ? static_cast<double>(added_dofs)
+                                    : std::pow(static_cast<double>(added_dofs), dof_score_exponent);
+            c.score = added_dofs <= 0 ? std::numeric_limits<double>::infinity()
+                                      : std::log(unrefined.error / c.error) / cost;
         } else {
             c.score = 0.0;
         }

@@ -98,6 +98,11 @@ ProjBasedSelector<Scalar>::ProjBasedSelector(CandidateList cand_list, int max_or
     : OptimumSelector<Scalar>(cand_list, max_order, shapeset, vertex_order, edge_bubble_order,
                               std::move(owned_shapeset))
 {
+    // Room for every listed shape: the tables are filled in place as orders are asked for, while
+    // other threads read the ones filled before.
+    for (int mode = 0; mode < 2; mode++)
+        for (auto& tables : shape_values[mode])
+            tables.resize(this->shape_indices[mode].size());
 }
 
 template <typename Scalar> ProjBasedSelector<Scalar>::~ProjBasedSelector() = default;
@@ -110,7 +115,8 @@ const double3* ProjBasedSelector<Scalar>::integration_points(int mode, int& num_
 }
 
 template <typename Scalar>
-void ProjBasedSelector<Scalar>::precalc_shapes(int mode, std::vector<TrfShapeExp> values[9])
+void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int first, int last,
+                                               std::vector<TrfShapeExp> values[9])
 {
     int np = 0;
     const double3* points = integration_points(mode, np);
@@ -121,39 +127,47 @@ void ProjBasedSelector<Scalar>::precalc_shapes(int mode, std::vector<TrfShapeExp
         if (t >= num_trfs && t != identity_trf)
             continue;
         const TrfMatrix& m = son_transform(mode, t);
-        values[t].clear();
-        values[t].reserve(shapes.size());
-        for (const auto& shape : shapes) {
+        for (int k = first; k < last; k++) {
+            const int inx = shapes[k].inx;
             TrfShapeExp table(np);
             for (int i = 0; i < np; i++) {
                 const double x = points[i][0] * m.scale[0] + m.shift[0];
                 const double y = points[i][1] * m.scale[1] + m.shift[1];
-                table[0][i] = this->shapeset->get_fn_value(shape.inx, x, y, 0, mode);
-                table[1][i] = this->shapeset->get_dx_value(shape.inx, x, y, 0, mode);
-                table[2][i] = this->shapeset->get_dy_value(shape.inx, x, y, 0, mode);
+                table[0][i] = this->shapeset->get_fn_value(inx, x, y, 0, mode);
+                table[1][i] = this->shapeset->get_dx_value(inx, x, y, 0, mode);
+                table[2][i] = this->shapeset->get_dy_value(inx, x, y, 0, mode);
             }
-            values[t].push_back(std::move(table));
+            values[t][k] = std::move(table);
         }
     }
 }
 
-template <typename Scalar>
-const std::vector<typename ProjBasedSelector<Scalar>::TrfShapeExp>*
-ProjBasedSelector<Scalar>::get_shape_values(int mode)
+template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int mode, int count)
 {
+    if (shape_values_ready[mode].load(std::memory_order_acquire) >= count)
+        return;
     std::lock_guard<std::mutex> lock(shape_values_mutex);
-    if (!shape_values_ready[mode]) {
-        precalc_shapes(mode, shape_values[mode]);
-        precalc_ortho_shapes(mode, shape_values[mode]);
-        shape_values_ready[mode] = true;
-    }
-    return shape_values[mode];
+    const int ready = shape_values_ready[mode].load(std::memory_order_relaxed);
+    if (ready >= count)
+        return;
+    // Whole orders at a time: the elements of the same orders find them ready.
+    const int listed = static_cast<int>(this->shape_indices[mode].size());
+    int last = listed;
+    for (int o = 0; o <= OptimumSelector<Scalar>::max_listed_order; o++)
+        if (this->next_order_shape[mode][o] >= count) {
+            last = this->next_order_shape[mode][o];
+            break;
+        }
+    last = std::min(std::max(last, count), listed);
+    precalc_shapes(mode, ready, last, shape_values[mode]);
+    shape_values_ready[mode].store(last, std::memory_order_release);
 }
 
 template <typename Scalar>
-std::vector<int> ProjBasedSelector<Scalar>::shapes_up_to(int mode, int order_h, int order_v) const
+void ProjBasedSelector<Scalar>::shapes_up_to(int mode, int order_h, int order_v,
+                                             std::vector<int>& result) const
 {
-    std::vector<int> result;
+    result.clear();
     const auto& shapes = this->shape_indices[mode];
     for (std::size_t k = 0; k < shapes.size(); k++) {
         const bool fits = mode == VOSMEK_MODE_TRIANGLE
@@ -162,7 +176,6 @@ std::vector<int> ProjBasedSelector<Scalar>::shapes_up_to(int mode, int order_h, 
         if (fits)
             result.push_back(static_cast<int>(k));
     }
-    return result;
 }
 
 template <typename Scalar>
@@ -183,54 +196,164 @@ ProjBasedSelector<Scalar>::get_projection_matrix(int mode, int order_h, int orde
             rows[i] = matrix->a.data() + static_cast<std::size_t>(i) * n;
         if (n > 0)
             choldc(rows.data(), n, matrix->diag.data());
+        matrix->columns.assign(matrix->a.size(), 0.0);
+        for (int i = 0; i < n; i++)
+            for (int k = i + 1; k < n; k++)
+                matrix->columns[std::size_t(i) * n + k] = matrix->a[std::size_t(k) * n + i];
         slot = std::move(matrix);
     }
     return *slot;
 }
 
-template <typename Scalar>
-double ProjBasedSelector<Scalar>::calc_error_part(int mode, int part, int order_h, int order_v,
-                                                  const SonValues sons[4],
-                                                  std::vector<double>& rhs_cache)
+namespace
 {
-    const std::vector<int> shapes = shapes_up_to(mode, order_h, order_v);
-    const int n = static_cast<int>(shapes.size());
-    if (n > this->get_shape_count(mode, order_h, order_v))
-        throw Exceptions::Exception("more shapes than predicted, possible incosistency");
+/// Solves L L^T x = b for `count` right-hand sides at once, entry i of side r at i * count + r of
+/// `b` and `x`, with the factor `choldc` leaves (`rows`, below the diagonal, and `columns`, the
+/// same entries by columns) and its diagonal. Each side takes the operations of `cholsl` in the
+/// same order; the sides only share the loops, so that their chains of sums run side by side.
+template <int count>
+void solve_factored(int n, const double* rows, const double* columns, const double* diag,
+                    const double* b, double* x)
+{
+    double sum[count];
+    for (int i = 0; i < n; i++) {
+        const double* row = rows + std::size_t(i) * n;
+        for (int r = 0; r < count; r++)
+            sum[r] = b[i * count + r];
+        for (int k = i - 1; k >= 0; k--)
+            for (int r = 0; r < count; r++)
+                sum[r] -= row[k] * x[k * count + r];
+        for (int r = 0; r < count; r++)
+            x[i * count + r] = sum[r] / diag[i];
+    }
+    for (int i = n - 1; i >= 0; i--) {
+        const double* column = columns + std::size_t(i) * n;
+        for (int r = 0; r < count; r++)
+            sum[r] = x[i * count + r];
+        for (int k = i + 1; k < n; k++)
+            for (int r = 0; r < count; r++)
+                sum[r] -= column[k] * x[k * count + r];
+        for (int r = 0; r < count; r++)
+            x[i * count + r] = sum[r] / diag[i];
+    }
+}
 
-    const PartLayout layout = part_layout(part);
-    auto sub_domain = [&](int s) {
+/// The same for one to nine sides (the parts of an element).
+void solve_factored(int count, int n, const double* rows, const double* columns, const double* diag,
+                    const double* b, double* x)
+{
+    using Solver =
+        void (*)(int, const double*, const double*, const double*, const double*, double*);
+    static constexpr Solver by_count[num_parts] = {
+        solve_factored<1>, solve_factored<2>, solve_factored<3>,
+        solve_factored<4>, solve_factored<5>, solve_factored<6>,
+        solve_factored<7>, solve_factored<8>, solve_factored<9>};
+    by_count[count - 1](n, rows, columns, diag, b, x);
+}
+
+} // namespace
+
+/// What one part of an element needs: the orders its candidates ask for, the shapes of the
+/// largest of them (every order's shapes are among them), the reference solution's inner products
+/// with those shapes and the projection coefficients of each order.
+template <typename Scalar> struct ProjBasedSelector<Scalar>::PartWork {
+    int num_orders = 0;
+    /// (h, v) of each order; a triangle's v is h.
+    int orders[order_table_size * order_table_size][2];
+    /// Per (h, v): the order's place among `orders`, -1 for none.
+    int column[order_table_size][order_table_size];
+    /// List positions of the shapes, and for each list position its place among them (-1: none).
+    std::vector<int> shapes;
+    std::vector<int> place;
+    std::vector<double> rhs;
+    /// Coefficient of shape k in the projection of order j at k * num_orders + j.
+    std::vector<double> coeffs;
+    std::vector<double> scratch;
+};
+
+template <typename Scalar>
+void ProjBasedSelector<Scalar>::project_parts(int mode, PartWork work[9], const SonValues sons[4],
+                                              double errors[9][12][12])
+{
+    auto sub_domain = [&](const PartLayout& layout, int s) {
         const TrfMatrix& m = son_transform(mode, layout.trfs[s]);
         return SubDomain{layout.sons[s], layout.trfs[s], 1.0 / m.scale[0], 1.0 / m.scale[1]};
     };
 
-    // Inner products of the part with each shape; a shape's entry serves every order of the part.
-    std::vector<double> rhs(n);
-    for (int k = 0; k < n; k++) {
-        double& cached = rhs_cache[shapes[k]];
-        if (std::isnan(cached)) {
-            double sum = 0.0;
-            for (int s = 0; s < layout.num_sons; s++)
-                sum += evaluate_rhs_subdomain(mode, shapes[k], sub_domain(s), sons[layout.sons[s]]);
-            cached = sum / layout.num_sons;
+    // Inner products of each part with its shapes.
+    for (int part = 0; part < num_parts; part++) {
+        PartWork& w = work[part];
+        if (w.num_orders == 0)
+            continue;
+        const PartLayout layout = part_layout(part);
+        const std::size_t n = w.shapes.size();
+        w.rhs.assign(n, 0.0);
+        w.scratch.resize(std::max<std::size_t>(n, w.num_orders));
+        for (int s = 0; s < layout.num_sons; s++) {
+            evaluate_rhs_subdomain(mode, w.shapes, sub_domain(layout, s), sons[layout.sons[s]],
+                                   w.scratch.data());
+            for (std::size_t k = 0; k < n; k++)
+                w.rhs[k] += w.scratch[k];
         }
-        rhs[k] = cached;
+        for (std::size_t k = 0; k < n; k++)
+            w.rhs[k] /= layout.num_sons;
+        w.coeffs.assign(n * w.num_orders, 0.0);
     }
 
-    std::vector<double> coeffs(n, 0.0);
-    if (n > 0) {
-        const ProjMatrix& matrix = get_projection_matrix(mode, order_h, order_v, shapes);
-        std::vector<const double*> rows(n);
-        for (int i = 0; i < n; i++)
-            rows[i] = matrix.a.data() + static_cast<std::size_t>(i) * n;
-        cholsl(rows.data(), n, matrix.diag.data(), rhs.data(), coeffs.data());
-    }
+    // The projections, order by order: the parts that project on the same order share its matrix
+    // and solve together.
+    thread_local std::vector<int> order_shapes;
+    thread_local std::vector<double> b, x;
+    for (int h = 0; h < order_table_size; h++)
+        for (int v = 0; v < order_table_size; v++) {
+            int users[num_parts];
+            int count = 0;
+            for (int part = 0; part < num_parts; part++)
+                if (work[part].num_orders > 0 && work[part].column[h][v] >= 0)
+                    users[count++] = part;
+            if (count == 0)
+                continue;
+            shapes_up_to(mode, h, v, order_shapes);
+            const int n = static_cast<int>(order_shapes.size());
+            if (n > this->get_shape_count(mode, h, v))
+                throw Exceptions::Exception("more shapes than predicted, possible incosistency");
+            if (n == 0)
+                continue;
+            const ProjMatrix& matrix = get_projection_matrix(mode, h, v, order_shapes);
+            b.resize(std::size_t(n) * count);
+            x.resize(std::size_t(n) * count);
+            for (int i = 0; i < n; i++)
+                for (int r = 0; r < count; r++) {
+                    const PartWork& w = work[users[r]];
+                    b[i * count + r] = w.rhs[w.place[order_shapes[i]]];
+                }
+            solve_factored(count, n, matrix.a.data(), matrix.columns.data(), matrix.diag.data(),
+                           b.data(), x.data());
+            for (int i = 0; i < n; i++)
+                for (int r = 0; r < count; r++) {
+                    PartWork& w = work[users[r]];
+                    w.coeffs[std::size_t(w.place[order_shapes[i]]) * w.num_orders +
+                             w.column[h][v]] = x[i * count + r];
+                }
+        }
 
-    double error = 0.0;
-    for (int s = 0; s < layout.num_sons; s++)
-        error += evaluate_error_squared_subdomain(mode, shapes, coeffs.data(), sub_domain(s),
-                                                  sons[layout.sons[s]]);
-    return error / layout.num_sons;
+    // The squared errors of every order of each part, son by son.
+    for (int part = 0; part < num_parts; part++) {
+        PartWork& w = work[part];
+        if (w.num_orders == 0)
+            continue;
+        const PartLayout layout = part_layout(part);
+        double sums[order_table_size * order_table_size] = {};
+        for (int s = 0; s < layout.num_sons; s++) {
+            evaluate_error_squared_subdomain(mode, w.shapes, w.coeffs.data(), w.num_orders,
+                                             sub_domain(layout, s), sons[layout.sons[s]],
+                                             w.scratch.data());
+            for (int j = 0; j < w.num_orders; j++)
+                sums[j] += w.scratch[j];
+        }
+        for (int j = 0; j < w.num_orders; j++)
+            errors[part][w.orders[j][0]][w.orders[j][1]] = sums[j] / layout.num_sons;
+    }
 }
 
 template <typename Scalar>
@@ -269,23 +392,45 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(Element* element,
         }
     }
 
+    // The orders of each part, and the shapes of the largest one.
+    const int num_shapes = static_cast<int>(this->shape_indices[mode].size());
+    thread_local PartWork work[num_parts];
+    int shapes_needed = 0;
+    for (int part = 0; part < num_parts; part++) {
+        PartWork& w = work[part];
+        w.num_orders = 0;
+        int max_h = 0, max_v = 0;
+        for (int h = 0; h < order_table_size; h++)
+            for (int v = 0; v < order_table_size; v++) {
+                errors[part][h][v] = -1.0;
+                w.column[h][v] = -1;
+                if (!needed[part][h][v])
+                    continue;
+                w.column[h][v] = w.num_orders;
+                w.orders[w.num_orders][0] = h;
+                w.orders[w.num_orders][1] = v;
+                w.num_orders++;
+                max_h = std::max(max_h, h);
+                max_v = std::max(max_v, v);
+            }
+        if (w.num_orders == 0)
+            continue;
+        shapes_up_to(mode, max_h, max_v, w.shapes);
+        w.place.assign(num_shapes, -1);
+        for (std::size_t k = 0; k < w.shapes.size(); k++)
+            w.place[w.shapes[k]] = static_cast<int>(k);
+        if (!w.shapes.empty())
+            shapes_needed = std::max(shapes_needed, w.shapes.back() + 1);
+    }
+
     // The reference solution on the element's sons.
     Element* ref_element = rsln->get_mesh()->get_element(element->id);
     SonValues sons[4];
     try {
         for (int s = 0; s < 4; s++)
             precalc_ref_solution(s, rsln, ref_element, sons[s]);
-
-        get_shape_values(mode);
-        const int num_shapes = static_cast<int>(this->shape_indices[mode].size());
-        for (int part = 0; part < num_parts; part++) {
-            std::vector<double> rhs_cache(num_shapes, std::nan(""));
-            for (int h = 0; h < order_table_size; h++)
-                for (int v = 0; v < order_table_size; v++)
-                    errors[part][h][v] = needed[part][h][v]
-                                             ? calc_error_part(mode, part, h, v, sons, rhs_cache)
-                                             : -1.0;
-        }
+        make_shape_values(mode, shapes_needed);
+        project_parts(mode, work, sons, errors);
     } catch (...) {
         free_ref_solution_data(sons);
         throw;

@@ -4,6 +4,7 @@
 #include "quadrature/quad.h"
 #include "refinement_selectors/optimum_selector.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,9 +21,9 @@ namespace Vosmek::Vosmek2D
 /// four sons of the element in the reference mesh (or on four sub-elements when the element is
 /// not refined there); the son transformations map the samples into the part.
 ///
-/// Subclasses fix the inner product. Shape values per element mode and transformation, and the
-/// factorised projection matrices per mode and order, are computed on first use under a lock and
-/// then shared by every thread.
+/// Subclasses fix the inner product. Shape values per element mode and transformation are computed
+/// on first use, up to the highest order asked for so far, and the factorised projection matrices
+/// per mode and order on first use; both under a lock, then shared by every thread.
 template <typename Scalar> class ProjBasedSelector : public OptimumSelector<Scalar>
 {
 public:
@@ -94,11 +95,11 @@ protected:
     void compute_candidate_errors(Element* element, MeshFunction<Scalar>* rsln,
                                   std::vector<Cand>& candidates) override;
 
-    /// Fills `shape_values[trf][k]` for every listed shape k of `mode` at the points of
-    /// `integration_order` mapped by every transformation of the mode and the identity.
-    virtual void precalc_shapes(int mode, std::vector<TrfShapeExp> shape_values[9]);
-    /// Orthonormalised shape values; nothing here (projections solve with the cached matrices).
-    virtual void precalc_ortho_shapes(int mode, std::vector<TrfShapeExp> shape_values[9]) {}
+    /// Fills `shape_values[trf][k]` for the listed shapes k from `first` to `last - 1` of `mode`
+    /// at the points of `integration_order` mapped by every transformation of the mode and the
+    /// identity.
+    virtual void precalc_shapes(int mode, int first, int last,
+                                std::vector<TrfShapeExp> shape_values[9]);
     /// Squared projection errors of the parts the candidates need, for the orders they need,
     /// in `errors[part][h][v]` (parts: 0 the whole element, 1-4 the sons, 5-8 the bottom, top,
     /// left and right halves). Entries that no candidate needs stay negative.
@@ -115,43 +116,53 @@ protected:
     ///         on the reference element.
     virtual std::vector<double> build_projection_matrix(int mode,
                                                         const std::vector<int>& shapes) const = 0;
-    /// @return the inner product of the reference solution with the shape at list position
-    ///         `shape` over one son of a part.
-    virtual double evaluate_rhs_subdomain(int mode, int shape, const SubDomain& sub,
-                                          const SonValues& u) const = 0;
-    /// @return the squared error of the projection sum_k coeffs[k] phi_shapes[k] over one son of a
-    ///         part.
-    virtual double evaluate_error_squared_subdomain(int mode, const std::vector<int>& shapes,
-                                                    const double* coeffs, const SubDomain& sub,
-                                                    const SonValues& u) const = 0;
+    /// Writes to `products[k]` the inner product of the reference solution with the shape at list
+    /// position `shapes[k]` over one son of a part, for every k.
+    virtual void evaluate_rhs_subdomain(int mode, const std::vector<int>& shapes,
+                                        const SubDomain& sub, const SonValues& u,
+                                        double* products) const = 0;
+    /// Writes to `errors[j]` the squared error over one son of a part of the projection
+    /// sum_k coeffs[k * num_orders + j] phi_shapes[k], for j from 0 to `num_orders - 1`: one
+    /// column of coefficients per order, zero for the shapes an order does not hold.
+    virtual void evaluate_error_squared_subdomain(int mode, const std::vector<int>& shapes,
+                                                  const double* coeffs, int num_orders,
+                                                  const SubDomain& sub, const SonValues& u,
+                                                  double* errors) const = 0;
 
-    /// The shape values of `mode` (computed on first use): [transformation][list position].
-    const std::vector<TrfShapeExp>* get_shape_values(int mode);
-    /// The shape table of list position `position` under transformation `trf`; valid in a call
-    /// that has gone through get_shape_values for the mode (calc_projection_errors does).
+    /// Makes the shape values of the first `count` listed shapes of `mode` ready.
+    void make_shape_values(int mode, int count);
+    /// The shape table of list position `position` under transformation `trf`; valid for the
+    /// positions made ready (calc_projection_errors makes those of the orders it projects on).
     const TrfShapeExp& shape_value(int mode, int trf, int position) const
     {
         return shape_values[mode][trf][position];
     }
 
 private:
-    /// A Cholesky factor of a projection matrix.
+    struct PartWork;
+
+    /// A Cholesky factor of a projection matrix: the factor by rows (`a`, below the diagonal) and
+    /// by columns (`columns`, row i holding column i), and its diagonal.
     struct ProjMatrix {
         int n = 0;
         std::vector<double> a;
+        std::vector<double> columns;
         std::vector<double> diag;
     };
 
     const ProjMatrix& get_projection_matrix(int mode, int order_h, int order_v,
                                             const std::vector<int>& shapes);
-    /// Squared projection error of one part at one order.
-    double calc_error_part(int mode, int part, int order_h, int order_v, const SonValues sons[4],
-                           std::vector<double>& rhs_cache);
+    /// Projects the samples of the sons on every order each part needs and writes the squared
+    /// errors to `errors`.
+    void project_parts(int mode, PartWork work[9], const SonValues sons[4],
+                       double errors[9][12][12]);
     /// The list positions of the shapes of order at most (h, v) (triangles: h).
-    std::vector<int> shapes_up_to(int mode, int order_h, int order_v) const;
+    void shapes_up_to(int mode, int order_h, int order_v, std::vector<int>& result) const;
 
+    /// Per mode and transformation, a table per listed shape; the first `shape_values_ready`
+    /// of them are filled.
     std::vector<TrfShapeExp> shape_values[2][9];
-    bool shape_values_ready[2] = {false, false};
+    std::atomic<int> shape_values_ready[2] = {0, 0};
     std::mutex shape_values_mutex;
 
     std::unique_ptr<ProjMatrix> proj_matrices[2][12][12];
