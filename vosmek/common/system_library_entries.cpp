@@ -66,6 +66,14 @@ void cblas_dgemm(CBLAS_LAYOUT layout, CBLAS_TRANSPOSE transa, CBLAS_TRANSPOSE tr
     function(layout, transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
 }
 
+void cblas_dsyrk(CBLAS_LAYOUT layout, CBLAS_UPLO uplo, CBLAS_TRANSPOSE trans, const int32_t n,
+                 const int32_t k, const double alpha, const double* a, const int32_t lda,
+                 const double beta, double* c, const int32_t ldc)
+{
+    static const auto function = blas_function<decltype(&cblas_dsyrk)>("cblas_dsyrk");
+    function(layout, uplo, trans, n, k, alpha, a, lda, beta, c, ldc);
+}
+
 // LAPACK's LU factorization with partial pivoting and its solve (column-major; the length of the
 // character argument is passed last, as Fortran does).
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
@@ -83,6 +91,26 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 {
     static const auto function = lapack_function<decltype(&dgetrs_)>("dgetrs_");
     function(trans, n, nrhs, a, lda, ipiv, b, ldb, info, trans_length);
+}
+
+// LAPACK's Cholesky factorization and its solve (column-major).
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
+             std::size_t uplo_length);
+void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
+             double* b, const int* ldb, int* info, std::size_t uplo_length);
+
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
+             std::size_t uplo_length)
+{
+    static const auto function = lapack_function<decltype(&dpotrf_)>("dpotrf_");
+    function(uplo, n, a, lda, info, uplo_length);
+}
+
+void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
+             double* b, const int* ldb, int* info, std::size_t uplo_length)
+{
+    static const auto function = lapack_function<decltype(&dpotrs_)>("dpotrs_");
+    function(uplo, n, nrhs, a, lda, b, ldb, info, uplo_length);
 }
 
 // --- UMFPACK ---------------------------------------------------------------------------------
