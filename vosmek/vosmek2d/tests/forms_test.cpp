@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
@@ -508,14 +509,21 @@ TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
         bool same; // the test functions are the basis functions
         bool bit_for_bit;
     } cases[] = {
-        {1, 1, false, false, true},  {3, 3, true, false, true},    {3, 3, true, true, true},
-        {3, 3, false, false, true},  {3, 3, false, true, true},    {4, 4, true, true, true},
-        {4, 4, false, false, true},  {4, 8, false, false, true},   {9, 6, false, false, true},
-        {11, 11, true, false, true}, {36, 36, true, false, false}, {25, 49, false, false, false}};
-    for (const int n : {2, 4, 5, 6, 7, 12}) {
+        {1, 1, false, false, true},   {3, 3, true, false, true},    {3, 3, true, true, true},
+        {3, 3, false, false, true},   {3, 3, false, true, true},    {4, 4, true, true, true},
+        {4, 4, false, false, true},   {4, 8, false, false, true},   {9, 6, false, false, true},
+        {11, 11, true, false, true},  {36, 36, true, false, false}, {36, 36, true, true, false},
+        {25, 49, false, false, false}};
+    // Point counts, and whether one weight is negative, as some rules have (without, the upper
+    // triangle of a large block of one set of functions is a symmetric product).
+    const std::pair<int, bool> point_sets[] = {{2, true}, {4, true},  {5, true},  {6, true},
+                                               {7, true}, {12, true}, {4, false}, {12, false}};
+    for (const auto& points : point_sets) {
+        const int n = points.first;
+        const bool negative_weight = points.second;
         std::vector<double> wt(n);
         for (int k = 0; k < n; k++)
-            wt[k] = 0.3 + 0.1 * k - (k == 3 ? 0.9 : 0.0); // one negative weight, as some rules have
+            wt[k] = 0.3 + 0.1 * k - (negative_weight && k == 3 ? 0.9 : 0.0);
         auto functions = [&](int count, double seed) {
             std::vector<std::unique_ptr<Func<double>>> owned;
             for (int f = 0; f < count; f++) {

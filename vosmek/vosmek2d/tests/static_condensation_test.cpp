@@ -60,10 +60,14 @@ struct Case {
     int threads;
     /// Whether the elements have bubbles to condense.
     bool condenses = true;
+    /// 0: an unsymmetric convection term; 1: only symmetric forms, the Laplacian positive;
+    /// -1: only symmetric forms, the Laplacian negative (interior blocks not positive definite).
+    int symmetric = 0;
 };
 
 /// Two coupled fields (the second of higher order) or one, with a Dirichlet side, a Robin side,
-/// a flux and an unsymmetric convection term; solved once whole and once condensed.
+/// a flux and an unsymmetric convection term (or symmetric forms only); solved once whole and
+/// once condensed.
 struct Problem {
     explicit Problem(const Case& c)
         : left0("left", 0.5), left1("left", -1.0), bcs0(&left0), bcs1(&left1),
@@ -77,9 +81,12 @@ struct Problem {
             spaces.push_back(std::make_shared<H1Space<double>>(mesh, &bcs1, c.order + 1));
         Space<double>::assign_dofs(spaces);
         for (unsigned int k = 0; k < spaces.size(); k++) {
-            wf.add_matrix_form(new LaplaceForm(k, k, SYM, 1.0 + k));
-            wf.add_matrix_form(new ConvectionForm(k, k));
-            wf.add_matrix_form(new MassForm(k, k, NONSYM, /* times_x = */ true));
+            const double laplacian = c.symmetric < 0 ? -1.0 - k : 1.0 + k;
+            wf.add_matrix_form(new LaplaceForm(k, k, SYM, laplacian));
+            if (c.symmetric == 0)
+                wf.add_matrix_form(new ConvectionForm(k, k));
+            wf.add_matrix_form(
+                new MassForm(k, k, c.symmetric != 0 ? SYM : NONSYM, /* times_x = */ true));
             auto* robin = new SurfaceMassForm(k, k);
             robin->set_area("right");
             wf.add_matrix_form_surf(robin);
@@ -91,7 +98,8 @@ struct Problem {
         }
         if (c.two_fields) {
             wf.add_matrix_form(new MassForm(0, 1, SYM));
-            wf.add_matrix_form(new ConvectionForm(1, 0));
+            if (c.symmetric == 0)
+                wf.add_matrix_form(new ConvectionForm(1, 0));
         }
     }
 
@@ -161,7 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TrianglesWithHangingNodesOnFourThreads", true, 3, true, false, 4},
                       Case{"TwoCoupledFields", false, 3, true, true, 4},
                       // Quadrilaterals of order 1 have no bubbles: nothing is condensed.
-                      Case{"NoBubbles", false, 1, false, false, 1, false}),
+                      Case{"NoBubbles", false, 1, false, false, 1, false},
+                      // Symmetric interior blocks: positive definite ones take a Cholesky
+                      // factor, the others the LU factorization.
+                      Case{"SymmetricHighOrderQuads", false, 8, true, false, 1, true, 1},
+                      Case{"SymmetricTwoFieldsOnFourThreads", false, 3, true, true, 4, true, 1},
+                      Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Elements whose systems did not change since the last assembly take their condensed blocks from

@@ -20,7 +20,27 @@ extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
              const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_length);
+// LAPACK's Cholesky factorization and its solve (column-major).
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
+             std::size_t uplo_length);
+void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
+             double* b, const int* ldb, int* info, std::size_t uplo_length);
 }
+
+namespace
+{
+
+/// Whether the n x n matrix `a` equals its transpose entry for entry.
+template <typename Scalar> bool is_symmetric(int n, const Scalar* a)
+{
+    for (int c = 1; c < n; c++)
+        for (int r = 0; r < c; r++)
+            if (a[std::size_t(c) * n + r] != a[std::size_t(r) * n + c])
+                return false;
+    return true;
+}
+
+} // namespace
 
 template <typename Scalar>
 void StaticCondensation<Scalar>::reset(std::size_t count,
@@ -64,7 +84,6 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
             (interior[p] ? in : bd).push_back(static_cast<int>(p));
     const int ni = static_cast<int>(in.size());
     const int nb = static_cast<int>(bd.size());
-    auto entry = [&](int r, int c) { return K[std::size_t(r) * n + c]; };
 
     // Column-major blocks for LAPACK and the BLAS: K_ii, [K_ib | f_i], K_bi and [K_bb | f_b].
     auto made = std::make_shared<Block>();
@@ -77,43 +96,71 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     solved.resize(std::size_t(ni) * width);
     bi.resize(std::size_t(nb) * ni);
     schur.resize(std::size_t(nb) * width);
-    for (int c = 0; c < ni; c++)
-        for (int r = 0; r < ni; r++)
-            ii[std::size_t(c) * ni + r] = entry(in[r], in[c]);
-    for (int c = 0; c < nb; c++)
-        for (int r = 0; r < ni; r++)
-            solved[std::size_t(c) * ni + r] = entry(in[r], bd[c]);
-    for (int r = 0; r < ni; r++)
+    // K is read row by row, each row in order; the blocks, small enough to stay in the cache,
+    // take the entries column by column.
+    auto gather_interior_block = [&] {
+        for (int r = 0; r < ni; r++) {
+            const Scalar* row = K + std::size_t(in[r]) * n;
+            for (int c = 0; c < ni; c++)
+                ii[std::size_t(c) * ni + r] = row[in[c]];
+        }
+    };
+    gather_interior_block();
+    for (int r = 0; r < ni; r++) {
+        const Scalar* row = K + std::size_t(in[r]) * n;
+        for (int c = 0; c < nb; c++)
+            solved[std::size_t(c) * ni + r] = row[bd[c]];
         solved[std::size_t(nb) * ni + r] = f[in[r]];
-    for (int c = 0; c < ni; c++)
-        for (int r = 0; r < nb; r++)
-            bi[std::size_t(c) * nb + r] = entry(bd[r], in[c]);
-    for (int c = 0; c < nb; c++)
-        for (int r = 0; r < nb; r++)
-            schur[std::size_t(c) * nb + r] = entry(bd[r], bd[c]);
-    for (int r = 0; r < nb; r++)
+    }
+    for (int r = 0; r < nb; r++) {
+        const Scalar* row = K + std::size_t(bd[r]) * n;
+        for (int c = 0; c < ni; c++)
+            bi[std::size_t(c) * nb + r] = row[in[c]];
+        for (int c = 0; c < nb; c++)
+            schur[std::size_t(c) * nb + r] = row[bd[c]];
         schur[std::size_t(nb) * nb + r] = f[bd[r]];
+    }
 
     if (ni > 0) {
         // [K_ib | f_i] becomes [Z | z].
-        scratch.pivots.resize(ni);
         Scalar largest = 0;
         for (Scalar v : ii)
             largest = std::max(largest, std::fabs(v));
-        int info = 0;
-        dgetrf_(&ni, &ni, ii.data(), &ni, scratch.pivots.data(), &info);
         // A pivot this small against the block's entries is round-off of a zero.
         const Scalar negligible_pivot = largest * ni * std::numeric_limits<Scalar>::epsilon();
-        bool singular = info != 0;
-        for (int k = 0; k < ni && !singular; k++)
-            singular = !(std::fabs(ii[std::size_t(k) * ni + k]) > negligible_pivot);
-        if (singular)
-            throw Exceptions::Exception(
-                "Static condensation: the interior block of element %d is singular.",
-                static_cast<int>(element));
-        const char no_transpose = 'N';
-        dgetrs_(&no_transpose, &ni, &width, ii.data(), &ni, scratch.pivots.data(), solved.data(),
-                &ni, &info, 1);
+        int info = 0;
+        const char lower = 'L';
+        // The interior block of a symmetric form is symmetric, and mostly positive definite: a
+        // Cholesky factor costs half an LU factorization and its solves no row exchanges. A
+        // factor that fails or has a pivot (the square of a diagonal entry) that small leaves
+        // the block to the LU factorization, which judges it as it judges any other.
+        bool factored = is_symmetric(ni, ii.data());
+        if (factored) {
+            dpotrf_(&lower, &ni, ii.data(), &ni, &info, 1);
+            factored = info == 0;
+            for (int k = 0; k < ni && factored; k++) {
+                const Scalar diagonal = ii[std::size_t(k) * ni + k];
+                factored = diagonal * diagonal > negligible_pivot;
+            }
+            if (factored)
+                dpotrs_(&lower, &ni, &width, ii.data(), &ni, solved.data(), &ni, &info, 1);
+            else
+                gather_interior_block();
+        }
+        if (!factored) {
+            scratch.pivots.resize(ni);
+            dgetrf_(&ni, &ni, ii.data(), &ni, scratch.pivots.data(), &info);
+            bool singular = info != 0;
+            for (int k = 0; k < ni && !singular; k++)
+                singular = !(std::fabs(ii[std::size_t(k) * ni + k]) > negligible_pivot);
+            if (singular)
+                throw Exceptions::Exception(
+                    "Static condensation: the interior block of element %d is singular.",
+                    static_cast<int>(element));
+            const char no_transpose = 'N';
+            dgetrs_(&no_transpose, &ni, &width, ii.data(), &ni, scratch.pivots.data(),
+                    solved.data(), &ni, &info, 1);
+        }
         // [K_bb - K_bi Z | f_b - K_bi z].
         if (nb > 0)
             cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, nb, width, ni, -1.0, bi.data(),

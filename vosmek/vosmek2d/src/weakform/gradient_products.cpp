@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cblas.h>
+#include <cmath>
 #include <cstring>
 
 namespace Vosmek::Vosmek2D
@@ -198,6 +199,39 @@ void blas_gradient_products(int n, const double* wt, int nu, Func<double>* const
                 static_cast<int>(width), right, static_cast<int>(width), 0.0, block, nu);
 }
 
+/// The upper triangle of the block of one set of functions with itself, as a symmetric rank-2n
+/// update: row r of the factor holds the derivatives of function r times the square roots of the
+/// weights, and the BLAS forms half the products of the general matrix product. Equal to the
+/// pairwise loop up to round-off.
+/// @return false, having done nothing, when a weight is negative (its square root is not real)
+bool blas_symmetric_gradient_products(int n, const double* wt, int nu, Func<double>* const* u,
+                                      double* block, std::vector<double>& scratch)
+{
+    for (int k = 0; k < n; k++)
+        if (!(wt[k] >= 0.0))
+            return false;
+    const std::size_t width = 2 * std::size_t(n);
+    const std::size_t size = width * (std::size_t(nu) + 1);
+    if (scratch.size() < size)
+        scratch.resize(size);
+    double* roots = scratch.data();
+    double* factor = roots + width;
+    for (int k = 0; k < n; k++)
+        roots[k] = std::sqrt(wt[k]);
+    for (int c = 0; c < nu; c++) {
+        double* row = factor + width * c;
+        const double* dx = u[c]->dx;
+        const double* dy = u[c]->dy;
+        for (int k = 0; k < n; k++) {
+            row[k] = roots[k] * dx[k];
+            row[n + k] = roots[k] * dy[k];
+        }
+    }
+    cblas_dsyrk(CblasRowMajor, CblasUpper, CblasNoTrans, nu, static_cast<int>(width), 1.0, factor,
+                static_cast<int>(width), 0.0, block, nu);
+    return true;
+}
+
 } // namespace
 
 // The sums are most of the work of a high-order stiffness matrix: on processors with AVX2 a
@@ -235,6 +269,9 @@ void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, 
     }
 
     if (long(nu) * nv * n >= blas_threshold) {
+        if (upper && u == v && nu == nv &&
+            blas_symmetric_gradient_products(n, wt, nu, u, block, scratch))
+            return;
         blas_gradient_products(n, wt, nu, u, nv, v, block, scratch);
         return;
     }

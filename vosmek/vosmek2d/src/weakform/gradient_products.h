@@ -13,7 +13,9 @@ namespace Vosmek::Vosmek2D
 /// over the points of that pair gives, the pairs side by side in vector instructions; large
 /// blocks (high orders) are one BLAS matrix product, equal to that loop up to round-off. The
 /// BLAS runs on the calling thread where the caller asks it to (the assembly does). With
-/// `upper`, only the entries with c >= r are needed; the others may be written too.
+/// `upper`, only the entries with c >= r are needed; the others may be written too. A large
+/// block of one set of functions with itself (`u == v`) and only its upper triangle needed takes
+/// half the products, unless a weight is negative.
 /// @param scratch room for the packed derivatives, grown as needed
 void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, int nv,
                        Func<double>* const* v, bool upper, double* block,
