@@ -468,6 +468,24 @@ void DiscreteProblemThreadAssembler<Scalar>::add_block(unsigned int m, unsigned 
     }
 }
 
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::add_symmetric_to_element_matrix(unsigned int n,
+                                                                             const Scalar* upper,
+                                                                             const int* dofs)
+{
+    for (unsigned int r = 0; r < n; r++) {
+        const std::size_t row_dof = static_cast<std::size_t>(dofs[r]);
+        Scalar* row = element_matrix.data() + row_dof * element_size;
+        const Scalar* values = upper + std::size_t(r) * n;
+        row[row_dof] += values[r];
+        for (unsigned int c = r + 1; c < n; c++) {
+            const std::size_t column_dof = static_cast<std::size_t>(dofs[c]);
+            row[column_dof] += values[c];
+            element_matrix[column_dof * element_size + row_dof] += values[c];
+        }
+    }
+}
+
 template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::add_rhs(int index, Scalar v)
 {
     if (condensation == nullptr)
@@ -656,11 +674,69 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     // mirror of the upper one.
     if (all_pairs && mat != nullptr && !mirrored && factor == 1.0 && unit_free(*rows) &&
         unit_free(*columns)) {
+        if (condensation != nullptr && symmetric_diagonal) {
+            add_symmetric_to_element_matrix(nr, form_values.data(), rows->dof);
+            return;
+        }
         if (symmetric_diagonal)
             for (unsigned int r = 1; r < nr; r++)
                 for (unsigned int c = 0; c < r; c++)
                     form_values[std::size_t(r) * nc + c] = form_values[std::size_t(c) * nc + r];
         add_block(nr, nc, form_values.data(), rows->dof, columns->dof, static_cast<int>(nc));
+        return;
+    }
+
+    // All pairs evaluated, the block not mirrored into another: the scaled entries go straight
+    // into the matrix being assembled (the element system, or the block added to the matrix),
+    // those of Dirichlet columns into the lift, entry by entry as the general loop below takes
+    // them.
+    if (all_pairs && mat != nullptr && !mirrored) {
+        const bool to_element = condensation != nullptr;
+        if (!to_element)
+            local_block.assign(std::size_t(nr) * nc, Scalar(0));
+        column_scales.resize(nc);
+        for (unsigned int c = 0; c < nc; c++)
+            column_scales[c] = negligible(*columns, c) ? Scalar(0) : columns->coef[c];
+        const Scalar* values = form_values.data();
+        for (unsigned int r = 0; r < nr; r++) {
+            if (negligible(*rows, r) || rows->dof[r] < 0)
+                continue;
+            const Scalar row_coef = rows->coef[r];
+            const int row_dof = rows->dof[r];
+            Scalar* target = to_element
+                                 ? element_matrix.data() + std::size_t(row_dof) * element_size
+                                 : local_block.data() + std::size_t(r) * nc;
+            // Of a symmetric diagonal block the entries left of the diagonal are those of the
+            // rows above; only Dirichlet columns are taken there, from the upper triangle.
+            if (symmetric_diagonal && lift)
+                for (unsigned int c = 0; c < r; c++)
+                    if (columns->dof[c] < 0 && column_scales[c] != Scalar(0))
+                        add_rhs(row_dof, -(values[std::size_t(c) * nc + r] * factor *
+                                           column_scales[c] * row_coef));
+            const Scalar* raw = values + std::size_t(r) * nc;
+            for (unsigned int c = symmetric_diagonal ? r : 0; c < nc; c++) {
+                if (column_scales[c] == Scalar(0))
+                    continue;
+                const Scalar v = raw[c] * factor * column_scales[c] * row_coef;
+                const int column_dof = columns->dof[c];
+                if (column_dof < 0) {
+                    if (lift)
+                        add_rhs(row_dof, -v);
+                    continue;
+                }
+                if (to_element) {
+                    target[column_dof] += v;
+                    if (symmetric_diagonal && c != r)
+                        element_matrix[std::size_t(column_dof) * element_size + row_dof] += v;
+                } else {
+                    target[c] = v;
+                    if (symmetric_diagonal)
+                        local_block[std::size_t(c) * nc + r] = v;
+                }
+            }
+        }
+        if (!to_element)
+            add_block(nr, nc, local_block.data(), rows->dof, columns->dof, static_cast<int>(nc));
         return;
     }
 

@@ -138,6 +138,10 @@ private:
                    const int* cols, int stride);
     /// Adds v at entry `index` of the right-hand side or of the element system's.
     void add_rhs(int index, Scalar v);
+    /// Adds the n x n block of one form of a space with itself whose upper triangle `upper` holds
+    /// (row-major, rows and columns the positions `dofs` of the element system) and whose lower
+    /// triangle is its mirror.
+    void add_symmetric_to_element_matrix(unsigned int n, const Scalar* upper, const int* dofs);
     /// The key of the state's element system in the store, into `element_key`.
     /// @return false for a state whose system the key cannot tell (a curved element)
     bool make_element_key(const Traverse::State* state);
@@ -203,6 +207,8 @@ private:
     Vosmek::vector<Scalar> transposed_block;
     /// The values of a form that evaluates all pairs of the state in one call.
     Vosmek::vector<Scalar> form_values;
+    /// The coefficient of each column of a block, 0 for those that add nothing.
+    Vosmek::vector<Scalar> column_scales;
 
     bool nonlinear = false;
     bool add_dirichlet_lift = false;
