@@ -7,12 +7,37 @@
 namespace Vosmek
 {
 
-SystemLibrary::SystemLibrary(const char* file_name) : name(file_name) {}
+namespace
+{
+
+// The sanitizers' run-time refuses libraries that look their references up in themselves first:
+// their allocations would bypass its allocator.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+} // namespace
+
+SystemLibrary::SystemLibrary(const char* file_name, Lookup lookup, SystemLibrary* opened_before)
+    : name(file_name), lookup(lookup), opened_before(opened_before)
+{
+}
 
 void* SystemLibrary::open()
 {
     if (void* opened = handle.load(std::memory_order_acquire))
         return opened;
+    if (opened_before != nullptr)
+        opened_before->open();
     std::lock_guard<std::mutex> lock(mutex);
     if (void* opened = handle.load(std::memory_order_relaxed))
         return opened;
@@ -20,7 +45,10 @@ void* SystemLibrary::open()
     // solver packages PETSc links) look its names up in the process. Bound lazily, as a linked
     // library is: of the thousands of functions a solver library and its dependencies refer to,
     // a solve calls few, and binding them all at once took half the time of opening them.
-    void* opened = dlopen(name, RTLD_LAZY | RTLD_GLOBAL);
+    int flags = RTLD_LAZY | RTLD_GLOBAL;
+    if (lookup == Lookup::LibraryFirst && !sanitized)
+        flags |= RTLD_DEEPBIND;
+    void* opened = dlopen(name, flags);
     if (opened == nullptr) {
         const char* reason = dlerror();
         throw Exceptions::Exception("The library %s could not be loaded: %s", name,
@@ -54,27 +82,39 @@ namespace SystemLibraries
 
 // The file names come from the build (the SONAMEs of the libraries found there). The objects are
 // never destroyed: destructors of static objects and exit handlers may still call the libraries.
+// The libraries that link the BLAS open it first, as blas() says, rather than as a dependency.
+
+// OpenBLAS refers to its own kernels for each kind of processor by name, some fourteen thousand
+// references that the loader resolves when it opens the library. Looked up in the process first,
+// each went through every library the program links (forty for a benchmark, more for the
+// application), and opening OpenBLAS took 6 to 10 ms; looked up in OpenBLAS first, 2 to 4 ms. Other
+// code's calls of the BLAS still reach the engine's definitions of some of its functions
+// (blas_one_column_products.cpp), which OpenBLAS's own calls had no need of.
 SystemLibrary& blas()
 {
-    static auto* library = new SystemLibrary(VOSMEK_BLAS_LIBRARY);
+    static auto* library =
+        new SystemLibrary(VOSMEK_BLAS_LIBRARY, SystemLibrary::Lookup::LibraryFirst);
     return *library;
 }
 
 SystemLibrary& lapack()
 {
-    static auto* library = new SystemLibrary(VOSMEK_LAPACK_LIBRARY);
+    static auto* library =
+        new SystemLibrary(VOSMEK_LAPACK_LIBRARY, SystemLibrary::Lookup::ProcessFirst, &blas());
     return *library;
 }
 
 SystemLibrary& umfpack()
 {
-    static auto* library = new SystemLibrary(VOSMEK_UMFPACK_LIBRARY);
+    static auto* library =
+        new SystemLibrary(VOSMEK_UMFPACK_LIBRARY, SystemLibrary::Lookup::ProcessFirst, &blas());
     return *library;
 }
 
 SystemLibrary& cholmod()
 {
-    static auto* library = new SystemLibrary(VOSMEK_CHOLMOD_LIBRARY);
+    static auto* library =
+        new SystemLibrary(VOSMEK_CHOLMOD_LIBRARY, SystemLibrary::Lookup::ProcessFirst, &blas());
     return *library;
 }
 
@@ -86,7 +126,8 @@ SystemLibrary& amd()
 
 SystemLibrary& mumps()
 {
-    static auto* library = new SystemLibrary(VOSMEK_MUMPS_LIBRARY);
+    static auto* library =
+        new SystemLibrary(VOSMEK_MUMPS_LIBRARY, SystemLibrary::Lookup::ProcessFirst, &blas());
     return *library;
 }
 

@@ -21,9 +21,24 @@ namespace Vosmek
 class SystemLibrary
 {
 public:
+    /// Where the names that the library's own code refers to are looked up.
+    enum class Lookup {
+        /// In the process first, then in the library and the libraries it links, as for a linked
+        /// library: a definition of the program's takes the place of the library's.
+        ProcessFirst,
+        /// In the library and the libraries it links first. Its own references then miss the
+        /// program's definitions, but the references of other code to its names do not. Builds
+        /// with a sanitizer look up in the process first: its run-time refuses the other way.
+        LibraryFirst,
+    };
+
     /// @param file_name the name the dynamic loader knows the library by (its SONAME), looked up
     ///        as the loader looks up a linked library.
-    explicit SystemLibrary(const char* file_name);
+    /// @param lookup where the library's own references are looked up.
+    /// @param opened_before a library that this one links and that is opened first, so that it
+    ///        is opened as its own object says (null for none).
+    explicit SystemLibrary(const char* file_name, Lookup lookup = Lookup::ProcessFirst,
+                           SystemLibrary* opened_before = nullptr);
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;
 
@@ -43,6 +58,8 @@ private:
     void* open();
 
     const char* name;
+    Lookup lookup;
+    SystemLibrary* opened_before;
     std::atomic<void*> handle{nullptr};
     std::mutex mutex;
 };

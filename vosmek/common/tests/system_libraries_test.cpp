@@ -90,6 +90,18 @@ void use_the_libraries_one_by_one(const std::string& mat_file)
     std::exit(0);
 }
 
+/// What a fresh process finds as it opens a solver library that links the BLAS: the engine has
+/// opened the BLAS first, as it opens it (not the loader as the solver library's dependency).
+void open_a_solver_library()
+{
+    if (SystemLibraries::blas().is_open() || mapped(blas))
+        fail(1, "the BLAS is loaded at the start");
+    SystemLibraries::cholmod().symbol("cholmod_start");
+    if (!SystemLibraries::blas().is_open())
+        fail(2, "CHOLMOD was opened before the engine opened the BLAS");
+    std::exit(0);
+}
+
 } // namespace
 
 // The solvers' libraries (with BLAS, LAPACK and MPI some fifty shared objects) are opened by the
@@ -101,6 +113,12 @@ TEST(SystemLibraries, EachLibraryIsLoadedByItsFirstUseOnly)
     // so no earlier case of this program can have loaded a library.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(use_the_libraries_one_by_one(mat_file.path), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SystemLibraries, ASolverLibraryOpensTheBlasFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(open_a_solver_library(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemLibraries, AMissingLibraryOrFunctionIsReportedByName)
