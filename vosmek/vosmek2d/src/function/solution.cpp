@@ -60,6 +60,15 @@ public:
         std::vector<double> storage;
         std::vector<double*> rows;
         std::vector<int> pivots;
+        /// Quadrilaterals: the points are a grid of the same Chebyshev points in x and in y, and
+        /// the monomial matrix is the Kronecker product of the matrix of one line of them (row
+        /// t: the powers of point t from the highest down) with itself. Its systems are solved
+        /// line by line with the factor of that matrix, and the matrix above stays empty.
+        int line_size = 0;
+        std::vector<double> line_matrix;
+        /// The inverse of the line matrix and its transpose, row-major.
+        std::vector<double> line_inverse;
+        std::vector<double> line_inverse_transposed;
     };
 
     static MonoLuCache& instance()
@@ -88,6 +97,39 @@ private:
         const int n = block_size(order, mode);
         const double3* pt = get_cheb_quad().get_points(order, mode);
         Factor f;
+        if (mode == VOSMEK_MODE_QUAD) {
+            // Point c * m + t is (p_t, p_c), monomial r * m + i is x^(o - i) y^(o - r): the
+            // matrix entry is V[c][r] V[t][i] with V[t][i] = p_t^(o - i).
+            const int m = order + 1;
+            f.line_size = m;
+            f.line_matrix.resize(static_cast<std::size_t>(m) * m);
+            for (int t = 0; t < m; ++t)
+                for (int i = 0; i < m; ++i)
+                    f.line_matrix[static_cast<std::size_t>(t) * m + i] =
+                        std::pow(pt[t][0], order - i);
+            // A line matrix has at most a dozen rows: its inverse, column by column from its
+            // LU factors, turns each solve into two small matrix products.
+            std::vector<double> lu = f.line_matrix;
+            std::vector<double*> rows(m);
+            std::vector<int> pivots(m);
+            for (int t = 0; t < m; ++t)
+                rows[t] = lu.data() + static_cast<std::size_t>(t) * m;
+            double parity = 0.0;
+            ludcmp(rows.data(), m, pivots.data(), &parity);
+            f.line_inverse.assign(static_cast<std::size_t>(m) * m, 0.0);
+            f.line_inverse_transposed.assign(static_cast<std::size_t>(m) * m, 0.0);
+            std::vector<double> column(m);
+            for (int k = 0; k < m; ++k) {
+                std::fill(column.begin(), column.end(), 0.0);
+                column[k] = 1.0;
+                lubksb(rows.data(), m, pivots.data(), column.data());
+                for (int r = 0; r < m; ++r) {
+                    f.line_inverse[static_cast<std::size_t>(r) * m + k] = column[r];
+                    f.line_inverse_transposed[static_cast<std::size_t>(k) * m + r] = column[r];
+                }
+            }
+            return f;
+        }
         f.storage.assign(static_cast<std::size_t>(n) * n, 0.0);
         f.rows.resize(n);
         f.pivots.resize(n);
@@ -111,11 +153,71 @@ private:
     Entry entries[2][V2D_MAX_MONO_ORDER + 1];
 };
 
+/// values (m x m, row-major) becomes V^-1 values V^-T, V the line matrix of the factor: with the
+/// values at the grid points in, the monomial coefficients of their interpolant come out.
+void solve_lines(const MonoLuCache::Factor& f, double* values)
+{
+    const int m = f.line_size;
+    const double* inverse = f.line_inverse.data();
+    const double* transposed = f.line_inverse_transposed.data();
+    double left[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)] = {};
+    for (int c = 0; c < m; ++c)
+        for (int k = 0; k < m; ++k) {
+            const double a = inverse[c * m + k];
+            for (int t = 0; t < m; ++t)
+                left[c * m + t] += a * values[k * m + t];
+        }
+    for (int r = 0; r < m; ++r) {
+        double* row = values + r * m;
+        for (int i = 0; i < m; ++i)
+            row[i] = 0.0;
+        for (int k = 0; k < m; ++k) {
+            const double a = left[r * m + k];
+            for (int i = 0; i < m; ++i)
+                row[i] += a * transposed[k * m + i];
+        }
+    }
+}
+
+/// solve_with_lu of a quadrilateral factor: the same solve and refinement, line by line.
+void solve_on_grid(const MonoLuCache::Factor& f, double* b)
+{
+    const int m = f.line_size;
+    const double* v = f.line_matrix.data();
+    double rhs[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
+    std::copy(b, b + m * m, rhs);
+    solve_lines(f, b);
+    // The residual rhs - V C V^T in extended precision, C V^T first.
+    long double right[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
+    for (int r = 0; r < m; ++r)
+        for (int t = 0; t < m; ++t) {
+            long double sum = 0;
+            for (int i = 0; i < m; ++i)
+                sum += static_cast<long double>(b[r * m + i]) * v[t * m + i];
+            right[r * m + t] = sum;
+        }
+    double residual[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
+    for (int c = 0; c < m; ++c)
+        for (int t = 0; t < m; ++t) {
+            long double r = rhs[c * m + t];
+            for (int k = 0; k < m; ++k)
+                r -= static_cast<long double>(v[c * m + k]) * right[k * m + t];
+            residual[c * m + t] = static_cast<double>(r);
+        }
+    solve_lines(f, residual);
+    for (int k = 0; k < m * m; ++k)
+        b[k] += residual[k];
+}
+
 /// Solves with the cached factor, then refines once with the residual computed in extended
 /// precision: the monomial matrices of the highest orders are ill-conditioned enough for plain
 /// substitution to lose several digits.
 void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 {
+    if (f.line_size > 0) {
+        solve_on_grid(f, b);
+        return;
+    }
     const int n = static_cast<int>(f.pivots.size());
     std::vector<double> rhs(b, b + n);
     lubksb(f.rows.data(), n, f.pivots.data(), b);
@@ -138,6 +240,20 @@ void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 /// for its own.
 template <int Count> void solve_with_lu_together(const MonoLuCache::Factor& f, double* b)
 {
+    if (f.line_size > 0) {
+        // Solved line by line, each vector costs a fraction of a substitution with the whole
+        // factor: one after the other.
+        const int n = f.line_size * f.line_size;
+        double x[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
+        for (int v = 0; v < Count; v++) {
+            for (int j = 0; j < n; j++)
+                x[j] = b[j * Count + v];
+            solve_on_grid(f, x);
+            for (int j = 0; j < n; j++)
+                b[j * Count + v] = x[j];
+        }
+        return;
+    }
     const int n = static_cast<int>(f.pivots.size());
     const double* const* a = f.rows.data();
     const int* pivots = f.pivots.data();
@@ -187,7 +303,8 @@ template <int Count> void solve_with_lu_together(const MonoLuCache::Factor& f, d
 
 [[maybe_unused]] void solve_with_lu(const MonoLuCache::Factor& f, std::complex<double>* b)
 {
-    const std::size_t n = f.pivots.size();
+    const std::size_t n =
+        f.line_size > 0 ? std::size_t(f.line_size) * f.line_size : f.pivots.size();
     std::vector<double> re(n), im(n);
     for (std::size_t i = 0; i < n; ++i) {
         re[i] = b[i].real();
