@@ -219,6 +219,53 @@ TEST(ReferenceSpaces, RaisesOrdersOnTheSons)
     }
 }
 
+// A reference space asked for without DOFs is not numbered yet; numbered then, it is numbered as
+// one asked for with DOFs, essential conditions and constrained (hanging) edges included.
+TEST(ReferenceSpaces, NumberedLaterAreNumberedAlike)
+{
+    DefaultEssentialBCConst<double> bc("left", 1.0);
+    EssentialBCs bcs(&bc);
+    auto mesh = quad_2x2();
+    mesh->refine_element_id(3);
+    auto ref_mesh = std::make_shared<Mesh>();
+    ref_mesh->copy(mesh);
+    ref_mesh->refine_all_elements();
+    auto h1 = std::make_shared<H1Space<double>>(mesh, &bcs, 2);
+    h1->set_element_order(0, 3, 5);
+    h1->set_element_order(4, 1, 2);
+    h1->assign_dofs();
+    const SpaceSharedPtr<double> coarse_spaces[] = {
+        h1, std::make_shared<HcurlSpace<double>>(mesh, nullptr, 1),
+        std::make_shared<L2Space<double>>(mesh, 1)};
+    for (const SpaceSharedPtr<double>& coarse : coarse_spaces) {
+        SCOPED_TRACE(coarse->get_type());
+        SpaceSharedPtr<double> numbered =
+            Space<double>::ReferenceSpaceCreator(coarse, ref_mesh, 1).create_ref_space();
+        SpaceSharedPtr<double> later =
+            Space<double>::ReferenceSpaceCreator(coarse, ref_mesh, 1).create_ref_space(false);
+        EXPECT_FALSE(later->is_up_to_date());
+        EXPECT_EQ(later->get_essential_bcs(), coarse->get_essential_bcs());
+        later->assign_dofs();
+        ASSERT_GT(numbered->get_num_dofs(), 0);
+        EXPECT_EQ(later->get_num_dofs(), numbered->get_num_dofs());
+        for (int id = 0; id < ref_mesh->get_max_element_id(); id++) {
+            Element* e = ref_mesh->get_element_fast(id);
+            if (!e->used || !e->active)
+                continue;
+            EXPECT_EQ(later->get_element_order(id), numbered->get_element_order(id));
+            AsmList expected, list;
+            numbered->get_element_assembly_list(e, &expected);
+            later->get_element_assembly_list(e, &list);
+            ASSERT_EQ(list.cnt, expected.cnt) << "element " << id;
+            for (unsigned k = 0; k < list.cnt; k++) {
+                EXPECT_EQ(list.idx[k], expected.idx[k]) << "element " << id;
+                EXPECT_EQ(list.dof[k], expected.dof[k]) << "element " << id;
+                EXPECT_EQ(list.coef[k], expected.coef[k]) << "element " << id;
+            }
+        }
+    }
+}
+
 TEST(ReferenceSpaces, ClampsToTheKindsRange)
 {
     auto mesh = quad_2x2();

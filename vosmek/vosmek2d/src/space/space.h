@@ -139,6 +139,11 @@ public:
         virtual void copy_changed_flags(SpaceSharedPtr<Scalar> ref_space);
 
     private:
+        /// A space of the kind on the reference mesh with the shapeset (null: the kind's default)
+        /// and the conditions, without orders or DOFs yet.
+        template <typename Kind>
+        SpaceSharedPtr<Scalar> unnumbered_space(Shapeset* shapeset, EssentialBCs* conditions) const;
+
         SpaceSharedPtr<Scalar> coarse_space;
         MeshSharedPtr ref_mesh;
         int order_increase;

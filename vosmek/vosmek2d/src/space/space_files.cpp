@@ -224,16 +224,18 @@ SpaceSharedPtr<Scalar> Space<Scalar>::ReferenceSpaceCreator::create_ref_space(bo
         coarse_space->check();
         return coarse_space->get_essential_bcs();
     };
+    // The space is numbered once, with the raised orders: made by its kind's constructor, it
+    // would first be numbered with a uniform order, which took half the time of making it.
     SpaceSharedPtr<Scalar> ref_space;
     Space<Scalar>* coarse = coarse_space.get();
     if (dynamic_cast<L2Space<Scalar>*>(coarse) != nullptr)
-        ref_space = std::make_shared<L2Space<Scalar>>(ref_mesh, 0, s);
+        ref_space = unnumbered_space<L2Space<Scalar>>(s, nullptr);
     else if (dynamic_cast<H1Space<Scalar>*>(coarse) != nullptr)
-        ref_space = std::make_shared<H1Space<Scalar>>(ref_mesh, conditions(), 1, s);
+        ref_space = unnumbered_space<H1Space<Scalar>>(s, conditions());
     else if (dynamic_cast<HcurlSpace<Scalar>*>(coarse) != nullptr)
-        ref_space = std::make_shared<HcurlSpace<Scalar>>(ref_mesh, conditions(), 1, s);
+        ref_space = unnumbered_space<HcurlSpace<Scalar>>(s, conditions());
     else if (dynamic_cast<HdivSpace<Scalar>*>(coarse) != nullptr)
-        ref_space = std::make_shared<HdivSpace<Scalar>>(ref_mesh, conditions(), 1, s);
+        ref_space = unnumbered_space<HdivSpace<Scalar>>(s, conditions());
     if (ref_space == nullptr)
         throw Exceptions::Exception(
             "Something went wrong in ReferenceSpaceCreator::create_ref_space().");
@@ -243,6 +245,23 @@ SpaceSharedPtr<Scalar> Space<Scalar>::ReferenceSpaceCreator::create_ref_space(bo
     if (assign_dofs)
         ref_space->assign_dofs(0);
     return ref_space;
+}
+
+template <typename Scalar>
+template <typename Kind>
+SpaceSharedPtr<Scalar>
+Space<Scalar>::ReferenceSpaceCreator::unnumbered_space(Shapeset* shapeset,
+                                                       EssentialBCs* conditions) const
+{
+    if (ref_mesh == nullptr)
+        throw Exceptions::NullException(0);
+    auto space = std::make_shared<Kind>();
+    Space<Scalar>* base = space.get();
+    base->mesh = ref_mesh;
+    base->essential_bcs = conditions;
+    base->check_bc_markers("A boundary condition defined on a non-existent marker %s.");
+    base->init(shapeset, /* p_init = */ 0, /* assign_dofs = */ false);
+    return space;
 }
 
 template <typename Scalar>
