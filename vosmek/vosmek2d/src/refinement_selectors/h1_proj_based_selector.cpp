@@ -19,42 +19,65 @@ namespace
 // reference solution's order, plus the curvature of the element's map, must fit.
 constexpr int max_integrated_order = 20;
 
+/// Four doubles, loaded from and stored to any address.
+typedef double Lanes __attribute__((vector_size(32)));
+
 /// The H1 inner products of a function u (values u0, x derivatives u1 * cmx and y derivatives
-/// u2 * cmy at the np points) with n shapes (phi[k]: values, x and y derivatives, np each):
-/// products[k] = sum_p w_p (phi0 u0 + phi1 u1 cmx + phi2 u2 cmy). Four shapes at a time, each
-/// summed over the points in turn: the four chains of sums run side by side.
-void h1_products(int np, const double3* points, int n, const double* const* phi, const double* u0,
-                 const double* u1, const double* u2, double cmx, double cmy, double* products)
+/// u2 * cmy at the np points) with the shapes 0 to count - 1 of a table by point (`table`: entry
+/// (kind * np + p) * stride + k for derivative kind of shape k at point p):
+/// products[k] = sum_p w_p (phi0 u0 + phi1 u1 cmx + phi2 u2 cmy), summed over the points in turn
+/// for every shape. Twelve shapes at a time, four per register, side by side.
+/// Built for AVX2 too where the processor has it (products and sums stay separate operations,
+/// so both builds give the same numbers).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void h1_products(int np, const double3* points, int count, const double* table, int stride,
+                 const double* u0, const double* u1, const double* u2, double cmx, double cmy,
+                 double* products)
 {
-    auto term = [&](const double* f, int p) {
-        return f[p] * u0[p] + f[np + p] * u1[p] * cmx + f[2 * np + p] * u2[p] * cmy;
-    };
+    const std::size_t kind_rows = std::size_t(np) * stride;
+    constexpr int width = 4, groups = 3;
     int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const double *a = phi[k], *b = phi[k + 1], *c = phi[k + 2], *d = phi[k + 3];
-        double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+    for (; k + width * groups <= count; k += width * groups) {
+        Lanes sums[groups] = {};
         for (int p = 0; p < np; p++) {
-            const double w = points[p][2];
-            sa += w * term(a, p);
-            sb += w * term(b, p);
-            sc += w * term(c, p);
-            sd += w * term(d, p);
+            const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
+            const double* row = table + std::size_t(p) * stride + k;
+            for (int g = 0; g < groups; g++) {
+                Lanes f0, f1, f2;
+                std::memcpy(&f0, row + g * width, sizeof f0);
+                std::memcpy(&f1, row + g * width + kind_rows, sizeof f1);
+                std::memcpy(&f2, row + g * width + 2 * kind_rows, sizeof f2);
+                sums[g] += w * (f0 * a + f1 * b * cmx + f2 * c * cmy);
+            }
         }
-        products[k] = sa;
-        products[k + 1] = sb;
-        products[k + 2] = sc;
-        products[k + 3] = sd;
+        for (int g = 0; g < groups; g++)
+            std::memcpy(products + k + g * width, &sums[g], sizeof sums[g]);
     }
-    for (; k < n; k++) {
+    for (; k + width <= count; k += width) {
+        Lanes sum = {};
+        for (int p = 0; p < np; p++) {
+            const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
+            const double* f = table + std::size_t(p) * stride + k;
+            Lanes f0, f1, f2;
+            std::memcpy(&f0, f, sizeof f0);
+            std::memcpy(&f1, f + kind_rows, sizeof f1);
+            std::memcpy(&f2, f + 2 * kind_rows, sizeof f2);
+            sum += w * (f0 * a + f1 * b * cmx + f2 * c * cmy);
+        }
+        std::memcpy(products + k, &sum, sizeof sum);
+    }
+    for (; k < count; k++) {
         double sum = 0.0;
-        for (int p = 0; p < np; p++)
-            sum += points[p][2] * term(phi[k], p);
+        for (int p = 0; p < np; p++) {
+            const double* f = table + std::size_t(p) * stride + k;
+            sum += points[p][2] *
+                   (f[0] * u0[p] + f[kind_rows] * u1[p] * cmx + f[2 * kind_rows] * u2[p] * cmy);
+        }
         products[k] = sum;
     }
 }
-
-/// Four doubles, loaded from and stored to any address.
-typedef double Lanes __attribute__((vector_size(32)));
 
 /// projections[j * total + i] = sum_k coeffs[k * stride + j] phi[k][i] for the `orders` (at most
 /// four) columns j, over the `total` values of the n shapes; k runs upwards for every entry.
@@ -229,22 +252,25 @@ H1ProjBasedSelector<Scalar>::build_projection_matrix(int mode, const std::vector
     const std::size_t all = this->shape_indices[mode].size();
     std::vector<double>& products = inner_products[mode];
     if (products.size() != all * all)
-        products.assign(all * all, std::numeric_limits<double>::quiet_NaN());
-    std::vector<double> matrix(n * n, 0.0);
-    for (std::size_t i = 0; i < n; i++) {
-        const auto& a = this->shape_value(mode, identity, shapes[i]);
-        for (std::size_t k = 0; k <= i; k++) {
-            double& sum = products[std::size_t(shapes[i]) * all + shapes[k]];
-            if (std::isnan(sum)) {
-                const auto& b = this->shape_value(mode, identity, shapes[k]);
-                sum = 0.0;
-                for (int p = 0; p < np; p++)
-                    sum +=
-                        points[p][2] * (a[0][p] * b[0][p] + a[1][p] * b[1][p] + a[2][p] * b[2][p]);
-            }
-            matrix[i * n + k] = matrix[k * n + i] = sum;
-        }
+        products.assign(all * all, 0.0);
+    // The products of every pair of shapes up to the last one asked for: a shape with all the
+    // shapes before it and itself at once, by point. Each product is summed over the points in
+    // turn, as the projections' inner products are.
+    const int count = shapes.empty() ? 0 : shapes.back() + 1;
+    std::vector<double> row(count);
+    for (int i = inner_products_ready[mode]; i < count; i++) {
+        const auto& a = this->shape_value(mode, identity, i);
+        h1_products(np, points, i + 1, this->shape_values_by_point(mode, identity),
+                    this->shape_stride(mode), a[0], a[1], a[2], 1.0, 1.0, row.data());
+        std::copy(row.begin(), row.begin() + i + 1, products.begin() + std::size_t(i) * all);
     }
+    inner_products_ready[mode] = std::max(inner_products_ready[mode], count);
+
+    std::vector<double> matrix(n * n, 0.0);
+    for (std::size_t i = 0; i < n; i++)
+        for (std::size_t k = 0; k <= i; k++)
+            matrix[i * n + k] = matrix[k * n + i] =
+                products[std::size_t(shapes[i]) * all + shapes[k]];
     return matrix;
 }
 
@@ -256,12 +282,17 @@ void H1ProjBasedSelector<Scalar>::evaluate_rhs_subdomain(
 {
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
-    thread_local std::vector<const double*> phi;
-    phi.resize(shapes.size());
+    // Every shape up to the last one asked for, by point, then those asked for.
+    if (shapes.empty())
+        return;
+    const int count = shapes.back() + 1;
+    thread_local std::vector<double> all;
+    all.resize(count);
+    h1_products(np, points, count, this->shape_values_by_point(mode, sub.trf),
+                this->shape_stride(mode), u.values[0].data(), u.values[1].data(),
+                u.values[2].data(), sub.coef_mx, sub.coef_my, all.data());
     for (std::size_t k = 0; k < shapes.size(); k++)
-        phi[k] = this->shape_value(mode, sub.trf, shapes[k])[0];
-    h1_products(np, points, static_cast<int>(shapes.size()), phi.data(), u.values[0].data(),
-                u.values[1].data(), u.values[2].data(), sub.coef_mx, sub.coef_my, products);
+        products[k] = all[shapes[k]];
 }
 
 template <typename Scalar>

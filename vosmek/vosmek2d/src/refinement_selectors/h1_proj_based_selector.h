@@ -36,10 +36,11 @@ protected:
                                           double* errors) const override;
 
 private:
-    /// The inner products of the shapes of each mode, pair by pair as the projection matrices
-    /// first need them (NaN: not yet), so that the matrices of all candidate orders share them.
-    /// Built under the lock of the projection matrices.
+    /// The inner products of the shapes of each mode (pair i >= k at i * count + k), so that the
+    /// matrices of all candidate orders share them; those of the first `inner_products_ready`
+    /// shapes are there. Built under the lock of the projection matrices.
     mutable std::vector<double> inner_products[2];
+    mutable int inner_products_ready[2] = {0, 0};
 };
 
 extern template class H1ProjBasedSelector<double>;

@@ -59,8 +59,12 @@ OptimumSelector<Scalar>::OptimumSelector(CandidateList cand_list, int max_order,
         throw Exceptions::NullException(3);
     this->min_order = this->shapeset->get_min_order();
     cand_list_name(cand_list); // rejects values outside the table
-    for (int mode = 0; mode < 2; mode++)
+    for (int mode = 0; mode < 2; mode++) {
         build_shape_indices(mode, vertex_order, edge_bubble_order);
+        for (int o = 0; o < packed_orders; o++)
+            shapes_by_order[mode][o] =
+                get_shape_count(mode, V2D_GET_H_ORDER(o), V2D_GET_V_ORDER(o));
+    }
 }
 
 template <typename Scalar> OptimumSelector<Scalar>::~OptimumSelector() = default;
@@ -187,18 +191,26 @@ void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candida
     } while (length < order_walk_size && iter.next());
 
     const int num_sons = refinement_sons(split);
-    const int count = num_sons == 4   ? length * length * length * length
-                      : num_sons == 2 ? length * length
-                                      : length;
+    std::size_t count = 1;
+    for (int son = 0; son < num_sons; son++)
+        count *= length;
     candidates.reserve(candidates.size() + count);
+    int place[4] = {0, 0, 0, 0};
     int orders[4] = {0, 0, 0, 0};
-    for (int i = 0; i < count; i++) {
-        int rest = i;
-        for (int son = 0; son < num_sons; son++) {
-            orders[son] = walk[rest % length];
-            rest /= length;
-        }
+    for (int son = 0; son < num_sons; son++)
+        orders[son] = walk[0];
+    while (true) {
         candidates.emplace_back(split, orders);
+        // Advance like an odometer, son 0 fastest.
+        int son = 0;
+        while (son < num_sons && ++place[son] == length) {
+            place[son] = 0;
+            orders[son] = walk[0];
+            son++;
+        }
+        if (son == num_sons)
+            break;
+        orders[son] = walk[place[son]];
     }
 }
 
@@ -271,10 +283,14 @@ void OptimumSelector<Scalar>::estimate_candidate_dofs(Element* element,
     const auto& t = shape_counts[VOSMEK_MODE_TRIANGLE];
     const auto& q = shape_counts[VOSMEK_MODE_QUAD];
     const int top = max_listed_order + 1;
-    auto tri_any = [&](int o) { return t[std::min(V2D_GET_H_ORDER(o) + 1, top)][0][COUNT_ANY]; };
+    auto tri_any = [&](int o) {
+        return o >= 0 && o < packed_orders ? shapes_by_order[VOSMEK_MODE_TRIANGLE][o]
+                                           : t[std::min(V2D_GET_H_ORDER(o) + 1, top)][0][COUNT_ANY];
+    };
     auto quad_any = [&](int o) {
-        return q[std::min(V2D_GET_H_ORDER(o) + 1, top)][std::min(V2D_GET_V_ORDER(o) + 1, top)]
-                [COUNT_ANY];
+        return o >= 0 && o < packed_orders ? shapes_by_order[VOSMEK_MODE_QUAD][o]
+                                           : q[std::min(V2D_GET_H_ORDER(o) + 1, top)]
+                                              [std::min(V2D_GET_V_ORDER(o) + 1, top)][COUNT_ANY];
     };
 
     for (std::size_t i = 0; i < candidates.size(); i++) {
@@ -362,18 +378,26 @@ void OptimumSelector<Scalar>::pick_best_candidate(Element* element, std::vector<
     for (int s = 0; s < 4; s++)
         best_by_split[s] = -1;
     best_by_split[RefineP] = 0;
+    // The best scores so far are kept beside their indices.
     std::size_t highest = candidates.size() > 1 ? 1 : 0;
+    double highest_score = candidates.empty() ? 0.0 : candidates[highest].score;
+    double split_scores[4] = {0.0, 0.0, 0.0, 0.0};
     for (std::size_t i = 1; i < candidates.size(); i++) {
-        if (candidates[i].score > candidates[highest].score)
+        const double score = candidates[i].score;
+        if (score > highest_score) {
             highest = i;
+            highest_score = score;
+        }
         const int split = candidates[i].split;
         if (split < 0 || split >= 4 || split == RefineP)
             continue;
         int& of_split = best_by_split[split];
-        if (of_split < 0 || candidates[i].score > candidates[of_split].score)
+        if (of_split < 0 || score > split_scores[split]) {
             of_split = static_cast<int>(i);
+            split_scores[split] = score;
+        }
     }
-    best = (highest > 0 && candidates[highest].score != 0.0) ? static_cast<int>(highest) : 0;
+    best = (highest > 0 && highest_score != 0.0) ? static_cast<int>(highest) : 0;
 }
 
 template <typename Scalar>

@@ -124,6 +124,10 @@ protected:
     /// Per mode, [a][b], kind: the number of listed functions whose orders lie below (a, b)
     /// (triangles: below a, b = 0); [0][0] counts every listed function.
     int shape_counts[2][max_listed_order + 2][max_listed_order + 2][6];
+    /// Packed orders below this have their shape counts in `shapes_by_order`.
+    static constexpr int packed_orders = 32 * 32;
+    /// Per mode, packed order: get_shape_count of the order.
+    int shapes_by_order[2][packed_orders];
 
 private:
     void build_shape_indices(int mode, const OrderRange& vertex_order,

@@ -1,6 +1,5 @@
 #include "refinement_selectors/proj_based_selector.h"
 
-#include "common/dense.h"
 #include "common/exceptions.h"
 #include "function/mesh_function.h"
 #include "mesh/element.h"
@@ -100,9 +99,12 @@ ProjBasedSelector<Scalar>::ProjBasedSelector(CandidateList cand_list, int max_or
 {
     // Room for every listed shape: the tables are filled in place as orders are asked for, while
     // other threads read the ones filled before.
-    for (int mode = 0; mode < 2; mode++)
+    for (int mode = 0; mode < 2; mode++) {
         for (auto& tables : shape_values[mode])
             tables.resize(this->shape_indices[mode].size());
+        // Rows of whole groups of four shapes.
+        by_point_stride[mode] = (static_cast<int>(this->shape_indices[mode].size()) + 3) / 4 * 4;
+    }
 }
 
 template <typename Scalar> ProjBasedSelector<Scalar>::~ProjBasedSelector() = default;
@@ -160,6 +162,25 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
         }
     last = std::min(std::max(last, count), listed);
     precalc_shapes(mode, ready, last, shape_values[mode]);
+
+    // The same values by point, for sums over many shapes at once.
+    int np = 0;
+    integration_points(mode, np);
+    const int stride = by_point_stride[mode];
+    for (int t = 0; t <= identity_trf; t++) {
+        const std::vector<TrfShapeExp>& tables = shape_values[mode][t];
+        if (tables[ready].empty())
+            continue;
+        std::unique_ptr<double[]>& table = by_point[mode][t];
+        if (!table)
+            table.reset(new double[std::size_t(3) * np * stride]);
+        // Row by row: the rows of the shapes are read side by side, the table written in order.
+        for (int row = 0; row < 3 * np; row++) {
+            double* target = table.get() + std::size_t(row) * stride;
+            for (int k = ready; k < last; k++)
+                target[k] = tables[k][0][row];
+        }
+    }
     shape_values_ready[mode].store(last, std::memory_order_release);
 }
 
@@ -178,35 +199,49 @@ void ProjBasedSelector<Scalar>::shapes_up_to(int mode, int order_h, int order_v,
     }
 }
 
-template <typename Scalar>
-const typename ProjBasedSelector<Scalar>::ProjMatrix&
-ProjBasedSelector<Scalar>::get_projection_matrix(int mode, int order_h, int order_v,
-                                                 const std::vector<int>& shapes)
-{
-    std::lock_guard<std::mutex> lock(proj_matrices_mutex);
-    std::unique_ptr<ProjMatrix>& slot = proj_matrices[mode][order_h][order_v];
-    if (!slot) {
-        auto matrix = std::make_unique<ProjMatrix>();
-        const int n = static_cast<int>(shapes.size());
-        matrix->n = n;
-        matrix->a = build_projection_matrix(mode, shapes);
-        matrix->diag.assign(n, 0.0);
-        std::vector<double*> rows(n);
-        for (int i = 0; i < n; i++)
-            rows[i] = matrix->a.data() + static_cast<std::size_t>(i) * n;
-        if (n > 0)
-            choldc(rows.data(), n, matrix->diag.data());
-        matrix->columns.assign(matrix->a.size(), 0.0);
-        for (int i = 0; i < n; i++)
-            for (int k = i + 1; k < n; k++)
-                matrix->columns[std::size_t(i) * n + k] = matrix->a[std::size_t(k) * n + i];
-        slot = std::move(matrix);
-    }
-    return *slot;
-}
-
 namespace
 {
+/// The Cholesky factor of the symmetric positive definite row-major n x n matrix `a`, as `choldc`
+/// leaves it: below the diagonal of `a`, with the diagonal in `diag`. Each entry takes the
+/// operations of `choldc` in the same order; the entries of one column are summed four at a time,
+/// so that their chains of sums run side by side.
+/// @throws Exceptions::Exception "CHOLDC failed!" when the matrix is not positive definite
+void factorize(int n, double* a, double* diag)
+{
+    auto at = [&](int i, int j) -> double& { return a[std::size_t(i) * n + j]; };
+    for (int i = 0; i < n; i++) {
+        const double* row = a + std::size_t(i) * n;
+        double sum = at(i, i);
+        for (int k = 0; k < i; k++)
+            sum -= row[k] * row[k];
+        if (!(sum > 0.0))
+            throw Exceptions::Exception("CHOLDC failed!");
+        diag[i] = std::sqrt(sum);
+        int j = i + 1;
+        for (; j + 4 <= n; j += 4) {
+            const double *r0 = a + std::size_t(j) * n, *r1 = r0 + n, *r2 = r1 + n, *r3 = r2 + n;
+            double s0 = at(i, j), s1 = at(i, j + 1), s2 = at(i, j + 2), s3 = at(i, j + 3);
+            for (int k = 0; k < i; k++) {
+                s0 -= row[k] * r0[k];
+                s1 -= row[k] * r1[k];
+                s2 -= row[k] * r2[k];
+                s3 -= row[k] * r3[k];
+            }
+            at(j, i) = s0 / diag[i];
+            at(j + 1, i) = s1 / diag[i];
+            at(j + 2, i) = s2 / diag[i];
+            at(j + 3, i) = s3 / diag[i];
+        }
+        for (; j < n; j++) {
+            const double* other = a + std::size_t(j) * n;
+            double s = at(i, j);
+            for (int k = 0; k < i; k++)
+                s -= row[k] * other[k];
+            at(j, i) = s / diag[i];
+        }
+    }
+}
+
 /// Solves L L^T x = b for `count` right-hand sides at once, entry i of side r at i * count + r of
 /// `b` and `x`, with the factor `choldc` leaves (`rows`, below the diagonal, and `columns`, the
 /// same entries by columns) and its diagonal. Each side takes the operations of `cholsl` in the
@@ -252,6 +287,29 @@ void solve_factored(int count, int n, const double* rows, const double* columns,
 }
 
 } // namespace
+
+template <typename Scalar>
+const typename ProjBasedSelector<Scalar>::ProjMatrix&
+ProjBasedSelector<Scalar>::get_projection_matrix(int mode, int order_h, int order_v,
+                                                 const std::vector<int>& shapes)
+{
+    std::lock_guard<std::mutex> lock(proj_matrices_mutex);
+    std::unique_ptr<ProjMatrix>& slot = proj_matrices[mode][order_h][order_v];
+    if (!slot) {
+        auto matrix = std::make_unique<ProjMatrix>();
+        const int n = static_cast<int>(shapes.size());
+        matrix->n = n;
+        matrix->a = build_projection_matrix(mode, shapes);
+        matrix->diag.assign(n, 0.0);
+        factorize(n, matrix->a.data(), matrix->diag.data());
+        matrix->columns.assign(matrix->a.size(), 0.0);
+        for (int i = 0; i < n; i++)
+            for (int k = i + 1; k < n; k++)
+                matrix->columns[std::size_t(i) * n + k] = matrix->a[std::size_t(k) * n + i];
+        slot = std::move(matrix);
+    }
+    return *slot;
+}
 
 /// What one part of an element needs: the orders its candidates ask for, the shapes of the
 /// largest of them (every order's shapes are among them), the reference solution's inner products
@@ -372,14 +430,26 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(Element* element,
         const int v = triangle ? h : std::min(V2D_GET_V_ORDER(order), order_table_size - 1);
         needed[part][h][v] = true;
     };
+    // Candidates in a row share most son orders: only the orders that change are marked.
+    int last_split = -1;
+    int last_orders[4] = {-1, -1, -1, -1};
+    auto changed = [&](const Cand& c, int son) {
+        if (c.split == last_split && c.p[son] == last_orders[son])
+            return false;
+        last_orders[son] = c.p[son];
+        return true;
+    };
     for (const Cand& c : candidates) {
+        if (c.split != last_split)
+            std::fill(std::begin(last_orders), std::end(last_orders), -1);
         switch (c.split) {
         case RefineP:
             need(part_whole, c.p[0]);
             break;
         case RefineH:
             for (int j = 0; j < 4; j++)
-                need(part_first_son + j, c.p[j]);
+                if (changed(c, j))
+                    need(part_first_son + j, c.p[j]);
             break;
         case RefineAnisoH:
             need(part_bottom, c.p[0]);
@@ -390,6 +460,7 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(Element* element,
             need(part_right, c.p[1]);
             break;
         }
+        last_split = c.split;
     }
 
     // The orders of each part, and the shapes of the largest one.
@@ -448,8 +519,8 @@ void ProjBasedSelector<Scalar>::compute_candidate_errors(Element* element,
             throw Exceptions::Exception("Invalid candidate type: %d.", c.split);
 
     const bool triangle = element->is_triangle();
-    for (std::size_t i = 0; i < candidates.size(); i++)
-        if (triangle && candidates[i].split > RefineH)
+    for (std::size_t i = 0; triangle && i < candidates.size(); i++)
+        if (candidates[i].split > RefineH)
             throw Exceptions::Exception("Unknown split type \"%d\" at candidate %d",
                                         candidates[i].split, static_cast<int>(i));
 
