@@ -74,6 +74,22 @@ void cblas_dsyrk(CBLAS_LAYOUT layout, CBLAS_UPLO uplo, CBLAS_TRANSPOSE trans, co
     function(layout, uplo, trans, n, k, alpha, a, lda, beta, c, ldc);
 }
 
+void cblas_dgemv(CBLAS_LAYOUT layout, CBLAS_TRANSPOSE trans, const int32_t m, const int32_t n,
+                 const double alpha, const double* a, const int32_t lda, const double* x,
+                 const int32_t incx, const double beta, double* y, const int32_t incy)
+{
+    static const auto function = blas_function<decltype(&cblas_dgemv)>("cblas_dgemv");
+    function(layout, trans, m, n, alpha, a, lda, x, incx, beta, y, incy);
+}
+
+void cblas_dtrsm(CBLAS_LAYOUT layout, CBLAS_SIDE side, CBLAS_UPLO uplo, CBLAS_TRANSPOSE trans,
+                 CBLAS_DIAG diag, const int32_t m, const int32_t n, const double alpha,
+                 const double* a, const int32_t lda, double* b, const int32_t ldb)
+{
+    static const auto function = blas_function<decltype(&cblas_dtrsm)>("cblas_dtrsm");
+    function(layout, side, uplo, trans, diag, m, n, alpha, a, lda, b, ldb);
+}
+
 // LAPACK's LU factorization with partial pivoting and its solve (column-major; the length of the
 // character argument is passed last, as Fortran does).
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
