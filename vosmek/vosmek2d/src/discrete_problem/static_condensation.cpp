@@ -40,6 +40,18 @@ template <typename Scalar> bool is_symmetric(int n, const Scalar* a)
     return true;
 }
 
+/// Whether the coupling blocks of a condensation are each other's transpose: `bi` (nb x ni) and
+/// the first nb columns of `ib` (ni x nb), both column-major.
+template <typename Scalar>
+bool couplings_symmetric(int ni, int nb, const Scalar* bi, const Scalar* ib)
+{
+    for (int c = 0; c < ni; c++)
+        for (int r = 0; r < nb; r++)
+            if (bi[std::size_t(c) * nb + r] != ib[std::size_t(r) * ni + c])
+                return false;
+    return true;
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -130,6 +142,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
         const Scalar negligible_pivot = largest * ni * std::numeric_limits<Scalar>::epsilon();
         int info = 0;
         const char lower = 'L';
+        bool schur_done = false;
         // The interior block of a symmetric form is symmetric, and mostly positive definite: a
         // Cholesky factor costs half an LU factorization and its solves no row exchanges. A
         // factor that fails or has a pivot (the square of a diagonal entry) that small leaves
@@ -142,10 +155,29 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                 const Scalar diagonal = ii[std::size_t(k) * ni + k];
                 factored = diagonal * diagonal > negligible_pivot;
             }
-            if (factored)
+            if (factored && nb > 0 && couplings_symmetric(ni, nb, bi.data(), solved.data()) &&
+                is_symmetric(nb, schur.data())) {
+                // The whole element system symmetric: with W = L^-1 [K_ib | f_i] the condensed
+                // matrix is K_bb - W_b^T W_b, a symmetric update of half the products of
+                // K_bi Z, and Z = L^-T W.
+                cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasNonUnit, ni,
+                            width, 1.0, ii.data(), ni, solved.data(), ni);
+                cblas_dsyrk(CblasColMajor, CblasUpper, CblasTrans, nb, ni, -1.0, solved.data(), ni,
+                            1.0, schur.data(), nb);
+                cblas_dgemv(CblasColMajor, CblasTrans, ni, nb, -1.0, solved.data(), ni,
+                            solved.data() + std::size_t(nb) * ni, 1, 1.0,
+                            schur.data() + std::size_t(nb) * nb, 1);
+                cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasTrans, CblasNonUnit, ni,
+                            width, 1.0, ii.data(), ni, solved.data(), ni);
+                for (int c = 0; c < nb; c++)
+                    for (int r = c + 1; r < nb; r++)
+                        schur[std::size_t(c) * nb + r] = schur[std::size_t(r) * nb + c];
+                schur_done = true;
+            } else if (factored) {
                 dpotrs_(&lower, &ni, &width, ii.data(), &ni, solved.data(), &ni, &info, 1);
-            else
+            } else {
                 gather_interior_block();
+            }
         }
         if (!factored) {
             scratch.pivots.resize(ni);
@@ -162,7 +194,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                     solved.data(), &ni, &info, 1);
         }
         // [K_bb - K_bi Z | f_b - K_bi z].
-        if (nb > 0)
+        if (nb > 0 && !schur_done)
             cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, nb, width, ni, -1.0, bi.data(),
                         nb, solved.data(), ni, 1.0, schur.data(), nb);
     }
