@@ -155,40 +155,43 @@ void init_fns(Func<double>* const* results, PrecalcShapeset* fu, const int* indi
         return;
     const SpaceType type = fu->get_space_type();
     // Scalar functions on a whole straight element read the shared tables in place, with one
-    // inverse map for all points.
-    int done = 0;
-    if ((type == VOSMEK_H1_SPACE || type == VOSMEK_L2_SPACE) && rm->is_jacobian_const()) {
-        // The tables of one row: every function of the element at the points of `order`.
-        ShapeValueTables::Row* row = fu->get_shared_row(order);
-        if (row != nullptr) {
-            const int np = row->num_points();
-            const double2x2& mi = *rm->get_const_inv_ref_map();
-            const int nc = fu->get_num_components();
-            for (; done < count; done++) {
-                const double* shared = nullptr;
-                try {
-                    shared = row->values(indices[done]);
-                } catch (const Exceptions::Exception&) {
-                    // As get_shared_values_of: evaluated by init_fn below instead.
-                }
-                if (shared == nullptr)
-                    break;
-                Func<double>* result = results[done];
-                result->np = np;
-                result->nc = nc;
-                scale_gradients(np, shared, mi, result->val, result->dx, result->dy);
-            }
+    // inverse map for all points; the functions without a shared table (constrained edge
+    // functions) are evaluated by init_fn among them.
+    ShapeValueTables::Row* row = nullptr;
+    if ((type == VOSMEK_H1_SPACE || type == VOSMEK_L2_SPACE) && rm->is_jacobian_const())
+        row = fu->get_shared_row(order);
+    if (row == nullptr) {
+        for (int k = 0; k < count; k++) {
+            fu->set_active_shape(indices[k]);
+            init_fn(results[k], fu, rm, order);
         }
-    }
-    if (done == count) {
-        // The state init_fn leaves: the last function active at the current order.
-        fu->set_active_shared_shape(indices[count - 1], order);
         return;
     }
-    for (; done < count; done++) {
-        fu->set_active_shape(indices[done]);
-        init_fn(results[done], fu, rm, order);
+    const int np = row->num_points();
+    const double2x2& mi = *rm->get_const_inv_ref_map();
+    const int nc = fu->get_num_components();
+    bool last_shared = false;
+    for (int k = 0; k < count; k++) {
+        const double* shared = nullptr;
+        try {
+            shared = row->values(indices[k]);
+        } catch (const Exceptions::Exception&) {
+            // As get_shared_values_of: evaluated by init_fn instead.
+        }
+        last_shared = shared != nullptr;
+        if (!last_shared) {
+            fu->set_active_shape(indices[k]);
+            init_fn(results[k], fu, rm, order);
+            continue;
+        }
+        Func<double>* result = results[k];
+        result->np = np;
+        result->nc = nc;
+        scale_gradients(np, shared, mi, result->val, result->dx, result->dy);
     }
+    // The state init_fn leaves: the last function active at the current order.
+    if (last_shared)
+        fu->set_active_shared_shape(indices[count - 1], order);
 }
 
 Func<double>* init_fn(PrecalcShapeset* fu, RefMap* rm, int order)
