@@ -398,15 +398,23 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
         std::memcpy(&bits, &v, sizeof bits);
         element_key.push_back(bits);
     };
-    // Shape index and DOF (a position of the element system, or a negative Dirichlet DOF) share
-    // a word; the coefficient has its own.
-    auto list = [&](const AsmList& al) {
+    // An entry is a word of its shape index and two flags, whether it is a free DOF and whether
+    // its coefficient is 1, followed by its coefficient if not and by its DOF (a position of the
+    // element system, or a negative Dirichlet DOF) if the position is not implied: in the
+    // element lists a free DOF is the position of its entry, the count of the spaces' lists
+    // before it plus its index. Most entries of high orders (the bubbles) are one word.
+    auto list = [&](const AsmList& al, bool positions_implied) {
         word(al.cnt);
         for (unsigned int p = 0; p < al.cnt; p++) {
+            const bool free = al.dof[p] >= 0;
+            const bool unit = al.coef[p] == 1.0;
             word(static_cast<long long>(
-                static_cast<std::uint64_t>(static_cast<std::uint32_t>(al.idx[p])) << 32 |
-                static_cast<std::uint32_t>(al.dof[p])));
-            real(al.coef[p]);
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(al.idx[p])) << 2 |
+                (free ? 2u : 0u) | (unit ? 1u : 0u)));
+            if (!unit)
+                real(al.coef[p]);
+            if (!free || !positions_implied)
+                word(al.dof[p]);
         }
     };
     word(e->nvert);
@@ -416,13 +424,21 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
         real(e->vn[i]->x);
         real(e->vn[i]->y);
     }
-    for (unsigned int k = 0; k < spaces_size; k++)
-        if (state->e[k] == nullptr)
+    // The interior positions of each list are its last ones: their count says which they are.
+    std::size_t position = 0;
+    for (unsigned int k = 0; k < spaces_size; k++) {
+        if (state->e[k] == nullptr) {
             word(-1);
-        else
-            list(local_als[k]);
-    for (unsigned char flag : element_interior)
-        word(flag);
+            continue;
+        }
+        const AsmList& local = local_als[k];
+        list(local, true);
+        unsigned int interior = 0;
+        for (unsigned int p = 0; p < local.cnt; p++)
+            interior += element_interior[position + p];
+        position += local.cnt;
+        word(interior);
+    }
     for (unsigned int edge = 0; edge < e->nvert; edge++) {
         word(surface_edges[edge]);
         if (!surface_edges[edge])
@@ -430,7 +446,7 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
         word(e->en[edge]->marker);
         for (unsigned int k = 0; k < spaces_size; k++)
             if (state->e[k] != nullptr)
-                list(local_als_surf[edge][k]);
+                list(local_als_surf[edge][k], false);
     }
     element_key_words = std::max(element_key_words, element_key.size());
     return true;
