@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <complex>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -347,7 +348,7 @@ public:
         /// The entry of the key, or null when this thread has not used it yet.
         const Coefficients* find(const Key& key)
         {
-            Slot& slot = slots[KeyHash{}(key) % slot_count];
+            Slot& slot = slots[slot_of(key)];
             if (slot.value != nullptr && slot.key == key)
                 return slot.value;
             const auto found = all.find(key);
@@ -359,7 +360,7 @@ public:
         void add(const Key& key, const Coefficients* value)
         {
             all.emplace(key, value);
-            slots[KeyHash{}(key) % slot_count] = {key, value};
+            slots[slot_of(key)] = {key, value};
         }
 
     private:
@@ -367,7 +368,17 @@ public:
             Key key{};
             const Coefficients* value = nullptr;
         };
-        static constexpr std::size_t slot_count = 1024;
+        /// A run of adaptivity meets a few thousand shapes of a dozen orders: room for them, and
+        /// the hash mixed, so that the shapes of different orders seldom share a slot.
+        static constexpr std::size_t slot_count = 4096;
+        static std::size_t slot_of(const Key& key)
+        {
+            std::uint64_t h = KeyHash{}(key);
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 33;
+            return static_cast<std::size_t>(h % slot_count);
+        }
         std::array<Slot, slot_count> slots{};
         std::unordered_map<Key, const Coefficients*, KeyHash> all;
     };
