@@ -23,32 +23,33 @@ constexpr int max_integrated_order = 20;
 typedef double Lanes __attribute__((vector_size(32)));
 
 /// The H1 inner products of a function u (values u0, x derivatives u1 * cmx and y derivatives
-/// u2 * cmy at the np points) with the shapes 0 to count - 1 of a table by point (`table`: entry
-/// (kind * np + p) * stride + k for derivative kind of shape k at point p):
-/// products[k] = sum_p w_p (phi0 u0 + phi1 u1 cmx + phi2 u2 cmy), summed over the points in turn
-/// for every shape. Twelve shapes at a time, four per register, side by side.
+/// u2 * cmy at the np points) with the shapes 0 to count - 1 of a table by point in blocks of four
+/// shapes (`table`: entry ((k / 4) * 3 np + kind * np + p) * 4 + k % 4 for derivative kind of
+/// shape k at point p): products[k] = sum_p w_p (phi0 u0 + phi1 u1 cmx + phi2 u2 cmy), summed over
+/// the points in turn for every shape. Three blocks at a time, side by side.
 /// Built for AVX2 too where the processor has it (products and sums stay separate operations,
 /// so both builds give the same numbers).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void h1_products(int np, const double3* points, int count, const double* table, int stride,
-                 const double* u0, const double* u1, const double* u2, double cmx, double cmy,
-                 double* products)
+void h1_products(int np, const double3* points, int count, const double* table, const double* u0,
+                 const double* u1, const double* u2, double cmx, double cmy, double* products)
 {
-    const std::size_t kind_rows = std::size_t(np) * stride;
     constexpr int width = 4, groups = 3;
+    const std::size_t block = std::size_t(3) * np * width;
+    const std::size_t kind_rows = std::size_t(np) * width;
     int k = 0;
     for (; k + width * groups <= count; k += width * groups) {
         Lanes sums[groups] = {};
+        const double* first = table + std::size_t(k / width) * block;
         for (int p = 0; p < np; p++) {
             const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
-            const double* row = table + std::size_t(p) * stride + k;
             for (int g = 0; g < groups; g++) {
+                const double* f = first + g * block + std::size_t(p) * width;
                 Lanes f0, f1, f2;
-                std::memcpy(&f0, row + g * width, sizeof f0);
-                std::memcpy(&f1, row + g * width + kind_rows, sizeof f1);
-                std::memcpy(&f2, row + g * width + 2 * kind_rows, sizeof f2);
+                std::memcpy(&f0, f, sizeof f0);
+                std::memcpy(&f1, f + kind_rows, sizeof f1);
+                std::memcpy(&f2, f + 2 * kind_rows, sizeof f2);
                 sums[g] += w * (f0 * a + f1 * b * cmx + f2 * c * cmy);
             }
         }
@@ -57,9 +58,10 @@ void h1_products(int np, const double3* points, int count, const double* table, 
     }
     for (; k + width <= count; k += width) {
         Lanes sum = {};
+        const double* first = table + std::size_t(k / width) * block;
         for (int p = 0; p < np; p++) {
             const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
-            const double* f = table + std::size_t(p) * stride + k;
+            const double* f = first + std::size_t(p) * width;
             Lanes f0, f1, f2;
             std::memcpy(&f0, f, sizeof f0);
             std::memcpy(&f1, f + kind_rows, sizeof f1);
@@ -70,8 +72,9 @@ void h1_products(int np, const double3* points, int count, const double* table, 
     }
     for (; k < count; k++) {
         double sum = 0.0;
+        const double* first = table + std::size_t(k / width) * block + k % width;
         for (int p = 0; p < np; p++) {
-            const double* f = table + std::size_t(p) * stride + k;
+            const double* f = first + std::size_t(p) * width;
             sum += points[p][2] *
                    (f[0] * u0[p] + f[kind_rows] * u1[p] * cmx + f[2 * kind_rows] * u2[p] * cmy);
         }
@@ -260,8 +263,8 @@ H1ProjBasedSelector<Scalar>::build_projection_matrix(int mode, const std::vector
     std::vector<double> row(count);
     for (int i = inner_products_ready[mode]; i < count; i++) {
         const auto& a = this->shape_value(mode, identity, i);
-        h1_products(np, points, i + 1, this->shape_values_by_point(mode, identity),
-                    this->shape_stride(mode), a[0], a[1], a[2], 1.0, 1.0, row.data());
+        h1_products(np, points, i + 1, this->shape_values_by_point(mode, identity), a[0], a[1],
+                    a[2], 1.0, 1.0, row.data());
         std::copy(row.begin(), row.begin() + i + 1, products.begin() + std::size_t(i) * all);
     }
     inner_products_ready[mode] = std::max(inner_products_ready[mode], count);
@@ -288,9 +291,8 @@ void H1ProjBasedSelector<Scalar>::evaluate_rhs_subdomain(
     const int count = shapes.back() + 1;
     thread_local std::vector<double> all;
     all.resize(count);
-    h1_products(np, points, count, this->shape_values_by_point(mode, sub.trf),
-                this->shape_stride(mode), u.values[0].data(), u.values[1].data(),
-                u.values[2].data(), sub.coef_mx, sub.coef_my, all.data());
+    h1_products(np, points, count, this->shape_values_by_point(mode, sub.trf), u.values[0].data(),
+                u.values[1].data(), u.values[2].data(), sub.coef_mx, sub.coef_my, all.data());
     for (std::size_t k = 0; k < shapes.size(); k++)
         products[k] = all[shapes[k]];
 }

@@ -99,12 +99,9 @@ ProjBasedSelector<Scalar>::ProjBasedSelector(CandidateList cand_list, int max_or
 {
     // Room for every listed shape: the tables are filled in place as orders are asked for, while
     // other threads read the ones filled before.
-    for (int mode = 0; mode < 2; mode++) {
+    for (int mode = 0; mode < 2; mode++)
         for (auto& tables : shape_values[mode])
             tables.resize(this->shape_indices[mode].size());
-        // Rows of whole groups of four shapes.
-        by_point_stride[mode] = (static_cast<int>(this->shape_indices[mode].size()) + 3) / 4 * 4;
-    }
 }
 
 template <typename Scalar> ProjBasedSelector<Scalar>::~ProjBasedSelector() = default;
@@ -166,19 +163,20 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
     // The same values by point, for sums over many shapes at once.
     int np = 0;
     integration_points(mode, np);
-    const int stride = by_point_stride[mode];
+    const int rows = 3 * np;
+    const int groups = (listed + 3) / 4;
     for (int t = 0; t <= identity_trf; t++) {
         const std::vector<TrfShapeExp>& tables = shape_values[mode][t];
         if (tables[ready].empty())
             continue;
         std::unique_ptr<double[]>& table = by_point[mode][t];
         if (!table)
-            table.reset(new double[std::size_t(3) * np * stride]);
-        // Row by row: the rows of the shapes are read side by side, the table written in order.
-        for (int row = 0; row < 3 * np; row++) {
-            double* target = table.get() + std::size_t(row) * stride;
-            for (int k = ready; k < last; k++)
-                target[k] = tables[k][0][row];
+            table.reset(new double[std::size_t(groups) * rows * 4]);
+        for (int k = ready; k < last; k++) {
+            double* target = table.get() + std::size_t(k / 4) * rows * 4 + k % 4;
+            const double* source = tables[k][0];
+            for (int row = 0; row < rows; row++)
+                target[row * 4] = source[row];
         }
     }
     shape_values_ready[mode].store(last, std::memory_order_release);

@@ -137,14 +137,13 @@ protected:
     {
         return shape_values[mode][trf][position];
     }
-    /// The same values by point: derivative `kind` of the shape at list position k at point p is
-    /// entry (kind * num_points + p) * stride + k, stride = `shape_stride(mode)`; valid for the
-    /// positions made ready.
+    /// The same values by point, in blocks of four shapes: derivative `kind` of the shape at list
+    /// position k at point p is entry ((k / 4) * 3 * num_points + kind * num_points + p) * 4 +
+    /// k % 4; valid for the positions made ready.
     const double* shape_values_by_point(int mode, int trf) const
     {
         return by_point[mode][trf].get();
     }
-    int shape_stride(int mode) const { return by_point_stride[mode]; }
 
 private:
     struct PartWork;
@@ -171,9 +170,9 @@ private:
     /// of them are filled.
     std::vector<TrfShapeExp> shape_values[2][9];
     std::atomic<int> shape_values_ready[2] = {0, 0};
-    /// The tables again, by point (see shape_values_by_point); allocated with the first ones.
+    /// The tables again, by point (see shape_values_by_point); allocated with the first ones,
+    /// their pages taken as they are filled.
     std::unique_ptr<double[]> by_point[2][9];
-    int by_point_stride[2] = {0, 0};
     std::mutex shape_values_mutex;
 
     std::unique_ptr<ProjMatrix> proj_matrices[2][12][12];
