@@ -41,6 +41,7 @@ public:
     using H1ProjBasedSelector<double>::generate_candidates;
     using H1ProjBasedSelector<double>::pick_best_candidate;
     using H1ProjBasedSelector<double>::score_candidates;
+    using H1ProjBasedSelector<double>::shape_values_by_point;
 };
 
 MeshSharedPtr reference_square()
@@ -440,6 +441,30 @@ TEST(H1ProjBasedSelector, TablesBuiltOrderByOrderGiveTheErrorsOfTablesBuiltAtOnc
             EXPECT_GT(high[i].error, 0.0) << i;
         }
     }
+}
+
+// Selectors of the same shapes share one set of tables in the process, whichever built them.
+TEST(H1ProjBasedSelector, SelectorsOfTheSameShapesShareTheirTables)
+{
+    auto mesh = reference_square();
+    Element* e = mesh->get_element(0);
+    e->iro_cache = 0;
+    Formula u(mesh, [](double x, double y, double& v, double& dx, double& dy) {
+        v = std::sin(x) * std::cos(2 * y);
+        dx = std::cos(x) * std::cos(2 * y);
+        dy = -2 * std::sin(x) * std::sin(2 * y);
+    });
+    H1ShapesetJacobi user;
+    ExposedH1Selector first(HP_ANISO), second(HP_ISO, -1, &user);
+    std::vector<Cand> a, b;
+    first.generate_candidates(e, quad(4, 4), a);
+    b = a;
+    first.compute_candidate_errors(e, &u, a);
+    second.compute_candidate_errors(e, &u, b);
+    EXPECT_EQ(first.shape_values_by_point(VOSMEK_MODE_QUAD, 8),
+              second.shape_values_by_point(VOSMEK_MODE_QUAD, 8));
+    for (std::size_t i = 0; i < a.size(); i++)
+        EXPECT_EQ(a[i].error, b[i].error) << i;
 }
 
 TEST(H1ProjBasedSelector, ShapeTablesAreCopiedOnlyWhenEmpty)

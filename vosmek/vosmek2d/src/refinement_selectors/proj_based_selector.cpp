@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <typeinfo>
 
 namespace Vosmek::Vosmek2D
 {
@@ -50,6 +52,22 @@ PartLayout part_layout(int part)
     default:
         return {1, {part - part_first_son}, {8}};
     }
+}
+
+/// The entry of `key` in a table of the process, made by `make` on first use and kept for the
+/// life of the process.
+template <typename Entry, typename Make>
+std::shared_ptr<Entry> shared_entry(const std::string& key, const Make& make)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Entry>> entries;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<Entry>& entry = entries[key];
+    if (!entry) {
+        entry = std::make_shared<Entry>();
+        make(*entry);
+    }
+    return entry;
 }
 
 const TrfMatrix& son_transform(int mode, int trf)
@@ -100,8 +118,19 @@ ProjBasedSelector<Scalar>::ProjBasedSelector(CandidateList cand_list, int max_or
     // Room for every listed shape: the tables are filled in place as orders are asked for, while
     // other threads read the ones filled before.
     for (int mode = 0; mode < 2; mode++)
-        for (auto& tables : shape_values[mode])
-            tables.resize(this->shape_indices[mode].size());
+        tables[mode] = shared_entry<ShapeTables>(shapes_key(mode), [&](ShapeTables& created) {
+            for (auto& by_shape : created.values)
+                by_shape.resize(this->shape_indices[mode].size());
+        });
+}
+
+template <typename Scalar> std::string ProjBasedSelector<Scalar>::shapes_key(int mode) const
+{
+    std::string key = typeid(*this->shapeset).name();
+    key += ' ' + std::to_string(this->shapeset->get_id()) + ' ' + std::to_string(mode) + ':';
+    for (const auto& shape : this->shape_indices[mode])
+        key += ' ' + std::to_string(shape.inx);
+    return key;
 }
 
 template <typename Scalar> ProjBasedSelector<Scalar>::~ProjBasedSelector() = default;
@@ -143,10 +172,11 @@ void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int first, int last,
 
 template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int mode, int count)
 {
-    if (shape_values_ready[mode].load(std::memory_order_acquire) >= count)
+    ShapeTables& shared = *tables[mode];
+    if (shared.ready.load(std::memory_order_acquire) >= count)
         return;
-    std::lock_guard<std::mutex> lock(shape_values_mutex);
-    const int ready = shape_values_ready[mode].load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    const int ready = shared.ready.load(std::memory_order_relaxed);
     if (ready >= count)
         return;
     // Whole orders at a time: the elements of the same orders find them ready.
@@ -158,7 +188,7 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
             break;
         }
     last = std::min(std::max(last, count), listed);
-    precalc_shapes(mode, ready, last, shape_values[mode]);
+    precalc_shapes(mode, ready, last, shared.values);
 
     // The same values by point, for sums over many shapes at once.
     int np = 0;
@@ -166,20 +196,20 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
     const int rows = 3 * np;
     const int groups = (listed + 3) / 4;
     for (int t = 0; t <= identity_trf; t++) {
-        const std::vector<TrfShapeExp>& tables = shape_values[mode][t];
-        if (tables[ready].empty())
+        const std::vector<TrfShapeExp>& by_shape = shared.values[t];
+        if (by_shape[ready].empty())
             continue;
-        std::unique_ptr<double[]>& table = by_point[mode][t];
+        std::unique_ptr<double[]>& table = shared.by_point[t];
         if (!table)
             table.reset(new double[std::size_t(groups) * rows * 4]);
         for (int k = ready; k < last; k++) {
             double* target = table.get() + std::size_t(k / 4) * rows * 4 + k % 4;
-            const double* source = tables[k][0];
+            const double* source = by_shape[k][0];
             for (int row = 0; row < rows; row++)
                 target[row * 4] = source[row];
         }
     }
-    shape_values_ready[mode].store(last, std::memory_order_release);
+    shared.ready.store(last, std::memory_order_release);
 }
 
 template <typename Scalar>
@@ -292,7 +322,12 @@ ProjBasedSelector<Scalar>::get_projection_matrix(int mode, int order_h, int orde
                                                  const std::vector<int>& shapes)
 {
     std::lock_guard<std::mutex> lock(proj_matrices_mutex);
-    std::unique_ptr<ProjMatrix>& slot = proj_matrices[mode][order_h][order_v];
+    if (!matrix_tables[mode])
+        matrix_tables[mode] = shared_entry<MatrixTables>(
+            std::string(typeid(*this).name()) + ' ' + shapes_key(mode), [](MatrixTables&) {});
+    MatrixTables& shared = *matrix_tables[mode];
+    std::lock_guard<std::mutex> shared_lock(shared.mutex);
+    std::unique_ptr<ProjMatrix>& slot = shared.matrices[order_h][order_v];
     if (!slot) {
         auto matrix = std::make_unique<ProjMatrix>();
         const int n = static_cast<int>(shapes.size());

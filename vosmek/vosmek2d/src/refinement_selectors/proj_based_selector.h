@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Vosmek::Vosmek2D
@@ -23,7 +24,8 @@ namespace Vosmek::Vosmek2D
 ///
 /// Subclasses fix the inner product. Shape values per element mode and transformation are computed
 /// on first use, up to the highest order asked for so far, and the factorised projection matrices
-/// per mode and order on first use; both under a lock, then shared by every thread.
+/// per mode and order on first use; both under a lock, then shared by every thread and by every
+/// selector of the process with the same shapes (and, for the matrices, the same inner product).
 template <typename Scalar> class ProjBasedSelector : public OptimumSelector<Scalar>
 {
 public:
@@ -98,8 +100,7 @@ protected:
     /// Fills `shape_values[trf][k]` for the listed shapes k from `first` to `last - 1` of `mode`
     /// at the points of `integration_order` mapped by every transformation of the mode and the
     /// identity.
-    virtual void precalc_shapes(int mode, int first, int last,
-                                std::vector<TrfShapeExp> shape_values[9]);
+    void precalc_shapes(int mode, int first, int last, std::vector<TrfShapeExp> shape_values[9]);
     /// Squared projection errors of the parts the candidates need, for the orders they need,
     /// in `errors[part][h][v]` (parts: 0 the whole element, 1-4 the sons, 5-8 the bottom, top,
     /// left and right halves). Entries that no candidate needs stay negative.
@@ -135,14 +136,14 @@ protected:
     /// positions made ready (calc_projection_errors makes those of the orders it projects on).
     const TrfShapeExp& shape_value(int mode, int trf, int position) const
     {
-        return shape_values[mode][trf][position];
+        return tables[mode]->values[trf][position];
     }
     /// The same values by point, in blocks of four shapes: derivative `kind` of the shape at list
     /// position k at point p is entry ((k / 4) * 3 * num_points + kind * num_points + p) * 4 +
     /// k % 4; valid for the positions made ready.
     const double* shape_values_by_point(int mode, int trf) const
     {
-        return by_point[mode][trf].get();
+        return tables[mode]->by_point[trf].get();
     }
 
 private:
@@ -166,16 +167,29 @@ private:
     /// The list positions of the shapes of order at most (h, v) (triangles: h).
     void shapes_up_to(int mode, int order_h, int order_v, std::vector<int>& result) const;
 
-    /// Per mode and transformation, a table per listed shape; the first `shape_values_ready`
-    /// of them are filled.
-    std::vector<TrfShapeExp> shape_values[2][9];
-    std::atomic<int> shape_values_ready[2] = {0, 0};
-    /// The tables again, by point (see shape_values_by_point); allocated with the first ones,
-    /// their pages taken as they are filled.
-    std::unique_ptr<double[]> by_point[2][9];
-    std::mutex shape_values_mutex;
+    /// The shape tables of one mode: per transformation, a table per listed shape, of which the
+    /// first `ready` are filled, and the same values by point (see shape_values_by_point),
+    /// allocated with the first ones and taking their pages as they are filled.
+    struct ShapeTables {
+        std::vector<TrfShapeExp> values[9];
+        std::unique_ptr<double[]> by_point[9];
+        std::atomic<int> ready{0};
+        std::mutex mutex;
+    };
+    /// The projection matrices of one mode, by order.
+    struct MatrixTables {
+        std::unique_ptr<ProjMatrix> matrices[12][12];
+        std::mutex mutex;
+    };
 
-    std::unique_ptr<ProjMatrix> proj_matrices[2][12][12];
+    /// The key of the shapes of a mode: the shapeset's kind and the listed functions.
+    std::string shapes_key(int mode) const;
+
+    /// Shared with the selectors of the same shapes; set at construction.
+    std::shared_ptr<ShapeTables> tables[2];
+    /// Shared with the selectors of the same shapes and inner product; set on first use, under
+    /// `proj_matrices_mutex`.
+    std::shared_ptr<MatrixTables> matrix_tables[2];
     std::mutex proj_matrices_mutex;
 };
 
