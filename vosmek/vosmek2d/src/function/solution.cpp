@@ -700,6 +700,43 @@ int Solution<Scalar>::monomial_order(const Space<Scalar>& space, Element* e) con
     return o;
 }
 
+namespace
+{
+
+/// Adds weights[k] times the blocks of `count` shape functions (shapes[k] + offset, n entries
+/// each) to block, in the order of k: four shapes to each pass over the block, the partial sum of
+/// an entry kept between them, so that each entry takes its terms one after the other as a pass
+/// per shape would add them.
+template <typename Scalar>
+void add_weighted_blocks(Scalar* block, int n, std::size_t count, const Scalar* weights,
+                         const double* const* shapes, std::size_t offset)
+{
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const double* s0 = shapes[k] + offset;
+        const double* s1 = shapes[k + 1] + offset;
+        const double* s2 = shapes[k + 2] + offset;
+        const double* s3 = shapes[k + 3] + offset;
+        const Scalar w0 = weights[k], w1 = weights[k + 1], w2 = weights[k + 2], w3 = weights[k + 3];
+        for (int j = 0; j < n; ++j) {
+            Scalar v = block[j];
+            v += w0 * s0[j];
+            v += w1 * s1[j];
+            v += w2 * s2[j];
+            v += w3 * s3[j];
+            block[j] = v;
+        }
+    }
+    for (; k < count; ++k) {
+        const double* shape = shapes[k] + offset;
+        const Scalar w = weights[k];
+        for (int j = 0; j < n; ++j)
+            block[j] += w * shape[j];
+    }
+}
+
+} // namespace
+
 template <typename Scalar>
 void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcShapeset& pss, int id,
                                            int offset, const Scalar* coeffs, int first_dof,
@@ -732,6 +769,10 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
     // At the first shape this thread has not used yet, the shapes of the element from there on
     // are made ready together.
     thread_local std::vector<MonoShapeCache::Key> keys;
+    thread_local std::vector<Scalar> weights;
+    thread_local std::vector<const double*> shapes;
+    weights.clear();
+    shapes.clear();
     bool prepared = false;
     bool summed = true;
     for (unsigned int k = 0; k < al.cnt && summed; ++k) {
@@ -750,14 +791,17 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
         const MonoShapeCache::Coefficients* shape =
             MonoShapeCache::instance().get(key, pss, this->num_components, local);
         summed = shape != nullptr;
-        for (int l = 0; l < this->num_components && summed; ++l) {
-            const double* shape_block = shape->data() + static_cast<std::size_t>(l) * n;
-            for (int j = 0; j < n; ++j)
-                blocks[l][j] += weight * shape_block[j];
+        if (summed) {
+            weights.push_back(weight);
+            shapes.push_back(shape->data());
         }
     }
-    if (summed)
+    if (summed) {
+        for (int l = 0; l < this->num_components; ++l)
+            add_weighted_blocks(blocks[l], n, weights.size(), weights.data(), shapes.data(),
+                                static_cast<std::size_t>(l) * n);
         return;
+    }
 
     for (int l = 0; l < this->num_components; ++l)
         std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
@@ -910,16 +954,20 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
             blocks[l] = mono_coeffs.get() + plan.offsets[k] + l * n;
             std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
         }
+        thread_local std::vector<Scalar> weights;
+        thread_local std::vector<const double*> shapes;
+        weights.clear();
+        shapes.clear();
         for (int t = plan.first_term[k]; t < plan.first_term[k + 1]; ++t) {
             const Scalar weight = coeffs[start_index + plan.term_dof[t]] * plan.term_coef[t];
             if (weight == Scalar(0.0))
                 continue;
-            for (int l = 0; l < this->num_components; ++l) {
-                const double* shape_block = plan.term_shape[t] + static_cast<std::size_t>(l) * n;
-                for (int j = 0; j < n; ++j)
-                    blocks[l][j] += weight * shape_block[j];
-            }
+            weights.push_back(weight);
+            shapes.push_back(plan.term_shape[t]);
         }
+        for (int l = 0; l < this->num_components; ++l)
+            add_weighted_blocks(blocks[l], n, weights.size(), weights.data(), shapes.data(),
+                                static_cast<std::size_t>(l) * n);
     };
 
     // Elements are independent: each thread interpolates its own with its own shape functions.
