@@ -179,30 +179,37 @@ private:
 
     void evaluate_volume(Traverse::State* state, std::vector<RefMap*>& refmaps, int order)
     {
-        Geom<double>* geometry = nullptr;
-        double* weights = nullptr;
-        const int np = init_geometry_points(refmaps.data(), static_cast<unsigned>(refmaps.size()),
-                                            order, geometry, weights);
-        std::unique_ptr<double[]> weights_owner(weights);
-        try {
-            for (NormFormVol<Scalar>* form : calc->mfvol) {
-                if (!volume_form_applies(form, state))
-                    continue;
-                Func<Scalar>*eu, *ev, *nu, *nv;
-                prepare_input_functions(form, order, eu, ev, nu, nv);
-                const int id = state->e[form->i]->id;
-                atomic_add(calc->errors[form->i][id],
-                           std::abs(form->value(np, weights, eu, ev, geometry)));
-                atomic_add(calc->norms[form->i][id],
-                           std::abs(form->value(np, weights, nu, nv, geometry)));
+        // The points and weights go to this thread's own arrays, from state to state.
+        RefMap* rm = nullptr;
+        for (RefMap* candidate : refmaps)
+            if (candidate != nullptr && candidate->get_active_element() != nullptr) {
+                rm = candidate;
+                break;
             }
-        } catch (...) {
-            geometry->free();
-            delete geometry;
-            throw;
+        if (rm == nullptr)
+            throw Exceptions::Exception("Failed assertion: %s in %s (%d)",
+                                        "a reference map with an element", __FILE__, __LINE__);
+        const std::size_t points =
+            rm->get_quad_2d()->get_num_points(order, rm->get_active_element()->get_mode());
+        if (weights.size() < points) {
+            weights.resize(points);
+            geometry_x.resize(points);
+            geometry_y.resize(points);
         }
-        geometry->free();
-        delete geometry;
+        Geom<double> geometry;
+        const int np = init_geometry_points(rm, order, geometry, geometry_x.data(),
+                                            geometry_y.data(), weights.data());
+        for (NormFormVol<Scalar>* form : calc->mfvol) {
+            if (!volume_form_applies(form, state))
+                continue;
+            Func<Scalar>*eu, *ev, *nu, *nv;
+            prepare_input_functions(form, order, eu, ev, nu, nv);
+            const int id = state->e[form->i]->id;
+            atomic_add(calc->errors[form->i][id],
+                       std::abs(form->value(np, weights.data(), eu, ev, &geometry)));
+            atomic_add(calc->norms[form->i][id],
+                       std::abs(form->value(np, weights.data(), nu, nv, &geometry)));
+        }
     }
 
     /// Whether a volume form applies on the state: its area is the user marker of the coarse
@@ -405,6 +412,8 @@ private:
     std::vector<std::unique_ptr<Func<Scalar>>> coarse_values;
     std::vector<std::unique_ptr<Func<Scalar>>> fine_values;
     std::vector<std::unique_ptr<Func<Scalar>>> difference_values;
+    /// The volume points of the state and their weights.
+    std::vector<double> weights, geometry_x, geometry_y;
 };
 
 template <typename Scalar>
