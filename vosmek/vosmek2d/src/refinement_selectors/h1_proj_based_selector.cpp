@@ -22,6 +22,33 @@ constexpr int max_integrated_order = 20;
 /// Four doubles, loaded from and stored to any address.
 typedef double Lanes __attribute__((vector_size(32)));
 
+/// The sums of h1_products for the shapes k to k + 4 * groups - 1, each block of four in one
+/// register.
+template <int groups>
+inline __attribute__((always_inline)) void
+products_of_blocks(int np, const double3* points, int k, const double* table, const double* u0,
+                   const double* u1, const double* u2, double cmx, double cmy, double* products)
+{
+    constexpr int width = 4;
+    const std::size_t block = std::size_t(3) * np * width;
+    const std::size_t kind_rows = std::size_t(np) * width;
+    Lanes sums[groups] = {};
+    const double* first = table + std::size_t(k / width) * block;
+    for (int p = 0; p < np; p++) {
+        const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
+        for (int g = 0; g < groups; g++) {
+            const double* f = first + g * block + std::size_t(p) * width;
+            Lanes f0, f1, f2;
+            std::memcpy(&f0, f, sizeof f0);
+            std::memcpy(&f1, f + kind_rows, sizeof f1);
+            std::memcpy(&f2, f + 2 * kind_rows, sizeof f2);
+            sums[g] += w * (f0 * a + f1 * b * cmx + f2 * c * cmy);
+        }
+    }
+    for (int g = 0; g < groups; g++)
+        std::memcpy(products + k + g * width, &sums[g], sizeof sums[g]);
+}
+
 /// The H1 inner products of a function u (values u0, x derivatives u1 * cmx and y derivatives
 /// u2 * cmy at the np points) with the shapes 0 to count - 1 of a table by point in blocks of four
 /// shapes (`table`: entry ((k / 4) * 3 np + kind * np + p) * 4 + k % 4 for derivative kind of
@@ -36,43 +63,15 @@ void h1_products(int np, const double3* points, int count, const double* table, 
                  const double* u1, const double* u2, double cmx, double cmy, double* products)
 {
     constexpr int width = 4, groups = 3;
-    const std::size_t block = std::size_t(3) * np * width;
-    const std::size_t kind_rows = std::size_t(np) * width;
     int k = 0;
-    for (; k + width * groups <= count; k += width * groups) {
-        Lanes sums[groups] = {};
-        const double* first = table + std::size_t(k / width) * block;
-        for (int p = 0; p < np; p++) {
-            const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
-            for (int g = 0; g < groups; g++) {
-                const double* f = first + g * block + std::size_t(p) * width;
-                Lanes f0, f1, f2;
-                std::memcpy(&f0, f, sizeof f0);
-                std::memcpy(&f1, f + kind_rows, sizeof f1);
-                std::memcpy(&f2, f + 2 * kind_rows, sizeof f2);
-                sums[g] += w * (f0 * a + f1 * b * cmx + f2 * c * cmy);
-            }
-        }
-        for (int g = 0; g < groups; g++)
-            std::memcpy(products + k + g * width, &sums[g], sizeof sums[g]);
-    }
-    for (; k + width <= count; k += width) {
-        Lanes sum = {};
-        const double* first = table + std::size_t(k / width) * block;
-        for (int p = 0; p < np; p++) {
-            const double w = points[p][2], a = u0[p], b = u1[p], c = u2[p];
-            const double* f = first + std::size_t(p) * width;
-            Lanes f0, f1, f2;
-            std::memcpy(&f0, f, sizeof f0);
-            std::memcpy(&f1, f + kind_rows, sizeof f1);
-            std::memcpy(&f2, f + 2 * kind_rows, sizeof f2);
-            sum += w * (f0 * a + f1 * b * cmx + f2 * c * cmy);
-        }
-        std::memcpy(products + k, &sum, sizeof sum);
-    }
+    for (; k + width * groups <= count; k += width * groups)
+        products_of_blocks<groups>(np, points, k, table, u0, u1, u2, cmx, cmy, products);
+    for (; k + width <= count; k += width)
+        products_of_blocks<1>(np, points, k, table, u0, u1, u2, cmx, cmy, products);
+    const std::size_t kind_rows = std::size_t(np) * width;
     for (; k < count; k++) {
         double sum = 0.0;
-        const double* first = table + std::size_t(k / width) * block + k % width;
+        const double* first = table + std::size_t(k / width) * 3 * kind_rows + k % width;
         for (int p = 0; p < np; p++) {
             const double* f = first + std::size_t(p) * width;
             sum += points[p][2] *
