@@ -275,8 +275,9 @@ void factorize(int n, double* a, double* diag)
 /// same entries by columns) and its diagonal. Each side takes the operations of `cholsl` in the
 /// same order; the sides only share the loops, so that their chains of sums run side by side.
 template <int count>
-void solve_factored(int n, const double* rows, const double* columns, const double* diag,
-                    const double* b, double* x)
+inline __attribute__((always_inline)) void solve_factored(int n, const double* rows,
+                                                          const double* columns, const double* diag,
+                                                          const double* b, double* x)
 {
     double sum[count];
     for (int i = 0; i < n; i++) {
@@ -301,17 +302,28 @@ void solve_factored(int n, const double* rows, const double* columns, const doub
     }
 }
 
-/// The same for one to nine sides (the parts of an element).
+/// solve_factored<count> for the count of `sides`, from `count` to 9.
+template <int count>
+inline __attribute__((always_inline)) void
+solve_factored_from(int sides, int n, const double* rows, const double* columns, const double* diag,
+                    const double* b, double* x)
+{
+    if constexpr (count < num_parts)
+        if (sides != count)
+            return solve_factored_from<count + 1>(sides, n, rows, columns, diag, b, x);
+    solve_factored<count>(n, rows, columns, diag, b, x);
+}
+
+/// The same for one to nine sides (the parts of an element). Built for AVX2 too where the
+/// processor has it (products and sums stay separate operations, so both builds give the same
+/// numbers).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void solve_factored(int count, int n, const double* rows, const double* columns, const double* diag,
                     const double* b, double* x)
 {
-    using Solver =
-        void (*)(int, const double*, const double*, const double*, const double*, double*);
-    static constexpr Solver by_count[num_parts] = {
-        solve_factored<1>, solve_factored<2>, solve_factored<3>,
-        solve_factored<4>, solve_factored<5>, solve_factored<6>,
-        solve_factored<7>, solve_factored<8>, solve_factored<9>};
-    by_count[count - 1](n, rows, columns, diag, b, x);
+    solve_factored_from<1>(count, n, rows, columns, diag, b, x);
 }
 
 } // namespace
