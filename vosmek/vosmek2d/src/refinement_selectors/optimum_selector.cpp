@@ -195,22 +195,20 @@ void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candida
     for (int son = 0; son < num_sons; son++)
         count *= length;
     candidates.reserve(candidates.size() + count);
+    // Each son's place in the walk; the orders are read from the walk, never from a copy just
+    // written.
     int place[4] = {0, 0, 0, 0};
-    int orders[4] = {0, 0, 0, 0};
-    for (int son = 0; son < num_sons; son++)
-        orders[son] = walk[0];
+    auto order_of = [&](int son) { return son < num_sons ? walk[place[son]] : 0; };
     while (true) {
-        candidates.emplace_back(split, orders);
+        candidates.emplace_back(split, order_of(0), order_of(1), order_of(2), order_of(3));
         // Advance like an odometer, son 0 fastest.
         int son = 0;
         while (son < num_sons && ++place[son] == length) {
             place[son] = 0;
-            orders[son] = walk[0];
             son++;
         }
         if (son == num_sons)
             break;
-        orders[son] = walk[place[son]];
     }
 }
 
