@@ -12,6 +12,7 @@
 #include <cholmod.h>
 #include <limits>
 #include <omp.h>
+#include <vector>
 
 namespace Vosmek::Solvers
 {
@@ -54,6 +55,9 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
     bool factorized = false;
     /// The pattern the factor was analysed on.
     AnalysedPattern pattern;
+    /// Per column of that pattern, the number of its entries in the upper triangle (rows up to
+    /// the diagonal), which lead the column as its rows are sorted.
+    std::vector<int> upper_counts;
 };
 
 namespace
@@ -81,10 +85,30 @@ cholmod_sparse symmetric_view(std::size_t n, std::size_t nnz, const int* col_sta
     return view;
 }
 
-/// A view of the matrix for CHOLMOD, which reads the upper triangle of a symmetric matrix.
-template <typename Scalar> cholmod_sparse upper_triangle_view(Algebra::CSCMatrix<Scalar>* m)
+/// The number of entries of each column of n sorted compressed columns whose rows are at most
+/// the column's index.
+std::vector<int> upper_triangle_counts(std::size_t n, const int* col_starts, const int* rows)
 {
-    return symmetric_view(m->get_size(), m->get_nnz(), m->get_Ap(), m->get_Ai(), m->get_Ax());
+    std::vector<int> counts(n);
+    for (std::size_t j = 0; j < n; j++) {
+        const int* first = rows + col_starts[j];
+        const int* last = rows + col_starts[j + 1];
+        counts[j] = static_cast<int>(std::upper_bound(first, last, static_cast<int>(j)) - first);
+    }
+    return counts;
+}
+
+/// A view of the upper triangle of the matrix for CHOLMOD, the leading upper_counts[j] entries
+/// of each column j. CHOLMOD would skip the entries below the diagonal by itself, but its
+/// permuted copy of the matrix would still pass over each of them twice.
+template <typename Scalar>
+cholmod_sparse upper_triangle_view(Algebra::CSCMatrix<Scalar>* m, std::vector<int>& upper_counts)
+{
+    cholmod_sparse view =
+        symmetric_view(m->get_size(), m->get_nnz(), m->get_Ap(), m->get_Ai(), m->get_Ax());
+    view.nz = upper_counts.data();
+    view.packed = 0;
+    return view;
 }
 
 /// The pattern of the skeleton of an ordering, for CHOLMOD's analysis.
@@ -179,8 +203,9 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
         free_factorization_data();
         analyze();
         cholmod->pattern.keep(m->get_Ap(), n + 1, m->get_Ai(), m->get_nnz());
+        cholmod->upper_counts = upper_triangle_counts(n, m->get_Ap(), m->get_Ai());
     }
-    cholmod_sparse view = upper_triangle_view(m);
+    cholmod_sparse view = upper_triangle_view(m, cholmod->upper_counts);
     cholmod_common& common = cholmod->common;
     cholmod->factorized = false;
     const int ok = cholmod_factorize(&view, cholmod->factor, &common);

@@ -28,6 +28,10 @@ int analyze_calls = 0;
 int factorize_calls = 0;
 /// Whether the last numeric factorization was supernodal (else simplicial).
 bool last_factor_supernodal = false;
+/// The entries of the matrix the last numeric factorization was handed, and how many of them
+/// lie below the diagonal.
+std::size_t last_entries = 0;
+std::size_t last_entries_below_diagonal = 0;
 
 template <typename Function> Function next_definition(const char* name)
 {
@@ -49,6 +53,17 @@ extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_c
     using Factorize_fn = int (*)(cholmod_sparse*, cholmod_factor*, cholmod_common*);
     static const auto real = next_definition<Factorize_fn>("cholmod_factorize");
     factorize_calls++;
+    const auto* starts = static_cast<const int*>(A->p);
+    const auto* rows = static_cast<const int*>(A->i);
+    const auto* counts = static_cast<const int*>(A->nz);
+    last_entries = last_entries_below_diagonal = 0;
+    for (std::size_t j = 0; j < A->ncol; j++) {
+        const int end = A->packed ? starts[j + 1] : starts[j] + counts[j];
+        for (int k = starts[j]; k < end; k++) {
+            last_entries++;
+            last_entries_below_diagonal += rows[k] > static_cast<int>(j);
+        }
+    }
     const int ok = real(A, L, common);
     last_factor_supernodal = L->is_super;
     return ok;
@@ -132,6 +147,32 @@ TEST(CholmodSolver, SolvesAndReusesWhatTheSchemeKeeps)
         EXPECT_EQ(analyze_calls, c.analyses);
         EXPECT_EQ(factorize_calls, c.factorizations);
     }
+}
+
+// CHOLMOD is handed the upper triangle alone, diagonal included, so that its permuted copy
+// passes over half the entries; values below the diagonal are never read.
+TEST(CholmodSolver, ReadsTheUpperTriangleOnly)
+{
+    LaplacianSystem system;
+    const std::vector<double> x = system.manufacture(0.3);
+    system.solver.solve();
+    const std::vector<double> solution(system.solver.get_sln_vector(),
+                                       system.solver.get_sln_vector() + x.size());
+    std::size_t upper_entries = 0;
+    for (std::size_t j = 0; j < x.size(); j++)
+        for (int k = system.matrix.get_Ap()[j]; k < system.matrix.get_Ap()[j + 1]; k++)
+            upper_entries += system.matrix.get_Ai()[k] <= static_cast<int>(j);
+    EXPECT_EQ(last_entries, upper_entries);
+    EXPECT_EQ(last_entries_below_diagonal, 0u);
+    EXPECT_LT(upper_entries, system.matrix.get_nnz());
+
+    for (std::size_t j = 0; j < x.size(); j++)
+        for (int k = system.matrix.get_Ap()[j]; k < system.matrix.get_Ap()[j + 1]; k++)
+            if (system.matrix.get_Ai()[k] > static_cast<int>(j))
+                system.matrix.get_Ax()[k] = std::nan("");
+    system.solver.set_reuse_scheme(ReuseOrdering);
+    system.solver.solve();
+    EXPECT_TRUE(std::equal(solution.begin(), solution.end(), system.solver.get_sln_vector()));
 }
 
 TEST(CholmodSolver, ANewSizeIsAnalysedAgainWhateverTheScheme)
