@@ -252,6 +252,13 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
     for (int t = 0; t < ranges; t++)
         range_begin[t] = static_cast<unsigned int>(
             std::lower_bound(work.begin(), work.end() - 1, work[n] / ranges * t) - work.begin());
+    // Whether outer index k has no single entries and the blocks of k - 1, which has none either.
+    auto repeats_blocks = [&](unsigned int k) {
+        return entry_start[k + 1] == entry_start[k - 1] &&
+               block_start[k + 1] - block_start[k] == block_start[k] - block_start[k - 1] &&
+               std::equal(block_of.begin() + block_start[k], block_of.begin() + block_start[k + 1],
+                          block_of.begin() + block_start[k - 1]);
+    };
     const std::unique_ptr<int[]> lists(new int[std::max<std::size_t>(work[n], 1)]);
     std::vector<std::size_t> range_length(ranges, 0);
     std::exception_ptr failure;
@@ -264,6 +271,12 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
             std::vector<int> scratch;
             for (unsigned int k = range_begin[t]; k < range_begin[t + 1]; k++) {
                 start[k] = static_cast<int>(out - list);
+                // The unknowns of an edge or an element lie in the same blocks and are numbered
+                // together: an outer index of the blocks of the one before has its list.
+                if (k > range_begin[t] && repeats_blocks(k)) {
+                    out = std::copy(list + start[k - 1], list + start[k], out);
+                    continue;
+                }
                 runs.clear();
                 if (entry_start[k + 1] > entry_start[k]) {
                     int* entries = entry_inner.data() + entry_start[k];

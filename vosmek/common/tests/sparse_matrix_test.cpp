@@ -548,6 +548,59 @@ TEST(SparsePattern, BlocksAndEntriesGiveTheAnnouncedSetOnAnyNumberOfThreads)
         }
 }
 
+// The unknowns of an edge or an element are numbered together and lie in the same blocks, so
+// that most outer indices repeat the blocks of the one before; a single entry breaks such a run.
+TEST(SparsePattern, RunsOfUnknownsInTheSameBlocksGiveTheAnnouncedSetOnAnyNumberOfThreads)
+{
+    // A chain of elements, long enough for the merging to be shared among threads: vertices e
+    // and e + 1 (every third one eliminated), the edge runs of 4 unknowns e and e + 1 (shared
+    // with the elements beside it) and a bubble run of 9 of its own.
+    const int elements = 1000;
+    const int vertices = elements + 1;
+    const unsigned int n = vertices + 4 * (elements + 1) + 9 * elements;
+    std::vector<std::vector<int>> lists;
+    for (int e = 0; e < elements; e++) {
+        std::vector<int> list = {e % 3 == 0 ? -1 : e, e + 1};
+        for (const int edge : {e, e + 1})
+            for (int k = 0; k < 4; k++)
+                list.push_back(vertices + 4 * edge + k);
+        for (int k = 0; k < 9; k++)
+            list.push_back(vertices + 4 * (elements + 1) + 9 * e + k);
+        lists.push_back(list);
+    }
+    const int threads_before =
+        Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
+        CSCMatrix<double> by_blocks, by_entries;
+        by_blocks.begin_pattern(n);
+        by_entries.begin_pattern(n);
+        for (const std::vector<int>& list : lists) {
+            by_blocks.pattern_add_block(list.data(), list.size(), list.data(), list.size());
+            for (const int r : list)
+                for (const int c : list)
+                    if (r >= 0 && c >= 0)
+                        by_entries.pattern_add(r, c);
+        }
+        // Inside an edge run and inside a bubble run.
+        for (const auto& [row, col] :
+             {std::pair<int, int>{3, vertices + 4 * 7 + 2}, std::pair<int, int>{0, n - 5}}) {
+            by_blocks.pattern_add(row, col);
+            by_entries.pattern_add(row, col);
+        }
+        by_blocks.alloc();
+        by_entries.alloc();
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads_before);
+        ASSERT_GT(by_entries.get_nnz(), 300000u);
+        ASSERT_EQ(by_blocks.get_nnz(), by_entries.get_nnz());
+        EXPECT_TRUE(
+            std::equal(by_entries.get_Ap(), by_entries.get_Ap() + n + 1, by_blocks.get_Ap()));
+        EXPECT_TRUE(std::equal(by_entries.get_Ai(), by_entries.get_Ai() + by_entries.get_nnz(),
+                               by_blocks.get_Ai()));
+    }
+}
+
 TEST(SparsePattern, EntriesOutsideTheMatrixAreRefused)
 {
     CSCMatrix<double> m;
