@@ -101,7 +101,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     auto made = std::make_shared<Block>();
     const int width = nb + 1;
     std::vector<Scalar>& ii = scratch.interior_block;
-    std::vector<Scalar>& solved = made->solved;
+    typename Block::Entries& solved = made->solved;
     std::vector<Scalar>& bi = scratch.coupling_block;
     std::vector<Scalar>& schur = scratch.schur;
     ii.resize(std::size_t(ni) * ni);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Vosmek::Algebra
@@ -53,12 +54,27 @@ public:
     /// the condensed system and what the back substitution needs. The same system gives the same
     /// block, so a block can serve every element whose system is the same.
     struct Block {
+        /// Entries made by resize are left unset: condense writes each one right after.
+        template <typename T> struct Unset : std::allocator<T> {
+            template <typename U> struct rebind {
+                using other = Unset<U>;
+            };
+            Unset() = default;
+            template <typename U> Unset(const Unset<U>&) noexcept {}
+            template <typename U> void construct(U* place) noexcept { ::new (place) U; }
+            template <typename U, typename... Args> void construct(U* place, Args&&... args)
+            {
+                ::new (place) U(std::forward<Args>(args)...);
+            }
+        };
+        using Entries = std::vector<Scalar, Unset<Scalar>>;
+
         /// [Z | z] = K_ii^-1 [K_ib | f_i], column-major, interior by boundary + 1.
-        std::vector<Scalar> solved;
+        Entries solved;
         /// K_bb - K_bi Z, boundary by boundary, row-major.
-        std::vector<Scalar> schur;
+        Entries schur;
         /// f_b - K_bi z.
-        std::vector<Scalar> schur_rhs;
+        Entries schur_rhs;
     };
 
     /// Forgets every element, makes room for `count` of them and numbers the condensed system:
