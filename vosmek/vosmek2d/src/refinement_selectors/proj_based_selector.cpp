@@ -80,7 +80,7 @@ const TrfMatrix& son_transform(int mode, int trf)
 
 template <typename Scalar>
 ProjBasedSelector<Scalar>::TrfShapeExp::TrfShapeExp(int num_points)
-    : num_points(num_points), values(new double[3 * static_cast<std::size_t>(num_points)]())
+    : num_points(num_points), values(new double[3 * static_cast<std::size_t>(num_points)])
 {
 }
 

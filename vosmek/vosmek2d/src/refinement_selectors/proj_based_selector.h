@@ -35,7 +35,7 @@ public:
     {
     public:
         TrfShapeExp() = default;
-        /// A zero table of 3 rows and `num_points` columns.
+        /// A table of 3 rows and `num_points` columns, its entries unset for the caller to fill.
         explicit TrfShapeExp(int num_points);
         TrfShapeExp(const TrfShapeExp& other);
         TrfShapeExp(TrfShapeExp&& other) noexcept = default;
