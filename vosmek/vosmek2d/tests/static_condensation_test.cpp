@@ -63,6 +63,8 @@ struct Case {
     /// 0: an unsymmetric convection term; 1: only symmetric forms, the Laplacian positive;
     /// -1: only symmetric forms, the Laplacian negative (interior blocks not positive definite).
     int symmetric = 0;
+    /// Squares per side of the mesh.
+    int squares = 3;
 };
 
 /// Two coupled fields (the second of higher order) or one, with a Dirichlet side, a Robin side,
@@ -73,7 +75,7 @@ struct Problem {
         : left0("left", 0.5), left1("left", -1.0), bcs0(&left0), bcs1(&left1),
           wf(c.two_fields ? 2 : 1)
     {
-        mesh = square_mesh(3, c.triangles);
+        mesh = square_mesh(c.squares, c.triangles);
         if (c.hanging_nodes)
             mesh->refine_element_id(0, 0);
         spaces.push_back(std::make_shared<H1Space<double>>(mesh, &bcs0, c.order));
@@ -174,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // factor, the others the LU factorization.
                       Case{"SymmetricHighOrderQuads", false, 8, true, false, 1, true, 1},
                       Case{"SymmetricTwoFieldsOnFourThreads", false, 3, true, true, 4, true, 1},
-                      Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1}),
+                      Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1},
+                      // Enough bubbles that the threads recover them together.
+                      Case{"ManyHighOrderQuadsOnFourThreads", false, 8, false, false, 4, true, 0,
+                           14}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Elements whose systems did not change since the last assembly take their condensed blocks from

@@ -250,7 +250,14 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
     const long count = static_cast<long>(elements.size());
     const long n = static_cast<long>(reduced_index.size());
     const int threads = std::max(1, thread_count);
-#pragma omp parallel num_threads(threads)
+    // Below this many multiply-adds, waking the threads costs more than the work: a completion
+    // is one pass over the coupling of each element.
+    constexpr std::size_t parallel_work = std::size_t(1) << 18;
+    std::size_t work = static_cast<std::size_t>(n);
+    for (long e = 0; e < count && work < parallel_work; e++)
+        work += elements[e].interior_dofs.size() * (elements[e].boundary_dofs.size() + 1);
+    const bool parallel = threads > 1 && work >= parallel_work;
+#pragma omp parallel num_threads(threads) if (parallel)
     {
 #pragma omp for schedule(static)
         for (long d = 0; d < n; d++)
