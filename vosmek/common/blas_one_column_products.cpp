@@ -15,6 +15,8 @@
 // The definitions are exported like the BLAS's own and come first in the process's lookup (the
 // engine is loaded at the program's start, the BLAS when it is first called), so the loaded
 // libraries' calls reach them. The results are those of the BLAS's kernels, to round-off.
+#include "common/blas_one_column_products.h"
+
 #include "common/system_libraries.h"
 
 namespace
@@ -115,21 +117,6 @@ void small_triangular_solve(bool upper, bool transposed, bool unit, int n, const
 } // namespace
 
 extern "C" {
-
-// Fortran's calling convention: every argument by address. Fortran callers pass the lengths of
-// the character arguments after the others, C callers do not; the BLAS reads only the first
-// character, so the lengths are neither read nor handed on.
-void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
-            const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
-            const double* beta, double* c, const int* ldc);
-void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a,
-            const int* lda, const double* x, const int* incx, const double* beta, double* y,
-            const int* incy);
-void dtrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
-            const int* n, const double* alpha, const double* a, const int* lda, double* b,
-            const int* ldb);
-void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
-            const int* lda, double* x, const int* incx);
 
 /// C = alpha op(A) op(B) + beta C; with one column of C (n = 1), C = alpha op(A) b + beta C, b
 /// being the column of op(B): B's first column, or its first row when B is transposed.

@@ -2,20 +2,13 @@
 // solves of one column are done apart (small ones by loops of the engine's own, large ones by the
 // BLAS's matrix-vector functions) and must give what the definitions say, for every
 // transposition, triangle and scaling the solvers use.
+#include "common/blas_one_column_products.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <vector>
-
-extern "C" {
-void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
-            const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
-            const double* beta, double* c, const int* ldc);
-void dtrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
-            const int* n, const double* alpha, const double* a, const int* lda, double* b,
-            const int* ldb);
-}
 
 namespace
 {
