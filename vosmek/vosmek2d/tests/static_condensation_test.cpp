@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
@@ -184,11 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Elements whose systems did not change since the last assembly take their condensed blocks from
 // the store; the solution is the same to the last bit as without the store, before and after a
-// refinement that changes some elements and renumbers every DOF.
+// refinement that changes some elements and renumbers every DOF. Symmetric systems, whose blocks
+// keep one triangle of their condensed matrix, give the same solutions too.
 TEST(StaticCondensation, KeptElementSystemsGiveTheSameSolution)
 {
-    for (int threads : {1, 4}) {
-        Problem problem(Case{"", false, 4, true, true, threads});
+    const std::pair<int, int> runs[] = {{0, 1}, {0, 4}, {1, 1}, {1, 4}};
+    for (const auto& [symmetric, threads] : runs) {
+        SCOPED_TRACE(symmetric ? "symmetric" : "unsymmetric");
+        Problem problem(Case{"", false, 4, true, true, threads, true, symmetric});
         // Several threads add into the matrix in any order: their sums agree to round-off.
         auto expect_same = [&](const std::vector<double>& kept, const std::vector<double>& whole) {
             ASSERT_EQ(kept.size(), whole.size());

@@ -133,6 +133,8 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
         schur[std::size_t(nb) * nb + r] = f[bd[r]];
     }
 
+    // Whether the condensed block came from the symmetric update, and so is symmetric.
+    bool schur_done = false;
     if (ni > 0) {
         // [K_ib | f_i] becomes [Z | z].
         Scalar largest = 0;
@@ -142,7 +144,6 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
         const Scalar negligible_pivot = largest * ni * std::numeric_limits<Scalar>::epsilon();
         int info = 0;
         const char lower = 'L';
-        bool schur_done = false;
         // The interior block of a symmetric form is symmetric, and mostly positive definite: a
         // Cholesky factor costs half an LU factorization and its solves no row exchanges. A
         // factor that fails or has a pivot (the square of a diagonal entry) that small leaves
@@ -199,11 +200,21 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                         nb, solved.data(), ni, 1.0, schur.data(), nb);
     }
 
-    // The matrix takes blocks by rows.
-    made->schur.resize(std::size_t(nb) * nb);
-    for (int r = 0; r < nb; r++)
-        for (int c = 0; c < nb; c++)
-            made->schur[std::size_t(r) * nb + c] = schur[std::size_t(c) * nb + r];
+    // The matrix takes blocks by rows. A symmetric block is kept as its upper triangle, half the
+    // memory of the blocks a store keeps from one assembly to the next.
+    made->symmetric = schur_done;
+    if (schur_done) {
+        made->schur.resize(std::size_t(nb) * (nb + 1) / 2);
+        Scalar* upper = made->schur.data();
+        for (int r = 0; r < nb; r++)
+            for (int c = r; c < nb; c++)
+                *upper++ = schur[std::size_t(c) * nb + r];
+    } else {
+        made->schur.resize(std::size_t(nb) * nb);
+        for (int r = 0; r < nb; r++)
+            for (int c = 0; c < nb; c++)
+                made->schur[std::size_t(r) * nb + c] = schur[std::size_t(c) * nb + r];
+    }
     made->schur_rhs.assign(schur.begin() + std::size_t(nb) * nb, schur.end());
     add(element, made, n, dofs, interior, mat, rhs, scratch);
     return made;
@@ -235,9 +246,22 @@ void StaticCondensation<Scalar>::add(std::size_t element, std::shared_ptr<const 
     }
     const int nb = static_cast<int>(kept.boundary_dofs.size());
     VOSMEK_ASSERT(block->schur_rhs.size() == std::size_t(nb) &&
-                  block->solved.size() == kept.interior_dofs.size() * std::size_t(nb + 1));
-    mat->add_dense_block(nb, nb, block->schur.data(), kept.boundary_dofs.data(),
-                         kept.boundary_dofs.data(), nb);
+                  block->solved.size() == kept.interior_dofs.size() * std::size_t(nb + 1) &&
+                  block->schur.size() ==
+                      (block->symmetric ? std::size_t(nb) * (nb + 1) / 2 : std::size_t(nb) * nb));
+    const Scalar* schur = block->schur.data();
+    if (block->symmetric) {
+        // The whole block from its upper triangle, each entry below the diagonal the one it
+        // mirrors.
+        std::vector<Scalar>& full = scratch.schur_rows;
+        full.resize(std::size_t(nb) * nb);
+        const Scalar* upper = block->schur.data();
+        for (int r = 0; r < nb; r++)
+            for (int c = r; c < nb; c++)
+                full[std::size_t(r) * nb + c] = full[std::size_t(c) * nb + r] = *upper++;
+        schur = full.data();
+    }
+    mat->add_dense_block(nb, nb, schur, kept.boundary_dofs.data(), kept.boundary_dofs.data(), nb);
     for (int k = 0; k < nb; k++)
         rhs->add(static_cast<unsigned int>(kept.boundary_dofs[k]), block->schur_rhs[k]);
     kept.block = std::move(block);

@@ -71,8 +71,10 @@ public:
 
         /// [Z | z] = K_ii^-1 [K_ib | f_i], column-major, interior by boundary + 1.
         Entries solved;
-        /// K_bb - K_bi Z, boundary by boundary, row-major.
+        /// K_bb - K_bi Z, boundary by boundary, row-major; of a symmetric block only the upper
+        /// triangle, row by row (nb (nb + 1) / 2 entries), which `add` mirrors.
         Entries schur;
+        bool symmetric = false;
         /// f_b - K_bi z.
         Entries schur_rhs;
     };
