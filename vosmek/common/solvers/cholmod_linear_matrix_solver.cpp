@@ -199,10 +199,10 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
     if (scheme >= ReuseFactorization)
         return;
 
-    if (scheme == ReuseNothing) {
+    const bool analysed = scheme == ReuseNothing;
+    if (analysed) {
         free_factorization_data();
         analyze();
-        cholmod->pattern.keep(m->get_Ap(), n + 1, m->get_Ai(), m->get_nnz());
         cholmod->upper_counts = upper_triangle_counts(n, m->get_Ap(), m->get_Ai());
     }
     cholmod_sparse view = upper_triangle_view(m, cholmod->upper_counts);
@@ -236,6 +236,11 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
             rcond);
     }
     cholmod->factorized = true;
+    // The copy of the pattern that the next factorization compares with is made once CHOLMOD
+    // has freed its permuted copy of the matrix: it takes that memory instead of adding to the
+    // most the factorization holds.
+    if (analysed)
+        cholmod->pattern.keep(m->get_Ap(), n + 1, m->get_Ai(), m->get_nnz());
 }
 
 template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::solve()
