@@ -66,6 +66,9 @@ struct Case {
     int symmetric = 0;
     /// Squares per side of the mesh.
     int squares = 3;
+    /// The Laplacian the only matrix form (with the symmetric forms): each element system is one
+    /// symmetric block.
+    bool laplacian_only = false;
 };
 
 /// Two coupled fields (the second of higher order) or one, with a Dirichlet side, a Robin side,
@@ -88,11 +91,13 @@ struct Problem {
             wf.add_matrix_form(new LaplaceForm(k, k, SYM, laplacian));
             if (c.symmetric == 0)
                 wf.add_matrix_form(new ConvectionForm(k, k));
-            wf.add_matrix_form(
-                new MassForm(k, k, c.symmetric != 0 ? SYM : NONSYM, /* times_x = */ true));
-            auto* robin = new SurfaceMassForm(k, k);
-            robin->set_area("right");
-            wf.add_matrix_form_surf(robin);
+            if (!c.laplacian_only) {
+                wf.add_matrix_form(
+                    new MassForm(k, k, c.symmetric != 0 ? SYM : NONSYM, /* times_x = */ true));
+                auto* robin = new SurfaceMassForm(k, k);
+                robin->set_area("right");
+                wf.add_matrix_form_surf(robin);
+            }
             wf.add_vector_form(new SourceForm(
                 k, [](double x, double y) { return x * x + y; }, 2));
             auto* flux = new SurfaceSourceForm(k, 3.0);
@@ -167,20 +172,25 @@ TEST_P(CondensedSolve, EqualsTheWholeSolve)
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, CondensedSolve,
-    ::testing::Values(Case{"Triangles", true, 4, false, false, 1},
-                      Case{"QuadsWithHangingNodes", false, 5, true, false, 1},
-                      Case{"TrianglesWithHangingNodesOnFourThreads", true, 3, true, false, 4},
-                      Case{"TwoCoupledFields", false, 3, true, true, 4},
-                      // Quadrilaterals of order 1 have no bubbles: nothing is condensed.
-                      Case{"NoBubbles", false, 1, false, false, 1, false},
-                      // Symmetric interior blocks: positive definite ones take a Cholesky
-                      // factor, the others the LU factorization.
-                      Case{"SymmetricHighOrderQuads", false, 8, true, false, 1, true, 1},
-                      Case{"SymmetricTwoFieldsOnFourThreads", false, 3, true, true, 4, true, 1},
-                      Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1},
-                      // Enough bubbles that the threads recover them together.
-                      Case{"ManyHighOrderQuadsOnFourThreads", false, 8, false, false, 4, true, 0,
-                           14}),
+    ::testing::Values(
+        Case{"Triangles", true, 4, false, false, 1},
+        Case{"QuadsWithHangingNodes", false, 5, true, false, 1},
+        Case{"TrianglesWithHangingNodesOnFourThreads", true, 3, true, false, 4},
+        Case{"TwoCoupledFields", false, 3, true, true, 4},
+        // Quadrilaterals of order 1 have no bubbles: nothing is condensed.
+        Case{"NoBubbles", false, 1, false, false, 1, false},
+        // Symmetric interior blocks: positive definite ones take a Cholesky
+        // factor, the others the LU factorization.
+        Case{"SymmetricHighOrderQuads", false, 8, true, false, 1, true, 1},
+        Case{"SymmetricTwoFieldsOnFourThreads", false, 3, true, true, 4, true, 1},
+        Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1},
+        // Enough bubbles that the threads recover them together.
+        Case{"ManyHighOrderQuadsOnFourThreads", false, 8, false, false, 4, true, 0, 14},
+        // One symmetric block per element, condensed from its upper triangle:
+        // scaled by the constraints of hanging nodes and lifted by the Dirichlet
+        // side, or as the form gives it; factored by Cholesky or by LU.
+        Case{"LaplacianAloneOnQuadsWithHangingNodes", false, 6, true, false, 1, true, 1, 3, true},
+        Case{"NegativeLaplacianAloneOnTriangles", true, 4, true, false, 1, true, -1, 3, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Elements whose systems did not change since the last assembly take their condensed blocks from

@@ -293,7 +293,7 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
             return;
     }
     if (condensation != nullptr) {
-        element_matrix.assign(std::size_t(element_size) * element_size, Scalar(0));
+        element_matrix_held = HeldEntries::none;
         element_rhs.assign(element_size, Scalar(0));
     }
 
@@ -474,10 +474,11 @@ void DiscreteProblemThreadAssembler<Scalar>::add_block(unsigned int m, unsigned 
         this->current_mat->add_dense_block(m, n, block, rows, cols, stride);
         return;
     }
+    Scalar* entries = whole_element_matrix();
     for (unsigned int i = 0; i < m; i++) {
         if (rows[i] < 0)
             continue;
-        Scalar* row = element_matrix.data() + std::size_t(rows[i]) * element_size;
+        Scalar* row = entries + std::size_t(rows[i]) * element_size;
         for (unsigned int j = 0; j < n; j++)
             if (cols[j] >= 0)
                 row[cols[j]] += block[std::size_t(i) * stride + j];
@@ -489,17 +490,90 @@ void DiscreteProblemThreadAssembler<Scalar>::add_symmetric_to_element_matrix(uns
                                                                              const Scalar* upper,
                                                                              const int* dofs)
 {
+    Scalar* entries = whole_element_matrix();
     for (unsigned int r = 0; r < n; r++) {
         const std::size_t row_dof = static_cast<std::size_t>(dofs[r]);
-        Scalar* row = element_matrix.data() + row_dof * element_size;
+        Scalar* row = entries + row_dof * element_size;
         const Scalar* values = upper + std::size_t(r) * n;
         row[row_dof] += values[r];
         for (unsigned int c = r + 1; c < n; c++) {
             const std::size_t column_dof = static_cast<std::size_t>(dofs[c]);
             row[column_dof] += values[c];
-            element_matrix[column_dof * element_size + row_dof] += values[c];
+            entries[column_dof * element_size + row_dof] += values[c];
         }
     }
+}
+
+template <typename Scalar>
+bool DiscreteProblemThreadAssembler<Scalar>::fills_element_matrix(unsigned int n,
+                                                                  const AsmList& list) const
+{
+    if (element_matrix_held != HeldEntries::none || n != element_size)
+        return false;
+    for (unsigned int p = 0; p < n; p++)
+        if (list.dof[p] >= 0 && list.dof[p] != static_cast<int>(p))
+            return false;
+    return true;
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::take_form_values_as_element_matrix()
+{
+    std::swap(form_values, element_matrix);
+    element_matrix_held = HeldEntries::upper;
+}
+
+template <typename Scalar>
+void DiscreteProblemThreadAssembler<Scalar>::scale_upper_in_place(unsigned int n,
+                                                                  const AsmList& list,
+                                                                  double factor, bool lift)
+{
+    // Each entry as the element matrix would take it: the raw value times the factor and the
+    // coefficients of its column and row; 0 where the matrix takes nothing. The rows go from the
+    // last to the first, so that the lift of a row still reads the raw values of the Dirichlet
+    // rows above it.
+    Scalar* values = form_values.data();
+    for (unsigned int r = n; r-- > 0;) {
+        Scalar* row = values + std::size_t(r) * n;
+        if (negligible(list, r) || list.dof[r] < 0) {
+            std::fill(row + r, row + n, Scalar(0));
+            continue;
+        }
+        const Scalar row_coef = list.coef[r];
+        const int row_dof = list.dof[r];
+        if (lift)
+            for (unsigned int c = 0; c < r; c++)
+                if (list.dof[c] < 0 && column_scales[c] != Scalar(0))
+                    add_rhs(row_dof, -(values[std::size_t(c) * n + r] * factor * column_scales[c] *
+                                       row_coef));
+        for (unsigned int c = r; c < n; c++) {
+            if (column_scales[c] == Scalar(0)) {
+                row[c] = Scalar(0);
+                continue;
+            }
+            const Scalar v = row[c] * factor * column_scales[c] * row_coef;
+            if (list.dof[c] < 0) {
+                if (lift)
+                    add_rhs(row_dof, -v);
+                row[c] = Scalar(0);
+                continue;
+            }
+            row[c] = v;
+        }
+    }
+}
+
+template <typename Scalar> Scalar* DiscreteProblemThreadAssembler<Scalar>::whole_element_matrix()
+{
+    const std::size_t n = element_size;
+    if (element_matrix_held == HeldEntries::none)
+        element_matrix.assign(n * n, Scalar(0));
+    else if (element_matrix_held == HeldEntries::upper)
+        for (std::size_t r = 1; r < n; r++)
+            for (std::size_t c = 0; c < r; c++)
+                element_matrix[r * n + c] = element_matrix[c * n + r];
+    element_matrix_held = HeldEntries::all;
+    return element_matrix.data();
 }
 
 template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::add_rhs(int index, Scalar v)
@@ -636,10 +710,12 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
     }
 
     if (condensation != nullptr) {
-        auto block =
-            condensation->condense(state_index, element_size, element_matrix.data(),
-                                   element_rhs.data(), element_dofs.data(), element_interior.data(),
-                                   this->current_mat, this->current_rhs, condensation_scratch);
+        if (element_matrix_held == HeldEntries::none)
+            whole_element_matrix();
+        auto block = condensation->condense(
+            state_index, element_size, element_matrix.data(),
+            element_matrix_held == HeldEntries::upper, element_rhs.data(), element_dofs.data(),
+            element_interior.data(), this->current_mat, this->current_rhs, condensation_scratch);
         if (keyed)
             store->keep(state_index, std::move(element_key), element_key_hash, std::move(block),
                         false);
@@ -691,7 +767,10 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     if (all_pairs && mat != nullptr && !mirrored && factor == 1.0 && unit_free(*rows) &&
         unit_free(*columns)) {
         if (condensation != nullptr && symmetric_diagonal) {
-            add_symmetric_to_element_matrix(nr, form_values.data(), rows->dof);
+            if (fills_element_matrix(nr, *rows))
+                take_form_values_as_element_matrix();
+            else
+                add_symmetric_to_element_matrix(nr, form_values.data(), rows->dof);
             return;
         }
         if (symmetric_diagonal)
@@ -713,15 +792,20 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
         column_scales.resize(nc);
         for (unsigned int c = 0; c < nc; c++)
             column_scales[c] = negligible(*columns, c) ? Scalar(0) : columns->coef[c];
+        if (to_element && symmetric_diagonal && fills_element_matrix(nr, *rows)) {
+            scale_upper_in_place(nr, *rows, factor, lift);
+            take_form_values_as_element_matrix();
+            return;
+        }
+        Scalar* element_entries = to_element ? whole_element_matrix() : nullptr;
         const Scalar* values = form_values.data();
         for (unsigned int r = 0; r < nr; r++) {
             if (negligible(*rows, r) || rows->dof[r] < 0)
                 continue;
             const Scalar row_coef = rows->coef[r];
             const int row_dof = rows->dof[r];
-            Scalar* target = to_element
-                                 ? element_matrix.data() + std::size_t(row_dof) * element_size
-                                 : local_block.data() + std::size_t(r) * nc;
+            Scalar* target = to_element ? element_entries + std::size_t(row_dof) * element_size
+                                        : local_block.data() + std::size_t(r) * nc;
             // Of a symmetric diagonal block the entries left of the diagonal are those of the
             // rows above; only Dirichlet columns are taken there, from the upper triangle.
             if (symmetric_diagonal && lift)
@@ -743,7 +827,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
                 if (to_element) {
                     target[column_dof] += v;
                     if (symmetric_diagonal && c != r)
-                        element_matrix[std::size_t(column_dof) * element_size + row_dof] += v;
+                        element_entries[std::size_t(column_dof) * element_size + row_dof] += v;
                 } else {
                     target[c] = v;
                     if (symmetric_diagonal)

@@ -123,8 +123,8 @@ private:
     void release_value_records();
 
     /// The state's element system for the condensation: positions numbered over the assembly
-    /// lists of all spaces and the lists with positions in place of free DOFs (the system is
-    /// zeroed once the store, if any, has not got it).
+    /// lists of all spaces and the lists with positions in place of free DOFs (its entries are
+    /// set by the forms once the store, if any, has not got it).
     /// @throws Exceptions::Exception when a space's element is only part of the state (spaces on
     ///         different meshes)
     void prepare_element_system(const Traverse::State* state);
@@ -142,6 +142,20 @@ private:
     /// (row-major, rows and columns the positions `dofs` of the element system) and whose lower
     /// triangle is its mirror.
     void add_symmetric_to_element_matrix(unsigned int n, const Scalar* upper, const int* dofs);
+    /// Whether a symmetric block of n x n entries over `list` would be the whole element system:
+    /// nothing added yet, and every free entry of the list the position of its index.
+    bool fills_element_matrix(unsigned int n, const AsmList& list) const;
+    /// Makes the upper triangle of `form_values` the element matrix, in place of adding it to
+    /// zeros: the entries are the same, and neither the zeros nor the mirror are written until
+    /// another block is added.
+    void take_form_values_as_element_matrix();
+    /// Turns the upper triangle of the n x n form values over `list` into the entries the
+    /// element matrix takes (coefficients, factor, zeros for what it does not take), the lift of
+    /// the Dirichlet columns into the element's right-hand side; `column_scales` set for `list`.
+    void scale_upper_in_place(unsigned int n, const AsmList& list, double factor, bool lift);
+    /// The element matrix with every entry, for adding to: zeroed if nothing was added yet, the
+    /// lower triangle mirrored if only an upper one was.
+    Scalar* whole_element_matrix();
     /// The key of the state's element system in the store, into `element_key`.
     /// @return false for a state whose system the key cannot tell (a curved element)
     bool make_element_key(const Traverse::State* state);
@@ -221,6 +235,9 @@ private:
     /// positions for free DOFs.
     unsigned int element_size = 0;
     Vosmek::vector<Scalar> element_matrix;
+    /// Which entries of `element_matrix` are set.
+    enum class HeldEntries { none, upper, all };
+    HeldEntries element_matrix_held = HeldEntries::none;
     Vosmek::vector<Scalar> element_rhs;
     Vosmek::vector<int> element_dofs;
     Vosmek::vector<unsigned char> element_interior;

@@ -82,7 +82,7 @@ void StaticCondensation<Scalar>::reset(std::size_t count,
 template <typename Scalar>
 std::shared_ptr<const typename StaticCondensation<Scalar>::Block>
 StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const Scalar* K,
-                                     const Scalar* f, const int* dofs,
+                                     bool upper, const Scalar* f, const int* dofs,
                                      const unsigned char* interior,
                                      Algebra::SparseMatrix<Scalar>* mat,
                                      Algebra::Vector<Scalar>* rhs, Workspace& scratch)
@@ -106,40 +106,68 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     std::vector<Scalar>& schur = scratch.schur;
     ii.resize(std::size_t(ni) * ni);
     solved.resize(std::size_t(ni) * width);
-    bi.resize(std::size_t(nb) * ni);
     schur.resize(std::size_t(nb) * width);
+    // Entry (r, c) of a system given by its upper triangle.
+    auto symmetric_entry = [&](int r, int c) {
+        return r <= c ? K[std::size_t(r) * n + c] : K[std::size_t(c) * n + r];
+    };
     // K is read row by row, each row in order; the blocks, small enough to stay in the cache,
     // take the entries column by column.
     auto gather_interior_block = [&] {
+        if (upper) {
+            for (int c = 0; c < ni; c++)
+                for (int r = 0; r < ni; r++)
+                    ii[std::size_t(c) * ni + r] = symmetric_entry(in[r], in[c]);
+            return;
+        }
         for (int r = 0; r < ni; r++) {
             const Scalar* row = K + std::size_t(in[r]) * n;
             for (int c = 0; c < ni; c++)
                 ii[std::size_t(c) * ni + r] = row[in[c]];
         }
     };
-    gather_interior_block();
-    for (int r = 0; r < ni; r++) {
-        const Scalar* row = K + std::size_t(in[r]) * n;
-        for (int c = 0; c < nb; c++)
-            solved[std::size_t(c) * ni + r] = row[bd[c]];
-        solved[std::size_t(nb) * ni + r] = f[in[r]];
-    }
-    for (int r = 0; r < nb; r++) {
-        const Scalar* row = K + std::size_t(bd[r]) * n;
+    // Of a symmetric system only the lower triangle of K_ii and the upper one of K_bb are read,
+    // and K_bi is not: the column c of each block is row c of the upper triangle.
+    bool schur_upper = upper;
+    if (upper) {
         for (int c = 0; c < ni; c++)
-            bi[std::size_t(c) * nb + r] = row[in[c]];
-        for (int c = 0; c < nb; c++)
-            schur[std::size_t(c) * nb + r] = row[bd[c]];
-        schur[std::size_t(nb) * nb + r] = f[bd[r]];
+            for (int r = c; r < ni; r++)
+                ii[std::size_t(c) * ni + r] = symmetric_entry(in[c], in[r]);
+        for (int c = 0; c < nb; c++) {
+            for (int r = 0; r < ni; r++)
+                solved[std::size_t(c) * ni + r] = symmetric_entry(bd[c], in[r]);
+            for (int r = 0; r <= c; r++)
+                schur[std::size_t(c) * nb + r] = symmetric_entry(bd[r], bd[c]);
+        }
+    } else {
+        bi.resize(std::size_t(nb) * ni);
+        gather_interior_block();
+        for (int r = 0; r < ni; r++) {
+            const Scalar* row = K + std::size_t(in[r]) * n;
+            for (int c = 0; c < nb; c++)
+                solved[std::size_t(c) * ni + r] = row[bd[c]];
+        }
+        for (int r = 0; r < nb; r++) {
+            const Scalar* row = K + std::size_t(bd[r]) * n;
+            for (int c = 0; c < ni; c++)
+                bi[std::size_t(c) * nb + r] = row[in[c]];
+            for (int c = 0; c < nb; c++)
+                schur[std::size_t(c) * nb + r] = row[bd[c]];
+        }
     }
+    for (int r = 0; r < ni; r++)
+        solved[std::size_t(nb) * ni + r] = f[in[r]];
+    for (int r = 0; r < nb; r++)
+        schur[std::size_t(nb) * nb + r] = f[bd[r]];
 
-    // Whether the condensed block came from the symmetric update, and so is symmetric.
+    // Whether the condensed block came from the symmetric update.
     bool schur_done = false;
     if (ni > 0) {
         // [K_ib | f_i] becomes [Z | z].
         Scalar largest = 0;
-        for (Scalar v : ii)
-            largest = std::max(largest, std::fabs(v));
+        for (int c = 0; c < ni; c++)
+            for (int r = upper ? c : 0; r < ni; r++)
+                largest = std::max(largest, std::fabs(ii[std::size_t(c) * ni + r]));
         // A pivot this small against the block's entries is round-off of a zero.
         const Scalar negligible_pivot = largest * ni * std::numeric_limits<Scalar>::epsilon();
         int info = 0;
@@ -148,7 +176,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
         // Cholesky factor costs half an LU factorization and its solves no row exchanges. A
         // factor that fails or has a pivot (the square of a diagonal entry) that small leaves
         // the block to the LU factorization, which judges it as it judges any other.
-        bool factored = is_symmetric(ni, ii.data());
+        bool factored = upper || is_symmetric(ni, ii.data());
         if (factored) {
             dpotrf_(&lower, &ni, ii.data(), &ni, &info, 1);
             factored = info == 0;
@@ -156,8 +184,9 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                 const Scalar diagonal = ii[std::size_t(k) * ni + k];
                 factored = diagonal * diagonal > negligible_pivot;
             }
-            if (factored && nb > 0 && couplings_symmetric(ni, nb, bi.data(), solved.data()) &&
-                is_symmetric(nb, schur.data())) {
+            if (factored && nb > 0 &&
+                (upper || (couplings_symmetric(ni, nb, bi.data(), solved.data()) &&
+                           is_symmetric(nb, schur.data())))) {
                 // The whole element system symmetric: with W = L^-1 [K_ib | f_i] the condensed
                 // matrix is K_bb - W_b^T W_b, a symmetric update of half the products of
                 // K_bi Z, and Z = L^-T W.
@@ -170,9 +199,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                             schur.data() + std::size_t(nb) * nb, 1);
                 cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasTrans, CblasNonUnit, ni,
                             width, 1.0, ii.data(), ni, solved.data(), ni);
-                for (int c = 0; c < nb; c++)
-                    for (int r = c + 1; r < nb; r++)
-                        schur[std::size_t(c) * nb + r] = schur[std::size_t(r) * nb + c];
+                schur_upper = true;
                 schur_done = true;
             } else if (factored) {
                 dpotrs_(&lower, &ni, &width, ii.data(), &ni, solved.data(), &ni, &info, 1);
@@ -181,6 +208,17 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
             }
         }
         if (!factored) {
+            // Of a symmetric system the LU factorization's road needs K_bi and all of K_bb.
+            if (upper) {
+                bi.resize(std::size_t(nb) * ni);
+                for (int c = 0; c < ni; c++)
+                    for (int r = 0; r < nb; r++)
+                        bi[std::size_t(c) * nb + r] = solved[std::size_t(r) * ni + c];
+                for (int c = 0; c < nb; c++)
+                    for (int r = c + 1; r < nb; r++)
+                        schur[std::size_t(c) * nb + r] = schur[std::size_t(r) * nb + c];
+                schur_upper = false;
+            }
             scratch.pivots.resize(ni);
             dgetrf_(&ni, &ni, ii.data(), &ni, scratch.pivots.data(), &info);
             bool singular = info != 0;
@@ -202,13 +240,13 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
 
     // The matrix takes blocks by rows. A symmetric block is kept as its upper triangle, half the
     // memory of the blocks a store keeps from one assembly to the next.
-    made->symmetric = schur_done;
-    if (schur_done) {
+    made->symmetric = schur_upper;
+    if (schur_upper) {
         made->schur.resize(std::size_t(nb) * (nb + 1) / 2);
-        Scalar* upper = made->schur.data();
+        Scalar* upper_rows = made->schur.data();
         for (int r = 0; r < nb; r++)
             for (int c = r; c < nb; c++)
-                *upper++ = schur[std::size_t(c) * nb + r];
+                *upper_rows++ = schur[std::size_t(c) * nb + r];
     } else {
         made->schur.resize(std::size_t(nb) * nb);
         for (int r = 0; r < nb; r++)

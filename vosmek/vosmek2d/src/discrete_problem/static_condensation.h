@@ -93,6 +93,7 @@ public:
     /// @param n the number of local positions
     /// @param K n x n, row-major: K[r * n + c] couples position r (row) with position c (column);
     ///        rows and columns of fixed positions are ignored
+    /// @param upper K is symmetric and only its upper triangle (c >= r) is read
     /// @param f n right-hand side entries (Dirichlet lift included)
     /// @param dofs n DOFs of the spaces; negative for fixed positions
     /// @param interior n flags: the position is an element-interior DOF
@@ -100,7 +101,7 @@ public:
     ///         singular." when the interior DOFs are not determined by the element's system
     /// @return the element's block, which `add` takes for another element of the same system
     std::shared_ptr<const Block> condense(std::size_t element, unsigned int n, const Scalar* K,
-                                          const Scalar* f, const int* dofs,
+                                          bool upper, const Scalar* f, const int* dofs,
                                           const unsigned char* interior,
                                           Algebra::SparseMatrix<Scalar>* mat,
                                           Algebra::Vector<Scalar>* rhs, Workspace& scratch);
