@@ -347,10 +347,11 @@ ProjBasedSelector<Scalar>::get_projection_matrix(int mode, int order_h, int orde
         matrix->a = build_projection_matrix(mode, shapes);
         matrix->diag.assign(n, 0.0);
         factorize(n, matrix->a.data(), matrix->diag.data());
-        matrix->columns.assign(matrix->a.size(), 0.0);
+        // The factor by columns takes the place of the matrix above the diagonal: row i holds
+        // column i there.
         for (int i = 0; i < n; i++)
             for (int k = i + 1; k < n; k++)
-                matrix->columns[std::size_t(i) * n + k] = matrix->a[std::size_t(k) * n + i];
+                matrix->a[std::size_t(i) * n + k] = matrix->a[std::size_t(k) * n + i];
         slot = std::move(matrix);
     }
     return *slot;
@@ -430,8 +431,8 @@ void ProjBasedSelector<Scalar>::project_parts(int mode, PartWork work[9], const 
                     const PartWork& w = work[users[r]];
                     b[i * count + r] = w.rhs[w.place[order_shapes[i]]];
                 }
-            solve_factored(count, n, matrix.a.data(), matrix.columns.data(), matrix.diag.data(),
-                           b.data(), x.data());
+            solve_factored(count, n, matrix.a.data(), matrix.a.data(), matrix.diag.data(), b.data(),
+                           x.data());
             for (int i = 0; i < n; i++)
                 for (int r = 0; r < count; r++) {
                     PartWork& w = work[users[r]];

@@ -149,12 +149,11 @@ protected:
 private:
     struct PartWork;
 
-    /// A Cholesky factor of a projection matrix: the factor by rows (`a`, below the diagonal) and
-    /// by columns (`columns`, row i holding column i), and its diagonal.
+    /// A Cholesky factor of a projection matrix in one square: by rows below the diagonal of `a`
+    /// and by columns above it (row i holding column i), and its diagonal.
     struct ProjMatrix {
         int n = 0;
         std::vector<double> a;
-        std::vector<double> columns;
         std::vector<double> diag;
     };
 
