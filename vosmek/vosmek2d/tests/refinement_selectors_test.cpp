@@ -42,6 +42,11 @@ public:
     using H1ProjBasedSelector<double>::pick_best_candidate;
     using H1ProjBasedSelector<double>::score_candidates;
     using H1ProjBasedSelector<double>::shape_values_by_point;
+    using H1ProjBasedSelector<double>::copy_shape_rows;
+    using H1ProjBasedSelector<double>::make_shape_values;
+    using H1ProjBasedSelector<double>::panel_count;
+    using H1ProjBasedSelector<double>::panel_width;
+    using H1ProjBasedSelector<double>::shape_panels;
 };
 
 MeshSharedPtr reference_square()
@@ -465,6 +470,47 @@ TEST(H1ProjBasedSelector, SelectorsOfTheSameShapesShareTheirTables)
               second.shape_values_by_point(VOSMEK_MODE_QUAD, 8));
     for (std::size_t i = 0; i < a.size(); i++)
         EXPECT_EQ(a[i].error, b[i].error) << i;
+}
+
+// Both layouts of the shape tables hold the shapeset's values at the points each transformation
+// maps, to the last bit; the padding of the last panel is zero.
+TEST(H1ProjBasedSelector, ShapeTablesHoldTheShapesetValuesAtTheMappedPoints)
+{
+    ExposedH1Selector selector(HP_ANISO);
+    const int mode = VOSMEK_MODE_QUAD;
+    const auto& shapes = selector.get_shape_indices(mode);
+    const int listed = static_cast<int>(shapes.size());
+    selector.make_shape_values(mode, listed);
+    int np = 0;
+    const double3* points = ExposedH1Selector::integration_points(mode, np);
+    const int width = ExposedH1Selector::panel_width;
+    const int panels = ExposedH1Selector::panel_count(np);
+    ASSERT_NE(3 * np % width, 0);
+    const Shapeset& shapeset = *selector.get_shapeset();
+    std::vector<double> rows(3 * np);
+    for (int trf : {0, 5, 8})
+        for (int k : {0, listed / 2, listed - 1}) {
+            selector.copy_shape_rows(mode, trf, k, rows.data());
+            const TrfMatrix& m = quad_son_transforms[trf];
+            const int inx = shapes[k].inx;
+            const double* by_point = selector.shape_values_by_point(mode, trf);
+            for (int p = 0; p < np; p++) {
+                const double x = points[p][0] * m.scale[0] + m.shift[0];
+                const double y = points[p][1] * m.scale[1] + m.shift[1];
+                const double expected[3] = {shapeset.get_fn_value(inx, x, y, 0, mode),
+                                            shapeset.get_dx_value(inx, x, y, 0, mode),
+                                            shapeset.get_dy_value(inx, x, y, 0, mode)};
+                for (int kind = 0; kind < 3; kind++) {
+                    const std::size_t i = std::size_t(kind) * np + p;
+                    EXPECT_EQ(rows[i], expected[kind]) << trf << ' ' << k << ' ' << i;
+                    EXPECT_EQ(by_point[((k / 4) * 3 * std::size_t(np) + i) * 4 + k % 4],
+                              expected[kind]);
+                }
+            }
+            const double* panel = selector.shape_panels(mode, trf);
+            for (int i = 3 * np; i < panels * width; i++)
+                EXPECT_EQ(panel[(std::size_t(i / width) * listed + k) * width + i % width], 0.0);
+        }
 }
 
 TEST(H1ProjBasedSelector, ShapeTablesAreCopiedOnlyWhenEmpty)

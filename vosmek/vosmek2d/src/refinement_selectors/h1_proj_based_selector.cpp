@@ -19,6 +19,9 @@ namespace
 // reference solution's order, plus the curvature of the element's map, must fit.
 constexpr int max_integrated_order = 20;
 
+/// Values of a shape in one panel of the selector's tables.
+constexpr int panel_values = 8;
+
 /// Four doubles, loaded from and stored to any address.
 typedef double Lanes __attribute__((vector_size(32)));
 
@@ -81,81 +84,90 @@ void h1_products(int np, const double3* points, int count, const double* table, 
     }
 }
 
-/// projections[j * total + i] = sum_k coeffs[k * stride + j] phi[k][i] for the `orders` (at most
-/// four) columns j, over the `total` values of the n shapes; k runs upwards for every entry.
-/// Eight values at a time are kept in registers for all the columns, so that each value of a
-/// shape is loaded once for all of them.
+/// Columns of projections summed in one pass over the shapes' values.
+constexpr int max_pass_orders = 4;
+/// Panels ahead of the one summed whose values are fetched into the cache meanwhile.
+constexpr int prefetched_panels = 4;
+
+/// projections[j * stride + i] = sum_k coeffs[k * coeff_stride + j] phi_k[i] for the `orders`
+/// (at most max_pass_orders) columns j, over the `panels` panels of panel_values values of the n
+/// shapes at list positions positions[k] (`panel`: value i of the shape at list position q at
+/// (i / panel_values * listed + q) * panel_values + i % panel_values); k runs upwards for every
+/// entry. A panel's values are kept in registers for all the columns, so that each value of a
+/// shape is loaded once for all of them; the shapes' panels are read one after the other, those
+/// a few panels ahead fetched meanwhile (the tables of an element's parts outgrow the cache).
 template <int orders>
 inline __attribute__((always_inline)) void
-project_columns(int total, int n, const double* const* phi, const double* coeffs, int stride,
-                double* projections)
+project_columns(int panels, int n, const int* positions, const double* panel, int listed,
+                const double* coeffs, int coeff_stride, int stride, double* projections)
 {
-    int i = 0;
-    for (; i + 8 <= total; i += 8) {
+    constexpr int width = panel_values;
+    const std::size_t ahead = std::size_t(prefetched_panels) * listed * width;
+    for (int b = 0; b < panels; b++) {
+        const double* first = panel + std::size_t(b) * listed * width;
         Lanes sums[orders][2] = {};
         for (int k = 0; k < n; k++) {
+            const double* f = first + std::size_t(positions[k]) * width;
+            if (b + prefetched_panels < panels)
+                __builtin_prefetch(f + ahead);
             Lanes low, high;
-            std::memcpy(&low, phi[k] + i, sizeof low);
-            std::memcpy(&high, phi[k] + i + 4, sizeof high);
-            const double* c = coeffs + std::size_t(k) * stride;
+            std::memcpy(&low, f, sizeof low);
+            std::memcpy(&high, f + 4, sizeof high);
+            const double* c = coeffs + std::size_t(k) * coeff_stride;
             for (int j = 0; j < orders; j++) {
                 sums[j][0] += c[j] * low;
                 sums[j][1] += c[j] * high;
             }
         }
         for (int j = 0; j < orders; j++) {
-            std::memcpy(projections + std::size_t(j) * total + i, &sums[j][0], sizeof sums[j][0]);
-            std::memcpy(projections + std::size_t(j) * total + i + 4, &sums[j][1],
-                        sizeof sums[j][1]);
+            double* target = projections + std::size_t(j) * stride + b * width;
+            std::memcpy(target, &sums[j][0], sizeof sums[j][0]);
+            std::memcpy(target + 4, &sums[j][1], sizeof sums[j][1]);
         }
     }
-    for (; i < total; i++)
-        for (int j = 0; j < orders; j++) {
-            double sum = 0.0;
-            for (int k = 0; k < n; k++)
-                sum += coeffs[std::size_t(k) * stride + j] * phi[k][i];
-            projections[std::size_t(j) * total + i] = sum;
-        }
 }
 
-/// The squared H1 errors of `num_orders` projections sum_k coeffs[k * num_orders + j] phi[k] of
-/// u (as in h1_products) into errors[j], through `projections` (3 np values per order).
+/// project_columns<orders> for `count` from `orders` up to max_pass_orders columns.
+template <int orders>
+inline __attribute__((always_inline)) void
+project_columns_from(int count, int panels, int n, const int* positions, const double* panel,
+                     int listed, const double* coeffs, int coeff_stride, int stride,
+                     double* projections)
+{
+    if constexpr (orders < max_pass_orders)
+        if (count != orders)
+            return project_columns_from<orders + 1>(count, panels, n, positions, panel, listed,
+                                                    coeffs, coeff_stride, stride, projections);
+    project_columns<orders>(panels, n, positions, panel, listed, coeffs, coeff_stride, stride,
+                            projections);
+}
+
+/// The squared H1 errors of `num_orders` projections sum_k coeffs[k * num_orders + j] phi_k of
+/// u (as in h1_products) into errors[j], the shapes phi_k read from panels as in project_columns,
+/// through `projections` (panel_count(np) * panel_values values per order).
 /// Built for AVX2 too where the processor has it (products and sums stay separate operations,
 /// so both builds give the same numbers).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void h1_projection_errors(int np, const double3* points, int n, const double* const* phi,
-                          const double* coeffs, int num_orders, const double* u0, const double* u1,
-                          const double* u2, double cmx, double cmy, double* projections,
-                          double* errors)
+void h1_projection_errors(int np, const double3* points, int n, const int* positions,
+                          const double* panel, int listed, const double* coeffs, int num_orders,
+                          const double* u0, const double* u1, const double* u2, double cmx,
+                          double cmy, double* projections, double* errors)
 {
-    const int total = 3 * np;
-    for (int first = 0; first < num_orders; first += 4) {
-        const double* c = coeffs + first;
-        double* target = projections + std::size_t(first) * total;
-        switch (std::min(4, num_orders - first)) {
-        case 1:
-            project_columns<1>(total, n, phi, c, num_orders, target);
-            break;
-        case 2:
-            project_columns<2>(total, n, phi, c, num_orders, target);
-            break;
-        case 3:
-            project_columns<3>(total, n, phi, c, num_orders, target);
-            break;
-        default:
-            project_columns<4>(total, n, phi, c, num_orders, target);
-            break;
-        }
-    }
+    const int panels = (3 * np + panel_values - 1) / panel_values;
+    const int stride = panels * panel_values;
+    for (int first = 0; first < num_orders; first += max_pass_orders)
+        project_columns_from<1>(std::min(max_pass_orders, num_orders - first), panels, n, positions,
+                                panel, listed, coeffs + first, num_orders, stride,
+                                projections + std::size_t(first) * stride);
     for (int j = 0; j < num_orders; j++)
         errors[j] = 0.0;
     for (int p = 0; p < np; p++) {
         const double w = points[p][2];
         const double t0 = u0[p], t1 = u1[p] * cmx, t2 = u2[p] * cmy;
         for (int j = 0; j < num_orders; j++) {
-            const double* projection = projections + std::size_t(j) * total;
+            const double* projection = projections + std::size_t(j) * stride;
             const double e0 = projection[p] - t0;
             const double e1 = projection[np + p] - t1;
             const double e2 = projection[2 * np + p] - t2;
@@ -259,11 +271,11 @@ H1ProjBasedSelector<Scalar>::build_projection_matrix(int mode, const std::vector
     // shapes before it and itself at once, by point. Each product is summed over the points in
     // turn, as the projections' inner products are.
     const int count = shapes.empty() ? 0 : shapes.back() + 1;
-    std::vector<double> row(count);
+    std::vector<double> row(count), a(3 * std::size_t(np));
     for (int i = inner_products_ready[mode]; i < count; i++) {
-        const auto& a = this->shape_value(mode, identity, i);
-        h1_products(np, points, i + 1, this->shape_values_by_point(mode, identity), a[0], a[1],
-                    a[2], 1.0, 1.0, row.data());
+        this->copy_shape_rows(mode, identity, i, a.data());
+        h1_products(np, points, i + 1, this->shape_values_by_point(mode, identity), a.data(),
+                    a.data() + np, a.data() + 2 * np, 1.0, 1.0, row.data());
         std::copy(row.begin(), row.begin() + i + 1, products.begin() + std::size_t(i) * all);
     }
     inner_products_ready[mode] = std::max(inner_products_ready[mode], count);
@@ -305,15 +317,15 @@ void H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
     // Scratch of the calling thread, from call to call.
-    thread_local std::vector<const double*> phi;
     thread_local std::vector<double> projections;
-    phi.resize(shapes.size());
-    for (std::size_t k = 0; k < shapes.size(); k++)
-        phi[k] = this->shape_value(mode, sub.trf, shapes[k])[0];
-    projections.resize(std::size_t(3) * np * num_orders);
-    h1_projection_errors(np, points, static_cast<int>(shapes.size()), phi.data(), coeffs,
-                         num_orders, u.values[0].data(), u.values[1].data(), u.values[2].data(),
-                         sub.coef_mx, sub.coef_my, projections.data(), errors);
+    static_assert(ProjBasedSelector<Scalar>::panel_width == panel_values);
+    projections.resize(std::size_t(ProjBasedSelector<Scalar>::panel_count(np)) * panel_values *
+                       num_orders);
+    h1_projection_errors(np, points, static_cast<int>(shapes.size()), shapes.data(),
+                         this->shape_panels(mode, sub.trf),
+                         static_cast<int>(this->shape_indices[mode].size()), coeffs, num_orders,
+                         u.values[0].data(), u.values[1].data(), u.values[2].data(), sub.coef_mx,
+                         sub.coef_my, projections.data(), errors);
 }
 
 template class H1ProjBasedSelector<double>;

@@ -115,13 +115,10 @@ ProjBasedSelector<Scalar>::ProjBasedSelector(CandidateList cand_list, int max_or
     : OptimumSelector<Scalar>(cand_list, max_order, shapeset, vertex_order, edge_bubble_order,
                               std::move(owned_shapeset))
 {
-    // Room for every listed shape: the tables are filled in place as orders are asked for, while
-    // other threads read the ones filled before.
+    // The tables are filled in place as orders are asked for, while other threads read the ones
+    // filled before.
     for (int mode = 0; mode < 2; mode++)
-        tables[mode] = shared_entry<ShapeTables>(shapes_key(mode), [&](ShapeTables& created) {
-            for (auto& by_shape : created.values)
-                by_shape.resize(this->shape_indices[mode].size());
-        });
+        tables[mode] = shared_entry<ShapeTables>(shapes_key(mode), [](ShapeTables&) {});
 }
 
 template <typename Scalar> std::string ProjBasedSelector<Scalar>::shapes_key(int mode) const
@@ -188,28 +185,54 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
             break;
         }
     last = std::min(std::max(last, count), listed);
-    precalc_shapes(mode, ready, last, shared.values);
+    std::vector<TrfShapeExp> by_shape[9];
+    for (auto& shapes : by_shape)
+        shapes.resize(listed);
+    precalc_shapes(mode, ready, last, by_shape);
 
-    // The same values by point, for sums over many shapes at once.
+    // The same values in panels, for sums over shapes by value, and by point, for sums over many
+    // shapes at once.
     int np = 0;
     integration_points(mode, np);
     const int rows = 3 * np;
+    const int panels = panel_count(np);
     const int groups = (listed + 3) / 4;
     for (int t = 0; t <= identity_trf; t++) {
-        const std::vector<TrfShapeExp>& by_shape = shared.values[t];
-        if (by_shape[ready].empty())
+        if (by_shape[t][ready].empty())
             continue;
+        std::unique_ptr<double[]>& panel = shared.panels[t];
+        if (!panel)
+            panel.reset(new double[std::size_t(panels) * listed * panel_width]);
         std::unique_ptr<double[]>& table = shared.by_point[t];
         if (!table)
             table.reset(new double[std::size_t(groups) * rows * 4]);
         for (int k = ready; k < last; k++) {
+            const double* source = by_shape[t][k][0];
+            for (int b = 0; b < panels; b++) {
+                double* target = panel.get() + (std::size_t(b) * listed + k) * panel_width;
+                for (int l = 0; l < panel_width; l++) {
+                    const int i = b * panel_width + l;
+                    target[l] = i < rows ? source[i] : 0.0;
+                }
+            }
             double* target = table.get() + std::size_t(k / 4) * rows * 4 + k % 4;
-            const double* source = by_shape[k][0];
             for (int row = 0; row < rows; row++)
                 target[row * 4] = source[row];
         }
     }
     shared.ready.store(last, std::memory_order_release);
+}
+
+template <typename Scalar>
+void ProjBasedSelector<Scalar>::copy_shape_rows(int mode, int trf, int position, double* rows) const
+{
+    int np = 0;
+    integration_points(mode, np);
+    const int listed = static_cast<int>(this->shape_indices[mode].size());
+    const double* panel = shape_panels(mode, trf);
+    for (int i = 0; i < 3 * np; i++)
+        rows[i] = panel[(std::size_t(i / panel_width) * listed + position) * panel_width +
+                        i % panel_width];
 }
 
 template <typename Scalar>

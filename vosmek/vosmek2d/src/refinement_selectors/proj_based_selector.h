@@ -130,14 +130,26 @@ protected:
                                                   const SubDomain& sub, const SonValues& u,
                                                   double* errors) const = 0;
 
+    /// Values of a shape taken together in the panels of shape_panels.
+    static constexpr int panel_width = 8;
+
     /// Makes the shape values of the first `count` listed shapes of `mode` ready.
     void make_shape_values(int mode, int count);
-    /// The shape table of list position `position` under transformation `trf`; valid for the
-    /// positions made ready (calc_projection_errors makes those of the orders it projects on).
-    const TrfShapeExp& shape_value(int mode, int trf, int position) const
+    /// The values of the shape at list position `position` under transformation `trf`, as a table
+    /// of 3 rows (value, d/dx, d/dy) of `num_points` values laid end to end: value
+    /// kind * num_points + p at (b * listed + position) * panel_width + l for b * panel_width + l,
+    /// in panels of panel_width values of every listed shape (`listed` of them), so that a sum
+    /// over shapes reads one panel after the other; the last panel is padded with zeros. Valid
+    /// for the positions made ready (calc_projection_errors makes those of the orders it projects
+    /// on).
+    const double* shape_panels(int mode, int trf) const { return tables[mode]->panels[trf].get(); }
+    /// The number of panels of a shape's values at `num_points` points.
+    static int panel_count(int num_points)
     {
-        return tables[mode]->values[trf][position];
+        return (3 * num_points + panel_width - 1) / panel_width;
     }
+    /// Copies the 3 rows of the shape at list position `position` under `trf` to `rows`.
+    void copy_shape_rows(int mode, int trf, int position, double* rows) const;
     /// The same values by point, in blocks of four shapes: derivative `kind` of the shape at list
     /// position k at point p is entry ((k / 4) * 3 * num_points + kind * num_points + p) * 4 +
     /// k % 4; valid for the positions made ready.
@@ -166,11 +178,12 @@ private:
     /// The list positions of the shapes of order at most (h, v) (triangles: h).
     void shapes_up_to(int mode, int order_h, int order_v, std::vector<int>& result) const;
 
-    /// The shape tables of one mode: per transformation, a table per listed shape, of which the
-    /// first `ready` are filled, and the same values by point (see shape_values_by_point),
-    /// allocated with the first ones and taking their pages as they are filled.
+    /// The shape tables of one mode: per transformation, the values of the listed shapes in
+    /// panels (see shape_panels) and by point (see shape_values_by_point), of which those of the
+    /// first `ready` shapes are filled; allocated with the first ones and taking their pages as
+    /// they are filled.
     struct ShapeTables {
-        std::vector<TrfShapeExp> values[9];
+        std::unique_ptr<double[]> panels[9];
         std::unique_ptr<double[]> by_point[9];
         std::atomic<int> ready{0};
         std::mutex mutex;
