@@ -8,6 +8,7 @@
 #include "function/constant_solution.h"
 #include "function/constant_solution_vector.h"
 #include "function/exact_solution_scalar.h"
+#include "function/exact_solution_vector.h"
 #include "function/uext_function.h"
 #include "function/zero_solution.h"
 #include "function/zero_solution_vector.h"
@@ -16,6 +17,7 @@
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -146,6 +148,124 @@ TEST(ExactSolution, VectorVariants)
     EXPECT_NE(dynamic_cast<ZeroSolutionVector<double>*>(zero.clone().get()), nullptr);
     EXPECT_NE(dynamic_cast<ZeroSolution<double>*>(ZeroSolution<double>(mesh).clone().get()),
               nullptr);
+}
+
+/// u = sin(x) e^(x y), point by point.
+class Wave : public ExactSolutionScalar<double>
+{
+public:
+    explicit Wave(MeshSharedPtr mesh) : ExactSolutionScalar<double>(std::move(mesh)) {}
+    double value(double x, double y) const override { return std::sin(x) * std::exp(x * y); }
+    void derivatives(double x, double y, double& dx, double& dy) const override
+    {
+        const double e = std::exp(x * y);
+        dx = (std::cos(x) + y * std::sin(x)) * e;
+        dy = x * std::sin(x) * e;
+    }
+    Ord ord(double, double) const override { return Ord(8); }
+};
+
+/// Wave evaluated a batch at a time, in passes over the points (the exponentials first), each
+/// point with the operations of the point loop; records the size of every batch.
+class BatchedWave : public Wave
+{
+public:
+    using Wave::Wave;
+    mutable std::vector<int> batches;
+
+protected:
+    void evaluate_points(int np, const double* x, const double* y, double* const value[2],
+                         double* const dx[2], double* const dy[2]) const override
+    {
+        batches.push_back(np);
+        for (int i = 0; i < np; ++i)
+            dy[0][i] = std::exp(x[i] * y[i]);
+        for (int i = 0; i < np; ++i) {
+            const double e = dy[0][i], s = std::sin(x[i]);
+            dx[0][i] = (std::cos(x[i]) + y[i] * s) * e;
+            dy[0][i] = x[i] * s * e;
+            value[0][i] = s * e;
+        }
+    }
+};
+
+/// (x y^2, e^x - y), point by point.
+class Swirl : public ExactSolutionVector<double>
+{
+public:
+    explicit Swirl(MeshSharedPtr mesh) : ExactSolutionVector<double>(std::move(mesh)) {}
+    VectorValue<double> value(double x, double y) const override
+    {
+        return {x * y * y, std::exp(x) - y};
+    }
+    void derivatives(double x, double y, VectorValue<double>& dx,
+                     VectorValue<double>& dy) const override
+    {
+        dx = {y * y, std::exp(x)};
+        dy = {2 * x * y, -1.0};
+    }
+    Ord ord(double, double) const override { return Ord(6); }
+};
+
+TEST(ExactSolution, ElementPointsInOneBatchAsThePointLoop)
+{
+    // A trapezoid: the inverse map of its reference map changes from point to point.
+    const MeshSharedPtr mesh = build_mesh({{0, 0}, {2, 0}, {1.5, 1.2}, {0.2, 0.8}}, {{0, 1, 2, 3}});
+    Element* e = mesh->get_element(0);
+    Wave by_point(mesh);
+    BatchedWave batched(mesh);
+    const int order = 12;
+    const int np = g_quad_2d_std.get_num_points(order, e->get_mode());
+    for (const bool transformed : {true, false})
+        for (const double factor : {1.0, -2.5}) {
+            SCOPED_TRACE(testing::Message() << transformed << " " << factor);
+            Solution<double>* both[2] = {&by_point, &batched};
+            for (Solution<double>* u : both) {
+                static_cast<ExactSolution<double>*>(u)->set_exact_factor(factor);
+                u->set_transformation_enabled(transformed);
+                u->set_active_element(e);
+                u->set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+            }
+            for (int i = 0; i < np; ++i) {
+                EXPECT_EQ(batched.get_fn_values()[i], by_point.get_fn_values()[i]) << i;
+                EXPECT_EQ(batched.get_dx_values()[i], by_point.get_dx_values()[i]) << i;
+                EXPECT_EQ(batched.get_dy_values()[i], by_point.get_dy_values()[i]) << i;
+            }
+        }
+    // One batch of all the points for each table filled.
+    EXPECT_EQ(batched.batches, std::vector<int>(4, np));
+    // The values are the formula's at the element's points.
+    by_point.set_exact_factor(1.0);
+    by_point.set_transformation_enabled(true);
+    by_point.set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+    const std::vector<double> values(by_point.get_fn_values(), by_point.get_fn_values() + np);
+    const std::vector<double> dx_values(by_point.get_dx_values(), by_point.get_dx_values() + np);
+    RefMap* rm = by_point.get_refmap();
+    const double* x = rm->get_phys_x(order);
+    const double* y = rm->get_phys_y(order);
+    for (int i = 0; i < np; i += 7) {
+        const auto f = by_point.get_pt_value(x[i], y[i]);
+        EXPECT_EQ(values[i], f->val[0]) << i;
+        EXPECT_EQ(dx_values[i], f->dx[0]) << i;
+    }
+
+    // A vector formula: both components of every point from the loop over the points.
+    Swirl swirl(mesh);
+    swirl.set_exact_factor(3.0);
+    swirl.set_active_element(e);
+    swirl.set_quad_order(order, V2D_VAL_0 | V2D_VAL_1 | V2D_DX_0 | V2D_DY_0 | V2D_DX_1 | V2D_DY_1);
+    x = swirl.get_refmap()->get_phys_x(order);
+    y = swirl.get_refmap()->get_phys_y(order);
+    for (int i = 0; i < np; ++i) {
+        VectorValue<double> dx, dy;
+        swirl.derivatives(x[i], y[i], dx, dy);
+        const VectorValue<double> v = swirl.value(x[i], y[i]);
+        for (int l = 0; l < 2; ++l) {
+            EXPECT_EQ(swirl.get_fn_values(l)[i], 3.0 * v[l]) << i;
+            EXPECT_EQ(swirl.get_dx_values(l)[i], 3.0 * dx[l]) << i;
+            EXPECT_EQ(swirl.get_dy_values(l)[i], 3.0 * dy[l]) << i;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,6 +43,23 @@ template <typename Scalar> void ExactSolution<Scalar>::save_bson(const char* fil
     Solution<Scalar>::save_bson(filename);
 }
 
+template <typename Scalar>
+void ExactSolution<Scalar>::evaluate_points(int np, const double* x, const double* y,
+                                            Scalar* const value[2], Scalar* const dx[2],
+                                            Scalar* const dy[2]) const
+{
+    const int components = this->num_components == 1 ? 1 : 2;
+    for (int i = 0; i < np; ++i) {
+        Scalar point_value[2], point_dx[2], point_dy[2];
+        evaluate_point(x[i], y[i], point_value, point_dx, point_dy);
+        for (int l = 0; l < components; ++l) {
+            value[l][i] = point_value[l];
+            dx[l][i] = point_dx[l];
+            dy[l][i] = point_dy[l];
+        }
+    }
+}
+
 template class ExactSolution<double>;
 
 } // namespace Vosmek::Vosmek2D

@@ -9,8 +9,10 @@ namespace Vosmek::Vosmek2D
 /// A solution given by a formula of the physical coordinates instead of coefficients. Anything
 /// that accepts a solution accepts it: projections, norms, error estimates, linearizers, filters.
 ///
-/// Evaluation (done by Solution): at every physical point a scalar formula is asked for its
-/// derivatives and then its value, a vector formula for exact_function; everything is multiplied
+/// Evaluation (done by Solution): the points of an element's quadrature are handed to
+/// evaluate_points together, single points to evaluate_point; at every physical point a scalar
+/// formula is asked for its derivatives and then its value, a vector formula for exact_function;
+/// everything is multiplied
 /// by the scale factor, which `multiply` changes. The order of the function on an element is `ord`
 /// at the element's centre.
 ///
@@ -52,6 +54,12 @@ protected:
     /// the scale factor (entries of missing components are left alone).
     virtual void evaluate_point(double x, double y, Scalar value[2], Scalar dx[2],
                                 Scalar dy[2]) const = 0;
+    /// evaluate_point at the `np` physical points (x[i], y[i]): component l of point i goes to
+    /// value[l][i], dx[l][i] and dy[l][i] (the arrays of missing components are not touched).
+    /// This is the loop over the points, calling evaluate_point for each; a formula that evaluates
+    /// many points at once more cheaply overrides it, with the values evaluate_point gives.
+    virtual void evaluate_points(int np, const double* x, const double* y, Scalar* const value[2],
+                                 Scalar* const dx[2], Scalar* const dy[2]) const;
 
     /// @throws the refusal of save for a formula.
     void refuse_save_unless_computed() const;

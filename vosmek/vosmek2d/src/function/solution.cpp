@@ -1442,35 +1442,27 @@ template <typename Scalar> void Solution<Scalar>::precalculate_exact(int order, 
     const Scalar s = exact->get_exact_factor();
     auto& v = this->values;
 
-    if (this->num_components == 1) {
+    // The formula fills the tables of every point in one call.
+    Scalar* const value_tables[2] = {v[0][0], v[1][0]};
+    Scalar* const dx_tables[2] = {v[0][1], v[1][1]};
+    Scalar* const dy_tables[2] = {v[0][2], v[1][2]};
+    exact->evaluate_points(np, x, y, value_tables, dx_tables, dy_tables);
+    const int components = this->num_components == 1 ? 1 : 2;
+    if (s != Scalar(1.0))
+        for (int l = 0; l < components; ++l)
+            for (int kind = 0; kind < 3; ++kind)
+                for (int i = 0; i < np; ++i)
+                    v[l][kind][i] *= s;
+    if (this->num_components == 1 && !transformation_enabled) {
+        const bool const_map = rm->is_jacobian_const();
+        const double2x2* maps =
+            const_map ? rm->get_const_inv_ref_map() : rm->get_inv_ref_map(order);
         for (int i = 0; i < np; ++i) {
-            Scalar val[2], dx[2], dy[2];
-            exact->evaluate_point(x[i], y[i], val, dx, dy);
-            v[0][0][i] = s * val[0];
-            v[0][1][i] = s * dx[0];
-            v[0][2][i] = s * dy[0];
-        }
-        if (!transformation_enabled) {
-            const bool const_map = rm->is_jacobian_const();
-            const double2x2* maps =
-                const_map ? rm->get_const_inv_ref_map() : rm->get_inv_ref_map(order);
-            for (int i = 0; i < np; ++i) {
-                const double2x2& m = const_map ? maps[0] : maps[i];
-                const double det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
-                const Scalar dx = v[0][1][i], dy = v[0][2][i];
-                v[0][1][i] = (m[1][1] * dx - m[0][1] * dy) / det;
-                v[0][2][i] = (m[0][0] * dy - m[1][0] * dx) / det;
-            }
-        }
-    } else {
-        for (int i = 0; i < np; ++i) {
-            Scalar val[2], dx[2], dy[2];
-            exact->evaluate_point(x[i], y[i], val, dx, dy);
-            for (int l = 0; l < 2; ++l) {
-                v[l][0][i] = s * val[l];
-                v[l][1][i] = s * dx[l];
-                v[l][2][i] = s * dy[l];
-            }
+            const double2x2& m = const_map ? maps[0] : maps[i];
+            const double det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+            const Scalar dx = v[0][1][i], dy = v[0][2][i];
+            v[0][1][i] = (m[1][1] * dx - m[0][1] * dy) / det;
+            v[0][2][i] = (m[0][0] * dy - m[1][0] * dx) / det;
         }
     }
     Function<Scalar>::precalculate(order, mask);
