@@ -28,12 +28,17 @@
 #include "weakform/norm_form_vol.h"
 #include "weakform/weakform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vosmek::Vosmek2D::LShape
@@ -85,11 +90,93 @@ public:
     }
 };
 
+/// The exact solution's values and gradients at the quadrature points of elements, kept from one
+/// exact error to the next. Adaptation changes a few elements per step, and the copy of the mesh
+/// refined towards the corner repeats the others, whose points come out the same to the bit: their
+/// values are taken from the error before instead of being evaluated again, so they are the same
+/// numbers. Entries that an error did not use are dropped after it. Threads may evaluate at once;
+/// errors follow one another.
+class CornerValueStore
+{
+public:
+    /// u, du/dx and du/dy at the points (x[i], y[i]), i < np.
+    void evaluate(int np, const double* x, const double* y, double* value, double* dx, double* dy)
+    {
+        const std::uint64_t key = key_of(np, x, y);
+        std::shared_ptr<const Entry> entry;
+        // The error before is over: its entries are only read while this one runs.
+        const auto found = previous.find(key);
+        if (found != previous.end() && found->second->holds(np, x, y)) {
+            entry = found->second;
+        } else {
+            auto fresh = std::make_shared<Entry>();
+            fresh->data.resize(5 * static_cast<std::size_t>(np));
+            double* d = fresh->data.data();
+            std::copy(x, x + np, d);
+            std::copy(y, y + np, d + np);
+            for (int i = 0; i < np; i++)
+                d[2 * np + i] = corner_solution(x[i], y[i], d[3 * np + i], d[4 * np + i]);
+            entry = std::move(fresh);
+        }
+        const double* d = entry->data.data();
+        std::copy(d + 2 * np, d + 3 * np, value);
+        std::copy(d + 3 * np, d + 4 * np, dx);
+        std::copy(d + 4 * np, d + 5 * np, dy);
+        const std::lock_guard<std::mutex> lock(mutex);
+        current.emplace(key, std::move(entry));
+    }
+
+    /// Ends an error: the entries it used are the ones the next error finds.
+    void next_error()
+    {
+        previous = std::move(current);
+        current.clear();
+    }
+
+private:
+    /// The points of an element, then u, du/dx and du/dy there, each np long.
+    struct Entry {
+        std::vector<double> data;
+        bool holds(int np, const double* x, const double* y) const
+        {
+            const std::size_t n = static_cast<std::size_t>(np);
+            return data.size() == 5 * n && std::memcmp(data.data(), x, n * sizeof(double)) == 0 &&
+                   std::memcmp(data.data() + n, y, n * sizeof(double)) == 0;
+        }
+    };
+
+    /// The number of points and the first and last point tell elements apart; entries compare all
+    /// their points before they are used.
+    static std::uint64_t key_of(int np, const double* x, const double* y)
+    {
+        std::uint64_t key = static_cast<std::uint64_t>(np);
+        auto mix = [&key](double v) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            key = (key ^ bits) * 0x9E3779B97F4A7C15ull;
+            key ^= key >> 29;
+        };
+        if (np > 0) {
+            mix(x[0]);
+            mix(y[0]);
+            mix(x[np - 1]);
+            mix(y[np - 1]);
+        }
+        return key;
+    }
+
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, std::shared_ptr<const Entry>> previous, current;
+};
+
 /// The exact solution as the error against it reads it: value and gradient in one evaluation.
 class ExactReference : public Vosmek2D::ExactSolution<double>
 {
 public:
-    explicit ExactReference(MeshSharedPtr mesh) : Vosmek2D::ExactSolution<double>(std::move(mesh))
+    /// @param store where the values at the points of elements met before are found (null: every
+    ///        point is evaluated)
+    explicit ExactReference(MeshSharedPtr mesh, CornerValueStore* store = nullptr)
+        : Vosmek2D::ExactSolution<double>(std::move(mesh)), store(store)
     {
         this->num_components = 1;
     }
@@ -98,7 +185,7 @@ public:
     Ord ord(double, double) const override { return Ord(20); }
     std::unique_ptr<MeshFunction<double>> clone() const override
     {
-        return std::make_unique<ExactReference>(this->mesh);
+        return std::make_unique<ExactReference>(this->mesh, store);
     }
 
 protected:
@@ -107,6 +194,17 @@ protected:
     {
         value[0] = corner_solution(x, y, dx[0], dy[0]);
     }
+    void evaluate_points(int np, const double* x, const double* y, double* const value[2],
+                         double* const dx[2], double* const dy[2]) const override
+    {
+        if (store != nullptr)
+            store->evaluate(np, x, y, value[0], dx[0], dy[0]);
+        else
+            Vosmek2D::ExactSolution<double>::evaluate_points(np, x, y, value, dx, dy);
+    }
+
+private:
+    CornerValueStore* store;
 };
 
 /// The Laplace operator: integral of grad u . grad v.
@@ -260,11 +358,12 @@ public:
             for (int id : at_corner)
                 fine_mesh->refine_element_id(id, 0);
         }
-        auto reference = std::make_shared<ExactReference>(fine_mesh);
+        auto reference = std::make_shared<ExactReference>(fine_mesh, &corner_values);
         EnergyNormForm energy;
         ErrorCalculator<double> calc(ErrorRelativeToComponentNorm);
         calc.add_error_form(&energy);
         calc.calculate_errors(sln, reference, false);
+        corner_values.next_error();
         return std::sqrt(calc.get_total_error_squared());
     }
 
@@ -276,6 +375,9 @@ public:
 
 private:
     double zero = 0.0;
+    /// The exact solution at the points of the refined copies of the meshes, from one error to the
+    /// next.
+    CornerValueStore corner_values;
 };
 
 inline double seconds_since(std::chrono::steady_clock::time_point start)

@@ -150,3 +150,33 @@ TEST(LShapeConvergence, HpAdaptivityConvergesExponentially)
     EXPECT_LT(b, 0.0);
     EXPECT_LT(10.0 * hp_dofs, uniform_dofs);
 }
+
+TEST(LShapeConvergence, CornerValuesKeptAreTheFormulas)
+{
+    // Batches of points as the exact error hands them over: ones met in the error before come
+    // from the store, others (the same first and last point among them) are evaluated.
+    const std::vector<std::vector<double>> batches_x = {
+        {-0.5, 0.25, 0.0, -1e-9}, {-0.5, 0.75, -0.125, -1e-9}, {0.3, -0.2}, {-0.5, -1e-9}};
+    const std::vector<std::vector<double>> batches_y = {
+        {0.5, 0.5, -0.75, -1e-9}, {0.5, -0.0, 0.125, -1e-9}, {0.4, 0.6}, {0.5, -1e-9}};
+    LShape::CornerValueStore store;
+    for (int error = 0; error < 3; error++)
+        for (std::size_t b = 0; b < batches_x.size(); b++) {
+            if (error == 1 && b % 2 == 1)
+                continue;
+            const std::vector<double>& x = batches_x[b];
+            const std::vector<double>& y = batches_y[b];
+            const int np = static_cast<int>(x.size());
+            std::vector<double> value(np), dx(np), dy(np);
+            store.evaluate(np, x.data(), y.data(), value.data(), dx.data(), dy.data());
+            for (int i = 0; i < np; i++) {
+                double ux, uy;
+                const double u = LShape::corner_solution(x[i], y[i], ux, uy);
+                EXPECT_EQ(value[i], u) << error << " " << b << " " << i;
+                EXPECT_EQ(dx[i], ux) << error << " " << b << " " << i;
+                EXPECT_EQ(dy[i], uy) << error << " " << b << " " << i;
+            }
+            if (b + 1 == batches_x.size())
+                store.next_error();
+        }
+}
