@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <amd.h>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 
 namespace Vosmek::Solvers
@@ -13,20 +14,12 @@ namespace Vosmek::Solvers
 namespace
 {
 
-/// Scrambles a row index, so that sums of the results tell patterns apart.
+/// Scrambles a row index, so that sums of the results tell patterns apart. Patterns that the
+/// sums do not tell apart are compared entry by entry, so one multiplication is enough.
 std::uint64_t scramble(std::uint64_t x)
 {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    x = (x + 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
     return x ^ (x >> 31);
-}
-
-/// Sorts the rows of each column of a compressed pattern.
-void sort_columns(const std::vector<int>& starts, std::vector<int>& rows)
-{
-    for (std::size_t j = 0; j + 1 < starts.size(); j++)
-        std::sort(rows.begin() + starts[j], rows.begin() + starts[j + 1]);
 }
 
 } // namespace
@@ -149,23 +142,29 @@ void SupervariableOrdering::build_supervariable_graph(const int* col_starts, con
         for (int k = out_starts[s]; k < out_starts[s + 1]; k++)
             in[next[out[k]]++] = s;
 
+    // The in-neighbours come sorted from the transposition. Where they are the out-neighbours,
+    // as in every symmetric pattern, they are the list; else the list is the union, sorted.
     std::fill(marked_by.begin(), marked_by.end(), -1);
     graph_starts.assign(count + 1, 0);
     graph_neighbours.clear();
     graph_neighbours.reserve(out.size());
     for (int s = 0; s < count; s++) {
-        marked_by[s] = s;
-        auto add = [&](int t) {
-            if (marked_by[t] != s) {
-                marked_by[t] = s;
-                graph_neighbours.push_back(t);
-            }
-        };
-        std::for_each(out.begin() + out_starts[s], out.begin() + out_starts[s + 1], add);
-        std::for_each(in.begin() + in_starts[s], in.begin() + in_starts[s + 1], add);
+        const auto out_begin = out.begin() + out_starts[s],
+                   out_end = out.begin() + out_starts[s + 1];
+        const auto in_begin = in.begin() + in_starts[s], in_end = in.begin() + in_starts[s + 1];
+        std::for_each(out_begin, out_end, [&](int t) { marked_by[t] = s; });
+        const std::size_t list_begin = graph_neighbours.size();
+        if (out_end - out_begin == in_end - in_begin &&
+            std::all_of(in_begin, in_end, [&](int t) { return marked_by[t] == s; })) {
+            graph_neighbours.insert(graph_neighbours.end(), in_begin, in_end);
+        } else {
+            graph_neighbours.insert(graph_neighbours.end(), out_begin, out_end);
+            std::copy_if(in_begin, in_end, std::back_inserter(graph_neighbours),
+                         [&](int t) { return marked_by[t] != s; });
+            std::sort(graph_neighbours.begin() + list_begin, graph_neighbours.end());
+        }
         graph_starts[s + 1] = static_cast<int>(graph_neighbours.size());
     }
-    sort_columns(graph_starts, graph_neighbours);
 }
 
 void SupervariableOrdering::order_supervariables()
@@ -220,13 +219,24 @@ void SupervariableOrdering::build_skeleton()
             }
     };
 
+    // The entries are first gathered by row, then handed out to their columns row by row, so
+    // that the rows of each column come out sorted.
     skeleton_starts.assign(n + 1, 0);
-    for_each_entry([&](int column, int) { skeleton_starts[column + 1]++; });
+    std::vector<int> row_starts(n + 1, 0);
+    for_each_entry([&](int column, int row) {
+        skeleton_starts[column + 1]++;
+        row_starts[row + 1]++;
+    });
     std::partial_sum(skeleton_starts.begin(), skeleton_starts.end(), skeleton_starts.begin());
+    std::partial_sum(row_starts.begin(), row_starts.end(), row_starts.begin());
+    std::vector<int> columns_by_row(row_starts[n]);
+    std::vector<int> next(row_starts.begin(), row_starts.end() - 1);
+    for_each_entry([&](int column, int row) { columns_by_row[next[row]++] = column; });
     skeleton_row_indices.resize(skeleton_starts[n]);
-    std::vector<int> next(skeleton_starts.begin(), skeleton_starts.end() - 1);
-    for_each_entry([&](int column, int row) { skeleton_row_indices[next[column]++] = row; });
-    sort_columns(skeleton_starts, skeleton_row_indices);
+    std::copy(skeleton_starts.begin(), skeleton_starts.end() - 1, next.begin());
+    for (int row = 0; row < n; row++)
+        for (int k = row_starts[row]; k < row_starts[row + 1]; k++)
+            skeleton_row_indices[next[columns_by_row[k]]++] = row;
 }
 
 } // namespace Vosmek::Solvers

@@ -358,16 +358,29 @@ cholmod_sparse upper_pattern(std::size_t n, const int* starts, const int* rows)
 } // namespace
 
 // The ordering is a permutation that keeps each group of equal columns together; analysed
-// through the skeleton, the factor has the pattern it has from the matrix itself.
+// through the skeleton, the factor has the pattern it has from the matrix itself. The skeleton
+// is an upper triangle whose columns list their rows in increasing order, also for a matrix
+// that stores one triangle.
 TEST(SupervariableOrdering, KeepsEqualColumnsTogetherAndTheFactorPattern)
 {
     for (const BlockCase& c : block_cases()) {
-        if (!c.both_triangles)
-            continue;
         SCOPED_TRACE(c.name);
         CSCMatrix<double> matrix;
         build(c, matrix);
         const SupervariableOrdering ordering(c.n, matrix.get_Ap(), matrix.get_Ai());
+        const std::vector<int>& starts = ordering.skeleton_col_starts();
+        const std::vector<int>& rows = ordering.skeleton_rows();
+        ASSERT_EQ(starts.size(), static_cast<std::size_t>(c.n) + 1);
+        ASSERT_EQ(static_cast<std::size_t>(starts[c.n]), rows.size());
+        for (int j = 0; j < c.n; j++) {
+            EXPECT_TRUE(std::is_sorted(rows.begin() + starts[j], rows.begin() + starts[j + 1]))
+                << "column " << j;
+            EXPECT_TRUE(std::all_of(rows.begin() + starts[j], rows.begin() + starts[j + 1],
+                                    [&](int row) { return row <= j; }))
+                << "column " << j;
+        }
+        if (!c.both_triangles)
+            continue;
         EXPECT_EQ(ordering.supervariable_count(), c.groups);
 
         std::vector<int> sorted = ordering.permutation();
