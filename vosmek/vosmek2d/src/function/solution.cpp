@@ -499,6 +499,23 @@ private:
     std::unordered_map<Key, std::unique_ptr<Coefficients>, KeyHash> entries;
 };
 
+/// What a thread keeps from one solution it builds to the next: the shapes it has used, and the
+/// lists of the terms of an element.
+template <typename Scalar> struct BuildScratch {
+    MonoShapeCache::Local shapes_used;
+    std::vector<MonoShapeCache::Key> keys;
+    std::vector<Scalar> weights;
+    std::vector<const double*> shapes;
+};
+
+/// This thread's scratch. Not inlined, so that a caller keeps the address it returns: inlined, the
+/// address of a thread's variable is looked up again at each use.
+template <typename Scalar> [[gnu::noinline]] BuildScratch<Scalar>& build_scratch()
+{
+    thread_local BuildScratch<Scalar> scratch;
+    return scratch;
+}
+
 } // namespace
 
 // --- construction and state ---------------------------------------------------------------------
@@ -758,7 +775,12 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
     // The interpolation at the Chebyshev points is linear: the block is the weighted sum of the
     // blocks of the shape functions, or, where the cache has no room for them, the solve of the
     // weighted sum of their values.
-    thread_local MonoShapeCache::Local local;
+    BuildScratch<Scalar>& scratch = build_scratch<Scalar>();
+    MonoShapeCache::Local& local = scratch.shapes_used;
+    std::vector<MonoShapeCache::Key>& keys = scratch.keys;
+    std::vector<Scalar>& weights = scratch.weights;
+    std::vector<const double*>& shapes = scratch.shapes;
+    MonoShapeCache& cache = MonoShapeCache::instance();
     const int shapeset = space.get_shapeset()->get_id();
     auto weight_of = [&](unsigned int k) {
         const int dof = al.dof[k];
@@ -768,9 +790,6 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
     };
     // At the first shape this thread has not used yet, the shapes of the element from there on
     // are made ready together.
-    thread_local std::vector<MonoShapeCache::Key> keys;
-    thread_local std::vector<Scalar> weights;
-    thread_local std::vector<const double*> shapes;
     weights.clear();
     shapes.clear();
     bool prepared = false;
@@ -780,16 +799,18 @@ void Solution<Scalar>::interpolate_element(const Space<Scalar>& space, PrecalcSh
         if (weight == Scalar(0.0))
             continue;
         const MonoShapeCache::Key key{shapeset, mode, o, al.idx[k]};
-        if (!prepared && local.find(key) == nullptr) {
-            keys.clear();
-            for (unsigned int rest = k; rest < al.cnt; ++rest)
-                if (weight_of(rest) != Scalar(0.0))
-                    keys.push_back({shapeset, mode, o, al.idx[rest]});
-            MonoShapeCache::instance().prepare(keys, pss, this->num_components, local);
-            prepared = true;
+        const MonoShapeCache::Coefficients* shape = local.find(key);
+        if (shape == nullptr) {
+            if (!prepared) {
+                keys.clear();
+                for (unsigned int rest = k; rest < al.cnt; ++rest)
+                    if (weight_of(rest) != Scalar(0.0))
+                        keys.push_back({shapeset, mode, o, al.idx[rest]});
+                cache.prepare(keys, pss, this->num_components, local);
+                prepared = true;
+            }
+            shape = cache.get(key, pss, this->num_components, local);
         }
-        const MonoShapeCache::Coefficients* shape =
-            MonoShapeCache::instance().get(key, pss, this->num_components, local);
         summed = shape != nullptr;
         if (summed) {
             weights.push_back(weight);
@@ -881,7 +902,7 @@ void Solution<Scalar>::make_plan(const Space<Scalar>& space, PrecalcShapeset& ps
     const Mesh& mesh = *space.get_mesh();
     const int shapeset = space.get_shapeset()->get_id();
     const int first_dof = space.get_first_dof();
-    thread_local MonoShapeCache::Local local;
+    MonoShapeCache::Local& local = build_scratch<Scalar>().shapes_used;
     std::vector<MonoShapeCache::Key> keys;
     AsmList al;
     for (std::size_t k = 0; k < plan.active.size(); ++k) {
@@ -954,8 +975,9 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
             blocks[l] = mono_coeffs.get() + plan.offsets[k] + l * n;
             std::fill(blocks[l], blocks[l] + n, Scalar(0.0));
         }
-        thread_local std::vector<Scalar> weights;
-        thread_local std::vector<const double*> shapes;
+        BuildScratch<Scalar>& scratch = build_scratch<Scalar>();
+        std::vector<Scalar>& weights = scratch.weights;
+        std::vector<const double*>& shapes = scratch.shapes;
         weights.clear();
         shapes.clear();
         for (int t = plan.first_term[k]; t < plan.first_term[k + 1]; ++t) {
