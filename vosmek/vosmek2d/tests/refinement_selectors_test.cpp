@@ -448,6 +448,35 @@ TEST(H1ProjBasedSelector, TablesBuiltOrderByOrderGiveTheErrorsOfTablesBuiltAtOnc
     }
 }
 
+// The projections of a part are summed for many orders at once; a candidate measured with all the
+// others has the errors, to the last bit, it has when measured alone with the element itself.
+TEST(H1ProjBasedSelector, CandidatesMeasuredTogetherHaveTheErrorsOfCandidatesMeasuredAlone)
+{
+    auto mesh = reference_square();
+    Element* e = mesh->get_element(0);
+    e->iro_cache = 0;
+    Formula u(mesh, [](double x, double y, double& v, double& dx, double& dy) {
+        v = std::sin(2 * x + y) * std::exp(y);
+        dx = 2 * std::cos(2 * x + y) * std::exp(y);
+        dy = (std::cos(2 * x + y) + std::sin(2 * x + y)) * std::exp(y);
+    });
+    ExposedH1Selector selector(HP_ANISO);
+    std::vector<Cand> all;
+    selector.generate_candidates(e, quad(4, 3), all);
+    selector.compute_candidate_errors(e, &u, all);
+    ASSERT_GT(all.size(), 1000u);
+    // The P candidates, every 97th H candidate and the anisotropic ones.
+    for (std::size_t i = 1; i < all.size(); i++) {
+        if (all[i].split == RefineH && i % 97 != 0)
+            continue;
+        std::vector<Cand> alone{all[0], all[i]};
+        selector.compute_candidate_errors(e, &u, alone);
+        EXPECT_EQ(alone[1].error, all[i].error) << i;
+        for (int j = 0; j < 4; j++)
+            EXPECT_EQ(alone[1].errors[j], all[i].errors[j]) << i << ' ' << j;
+    }
+}
+
 // Selectors of the same shapes share one set of tables in the process, whichever built them.
 TEST(H1ProjBasedSelector, SelectorsOfTheSameShapesShareTheirTables)
 {

@@ -85,7 +85,7 @@ void h1_products(int np, const double3* points, int count, const double* table, 
 }
 
 /// Columns of projections summed in one pass over the shapes' values.
-constexpr int max_pass_orders = 4;
+constexpr int max_pass_orders = 6;
 /// Panels ahead of the one summed whose values are fetched into the cache meanwhile.
 constexpr int prefetched_panels = 4;
 
@@ -163,7 +163,32 @@ void h1_projection_errors(int np, const double3* points, int n, const int* posit
                                 projections + std::size_t(first) * stride);
     for (int j = 0; j < num_orders; j++)
         errors[j] = 0.0;
-    for (int p = 0; p < np; p++) {
+    // The terms of four points at a time, each added to its sum in turn.
+    constexpr int width = 4;
+    int p = 0;
+    for (; p + width <= np; p += width) {
+        const Lanes w = {points[p][2], points[p + 1][2], points[p + 2][2], points[p + 3][2]};
+        Lanes t0, t1, t2;
+        std::memcpy(&t0, u0 + p, sizeof t0);
+        std::memcpy(&t1, u1 + p, sizeof t1);
+        std::memcpy(&t2, u2 + p, sizeof t2);
+        t1 = t1 * cmx;
+        t2 = t2 * cmy;
+        for (int j = 0; j < num_orders; j++) {
+            const double* projection = projections + std::size_t(j) * stride;
+            Lanes e0, e1, e2;
+            std::memcpy(&e0, projection + p, sizeof e0);
+            std::memcpy(&e1, projection + np + p, sizeof e1);
+            std::memcpy(&e2, projection + 2 * np + p, sizeof e2);
+            e0 -= t0;
+            e1 -= t1;
+            e2 -= t2;
+            const Lanes terms = w * (e0 * e0 + e1 * e1 + e2 * e2);
+            for (int l = 0; l < width; l++)
+                errors[j] += terms[l];
+        }
+    }
+    for (; p < np; p++) {
         const double w = points[p][2];
         const double t0 = u0[p], t1 = u1[p] * cmx, t2 = u2[p] * cmy;
         for (int j = 0; j < num_orders; j++) {
