@@ -293,60 +293,163 @@ void factorize(int n, double* a, double* diag)
     }
 }
 
-/// Solves L L^T x = b for `count` right-hand sides at once, entry i of side r at i * count + r of
-/// `b` and `x`, with the factor `choldc` leaves (`rows`, below the diagonal, and `columns`, the
-/// same entries by columns) and its diagonal. Each side takes the operations of `cholsl` in the
-/// same order; the sides only share the loops, so that their chains of sums run side by side.
+/// One system of solve_factored_pair: L L^T x = b for `sides` right-hand sides at once (a multiple
+/// of four), entry i of side r at i * sides + r of `b` and `x`, with the factor `choldc` leaves
+/// (`factor`: row i holds row i of L below the diagonal and column i of L above it) and its
+/// diagonal; no system when n is 0.
+struct FactoredSystem {
+    int n = 0;
+    const double* factor = nullptr;
+    const double* diag = nullptr;
+    const double* b = nullptr;
+    double* x = nullptr;
+};
+
+/// Four doubles, loaded from and stored to any address.
+typedef double Lanes __attribute__((vector_size(32)));
+
+/// sum[q] = the four values from `values` + 4 q, for the count / 4 blocks.
 template <int count>
-inline __attribute__((always_inline)) void solve_factored(int n, const double* rows,
-                                                          const double* columns, const double* diag,
-                                                          const double* b, double* x)
+inline __attribute__((always_inline)) void load_sides(Lanes* sum, const double* values)
 {
-    double sum[count];
-    for (int i = 0; i < n; i++) {
-        const double* row = rows + std::size_t(i) * n;
-        for (int r = 0; r < count; r++)
-            sum[r] = b[i * count + r];
-        for (int k = i - 1; k >= 0; k--)
-            for (int r = 0; r < count; r++)
-                sum[r] -= row[k] * x[k * count + r];
-        for (int r = 0; r < count; r++)
-            x[i * count + r] = sum[r] / diag[i];
-    }
-    for (int i = n - 1; i >= 0; i--) {
-        const double* column = columns + std::size_t(i) * n;
-        for (int r = 0; r < count; r++)
-            sum[r] = x[i * count + r];
-        for (int k = i + 1; k < n; k++)
-            for (int r = 0; r < count; r++)
-                sum[r] -= column[k] * x[k * count + r];
-        for (int r = 0; r < count; r++)
-            x[i * count + r] = sum[r] / diag[i];
+    for (int q = 0; q < count / 4; q++)
+        std::memcpy(&sum[q], values + 4 * q, sizeof sum[q]);
+}
+
+/// sum[q] -= factor * the four values from `values` + 4 q, for the count / 4 blocks.
+template <int count>
+inline __attribute__((always_inline)) void subtract_sides(Lanes* sum, double factor,
+                                                          const double* values)
+{
+    for (int q = 0; q < count / 4; q++) {
+        Lanes v;
+        std::memcpy(&v, values + 4 * q, sizeof v);
+        sum[q] -= factor * v;
     }
 }
 
-/// solve_factored<count> for the count of `sides`, from `count` to 9.
+/// The values from `values` + 4 q = sum[q] / divisor, for the count / 4 blocks.
 template <int count>
-inline __attribute__((always_inline)) void
-solve_factored_from(int sides, int n, const double* rows, const double* columns, const double* diag,
-                    const double* b, double* x)
+inline __attribute__((always_inline)) void store_sides(double* values, const Lanes* sum,
+                                                       double divisor)
 {
-    if constexpr (count < num_parts)
-        if (sides != count)
-            return solve_factored_from<count + 1>(sides, n, rows, columns, diag, b, x);
-    solve_factored<count>(n, rows, columns, diag, b, x);
+    for (int q = 0; q < count / 4; q++) {
+        const Lanes v = sum[q] / divisor;
+        std::memcpy(values + 4 * q, &v, sizeof v);
+    }
 }
 
-/// The same for one to nine sides (the parts of an element). Built for AVX2 too where the
-/// processor has it (products and sums stay separate operations, so both builds give the same
-/// numbers).
+/// Row i of the forward substitution of `s` (sum = b_i - L_i,k x_k for k from i - 1 down to 0,
+/// then x_i = sum / L_ii, as `cholsl` takes them, four sides to a register), and with it row i of
+/// `t` (`both`), so that the chains of sums of the two run side by side.
+template <int count_s, int count_t, bool both>
+inline __attribute__((always_inline)) void forward_rows(const FactoredSystem& s,
+                                                        const FactoredSystem& t, int i)
+{
+    Lanes sum_s[count_s / 4], sum_t[count_t / 4];
+    const double* row_s = s.factor + std::size_t(i) * s.n;
+    const double* row_t = nullptr;
+    load_sides<count_s>(sum_s, s.b + i * count_s);
+    if constexpr (both) {
+        row_t = t.factor + std::size_t(i) * t.n;
+        load_sides<count_t>(sum_t, t.b + i * count_t);
+    }
+    for (int k = i - 1; k >= 0; k--) {
+        subtract_sides<count_s>(sum_s, row_s[k], s.x + k * count_s);
+        if constexpr (both)
+            subtract_sides<count_t>(sum_t, row_t[k], t.x + k * count_t);
+    }
+    store_sides<count_s>(s.x + i * count_s, sum_s, s.diag[i]);
+    if constexpr (both)
+        store_sides<count_t>(t.x + i * count_t, sum_t, t.diag[i]);
+}
+
+/// Row n - 1 - from of the back substitution of `s` (sum = y_i - L_k,i x_k for k from i + 1 up,
+/// then x_i = sum / L_ii, as `cholsl` takes them), and with it the row as far from the last of
+/// `t` (`both`).
+template <int count_s, int count_t, bool both>
+inline __attribute__((always_inline)) void backward_rows(const FactoredSystem& s,
+                                                         const FactoredSystem& t, int from)
+{
+    Lanes sum_s[count_s / 4], sum_t[count_t / 4];
+    const int i_s = s.n - 1 - from;
+    const double* column_s = s.factor + std::size_t(i_s) * s.n + i_s + 1;
+    const double* x_s = s.x + std::size_t(i_s + 1) * count_s;
+    load_sides<count_s>(sum_s, s.x + i_s * count_s);
+    int i_t = 0;
+    const double* column_t = nullptr;
+    const double* x_t = nullptr;
+    if constexpr (both) {
+        i_t = t.n - 1 - from;
+        column_t = t.factor + std::size_t(i_t) * t.n + i_t + 1;
+        x_t = t.x + std::size_t(i_t + 1) * count_t;
+        load_sides<count_t>(sum_t, t.x + i_t * count_t);
+    }
+    for (int m = 0; m < from; m++) {
+        subtract_sides<count_s>(sum_s, column_s[m], x_s + m * count_s);
+        if constexpr (both)
+            subtract_sides<count_t>(sum_t, column_t[m], x_t + m * count_t);
+    }
+    store_sides<count_s>(s.x + i_s * count_s, sum_s, s.diag[i_s]);
+    if constexpr (both)
+        store_sides<count_t>(t.x + i_t * count_t, sum_t, t.diag[i_t]);
+}
+
+/// Solves `a` (count_a sides) and `b` (count_b sides, when it has rows) at once, each side taking
+/// the operations of `cholsl` in the same order: the rows of the same index (and in the back
+/// substitution, of the same distance from the last) side by side, those left of the larger
+/// system after them.
+template <int count_a, int count_b>
+inline __attribute__((always_inline)) void solve_factored_pair(const FactoredSystem& a,
+                                                               const FactoredSystem& b)
+{
+    const int common = std::min(a.n, b.n);
+    for (int i = 0; i < common; i++)
+        forward_rows<count_a, count_b, true>(a, b, i);
+    for (int i = common; i < a.n; i++)
+        forward_rows<count_a, count_b, false>(a, b, i);
+    for (int i = common; i < b.n; i++)
+        forward_rows<count_b, count_a, false>(b, a, i);
+    for (int t = 0; t < common; t++)
+        backward_rows<count_a, count_b, true>(a, b, t);
+    for (int t = common; t < a.n; t++)
+        backward_rows<count_a, count_b, false>(a, b, t);
+    for (int t = common; t < b.n; t++)
+        backward_rows<count_b, count_a, false>(b, a, t);
+}
+
+/// Sides of a system of solve_factored_pair: the parts of an element, in blocks of four.
+constexpr int side_blocks = (num_parts + 3) / 4;
+
+/// solve_factored_pair for `sides_a` and `sides_b` (multiples of four up to side_blocks blocks).
+/// Built for AVX2 too where the processor has it (products and sums stay separate operations, so
+/// both builds give the same numbers).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void solve_factored(int count, int n, const double* rows, const double* columns, const double* diag,
-                    const double* b, double* x)
+void solve_factored_pair(int sides_a, int sides_b, const FactoredSystem& a, const FactoredSystem& b)
 {
-    solve_factored_from<1>(count, n, rows, columns, diag, b, x);
+    static_assert(side_blocks == 3);
+    switch ((sides_a / 4 - 1) * side_blocks + sides_b / 4 - 1) {
+    case 0:
+        return solve_factored_pair<4, 4>(a, b);
+    case 1:
+        return solve_factored_pair<4, 8>(a, b);
+    case 2:
+        return solve_factored_pair<4, 12>(a, b);
+    case 3:
+        return solve_factored_pair<8, 4>(a, b);
+    case 4:
+        return solve_factored_pair<8, 8>(a, b);
+    case 5:
+        return solve_factored_pair<8, 12>(a, b);
+    case 6:
+        return solve_factored_pair<12, 4>(a, b);
+    case 7:
+        return solve_factored_pair<12, 8>(a, b);
+    default:
+        return solve_factored_pair<12, 12>(a, b);
+    }
 }
 
 } // namespace
@@ -428,41 +531,64 @@ void ProjBasedSelector<Scalar>::project_parts(int mode, PartWork work[9], const 
     }
 
     // The projections, order by order: the parts that project on the same order share its matrix
-    // and solve together.
-    thread_local std::vector<int> order_shapes;
-    thread_local std::vector<double> b, x;
+    // and solve together, and the orders two at a time, side by side.
+    struct OrderSolve {
+        int h, v, count, sides;
+        int users[num_parts];
+        std::vector<int> shapes;
+        std::vector<double> b, x;
+        FactoredSystem system;
+    };
+    thread_local std::vector<OrderSolve> solves;
+    int num_solves = 0;
     for (int h = 0; h < order_table_size; h++)
         for (int v = 0; v < order_table_size; v++) {
-            int users[num_parts];
-            int count = 0;
+            if (num_solves == static_cast<int>(solves.size()))
+                solves.emplace_back();
+            OrderSolve& o = solves[num_solves];
+            o.count = 0;
             for (int part = 0; part < num_parts; part++)
                 if (work[part].num_orders > 0 && work[part].column[h][v] >= 0)
-                    users[count++] = part;
-            if (count == 0)
+                    o.users[o.count++] = part;
+            if (o.count == 0)
                 continue;
-            shapes_up_to(mode, h, v, order_shapes);
-            const int n = static_cast<int>(order_shapes.size());
+            shapes_up_to(mode, h, v, o.shapes);
+            const int n = static_cast<int>(o.shapes.size());
             if (n > this->get_shape_count(mode, h, v))
                 throw Exceptions::Exception("more shapes than predicted, possible incosistency");
             if (n == 0)
                 continue;
-            const ProjMatrix& matrix = get_projection_matrix(mode, h, v, order_shapes);
-            b.resize(std::size_t(n) * count);
-            x.resize(std::size_t(n) * count);
+            const ProjMatrix& matrix = get_projection_matrix(mode, h, v, o.shapes);
+            o.h = h;
+            o.v = v;
+            // Padded to whole blocks of four sides; the sides beyond the parts solve for zero.
+            o.sides = (o.count + 3) / 4 * 4;
+            o.b.assign(std::size_t(n) * o.sides, 0.0);
+            o.x.resize(std::size_t(n) * o.sides);
             for (int i = 0; i < n; i++)
-                for (int r = 0; r < count; r++) {
-                    const PartWork& w = work[users[r]];
-                    b[i * count + r] = w.rhs[w.place[order_shapes[i]]];
+                for (int r = 0; r < o.count; r++) {
+                    const PartWork& w = work[o.users[r]];
+                    o.b[i * o.sides + r] = w.rhs[w.place[o.shapes[i]]];
                 }
-            solve_factored(count, n, matrix.a.data(), matrix.a.data(), matrix.diag.data(), b.data(),
-                           x.data());
-            for (int i = 0; i < n; i++)
-                for (int r = 0; r < count; r++) {
-                    PartWork& w = work[users[r]];
-                    w.coeffs[std::size_t(w.place[order_shapes[i]]) * w.num_orders +
-                             w.column[h][v]] = x[i * count + r];
-                }
+            o.system = {n, matrix.a.data(), matrix.diag.data(), o.b.data(), o.x.data()};
+            num_solves++;
         }
+    for (int first = 0; first < num_solves; first += 2) {
+        const OrderSolve& a = solves[first];
+        const bool paired = first + 1 < num_solves;
+        const FactoredSystem none;
+        solve_factored_pair(a.sides, paired ? solves[first + 1].sides : 4, a.system,
+                            paired ? solves[first + 1].system : none);
+    }
+    for (int s = 0; s < num_solves; s++) {
+        const OrderSolve& o = solves[s];
+        for (int i = 0; i < o.system.n; i++)
+            for (int r = 0; r < o.count; r++) {
+                PartWork& w = work[o.users[r]];
+                w.coeffs[std::size_t(w.place[o.shapes[i]]) * w.num_orders + w.column[o.h][o.v]] =
+                    o.x[i * o.sides + r];
+            }
+    }
 
     // The squared errors of every order of each part, son by son.
     for (int part = 0; part < num_parts; part++) {
