@@ -6,12 +6,12 @@
 #include "common/memory.h"
 #include "common/solvers/analysed_pattern.h"
 #include "common/solvers/blas_threads.h"
+#include "common/solvers/calling_thread_regions.h"
 #include "common/solvers/supervariable_ordering.h"
 
 #include <algorithm>
 #include <cholmod.h>
 #include <limits>
-#include <omp.h>
 #include <vector>
 
 namespace Vosmek::Solvers
@@ -131,21 +131,6 @@ std::size_t first_nonpositive_pivot(const cholmod_factor* factor)
     return factor->n;
 }
 
-/// While alive, OpenMP regions started by the calling thread run on that thread alone. The
-/// supernodal factorization would start a team of OpenMP threads of its own, whose waiting
-/// threads spin on cores that the assembly and other programs need.
-class CallingThreadOnly
-{
-public:
-    CallingThreadOnly() : levels(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-    ~CallingThreadOnly() { omp_set_max_active_levels(levels); }
-    CallingThreadOnly(const CallingThreadOnly&) = delete;
-    CallingThreadOnly& operator=(const CallingThreadOnly&) = delete;
-
-private:
-    int levels;
-};
-
 } // namespace
 
 template <typename Scalar>
@@ -249,7 +234,9 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::solve()
         throw Exceptions::LengthException(2, rhs_vector->get_size(), m->get_size());
     this->tick();
     const SingleThreadedBlas single_threaded_blas;
-    const CallingThreadOnly calling_thread_only;
+    // The supernodal factorization would start OpenMP regions of its own, with teams whose
+    // waiting threads spin on cores that the assembly and other programs need.
+    const CallingThreadRegions calling_thread_regions;
     factorize();
 
     delete[] this->sln;

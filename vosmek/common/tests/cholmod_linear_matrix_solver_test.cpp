@@ -1,6 +1,7 @@
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
+#include "common/solvers/blas_threads.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "common/solvers/supervariable_ordering.h"
 #include "grid_laplacian.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <omp.h>
 #include <string>
 #include <suitesparse/cholmod.h>
 #include <vector>
@@ -355,6 +357,53 @@ cholmod_sparse upper_pattern(std::size_t n, const int* starts, const int* rows)
     return pattern;
 }
 
+/// The solution of A x = b by CHOLMOD's own calls, as the solver makes them, with every OpenMP
+/// region of the factorization on a team of one that the runtime sets up.
+std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<double> b)
+{
+    const SingleThreadedBlas single_threaded_blas;
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(0);
+    const std::size_t n = matrix.get_size();
+    const SupervariableOrdering ordering(static_cast<int>(n), matrix.get_Ap(), matrix.get_Ai());
+    cholmod_common common;
+    cholmod_start(&common);
+    common.supernodal = CHOLMOD_AUTO;
+    common.nmethods = 1;
+    common.method[0].ordering = CHOLMOD_GIVEN;
+    common.postorder = 1;
+    cholmod_sparse skeleton =
+        upper_pattern(n, ordering.skeleton_col_starts().data(), ordering.skeleton_rows().data());
+    std::vector<int> permutation = ordering.permutation();
+    cholmod_factor* factor = cholmod_analyze_p(&skeleton, permutation.data(), nullptr, 0, &common);
+    cholmod_sparse upper = upper_pattern(n, matrix.get_Ap(), matrix.get_Ai());
+    upper.x = matrix.get_Ax();
+    upper.xtype = CHOLMOD_REAL;
+    std::vector<int> counts(n);
+    for (std::size_t j = 0; j < n; j++) {
+        const int* rows = matrix.get_Ai() + matrix.get_Ap()[j];
+        const int* end = matrix.get_Ai() + matrix.get_Ap()[j + 1];
+        counts[j] = static_cast<int>(std::upper_bound(rows, end, static_cast<int>(j)) - rows);
+    }
+    upper.nz = counts.data();
+    upper.packed = 0;
+    cholmod_factorize(&upper, factor, &common);
+    cholmod_dense rhs{};
+    rhs.nrow = rhs.d = rhs.nzmax = n;
+    rhs.ncol = 1;
+    rhs.x = b.data();
+    rhs.xtype = CHOLMOD_REAL;
+    rhs.dtype = CHOLMOD_DOUBLE;
+    cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
+    const auto* values = static_cast<const double*>(x->x);
+    std::vector<double> solution(values, values + n);
+    cholmod_free_dense(&x, &common);
+    cholmod_free_factor(&factor, &common);
+    cholmod_finish(&common);
+    omp_set_max_active_levels(levels);
+    return solution;
+}
+
 } // namespace
 
 // The ordering is a permutation that keeps each group of equal columns together; analysed
@@ -427,5 +476,9 @@ TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
         for (int i = 0; i < c.n; i++)
             error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
         EXPECT_LT(error, 1e-10);
+        // The solver runs CHOLMOD's OpenMP regions as plain calls on its thread: the numbers
+        // are CHOLMOD's with the runtime's teams of one, bit for bit.
+        const std::vector<double> reference = cholmod_solution(matrix, b);
+        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), solver.get_sln_vector()));
     }
 }
