@@ -129,22 +129,24 @@ TEST_P(SolutionReproducesPolynomials, AtRandomPoints)
     }
 
     if (!curved) {
-        // Tables on a sub-element: the points are those of the son, the values the parent's.
+        // Tables on a sub-element: the points are those of the son, the values the parent's. From
+        // a few points to the largest tables, in whole blocks of points and a part of one.
         Element* e = active_elements(mesh).front();
         sln.set_active_element(e);
         sln.push_transform(shape == Shape::Triangles ? 3 : 2);
-        const int order = 12;
-        sln.set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
-        RefMap* rm = sln.get_refmap();
-        const double* x = rm->get_phys_x(order);
-        const double* y = rm->get_phys_y(order);
-        const int np = g_quad_2d_std.get_num_points(order, e->get_mode());
-        for (int i = 0; i < np; ++i) {
-            double v, dx, dy;
-            g.eval(x[i], y[i], v, dx, dy);
-            EXPECT_NEAR(sln.get_fn_values()[i], v, 1e-10);
-            EXPECT_NEAR(sln.get_dx_values()[i], dx, 1e-8);
-            EXPECT_NEAR(sln.get_dy_values()[i], dy, 1e-8);
+        for (const int order : {1, 12, shape == Shape::Triangles ? 20 : 24}) {
+            sln.set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+            RefMap* rm = sln.get_refmap();
+            const double* x = rm->get_phys_x(order);
+            const double* y = rm->get_phys_y(order);
+            const int np = g_quad_2d_std.get_num_points(order, e->get_mode());
+            for (int i = 0; i < np; ++i) {
+                double v, dx, dy;
+                g.eval(x[i], y[i], v, dx, dy);
+                EXPECT_NEAR(sln.get_fn_values()[i], v, 1e-10) << order << " " << i;
+                EXPECT_NEAR(sln.get_dx_values()[i], dx, 1e-8) << order << " " << i;
+                EXPECT_NEAR(sln.get_dy_values()[i], dy, 1e-8) << order << " " << i;
+            }
         }
     }
 }

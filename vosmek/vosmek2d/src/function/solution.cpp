@@ -1288,39 +1288,23 @@ constexpr int monomial_points = 16;
         result[i] = sum[i];
 }
 
-/// The values of a monomial block at np points: Horner's scheme in x for every row of the block,
-/// then in y over the rows. The points are independent, so each step runs over many points at
-/// once: the loops vectorise, and no point waits on its own chain of products. Blocks of points
-/// are worked on in registers, the points left over along the arrays; each point takes the same
-/// operations in the same order either way. Built for AVX2 too where the processor has it
-/// (products and sums stay separate operations, so both builds give the same numbers).
+/// The values of a monomial block at np points, np a multiple of monomial_points: Horner's scheme
+/// in x for every row of the block, then in y over the rows. The points are independent, so each
+/// step runs over many points at once: the loops vectorise, and no point waits on its own chain of
+/// products. Built for AVX2 too where the processor has it (products and sums stay separate
+/// operations, so both builds give the same numbers).
 __attribute__((target_clones("avx2", "default"))) void
 evaluate_monomials(const double* c, int element_order, int mode, int np, const double* x,
-                   const double* y, double* row, double* result)
+                   const double* y, double* result)
 {
-    const int blocked = np / monomial_points * monomial_points;
-    for (int first = 0; first < blocked; first += monomial_points)
+    for (int first = 0; first < np; first += monomial_points)
         evaluate_monomials_at_block(c, element_order, mode, x + first, y + first, result + first);
-    if (blocked == np)
-        return;
-    const int rest = np - blocked;
-    x += blocked;
-    y += blocked;
-    result += blocked;
-    for (int f = 0; f <= element_order; ++f) {
-        const int d = row_degree(f, element_order, mode);
-        double* __restrict target = f == 0 ? result : row;
-        std::fill(target, target + rest, c[0]);
-        for (int a = 1; a <= d; ++a) {
-            const double coefficient = c[a];
-            for (int i = 0; i < rest; ++i)
-                target[i] = target[i] * x[i] + coefficient;
-        }
-        if (f > 0)
-            for (int i = 0; i < rest; ++i)
-                result[i] = result[i] * y[i] + row[i];
-        c += d + 1;
-    }
+}
+
+/// np rounded up to whole blocks of points.
+int whole_blocks(int np)
+{
+    return (np + monomial_points - 1) / monomial_points * monomial_points;
 }
 
 } // namespace
@@ -1329,8 +1313,21 @@ template <typename Scalar>
 void Solution<Scalar>::evaluate_block(int component, int kind, int element_order, int np,
                                       Scalar* out)
 {
-    evaluate_monomials(deriv_coeffs[component][kind], element_order, this->mode, np, points_x,
-                       points_y, row_values, out);
+    // The points left over after the last whole block are evaluated as one more, with the zeros
+    // that pad the points: a block costs about what a single point along the arrays would. Each
+    // point takes the same operations either way.
+    static_assert(padded_points % monomial_points == 0 && padded_points >= V2D_MAX_POINTS,
+                  "the points of a solution fill whole blocks");
+    const int padded = whole_blocks(np);
+    if (padded <= V2D_MAX_POINTS) {
+        evaluate_monomials(deriv_coeffs[component][kind], element_order, this->mode, padded,
+                           points_x, points_y, out);
+        return;
+    }
+    Scalar values[padded_points];
+    evaluate_monomials(deriv_coeffs[component][kind], element_order, this->mode, padded, points_x,
+                       points_y, values);
+    std::copy(values, values + np, out);
 }
 
 template <typename Scalar> void Solution<Scalar>::precalculate(int order, int mask)
@@ -1371,6 +1368,8 @@ template <typename Scalar> void Solution<Scalar>::precalculate_computed(int orde
         points_x[i] = m->scale[0] * pt[i][0] + m->shift[0];
         points_y[i] = m->scale[1] * pt[i][1] + m->shift[1];
     }
+    std::fill(points_x + np, points_x + whole_blocks(np), 0.0);
+    std::fill(points_y + np, points_y + whole_blocks(np), 0.0);
 
     const int element_order = elem_orders[this->element->id];
     for (int l = 0; l < this->num_components; ++l)

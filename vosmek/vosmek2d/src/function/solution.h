@@ -230,9 +230,12 @@ protected:
     /// The blocks of the active element: [component][value, d/dxi, d/deta].
     const Scalar* deriv_coeffs[2][3];
     std::unique_ptr<Scalar[]> deriv_buffer;
-    double points_x[V2D_MAX_POINTS];
-    double points_y[V2D_MAX_POINTS];
-    Scalar row_values[V2D_MAX_POINTS];
+    /// The points of the quadrature rounded up to whole blocks of sixteen, the ones past its last
+    /// point zero.
+    static constexpr int padded_points = (V2D_MAX_POINTS + 15) / 16 * 16;
+    /// The mapped points of the quadrature in precalculate_computed.
+    double points_x[padded_points];
+    double points_y[padded_points];
 
 private:
     /// The space the coefficients were set on, as lives_on compares it; shared by copies.
