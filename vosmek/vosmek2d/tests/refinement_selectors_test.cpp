@@ -45,6 +45,8 @@ public:
     using H1ProjBasedSelector<double>::copy_shape_rows;
     using H1ProjBasedSelector<double>::make_shape_values;
     using H1ProjBasedSelector<double>::panel_count;
+    using H1ProjBasedSelector<double>::panel_offset;
+    using H1ProjBasedSelector<double>::panel_stride;
     using H1ProjBasedSelector<double>::panel_width;
     using H1ProjBasedSelector<double>::shape_panels;
 };
@@ -536,9 +538,13 @@ TEST(H1ProjBasedSelector, ShapeTablesHoldTheShapesetValuesAtTheMappedPoints)
                               expected[kind]);
                 }
             }
-            const double* panel = selector.shape_panels(mode, trf);
-            for (int i = 3 * np; i < panels * width; i++)
-                EXPECT_EQ(panel[(std::size_t(i / width) * listed + k) * width + i % width], 0.0);
+            const double* panel =
+                selector.shape_panels(mode, trf) + ExposedH1Selector::panel_offset(np, k);
+            for (int i = 0; i < panels * width; i++)
+                EXPECT_EQ(
+                    panel[std::size_t(i / width) * ExposedH1Selector::panel_stride + i % width],
+                    i < 3 * np ? rows[i] : 0.0)
+                    << trf << ' ' << k << ' ' << i;
         }
 }
 

@@ -91,23 +91,24 @@ constexpr int prefetched_panels = 4;
 
 /// projections[j * stride + i] = sum_k coeffs[k * coeff_stride + j] phi_k[i] for the `orders`
 /// (at most max_pass_orders) columns j, over the `panels` panels of panel_values values of the n
-/// shapes at list positions positions[k] (`panel`: value i of the shape at list position q at
-/// (i / panel_values * listed + q) * panel_values + i % panel_values); k runs upwards for every
-/// entry. A panel's values are kept in registers for all the columns, so that each value of a
-/// shape is loaded once for all of them; the shapes' panels are read one after the other, those
-/// a few panels ahead fetched meanwhile (the tables of an element's parts outgrow the cache).
+/// shapes phi_k (`panel`: value i of phi_k at offsets[k] + (i / panel_values) * panel_stride +
+/// i % panel_values); k runs upwards for every entry. A panel's values are kept in registers for
+/// all the columns, so that each value of a shape is loaded once for all of them; the shapes'
+/// panels are read one after the other, those a few panels ahead fetched meanwhile (the tables of
+/// an element's parts outgrow the cache).
 template <int orders>
 inline __attribute__((always_inline)) void
-project_columns(int panels, int n, const int* positions, const double* panel, int listed,
-                const double* coeffs, int coeff_stride, int stride, double* projections)
+project_columns(int panels, int n, const std::size_t* offsets, const double* panel,
+                int panel_stride, const double* coeffs, int coeff_stride, int stride,
+                double* projections)
 {
     constexpr int width = panel_values;
-    const std::size_t ahead = std::size_t(prefetched_panels) * listed * width;
+    const std::size_t ahead = std::size_t(prefetched_panels) * panel_stride;
     for (int b = 0; b < panels; b++) {
-        const double* first = panel + std::size_t(b) * listed * width;
+        const double* first = panel + std::size_t(b) * panel_stride;
         Lanes sums[orders][2] = {};
         for (int k = 0; k < n; k++) {
-            const double* f = first + std::size_t(positions[k]) * width;
+            const double* f = first + offsets[k];
             if (b + prefetched_panels < panels)
                 __builtin_prefetch(f + ahead);
             Lanes low, high;
@@ -130,15 +131,15 @@ project_columns(int panels, int n, const int* positions, const double* panel, in
 /// project_columns<orders> for `count` from `orders` up to max_pass_orders columns.
 template <int orders>
 inline __attribute__((always_inline)) void
-project_columns_from(int count, int panels, int n, const int* positions, const double* panel,
-                     int listed, const double* coeffs, int coeff_stride, int stride,
+project_columns_from(int count, int panels, int n, const std::size_t* offsets, const double* panel,
+                     int panel_stride, const double* coeffs, int coeff_stride, int stride,
                      double* projections)
 {
     if constexpr (orders < max_pass_orders)
         if (count != orders)
-            return project_columns_from<orders + 1>(count, panels, n, positions, panel, listed,
+            return project_columns_from<orders + 1>(count, panels, n, offsets, panel, panel_stride,
                                                     coeffs, coeff_stride, stride, projections);
-    project_columns<orders>(panels, n, positions, panel, listed, coeffs, coeff_stride, stride,
+    project_columns<orders>(panels, n, offsets, panel, panel_stride, coeffs, coeff_stride, stride,
                             projections);
 }
 
@@ -150,16 +151,17 @@ project_columns_from(int count, int panels, int n, const int* positions, const d
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void h1_projection_errors(int np, const double3* points, int n, const int* positions,
-                          const double* panel, int listed, const double* coeffs, int num_orders,
+void h1_projection_errors(int np, const double3* points, int n, const std::size_t* offsets,
+                          const double* panel, int panel_stride, const double* coeffs,
+                          int num_orders,
                           const double* u0, const double* u1, const double* u2, double cmx,
                           double cmy, double* projections, double* errors)
 {
     const int panels = (3 * np + panel_values - 1) / panel_values;
     const int stride = panels * panel_values;
     for (int first = 0; first < num_orders; first += max_pass_orders)
-        project_columns_from<1>(std::min(max_pass_orders, num_orders - first), panels, n, positions,
-                                panel, listed, coeffs + first, num_orders, stride,
+        project_columns_from<1>(std::min(max_pass_orders, num_orders - first), panels, n, offsets,
+                                panel, panel_stride, coeffs + first, num_orders, stride,
                                 projections + std::size_t(first) * stride);
     for (int j = 0; j < num_orders; j++)
         errors[j] = 0.0;
@@ -342,13 +344,16 @@ void H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
     int np = 0;
     const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
     // Scratch of the calling thread, from call to call.
+    thread_local std::vector<std::size_t> offsets;
     thread_local std::vector<double> projections;
-    static_assert(ProjBasedSelector<Scalar>::panel_width == panel_values);
-    projections.resize(std::size_t(ProjBasedSelector<Scalar>::panel_count(np)) * panel_values *
-                       num_orders);
-    h1_projection_errors(np, points, static_cast<int>(shapes.size()), shapes.data(),
-                         this->shape_panels(mode, sub.trf),
-                         static_cast<int>(this->shape_indices[mode].size()), coeffs, num_orders,
+    using Base = ProjBasedSelector<Scalar>;
+    static_assert(Base::panel_width == panel_values);
+    offsets.resize(shapes.size());
+    for (std::size_t k = 0; k < shapes.size(); k++)
+        offsets[k] = Base::panel_offset(np, shapes[k]);
+    projections.resize(std::size_t(Base::panel_count(np)) * panel_values * num_orders);
+    h1_projection_errors(np, points, static_cast<int>(shapes.size()), offsets.data(),
+                         this->shape_panels(mode, sub.trf), Base::panel_stride, coeffs, num_orders,
                          u.values[0].data(), u.values[1].data(), u.values[2].data(), sub.coef_mx,
                          sub.coef_my, projections.data(), errors);
 }

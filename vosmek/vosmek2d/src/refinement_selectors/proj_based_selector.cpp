@@ -185,31 +185,32 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
             break;
         }
     last = std::min(std::max(last, count), listed);
-    std::vector<TrfShapeExp> by_shape[9];
-    for (auto& shapes : by_shape)
-        shapes.resize(listed);
-    precalc_shapes(mode, ready, last, by_shape);
-
-    // The same values in panels, for sums over shapes by value, and by point, for sums over many
-    // shapes at once.
+    // Each shape's values go into the tables in panels, for sums over shapes by value, and by
+    // point, for sums over many shapes at once; a shape at a time, so that its values are held
+    // twice only while they are copied.
     int np = 0;
     integration_points(mode, np);
     const int rows = 3 * np;
     const int panels = panel_count(np);
     const int groups = (listed + 3) / 4;
-    for (int t = 0; t <= identity_trf; t++) {
-        if (by_shape[t][ready].empty())
-            continue;
-        std::unique_ptr<double[]>& panel = shared.panels[t];
-        if (!panel)
-            panel.reset(new double[std::size_t(panels) * listed * panel_width]);
-        std::unique_ptr<double[]>& table = shared.by_point[t];
-        if (!table)
-            table.reset(new double[std::size_t(groups) * rows * 4]);
-        for (int k = ready; k < last; k++) {
+    std::vector<TrfShapeExp> by_shape[9];
+    for (auto& shapes : by_shape)
+        shapes.resize(listed);
+    for (int k = ready; k < last; k++) {
+        precalc_shapes(mode, k, k + 1, by_shape);
+        for (int t = 0; t <= identity_trf; t++) {
+            if (by_shape[t][k].empty())
+                continue;
+            std::unique_ptr<double[]>& panel = shared.panels[t];
+            if (!panel)
+                panel.reset(new double[std::size_t((listed + panel_group - 1) / panel_group) *
+                                       panels * panel_stride]);
+            std::unique_ptr<double[]>& table = shared.by_point[t];
+            if (!table)
+                table.reset(new double[std::size_t(groups) * rows * 4]);
             const double* source = by_shape[t][k][0];
             for (int b = 0; b < panels; b++) {
-                double* target = panel.get() + (std::size_t(b) * listed + k) * panel_width;
+                double* target = panel.get() + panel_offset(np, k) + std::size_t(b) * panel_stride;
                 for (int l = 0; l < panel_width; l++) {
                     const int i = b * panel_width + l;
                     target[l] = i < rows ? source[i] : 0.0;
@@ -218,6 +219,7 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
             double* target = table.get() + std::size_t(k / 4) * rows * 4 + k % 4;
             for (int row = 0; row < rows; row++)
                 target[row * 4] = source[row];
+            by_shape[t][k] = TrfShapeExp();
         }
     }
     shared.ready.store(last, std::memory_order_release);
@@ -228,11 +230,9 @@ void ProjBasedSelector<Scalar>::copy_shape_rows(int mode, int trf, int position,
 {
     int np = 0;
     integration_points(mode, np);
-    const int listed = static_cast<int>(this->shape_indices[mode].size());
-    const double* panel = shape_panels(mode, trf);
+    const double* panel = shape_panels(mode, trf) + panel_offset(np, position);
     for (int i = 0; i < 3 * np; i++)
-        rows[i] = panel[(std::size_t(i / panel_width) * listed + position) * panel_width +
-                        i % panel_width];
+        rows[i] = panel[std::size_t(i / panel_width) * panel_stride + i % panel_width];
 }
 
 template <typename Scalar>

@@ -132,21 +132,32 @@ protected:
 
     /// Values of a shape taken together in the panels of shape_panels.
     static constexpr int panel_width = 8;
+    /// Shapes whose panels lie side by side in shape_panels.
+    static constexpr int panel_group = 8;
 
     /// Makes the shape values of the first `count` listed shapes of `mode` ready.
     void make_shape_values(int mode, int count);
-    /// The values of the shape at list position `position` under transformation `trf`, as a table
-    /// of 3 rows (value, d/dx, d/dy) of `num_points` values laid end to end: value
-    /// kind * num_points + p at (b * listed + position) * panel_width + l for b * panel_width + l,
-    /// in panels of panel_width values of every listed shape (`listed` of them), so that a sum
-    /// over shapes reads one panel after the other; the last panel is padded with zeros. Valid
-    /// for the positions made ready (calc_projection_errors makes those of the orders it projects
-    /// on).
+    /// The values of the shapes under transformation `trf`, each shape's as a table of 3 rows
+    /// (value, d/dx, d/dy) of `num_points` values laid end to end, in panels of panel_width values:
+    /// value i = kind * num_points + p of the shape at list position q at panel_offset(num_points,
+    /// q) + (i / panel_width) * panel_stride + i % panel_width. The panels of the same index of
+    /// panel_group shapes lie side by side, so that a sum over shapes reads one panel after the
+    /// other, and the pages of a group are taken only when its shapes are made ready; the last
+    /// panel is padded with zeros. Valid for the positions made ready (calc_projection_errors
+    /// makes those of the orders it projects on).
     const double* shape_panels(int mode, int trf) const { return tables[mode]->panels[trf].get(); }
     /// The number of panels of a shape's values at `num_points` points.
     static int panel_count(int num_points)
     {
         return (3 * num_points + panel_width - 1) / panel_width;
+    }
+    /// The distance between consecutive panels of one shape in shape_panels.
+    static constexpr int panel_stride = panel_group * panel_width;
+    /// Where the first panel of the shape at list position `position` lies in shape_panels.
+    static std::size_t panel_offset(int num_points, int position)
+    {
+        return std::size_t(position / panel_group) * panel_count(num_points) * panel_stride +
+               std::size_t(position % panel_group) * panel_width;
     }
     /// Copies the 3 rows of the shape at list position `position` under `trf` to `rows`.
     void copy_shape_rows(int mode, int trf, int position, double* rows) const;
