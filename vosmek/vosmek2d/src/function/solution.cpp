@@ -155,58 +155,71 @@ private:
 };
 
 /// values (m x m, row-major) becomes V^-1 values V^-T, V the line matrix of the factor: with the
-/// values at the grid points in, the monomial coefficients of their interpolant come out.
-void solve_lines(const MonoLuCache::Factor& f, double* values)
+/// values at the grid points in, the monomial coefficients of their interpolant come out. `Count`
+/// such matrices side by side, entry j of matrix v at values[j * Count + v], each taking the
+/// operations one alone would, in the same order.
+template <int Count> void solve_lines(const MonoLuCache::Factor& f, double* values)
 {
     const int m = f.line_size;
     const double* inverse = f.line_inverse.data();
     const double* transposed = f.line_inverse_transposed.data();
-    double left[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)] = {};
+    double left[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1) * Count] = {};
     for (int c = 0; c < m; ++c)
         for (int k = 0; k < m; ++k) {
             const double a = inverse[c * m + k];
             for (int t = 0; t < m; ++t)
-                left[c * m + t] += a * values[k * m + t];
+                for (int v = 0; v < Count; ++v)
+                    left[(c * m + t) * Count + v] += a * values[(k * m + t) * Count + v];
         }
     for (int r = 0; r < m; ++r) {
-        double* row = values + r * m;
-        for (int i = 0; i < m; ++i)
+        double* row = values + r * m * Count;
+        for (int i = 0; i < m * Count; ++i)
             row[i] = 0.0;
         for (int k = 0; k < m; ++k) {
-            const double a = left[r * m + k];
+            const double* a = left + (r * m + k) * Count;
             for (int i = 0; i < m; ++i)
-                row[i] += a * transposed[k * m + i];
+                for (int v = 0; v < Count; ++v)
+                    row[i * Count + v] += a[v] * transposed[k * m + i];
         }
     }
 }
 
-/// solve_with_lu of a quadrilateral factor: the same solve and refinement, line by line.
-void solve_on_grid(const MonoLuCache::Factor& f, double* b)
+/// solve_with_lu of a quadrilateral factor: the same solve and refinement, line by line, for
+/// `Count` right-hand sides side by side as solve_lines takes them. Their sums in extended
+/// precision are independent of each other, so that each does not wait for its own.
+template <int Count> void solve_on_grid(const MonoLuCache::Factor& f, double* b)
 {
     const int m = f.line_size;
+    const int n = m * m * Count;
     const double* v = f.line_matrix.data();
-    double rhs[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
-    std::copy(b, b + m * m, rhs);
-    solve_lines(f, b);
+    double rhs[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1) * Count];
+    std::copy(b, b + n, rhs);
+    solve_lines<Count>(f, b);
     // The residual rhs - V C V^T in extended precision, C V^T first.
-    long double right[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
+    long double right[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1) * Count];
     for (int r = 0; r < m; ++r)
         for (int t = 0; t < m; ++t) {
-            long double sum = 0;
+            long double sum[Count] = {};
             for (int i = 0; i < m; ++i)
-                sum += static_cast<long double>(b[r * m + i]) * v[t * m + i];
-            right[r * m + t] = sum;
+                for (int w = 0; w < Count; ++w)
+                    sum[w] += static_cast<long double>(b[(r * m + i) * Count + w]) * v[t * m + i];
+            for (int w = 0; w < Count; ++w)
+                right[(r * m + t) * Count + w] = sum[w];
         }
-    double residual[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
+    double residual[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1) * Count];
     for (int c = 0; c < m; ++c)
         for (int t = 0; t < m; ++t) {
-            long double r = rhs[c * m + t];
+            long double r[Count];
+            for (int w = 0; w < Count; ++w)
+                r[w] = rhs[(c * m + t) * Count + w];
             for (int k = 0; k < m; ++k)
-                r -= static_cast<long double>(v[c * m + k]) * right[k * m + t];
-            residual[c * m + t] = static_cast<double>(r);
+                for (int w = 0; w < Count; ++w)
+                    r[w] -= static_cast<long double>(v[c * m + k]) * right[(k * m + t) * Count + w];
+            for (int w = 0; w < Count; ++w)
+                residual[(c * m + t) * Count + w] = static_cast<double>(r[w]);
         }
-    solve_lines(f, residual);
-    for (int k = 0; k < m * m; ++k)
+    solve_lines<Count>(f, residual);
+    for (int k = 0; k < n; ++k)
         b[k] += residual[k];
 }
 
@@ -216,7 +229,7 @@ void solve_on_grid(const MonoLuCache::Factor& f, double* b)
 void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 {
     if (f.line_size > 0) {
-        solve_on_grid(f, b);
+        solve_on_grid<1>(f, b);
         return;
     }
     const int n = static_cast<int>(f.pivots.size());
@@ -242,17 +255,7 @@ void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 template <int Count> void solve_with_lu_together(const MonoLuCache::Factor& f, double* b)
 {
     if (f.line_size > 0) {
-        // Solved line by line, each vector costs a fraction of a substitution with the whole
-        // factor: one after the other.
-        const int n = f.line_size * f.line_size;
-        double x[(V2D_MAX_MONO_ORDER + 1) * (V2D_MAX_MONO_ORDER + 1)];
-        for (int v = 0; v < Count; v++) {
-            for (int j = 0; j < n; j++)
-                x[j] = b[j * Count + v];
-            solve_on_grid(f, x);
-            for (int j = 0; j < n; j++)
-                b[j * Count + v] = x[j];
-        }
+        solve_on_grid<Count>(f, b);
         return;
     }
     const int n = static_cast<int>(f.pivots.size());
