@@ -12,6 +12,7 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -112,13 +113,15 @@ struct Problem {
     }
 
     /// The coefficients of all DOFs.
+    /// @param forms the weak form to solve (null: the problem's own)
     std::vector<double> solve(bool condensed, int threads,
-                              CondensedElementStore<double>* store = nullptr)
+                              CondensedElementStore<double>* store = nullptr,
+                              WeakForm<double>* forms = nullptr)
     {
         Testing::ScopedThreadCount count(threads);
         DiscreteProblem<double> dp;
         dp.set_spaces(spaces);
-        dp.set_weak_formulation(&wf);
+        dp.set_weak_formulation(forms != nullptr ? forms : &wf);
         dp.set_linear(true, true);
         dp.set_static_condensation(condensed);
         dp.set_condensed_element_store(store);
@@ -237,6 +240,66 @@ TEST(StaticCondensation, KeptElementSystemsGiveTheSameSolution)
         EXPECT_LT(store.get_reused(), store.get_count() - 1);
         EXPECT_GT(store.get_reused(), 0u);
     }
+}
+
+/// The Laplacian, counting the element blocks it evaluates (over all its clones).
+class CountingLaplaceForm : public LaplaceForm
+{
+public:
+    CountingLaplaceForm() : LaplaceForm(0, 0), count(std::make_shared<std::atomic<int>>(0)) {}
+    bool values(int n, double* wt, Func<double>** u_ext, int nu, Func<double>** u, int nv,
+                Func<double>** v, Geom<double>* e, Func<double>** ext, bool upper,
+                double* block) const override
+    {
+        ++*count;
+        return LaplaceForm::values(n, wt, u_ext, nu, u, nv, v, e, ext, upper, block);
+    }
+    CountingLaplaceForm* clone() const override { return new CountingLaplaceForm(*this); }
+
+    std::shared_ptr<std::atomic<int>> count;
+};
+
+// When every form is position independent, elements of the same shape, size and lists share one
+// condensed system, in one assembly as from one to the next: fewer systems are evaluated than
+// there are elements, and the solution is the same to the last bit. Sons of a refined element
+// are smaller, with their own systems.
+TEST(StaticCondensation, PositionIndependentFormsShareTheSystemsOfEqualElements)
+{
+    Problem problem(Case{"", false, 4, true, false, 1, true, 1, 4});
+    auto make_forms = [](bool independent, CountingLaplaceForm*& laplace) {
+        auto forms = std::make_unique<WeakForm<double>>(1);
+        laplace = new CountingLaplaceForm();
+        forms->add_matrix_form(laplace);
+        // A constant source: position independent in truth.
+        auto* source = new SourceForm(
+            0, [](double, double) { return 2.0; }, 0);
+        forms->add_vector_form(source);
+        laplace->position_independent = source->position_independent = independent;
+        return forms;
+    };
+    CountingLaplaceForm *shared_laplace = nullptr, *alone_laplace = nullptr;
+    auto shared_forms = make_forms(true, shared_laplace);
+    auto alone_forms = make_forms(false, alone_laplace);
+
+    CondensedElementStore<double> store;
+    const std::vector<double> alone = problem.solve(true, 1, nullptr, alone_forms.get());
+    EXPECT_EQ(problem.solve(true, 1, &store, shared_forms.get()), alone);
+    const int elements = problem.mesh->get_num_active_elements();
+    EXPECT_EQ(*alone_laplace->count, elements);
+    EXPECT_LT(*shared_laplace->count, elements / 2);
+    EXPECT_GT(*shared_laplace->count, 1);
+    EXPECT_EQ(store.get_reused(), 0u);
+
+    // The next assembly finds every system in the store.
+    const int evaluated = *shared_laplace->count;
+    EXPECT_EQ(problem.solve(true, 1, &store, shared_forms.get()), alone);
+    EXPECT_EQ(*shared_laplace->count, evaluated);
+    EXPECT_EQ(store.get_reused(), store.get_count());
+
+    // A form that is not position independent keeps each element's system its own.
+    CondensedElementStore<double> own;
+    problem.solve(true, 1, &own, alone_forms.get());
+    EXPECT_EQ(*alone_laplace->count, 2 * elements);
 }
 
 // The store on its own: keys that share a hash find their own blocks, a key of the assembly

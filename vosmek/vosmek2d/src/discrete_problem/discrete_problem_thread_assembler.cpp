@@ -155,6 +155,13 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling(
 
     wf->convert_form_areas(spaces);
 
+    position_free_forms =
+        !wf->get_forms().empty() && wf->get_ext().empty() && wf->get_u_ext_fn().empty();
+    for (const Form<Scalar>* form : wf->get_forms())
+        position_free_forms = position_free_forms && form->position_independent &&
+                              form->ext.empty() && form->u_ext_fn.empty();
+    made_blocks.clear();
+
     release_value_records();
     base_fns_storage.resize(spaces_size);
     base_fns.resize(spaces_size);
@@ -289,6 +296,9 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
     if (keyed) {
         element_key_hash = CondensedElementStore<Scalar>::hash(element_key);
         kept_block = store->find(element_key, element_key_hash);
+        kept_from_store = kept_block != nullptr;
+        if (kept_block == nullptr && element_key_position_free)
+            kept_block = find_made_block();
         if (kept_block != nullptr)
             return;
     }
@@ -388,6 +398,8 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
     const Element* e = state->rep;
     if (e->cm != nullptr)
         return false;
+    element_key_position_free =
+        position_free_forms && !any_surface_edge && rep_refmap->is_jacobian_const();
     // The key of the last element was handed to the store: one allocation of its size makes
     // room for this one, instead of growing word by word.
     element_key.clear();
@@ -418,11 +430,23 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
         }
     };
     word(e->nvert);
+    word(element_key_position_free);
     word(e->marker);
     word(order);
-    for (unsigned int i = 0; i < e->nvert; i++) {
-        real(e->vn[i]->x);
-        real(e->vn[i]->y);
+    if (element_key_position_free) {
+        // The forms see the element's place only through the weights and the gradients: its
+        // Jacobian and the inverse map, the same at every point.
+        const double2x2& inverse = *rep_refmap->get_const_inv_ref_map();
+        real(rep_refmap->get_const_jacobian());
+        real(inverse[0][0]);
+        real(inverse[0][1]);
+        real(inverse[1][0]);
+        real(inverse[1][1]);
+    } else {
+        for (unsigned int i = 0; i < e->nvert; i++) {
+            real(e->vn[i]->x);
+            real(e->vn[i]->y);
+        }
     }
     // The interior positions of each list are its last ones: their count says which they are.
     std::size_t position = 0;
@@ -450,6 +474,17 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
     }
     element_key_words = std::max(element_key_words, element_key.size());
     return true;
+}
+
+template <typename Scalar>
+std::shared_ptr<const typename StaticCondensation<Scalar>::Block>
+DiscreteProblemThreadAssembler<Scalar>::find_made_block() const
+{
+    auto [first, last] = made_blocks.equal_range(element_key_hash);
+    for (; first != last; ++first)
+        if (first->second.key == element_key)
+            return first->second.block;
+    return nullptr;
 }
 
 template <typename Scalar>
@@ -650,7 +685,7 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
                           element_interior.data(), this->current_mat, this->current_rhs,
                           condensation_scratch);
         store->keep(state_index, std::move(element_key), element_key_hash, std::move(kept_block),
-                    true);
+                    kept_from_store);
         return;
     }
 
@@ -716,6 +751,8 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
             state_index, element_size, element_matrix.data(),
             element_matrix_held == HeldEntries::upper, element_rhs.data(), element_dofs.data(),
             element_interior.data(), this->current_mat, this->current_rhs, condensation_scratch);
+        if (keyed && element_key_position_free)
+            made_blocks.emplace(element_key_hash, MadeBlock{element_key, block});
         if (keyed)
             store->keep(state_index, std::move(element_key), element_key_hash, std::move(block),
                         false);
@@ -972,12 +1009,14 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::deinit_a
 {
     release_geometry();
     release_value_records();
+    made_blocks.clear();
 }
 
 template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::free()
 {
     release_geometry();
     release_value_records();
+    made_blocks.clear();
     fns.clear();
     u_ext_pointers.clear();
     u_ext.clear();

@@ -12,6 +12,7 @@
 #include "weakform/geom.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace Vosmek::Vosmek2D
 {
@@ -156,9 +157,13 @@ private:
     /// The element matrix with every entry, for adding to: zeroed if nothing was added yet, the
     /// lower triangle mirrored if only an upper one was.
     Scalar* whole_element_matrix();
-    /// The key of the state's element system in the store, into `element_key`.
+    /// The key of the state's element system in the store, into `element_key`; of a straight
+    /// element without surface values under forms that are all position independent, the key
+    /// tells its Jacobian instead of its vertices (`element_key_position_free`).
     /// @return false for a state whose system the key cannot tell (a curved element)
     bool make_element_key(const Traverse::State* state);
+    /// The block made earlier in this assembly by this thread under the current key, or null.
+    std::shared_ptr<const typename StaticCondensation<Scalar>::Block> find_made_block() const;
 
     const DiscreteProblemSelectiveAssembler<Scalar>* selective_assembler;
     /// The thread's own copy of the weak form; `wf` of the weak-form mixin points at it.
@@ -252,7 +257,19 @@ private:
     /// The longest key made so far.
     std::size_t element_key_words = 0;
     bool keyed = false;
+    bool element_key_position_free = false;
     std::shared_ptr<const typename StaticCondensation<Scalar>::Block> kept_block;
+    /// Whether `kept_block` is of the assembly before (not made in this one).
+    bool kept_from_store = false;
+    /// Whether every form of the weak form is position independent.
+    bool position_free_forms = false;
+    /// The blocks this thread made in this assembly under position-free keys, by the keys' hashes:
+    /// another element of the same shape and lists takes one of them.
+    struct MadeBlock {
+        typename CondensedElementStore<Scalar>::Key key;
+        std::shared_ptr<const typename StaticCondensation<Scalar>::Block> block;
+    };
+    std::unordered_multimap<std::size_t, MadeBlock> made_blocks;
 };
 
 extern template class DiscreteProblemThreadAssembler<double>;

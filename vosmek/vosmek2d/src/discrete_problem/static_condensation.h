@@ -139,10 +139,12 @@ private:
 ///
 /// An element system is known by its key: the element's geometry and marker, the integration
 /// order and the assembly lists over the element's positions (shape functions, coefficients,
-/// Dirichlet entries). The store is therefore only right for forms whose values on an element
-/// depend on nothing else: no external functions, no previous iterates, no time or other
-/// parameter that changes between assemblies. DiscreteProblem uses it only for linear
-/// assembly without external functions; the rest of the contract is the caller's.
+/// Dirichlet entries). The geometry is the element's vertices, or, when every form is position
+/// independent, the Jacobian of a straight element: then elements of the same shape and size
+/// share their systems, in one assembly as from one to the next. The store is therefore only right
+/// for forms whose values on an element depend on nothing else: no external functions, no previous
+/// iterates, no time or other parameter that changes between assemblies. DiscreteProblem uses it
+/// only for linear assembly without external functions; the rest of the contract is the caller's.
 ///
 /// Blocks found in one assembly live until the end of the next; a failed assembly keeps the
 /// store as it was.

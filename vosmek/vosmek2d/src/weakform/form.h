@@ -47,6 +47,11 @@ public:
     /// Every value of the form is multiplied by it; a form whose factor is below 2^-26 in
     /// magnitude is not assembled.
     double scaling_factor;
+    /// Set by a form whose values on an element do not depend on where the element lies: it
+    /// reads no coordinates and no element id, only the functions, the weights and the markers.
+    /// When every form of a weak form is so, condensed element systems are shared by the
+    /// straight elements of the same shape, size, marker and assembly lists.
+    bool position_independent = false;
 };
 
 extern template class Form<double>;
