@@ -211,7 +211,12 @@ private:
 class LaplaceForm : public MatrixFormVol<double>
 {
 public:
-    LaplaceForm() : MatrixFormVol<double>(0, 0) { this->set_sym(1); }
+    LaplaceForm() : MatrixFormVol<double>(0, 0)
+    {
+        this->set_sym(1);
+        // No coefficient: the values on an element are the same wherever it lies.
+        this->position_independent = true;
+    }
     double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
                  Func<double>**) const override
     {
