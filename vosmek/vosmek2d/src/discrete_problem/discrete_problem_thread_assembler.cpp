@@ -684,7 +684,7 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
         condensation->add(state_index, kept_block, element_size, element_dofs.data(),
                           element_interior.data(), this->current_mat, this->current_rhs,
                           condensation_scratch);
-        store->keep(state_index, std::move(element_key), element_key_hash, std::move(kept_block),
+        store->keep(state_index, element_key, element_key_hash, std::move(kept_block),
                     kept_from_store);
         return;
     }
@@ -754,8 +754,7 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
         if (keyed && element_key_position_free)
             made_blocks.emplace(element_key_hash, MadeBlock{element_key, block});
         if (keyed)
-            store->keep(state_index, std::move(element_key), element_key_hash, std::move(block),
-                        false);
+            store->keep(state_index, element_key, element_key_hash, std::move(block), false);
     }
 }
 

@@ -375,11 +375,11 @@ CondensedElementStore<Scalar>::find(const Key& key, std::size_t key_hash) const
 }
 
 template <typename Scalar>
-void CondensedElementStore<Scalar>::keep(std::size_t slot, Key&& key, std::size_t key_hash,
+void CondensedElementStore<Scalar>::keep(std::size_t slot, const Key& key, std::size_t key_hash,
                                          std::shared_ptr<const Block> block, bool reused)
 {
     Kept& kept = fresh.at(slot);
-    kept.key = std::move(key);
+    kept.key.assign(key.begin(), key.end());
     kept.hash = key_hash;
     kept.block = std::move(block);
     kept.reused = reused;

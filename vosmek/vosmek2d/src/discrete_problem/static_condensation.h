@@ -165,10 +165,12 @@ public:
     std::shared_ptr<const Block> find(const Key& key, std::size_t key_hash) const;
     /// Keeps the block of element system `slot` of this assembly (below the count given to
     /// begin); each thread keeps its own slots.
+    /// @param key copied at its own length: the caller's vector, made with room for the longest
+    ///        key so far, keeps that room for the next key
     /// @param key_hash hash(key)
     /// @param reused whether the block was found, not made, in this assembly
-    void keep(std::size_t slot, Key&& key, std::size_t key_hash, std::shared_ptr<const Block> block,
-              bool reused);
+    void keep(std::size_t slot, const Key& key, std::size_t key_hash,
+              std::shared_ptr<const Block> block, bool reused);
     /// Ends a completed assembly: the blocks it kept replace those of the one before.
     void end();
     /// Ends a failed assembly: what it kept is dropped.
