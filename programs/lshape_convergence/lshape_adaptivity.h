@@ -35,6 +35,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,6 +71,58 @@ inline double corner_solution(double x, double y, double& dx, double& dy)
     return ra * s;
 }
 
+#if defined(__x86_64__) && defined(__GLIBC__)
+// The vector forms of the C library's functions (its vector math library, linked with the math
+// library): four points per call where the processor has AVX2.
+extern "C" {
+__attribute__((target("avx2"))) __m256d _ZGVdN4vv_atan2(__m256d y, __m256d x);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_cbrt(__m256d x);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_sin(__m256d x);
+__attribute__((target("avx2"))) __m256d _ZGVdN4v_cos(__m256d x);
+}
+
+/// corner_solution at the four points (x[i], y[i]) with the vector functions, each within a few
+/// units in the last place of its scalar form.
+__attribute__((target("avx2"))) inline void corner_solution_4(const double* x, const double* y,
+                                                              double* u, double* dx, double* dy)
+{
+    const __m256d px = _mm256_loadu_pd(x), py = _mm256_loadu_pd(y);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d r2 = _mm256_add_pd(_mm256_mul_pd(px, px), _mm256_mul_pd(py, py));
+    __m256d t = _ZGVdN4vv_atan2(py, px);
+    t = _mm256_add_pd(t, _mm256_and_pd(_mm256_cmp_pd(t, zero, _CMP_LT_OQ), _mm256_set1_pd(2 * pi)));
+    const __m256d a = _mm256_set1_pd(2.0 / 3.0);
+    const __m256d at = _mm256_mul_pd(a, t);
+    const __m256d ra = _ZGVdN4v_cbrt(r2);
+    const __m256d s = _ZGVdN4v_sin(at), c = _ZGVdN4v_cos(at);
+    const __m256d f = _mm256_div_pd(_mm256_mul_pd(a, ra), r2);
+    // At the corner itself everything is zero.
+    const __m256d away = _mm256_cmp_pd(r2, zero, _CMP_NEQ_OQ);
+    const __m256d gx = _mm256_mul_pd(f, _mm256_sub_pd(_mm256_mul_pd(px, s), _mm256_mul_pd(py, c)));
+    const __m256d gy = _mm256_mul_pd(f, _mm256_add_pd(_mm256_mul_pd(py, s), _mm256_mul_pd(px, c)));
+    _mm256_storeu_pd(u, _mm256_and_pd(away, _mm256_mul_pd(ra, s)));
+    _mm256_storeu_pd(dx, _mm256_and_pd(away, gx));
+    _mm256_storeu_pd(dy, _mm256_and_pd(away, gy));
+}
+#endif
+
+/// corner_solution at the points (x[i], y[i]), i < n: four at a time with the vector functions
+/// where the processor has AVX2 (the results within round-off of corner_solution's), the others
+/// one by one.
+inline void corner_solutions(int n, const double* x, const double* y, double* u, double* dx,
+                             double* dy)
+{
+    int i = 0;
+#if defined(__x86_64__) && defined(__GLIBC__)
+    static const bool vectors = __builtin_cpu_supports("avx2");
+    if (vectors)
+        for (; i + 4 <= n; i += 4)
+            corner_solution_4(x + i, y + i, u + i, dx + i, dy + i);
+#endif
+    for (; i < n; i++)
+        u[i] = corner_solution(x[i], y[i], dx[i], dy[i]);
+}
+
 /// The exact solution as the Dirichlet data reads it.
 class ExactSolution : public ExactSolutionScalar<double>
 {
@@ -99,7 +154,7 @@ public:
 class CornerValueStore
 {
 public:
-    /// u, du/dx and du/dy at the points (x[i], y[i]), i < np.
+    /// u, du/dx and du/dy at the points (x[i], y[i]), i < np, as corner_solutions gives them.
     void evaluate(int np, const double* x, const double* y, double* value, double* dx, double* dy)
     {
         const std::uint64_t key = key_of(np, x, y);
@@ -114,8 +169,7 @@ public:
             double* d = fresh->data.data();
             std::copy(x, x + np, d);
             std::copy(y, y + np, d + np);
-            for (int i = 0; i < np; i++)
-                d[2 * np + i] = corner_solution(x[i], y[i], d[3 * np + i], d[4 * np + i]);
+            corner_solutions(np, x, y, d + 2 * np, d + 3 * np, d + 4 * np);
             entry = std::move(fresh);
         }
         const double* d = entry->data.data();

@@ -155,10 +155,14 @@ TEST(LShapeConvergence, CornerValuesKeptAreTheFormulas)
 {
     // Batches of points as the exact error hands them over: ones met in the error before come
     // from the store, others (the same first and last point among them) are evaluated.
-    const std::vector<std::vector<double>> batches_x = {
-        {-0.5, 0.25, 0.0, -1e-9}, {-0.5, 0.75, -0.125, -1e-9}, {0.3, -0.2}, {-0.5, -1e-9}};
-    const std::vector<std::vector<double>> batches_y = {
-        {0.5, 0.5, -0.75, -1e-9}, {0.5, -0.0, 0.125, -1e-9}, {0.4, 0.6}, {0.5, -1e-9}};
+    const std::vector<std::vector<double>> batches_x = {{-0.5, 0.25, 0.0, -1e-9, 0.0, -0.3},
+                                                        {-0.5, 0.75, -0.125, -1e-9, 0.0, -0.3},
+                                                        {0.3, -0.2},
+                                                        {-0.5, -1e-9, 0.0, 0.7, -0.3}};
+    const std::vector<std::vector<double>> batches_y = {{0.5, 0.5, -0.75, -1e-9, 0.0, -0.0},
+                                                        {0.5, -0.0, 0.125, -1e-9, 0.0, -0.0},
+                                                        {0.4, 0.6},
+                                                        {0.5, -1e-9, 0.0, 0.2, -0.0}};
     LShape::CornerValueStore store;
     for (int error = 0; error < 3; error++)
         for (std::size_t b = 0; b < batches_x.size(); b++) {
@@ -169,12 +173,22 @@ TEST(LShapeConvergence, CornerValuesKeptAreTheFormulas)
             const int np = static_cast<int>(x.size());
             std::vector<double> value(np), dx(np), dy(np);
             store.evaluate(np, x.data(), y.data(), value.data(), dx.data(), dy.data());
+            std::vector<double> u(np), ux(np), uy(np);
+            LShape::corner_solutions(np, x.data(), y.data(), u.data(), ux.data(), uy.data());
             for (int i = 0; i < np; i++) {
-                double ux, uy;
-                const double u = LShape::corner_solution(x[i], y[i], ux, uy);
-                EXPECT_EQ(value[i], u) << error << " " << b << " " << i;
-                EXPECT_EQ(dx[i], ux) << error << " " << b << " " << i;
-                EXPECT_EQ(dy[i], uy) << error << " " << b << " " << i;
+                SCOPED_TRACE(testing::Message() << error << " " << b << " " << i);
+                EXPECT_EQ(value[i], u[i]);
+                EXPECT_EQ(dx[i], ux[i]);
+                EXPECT_EQ(dy[i], uy[i]);
+                // The batch's functions (vectors of four where the processor has them) give the
+                // formula to round-off: relative to r^(2/3) for the value, to r^(-1/3) for the
+                // gradient.
+                double gx, gy;
+                const double formula = LShape::corner_solution(x[i], y[i], gx, gy);
+                const double r2 = x[i] * x[i] + y[i] * y[i];
+                EXPECT_NEAR(u[i], formula, 1e-14 * std::cbrt(r2));
+                EXPECT_NEAR(ux[i], gx, r2 == 0 ? 0.0 : 1e-14 / std::cbrt(std::sqrt(r2)));
+                EXPECT_NEAR(uy[i], gy, r2 == 0 ? 0.0 : 1e-14 / std::cbrt(std::sqrt(r2)));
             }
             if (b + 1 == batches_x.size())
                 store.next_error();
