@@ -209,12 +209,13 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
             if (!table)
                 table.reset(new double[std::size_t(groups) * rows * 4]);
             const double* source = by_shape[t][k][0];
+            double* first = panel.get() + panel_offset(np, k);
             for (int b = 0; b < panels; b++) {
-                double* target = panel.get() + panel_offset(np, k) + std::size_t(b) * panel_stride;
-                for (int l = 0; l < panel_width; l++) {
-                    const int i = b * panel_width + l;
-                    target[l] = i < rows ? source[i] : 0.0;
-                }
+                const int from = b * panel_width;
+                const int filled = std::min(panel_width, rows - from);
+                double* target = first + std::size_t(b) * panel_stride;
+                std::copy(source + from, source + from + filled, target);
+                std::fill(target + filled, target + panel_width, 0.0);
             }
             double* target = table.get() + std::size_t(k / 4) * rows * 4 + k % 4;
             for (int row = 0; row < rows; row++)
