@@ -2,6 +2,7 @@
 
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 
 #include <algorithm>
 #include <exception>
@@ -117,8 +118,8 @@ void SparseMatrix<Scalar>::pattern_add_block_outer_inner(const int* outer, unsig
 namespace
 {
 
-/// The gathering work (inner indices read) worth a thread of its own, about a millisecond: below
-/// twice this the pattern is compressed on one thread, as waking others would cost more.
+/// The gathering work (inner indices read) worth a thread of its own, about half a millisecond:
+/// below twice this the pattern is compressed on one thread, as waking others would cost more.
 constexpr std::size_t thread_work = 1 << 18;
 
 /// Sorts a list and drops its repeats; returns the new length.
@@ -239,14 +240,13 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
                 block_of[next[block_indices[blocks[b].outer + p]]++] = static_cast<unsigned int>(b);
     }
 
-    // A thread for each thread_work of work, up to the engine's count. The outer indices go in
+    // All the engine's threads from twice thread_work of work. The outer indices go in
     // ranges of about equal work, four per thread, taken in turn by whichever thread is free (one
     // that the system holds back then delays little). The runs of the outer indices of a range
     // are merged into the range's own list, with start[k] counted from the beginning of that
     // list. The lists share one array, each at the range's first work position: the work of a
     // range bounds the length of its list, and the pages beyond what is written stay untouched.
-    const int team = static_cast<int>(
-        std::clamp<std::size_t>(work[n] / thread_work, 1, static_cast<std::size_t>(threads)));
+    const int team = team_size(work[n], 2 * thread_work, threads);
     const int ranges = team > 1 ? 4 * team : 1;
     std::vector<unsigned int> range_begin(ranges + 1, n);
     for (int t = 0; t < ranges; t++)

@@ -4,6 +4,7 @@
 #include "adapt/default_error_calculator.h"
 #include "adapt/error_calculator.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "exception_message.h"
 #include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
@@ -217,6 +218,8 @@ TEST(ErrorCalculator, ThreadCountDoesNotChangeTheErrors)
     fine_mesh->refine_element_id(fine_mesh->get_max_element_id() - 1, 0);
     MeshFunctionSharedPtr<double> coarse = std::make_shared<Formula>(mesh, coarse_fn);
     MeshFunctionSharedPtr<double> fine = std::make_shared<Formula>(fine_mesh, fine_fn);
+    // Every thread takes part, however few the elements.
+    const Vosmek::Testing::FullTeams full_teams;
     auto errors = [&](int threads) {
         Testing::ScopedThreadCount count(threads);
         DefaultErrorCalculator<double, NormH1> calc(ErrorRelativeToComponentNorm, 1);

@@ -3,6 +3,7 @@
 #include "adapt/adaptivity_stopping_criterion.h"
 #include "adapt/error_calculator.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "function/solution.h"
 #include "refinement_selectors/refinement_type.h"
 #include "refinement_selectors/selector.h"
@@ -159,7 +160,11 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
     }
 
     bool failed = false;
-    const int threads_used = std::max(1, std::min(this->num_threads, std::max(to_refine, 1)));
+    // An element's selection costs a fraction of a millisecond or more: a few of them repay
+    // waking the threads.
+    constexpr std::size_t parallel_elements = 3;
+    const int threads_used =
+        team_size(static_cast<std::size_t>(to_refine), parallel_elements, this->num_threads);
 #pragma omp parallel num_threads(threads_used)
     {
         std::vector<std::unique_ptr<MeshFunction<Scalar>>> clones;

@@ -1,6 +1,7 @@
 #include "adapt/error_calculator.h"
 
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "discrete_problem/multimesh_dg_neighbor_tree.h"
 #include "function/solution.h"
 #include "mesh/refmap.h"
@@ -583,7 +584,12 @@ void ErrorCalculator<Scalar>::calculate_errors(
 
     this->exception_message_caught_in_parallel_block.clear();
     std::atomic<bool> failed{false};
-    const int num_threads_used = std::max(1, std::min(this->num_threads, std::max(runs, 1)));
+    // A state costs some microseconds (the functions evaluated at its quadrature points): over a
+    // hundred of them repay waking the threads.
+    constexpr std::size_t parallel_states = 128;
+    const int num_threads_used = runs > 1 ? team_size(static_cast<std::size_t>(num_states),
+                                                      parallel_states, this->num_threads)
+                                          : 1;
 #pragma omp parallel num_threads(num_threads_used)
     {
         std::unique_ptr<ThreadErrorEvaluator> evaluator;
