@@ -7,6 +7,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "discrete_problem/discrete_problem.h"
 #include "formula_solution.h"
@@ -201,6 +202,8 @@ TEST(DGAssembly, SameSystemOnOneAndSixteenThreads)
     std::map<std::pair<int, int>, double> matrices[2];
     std::vector<double> vectors[2];
     const int threads[2] = {1, 16};
+    // Every thread takes part, however small the system.
+    const Vosmek::Testing::FullTeams full_teams;
     for (int run = 0; run < 2; run++) {
         Testing::ScopedThreadCount count(threads[run]);
         WeakForm<double> wf;
@@ -290,6 +293,7 @@ public:
 
 TEST(DGAssembly, EveryInnerEdgeSegmentAddedOnce)
 {
+    const Vosmek::Testing::FullTeams full_teams;
     for (int threads : {1, 16}) {
         SCOPED_TRACE(threads);
         Testing::ScopedThreadCount count(threads);

@@ -5,6 +5,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "discrete_problem/discrete_problem.h"
 #include "shapeset/shapeset.h"
 #include "solver/butcher_table.h"
@@ -13,11 +14,16 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
@@ -94,6 +100,8 @@ struct PoissonSystem {
 
 TEST(DiscreteProblem, OneAndSixteenThreadsAgree)
 {
+    // Every thread takes part, however small the system.
+    const Vosmek::Testing::FullTeams full_teams;
     PoissonSystem one(1), sixteen(16);
     ASSERT_EQ(one.dp->get_num_threads(), 1);
     ASSERT_EQ(sixteen.dp->get_num_threads(), 16);
@@ -397,6 +405,7 @@ public:
 TEST(DiscreteProblem, FailureInAThreadReachesTheCaller)
 {
     Testing::ScopedThreadCount count(4);
+    const Vosmek::Testing::FullTeams full_teams;
     MeshSharedPtr mesh = square_mesh(8, true);
     auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
     WeakForm<double> wf;
@@ -422,6 +431,7 @@ TEST(DiscreteProblem, AssemblyClearsTheElementMarks)
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failed assembly" : "assembly");
         Testing::ScopedThreadCount count(4);
+        const Vosmek::Testing::FullTeams full_teams;
         MeshSharedPtr mesh = square_mesh(8, true);
         auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
         WeakForm<double> wf;
@@ -446,6 +456,67 @@ TEST(DiscreteProblem, AssemblyClearsTheElementMarks)
             EXPECT_FALSE(space->edata[e->id].changed) << "element " << e->id;
             EXPECT_FALSE(e->visited) << "element " << e->id;
         }
+    }
+}
+
+/// Records the threads that evaluate it. When asked to, the calling thread waits at its first
+/// evaluation, up to ten seconds, for another thread to evaluate it too, so that a team of
+/// threads shares the elements however the system schedules them.
+class ThreadRecordingForm : public LaplaceForm
+{
+public:
+    struct Threads {
+        std::thread::id caller = std::this_thread::get_id();
+        bool wait_for_another = false;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::thread::id> ids;
+    };
+    explicit ThreadRecordingForm(Threads* threads) : LaplaceForm(0, 0), threads(threads) {}
+    double value(int n, double* wt, Func<double>** u_ext, Func<double>* u, Func<double>* v,
+                 Geom<double>* e, Func<double>** ext) const override
+    {
+        std::unique_lock<std::mutex> lock(threads->mutex);
+        const bool first = threads->ids.insert(std::this_thread::get_id()).second;
+        threads->changed.notify_all();
+        if (first && threads->wait_for_another && std::this_thread::get_id() == threads->caller)
+            threads->changed.wait_for(lock, std::chrono::seconds(10),
+                                      [this] { return threads->ids.size() > 1; });
+        lock.unlock();
+        return LaplaceForm::value(n, wt, u_ext, u, v, e, ext);
+    }
+    /// Pair by pair, through the recording value.
+    bool values(int, double*, Func<double>**, int, Func<double>**, int, Func<double>**,
+                Geom<double>*, Func<double>**, bool, double*) const override
+    {
+        return false;
+    }
+    ThreadRecordingForm* clone() const override { return new ThreadRecordingForm(*this); }
+    Threads* threads;
+};
+
+// An assembly of a few low-order elements on sixteen threads is done by the calling thread
+// alone, as waking the others would cost more than the elements; one of many high-order elements
+// is shared.
+TEST(DiscreteProblem, OnlyLargeAssembliesWakeTheThreads)
+{
+    Testing::ScopedThreadCount count(16);
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        MeshSharedPtr mesh = square_mesh(large ? 20 : 4, false);
+        auto space = std::make_shared<H1Space<double>>(mesh, nullptr, large ? 4 : 2);
+        ThreadRecordingForm::Threads threads;
+        threads.wait_for_another = large;
+        WeakForm<double> wf;
+        wf.add_matrix_form(new ThreadRecordingForm(&threads));
+        DiscreteProblem<double> dp(&wf, space);
+        CSCMatrix<double> a;
+        SimpleVector<double> b;
+        dp.assemble(nullptr, &a, &b);
+        if (large)
+            EXPECT_GT(threads.ids.size(), 1u);
+        else
+            EXPECT_EQ(threads.ids, std::set<std::thread::id>{std::this_thread::get_id()});
     }
 }
 

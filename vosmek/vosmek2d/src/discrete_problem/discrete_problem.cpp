@@ -4,12 +4,14 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "common/solvers/blas_threads.h"
 #include "discrete_problem/discrete_problem_dg_assembler.h"
 #include "discrete_problem/discrete_problem_thread_assembler.h"
 #include "function/solution.h"
 #include "mesh/mesh.h"
 #include "mesh/traverse.h"
+#include "shapeset/shapeset.h"
 #include "space/space.h"
 #include "weakform/form.h"
 #include "weakform/weakform.h"
@@ -203,11 +205,12 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     set_matrix(mat);
     set_rhs(rhs);
 
-    // Every assembly works on fresh copies of the forms and of the external functions.
     const Vosmek::vector<MeshSharedPtr> meshes = assembly_meshes();
-    for (auto& assembler : thread_assemblers)
-        assembler->set_weak_formulation(this->wf);
     states.update(meshes, spaces_size);
+    const int thread_count = team_size();
+    // Every assembly works on fresh copies of the forms and of the external functions.
+    for (int t = 0; t < thread_count; t++)
+        thread_assemblers[t]->set_weak_formulation(this->wf);
     failed = false;
     next_state = 0;
     this->exception_message_caught_in_parallel_block.clear();
@@ -226,10 +229,10 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         condensing && store != nullptr && forms_depend_on_elements_only() ? store : nullptr;
     if (used_store != nullptr)
         used_store->begin(states.size(), this->wf);
-    for (auto& assembler : thread_assemblers)
-        assembler->set_condensation(condensing ? condensation.get() : nullptr, used_store);
+    for (int t = 0; t < thread_count; t++)
+        thread_assemblers[t]->set_condensation(condensing ? condensation.get() : nullptr,
+                                               used_store);
 
-    const int thread_count = static_cast<int>(thread_assemblers.size());
     // Several threads zero a compressed matrix together, each its own slice, before they add.
     auto* compressed = dynamic_cast<Algebra::CSMatrix<Scalar>*>(mat);
     const bool zero_in_threads = compressed != nullptr && thread_count > 1;
@@ -278,6 +281,36 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
     condensed_assembly = condensing;
+}
+
+template <typename Scalar> int DiscreteProblem<Scalar>::team_size() const
+{
+    const int threads = static_cast<int>(thread_assemblers.size());
+    // A state whose elements have n shape functions in all costs about n^3 multiply-adds: n^2
+    // products at about n quadrature points, and as many to condense the interior. Some millions
+    // of them (a millisecond or more of one thread, less where elements keep their systems)
+    // repay waking the other threads.
+    constexpr std::size_t parallel_work = std::size_t(1) << 22;
+    const auto shape_count = [](const Space<Scalar>& space, const Element* e) -> std::size_t {
+        const int order = space.get_element_order(e->id);
+        if (order < 0)
+            return 0;
+        if (e->is_triangle())
+            return static_cast<std::size_t>((order + 1) * (order + 2) / 2);
+        return static_cast<std::size_t>((V2D_GET_H_ORDER(order) + 1) *
+                                        (V2D_GET_V_ORDER(order) + 1));
+    };
+    std::size_t work = 0;
+    Traverse::State scratch;
+    for (std::size_t s = 0; s < states.size() && work < parallel_work && threads > 1; s++) {
+        const Traverse::State* state = states.get(s, scratch);
+        std::size_t n = 0;
+        for (int k = 0; k < spaces_size; k++)
+            if (state->e[k] != nullptr)
+                n += shape_count(*spaces[k], state->e[k]);
+        work += n * n * n;
+    }
+    return Vosmek::team_size(work, parallel_work, threads);
 }
 
 template <typename Scalar> bool DiscreteProblem<Scalar>::forms_depend_on_elements_only() const

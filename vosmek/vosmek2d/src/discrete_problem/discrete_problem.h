@@ -134,6 +134,9 @@ private:
     /// follow them: spaces, the weak form's external functions, the forms' external functions
     /// and, for nonlinear assembly, the spaces again (previous iterates).
     Vosmek::vector<MeshSharedPtr> assembly_meshes() const;
+    /// The threads of an assembly of the current states: as many as its work repays, at most
+    /// the thread assemblers.
+    int team_size() const;
     /// One thread's share of the states.
     void assemble_states(int thread, int thread_count,
                          const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
