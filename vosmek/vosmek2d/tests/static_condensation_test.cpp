@@ -3,6 +3,7 @@
 #include "boundary_conditions/essential_bcs.h"
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
+#include "common/parallel_team.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "discrete_problem/discrete_problem.h"
 #include "exception_message.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,10 @@ struct Problem {
                               WeakForm<double>* forms = nullptr)
     {
         Testing::ScopedThreadCount count(threads);
+        // Every thread takes part in the assembly and the completion, however small the system.
+        std::optional<Vosmek::Testing::FullTeams> full_teams;
+        if (threads > 1)
+            full_teams.emplace();
         DiscreteProblem<double> dp;
         dp.set_spaces(spaces);
         dp.set_weak_formulation(forms != nullptr ? forms : &wf);
@@ -187,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SymmetricHighOrderQuads", false, 8, true, false, 1, true, 1},
         Case{"SymmetricTwoFieldsOnFourThreads", false, 3, true, true, 4, true, 1},
         Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1},
-        // Enough bubbles that the threads recover them together.
+        // Many elements shared among the threads.
         Case{"ManyHighOrderQuadsOnFourThreads", false, 8, false, false, 4, true, 0, 14},
         // One symmetric block per element, condensed from its upper triangle:
         // scaled by the constraints of hanging nodes and lifted by the Dirichlet

@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "mesh/mesh.h"
 #include "space/space.h"
 #include "weakform/weakform.h"
@@ -311,15 +312,15 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
 {
     const long count = static_cast<long>(elements.size());
     const long n = static_cast<long>(reduced_index.size());
-    const int threads = std::max(1, thread_count);
     // Below this many multiply-adds, waking the threads costs more than the work: a completion
-    // is one pass over the coupling of each element.
-    constexpr std::size_t parallel_work = std::size_t(1) << 18;
+    // is one pass over the coupling of each element, read from memory once, and the threads
+    // gain little on it until it takes a couple of milliseconds.
+    constexpr std::size_t parallel_work = std::size_t(1) << 20;
     std::size_t work = static_cast<std::size_t>(n);
     for (long e = 0; e < count && work < parallel_work; e++)
         work += elements[e].interior_dofs.size() * (elements[e].boundary_dofs.size() + 1);
-    const bool parallel = threads > 1 && work >= parallel_work;
-#pragma omp parallel num_threads(threads) if (parallel)
+    const int threads = team_size(work, parallel_work, thread_count);
+#pragma omp parallel num_threads(threads) if (threads > 1)
     {
 #pragma omp for schedule(static)
         for (long d = 0; d < n; d++)

@@ -5,6 +5,7 @@
 #include "common/dense.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/parallel_team.h"
 #include "function/exact_solution.h"
 #include "function/quad_2d_cheb.h"
 #include "mesh/refmap.h"
@@ -999,16 +1000,19 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
     const int first_dof = space->get_first_dof();
     const int count = static_cast<int>(plan.active.size());
     // Below this many elements to interpolate, or terms to sum (each a few multiply-adds), starting
-    // the threads costs more than the work.
-    constexpr int parallel_elements = 256;
-    constexpr int parallel_terms = 1 << 16;
-    const bool parallel = count - plan.planned_elements() >= parallel_elements ||
-                          plan.first_term.back() >= parallel_terms;
+    // the threads costs more than the work; an element to interpolate weighs as much as the terms
+    // of its share of the threshold.
+    constexpr std::size_t parallel_elements = 256;
+    constexpr std::size_t parallel_terms = 1 << 16;
+    const std::size_t work = static_cast<std::size_t>(count - plan.planned_elements()) *
+                                 (parallel_terms / parallel_elements) +
+                             static_cast<std::size_t>(plan.first_term.back());
     const int threads =
-        std::max(1, Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount));
+        team_size(work, parallel_terms,
+                  Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount));
     std::string failure;
     std::mutex failure_mutex;
-#pragma omp parallel num_threads(threads) if (parallel)
+#pragma omp parallel num_threads(threads) if (threads > 1)
     {
         PrecalcShapeset local_pss(pss.get_shapeset());
         local_pss.set_quad_2d(&get_cheb_quad());
