@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Vosmek
 {
@@ -12,7 +18,140 @@ namespace
 /// The number of FullTeams objects alive.
 std::atomic<int> full_teams{0};
 
+/// Whether the current thread runs a body of a pass.
+thread_local bool in_pass = false;
+
+/// The workers of run_team: threads that sleep until a pass asks for members.
+class Workers
+{
+public:
+    ~Workers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& worker : threads)
+            worker.join();
+    }
+
+    void run(int team, const std::function<void(int)>& body)
+    {
+        std::unique_lock<std::mutex> pass(pass_mutex, std::try_to_lock);
+        if (team <= 1 || in_pass || !pass.owns_lock()) {
+            const bool outer = in_pass;
+            in_pass = true;
+            try {
+                body(0);
+            } catch (...) {
+                in_pass = outer;
+                throw;
+            }
+            in_pass = outer;
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            // A new worker takes part from this pass on.
+            while (static_cast<int>(threads.size()) < team - 1)
+                threads.emplace_back([this, seen = generation] { serve(seen); });
+            this->body = &body;
+            members = team;
+            next_member = 1;
+            open = true;
+            generation++;
+        }
+        // A worker that is not waiting yet sees the pass before it waits.
+        if (team - 1 < static_cast<int>(threads.size()))
+            for (int k = 1; k < team; k++)
+                wake.notify_one();
+        else
+            wake.notify_all();
+        run_member(body, 0);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            open = false;
+            finished.wait(lock, [this] { return running == 0; });
+            this->body = nullptr;
+        }
+        rethrow();
+    }
+
+private:
+    void run_member(const std::function<void(int)>& body, int member)
+    {
+        in_pass = true;
+        try {
+            body(member);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (failure == nullptr)
+                failure = std::current_exception();
+        }
+        in_pass = false;
+    }
+
+    /// Throws the first failure of the pass, if any, and forgets it.
+    void rethrow()
+    {
+        std::exception_ptr thrown;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            std::swap(thrown, failure);
+        }
+        if (thrown != nullptr)
+            std::rethrow_exception(thrown);
+    }
+
+    /// A worker's loop; `seen` is the last pass it has seen.
+    void serve(unsigned long seen)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping)
+                return;
+            seen = generation;
+            if (!open || next_member >= members)
+                continue;
+            const int member = next_member++;
+            running++;
+            const std::function<void(int)>* pass_body = body;
+            lock.unlock();
+            run_member(*pass_body, member);
+            lock.lock();
+            if (--running == 0)
+                finished.notify_all();
+        }
+    }
+
+    /// Held by the caller of a pass while it runs.
+    std::mutex pass_mutex;
+    /// Guards everything below.
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    std::vector<std::thread> threads;
+    const std::function<void(int)>* body = nullptr;
+    /// Counts the passes; a worker takes part in a pass it has not seen yet.
+    unsigned long generation = 0;
+    int members = 0;
+    int next_member = 0;
+    /// Workers running a body.
+    int running = 0;
+    /// Whether the caller's body still runs: until then workers may join.
+    bool open = false;
+    bool stopping = false;
+    std::exception_ptr failure;
+};
+
 } // namespace
+
+void run_team(int team, const std::function<void(int member)>& body)
+{
+    static Workers workers;
+    workers.run(team, body);
+}
 
 int team_size(std::size_t work, std::size_t parallel_work, int threads)
 {

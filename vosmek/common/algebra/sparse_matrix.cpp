@@ -5,6 +5,7 @@
 #include "common/parallel_team.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <iterator>
 #include <limits>
@@ -261,10 +262,9 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
     };
     const std::unique_ptr<int[]> lists(new int[std::max<std::size_t>(work[n], 1)]);
     std::vector<std::size_t> range_length(ranges, 0);
-    std::exception_ptr failure;
-#pragma omp parallel for num_threads(team) schedule(dynamic, 1) if (team > 1)
-    for (int t = 0; t < ranges; t++) {
-        try {
+    std::atomic<int> next_range{0};
+    run_team(team, [&](int) {
+        for (int t = next_range++; t < ranges; t = next_range++) {
             int* const list = lists.get() + work[range_begin[t]];
             int* out = list;
             std::vector<Run> runs;
@@ -292,14 +292,8 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
                 out = write_union(runs, out, scratch);
             }
             range_length[t] = static_cast<std::size_t>(out - list);
-        } catch (...) {
-#pragma omp critical(sparse_pattern_failure)
-            if (!failure)
-                failure = std::current_exception();
         }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 
     // The lists of the ranges one after the other in the caller's storage, on one thread: the
     // first writes into fresh pages from many threads at once measured slower.

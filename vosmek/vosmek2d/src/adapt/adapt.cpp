@@ -10,9 +10,10 @@
 #include "solver/ogprojection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <memory>
-#include <omp.h>
+#include <mutex>
 
 namespace Vosmek::Vosmek2D
 {
@@ -165,27 +166,16 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
     constexpr std::size_t parallel_elements = 3;
     const int threads_used =
         team_size(static_cast<std::size_t>(to_refine), parallel_elements, this->num_threads);
-#pragma omp parallel num_threads(threads_used)
-    {
-        std::vector<std::unique_ptr<MeshFunction<Scalar>>> clones;
+    // Elements in turn to whichever thread is free: one held back by the system leaves the rest
+    // to the others.
+    std::atomic<int> next_position{0};
+    std::mutex failure_mutex;
+    run_team(threads_used, [&](int) {
         try {
+            std::vector<std::unique_ptr<MeshFunction<Scalar>>> clones;
             for (int c = 0; c < num; c++)
                 clones.push_back(ref_solutions[c]->clone());
-        } catch (const std::exception& e) {
-#pragma omp critical
-            {
-                this->exception_message_caught_in_parallel_block = e.what();
-                failed = true;
-            }
-        }
-
-        // Elements in turn to whichever thread is free: one held back by the system leaves the
-        // rest to the others.
-#pragma omp for schedule(dynamic)
-        for (int pos = 0; pos < to_refine; pos++) {
-            if (clones.size() != static_cast<std::size_t>(num))
-                continue;
-            try {
+            for (int pos = next_position++; pos < to_refine; pos = next_position++) {
                 const ElementErrorEntry& entry = error_calculator->get_element_entry(pos);
                 const int c = entry.comp;
                 Element* e = meshes[c]->get_element(entry.id);
@@ -197,15 +187,13 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
                 } else {
                     refinements[pos] = ElementRefinement();
                 }
-            } catch (const std::exception& e) {
-#pragma omp critical
-                {
-                    this->exception_message_caught_in_parallel_block = e.what();
-                    failed = true;
-                }
             }
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(failure_mutex);
+            this->exception_message_caught_in_parallel_block = e.what();
+            failed = true;
         }
-    }
+    });
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
     this->tick();

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <omp.h>
 #include <string>
 #include <typeinfo>
@@ -584,40 +585,28 @@ void ErrorCalculator<Scalar>::calculate_errors(
 
     this->exception_message_caught_in_parallel_block.clear();
     std::atomic<bool> failed{false};
+    std::mutex failure_mutex;
     // A state costs some microseconds (the functions evaluated at its quadrature points): over a
     // hundred of them repay waking the threads.
     constexpr std::size_t parallel_states = 128;
     const int num_threads_used = runs > 1 ? team_size(static_cast<std::size_t>(num_states),
                                                       parallel_states, this->num_threads)
                                           : 1;
-#pragma omp parallel num_threads(num_threads_used)
-    {
+    std::atomic<int> next_run{0};
+    run_team(num_threads_used, [&](int) {
         std::unique_ptr<ThreadErrorEvaluator> evaluator;
         try {
             evaluator = std::make_unique<ThreadErrorEvaluator>(this);
-        } catch (const std::exception& e) {
-#pragma omp critical
-            {
-                this->exception_message_caught_in_parallel_block = e.what();
-                failed = true;
-            }
-        }
-#pragma omp for schedule(dynamic, 1)
-        for (int run = 0; run < runs; run++) {
-            if (failed.load(std::memory_order_relaxed) || evaluator == nullptr)
-                continue;
-            try {
+            for (int run = next_run++; run < runs && !failed.load(std::memory_order_relaxed);
+                 run = next_run++)
                 for (int s = run_starts[run]; s < run_starts[run + 1]; s++)
                     evaluator->evaluate_state(states[s].get());
-            } catch (const std::exception& e) {
-#pragma omp critical
-                {
-                    this->exception_message_caught_in_parallel_block = e.what();
-                    failed = true;
-                }
-            }
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(failure_mutex);
+            this->exception_message_caught_in_parallel_block = e.what();
+            failed = true;
         }
-    }
+    });
 
     states.clear();
     for (const MeshSharedPtr& mesh : meshes)

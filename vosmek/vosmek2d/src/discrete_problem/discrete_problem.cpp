@@ -17,7 +17,6 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
-#include <omp.h>
 
 namespace Vosmek::Vosmek2D
 {
@@ -233,7 +232,7 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         thread_assemblers[t]->set_condensation(condensing ? condensation.get() : nullptr,
                                                used_store);
 
-    // Several threads zero a compressed matrix together, each its own slice, before they add.
+    // Several threads zero a compressed matrix together, part by part, before they add.
     auto* compressed = dynamic_cast<Algebra::CSMatrix<Scalar>*>(mat);
     const bool zero_in_threads = compressed != nullptr && thread_count > 1;
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states, !zero_in_threads);
@@ -249,15 +248,17 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         // Forms may multiply their element matrices with the BLAS; each assembly thread runs
         // its products itself.
         const Solvers::SingleThreadedBlas single_threaded_blas;
-#pragma omp parallel num_threads(thread_count)
-        {
-            if (zero_in_threads) {
-                compressed->zero_part(static_cast<unsigned int>(omp_get_thread_num()),
-                                      static_cast<unsigned int>(omp_get_num_threads()));
-#pragma omp barrier
-            }
-            assemble_states(omp_get_thread_num(), omp_get_num_threads(), u_ext_sln, meshes);
+        // The matrix is zeroed in parts, four for each thread, before anything is added.
+        if (zero_in_threads) {
+            const unsigned int parts = 4 * static_cast<unsigned int>(thread_count);
+            std::atomic<unsigned int> next_part{0};
+            run_team(thread_count, [&](int) {
+                for (unsigned int part = next_part++; part < parts; part = next_part++)
+                    compressed->zero_part(part, parts);
+            });
         }
+        run_team(thread_count,
+                 [&](int thread) { assemble_states(thread, thread_count, u_ext_sln, meshes); });
     }
 
     if (mat != nullptr) {

@@ -9,6 +9,7 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cblas.h>
 #include <cmath>
 #include <limits>
@@ -320,33 +321,44 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
     for (long e = 0; e < count && work < parallel_work; e++)
         work += elements[e].interior_dofs.size() * (elements[e].boundary_dofs.size() + 1);
     const int threads = team_size(work, parallel_work, thread_count);
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-#pragma omp for schedule(static)
-        for (long d = 0; d < n; d++)
-            if (reduced_index[d] >= 0)
-                full[d] = reduced[reduced_index[d]];
+    // The DOFs of the reduced system, then the elements, in chunks taken by whichever thread is
+    // free.
+    constexpr long dof_chunk = 4096, element_chunk = 64;
+    const long dof_chunks = (n + dof_chunk - 1) / dof_chunk;
+    const long chunks = dof_chunks + (count + element_chunk - 1) / element_chunk;
+    std::atomic<long> next_chunk{0};
+    run_team(threads, [&](int) {
         // x_i = z - Z x_b, Z and z column-major: the columns of Z are subtracted one after the
         // other, so that each is read in order (each x_i takes its terms in the order of the
         // boundary DOFs all the same).
         std::vector<Scalar> interior;
-#pragma omp for schedule(dynamic, 64)
-        for (long e = 0; e < count; e++) {
-            const Condensed& element = elements[e];
-            const std::size_t ni = element.interior_dofs.size();
-            const std::size_t nb = element.boundary_dofs.size();
-            const Scalar* solved = element.block->solved.data();
-            interior.assign(solved + nb * ni, solved + (nb + 1) * ni);
-            for (std::size_t c = 0; c < nb; c++) {
-                const Scalar x = reduced[element.boundary_dofs[c]];
-                const Scalar* column = solved + c * ni;
-                for (std::size_t r = 0; r < ni; r++)
-                    interior[r] -= column[r] * x;
+        for (long chunk = next_chunk++; chunk < chunks; chunk = next_chunk++) {
+            if (chunk < dof_chunks) {
+                const long end = std::min(n, (chunk + 1) * dof_chunk);
+                for (long d = chunk * dof_chunk; d < end; d++)
+                    if (reduced_index[d] >= 0)
+                        full[d] = reduced[reduced_index[d]];
+                continue;
             }
-            for (std::size_t r = 0; r < ni; r++)
-                full[element.interior_dofs[r]] = interior[r];
+            const long first = (chunk - dof_chunks) * element_chunk;
+            const long end = std::min(count, first + element_chunk);
+            for (long e = first; e < end; e++) {
+                const Condensed& element = elements[e];
+                const std::size_t ni = element.interior_dofs.size();
+                const std::size_t nb = element.boundary_dofs.size();
+                const Scalar* solved = element.block->solved.data();
+                interior.assign(solved + nb * ni, solved + (nb + 1) * ni);
+                for (std::size_t c = 0; c < nb; c++) {
+                    const Scalar x = reduced[element.boundary_dofs[c]];
+                    const Scalar* column = solved + c * ni;
+                    for (std::size_t r = 0; r < ni; r++)
+                        interior[r] -= column[r] * x;
+                }
+                for (std::size_t r = 0; r < ni; r++)
+                    full[element.interior_dofs[r]] = interior[r];
+            }
         }
-    }
+    });
 }
 
 template <typename Scalar>

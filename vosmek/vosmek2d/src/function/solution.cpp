@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <complex>
 #include <cstdint>
 #include <memory>
@@ -1012,25 +1013,27 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
                   Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount));
     std::string failure;
     std::mutex failure_mutex;
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
+    // Chunks of elements in turn to whichever thread is free.
+    constexpr int chunk = 32;
+    std::atomic<int> next{0};
+    run_team(threads, [&](int) {
         PrecalcShapeset local_pss(pss.get_shapeset());
         local_pss.set_quad_2d(&get_cheb_quad());
         AsmList al;
-#pragma omp for schedule(dynamic, 32)
-        for (int k = 0; k < count; ++k) {
-            try {
-                if (plan.interpolated[k])
-                    interpolate_element(*space, local_pss, plan.active[k], plan.offsets[k], coeffs,
-                                        first_dof, add_dir_lift, start_index, al);
-                else
-                    sum_terms(k);
-            } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> lock(failure_mutex);
-                failure = e.what();
+        for (int first = next.fetch_add(chunk); first < count; first = next.fetch_add(chunk))
+            for (int k = first; k < std::min(count, first + chunk); ++k) {
+                try {
+                    if (plan.interpolated[k])
+                        interpolate_element(*space, local_pss, plan.active[k], plan.offsets[k],
+                                            coeffs, first_dof, add_dir_lift, start_index, al);
+                    else
+                        sum_terms(k);
+                } catch (const std::exception& e) {
+                    std::lock_guard<std::mutex> lock(failure_mutex);
+                    failure = e.what();
+                }
             }
-        }
-    }
+    });
     if (!failure.empty())
         throw Exceptions::Exception("%s", failure.c_str());
 
