@@ -566,7 +566,18 @@ void DiscreteProblemThreadAssembler<Scalar>::scale_upper_in_place(unsigned int n
     // Each entry as the element matrix would take it: the raw value times the factor and the
     // coefficients of its column and row; 0 where the matrix takes nothing. The rows go from the
     // last to the first, so that the lift of a row still reads the raw values of the Dirichlet
-    // rows above it.
+    // rows above it. The lift is taken first, in the order of the columns, then the row is
+    // scaled by the coefficients of the columns the matrix takes, 0 for the others, in one pass
+    // without branches (times a factor of 1 changes nothing, so then it is left out).
+    lifted_columns.clear();
+    matrix_scales.resize(n);
+    for (unsigned int c = 0; c < n; c++) {
+        const bool fixed = list.dof[c] < 0;
+        if (lift && fixed && column_scales[c] != Scalar(0))
+            lifted_columns.push_back(c);
+        matrix_scales[c] = fixed ? Scalar(0) : column_scales[c];
+    }
+    const Scalar* scales = matrix_scales.data();
     Scalar* values = form_values.data();
     for (unsigned int r = n; r-- > 0;) {
         Scalar* row = values + std::size_t(r) * n;
@@ -576,25 +587,16 @@ void DiscreteProblemThreadAssembler<Scalar>::scale_upper_in_place(unsigned int n
         }
         const Scalar row_coef = list.coef[r];
         const int row_dof = list.dof[r];
-        if (lift)
-            for (unsigned int c = 0; c < r; c++)
-                if (list.dof[c] < 0 && column_scales[c] != Scalar(0))
-                    add_rhs(row_dof, -(values[std::size_t(c) * n + r] * factor * column_scales[c] *
-                                       row_coef));
-        for (unsigned int c = r; c < n; c++) {
-            if (column_scales[c] == Scalar(0)) {
-                row[c] = Scalar(0);
-                continue;
-            }
-            const Scalar v = row[c] * factor * column_scales[c] * row_coef;
-            if (list.dof[c] < 0) {
-                if (lift)
-                    add_rhs(row_dof, -v);
-                row[c] = Scalar(0);
-                continue;
-            }
-            row[c] = v;
+        for (unsigned int c : lifted_columns) {
+            const Scalar raw = c < r ? values[std::size_t(c) * n + r] : row[c];
+            add_rhs(row_dof, -(raw * factor * column_scales[c] * row_coef));
         }
+        if (factor == 1.0)
+            for (unsigned int c = r; c < n; c++)
+                row[c] = row[c] * scales[c] * row_coef;
+        else
+            for (unsigned int c = r; c < n; c++)
+                row[c] = row[c] * factor * scales[c] * row_coef;
     }
 }
 

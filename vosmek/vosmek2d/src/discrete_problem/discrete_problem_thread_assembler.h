@@ -228,6 +228,10 @@ private:
     Vosmek::vector<Scalar> form_values;
     /// The coefficient of each column of a block, 0 for those that add nothing.
     Vosmek::vector<Scalar> column_scales;
+    /// Of a block scaled in place: the coefficients of the columns the element matrix takes (0
+    /// for the others) and the Dirichlet columns whose values are lifted.
+    Vosmek::vector<Scalar> matrix_scales;
+    Vosmek::vector<unsigned int> lifted_columns;
 
     bool nonlinear = false;
     bool add_dirichlet_lift = false;
