@@ -232,9 +232,13 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         thread_assemblers[t]->set_condensation(condensing ? condensation.get() : nullptr,
                                                used_store);
 
-    // Several threads zero a compressed matrix together, part by part, before they add.
+    // Several threads zero a large compressed matrix together, part by part, before they add;
+    // the calling thread zeroes one of less than a million values faster than it wakes them.
     auto* compressed = dynamic_cast<Algebra::CSMatrix<Scalar>*>(mat);
-    const bool zero_in_threads = compressed != nullptr && thread_count > 1;
+    constexpr std::size_t parallel_zeroing = std::size_t(1) << 20;
+    const bool zero_in_threads =
+        compressed != nullptr && thread_count > 1 &&
+        Vosmek::team_size(compressed->get_nnz(), parallel_zeroing, thread_count) > 1;
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states, !zero_in_threads);
     marks_by_state = states.whole_elements() && !this->wf->is_DG();
 
