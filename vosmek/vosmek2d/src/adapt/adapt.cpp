@@ -161,9 +161,10 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
     }
 
     bool failed = false;
-    // An element's selection costs a fraction of a millisecond or more: a few of them repay
-    // waking the threads.
-    constexpr std::size_t parallel_elements = 3;
+    // An element's selection costs a fraction of a millisecond or more, and a thread's first ones
+    // more (its tables and scratch are made on the way): three of them are done sooner on the
+    // calling thread alone, more repay waking the others.
+    constexpr std::size_t parallel_elements = 4;
     const int threads_used =
         team_size(static_cast<std::size_t>(to_refine), parallel_elements, this->num_threads);
     // Elements in turn to whichever thread is free: one held back by the system leaves the rest
@@ -172,10 +173,13 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
     std::mutex failure_mutex;
     run_team(threads_used, [&](int) {
         try {
+            // Cloned once the thread has an element to select for: a thread that comes too late
+            // for one copies nothing.
             std::vector<std::unique_ptr<MeshFunction<Scalar>>> clones;
-            for (int c = 0; c < num; c++)
-                clones.push_back(ref_solutions[c]->clone());
             for (int pos = next_position++; pos < to_refine; pos = next_position++) {
+                if (clones.empty())
+                    for (int c = 0; c < num; c++)
+                        clones.push_back(ref_solutions[c]->clone());
                 const ElementErrorEntry& entry = error_calculator->get_element_entry(pos);
                 const int c = entry.comp;
                 Element* e = meshes[c]->get_element(entry.id);

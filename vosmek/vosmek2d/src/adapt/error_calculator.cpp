@@ -596,11 +596,15 @@ void ErrorCalculator<Scalar>::calculate_errors(
     run_team(num_threads_used, [&](int) {
         std::unique_ptr<ThreadErrorEvaluator> evaluator;
         try {
-            evaluator = std::make_unique<ThreadErrorEvaluator>(this);
             for (int run = next_run++; run < runs && !failed.load(std::memory_order_relaxed);
-                 run = next_run++)
+                 run = next_run++) {
+                // Made once the thread has a run to evaluate: a thread that comes too late for
+                // one makes nothing.
+                if (evaluator == nullptr)
+                    evaluator = std::make_unique<ThreadErrorEvaluator>(this);
                 for (int s = run_starts[run]; s < run_starts[run + 1]; s++)
                     evaluator->evaluate_state(states[s].get());
+            }
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> lock(failure_mutex);
             this->exception_message_caught_in_parallel_block = e.what();
