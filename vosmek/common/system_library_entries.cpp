@@ -6,6 +6,7 @@
 // The definitions are exported like the libraries' own. A program that defines one of the
 // functions itself (a test that counts calls) takes their place as it would take the library's,
 // and its call of the next definition reaches the one here.
+#include "common/lapack_factorizations.h"
 #include "common/system_libraries.h"
 
 #include <amd.h>
@@ -90,12 +91,7 @@ void cblas_dtrsm(CBLAS_LAYOUT layout, CBLAS_SIDE side, CBLAS_UPLO uplo, CBLAS_TR
     function(layout, side, uplo, trans, diag, m, n, alpha, a, lda, b, ldb);
 }
 
-// LAPACK's LU factorization with partial pivoting and its solve (column-major; the length of the
-// character argument is passed last, as Fortran does).
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_length);
-
+// LAPACK's LU factorization with partial pivoting and its solve.
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info)
 {
     static const auto function = lapack_function<decltype(&dgetrf_)>("dgetrf_");
@@ -109,12 +105,7 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
     function(trans, n, nrhs, a, lda, ipiv, b, ldb, info, trans_length);
 }
 
-// LAPACK's Cholesky factorization and its solve (column-major).
-void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
-             std::size_t uplo_length);
-void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
-             double* b, const int* ldb, int* info, std::size_t uplo_length);
-
+// LAPACK's Cholesky factorization and its solve.
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
              std::size_t uplo_length)
 {

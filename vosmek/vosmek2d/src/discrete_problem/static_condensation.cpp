@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "common/lapack_factorizations.h"
 #include "common/parallel_team.h"
 #include "mesh/mesh.h"
 #include "space/space.h"
@@ -16,18 +17,6 @@
 
 namespace Vosmek::Vosmek2D
 {
-
-extern "C" {
-// LAPACK's LU factorization with partial pivoting and its solve (column-major).
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_length);
-// LAPACK's Cholesky factorization and its solve (column-major).
-void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
-             std::size_t uplo_length);
-void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
-             double* b, const int* ldb, int* info, std::size_t uplo_length);
-}
 
 namespace
 {

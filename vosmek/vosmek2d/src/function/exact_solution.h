@@ -12,9 +12,8 @@ namespace Vosmek::Vosmek2D
 /// Evaluation (done by Solution): the points of an element's quadrature are handed to
 /// evaluate_points together, single points to evaluate_point; at every physical point a scalar
 /// formula is asked for its derivatives and then its value, a vector formula for exact_function;
-/// everything is multiplied
-/// by the scale factor, which `multiply` changes. The order of the function on an element is `ord`
-/// at the element's centre.
+/// everything is multiplied by the scale factor, which `multiply` changes. The order of the
+/// function on an element is `ord` at the element's centre.
 ///
 /// Only the constant variants can be cloned and saved; other formulas refuse. An object that was
 /// filled with coefficients (type COMPUTED, by loading) behaves as a plain Solution there.
