@@ -270,6 +270,8 @@ public:
         this->set_sym(1);
         // No coefficient: the values on an element are the same wherever it lies.
         this->position_independent = true;
+        // In the plane grad u . grad v is the same on an element of any size.
+        this->scale_invariant = true;
     }
     double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
                  Func<double>**) const override

@@ -308,6 +308,41 @@ TEST(StaticCondensation, PositionIndependentFormsShareTheSystemsOfEqualElements)
     EXPECT_EQ(*alone_laplace->count, 2 * elements);
 }
 
+// Under forms that are also scale invariant, an element takes the system of one that differs
+// from it only by a power of two in size: after every element is split, the sons away from the
+// Dirichlet side find their systems among those of the elements before, and the solution is the
+// same to the last bit. Without the promise, the sons' systems are all new.
+TEST(StaticCondensation, ScaleInvariantFormsShareSystemsAcrossSizes)
+{
+    auto evaluated_after_split = [&](bool invariant, std::vector<double>& kept,
+                                     std::vector<double>& alone) {
+        Problem fresh(Case{"", false, 4, false, false, 1, true, 1, 3});
+        WeakForm<double> forms(1);
+        auto* laplace = new CountingLaplaceForm();
+        laplace->position_independent = true;
+        laplace->scale_invariant = invariant;
+        forms.add_matrix_form(laplace);
+        CondensedElementStore<double> store;
+        fresh.solve(true, 1, &store, &forms);
+        fresh.mesh->refine_all_elements(0);
+        fresh.spaces[0]->set_uniform_order(4);
+        Space<double>::assign_dofs(fresh.spaces);
+        const int before = *laplace->count;
+        kept = fresh.solve(true, 1, &store, &forms);
+        const int evaluated = *laplace->count - before;
+        alone = fresh.solve(true, 1, nullptr, &forms);
+        return evaluated;
+    };
+    std::vector<double> kept, alone, kept_plain, alone_plain;
+    const int invariant = evaluated_after_split(true, kept, alone);
+    const int plain = evaluated_after_split(false, kept_plain, alone_plain);
+    EXPECT_EQ(kept, alone);
+    EXPECT_EQ(kept_plain, alone_plain);
+    EXPECT_EQ(kept, kept_plain);
+    EXPECT_GT(plain, invariant);
+    EXPECT_GT(invariant, 0);
+}
+
 // The store on its own: keys that share a hash find their own blocks, a key of the assembly
 // before the last is forgotten, slots left without a block are not kept, and another weak form
 // empties the store.

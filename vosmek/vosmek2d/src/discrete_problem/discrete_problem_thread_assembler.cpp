@@ -157,9 +157,12 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling(
 
     position_free_forms =
         !wf->get_forms().empty() && wf->get_ext().empty() && wf->get_u_ext_fn().empty();
-    for (const Form<Scalar>* form : wf->get_forms())
+    scale_free_forms = position_free_forms;
+    for (const Form<Scalar>* form : wf->get_forms()) {
         position_free_forms = position_free_forms && form->position_independent &&
                               form->ext.empty() && form->u_ext_fn.empty();
+        scale_free_forms = scale_free_forms && position_free_forms && form->scale_invariant;
+    }
     made_blocks.clear();
 
     release_value_records();
@@ -437,11 +440,21 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
         // The forms see the element's place only through the weights and the gradients: its
         // Jacobian and the inverse map, the same at every point.
         const double2x2& inverse = *rep_refmap->get_const_inv_ref_map();
-        real(rep_refmap->get_const_jacobian());
-        real(inverse[0][0]);
-        real(inverse[0][1]);
-        real(inverse[1][0]);
-        real(inverse[1][1]);
+        const double jacobian = rep_refmap->get_const_jacobian();
+        // Under scale-invariant forms an element scaled by 2^m has the Jacobian times 4^m and the
+        // inverse map times 2^-m: undone here, so that all its sizes have one key.
+        int halved = 0;
+        if (scale_free_forms) {
+            int exponent = 0;
+            std::frexp(jacobian, &exponent);
+            halved = (exponent - (exponent & 1)) / 2;
+        }
+        word(scale_free_forms);
+        real(std::ldexp(jacobian, -2 * halved));
+        real(std::ldexp(inverse[0][0], halved));
+        real(std::ldexp(inverse[0][1], halved));
+        real(std::ldexp(inverse[1][0], halved));
+        real(std::ldexp(inverse[1][1], halved));
     } else {
         for (unsigned int i = 0; i < e->nvert; i++) {
             real(e->vn[i]->x);

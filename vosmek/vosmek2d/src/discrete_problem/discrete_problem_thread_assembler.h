@@ -159,7 +159,9 @@ private:
     Scalar* whole_element_matrix();
     /// The key of the state's element system in the store, into `element_key`; of a straight
     /// element without surface values under forms that are all position independent, the key
-    /// tells its Jacobian instead of its vertices (`element_key_position_free`).
+    /// tells its Jacobian instead of its vertices (`element_key_position_free`); under forms that
+    /// are also all scale invariant, the Jacobian and the inverse map scaled by a power of two to
+    /// the Jacobian's binade pair [1/2, 2).
     /// @return false for a state whose system the key cannot tell (a curved element)
     bool make_element_key(const Traverse::State* state);
     /// The block made earlier in this assembly by this thread under the current key, or null.
@@ -265,8 +267,10 @@ private:
     std::shared_ptr<const typename StaticCondensation<Scalar>::Block> kept_block;
     /// Whether `kept_block` is of the assembly before (not made in this one).
     bool kept_from_store = false;
-    /// Whether every form of the weak form is position independent.
+    /// Whether every form of the weak form is position independent, and whether every one is
+    /// also scale invariant.
     bool position_free_forms = false;
+    bool scale_free_forms = false;
     /// The blocks this thread made in this assembly under position-free keys, by the keys' hashes:
     /// another element of the same shape and lists takes one of them.
     struct MadeBlock {

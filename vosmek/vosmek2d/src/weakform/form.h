@@ -52,6 +52,12 @@ public:
     /// When every form of a weak form is so, condensed element systems are shared by the
     /// straight elements of the same shape, size, marker and assembly lists.
     bool position_independent = false;
+    /// Set by a position-independent form whose values on an element stay the same when the
+    /// element is scaled by one factor in every direction, as those of grad u . grad v do in the
+    /// plane. When every form of a weak form is so, straight elements that differ only by a
+    /// power of two in size share their condensed systems too: the weights and the gradients then
+    /// scale by powers of two, which leaves their products the same to the last bit.
+    bool scale_invariant = false;
 };
 
 extern template class Form<double>;
