@@ -8,6 +8,7 @@
 #include "function/solution.h"
 #include "function_test_helpers.h"
 #include "mesh_builder.h"
+#include "quadrature/quad.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
 #include "space/space_hdiv.h"
@@ -164,6 +165,91 @@ INSTANTIATE_TEST_SUITE_P(Orders, SolutionReproducesPolynomials,
                                             ::testing::Values(Shape::Triangles, Shape::Quads),
                                             ::testing::Bool(), ::testing::Range(1, 11)),
                          reproduction_name);
+
+/// The standard rules with the points of every quadrilateral volume rule transposed, point
+/// i * n + j taking the place of point j * n + i: the same points and weights, in an order that
+/// no longer lines them up as the tensor-product rules do.
+class TransposedQuad2D : public Quad2D
+{
+public:
+    TransposedQuad2D()
+    {
+        for (int mode = 0; mode < 2; ++mode) {
+            const int tables = g_quad_2d_std.get_num_tables(mode);
+            for (int t = 0; t < tables; ++t) {
+                const int np = g_quad_2d_std.get_num_points(t, mode);
+                const double3* pt = g_quad_2d_std.get_points(t, mode);
+                std::unique_ptr<double3[]> own(new double3[np]);
+                const int n = static_cast<int>(std::lround(std::sqrt(np)));
+                const bool transpose = mode == VOSMEK_MODE_QUAD &&
+                                       t <= g_quad_2d_std.get_max_order(mode) && n * n == np;
+                for (int k = 0; k < np; ++k) {
+                    const int from = transpose ? k % n * n + k / n : k;
+                    for (int c = 0; c < 3; ++c)
+                        own[k][c] = pt[from][c];
+                }
+                pointers[mode].push_back(own.get());
+                sizes[mode].push_back(np);
+                owned.push_back(std::move(own));
+            }
+            points[mode] = pointers[mode].data();
+            num_points[mode] = sizes[mode].data();
+            num_tables[mode] = tables;
+            max_order[mode] = g_quad_2d_std.get_max_order(mode);
+            order_limit[mode] = g_quad_2d_std.get_order_limit(mode);
+            for (int v = 0; v < 4; ++v)
+                for (int c = 0; c < 2; ++c)
+                    ref_vertices[mode][v][c] = g_quad_2d_std.get_ref_vertex(v, mode)[c];
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<double3[]>> owned;
+    std::vector<const double3*> pointers[2];
+    std::vector<int> sizes[2];
+};
+
+// A quadrilateral's values at the points of a tensor-product rule, which are evaluated a line of
+// points at a time, are those of the same points taken one by one, to the last bit: on a
+// sub-element, for every order of the element and every order of the rules.
+TEST(SolutionEvaluation, LinesOfPointsGiveTheNumbersOfSinglePoints)
+{
+    const TransposedQuad2D transposed;
+    const MeshSharedPtr mesh = straight_mesh(Shape::Quads);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int p = 1; p <= 10; ++p) {
+        const SpaceSharedPtr<double> space = make_space(Kind::H1, mesh, p);
+        std::vector<double> dofs(space->get_num_dofs());
+        for (double& d : dofs)
+            d = u(rng);
+        Solution<double> lines, single;
+        lines.set_coeff_vector(space, dofs.data(), true, 0);
+        single.set_coeff_vector(space, dofs.data(), true, 0);
+        single.set_quad_2d(&transposed);
+        Element* e = active_elements(mesh).back();
+        for (Solution<double>* sln : {&lines, &single}) {
+            sln->set_active_element(e);
+            sln->push_transform(1);
+        }
+        for (int order = 0; order <= g_quad_2d_std.get_max_order(VOSMEK_MODE_QUAD); ++order) {
+            const int mask = V2D_VAL_0 | V2D_DX_0 | V2D_DY_0;
+            lines.set_quad_order(order, mask);
+            single.set_quad_order(order, mask);
+            const int np = g_quad_2d_std.get_num_points(order, VOSMEK_MODE_QUAD);
+            const int n = static_cast<int>(std::lround(std::sqrt(np)));
+            for (int k = 0; k < np; ++k) {
+                const int at = k % n * n + k / n;
+                ASSERT_EQ(single.get_fn_values()[at], lines.get_fn_values()[k])
+                    << p << " " << order;
+                ASSERT_EQ(single.get_dx_values()[at], lines.get_dx_values()[k])
+                    << p << " " << order;
+                ASSERT_EQ(single.get_dy_values()[at], lines.get_dy_values()[k])
+                    << p << " " << order;
+            }
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Vector spaces: the solution's values against the summed shape functions under the covariant

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -1317,6 +1318,95 @@ int whole_blocks(int np)
     return (np + monomial_points - 1) / monomial_points * monomial_points;
 }
 
+/// The most points along a side of a grid of quadrature points.
+constexpr int max_grid_side = 16;
+
+/// The side n of the grid the points form, point i * n + j at (x of point i * n, y of point j),
+/// as the tensor-product rules of quadrilaterals lay them out; 0 when they form none.
+int grid_side(const double3* pt, int np)
+{
+    int n = 0;
+    while (n * n < np)
+        ++n;
+    if (n * n != np || n > max_grid_side || n < 2)
+        return 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (pt[i * n + j][0] != pt[i * n][0] || pt[i * n + j][1] != pt[j][1])
+                return 0;
+    return n;
+}
+
+/// Four doubles in one register, a scalar operand standing for four copies of itself (the
+/// compiler's vector extension: products and sums stay separate operations).
+typedef double Double4 __attribute__((vector_size(32)));
+
+/// evaluate_monomials of a quadrilateral's block at the n x n points of a grid, point i * n + j at
+/// (x[i], y[j]), n <= 4 Chunks, the coordinates past n zero. A row of the block is a polynomial
+/// in x alone: it is evaluated once for each x of the grid instead of once for each point, and
+/// Horner's scheme in y then runs over the rows at every point, four points to a register. Each
+/// point takes the operations evaluate_monomials gives it, in the same order, so the numbers are
+/// the same; the products in x fall from n^2 (o + 1)^2 to n (o + 1)^2.
+template <int Chunks>
+[[gnu::always_inline]] inline void evaluate_grid_chunks(const double* c, int element_order, int n,
+                                                        const double* x, const double* y,
+                                                        double* result)
+{
+    constexpr int lanes = 4 * Chunks;
+    const int m = element_order + 1;
+    Double4 xs[Chunks], ys[Chunks];
+    std::memcpy(xs, x, sizeof xs);
+    std::memcpy(ys, y, sizeof ys);
+    // rows[f][i]: row f of the block at x[i].
+    double rows[V2D_MAX_MONO_ORDER + 1][lanes];
+    for (int f = 0; f < m; ++f) {
+        const double* cf = c + f * m;
+        const double first = cf[0];
+        Double4 row[Chunks];
+        for (int k = 0; k < Chunks; ++k)
+            row[k] = Double4{first, first, first, first};
+        for (int a = 1; a < m; ++a)
+            for (int k = 0; k < Chunks; ++k)
+                row[k] = row[k] * xs[k] + cf[a];
+        std::memcpy(rows[f], row, sizeof row);
+    }
+    for (int i = 0; i < n; ++i) {
+        const double first = rows[0][i];
+        Double4 sum[Chunks];
+        for (int k = 0; k < Chunks; ++k)
+            sum[k] = Double4{first, first, first, first};
+        for (int f = 1; f < m; ++f)
+            for (int k = 0; k < Chunks; ++k)
+                sum[k] = sum[k] * ys[k] + rows[f][i];
+        // A line's lanes past its n points fall on the start of the next line, which is stored
+        // after it; the last line stores its n points alone.
+        if (i + 1 < n) {
+            std::memcpy(result + i * n, sum, sizeof sum);
+        } else {
+            double last[lanes];
+            std::memcpy(last, sum, sizeof sum);
+            for (int j = 0; j < n; ++j)
+                result[i * n + j] = last[j];
+        }
+    }
+}
+
+/// evaluate_grid_chunks with the fewest registers of four that hold a side of n points. Built for
+/// AVX2 too, as evaluate_monomials is.
+__attribute__((target_clones("avx2", "default"))) void
+evaluate_monomials_on_grid(const double* c, int element_order, int n, const double* x,
+                           const double* y, double* result)
+{
+    if (n <= 4)
+        evaluate_grid_chunks<1>(c, element_order, n, x, y, result);
+    else if (n <= 8)
+        evaluate_grid_chunks<2>(c, element_order, n, x, y, result);
+    else if (n <= 12)
+        evaluate_grid_chunks<3>(c, element_order, n, x, y, result);
+    else
+        evaluate_grid_chunks<4>(c, element_order, n, x, y, result);
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -1374,18 +1464,35 @@ template <typename Scalar> void Solution<Scalar>::precalculate_computed(int orde
     }
 
     const TrfMatrix* m = this->current;
-    for (int i = 0; i < np; ++i) {
-        points_x[i] = m->scale[0] * pt[i][0] + m->shift[0];
-        points_y[i] = m->scale[1] * pt[i][1] + m->shift[1];
-    }
-    std::fill(points_x + np, points_x + whole_blocks(np), 0.0);
-    std::fill(points_y + np, points_y + whole_blocks(np), 0.0);
-
     const int element_order = elem_orders[this->element->id];
-    for (int l = 0; l < this->num_components; ++l)
-        for (int kind = 0; kind < 3; ++kind)
-            if (mask & v2d_kind_bit(kind, l))
-                evaluate_block(l, kind, element_order, np, this->values[l][kind]);
+    // The tensor-product rules of quadrilaterals: the rows of a block are evaluated once for each
+    // line of points. A point mapped the same way from the same coordinates lands on the same
+    // line.
+    const int side = mode == VOSMEK_MODE_QUAD ? grid_side(pt, np) : 0;
+    if (side > 0) {
+        for (int i = 0; i < side; ++i) {
+            points_x[i] = m->scale[0] * pt[i * side][0] + m->shift[0];
+            points_y[i] = m->scale[1] * pt[i][1] + m->shift[1];
+        }
+        std::fill(points_x + side, points_x + max_grid_side, 0.0);
+        std::fill(points_y + side, points_y + max_grid_side, 0.0);
+        for (int l = 0; l < this->num_components; ++l)
+            for (int kind = 0; kind < 3; ++kind)
+                if (mask & v2d_kind_bit(kind, l))
+                    evaluate_monomials_on_grid(deriv_coeffs[l][kind], element_order, side, points_x,
+                                               points_y, this->values[l][kind]);
+    } else {
+        for (int i = 0; i < np; ++i) {
+            points_x[i] = m->scale[0] * pt[i][0] + m->shift[0];
+            points_y[i] = m->scale[1] * pt[i][1] + m->shift[1];
+        }
+        std::fill(points_x + np, points_x + whole_blocks(np), 0.0);
+        std::fill(points_y + np, points_y + whole_blocks(np), 0.0);
+        for (int l = 0; l < this->num_components; ++l)
+            for (int kind = 0; kind < 3; ++kind)
+                if (mask & v2d_kind_bit(kind, l))
+                    evaluate_block(l, kind, element_order, np, this->values[l][kind]);
+    }
 
     if (transformation_enabled)
         transform_values(order, np, mask);
