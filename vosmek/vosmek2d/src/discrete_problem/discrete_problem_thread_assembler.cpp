@@ -265,7 +265,8 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
         Element* e = state->e[k];
         if (e == nullptr)
             continue;
-        spaces[k]->get_element_assembly_list(e, &als[k]);
+        // The assembly checked its spaces when it started.
+        spaces[k]->get_element_assembly_list_unchecked(e, &als[k]);
         refmaps[k]->set_active_element(e);
         refmaps[k]->force_transform(pss[k]->get_transform(),
                                     const_cast<TrfMatrix*>(pss[k]->get_ctm()));
@@ -328,6 +329,7 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
         if (!surface_edges[edge])
             continue;
         orders_surf[edge] = order;
+        surface_geometries_held = true;
         n_points_surf[edge] =
             init_surface_geometry_points(rep_refmap, orders_surf[edge], edge, state->rep->marker,
                                          geometry_surf[edge], jwt_surf[edge]);
@@ -643,14 +645,18 @@ void DiscreteProblemThreadAssembler<Scalar>::init_ext_values(
     const std::size_t user_count = u_ext_fn.size();
     const std::size_t count = user_count + ext.size();
     if (count == 0) {
-        target.clear();
+        if (!target.empty())
+            target.clear();
         return;
     }
     while (storage.size() < count)
         storage.push_back(std::make_unique<Func<Scalar>>());
-    target.resize(count);
-    for (std::size_t k = 0; k < count; k++)
-        target[k] = storage[k].get();
+    // The records stay where they are made: a target of the same length points at them already.
+    if (target.size() != count) {
+        target.resize(count);
+        for (std::size_t k = 0; k < count; k++)
+            target[k] = storage[k].get();
+    }
 
     for (std::size_t k = 0; k < ext.size(); k++)
         if (ext[k] != nullptr && ext[k]->get_active_element() != nullptr)
@@ -816,7 +822,7 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     // below multiplies them by ones); of a symmetric diagonal block the lower triangle is the
     // mirror of the upper one.
     if (all_pairs && mat != nullptr && !mirrored && factor == 1.0 && unit_free(*rows) &&
-        unit_free(*columns)) {
+        (columns == rows || unit_free(*columns))) {
         if (condensation != nullptr && symmetric_diagonal) {
             if (fills_element_matrix(nr, *rows))
                 take_form_values_as_element_matrix();
@@ -970,14 +976,14 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
     const double factor = form->scaling_factor * (surface ? edge_factor : 1.0);
     // Forms that evaluate all test functions in one call do so (Dirichlet entries included,
     // whose values are not used).
-    form_values.resize(list->cnt);
+    vector_values.resize(list->cnt);
     const bool all_functions =
         form->values(n_points, jacobian_x_weights, u_ext_values, static_cast<int>(list->cnt), fns,
-                     geometry, ext, form_values.data());
+                     geometry, ext, vector_values.data());
     for (unsigned int p = 0; p < list->cnt; p++) {
         if (list->dof[p] < 0 || negligible(*list, p))
             continue;
-        const Scalar v = all_functions ? form_values[p]
+        const Scalar v = all_functions ? vector_values[p]
                                        : form->value(n_points, jacobian_x_weights, u_ext_values,
                                                      fns[p], geometry, ext);
         add_rhs(list->dof[p], v * factor * list->coef[p]);
@@ -988,6 +994,9 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::release_
 {
     // The element geometry is the assembler's own and holds no storage of its own.
     geometry = nullptr;
+    if (!surface_geometries_held)
+        return;
+    surface_geometries_held = false;
     for (Geom<double>*& edge_geometry : geometry_surf)
         if (edge_geometry != nullptr) {
             edge_geometry->free();

@@ -200,6 +200,8 @@ private:
     double volume_x[V2D_MAX_POINTS];
     double volume_y[V2D_MAX_POINTS];
     Geom<double>* geometry_surf[4] = {nullptr, nullptr, nullptr, nullptr};
+    /// Whether an entry of `geometry_surf` may hold a geometry to release.
+    bool surface_geometries_held = false;
     /// Which edges of the current state have surface values.
     bool surface_edges[4] = {false, false, false, false};
     /// Whether any edge of the current state has surface values.
@@ -228,6 +230,9 @@ private:
     Vosmek::vector<Scalar> transposed_block;
     /// The values of a form that evaluates all pairs of the state in one call.
     Vosmek::vector<Scalar> form_values;
+    /// The values of a vector form that evaluates all test functions in one call: apart from
+    /// `form_values`, so that neither is resized from element to element.
+    Vosmek::vector<Scalar> vector_values;
     /// The coefficient of each column of a block, 0 for those that add nothing.
     Vosmek::vector<Scalar> column_scales;
     /// Of a block scaled in place: the coefficients of the columns the element matrix takes (0

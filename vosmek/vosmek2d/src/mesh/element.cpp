@@ -11,12 +11,6 @@ namespace Vosmek::Vosmek2D
 // The area of a curved element integrated over its exact map (defined with the reference map).
 double curved_element_area(const Element* e);
 
-bool Node::is_constrained_vertex() const
-{
-    internal_check(type == VOSMEK_TYPE_VERTEX, "type == VOSMEK_TYPE_VERTEX", "element", __LINE__);
-    return ref <= 3 && !bnd;
-}
-
 void Node::ref_element(Element* e)
 {
     if (type == VOSMEK_TYPE_EDGE) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mesh/internal_check.h"
+
 #include <cstdint>
 
 namespace Vosmek::Vosmek2D
@@ -51,7 +53,12 @@ public:
 
     /// A vertex with at most three elements around it that is not on the boundary: a hanging
     /// vertex. @throws the failed-assertion exception on an edge node.
-    bool is_constrained_vertex() const;
+    bool is_constrained_vertex() const
+    {
+        internal_check(type == VOSMEK_TYPE_VERTEX, "type == VOSMEK_TYPE_VERTEX", "element",
+                       __LINE__);
+        return ref <= 3 && !bnd;
+    }
 
     /// Adds a reference; an edge node also records `e` in a free `elem` slot.
     /// @throws Exception "No free slot 'elem'" when both slots are taken.

@@ -628,6 +628,12 @@ template <typename Scalar>
 void Space<Scalar>::get_element_assembly_list(Element* e, AsmList* al) const
 {
     this->check();
+    get_element_assembly_list_unchecked(e, al);
+}
+
+template <typename Scalar>
+void Space<Scalar>::get_element_assembly_list_unchecked(Element* e, AsmList* al) const
+{
     if (e->id >= static_cast<int>(edata.size()) || edata[e->id].order < 0)
         throw Exceptions::Exception(
             "Uninitialized element order in get_element_assembly_list(id = #%d).", e->id);

@@ -170,6 +170,11 @@ public:
     /// @throws Exceptions::Exception "Uninitialized element order in
     /// get_element_assembly_list(id = #%d)." and the state-check messages
     virtual void get_element_assembly_list(Element* e, AsmList* al) const;
+    /// The same list without the state check, for a caller that checked the space once before
+    /// asking for the lists of many elements (an assembly checks its spaces when it starts).
+    /// @throws Exceptions::Exception "Uninitialized element order in
+    /// get_element_assembly_list(id = #%d)."
+    virtual void get_element_assembly_list_unchecked(Element* e, AsmList* al) const;
 
     /// @return how many of the last entries of the element's assembly list are its bubble
     /// functions: DOFs of the element's interior, shared with no other element.

@@ -137,6 +137,22 @@ void H1Space<Scalar>::get_edge_assembly_list(Element* e, int ie, AsmList* al) co
     this->get_edge_assembly_list_generic(e, ie, al, 2);
 }
 
+template <typename Scalar>
+void H1Space<Scalar>::get_element_assembly_list_unchecked(Element* e, AsmList* al) const
+{
+    if (e->id >= static_cast<int>(this->edata.size()) || this->edata[e->id].order < 0)
+        throw Exceptions::Exception(
+            "Uninitialized element order in get_element_assembly_list(id = #%d).", e->id);
+    al->cnt = 0;
+    const int vertices = static_cast<int>(e->nvert);
+    for (int i = 0; i < vertices; i++)
+        H1Space<Scalar>::get_vertex_assembly_list(e, i, al);
+    for (int i = 0; i < vertices; i++)
+        if (this->ndata[e->en[i]->id].n != 0)
+            this->get_edge_assembly_list_generic(e, i, al, 2);
+    this->get_bubble_assembly_list_unchecked(e, al);
+}
+
 template <typename Scalar> void H1Space<Scalar>::build_constraints()
 {
     this->build_constraints_generic(true);

@@ -31,6 +31,9 @@ public:
     std::unique_ptr<Scalar[]> get_bc_projection(EdgePosition* pos, int order,
                                                 EssentialBoundaryCondition<Scalar>* bc) override;
     void copy(SpaceSharedPtr<Scalar> space, MeshSharedPtr new_mesh) override;
+    /// The vertex, edge and bubble lists in that order, the vertices and the edges without
+    /// functions of their own (order 1) taken here instead of through the virtual calls.
+    void get_element_assembly_list_unchecked(Element* e, AsmList* al) const override;
 
 protected:
     void assign_vertex_dofs() override;

@@ -21,6 +21,10 @@ public:
     SpaceType get_type() const override { return VOSMEK_L2_SPACE; }
     /// The element's bubble functions; neither the state check nor the order check runs.
     void get_element_assembly_list(Element* e, AsmList* al) const override;
+    void get_element_assembly_list_unchecked(Element* e, AsmList* al) const override
+    {
+        get_element_assembly_list(e, al);
+    }
     /// The element's order in the edge's direction; no node data are read.
     int get_edge_order(Element* e, int edge) const override;
     /// Accepts shapesets with ids 30 to 39.
