@@ -32,7 +32,12 @@ const double reference_vertices[2][4][2] = {{{-1, -1}, {1, -1}, {-1, 1}, {0, 0}}
                                             {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
 
 /// The points of a straight triangle at np points: its vertex coordinates weighted by the rows of
-/// `weights` (as RefMap::vertex_weights gives them).
+/// `weights` (as RefMap::vertex_weights gives them). Every straight triangle of an assembly comes
+/// here: on processors with AVX2 a second build (chosen once at load time) takes four points per
+/// instruction instead of two, with the same products and sums.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void weigh_vertices(int np, const double* weights, const Node* const* v, double* __restrict x,
                     double* __restrict y)
 {

@@ -148,6 +148,12 @@ void init_fn(Func<double>* result, PrecalcShapeset* fu, RefMap* rm, int order)
     }
 }
 
+// Each element's values and gradients of its shape functions at its points: on processors with
+// AVX2 a second build of this function (chosen once at load time) scales four points per
+// instruction instead of two, with the same products and sums.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void init_fns(Func<double>* const* results, PrecalcShapeset* fu, const int* indices, int count,
               RefMap* rm, int order)
 {
