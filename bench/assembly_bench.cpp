@@ -60,6 +60,21 @@ public:
             sum += wt[k] * f[k] * v->val[k];
         return sum;
     }
+    /// All test functions in one call, as the application's generated forms evaluate them; each
+    /// sum is taken in the order of `value`.
+    bool values(int n, double* wt, Func<double>**, int nv, Func<double>** v, Geom<double>*,
+                Func<double>** ext, double* out) const override
+    {
+        const double* f = ext[0]->val;
+        for (int i = 0; i < nv; i++) {
+            const double* vi = v[i]->val;
+            double sum = 0;
+            for (int k = 0; k < n; k++)
+                sum += wt[k] * f[k] * vi[k];
+            out[i] = sum;
+        }
+        return true;
+    }
     Vosmek::Ord ord(int, double*, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* v, Geom<Vosmek::Ord>*,
                     Func<Vosmek::Ord>**) const override
     {

@@ -75,6 +75,9 @@ public:
                 double* block) const override
     {
         gradient_products(n, wt, nu, u, nv, v, upper, block, scratch);
+        // Times 1 every entry stays as it is.
+        if (coefficient == 1.0)
+            return true;
         for (int r = 0; r < nv; r++)
             for (int c = upper ? r : 0; c < nu; c++)
                 block[r * nu + c] *= coefficient;
