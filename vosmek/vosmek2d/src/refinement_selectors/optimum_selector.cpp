@@ -194,22 +194,27 @@ void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candida
     std::size_t count = 1;
     for (int son = 0; son < num_sons; son++)
         count *= length;
-    candidates.reserve(candidates.size() + count);
-    // Each son's place in the walk; the orders are read from the walk, never from a copy just
-    // written.
-    int place[4] = {0, 0, 0, 0};
-    auto order_of = [&](int son) { return son < num_sons ? walk[place[son]] : 0; };
-    while (true) {
-        candidates.emplace_back(split, order_of(0), order_of(1), order_of(2), order_of(3));
-        // Advance like an odometer, son 0 fastest.
-        int son = 0;
-        while (son < num_sons && ++place[son] == length) {
-            place[son] = 0;
-            son++;
-        }
-        if (son == num_sons)
-            break;
+    // Copies of one candidate whose son orders are then set, a loop per son, son 0 innermost;
+    // the sons beyond the split's walk through order 0 alone.
+    const std::size_t first = candidates.size();
+    candidates.resize(first + count, Cand(split, 0));
+    Cand* next = candidates.data() + first;
+    const int no_order = 0;
+    const int* walks[4];
+    int lengths[4];
+    for (int son = 0; son < 4; son++) {
+        walks[son] = son < num_sons ? walk : &no_order;
+        lengths[son] = son < num_sons ? length : 1;
     }
+    for (int i3 = 0; i3 < lengths[3]; i3++)
+        for (int i2 = 0; i2 < lengths[2]; i2++)
+            for (int i1 = 0; i1 < lengths[1]; i1++)
+                for (int i0 = 0; i0 < lengths[0]; i0++, next++) {
+                    next->p[0] = walks[0][i0];
+                    next->p[1] = walks[1][i1];
+                    next->p[2] = walks[2][i2];
+                    next->p[3] = walks[3][i3];
+                }
 }
 
 template <typename Scalar>
@@ -291,9 +296,10 @@ void OptimumSelector<Scalar>::estimate_candidate_dofs(Element* element,
                                               [std::min(V2D_GET_V_ORDER(o) + 1, top)][COUNT_ANY];
     };
 
-    for (std::size_t i = 0; i < candidates.size(); i++) {
-        Cand& c = candidates[i];
-        if (element->is_triangle()) {
+    if (element->is_triangle()) {
+        const bool vertices = has_vertex_shape[VOSMEK_MODE_TRIANGLE];
+        for (std::size_t i = 0; i < candidates.size(); i++) {
+            Cand& c = candidates[i];
             if (c.split == RefineP) {
                 c.dofs = tri_any(c.p[0]);
             } else if (c.split == RefineH) {
@@ -307,7 +313,7 @@ void OptimumSelector<Scalar>::estimate_candidate_dofs(Element* element,
                     const int shared = std::min(V2D_GET_H_ORDER(c.p[j]), p3);
                     dofs -= t[std::min(shared + 1, top)][0][COUNT_EDGE_TRI] / 3;
                 }
-                if (has_vertex_shape[VOSMEK_MODE_TRIANGLE])
+                if (vertices)
                     dofs -= 6;
                 c.dofs = dofs;
             } else {
@@ -315,28 +321,30 @@ void OptimumSelector<Scalar>::estimate_candidate_dofs(Element* element,
                     "Unknown split type \"%d\" at candidate %d (element #%d)", c.split,
                     static_cast<int>(i), element->id);
             }
-        } else {
-            switch (c.split) {
-            case RefineP:
-                c.dofs = quad_any(c.p[0]);
-                break;
-            case RefineH:
-                c.dofs = quad_any(c.p[0]) + quad_any(c.p[1]) + quad_any(c.p[2]) + quad_any(c.p[3]);
-                // 9 vertices instead of 16
-                if (has_vertex_shape[VOSMEK_MODE_QUAD])
-                    c.dofs -= 7;
-                break;
-            case RefineAnisoH:
-            case RefineAnisoV:
-                c.dofs = quad_any(c.p[0]) + quad_any(c.p[1]);
-                // 6 vertices instead of 8
-                if (has_vertex_shape[VOSMEK_MODE_QUAD])
-                    c.dofs -= 2;
-                break;
-            default:
-                throw Exceptions::Exception("Unknown split type \"%d\" at candidate %d", c.split,
-                                            static_cast<int>(i));
-            }
+        }
+        return;
+    }
+    // 9 vertices instead of 16 for four sons, 6 instead of 8 for two.
+    const bool vertices = has_vertex_shape[VOSMEK_MODE_QUAD];
+    const int shared_by_sons = vertices ? 7 : 0;
+    const int shared_by_halves = vertices ? 2 : 0;
+    for (std::size_t i = 0; i < candidates.size(); i++) {
+        Cand& c = candidates[i];
+        switch (c.split) {
+        case RefineP:
+            c.dofs = quad_any(c.p[0]);
+            break;
+        case RefineH:
+            c.dofs = quad_any(c.p[0]) + quad_any(c.p[1]) + quad_any(c.p[2]) + quad_any(c.p[3]) -
+                     shared_by_sons;
+            break;
+        case RefineAnisoH:
+        case RefineAnisoV:
+            c.dofs = quad_any(c.p[0]) + quad_any(c.p[1]) - shared_by_halves;
+            break;
+        default:
+            throw Exceptions::Exception("Unknown split type \"%d\" at candidate %d", c.split,
+                                        static_cast<int>(i));
         }
     }
 }
@@ -347,19 +355,22 @@ void OptimumSelector<Scalar>::score_candidates(Element* element,
 {
     if (candidates.empty())
         return;
-    const Cand& unrefined = candidates[0];
+    // Held apart from the list, which the scores are written to.
+    const double unrefined_error = candidates[0].error;
+    const int unrefined_dofs = candidates[0].dofs;
+    const double exponent = dof_score_exponent;
     candidates[0].score = 0.0;
     for (std::size_t i = 1; i < candidates.size(); i++) {
         Cand& c = candidates[i];
-        if (unrefined.error > c.error) {
-            const int added_dofs = c.dofs - unrefined.dofs;
+        if (unrefined_error > c.error) {
+            const int added_dofs = c.dofs - unrefined_dofs;
             // A smaller error for no more DOFs beats every candidate that costs DOFs.
             // x^1 is x: most selectors weigh the DOFs linearly.
-            const double cost = dof_score_exponent == 1.0
+            const double cost = exponent == 1.0
                                     ? static_cast<double>(added_dofs)
-                                    : std::pow(static_cast<double>(added_dofs), dof_score_exponent);
+                                    : std::pow(static_cast<double>(added_dofs), exponent);
             c.score = added_dofs <= 0 ? std::numeric_limits<double>::infinity()
-                                      : std::log(unrefined.error / c.error) / cost;
+                                      : std::log(unrefined_error / c.error) / cost;
         } else {
             c.score = 0.0;
         }

@@ -26,8 +26,44 @@ constexpr int part_left = 7;
 constexpr int part_right = 8;
 constexpr int num_parts = 9;
 
-// Orders index the error tables up to this bound.
-constexpr int order_table_size = 12;
+/// The packed orders whose cells are listed in order_cells: every h and v below 32.
+constexpr int listed_packed_orders = 32 * 32;
+
+constexpr int table_size = ProjBasedSelector<double>::order_table_size;
+
+/// The cell h * table_size + v of a packed order in the error tables, with h and v limited to
+/// the tables and a triangle's v its h.
+constexpr int compute_order_cell(bool triangle, int order)
+{
+    const int h = std::min(V2D_GET_H_ORDER(order), table_size - 1);
+    const int v = triangle ? h : std::min(V2D_GET_V_ORDER(order), table_size - 1);
+    return h * table_size + v;
+}
+
+/// The cells of the listed packed orders, of triangles (0) and quadrilaterals (1), so that a
+/// candidate's orders find their cells by one lookup each.
+struct OrderCells {
+    unsigned char cell[2][listed_packed_orders] = {};
+};
+
+constexpr OrderCells make_order_cells()
+{
+    OrderCells cells;
+    for (int order = 0; order < listed_packed_orders; order++)
+        for (int quad = 0; quad < 2; quad++)
+            cells.cell[quad][order] = static_cast<unsigned char>(compute_order_cell(!quad, order));
+    return cells;
+}
+
+constexpr OrderCells order_cells = make_order_cells();
+
+/// compute_order_cell from the cells of the mode (`cells`: order_cells.cell[0] or [1]).
+inline int order_cell(const unsigned char* cells, bool triangle, int order)
+{
+    if (static_cast<unsigned>(order) < static_cast<unsigned>(listed_packed_orders))
+        return cells[order];
+    return compute_order_cell(triangle, order);
+}
 
 /// The sons of a part and the transformations that place each son in the part.
 struct PartLayout {
@@ -504,7 +540,7 @@ template <typename Scalar> struct ProjBasedSelector<Scalar>::PartWork {
 
 template <typename Scalar>
 void ProjBasedSelector<Scalar>::project_parts(int mode, PartWork work[9], const SonValues sons[4],
-                                              double errors[9][12][12])
+                                              double errors[9][order_table_size * order_table_size])
 {
     auto sub_domain = [&](const PartLayout& layout, int s) {
         const TrfMatrix& m = son_transform(mode, layout.trfs[s]);
@@ -606,46 +642,33 @@ void ProjBasedSelector<Scalar>::project_parts(int mode, PartWork work[9], const 
                 sums[j] += w.scratch[j];
         }
         for (int j = 0; j < w.num_orders; j++)
-            errors[part][w.orders[j][0]][w.orders[j][1]] = sums[j] / layout.num_sons;
+            errors[part][w.orders[j][0] * order_table_size + w.orders[j][1]] =
+                sums[j] / layout.num_sons;
     }
 }
 
 template <typename Scalar>
-void ProjBasedSelector<Scalar>::calc_projection_errors(Element* element,
-                                                       const std::vector<Cand>& candidates,
-                                                       MeshFunction<Scalar>* rsln,
-                                                       double errors[9][12][12])
+void ProjBasedSelector<Scalar>::calc_projection_errors(
+    Element* element, const std::vector<Cand>& candidates, MeshFunction<Scalar>* rsln,
+    double errors[9][order_table_size * order_table_size])
 {
     const int mode = element->get_mode();
     const bool triangle = element->is_triangle();
 
     // Which parts are needed at which orders.
-    bool needed[num_parts][order_table_size][order_table_size] = {};
+    bool needed[num_parts][order_table_size * order_table_size] = {};
+    const unsigned char* cells = order_cells.cell[!triangle];
     auto need = [&](int part, int order) {
-        const int h = std::min(V2D_GET_H_ORDER(order), order_table_size - 1);
-        const int v = triangle ? h : std::min(V2D_GET_V_ORDER(order), order_table_size - 1);
-        needed[part][h][v] = true;
-    };
-    // Candidates in a row share most son orders: only the orders that change are marked.
-    int last_split = -1;
-    int last_orders[4] = {-1, -1, -1, -1};
-    auto changed = [&](const Cand& c, int son) {
-        if (c.split == last_split && c.p[son] == last_orders[son])
-            return false;
-        last_orders[son] = c.p[son];
-        return true;
+        needed[part][order_cell(cells, triangle, order)] = true;
     };
     for (const Cand& c : candidates) {
-        if (c.split != last_split)
-            std::fill(std::begin(last_orders), std::end(last_orders), -1);
         switch (c.split) {
         case RefineP:
             need(part_whole, c.p[0]);
             break;
         case RefineH:
             for (int j = 0; j < 4; j++)
-                if (changed(c, j))
-                    need(part_first_son + j, c.p[j]);
+                need(part_first_son + j, c.p[j]);
             break;
         case RefineAnisoH:
             need(part_bottom, c.p[0]);
@@ -656,7 +679,6 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(Element* element,
             need(part_right, c.p[1]);
             break;
         }
-        last_split = c.split;
     }
 
     // The orders of each part, and the shapes of the largest one.
@@ -669,9 +691,9 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(Element* element,
         int max_h = 0, max_v = 0;
         for (int h = 0; h < order_table_size; h++)
             for (int v = 0; v < order_table_size; v++) {
-                errors[part][h][v] = -1.0;
+                errors[part][h * order_table_size + v] = -1.0;
                 w.column[h][v] = -1;
-                if (!needed[part][h][v])
+                if (!needed[part][h * order_table_size + v])
                     continue;
                 w.column[h][v] = w.num_orders;
                 w.orders[w.num_orders][0] = h;
@@ -720,42 +742,47 @@ void ProjBasedSelector<Scalar>::compute_candidate_errors(Element* element,
             throw Exceptions::Exception("Unknown split type \"%d\" at candidate %d",
                                         candidates[i].split, static_cast<int>(i));
 
-    double errors[num_parts][order_table_size][order_table_size];
+    double errors[num_parts][order_table_size * order_table_size];
     calc_projection_errors(element, candidates, rsln, errors);
 
+    const unsigned char* cells = order_cells.cell[!triangle];
     auto error_at = [&](int part, int order) {
-        const int h = std::min(V2D_GET_H_ORDER(order), order_table_size - 1);
-        const int v = triangle ? h : std::min(V2D_GET_V_ORDER(order), order_table_size - 1);
-        return errors[part][h][v];
+        return errors[part][order_cell(cells, triangle, order)];
     };
 
+    // The errors of each candidate are read into registers first and then stored, so that they
+    // are not read back from the candidate.
     for (Cand& c : candidates) {
-        double mean = 0.0;
-        double weight = error_weight_p;
         switch (c.split) {
-        case RefineP:
-            c.errors[0] = error_at(part_whole, c.p[0]);
-            mean = c.errors[0];
+        case RefineP: {
+            const double error = error_at(part_whole, c.p[0]);
+            c.errors[0] = error;
+            c.error = std::sqrt(error) * error_weight_p;
             break;
-        case RefineH:
+        }
+        case RefineH: {
+            double sons[4];
+            double mean = 0.0;
             for (int j = 0; j < 4; j++) {
-                c.errors[j] = error_at(part_first_son + j, c.p[j]);
-                mean += c.errors[j];
+                sons[j] = error_at(part_first_son + j, c.p[j]);
+                mean += sons[j];
             }
-            mean /= 4.0;
-            weight = error_weight_h;
+            for (int j = 0; j < 4; j++)
+                c.errors[j] = sons[j];
+            c.error = std::sqrt(mean / 4.0) * error_weight_h;
             break;
+        }
         case RefineAnisoH:
         case RefineAnisoV: {
             const bool horizontal = c.split == RefineAnisoH;
-            c.errors[0] = error_at(horizontal ? part_bottom : part_left, c.p[0]);
-            c.errors[1] = error_at(horizontal ? part_top : part_right, c.p[1]);
-            mean = (c.errors[0] + c.errors[1]) / 2.0;
-            weight = error_weight_aniso;
+            const double first = error_at(horizontal ? part_bottom : part_left, c.p[0]);
+            const double second = error_at(horizontal ? part_top : part_right, c.p[1]);
+            c.errors[0] = first;
+            c.errors[1] = second;
+            c.error = std::sqrt((first + second) / 2.0) * error_weight_aniso;
             break;
         }
         }
-        c.error = std::sqrt(mean) * weight;
     }
 }
 

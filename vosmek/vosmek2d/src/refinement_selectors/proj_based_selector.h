@@ -76,6 +76,9 @@ public:
     static constexpr int identity_trf = 8;
     /// Order of the integration points on which everything is sampled.
     static constexpr int integration_order = 20;
+    /// Orders (h, v) of the error tables run from 0 to order_table_size - 1; higher ones take
+    /// the last.
+    static constexpr int order_table_size = 12;
     /// Weights of the candidate errors by split.
     static constexpr double error_weight_h = 2.0;
     static constexpr double error_weight_p = 1.0;
@@ -102,10 +105,11 @@ protected:
     /// identity.
     void precalc_shapes(int mode, int first, int last, std::vector<TrfShapeExp> shape_values[9]);
     /// Squared projection errors of the parts the candidates need, for the orders they need,
-    /// in `errors[part][h][v]` (parts: 0 the whole element, 1-4 the sons, 5-8 the bottom, top,
-    /// left and right halves). Entries that no candidate needs stay negative.
+    /// in `errors[part][h * order_table_size + v]` (parts: 0 the whole element, 1-4 the sons, 5-8
+    /// the bottom, top, left and right halves). Entries that no candidate needs stay negative.
     virtual void calc_projection_errors(Element* element, const std::vector<Cand>& candidates,
-                                        MeshFunction<Scalar>* rsln, double errors[9][12][12]);
+                                        MeshFunction<Scalar>* rsln,
+                                        double errors[9][order_table_size * order_table_size]);
 
     /// Samples the reference solution on son `son` of `element` (an element of the reference
     /// mesh; when it is active, its sub-element `son`).
@@ -185,7 +189,7 @@ private:
     /// Projects the samples of the sons on every order each part needs and writes the squared
     /// errors to `errors`.
     void project_parts(int mode, PartWork work[9], const SonValues sons[4],
-                       double errors[9][12][12]);
+                       double errors[9][order_table_size * order_table_size]);
     /// The list positions of the shapes of order at most (h, v) (triangles: h).
     void shapes_up_to(int mode, int order_h, int order_v, std::vector<int>& result) const;
 
