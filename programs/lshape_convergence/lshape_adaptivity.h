@@ -23,9 +23,9 @@
 #include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "space/space_h1.h"
+#include "weakform/default_norm_form_vol.h"
 #include "weakform/gradient_products.h"
 #include "weakform/matrix_form_vol.h"
-#include "weakform/norm_form_vol.h"
 #include "weakform/weakform.h"
 
 #include <algorithm>
@@ -300,20 +300,6 @@ private:
     mutable std::vector<double> scratch;
 };
 
-/// The energy norm of the Laplace equation (the H1 seminorm), as an error form.
-class EnergyNormForm : public NormFormVol<double>
-{
-public:
-    EnergyNormForm() : NormFormVol<double>(0, 0, InputDifference, "") {}
-    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
-    {
-        double sum = 0;
-        for (int i = 0; i < n; i++)
-            sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
-        return sum;
-    }
-};
-
 /// Three unit squares: bottom left, top left, top right; every boundary edge marked "bnd".
 inline MeshSharedPtr make_mesh()
 {
@@ -420,7 +406,8 @@ public:
                 fine_mesh->refine_element_id(id, 0);
         }
         auto reference = std::make_shared<ExactReference>(fine_mesh, &corner_values);
-        EnergyNormForm energy;
+        // The energy norm of the Laplace equation is the H1 seminorm.
+        DefaultNormFormVol<double> energy(0, 0, NormH1Semi);
         ErrorCalculator<double> calc(ErrorRelativeToComponentNorm);
         calc.add_error_form(&energy);
         calc.calculate_errors(sln, reference, false);

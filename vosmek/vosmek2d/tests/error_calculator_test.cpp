@@ -12,6 +12,7 @@
 #include "mesh_builder.h"
 #include "space/space_h1.h"
 #include "thread_count.h"
+#include "weakform/default_norm_form_vol.h"
 #include "weakform/norm_form_surf.h"
 #include "weakform/norm_form_vol.h"
 
@@ -19,7 +20,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -285,6 +288,83 @@ TEST(ErrorCalculator, DefaultNormsOfSolutionsNeedOnlyTheRulesOfTheirDegrees)
                 EXPECT_NEAR(*by_degree.get_element_entry(i).error, error, 1e-12 * error) << i;
                 EXPECT_NEAR(*by_degree.get_element_entry(i).norm, norm, 1e-12 * norm) << i;
             }
+        }
+}
+
+/// A default norm's integrand written out, as a form the calculator knows nothing about.
+class WrittenOutNorm : public NormFormVol<double>
+{
+public:
+    WrittenOutNorm(int i, NormType norm)
+        : NormFormVol<double>(i, i, InputDifference, ""), norm(norm)
+    {
+    }
+    double value(int n, double* wt, Func<double>* u, Func<double>* v, Geom<double>*) const override
+    {
+        double sum = 0;
+        for (int i = 0; i < n; i++)
+            if (norm == NormL2)
+                sum += wt[i] * u->val[i] * v->val[i];
+            else if (norm == NormH1)
+                sum += wt[i] * (u->val[i] * v->val[i] + u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+            else
+                sum += wt[i] * (u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
+        return sum;
+    }
+
+private:
+    NormType norm;
+};
+
+// Default norms read only the kinds of values they name, each function evaluated once for all of
+// them: their errors and norms are those of the same integrands written out, to the last bit, for
+// a computed solution on sons of its elements against a formula, on one component and two.
+TEST(ErrorCalculator, DefaultNormsGiveTheNumbersOfTheirIntegrandsWrittenOut)
+{
+    const std::vector<std::vector<NormType>> cases = {
+        {NormL2}, {NormH1}, {NormH1Semi}, {NormL2, NormH1Semi}, {NormH1Semi, NormH1}};
+    std::mt19937 random(11);
+    for (bool triangles : {false, true})
+        for (const auto& norms : cases) {
+            SCOPED_TRACE(std::string(triangles ? "triangles, " : "squares, ") +
+                         std::to_string(norms.size()) + " norms, first " +
+                         std::to_string(norms[0]));
+            MeshSharedPtr mesh = Testing::unit_square_2x2(triangles);
+            auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 5);
+            auto fine_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+            // With two norms each component has one: component c the norm c.
+            const int components = static_cast<int>(norms.size());
+            std::vector<MeshFunctionSharedPtr<double>> coarse, fine;
+            for (int c = 0; c < components; c++) {
+                coarse.push_back(random_solution(space, random));
+                fine.push_back(std::make_shared<Formula>(fine_mesh, coarse_fn));
+            }
+            std::vector<std::unique_ptr<NormFormVol<double>>> defaults, written;
+            ErrorCalculator<double> by_default(ErrorAbsolute), by_hand(ErrorAbsolute);
+            for (int c = 0; c < components; c++) {
+                defaults.push_back(std::make_unique<DefaultNormFormVol<double>>(c, c, norms[c]));
+                written.push_back(std::make_unique<WrittenOutNorm>(c, norms[c]));
+                by_default.add_error_form(defaults.back().get());
+                by_hand.add_error_form(written.back().get());
+            }
+            // One component with two norms: both read the one component.
+            DefaultNormFormVol<double> second_default(0, 0, norms.back());
+            WrittenOutNorm second_written(0, norms.back());
+            if (components == 2) {
+                by_default.add_error_form(&second_default);
+                by_hand.add_error_form(&second_written);
+            }
+            by_default.calculate_errors(coarse, fine, false);
+            by_hand.calculate_errors(coarse, fine, false);
+            ASSERT_EQ(by_default.get_entry_count(), by_hand.get_entry_count());
+            for (int i = 0; i < by_hand.get_entry_count(); i++) {
+                EXPECT_EQ(*by_default.get_element_entry(i).error,
+                          *by_hand.get_element_entry(i).error)
+                    << i;
+                EXPECT_EQ(*by_default.get_element_entry(i).norm, *by_hand.get_element_entry(i).norm)
+                    << i;
+            }
+            EXPECT_EQ(by_default.get_total_error_squared(), by_hand.get_total_error_squared());
         }
 }
 

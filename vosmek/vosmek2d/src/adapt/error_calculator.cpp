@@ -47,6 +47,38 @@ template <typename Scalar> bool all_default_norms(const std::vector<NormFormVol<
     return true;
 }
 
+/// The kinds of values of its functions a default norm reads: its values, their gradients or
+/// both (every kind for vector functions, whose curl and divergence take all derivatives).
+int kinds_read(NormType norm)
+{
+    switch (norm) {
+    case NormL2:
+        return V2D_VAL_0;
+    case NormH1Semi:
+        return V2D_DX_0 | V2D_DY_0;
+    default:
+        return V2D_FIRST_ORDER_KINDS;
+    }
+}
+
+/// The values of `kinds` of the scalar function `fu` on its active element at the points of
+/// `order` into `result`, as init_fn gives them; the other tables of `result` are left as they
+/// are.
+template <typename Scalar>
+void fill_kinds(Func<Scalar>* result, MeshFunction<Scalar>* fu, int order, int kinds)
+{
+    fu->set_quad_order(order, kinds);
+    const int np = fu->get_quad_2d()->get_num_points(order, fu->get_active_element()->get_mode());
+    result->np = np;
+    result->nc = 1;
+    Scalar* tables[3] = {result->val, result->dx, result->dy};
+    for (int kind = 0; kind < 3; kind++)
+        if (kinds & v2d_kind_bit(kind, 0)) {
+            const Scalar* source = fu->get_values(0, kind);
+            std::copy(source, source + np, tables[kind]);
+        }
+}
+
 /// The computed solution behind a function, or null for anything else (formulas above all).
 template <typename Scalar> const Solution<Scalar>* as_polynomial(const MeshFunction<Scalar>* f)
 {
@@ -108,8 +140,13 @@ public:
         for (int c = 0; c < n; c++)
             refmaps[c] = coarse[c]->get_refmap(true);
 
-        if (!calc->mfvol.empty())
-            evaluate_volume(state, refmaps, std::min(order, exact_volume_order(state, order)));
+        if (!calc->mfvol.empty()) {
+            const int volume_order = std::min(order, exact_volume_order(state, order));
+            if (calc->volume_forms_are_products)
+                evaluate_default_norms(state, refmaps, volume_order);
+            else
+                evaluate_volume(state, refmaps, volume_order);
+        }
         if (state->isBnd && !calc->mfsurf.empty())
             for (int edge = 0; edge < static_cast<int>(state->rep->nvert); edge++)
                 if (state->bnd[edge])
@@ -161,6 +198,14 @@ private:
         fill(i);
         if (j != i)
             fill(j);
+        input_functions(form, error_u, error_v, norm_u, norm_v);
+    }
+
+    /// The error pair and the norm pair of `form` among the values made ready.
+    void input_functions(const NormForm<Scalar>* form, Func<Scalar>*& error_u,
+                         Func<Scalar>*& error_v, Func<Scalar>*& norm_u, Func<Scalar>*& norm_v)
+    {
+        const int i = form->i, j = form->j;
         switch (form->input) {
         case InputCoarse:
             error_u = norm_u = coarse_values[i].get();
@@ -179,9 +224,9 @@ private:
         }
     }
 
-    void evaluate_volume(Traverse::State* state, std::vector<RefMap*>& refmaps, int order)
+    /// The first of the maps with an element, its points' room in this thread's arrays made.
+    RefMap* volume_map(std::vector<RefMap*>& refmaps, int order)
     {
-        // The points and weights go to this thread's own arrays, from state to state.
         RefMap* rm = nullptr;
         for (RefMap* candidate : refmaps)
             if (candidate != nullptr && candidate->get_active_element() != nullptr) {
@@ -198,6 +243,13 @@ private:
             geometry_x.resize(points);
             geometry_y.resize(points);
         }
+        return rm;
+    }
+
+    void evaluate_volume(Traverse::State* state, std::vector<RefMap*>& refmaps, int order)
+    {
+        // The points and weights go to this thread's own arrays, from state to state.
+        RefMap* rm = volume_map(refmaps, order);
         Geom<double> geometry;
         const int np = init_geometry_points(rm, order, geometry, geometry_x.data(),
                                             geometry_y.data(), weights.data());
@@ -212,6 +264,67 @@ private:
             atomic_add(calc->norms[form->i][id],
                        std::abs(form->value(np, weights.data(), nu, nv, &geometry)));
         }
+    }
+
+    /// evaluate_volume for volume forms that are all default norms, with the same numbers: these
+    /// read the weights and the kinds of values their norms name, and neither the points nor
+    /// the element. Each function is evaluated once for all forms, at the kinds they read.
+    void evaluate_default_norms(Traverse::State* state, std::vector<RefMap*>& refmaps, int order)
+    {
+        RefMap* rm = volume_map(refmaps, order);
+        const int np = jacobian_times_weights(rm, order, weights.data());
+        int kinds[max_components] = {};
+        for (NormFormVol<Scalar>* form : calc->mfvol)
+            if (volume_form_applies(form, state)) {
+                const int read =
+                    kinds_read(static_cast<DefaultNormFormVol<Scalar>*>(form)->get_norm());
+                kinds[form->i] |= read;
+                kinds[form->j] |= read;
+            }
+        for (int c = 0; c < calc->component_count; c++)
+            if (kinds[c] != 0)
+                fill_difference(c, order, kinds[c]);
+        Geom<double> geometry;
+        for (NormFormVol<Scalar>* form : calc->mfvol) {
+            if (!volume_form_applies(form, state))
+                continue;
+            Func<Scalar>*eu, *ev, *nu, *nv;
+            input_functions(form, eu, ev, nu, nv);
+            const int id = state->e[form->i]->id;
+            atomic_add(calc->errors[form->i][id],
+                       std::abs(form->value(np, weights.data(), eu, ev, &geometry)));
+            atomic_add(calc->norms[form->i][id],
+                       std::abs(form->value(np, weights.data(), nu, nv, &geometry)));
+        }
+    }
+
+    /// The coarse and fine values of component c at the points of `order` and their difference,
+    /// of `kinds` for a scalar function (the others as prepare_input_functions makes them).
+    void fill_difference(int c, int order, int kinds)
+    {
+        Func<Scalar>* coarse_f = coarse_values[c].get();
+        Func<Scalar>* fine_f = fine_values[c].get();
+        Func<Scalar>* difference = difference_values[c].get();
+        if (coarse[c]->get_num_components() != 1 || fine[c]->get_num_components() != 1) {
+            init_fn(coarse_f, coarse[c].get(), order);
+            init_fn(fine_f, fine[c].get(), order);
+            *difference = *coarse_f;
+            difference->subtract(*fine_f);
+            return;
+        }
+        fill_kinds(coarse_f, coarse[c].get(), order, kinds);
+        fill_kinds(fine_f, fine[c].get(), order, kinds);
+        // Both are evaluated at the points of the state's element.
+        const int np = coarse_f->np;
+        difference->np = np;
+        difference->nc = 1;
+        const Scalar* minuend[3] = {coarse_f->val, coarse_f->dx, coarse_f->dy};
+        const Scalar* subtrahend[3] = {fine_f->val, fine_f->dx, fine_f->dy};
+        Scalar* result[3] = {difference->val, difference->dx, difference->dy};
+        for (int kind = 0; kind < 3; kind++)
+            if (kinds & v2d_kind_bit(kind, 0))
+                for (int i = 0; i < np; i++)
+                    result[kind][i] = minuend[kind][i] - subtrahend[kind][i];
     }
 
     /// Whether a volume form applies on the state: its area is the user marker of the coarse

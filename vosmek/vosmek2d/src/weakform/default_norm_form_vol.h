@@ -10,7 +10,8 @@ namespace Vosmek::Vosmek2D
 ///
 /// Integrands over the points, for functions u and v:
 ///  - NormL2: u v;
-///  - NormH1 and NormH1Semi: u v + u_x v_x + u_y v_y;
+///  - NormH1: u v + u_x v_x + u_y v_y;
+///  - NormH1Semi: u_x v_x + u_y v_y;
 ///  - NormHcurl: u0 v0 + u1 v1 + curl u curl v;
 ///  - NormHdiv: u0 v0 + u1 v1 + div u div v.
 template <typename Scalar> class DefaultNormFormVol : public NormFormVol<Scalar>

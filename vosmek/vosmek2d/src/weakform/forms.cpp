@@ -356,10 +356,6 @@ Geom<double>* init_geom_surf(RefMap* rm, int isurf, int marker, int order, const
     return geometry;
 }
 
-namespace
-{
-
-/// The quadrature weights times the Jacobian at the points of `order`. @return the point count
 int jacobian_times_weights(RefMap* rm, int order, double* __restrict jacobian_x_weights)
 {
     const Quad2D* quad = rm->get_quad_2d();
@@ -377,8 +373,6 @@ int jacobian_times_weights(RefMap* rm, int order, double* __restrict jacobian_x_
     }
     return np;
 }
-
-} // namespace
 
 int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry, double* jacobian_x_weights)
 {

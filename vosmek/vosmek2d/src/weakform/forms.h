@@ -70,6 +70,10 @@ Geom<double>* init_geom_vol(RefMap* rm, int order);
 Geom<double>* init_geom_surf(RefMap* rm, int isurf, int marker, int order,
                              const double3*& tangents);
 
+/// The quadrature weights times the Jacobian at the points of `order` into `jacobian_x_weights`
+/// (room for V2D_MAX_POINTS), as init_geometry_points gives them, without the geometry.
+/// @return the number of points.
+int jacobian_times_weights(RefMap* rm, int order, double* jacobian_x_weights);
 /// The element geometry at the points of `order` and, in `jacobian_x_weights` (room for
 /// V2D_MAX_POINTS), the quadrature weights times the Jacobian. @return the number of points.
 int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry,
