@@ -191,6 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Symmetric interior blocks: positive definite ones take a Cholesky
         // factor, the others the LU factorization.
         Case{"SymmetricHighOrderQuads", false, 8, true, false, 1, true, 1},
+        // Interior counts of every remainder by four: 3, 6 and 36 bubbles (49 above).
+        Case{"SymmetricTrianglesOfOrderFour", true, 4, true, false, 1, true, 1},
+        Case{"SymmetricTrianglesOfOrderFive", true, 5, false, false, 1, true, 1},
+        Case{"SymmetricQuadsOfOrderSeven", false, 7, false, false, 1, true, 1},
         Case{"SymmetricTwoFieldsOnFourThreads", false, 3, true, true, 4, true, 1},
         Case{"SymmetricIndefiniteTriangles", true, 4, false, false, 1, true, -1},
         // Many elements shared among the threads.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cblas.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Vosmek::Vosmek2D
@@ -41,6 +42,136 @@ bool couplings_symmetric(int ni, int nb, const Scalar* bi, const Scalar* ib)
             if (bi[std::size_t(c) * nb + r] != ib[std::size_t(r) * ni + c])
                 return false;
     return true;
+}
+
+/// Four doubles, operated on lane by lane as the scalar operations would be.
+using Lanes = double __attribute__((vector_size(32)));
+
+// By reference: a vector of four doubles returned by value takes a register only under AVX.
+[[gnu::always_inline]] inline void load_lanes(Lanes& v, const double* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+[[gnu::always_inline]] inline void store_lanes(double* p, const Lanes& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+/// The pivots [first, first + Count) of a triangular solve, Count at most 4, for the columns
+/// b[0..Columns): each pivot's unknown (times the inverse of the pivot) and its multiples taken
+/// from the later pivots of the group, then from the rows [rows_first, rows_last) (a multiple of
+/// four of them) four rows at a time. Every row takes the multiples of the pivots one by one in
+/// the order of the pivots, as a solve pivot by pivot does.
+template <int Columns, int Count, bool Forward>
+[[gnu::always_inline]] inline void eliminate_pivots(int n, const double* T,
+                                                    const double* inverse_pivots, int first,
+                                                    int rows_first, int rows_last, double* const* b)
+{
+    // The i-th pivot of the group in the order of elimination.
+    auto pivot = [&](int i) { return Forward ? first + i : first + Count - 1 - i; };
+    // The group's rows of each column become its unknowns.
+    double x[Columns][Count];
+#pragma GCC unroll 4
+    for (int j = 0; j < Columns; j++)
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; i++)
+            x[j][i] = b[j][pivot(i)];
+#pragma GCC unroll 4
+    for (int i = 0; i < Count; i++) {
+        const int k = pivot(i);
+        const double* column = T + std::size_t(k) * n;
+#pragma GCC unroll 4
+        for (int j = 0; j < Columns; j++) {
+            x[j][i] *= inverse_pivots[k];
+#pragma GCC unroll 4
+            for (int later = i + 1; later < Count; later++)
+                x[j][later] -= column[pivot(later)] * x[j][i];
+        }
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < Columns; j++)
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; i++)
+            b[j][pivot(i)] = x[j][i];
+    for (int r = rows_first; r < rows_last; r += 4) {
+        Lanes multipliers[Count];
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; i++)
+            load_lanes(multipliers[i], T + std::size_t(pivot(i)) * n + r);
+#pragma GCC unroll 4
+        for (int j = 0; j < Columns; j++) {
+            Lanes v;
+            load_lanes(v, b[j] + r);
+#pragma GCC unroll 4
+            for (int i = 0; i < Count; i++)
+                v -= multipliers[i] * x[j][i];
+            store_lanes(b[j] + r, v);
+        }
+    }
+}
+
+/// A triangular solve for the columns b[0..Columns), the pivots in groups of four but the first
+/// (n % 4 of them), so that the rows each group updates are a multiple of four.
+template <int Columns, bool Forward>
+[[gnu::always_inline]] inline void solve_columns(int n, const double* T,
+                                                 const double* inverse_pivots, double* const* b)
+{
+    const int head = n % 4;
+    // The first group: the first pivots and the rows after them, or the last pivots and the rows
+    // before them.
+    const int first = Forward ? 0 : n - head;
+    const int rows_first = Forward ? head : 0;
+    const int rows_last = Forward ? n : n - head;
+    if (head == 1)
+        eliminate_pivots<Columns, 1, Forward>(n, T, inverse_pivots, first, rows_first, rows_last,
+                                              b);
+    else if (head == 2)
+        eliminate_pivots<Columns, 2, Forward>(n, T, inverse_pivots, first, rows_first, rows_last,
+                                              b);
+    else if (head == 3)
+        eliminate_pivots<Columns, 3, Forward>(n, T, inverse_pivots, first, rows_first, rows_last,
+                                              b);
+    if (Forward)
+        for (int group = head; group < n; group += 4)
+            eliminate_pivots<Columns, 4, true>(n, T, inverse_pivots, group, group + 4, n, b);
+    else
+        for (int group = n - head - 4; group >= 0; group -= 4)
+            eliminate_pivots<Columns, 4, false>(n, T, inverse_pivots, group, 0, group, b);
+}
+
+/// Solves T X = B in place of B for a triangular T that is L (lower, `forward`) or the upper
+/// triangle U = L^T, column-major n x n, and m columns of B (leading dimension ldb): column k of
+/// T holds the pivot k on its diagonal and the multipliers of the rows after it (L) or before it
+/// (U); `inverse_pivots` has room for n entries. Each column of B takes the operations of a
+/// solve pivot by pivot, by itself: the same numbers whichever group of columns it is in.
+// The BLAS spends most of a solve of a few dozen rows on its packing and blocking; here each row
+// of B takes four pivots per pass and four rows share an instruction (on processors with AVX2 a
+// second build of this function, chosen once at load time, holds them in one register). Not FMA:
+// each row rounds as the loop of one column does.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void solve_triangular(int n, const double* T, bool forward, int m, double* B, int ldb,
+                      double* inverse_pivots)
+{
+    for (int k = 0; k < n; k++)
+        inverse_pivots[k] = 1.0 / T[std::size_t(k) * n + k];
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+        double* b[2] = {B + std::size_t(j) * ldb, B + std::size_t(j + 1) * ldb};
+        if (forward)
+            solve_columns<2, true>(n, T, inverse_pivots, b);
+        else
+            solve_columns<2, false>(n, T, inverse_pivots, b);
+    }
+    for (; j < m; j++) {
+        double* b[1] = {B + std::size_t(j) * ldb};
+        if (forward)
+            solve_columns<1, true>(n, T, inverse_pivots, b);
+        else
+            solve_columns<1, false>(n, T, inverse_pivots, b);
+    }
 }
 
 } // namespace
@@ -181,15 +312,20 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                 // The whole element system symmetric: with W = L^-1 [K_ib | f_i] the condensed
                 // matrix is K_bb - W_b^T W_b, a symmetric update of half the products of
                 // K_bi Z, and Z = L^-T W.
-                cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasNoTrans, CblasNonUnit, ni,
-                            width, 1.0, ii.data(), ni, solved.data(), ni);
+                scratch.inverse_pivots.resize(ni);
+                solve_triangular(ni, ii.data(), /* forward = */ true, width, solved.data(), ni,
+                                 scratch.inverse_pivots.data());
                 cblas_dsyrk(CblasColMajor, CblasUpper, CblasTrans, nb, ni, -1.0, solved.data(), ni,
                             1.0, schur.data(), nb);
                 cblas_dgemv(CblasColMajor, CblasTrans, ni, nb, -1.0, solved.data(), ni,
                             solved.data() + std::size_t(nb) * ni, 1, 1.0,
                             schur.data() + std::size_t(nb) * nb, 1);
-                cblas_dtrsm(CblasColMajor, CblasLeft, CblasLower, CblasTrans, CblasNonUnit, ni,
-                            width, 1.0, ii.data(), ni, solved.data(), ni);
+                // L^T column by column: the rows of L, into the upper triangle L leaves.
+                for (int c = 1; c < ni; c++)
+                    for (int r = 0; r < c; r++)
+                        ii[std::size_t(c) * ni + r] = ii[std::size_t(r) * ni + c];
+                solve_triangular(ni, ii.data(), /* forward = */ false, width, solved.data(), ni,
+                                 scratch.inverse_pivots.data());
                 schur_upper = true;
                 schur_done = true;
             } else if (factored) {

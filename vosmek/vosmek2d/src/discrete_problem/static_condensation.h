@@ -46,6 +46,7 @@ public:
         std::vector<Scalar> schur;
         std::vector<Scalar> schur_rows;
         std::vector<int> pivots;
+        std::vector<Scalar> inverse_pivots;
         std::vector<int> interior;
         std::vector<int> boundary;
     };
