@@ -1,4 +1,5 @@
 #include "common/exceptions.h"
+#include "function/quad_2d_cheb.h"
 #include "quadrature/limit_order.h"
 #include "quadrature/quad.h"
 #include "views/linearizer_point_set.h"
@@ -226,6 +227,73 @@ TEST(Quad2DStd, EdgeTablesLieOnTheirEdgesAndIntegrateInTheEdgeParameter)
             EXPECT_LT(p[i][0], p[i - 1][0]);
         }
     }
+}
+
+// The quadrilateral rules are grids along y first, the Chebyshev points of solutions along x
+// first, an edge rule a line; triangle rules and points out of grid order are none.
+TEST(PointGrid, QuadrilateralAndEdgeRulesAreGridsTriangleRulesAreNot)
+{
+    for (int order = 0; order <= 24; order++) {
+        SCOPED_TRACE(order);
+        PointGrid grid;
+        const double3* p = g_quad_2d_std.get_points(order, VOSMEK_MODE_QUAD);
+        ASSERT_TRUE(
+            find_point_grid(p, g_quad_2d_std.get_num_points(order, VOSMEK_MODE_QUAD), grid));
+        const int n = order / 2 + 1;
+        EXPECT_EQ(grid.nx, n);
+        EXPECT_EQ(grid.ny, n);
+        EXPECT_EQ(grid.x_stride, n);
+        EXPECT_EQ(grid.y_stride, 1);
+        const double2* g = g_quad_1d_std.get_points(order);
+        for (int i = 0; i < n; i++) {
+            EXPECT_EQ(grid.x[i], g[i][0]);
+            EXPECT_EQ(grid.y[i], g[i][0]);
+        }
+    }
+    const Quad2D& cheb = get_cheb_quad();
+    for (int order = 1; order <= 10; order++) {
+        SCOPED_TRACE(order);
+        PointGrid grid;
+        const double3* p = cheb.get_points(order, VOSMEK_MODE_QUAD);
+        ASSERT_TRUE(find_point_grid(p, cheb.get_num_points(order, VOSMEK_MODE_QUAD), grid));
+        EXPECT_EQ(grid.nx, order + 1);
+        EXPECT_EQ(grid.ny, order + 1);
+        EXPECT_EQ(grid.x_stride, 1);
+        EXPECT_EQ(grid.y_stride, order + 1);
+        for (int i = 0; i <= order; i++)
+            for (int j = 0; j <= order; j++) {
+                EXPECT_EQ(p[i * grid.x_stride + j * grid.y_stride][0], grid.x[i]);
+                EXPECT_EQ(p[i * grid.x_stride + j * grid.y_stride][1], grid.y[j]);
+            }
+        EXPECT_FALSE(find_point_grid(cheb.get_points(order, VOSMEK_MODE_TRIANGLE),
+                                     cheb.get_num_points(order, VOSMEK_MODE_TRIANGLE), grid));
+    }
+    for (int order = 2; order <= 20; order++) {
+        PointGrid grid;
+        EXPECT_FALSE(find_point_grid(g_quad_2d_std.get_points(order, VOSMEK_MODE_TRIANGLE),
+                                     g_quad_2d_std.get_num_points(order, VOSMEK_MODE_TRIANGLE),
+                                     grid))
+            << order;
+    }
+    for (int edge = 0; edge < 4; edge++) {
+        const int table = g_quad_2d_std.get_edge_points(edge, 9, VOSMEK_MODE_QUAD);
+        PointGrid grid;
+        ASSERT_TRUE(find_point_grid(g_quad_2d_std.get_points(table, VOSMEK_MODE_QUAD),
+                                    g_quad_2d_std.get_num_points(table, VOSMEK_MODE_QUAD), grid));
+        EXPECT_EQ(grid.nx * grid.ny, 5) << edge;
+        EXPECT_EQ(edge % 2 == 0 ? grid.ny : grid.nx, 1) << edge;
+    }
+    // A grid of four points; the same points out of grid order, or with -0 for 0 at one of them;
+    // no points.
+    const double3 along_x[4] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
+    const double3 crossed[4] = {{-1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {1, -1, 1}};
+    const double3 signed_zero[4] = {{0.0, -1, 1}, {-0.0, 1, 1}, {1, -1, 1}, {1, 1, 1}};
+    PointGrid grid;
+    EXPECT_TRUE(find_point_grid(along_x, 4, grid));
+    EXPECT_FALSE(find_point_grid(crossed, 4, grid));
+    EXPECT_FALSE(find_point_grid(signed_zero, 4, grid));
+    EXPECT_FALSE(find_point_grid(along_x, 0, grid));
+    EXPECT_EQ(grid.x_stride, 1) << "left as it was";
 }
 
 TEST(LimitOrder, ClampsAndMapsOntoServedTables)

@@ -3,6 +3,7 @@
 #include "shapeset/shapeset_h1.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -368,6 +369,51 @@ TEST_F(H1Shapeset, QuadValues)
         EXPECT_DOUBLE_EQ(ss.get_value(5, 0, x, y, 0, quad), 0.25);
         EXPECT_DOUBLE_EQ(ss.get_value(5, 15, x, y, 0, quad), -0.25);
     }
+}
+
+// On a grid each quadrilateral function comes out as its products of one-variable factors, to the
+// bit what the functions give point by point; triangle and constrained functions, evaluated at
+// each point, as well.
+TEST_F(H1Shapeset, GridValuesAreThePointValuesToTheBit)
+{
+    PointGrid along_y;
+    ASSERT_TRUE(find_point_grid(g_quad_2d_std.get_points(20, quad),
+                                g_quad_2d_std.get_num_points(20, quad), along_y));
+    // A son's points, along x first, of a grid with a signed zero.
+    PointGrid along_x;
+    along_x.nx = along_y.ny;
+    along_x.ny = along_y.nx + 1;
+    along_x.x_stride = 1;
+    along_x.y_stride = along_x.nx;
+    for (double x : along_y.x)
+        along_x.x.push_back(x * 0.5 - 0.5);
+    along_x.y = along_y.y;
+    along_x.y.push_back(-0.0);
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    auto expect_point_values = [&](const PointGrid& grid, int kind, int index, int mode) {
+        std::vector<double> values(grid.nx * grid.ny);
+        ss.get_grid_values(kind, index, 0, mode, grid, values.data());
+        for (int i = 0; i < grid.nx; i++)
+            for (int j = 0; j < grid.ny; j++) {
+                const double at = ss.get_value(kind, index, grid.x[i], grid.y[j], 0, mode);
+                const double got = values[i * grid.x_stride + j * grid.y_stride];
+                if (!same(got, at)) {
+                    ADD_FAILURE() << "mode " << mode << " kind " << kind << " index " << index
+                                  << " at (" << grid.x[i] << ", " << grid.y[j] << "): " << got
+                                  << " for " << at;
+                    return;
+                }
+            }
+    };
+    for (const PointGrid* grid : {&along_y, &along_x})
+        for (int kind = 0; kind < 6; kind++) {
+            for (int index = 0; index <= ss.get_max_index(quad); index++)
+                expect_point_values(*grid, kind, index, quad);
+            for (int index : {0, 20, ss.get_max_index(tri)})
+                expect_point_values(*grid, kind, index, tri);
+            expect_point_values(*grid, kind, Shapeset::get_constrained_edge_index(1, 5, 0, 2),
+                                quad);
+        }
 }
 
 // Every triangle bubble has unit H1 seminorm: |grad b|^2 has degree at most 18, which the

@@ -4,6 +4,7 @@
 #include "quadrature/dunavant_tables.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Vosmek::Vosmek2D
 {
@@ -113,6 +114,50 @@ Quad2D::Quad2D()
     for (auto& mode : ref_vertices)
         for (auto& vertex : mode)
             vertex[0] = vertex[1] = 0.0;
+}
+
+bool find_point_grid(const double3* points, int np, PointGrid& grid)
+{
+    if (np <= 0)
+        return false;
+    // Bits, not values: 0 and -0 are different points to a function with a signed zero there.
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    // Along y first when the second point shares the first one's x, along x first otherwise: the
+    // first line holds the points up to the first that leaves its coordinate.
+    const int across = np > 1 && same(points[1][0], points[0][0]) ? 0 : 1;
+    int line = 1;
+    while (line < np && same(points[line][across], points[0][across]))
+        line++;
+    if (np % line != 0)
+        return false;
+    const int lines = np / line;
+    // Point l * line + k lies on line l at position k.
+    for (int l = 0; l < lines; l++)
+        for (int k = 0; k < line; k++)
+            if (!same(points[l * line + k][across], points[l * line][across]) ||
+                !same(points[l * line + k][1 - across], points[k][1 - across]))
+                return false;
+    std::vector<double> by_line(lines), along(line);
+    for (int l = 0; l < lines; l++)
+        by_line[l] = points[l * line][across];
+    for (int k = 0; k < line; k++)
+        along[k] = points[k][1 - across];
+    if (across == 0) {
+        grid.nx = lines;
+        grid.ny = line;
+        grid.x_stride = line;
+        grid.y_stride = 1;
+        grid.x = std::move(by_line);
+        grid.y = std::move(along);
+    } else {
+        grid.nx = line;
+        grid.ny = lines;
+        grid.x_stride = 1;
+        grid.y_stride = line;
+        grid.x = std::move(along);
+        grid.y = std::move(by_line);
+    }
+    return true;
 }
 
 void Quad2D::refuse_table()

@@ -126,6 +126,22 @@ private:
     std::vector<int> table_sizes[2];
 };
 
+/// Points of a rule that lie on a grid: point i * x_stride + j * y_stride at (x[i], y[j]), for i
+/// below nx and j below ny, one of the strides 1 and the other the count of the first.
+struct PointGrid {
+    int nx = 0;
+    int ny = 0;
+    int x_stride = 0;
+    int y_stride = 0;
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+/// @return whether the `np` points form a grid, their coordinates equal to the bit (the
+/// quadrilateral rules and the edge rules do, along x or along y first); the grid in `grid`, which
+/// is left as it was otherwise.
+bool find_point_grid(const double3* points, int np, PointGrid& grid);
+
 /// The process-wide standard quadratures, built when the library is loaded (1-D first).
 extern const Quad1DStd g_quad_1d_std;
 extern const Quad2DStd g_quad_2d_std;

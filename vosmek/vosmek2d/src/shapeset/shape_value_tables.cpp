@@ -30,6 +30,8 @@ ShapeValueTables::Row::Row(const ShapeValueTables& owner, int mode, int table, s
     : owner(owner), mode(mode), table(table), points(owner.quad.get_num_points(table, mode)),
       entries(new std::atomic<const double*>[count]), count(count)
 {
+    // Points off a grid leave it empty.
+    find_point_grid(owner.quad.get_points(table, mode), points, grid);
     for (std::size_t k = 0; k < count; k++)
         entries[k].store(nullptr, std::memory_order_relaxed);
 }
@@ -100,13 +102,14 @@ const double* ShapeValueTables::Row::fill(int index)
 {
     std::atomic<const double*>& slot = entries[index];
     const double* result = nullptr;
-    std::unique_ptr<const double[]> computed(owner.compute(mode, table, index));
+    std::unique_ptr<const double[]> computed(
+        owner.compute(mode, table, index, grid.nx > 0 ? &grid : nullptr));
     if (slot.compare_exchange_strong(result, computed.get(), std::memory_order_acq_rel))
         return computed.release();
     return result;
 }
 
-const double* ShapeValueTables::compute(int mode, int table, int index) const
+const double* ShapeValueTables::compute(int mode, int table, int index, const PointGrid* grid) const
 {
     const int np = quad.get_num_points(table, mode);
     const double3* points = quad.get_points(table, mode);
@@ -114,6 +117,10 @@ const double* ShapeValueTables::compute(int mode, int table, int index) const
     for (int c = 0; c < components; c++)
         for (int kind = 0; kind < kinds; kind++) {
             double* out = result.get() + (std::size_t(c) * kinds + kind) * np;
+            if (grid != nullptr) {
+                shapeset->get_grid_values(kind, index, c, mode, *grid, out);
+                continue;
+            }
             for (int k = 0; k < np; k++)
                 out[k] = shapeset->get_value(kind, index, points[k][0], points[k][1], c, mode);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quadrature/quad.h"
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -7,7 +9,6 @@
 namespace Vosmek::Vosmek2D
 {
 
-class Quad2D;
 class Shapeset;
 
 /// Values and first derivatives of the functions of one shapeset class at the points of one
@@ -69,6 +70,8 @@ public:
         int mode;
         int table;
         int points;
+        /// The points as a grid, where they form one (nx 0 otherwise).
+        PointGrid grid;
         std::unique_ptr<std::atomic<const double*>[]> entries;
         std::size_t count;
     };
@@ -80,7 +83,8 @@ public:
 private:
     ShapeValueTables(const Shapeset& shapeset, const Quad2D& quad);
 
-    const double* compute(int mode, int table, int index) const;
+    /// @param grid the points of the table as a grid, or null
+    const double* compute(int mode, int table, int index, const PointGrid* grid) const;
 
     /// A shapeset of the class, owned: the one the tables were first asked for may go away.
     std::unique_ptr<Shapeset> shapeset;

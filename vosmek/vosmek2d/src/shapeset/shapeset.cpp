@@ -2,6 +2,7 @@
 
 #include "common/dense.h"
 #include "common/exceptions.h"
+#include "quadrature/quad.h"
 
 #include <cmath>
 #include <vector>
@@ -54,6 +55,24 @@ const int* Shapeset::get_bubble_indices(int order, int mode) const
 {
     int key = mode == 0 ? order : V2D_GET_H_ORDER(order) * 32 + V2D_GET_V_ORDER(order);
     return bubble_index_table[mode][key];
+}
+
+void Shapeset::get_grid_values(int kind, int index, int component, int mode, const PointGrid& grid,
+                               double* values) const
+{
+    if (function_tables[kind][mode] == nullptr)
+        throw_missing_table(kind, mode);
+    if (index >= 0 && evaluate_product_on_grid(kind, index, component, mode, grid, values))
+        return;
+    for (int i = 0; i < grid.nx; i++)
+        for (int j = 0; j < grid.ny; j++)
+            values[i * grid.x_stride + j * grid.y_stride] =
+                get_value(kind, index, grid.x[i], grid.y[j], component, mode);
+}
+
+bool Shapeset::evaluate_product_on_grid(int, int, int, int, const PointGrid&, double*) const
+{
+    return false;
 }
 
 void Shapeset::throw_missing_table(int kind, int mode) const

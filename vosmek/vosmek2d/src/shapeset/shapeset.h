@@ -10,6 +10,8 @@
 namespace Vosmek::Vosmek2D
 {
 
+struct PointGrid;
+
 /// A shape function or one of its derivatives on the reference element: (x, y) -> value.
 typedef double (*shape_fn_t)(double, double);
 
@@ -120,6 +122,14 @@ public:
         return get_value(2, index, x, y, component, mode);
     }
 
+    /// Writes derivative `kind` of function `index` at the points of `grid` to `values`, in the
+    /// order of the points, each the number get_value gives at that point. Functions that are
+    /// products of one-variable functions are evaluated along the nx + ny coordinates instead of
+    /// at the nx * ny points.
+    /// @throws what get_value throws.
+    void get_grid_values(int kind, int index, int component, int mode, const PointGrid& grid,
+                         double* values) const;
+
     /// @return the coefficients (count = order - ebias + 1) of the constrained function of this
     /// order, part and orientation with respect to the edge functions of orders ebias..order;
     /// computed on first use, then cached for the life of the shapeset.
@@ -157,6 +167,13 @@ protected:
     int num_components;
     /// The order of the first edge function that constrained combinations use.
     int ebias;
+
+    /// get_grid_values of a function that is the product sign * f(x) * g(y) of one-variable
+    /// functions the shapeset evaluates apart, the product taken as its table entry takes it.
+    /// @return false (this version: always), nothing written, where the function is no such
+    ///         product; get_grid_values then evaluates it point by point
+    virtual bool evaluate_product_on_grid(int kind, int index, int component, int mode,
+                                          const PointGrid& grid, double* values) const;
 
 private:
     [[noreturn]] void throw_missing_table(int kind, int mode) const;

@@ -1,5 +1,6 @@
 #include "shapeset/shapeset_h1.h"
 
+#include "quadrature/quad.h"
 #include "shapeset/triangle_family.h"
 
 #include <array>
@@ -237,6 +238,21 @@ template <int K, int Deriv> [[gnu::always_inline]] inline double lobatto(double 
 constexpr int kind_x_order[6] = {0, 1, 0, 2, 0, 1};
 constexpr int kind_y_order[6] = {0, 0, 1, 0, 2, 1};
 
+/// lobatto<K, Deriv> by [Deriv][K], for the factors of the products apart.
+using lobatto_fn_t = double (*)(double);
+
+template <int Deriv, std::size_t... K>
+constexpr std::array<lobatto_fn_t, h1_max_order + 1> make_lobatto_row(std::index_sequence<K...>)
+{
+    return {{&lobatto<static_cast<int>(K), Deriv>...}};
+}
+
+constexpr std::array<lobatto_fn_t, h1_max_order + 1> lobatto_functions[3] = {
+    make_lobatto_row<0>(std::make_index_sequence<h1_max_order + 1>()),
+    make_lobatto_row<1>(std::make_index_sequence<h1_max_order + 1>()),
+    make_lobatto_row<2>(std::make_index_sequence<h1_max_order + 1>()),
+};
+
 template <int Index, int Kind> double quad_entry(double x, double y)
 {
     constexpr QuadEntry f = quad_layout.fn[Index];
@@ -323,6 +339,27 @@ std::unique_ptr<Shapeset> H1ShapesetJacobi::clone() const
 int H1ShapesetJacobi::get_max_index(int mode) const
 {
     return max_index[mode];
+}
+
+bool H1ShapesetJacobi::evaluate_product_on_grid(int kind, int index, int component, int mode,
+                                                const PointGrid& grid, double* values) const
+{
+    if (mode != VOSMEK_MODE_QUAD || component != 0 || index < 0 || index >= quad_count ||
+        kind < 0 || kind >= 6 || grid.nx > V2D_MAX_POINTS || grid.ny > V2D_MAX_POINTS)
+        return false;
+    const QuadEntry& f = quad_layout.fn[index];
+    const lobatto_fn_t fx = lobatto_functions[kind_x_order[kind]][f.i];
+    const lobatto_fn_t fy = lobatto_functions[kind_y_order[kind]][f.j];
+    // The sign times the factor in x, then times the factor in y, as quad_entry multiplies them.
+    double along_x[V2D_MAX_POINTS], along_y[V2D_MAX_POINTS];
+    for (int i = 0; i < grid.nx; i++)
+        along_x[i] = f.sign * fx(grid.x[i]);
+    for (int j = 0; j < grid.ny; j++)
+        along_y[j] = fy(grid.y[j]);
+    for (int i = 0; i < grid.nx; i++)
+        for (int j = 0; j < grid.ny; j++)
+            values[i * grid.x_stride + j * grid.y_stride] = along_x[i] * along_y[j];
+    return true;
 }
 
 const shape_fn_t* H1ShapesetJacobi::triangle_functions(int kind)

@@ -41,6 +41,9 @@ public:
 
 protected:
     H1ShapesetJacobi(const H1ShapesetJacobi& other) = default;
+    /// Every quadrilateral function is +-l_i(x) l_j(y).
+    bool evaluate_product_on_grid(int kind, int index, int component, int mode,
+                                  const PointGrid& grid, double* values) const override;
 };
 
 } // namespace Vosmek::Vosmek2D
