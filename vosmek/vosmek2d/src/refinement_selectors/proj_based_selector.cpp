@@ -184,13 +184,29 @@ void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int first, int last,
     const auto& shapes = this->shape_indices[mode];
     const int num_trfs = mode == VOSMEK_MODE_TRIANGLE ? 4 : 8;
 
+    // The quadrilateral's points form a grid, and so do their images under the transformations:
+    // the shapes evaluate along its lines.
+    PointGrid grid;
+    const bool on_grid = find_point_grid(points, np, grid);
+    PointGrid mapped = grid;
+
     for (int t = 0; t <= identity_trf; t++) {
         if (t >= num_trfs && t != identity_trf)
             continue;
         const TrfMatrix& m = son_transform(mode, t);
+        for (int i = 0; i < grid.nx; i++)
+            mapped.x[i] = grid.x[i] * m.scale[0] + m.shift[0];
+        for (int j = 0; j < grid.ny; j++)
+            mapped.y[j] = grid.y[j] * m.scale[1] + m.shift[1];
         for (int k = first; k < last; k++) {
             const int inx = shapes[k].inx;
             TrfShapeExp table(np);
+            if (on_grid) {
+                for (int kind = 0; kind < 3; kind++)
+                    this->shapeset->get_grid_values(kind, inx, 0, mode, mapped, table[kind]);
+                values[t][k] = std::move(table);
+                continue;
+            }
             for (int i = 0; i < np; i++) {
                 const double x = points[i][0] * m.scale[0] + m.shift[0];
                 const double y = points[i][1] * m.scale[1] + m.shift[1];
