@@ -161,7 +161,8 @@ private:
 /// values at the grid points in, the monomial coefficients of their interpolant come out. `Count`
 /// such matrices side by side, entry j of matrix v at values[j * Count + v], each taking the
 /// operations one alone would, in the same order.
-template <int Count> void solve_lines(const MonoLuCache::Factor& f, double* values)
+template <int Count>
+[[gnu::always_inline]] inline void solve_lines(const MonoLuCache::Factor& f, double* values)
 {
     const int m = f.line_size;
     const double* inverse = f.line_inverse.data();
@@ -190,7 +191,8 @@ template <int Count> void solve_lines(const MonoLuCache::Factor& f, double* valu
 /// solve_with_lu of a quadrilateral factor: the same solve and refinement, line by line, for
 /// `Count` right-hand sides side by side as solve_lines takes them. Their sums in extended
 /// precision are independent of each other, so that each does not wait for its own.
-template <int Count> void solve_on_grid(const MonoLuCache::Factor& f, double* b)
+template <int Count>
+[[gnu::always_inline]] inline void solve_on_grid(const MonoLuCache::Factor& f, double* b)
 {
     const int m = f.line_size;
     const int n = m * m * Count;
@@ -226,13 +228,26 @@ template <int Count> void solve_on_grid(const MonoLuCache::Factor& f, double* b)
         b[k] += residual[k];
 }
 
+/// solve_on_grid for one right-hand side and for four, built for AVX2 too (products and sums stay
+/// separate operations, so both builds give the same numbers).
+__attribute__((target_clones("avx2", "default"))) void solve_on_grid_1(const MonoLuCache::Factor& f,
+                                                                       double* b)
+{
+    solve_on_grid<1>(f, b);
+}
+__attribute__((target_clones("avx2", "default"))) void solve_on_grid_4(const MonoLuCache::Factor& f,
+                                                                       double* b)
+{
+    solve_on_grid<4>(f, b);
+}
+
 /// Solves with the cached factor, then refines once with the residual computed in extended
 /// precision: the monomial matrices of the highest orders are ill-conditioned enough for plain
 /// substitution to lose several digits.
 void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 {
     if (f.line_size > 0) {
-        solve_on_grid<1>(f, b);
+        solve_on_grid_1(f, b);
         return;
     }
     const int n = static_cast<int>(f.pivots.size());
@@ -257,8 +272,9 @@ void solve_with_lu(const MonoLuCache::Factor& f, double* b)
 /// for its own.
 template <int Count> void solve_with_lu_together(const MonoLuCache::Factor& f, double* b)
 {
+    static_assert(Count == 4, "four right-hand sides side by side");
     if (f.line_size > 0) {
-        solve_on_grid<Count>(f, b);
+        solve_on_grid_4(f, b);
         return;
     }
     const int n = static_cast<int>(f.pivots.size());
