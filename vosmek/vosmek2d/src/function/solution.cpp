@@ -747,8 +747,9 @@ namespace
 /// an entry kept between them, so that each entry takes its terms one after the other as a pass
 /// per shape would add them.
 template <typename Scalar>
-void add_weighted_blocks(Scalar* block, int n, std::size_t count, const Scalar* weights,
-                         const double* const* shapes, std::size_t offset)
+[[gnu::always_inline]] inline void
+add_weighted_blocks(Scalar* block, int n, std::size_t count, const Scalar* weights,
+                    const double* const* shapes, std::size_t offset)
 {
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -772,6 +773,15 @@ void add_weighted_blocks(Scalar* block, int n, std::size_t count, const Scalar* 
         for (int j = 0; j < n; ++j)
             block[j] += w * shape[j];
     }
+}
+
+/// add_weighted_blocks of real blocks, built for AVX2 too (products and sums stay separate
+/// operations, so both builds give the same numbers).
+__attribute__((target_clones("avx2", "default"))) void
+add_weighted_blocks(double* block, int n, std::size_t count, const double* weights,
+                    const double* const* shapes, std::size_t offset)
+{
+    add_weighted_blocks<double>(block, n, count, weights, shapes, offset);
 }
 
 } // namespace
