@@ -1,7 +1,8 @@
-// The BLAS's matrix product and triangular solve, defined under their own names for the
+// The BLAS's matrix products and triangular solve, defined under their own names for the
 // libraries the engine loads (MUMPS, UMFPACK, CHOLMOD, LAPACK): a product with one column and a
-// triangular solve for one column are done as matrix-vector products and solves, everything else
-// by the BLAS's own function.
+// triangular solve for one column are done as matrix-vector products and solves, the small
+// products of a supernodal Cholesky factorization by the engine's kernels
+// (common/blas_small_products.h), everything else by the BLAS's own function.
 //
 // A direct solver's solve with one right-hand side goes through the fronts of its factors with
 // matrix products and triangular solves of one column: hundreds of thousands of them at 10^5
@@ -14,9 +15,11 @@
 //
 // The definitions are exported like the BLAS's own and come first in the process's lookup (the
 // engine is loaded at the program's start, the BLAS when it is first called), so the loaded
-// libraries' calls reach them. The results are those of the BLAS's kernels, to round-off.
+// libraries' calls reach them. The results are those of the BLAS's kernels, to round-off (the
+// small products' bit for bit).
 #include "common/blas_one_column_products.h"
 
+#include "common/blas_small_products.h"
 #include "common/system_libraries.h"
 
 namespace
@@ -141,8 +144,28 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
             product("N", m, k, alpha, a, lda, b, &b_step, beta, c, &c_step);
         return;
     }
+    // C = A B^T alone, as a supernodal Cholesky factorization updates a supernode by another.
+    if (*alpha == 1.0 && *beta == 0.0 && is(transa, 'N') && !is(transb, 'N') && *m > 0 && *n > 0 &&
+        *k > 0 && SmallProducts::is_small(*m, *n, *k) && SmallProducts::available()) {
+        SmallProducts::product_transposed(*m, *n, *k, a, *lda, b, *ldb, c, *ldc);
+        return;
+    }
     static const auto function = blas_function<decltype(&dgemm_)>("dgemm_");
     function(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
+}
+
+/// C = alpha op(A) op(A)^T + beta C on the triangle of C that uplo names; the lower triangle of
+/// A A^T alone, as a supernodal Cholesky factorization makes it, by the engine's kernels.
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* beta, double* c, const int* ldc)
+{
+    if (*alpha == 1.0 && *beta == 0.0 && is(uplo, 'L') && is(trans, 'N') && *n > 0 && *k > 0 &&
+        SmallProducts::is_small(*n, *n, *k) && SmallProducts::available()) {
+        SmallProducts::lower_rank_update(*n, *k, a, *lda, c, *ldc);
+        return;
+    }
+    static const auto function = blas_function<decltype(&dsyrk_)>("dsyrk_");
+    function(uplo, trans, n, k, alpha, a, lda, beta, c, ldc);
 }
 
 /// B = alpha op(A)^-1 B (side "L") or alpha B op(A)^-1 (side "R"), A triangular; with one column

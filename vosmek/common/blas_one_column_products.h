@@ -1,7 +1,8 @@
 #pragma once
-// The BLAS's matrix product and triangular solve, which the engine defines itself so that the
-// solver libraries it loads call them (products and solves of one column done apart), and the
-// matrix-vector functions they hand those to.
+// The BLAS's matrix product, symmetric rank-k update and triangular solve, which the engine
+// defines itself so that the solver libraries it loads call them (products and solves of one
+// column and the small products of a supernodal factorization done apart), and the matrix-vector
+// functions they hand those to.
 //
 // Fortran's calling convention: every argument by address. Fortran callers pass the lengths of
 // the character arguments after the others, C callers do not; the BLAS reads only the first
@@ -15,6 +16,8 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
 void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a,
             const int* lda, const double* x, const int* incx, const double* beta, double* y,
             const int* incy);
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* beta, double* c, const int* ldc);
 void dtrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
             const int* n, const double* alpha, const double* a, const int* lda, double* b,
             const int* ldb);

@@ -1,0 +1,37 @@
+#pragma once
+// The small matrix products of a supernodal Cholesky factorization, done by the engine's own
+// kernels instead of the BLAS's.
+//
+// CHOLMOD updates each supernode by each of its descendants with a symmetric rank-k update and a
+// matrix product, C = L1 L1^T and C = L2 L1^T, of a few dozen rows and columns: thousands of calls
+// per factorization of an hp system. The BLAS (OpenBLAS) packs both matrices into buffers and
+// checks its threads at every call, which for these sizes takes longer than the products
+// themselves. The kernels below keep tiles of C in registers and read A and B in place.
+//
+// Each entry of C is summed as the BLAS's AVX2 kernels sum it: one fused multiply-add after the
+// other along k, starting from zero, except the last column of a product with an odd number of
+// columns, whose whole blocks of four rows take four partial sums over the products in blocks of
+// eight, the products left over on the first, added as (s0 + s1) + (s2 + s3). The numbers are
+// then the BLAS's own on a single thread, bit for bit, for the sizes taken here.
+
+namespace Vosmek::SmallProducts
+{
+
+/// Whether the processor runs the kernels (AVX2 with fused multiply-add); without them the
+/// products stay with the BLAS.
+bool available();
+
+/// Whether a product of these sizes is small enough for the kernels: m n k at most 64^3 and k at
+/// most 256, below the sizes at which the BLAS splits the sums or the work.
+bool is_small(long m, long n, long k);
+
+/// C = A B^T for the m x k matrix A and the n x k matrix B (column-major, leading dimensions lda,
+/// ldb), C m x n with leading dimension ldc; C is not read. Requires available(), m, n, k >= 1.
+void product_transposed(int m, int n, int k, const double* a, long lda, const double* b, long ldb,
+                        double* c, long ldc);
+
+/// The lower triangle (diagonal included) of C = A A^T for the n x k matrix A; C's strict upper
+/// triangle is neither read nor written. Requires available(), n, k >= 1.
+void lower_rank_update(int n, int k, const double* a, long lda, double* c, long ldc);
+
+} // namespace Vosmek::SmallProducts
