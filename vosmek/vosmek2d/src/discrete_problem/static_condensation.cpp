@@ -174,6 +174,99 @@ void solve_triangular(int n, const double* T, bool forward, int m, double* B, in
     }
 }
 
+/// The pivots [first, first + Count) of a Cholesky factorization, Count at most 4: each pivot's
+/// column of L (below the diagonal times the inverse of the pivot's root) and its multiples taken
+/// from the later columns of the group; the rows after the group (a multiple of four of them)
+/// four at a time.
+/// @return false, at a pivot that is not positive
+template <int Count>
+[[gnu::always_inline]] inline bool factor_pivots(int n, double* A, int first,
+                                                 double* inverse_pivots)
+{
+    const int panel = first + Count;
+#pragma GCC unroll 4
+    for (int i = 0; i < Count; i++) {
+        const int k = first + i;
+        double* column = A + std::size_t(k) * n;
+        if (!(column[k] > 0.0))
+            return false;
+        column[k] = std::sqrt(column[k]);
+        const double inverse = 1.0 / column[k];
+        inverse_pivots[k] = inverse;
+        for (int r = k + 1; r < panel; r++)
+            column[r] *= inverse;
+        for (int r = panel; r < n; r += 4) {
+            Lanes v;
+            load_lanes(v, column + r);
+            store_lanes(column + r, v * inverse);
+        }
+#pragma GCC unroll 4
+        for (int later = i + 1; later < Count; later++) {
+            const int c = first + later;
+            double* target = A + std::size_t(c) * n;
+            const double x = column[c];
+            for (int r = c; r < panel; r++)
+                target[r] -= column[r] * x;
+            for (int r = panel; r < n; r += 4) {
+                Lanes v, multipliers;
+                load_lanes(v, target + r);
+                load_lanes(multipliers, column + r);
+                store_lanes(target + r, v - multipliers * x);
+            }
+        }
+    }
+    // Each later column takes the multiples of the group's pivots one by one, in their order. Its
+    // rows from the diagonal down go in fours from the last one up: the few rows above the
+    // diagonal that this takes along are of the upper triangle, which the factor leaves as it
+    // may.
+    for (int c = panel; c < n; c++) {
+        double x[Count];
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; i++)
+            x[i] = A[std::size_t(first + i) * n + c];
+        double* target = A + std::size_t(c) * n;
+        for (int r = n - (n - c + 3) / 4 * 4; r < n; r += 4) {
+            Lanes v;
+            load_lanes(v, target + r);
+#pragma GCC unroll 4
+            for (int i = 0; i < Count; i++) {
+                Lanes multipliers;
+                load_lanes(multipliers, A + std::size_t(first + i) * n + r);
+                v -= multipliers * x[i];
+            }
+            store_lanes(target + r, v);
+        }
+    }
+    return true;
+}
+
+/// The Cholesky factor L of a symmetric positive definite matrix A = L L^T, column-major n x n,
+/// into the lower triangle of A from the lower triangle of A, as LAPACK's factorization gives it
+/// up to round-off; the upper triangle is left undefined. `inverse_pivots` (room for n) takes the
+/// inverse of each diagonal entry of L.
+/// @return false when A is not positive definite (a pivot not positive): L is then unfinished
+// The pivots go in groups of four but the first (n % 4 of them), so that the rows each group
+// updates below itself are a multiple of four, as in the triangular solves; on processors with
+// AVX2 a second build of this function (chosen once at load time) holds four rows in one
+// register. Not FMA: each entry rounds as in a factorization pivot by pivot.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool factor_cholesky(int n, double* A, double* inverse_pivots)
+{
+    const int head = n % 4;
+    if (head == 1 && !factor_pivots<1>(n, A, 0, inverse_pivots))
+        return false;
+    if (head == 2 && !factor_pivots<2>(n, A, 0, inverse_pivots))
+        return false;
+    if (head == 3 && !factor_pivots<3>(n, A, 0, inverse_pivots))
+        return false;
+    for (int group = head; group < n; group += 4)
+        if (!factor_pivots<4>(n, A, group, inverse_pivots))
+            return false;
+    return true;
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -300,8 +393,8 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
         // the block to the LU factorization, which judges it as it judges any other.
         bool factored = upper || is_symmetric(ni, ii.data());
         if (factored) {
-            dpotrf_(&lower, &ni, ii.data(), &ni, &info, 1);
-            factored = info == 0;
+            scratch.inverse_pivots.resize(ni);
+            factored = factor_cholesky(ni, ii.data(), scratch.inverse_pivots.data());
             for (int k = 0; k < ni && factored; k++) {
                 const Scalar diagonal = ii[std::size_t(k) * ni + k];
                 factored = diagonal * diagonal > negligible_pivot;
@@ -312,7 +405,6 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                 // The whole element system symmetric: with W = L^-1 [K_ib | f_i] the condensed
                 // matrix is K_bb - W_b^T W_b, a symmetric update of half the products of
                 // K_bi Z, and Z = L^-T W.
-                scratch.inverse_pivots.resize(ni);
                 solve_triangular(ni, ii.data(), /* forward = */ true, width, solved.data(), ni,
                                  scratch.inverse_pivots.data());
                 cblas_dsyrk(CblasColMajor, CblasUpper, CblasTrans, nb, ni, -1.0, solved.data(), ni,
