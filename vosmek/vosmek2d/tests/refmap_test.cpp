@@ -71,7 +71,8 @@ TEST(RefMapTables, PhysicalPointsOfSubElementsLieInTheirPart)
 // The physical points written into the caller's arrays are those of the element's map at the
 // transformed points, bit for bit, for one transformation after another of the same order: the
 // weights a straight triangle keeps between elements follow the transformation's values, also
-// when a forced matrix changes in place.
+// when a forced matrix changes in place; a quadrilateral's points, mapped four at a time, at every
+// order.
 TEST(RefMapTables, PhysicalPointsIntoOwnArraysFollowTheTransformation)
 {
     MeshSharedPtr mesh =
@@ -79,7 +80,7 @@ TEST(RefMapTables, PhysicalPointsIntoOwnArraysFollowTheTransformation)
     MeshSharedPtr quads = build_mesh({{0, 0}, {3, 0.5}, {2.5, 2}, {0.2, 1.5}}, {{0, 1, 2, 3}});
     RefMap rm;
     TrfMatrix forced = {{0.5, 0.25}, {-0.5, 0.0}};
-    const int order = 5;
+    int order = 5;
     auto check = [&](const char* step) {
         SCOPED_TRACE(step);
         Element* e = rm.get_active_element();
@@ -117,7 +118,8 @@ TEST(RefMapTables, PhysicalPointsIntoOwnArraysFollowTheTransformation)
     check("forced, changed in place");
     rm.set_active_element(quads->get_element(0));
     rm.push_transform(2);
-    check("quadrilateral son");
+    for (order = 0; order <= rm.get_quad_2d()->get_max_order(VOSMEK_MODE_QUAD); order++)
+        check("quadrilateral son");
 }
 
 TEST(RefMapTangents, StraightEdgeHasOneRecordWithItsLengthScale)

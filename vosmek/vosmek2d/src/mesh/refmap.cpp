@@ -28,6 +28,47 @@ constexpr double parallelogram_tolerance = 1e-14;
 
 std::mutex iro_cache_mutex;
 
+/// Four doubles in one register (the compiler's vector extension: products and sums stay separate
+/// operations).
+typedef double Double4 __attribute__((vector_size(32)));
+
+/// The points of a straight quadrilateral with vertices (vx[k], vy[k]) at np reference points
+/// (m0 pt[i][0] + s0, m1 pt[i][1] + s1): the bilinear weights of the vertices summed, four points
+/// at a time, then the points left over one by one. Each point takes the same operations either
+/// way, and both builds give the same numbers.
+__attribute__((target_clones("avx2", "default"))) void
+map_straight_quad(int np, const double3* pt, double m0, double m1, double s0, double s1,
+                  const double vx[4], const double vy[4], double* x, double* y)
+{
+    int i = 0;
+    for (; i + 4 <= np; i += 4) {
+        const Double4 p0 = {pt[i][0], pt[i + 1][0], pt[i + 2][0], pt[i + 3][0]};
+        const Double4 p1 = {pt[i][1], pt[i + 1][1], pt[i + 2][1], pt[i + 3][1]};
+        const Double4 xi1 = m0 * p0 + s0, xi2 = m1 * p1 + s1;
+        const Double4 w[4] = {(1 - xi1) * (1 - xi2) / 4, (1 + xi1) * (1 - xi2) / 4,
+                              (1 + xi1) * (1 + xi2) / 4, (1 - xi1) * (1 + xi2) / 4};
+        Double4 px = {0.0, 0.0, 0.0, 0.0}, py = {0.0, 0.0, 0.0, 0.0};
+        for (int k = 0; k < 4; k++) {
+            px += w[k] * vx[k];
+            py += w[k] * vy[k];
+        }
+        std::memcpy(x + i, &px, sizeof px);
+        std::memcpy(y + i, &py, sizeof py);
+    }
+    for (; i < np; i++) {
+        const double xi1 = m0 * pt[i][0] + s0, xi2 = m1 * pt[i][1] + s1;
+        const double w[4] = {(1 - xi1) * (1 - xi2) / 4, (1 + xi1) * (1 - xi2) / 4,
+                             (1 + xi1) * (1 + xi2) / 4, (1 - xi1) * (1 + xi2) / 4};
+        double px = 0.0, py = 0.0;
+        for (int k = 0; k < 4; k++) {
+            px += w[k] * vx[k];
+            py += w[k] * vy[k];
+        }
+        x[i] = px;
+        y[i] = py;
+    }
+}
+
 const double reference_vertices[2][4][2] = {{{-1, -1}, {1, -1}, {-1, 1}, {0, 0}},
                                             {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
 
@@ -150,18 +191,7 @@ void RefMap::Geometry::map_points(int np, const double3* pt, const double scale_
     const Node* const* v = element->vn;
     const double vx[4] = {v[0]->x, v[1]->x, v[2]->x, v[3]->x};
     const double vy[4] = {v[0]->y, v[1]->y, v[2]->y, v[3]->y};
-    for (int i = 0; i < np; i++) {
-        const double xi1 = m0 * pt[i][0] + s0, xi2 = m1 * pt[i][1] + s1;
-        const double w[4] = {(1 - xi1) * (1 - xi2) / 4, (1 + xi1) * (1 - xi2) / 4,
-                             (1 + xi1) * (1 + xi2) / 4, (1 - xi1) * (1 + xi2) / 4};
-        double px = 0.0, py = 0.0;
-        for (int k = 0; k < 4; k++) {
-            px += w[k] * vx[k];
-            py += w[k] * vy[k];
-        }
-        x[i] = px;
-        y[i] = py;
-    }
+    map_straight_quad(np, pt, m0, m1, s0, s1, vx, vy, x, y);
 }
 
 // --- life and transformations -------------------------------------------------------------------
