@@ -272,6 +272,9 @@ public:
         this->position_independent = true;
         // In the plane grad u . grad v is the same on an element of any size.
         this->scale_invariant = true;
+        // Nothing but grad u . grad v: on rectangles the assembly takes the blocks from the
+        // one-dimensional factors of the shape functions.
+        this->gradient_product_coefficient = 1.0;
     }
     double value(int n, double* wt, Func<double>**, Func<double>* u, Func<double>* v, Geom<double>*,
                  Func<double>**) const override

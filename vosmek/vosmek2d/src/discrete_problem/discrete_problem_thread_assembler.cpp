@@ -14,6 +14,7 @@
 #include "solver/butcher_table.h"
 #include "space/space.h"
 #include "weakform/forms.h"
+#include "weakform/gradient_products.h"
 #include "weakform/matrix_form_surf.h"
 #include "weakform/matrix_form_vol.h"
 #include "weakform/vector_form_surf.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace Vosmek::Vosmek2D
 {
@@ -96,6 +98,8 @@ void DiscreteProblemThreadAssembler<Scalar>::set_spaces(const SpaceList& spaces)
     }
     als.assign(spaces_size, AsmList());
     local_als.assign(spaces_size, AsmList());
+    tensor_space.assign(spaces_size, 0);
+    tensor_fns.resize(spaces_size);
     for (int e = 0; e < 4; e++) {
         als_surf[e].assign(spaces_size, AsmList());
         local_als_surf[e].assign(spaces_size, AsmList());
@@ -164,6 +168,11 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling(
         scale_free_forms = scale_free_forms && position_free_forms && form->scale_invariant;
     }
     made_blocks.clear();
+
+    tensor_forms = false;
+    if constexpr (std::is_same_v<Scalar, double>)
+        for (const MatrixFormVol<Scalar>* form : wf->get_mfvol())
+            tensor_forms = tensor_forms || form->gradient_product_coefficient.has_value();
 
     release_value_records();
     base_fns_storage.resize(spaces_size);
@@ -311,7 +320,11 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
         element_rhs.assign(element_size, Scalar(0));
     }
 
-    for (unsigned int k = 0; k < spaces_size; k++) {
+    // The blocks of a rectangle under forms of constant gradient products alone come from the
+    // factors of its functions, without values at the points.
+    tensor_state = false;
+    const bool point_values = !tensor_forms || prepare_tensor_state(state);
+    for (unsigned int k = 0; point_values && k < spaces_size; k++) {
         if (state->e[k] == nullptr)
             continue;
         // Records are made from position 0 up and kept for the rest of the assembly.
@@ -322,8 +335,12 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
                  refmaps[k].get(), order);
     }
 
-    n_points = init_geometry_points(rep_refmap, order, volume_geometry, volume_x, volume_y, jwt);
-    geometry = &volume_geometry;
+    n_points = 0;
+    if (point_values) {
+        n_points =
+            init_geometry_points(rep_refmap, order, volume_geometry, volume_x, volume_y, jwt);
+        geometry = &volume_geometry;
+    }
 
     for (int edge = 0; any_surface_edge && edge < edges; edge++) {
         if (!surface_edges[edge])
@@ -343,6 +360,91 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
                         orders_surf[edge]);
             }
         }
+    }
+}
+
+template <typename Scalar>
+bool DiscreteProblemThreadAssembler<Scalar>::prepare_tensor_state(const Traverse::State* state)
+{
+    // A straight quadrilateral whose inverse map takes the reference axes to orthogonal
+    // directions: grad u . grad v has no mixed xi-eta products there, and each of the others is
+    // a product of one-dimensional integrals with a constant weight.
+    if (!state->rep->is_quad() || !rep_refmap->is_jacobian_const())
+        return true;
+    const double2x2& m = *rep_refmap->get_const_inv_ref_map();
+    if (m[0][0] * m[0][1] + m[1][0] * m[1][1] != 0.0)
+        return true;
+    // A space on a part of its element (another mesh's smaller element) has transformed
+    // functions.
+    for (unsigned int k = 0; k < spaces_size; k++)
+        if (state->e[k] != nullptr && state->sub_idx[k] != 0)
+            return true;
+
+    WeakForm<Scalar>* wf = wf_clone.get();
+    std::fill(tensor_space.begin(), tensor_space.end(), 0);
+    for (const MatrixFormVol<Scalar>* form : wf->get_mfvol()) {
+        if (!form->gradient_product_coefficient)
+            continue;
+        for (const unsigned int k : {form->i, form->j}) {
+            if (tensor_space[k] != 0 || state->e[k] == nullptr)
+                continue;
+            const AsmList& list = als[k];
+            Vosmek::vector<TensorFactors>& factors = tensor_fns[k];
+            if (factors.size() < list.cnt)
+                factors.resize(list.cnt);
+            const Shapeset* shapeset = spaces[k]->get_shapeset();
+            bool all = true;
+            for (unsigned int p = 0; all && p < list.cnt; p++)
+                all = shapeset->get_tensor_factors(list.idx[p], VOSMEK_MODE_QUAD, factors[p]);
+            // 2: tried and refused, so that the other form of the space does not try again.
+            tensor_space[k] = all ? 1 : 2;
+        }
+    }
+    for (unsigned char& ready : tensor_space)
+        ready = ready == 1 ? 1 : 0;
+    tensor_state = true;
+    const double jacobian = rep_refmap->get_const_jacobian();
+    tensor_weight_x = jacobian * (m[0][0] * m[0][0] + m[1][0] * m[1][0]);
+    tensor_weight_y = jacobian * (m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+
+    if (!wf->get_ext().empty() || !wf->get_u_ext_fn().empty())
+        return true;
+    const bool matrix_forms = this->current_mat != nullptr || add_dirichlet_lift;
+    for (const MatrixFormVol<Scalar>* form : wf->get_mfvol())
+        if (matrix_forms && !takes_tensor_road(form) &&
+            selective_assembler->accepts_form(form, state))
+            return true;
+    if (this->current_rhs != nullptr)
+        for (const VectorFormVol<Scalar>* form : wf->get_vfvol())
+            if (selective_assembler->accepts_form(form, state))
+                return true;
+    return false;
+}
+
+template <typename Scalar>
+bool DiscreteProblemThreadAssembler<Scalar>::takes_tensor_road(
+    const MatrixFormVol<Scalar>* form) const
+{
+    return tensor_state && form->gradient_product_coefficient && tensor_space[form->i] != 0 &&
+           tensor_space[form->j] != 0;
+}
+
+template <typename Scalar>
+bool DiscreteProblemThreadAssembler<Scalar>::tensor_block(const MatrixFormVol<Scalar>* form,
+                                                          unsigned int nr, unsigned int nc,
+                                                          bool upper)
+{
+    if constexpr (std::is_same_v<Scalar, double>) {
+        if (!takes_tensor_road(form))
+            return false;
+        const double coefficient = *form->gradient_product_coefficient;
+        tensor_gradient_products(coefficient * tensor_weight_x, coefficient * tensor_weight_y,
+                                 static_cast<int>(nc), tensor_fns[form->j].data(),
+                                 static_cast<int>(nr), tensor_fns[form->i].data(), upper,
+                                 form_values.data(), tensor_scratch);
+        return true;
+    } else {
+        return false;
     }
 }
 
@@ -806,17 +908,24 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
         (!lift || !(holds_dirichlet(*columns) || (mirrored && holds_dirichlet(*rows)))))
         return;
 
-    Func<Scalar>** ext = form_ext_values(form, order, geometry);
-    Func<Scalar>** u_ext_values = form_u_ext_values(form);
-
     const unsigned int nr = rows->cnt;
     const unsigned int nc = columns->cnt;
-    // Forms that evaluate all pairs in one call do so; of a symmetric diagonal block they give
-    // the upper triangle, whose mirror serves the Dirichlet columns below the diagonal.
     form_values.resize(std::size_t(nr) * nc);
-    const bool all_pairs = form->values(
-        n_points, jacobian_x_weights, u_ext_values, static_cast<int>(nc), column_fns,
-        static_cast<int>(nr), row_fns, geometry, ext, symmetric_diagonal, form_values.data());
+    // Forms that evaluate all pairs in one call do so; of a symmetric diagonal block they give
+    // the upper triangle, whose mirror serves the Dirichlet columns below the diagonal. A
+    // constant gradient product on a rectangle takes its block from the functions' factors, in
+    // the same layout.
+    Func<Scalar>** ext = nullptr;
+    Func<Scalar>** u_ext_values = nullptr;
+    bool all_pairs = true;
+    if (surface || !tensor_block(static_cast<const MatrixFormVol<Scalar>*>(form), nr, nc,
+                                 symmetric_diagonal)) {
+        ext = form_ext_values(form, order, geometry);
+        u_ext_values = form_u_ext_values(form);
+        all_pairs = form->values(n_points, jacobian_x_weights, u_ext_values, static_cast<int>(nc),
+                                 column_fns, static_cast<int>(nr), row_fns, geometry, ext,
+                                 symmetric_diagonal, form_values.data());
+    }
     // The common case: every entry of both lists is a free DOF with coefficient 1 and the form
     // is not scaled. The form's values are then the entries as they stand (the general path
     // below multiplies them by ones); of a symmetric diagonal block the lower triangle is the

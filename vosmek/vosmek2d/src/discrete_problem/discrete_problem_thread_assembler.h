@@ -8,8 +8,10 @@
 #include "discrete_problem/static_condensation.h"
 #include "mesh/traverse.h"
 #include "quadrature/quad.h"
+#include "shapeset/tensor_factors.h"
 #include "space/asmlist.h"
 #include "weakform/geom.h"
+#include "weakform/gradient_products.h"
 
 #include <memory>
 #include <unordered_map>
@@ -26,6 +28,7 @@ template <typename Scalar> class Form;
 template <typename Scalar> class Func;
 template <typename T> class Geom;
 template <typename Scalar> class MatrixForm;
+template <typename Scalar> class MatrixFormVol;
 template <typename Scalar> class MeshFunction;
 template <typename Scalar> class Space;
 template <typename Scalar> class UExtFunction;
@@ -122,6 +125,21 @@ private:
                               double* jacobian_x_weights);
     void release_geometry();
     void release_value_records();
+
+    /// Whether the current state is a rectangle on which the forms that declare a constant
+    /// gradient product take their blocks from the one-dimensional factors of the functions:
+    /// sets `tensor_state`, the weights and, for each space those forms use, the factors of its
+    /// list (where its shapeset gives them).
+    /// @return whether the state needs shape values and geometry at the points all the same (a
+    /// form that does not take that road, a vector form, external values)
+    bool prepare_tensor_state(const Traverse::State* state);
+    /// Whether this form's block on the current state comes from the factors.
+    bool takes_tensor_road(const MatrixFormVol<Scalar>* form) const;
+    /// Of a form that takes that road, its nr x nc block into `form_values` as the form's values
+    /// would be (the upper triangle with `upper`).
+    /// @return false, having done nothing, for any other form
+    bool tensor_block(const MatrixFormVol<Scalar>* form, unsigned int nr, unsigned int nc,
+                      bool upper);
 
     /// The state's element system for the condensation: positions numbered over the assembly
     /// lists of all spaces and the lists with positions in place of free DOFs (its entries are
@@ -222,6 +240,18 @@ private:
     Vosmek::vector<Func<Scalar>*> ext_funcs;
     Vosmek::vector<FuncSlot> form_ext_storage;
     Vosmek::vector<Func<Scalar>*> form_ext_funcs;
+
+    /// Whether any volume matrix form of the assembly declares a constant gradient product.
+    bool tensor_forms = false;
+    /// Whether the current state takes that road for such forms (prepare_tensor_state), with the
+    /// weights of the x and y derivative products, and per space whether the factors of every
+    /// function of its list are in `tensor_fns`.
+    bool tensor_state = false;
+    double tensor_weight_x = 0.0;
+    double tensor_weight_y = 0.0;
+    Vosmek::vector<unsigned char> tensor_space;
+    Vosmek::vector<Vosmek::vector<TensorFactors>> tensor_fns;
+    TensorProductsScratch tensor_scratch;
 
     Vosmek::vector<AsmList> als;
     Vosmek::vector<AsmList> als_surf[4];

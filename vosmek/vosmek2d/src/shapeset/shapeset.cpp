@@ -3,6 +3,7 @@
 #include "common/dense.h"
 #include "common/exceptions.h"
 #include "quadrature/quad.h"
+#include "shapeset/tensor_factors.h"
 
 #include <cmath>
 #include <vector>
@@ -15,6 +16,19 @@ namespace
 
 /// Slots of the cache of constrained combinations at first use; it doubles from there.
 constexpr int initial_constrained_cache_size = 1024;
+
+/// The parts of the index of a constrained edge function (get_constrained_edge_index).
+struct ConstrainedIndex {
+    explicit ConstrainedIndex(int index)
+    {
+        const int code = -1 - index;
+        orientation = code & 1;
+        edge = (code >> 1) & 3;
+        order = (code >> 3) & 15;
+        part = code >> 7;
+    }
+    int orientation, edge, order, part;
+};
 
 } // namespace
 
@@ -88,22 +102,76 @@ int Shapeset::get_constrained_cache_size() const
     return static_cast<int>(constrained_cache.size());
 }
 
+bool Shapeset::get_lobatto_product(int, int, int&, int&, int&) const
+{
+    return false;
+}
+
+bool Shapeset::get_tensor_factors(int index, int mode, TensorFactors& factors) const
+{
+    int x_index = 0, y_index = 0, sign = 0;
+    if (index >= 0) {
+        if (!get_lobatto_product(index, mode, x_index, y_index, sign))
+            return false;
+        factors.x_count = factors.y_count = 1;
+        factors.x_index[0] = x_index;
+        factors.x_coef[0] = sign;
+        factors.y_index[0] = y_index;
+        factors.y_coef[0] = 1.0;
+        return true;
+    }
+
+    // A combination of the edge functions of one edge: along the edge they differ, across it
+    // they share the factor that is a vertex function's (l_0 or l_1).
+    const ConstrainedIndex c(index);
+    int count = 0;
+    const double* coefficients =
+        get_constrained_edge_combination(c.order, c.part, c.orientation, count, mode);
+    if (count > TensorFactors::max_terms)
+        return false;
+    int shared_x = -1, shared_y = -1;
+    for (int i = 0; i < count; i++) {
+        const int fn = get_edge_index(c.edge, c.orientation, i + ebias, mode);
+        if (fn < 0 || !get_lobatto_product(fn, mode, x_index, y_index, sign))
+            return false;
+        if (i == 0) {
+            shared_x = x_index;
+            shared_y = y_index;
+        }
+        shared_x = shared_x == x_index ? shared_x : -1;
+        shared_y = shared_y == y_index ? shared_y : -1;
+        factors.x_index[i] = x_index;
+        factors.y_index[i] = y_index;
+        factors.x_coef[i] = coefficients[i] * sign;
+        factors.y_coef[i] = coefficients[i] * sign;
+    }
+    if (count == 0 || (shared_x < 0 && shared_y < 0))
+        return false;
+    if (shared_y >= 0) {
+        factors.x_count = count;
+        factors.y_count = 1;
+        factors.y_index[0] = shared_y;
+        factors.y_coef[0] = 1.0;
+    } else {
+        factors.y_count = count;
+        factors.x_count = 1;
+        factors.x_index[0] = shared_x;
+        factors.x_coef[0] = 1.0;
+    }
+    return true;
+}
+
 double Shapeset::get_constrained_value(int kind, int index, double x, double y, int component,
                                        int mode) const
 {
-    int code = -1 - index;
-    int orientation = code & 1;
-    int edge = (code >> 1) & 3;
-    int order = (code >> 3) & 15;
-    int part = code >> 7;
-
+    const ConstrainedIndex c(index);
     int count;
     const double* coefficients =
-        get_constrained_edge_combination(order, part, orientation, count, mode);
+        get_constrained_edge_combination(c.order, c.part, c.orientation, count, mode);
 
     double sum = 0.0;
     for (int i = 0; i < count; i++) {
-        int fn = get_edge_index(edge, orientation, i + ebias, mode);
+        int fn = get_edge_index(c.edge, c.orientation, i + ebias, mode);
         sum += coefficients[i] * get_value(kind, fn, x, y, component, mode);
     }
     return sum;

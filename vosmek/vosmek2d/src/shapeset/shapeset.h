@@ -11,6 +11,7 @@ namespace Vosmek::Vosmek2D
 {
 
 struct PointGrid;
+struct TensorFactors;
 
 /// A shape function or one of its derivatives on the reference element: (x, y) -> value.
 typedef double (*shape_fn_t)(double, double);
@@ -141,6 +142,13 @@ public:
     /// @return the number of slots of the cache of constrained combinations (0 until first use).
     int get_constrained_cache_size() const;
 
+    /// The factors of function `index` (negative: a constrained edge function) as a product of
+    /// one-dimensional Lobatto combinations, for shapesets whose functions of the mode are such
+    /// products (the H1 quadrilaterals). A constrained edge function takes the coefficients of its
+    /// combination, computed and cached as for its values.
+    /// @return false, `factors` unspecified, where the function is no such product
+    bool get_tensor_factors(int index, int mode, TensorFactors& factors) const;
+
 protected:
     Shapeset();
     /// Copies the tables and numbers; the cache of the copy starts empty.
@@ -174,6 +182,11 @@ protected:
     ///         product; get_grid_values then evaluates it point by point
     virtual bool evaluate_product_on_grid(int kind, int index, int component, int mode,
                                           const PointGrid& grid, double* values) const;
+
+    /// Of a function of the tables that is sign * l_(x_index)(x) * l_(y_index)(y): the three.
+    /// @return false (this version: no function is) where it is not
+    virtual bool get_lobatto_product(int index, int mode, int& x_index, int& y_index,
+                                     int& sign) const;
 
 private:
     [[noreturn]] void throw_missing_table(int kind, int mode) const;

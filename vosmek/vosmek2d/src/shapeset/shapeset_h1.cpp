@@ -362,6 +362,18 @@ bool H1ShapesetJacobi::evaluate_product_on_grid(int kind, int index, int compone
     return true;
 }
 
+bool H1ShapesetJacobi::get_lobatto_product(int index, int mode, int& x_index, int& y_index,
+                                           int& sign) const
+{
+    if (mode != VOSMEK_MODE_QUAD || index < 0 || index >= quad_count)
+        return false;
+    const QuadEntry& f = quad_layout.fn[index];
+    x_index = f.i;
+    y_index = f.j;
+    sign = f.sign;
+    return true;
+}
+
 const shape_fn_t* H1ShapesetJacobi::triangle_functions(int kind)
 {
     return tri_functions[kind].data();

@@ -44,6 +44,9 @@ protected:
     /// Every quadrilateral function is +-l_i(x) l_j(y).
     bool evaluate_product_on_grid(int kind, int index, int component, int mode,
                                   const PointGrid& grid, double* values) const override;
+    /// The i, j and sign of a quadrilateral function; no triangle function is a product.
+    bool get_lobatto_product(int index, int mode, int& x_index, int& y_index,
+                             int& sign) const override;
 };
 
 } // namespace Vosmek::Vosmek2D

@@ -1,5 +1,7 @@
 #include "weakform/gradient_products.h"
 
+#include "shapeset/tensor_factors.h"
+
 #include <algorithm>
 #include <cblas.h>
 #include <cmath>
@@ -232,7 +234,168 @@ bool blas_symmetric_gradient_products(int n, const double* wt, int nu, Func<doub
     return true;
 }
 
+/// The integral over [-1, 1] of the product of two Lobatto combinations under `table` (the
+/// functions' or their derivatives' products).
+double combination_integral(const double (&table)[lobatto_max_index + 1][lobatto_max_index + 1],
+                            int na, const int* ia, const double* ca, int nb, const int* ib,
+                            const double* cb)
+{
+    double sum = 0.0;
+    for (int s = 0; s < na; s++) {
+        double row = 0.0;
+        for (int t = 0; t < nb; t++)
+            row += cb[t] * table[ia[s]][ib[t]];
+        sum += ca[s] * row;
+    }
+    return sum;
+}
+
+/// The entry of a pair of combinations (constrained edge functions).
+double combined_gradient_product(double weight_x, double weight_y, const TensorFactors& basis,
+                                 const TensorFactors& test)
+{
+    const LobattoProducts& products = lobatto_products();
+    auto along_x = [&](const auto& table) {
+        return combination_integral(table, basis.x_count, basis.x_index, basis.x_coef, test.x_count,
+                                    test.x_index, test.x_coef);
+    };
+    auto along_y = [&](const auto& table) {
+        return combination_integral(table, basis.y_count, basis.y_index, basis.y_coef, test.y_count,
+                                    test.y_index, test.y_coef);
+    };
+    return weight_x * along_x(products.derivatives) * along_y(products.values) +
+           weight_y * along_x(products.values) * along_y(products.derivatives);
+}
+
+/// The integrals of a combination's factors against every Lobatto function: of the derivatives
+/// and of the values, in x and in y; a view of combination_rows_size values.
+struct CombinationRows {
+    explicit CombinationRows(double* storage)
+        : x_derivatives(storage), x_values(storage + lobatto_max_index + 1),
+          y_derivatives(storage + 2 * (lobatto_max_index + 1)),
+          y_values(storage + 3 * (lobatto_max_index + 1))
+    {
+    }
+    double* x_derivatives;
+    double* x_values;
+    double* y_derivatives;
+    double* y_values;
+};
+
+constexpr std::size_t combination_rows_size = 4 * (lobatto_max_index + 1);
+
+void combination_rows(const TensorFactors& f, const CombinationRows& rows)
+{
+    const LobattoProducts& products = lobatto_products();
+    for (int k = 0; k <= lobatto_max_index; k++) {
+        double dx = 0.0, vx = 0.0, dy = 0.0, vy = 0.0;
+        for (int t = 0; t < f.x_count; t++) {
+            dx += f.x_coef[t] * products.derivatives[k][f.x_index[t]];
+            vx += f.x_coef[t] * products.values[k][f.x_index[t]];
+        }
+        for (int t = 0; t < f.y_count; t++) {
+            dy += f.y_coef[t] * products.derivatives[k][f.y_index[t]];
+            vy += f.y_coef[t] * products.values[k][f.y_index[t]];
+        }
+        rows.x_derivatives[k] = dx;
+        rows.x_values[k] = vx;
+        rows.y_derivatives[k] = dy;
+        rows.y_values[k] = vy;
+    }
+}
+
+/// The entry of a shape function (single factors) with a combination, from its rows.
+double single_with_combination(double weight_x, double weight_y, const TensorFactors& single,
+                               const CombinationRows& rows)
+{
+    const int x = single.x_index[0], y = single.y_index[0];
+    const double cx = single.x_coef[0], cy = single.y_coef[0];
+    return weight_x * (cx * rows.x_derivatives[x]) * (cy * rows.y_values[y]) +
+           weight_y * (cx * rows.x_values[x]) * (cy * rows.y_derivatives[y]);
+}
+
 } // namespace
+
+void tensor_gradient_products(double weight_x, double weight_y, int nu, const TensorFactors* u,
+                              int nv, const TensorFactors* v, bool upper, double* block,
+                              TensorProductsScratch& scratch)
+{
+    const LobattoProducts& products = lobatto_products();
+    const auto& values = products.values;
+    const auto& derivatives = products.derivatives;
+    constexpr int count_1d = lobatto_max_index + 1;
+
+    // The basis functions that are single products by the indices of their factors: first[x][y]
+    // the first position of l_x(x) l_y(y) (-1: none), next[c] the next position of the same
+    // pair (a constrained vertex lists its function more than once); the combinations apart,
+    // each with its rows.
+    int first[count_1d][count_1d];
+    std::fill(&first[0][0], &first[0][0] + count_1d * count_1d, -1);
+    if (scratch.lists.size() < 2 * std::size_t(nu))
+        scratch.lists.resize(2 * std::size_t(nu));
+    int* next = scratch.lists.data();
+    int* combined = next + nu;
+    int combined_count = 0;
+    for (int c = nu; c-- > 0;) {
+        const TensorFactors& basis = u[c];
+        if (basis.single()) {
+            int& head = first[basis.x_index[0]][basis.y_index[0]];
+            next[c] = head;
+            head = c;
+        }
+    }
+    for (int c = 0; c < nu; c++)
+        if (!u[c].single())
+            combined[combined_count++] = c;
+    const std::size_t rows_values = (std::size_t(combined_count) + 1) * combination_rows_size;
+    if (scratch.rows.size() < rows_values)
+        scratch.rows.resize(rows_values);
+    auto rows_of = [&](int k) {
+        return CombinationRows(scratch.rows.data() + std::size_t(k) * combination_rows_size);
+    };
+    for (int k = 0; k < combined_count; k++)
+        combination_rows(u[combined[k]], rows_of(k));
+    const CombinationRows test_rows = rows_of(combined_count);
+
+    for (int r = 0; r < nv; r++) {
+        const TensorFactors& test = v[r];
+        double* row = block + std::size_t(r) * nu;
+        const int first_column = upper ? r : 0;
+        if (!test.single()) {
+            combination_rows(test, test_rows);
+            for (int c = first_column; c < nu; c++)
+                row[c] = u[c].single()
+                             ? single_with_combination(weight_x, weight_y, u[c], test_rows)
+                             : combined_gradient_product(weight_x, weight_y, u[c], test);
+            continue;
+        }
+        // Most pairs of shape functions have a factor orthogonal to the other's (and its
+        // derivative to the other's): only the indices of the pattern of the test function's
+        // factors give entries that are not zero.
+        std::fill(row + first_column, row + nu, 0.0);
+        const int xv = test.x_index[0], yv = test.y_index[0];
+        const double test_scale = test.x_coef[0] * test.y_coef[0];
+        for (int s = 0; s < products.pattern_size[xv]; s++) {
+            const int xu = products.pattern[xv][s];
+            for (int t = 0; t < products.pattern_size[yv]; t++) {
+                const int yu = products.pattern[yv][t];
+                const double entry = weight_x * derivatives[xu][xv] * values[yu][yv] +
+                                     weight_y * values[xu][xv] * derivatives[yu][yv];
+                for (int c = first[xu][yu]; c >= 0; c = next[c]) {
+                    if (c < first_column)
+                        continue;
+                    const TensorFactors& basis = u[c];
+                    row[c] = basis.x_coef[0] * basis.y_coef[0] * test_scale * entry;
+                }
+            }
+        }
+        for (int k = 0; k < combined_count; k++) {
+            const int c = combined[k];
+            if (c >= first_column)
+                row[c] = single_with_combination(weight_x, weight_y, test, rows_of(k));
+        }
+    }
+}
 
 // The sums are most of the work of a high-order stiffness matrix: on processors with AVX2 a
 // second build of this function (chosen once at load time) does four of them per instruction
