@@ -342,17 +342,34 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
         }
     };
     // Of a symmetric system only the lower triangle of K_ii and the upper one of K_bb are read,
-    // and K_bi is not: the column c of each block is row c of the upper triangle.
+    // and K_bi is not: the column c of each block is row c of the upper triangle. The positions
+    // of each list ascend, so that those entries of K_ii and K_bb lie in the upper triangle as
+    // they are, and an entry of K_ib lies in the column of its boundary position when its
+    // interior position comes first, in the row of its boundary position otherwise. The largest
+    // entry of the lower triangle of K_ii is found on the way.
     bool schur_upper = upper;
+    Scalar largest = 0;
     if (upper) {
-        for (int c = 0; c < ni; c++)
-            for (int r = c; r < ni; r++)
-                ii[std::size_t(c) * ni + r] = symmetric_entry(in[c], in[r]);
+        for (int c = 0; c < ni; c++) {
+            const Scalar* row = K + std::size_t(in[c]) * n;
+            Scalar* column = ii.data() + std::size_t(c) * ni;
+            for (int r = c; r < ni; r++) {
+                column[r] = row[in[r]];
+                largest = std::max(largest, std::fabs(column[r]));
+            }
+        }
+        int before = 0;
         for (int c = 0; c < nb; c++) {
-            for (int r = 0; r < ni; r++)
-                solved[std::size_t(c) * ni + r] = symmetric_entry(bd[c], in[r]);
+            const Scalar* row = K + std::size_t(bd[c]) * n;
+            Scalar* column = solved.data() + std::size_t(c) * ni;
+            while (before < ni && in[before] < bd[c])
+                before++;
+            for (int r = 0; r < before; r++)
+                column[r] = K[std::size_t(in[r]) * n + bd[c]];
+            for (int r = before; r < ni; r++)
+                column[r] = row[in[r]];
             for (int r = 0; r <= c; r++)
-                schur[std::size_t(c) * nb + r] = symmetric_entry(bd[r], bd[c]);
+                schur[std::size_t(c) * nb + r] = K[std::size_t(bd[r]) * n + bd[c]];
         }
     } else {
         bi.resize(std::size_t(nb) * ni);
@@ -379,10 +396,10 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     bool schur_done = false;
     if (ni > 0) {
         // [K_ib | f_i] becomes [Z | z].
-        Scalar largest = 0;
-        for (int c = 0; c < ni; c++)
-            for (int r = upper ? c : 0; r < ni; r++)
-                largest = std::max(largest, std::fabs(ii[std::size_t(c) * ni + r]));
+        if (!upper)
+            for (int c = 0; c < ni; c++)
+                for (int r = 0; r < ni; r++)
+                    largest = std::max(largest, std::fabs(ii[std::size_t(c) * ni + r]));
         // A pivot this small against the block's entries is round-off of a zero.
         const Scalar negligible_pivot = largest * ni * std::numeric_limits<Scalar>::epsilon();
         int info = 0;
