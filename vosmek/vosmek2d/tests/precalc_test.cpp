@@ -7,6 +7,7 @@
 #include "shapeset/shapeset_h1.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <vector>
@@ -235,9 +236,44 @@ TEST(ShapeValueTables, SharedValuesAreTheShapesetsOwn)
     }
 }
 
+// At the Chebyshev points of solutions the tables hold the values alone, the shapeset's own to the
+// bit; a function copies its values from there and evaluates the derivatives itself.
+TEST(ShapeValueTables, ChebyshevTablesHoldTheValuesAlone)
+{
+    H1ShapesetJacobi shapeset;
+    const Quad2D& cheb = get_cheb_quad();
+    ShapeValueTables* tables = ShapeValueTables::find(shapeset, &cheb);
+    ASSERT_NE(tables, nullptr);
+    EXPECT_EQ(tables->get_kinds(), 1);
+    EXPECT_EQ(ShapeValueTables::find(shapeset, &g_quad_2d_std)->get_kinds(), 3);
+    PrecalcShapeset pss(&shapeset);
+    pss.set_quad_2d(&cheb);
+    Element elements[2] = {make_element(3), make_element(4)};
+    for (int mode = 0; mode < 2; mode++) {
+        pss.set_active_element(&elements[mode]);
+        const int order = 7;
+        const int np = cheb.get_num_points(order, mode);
+        const double3* pts = cheb.get_points(order, mode);
+        for (int index : {0, 11, shapeset.get_max_index(mode)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", index " << index);
+            const double* shared = tables->values(mode, order, index);
+            ASSERT_NE(shared, nullptr);
+            pss.set_active_shape(index);
+            pss.set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+            for (int p = 0; p < np; p++) {
+                const double x = pts[p][0], y = pts[p][1];
+                EXPECT_EQ(std::memcmp(&shared[p], &pss.get_fn_values()[p], sizeof(double)), 0);
+                EXPECT_EQ(shared[p], shapeset.get_value(0, index, x, y, 0, mode));
+                EXPECT_EQ(pss.get_dx_values()[p], shapeset.get_value(1, index, x, y, 0, mode));
+                EXPECT_EQ(pss.get_dy_values()[p], shapeset.get_value(2, index, x, y, 0, mode));
+            }
+        }
+    }
+}
+
 // The row of shared tables is kept from one element to the next, and follows the element's mode,
-// the order and the quadrature; a sub-element has none. Each function of a row is what
-// get_shared_values_of gives for it.
+// the order and the quadrature; a sub-element has none, and nor have the Chebyshev points. Each
+// function of a row is what get_shared_values_of gives for it.
 TEST(ShapeValueTables, RowFollowsTheModeTheOrderAndTheQuadrature)
 {
     H1ShapesetJacobi shapeset;
@@ -260,8 +296,17 @@ TEST(ShapeValueTables, RowFollowsTheModeTheOrderAndTheQuadrature)
         pss.set_active_element(step.element);
         const int mode = step.element->get_mode();
         ShapeValueTables::Row* row = pss.get_shared_row(step.order);
+        if (step.cheb) {
+            // The values alone: no row to read derivatives from in place.
+            EXPECT_EQ(row, nullptr);
+            EXPECT_EQ(pss.get_shared_values_of(0, step.order), nullptr);
+            ASSERT_NE(cheb_tables->row(mode, step.order), nullptr);
+            EXPECT_EQ(cheb_tables->row(mode, step.order)->num_points(),
+                      quad_2d->get_num_points(step.order, mode));
+            continue;
+        }
         ASSERT_NE(row, nullptr);
-        ShapeValueTables* tables = step.cheb ? cheb_tables : std_tables;
+        ShapeValueTables* tables = std_tables;
         EXPECT_EQ(row, tables->row(mode, step.order));
         EXPECT_EQ(row->num_points(), quad_2d->get_num_points(step.order, mode));
         for (int index : {0, 3, shapeset.get_max_index(mode)})

@@ -108,7 +108,8 @@ ShapeValueTables::Row* PrecalcShapeset::get_shared_row(int order)
         shared_tables_known[current_quad] = true;
     }
     ShapeValueTables* tables = shared_tables[current_quad];
-    if (tables == nullptr)
+    // Read in place, a table holds the derivatives too.
+    if (tables == nullptr || tables->get_kinds() < 3)
         return nullptr;
     ShapeValueTables::Row* row = nullptr;
     try {
@@ -144,6 +145,11 @@ bool PrecalcShapeset::copy_shared_values(int mode, int order, int np, int mask)
     ShapeValueTables* tables = shared_tables[current_quad];
     if (tables == nullptr)
         return false;
+    const int kinds = tables->get_kinds();
+    for (int c = 0; c < num_components; c++)
+        for (int kind = kinds; kind < 3; kind++)
+            if ((mask & v2d_kind_bit(kind, c)) != 0)
+                return false;
     if (active_index < 0)
         return combine_shared_values(*tables, mode, order, np, mask);
     const double* shared = nullptr;
@@ -158,7 +164,7 @@ bool PrecalcShapeset::copy_shared_values(int mode, int order, int np, int mask)
     for (int c = 0; c < num_components; c++)
         for (int kind = 0; kind < 3; kind++)
             if ((mask & v2d_kind_bit(kind, c)) != 0)
-                std::copy(shared + (c * 3 + kind) * np, shared + (c * 3 + kind + 1) * np,
+                std::copy(shared + (c * kinds + kind) * np, shared + (c * kinds + kind + 1) * np,
                           values[c][kind]);
     return true;
 }
@@ -196,7 +202,7 @@ bool PrecalcShapeset::combine_shared_values(ShapeValueTables& tables, int mode, 
         for (int kind = 0; kind < 3; kind++) {
             if ((mask & v2d_kind_bit(kind, c)) == 0)
                 continue;
-            const std::size_t offset = std::size_t(c * 3 + kind) * np;
+            const std::size_t offset = std::size_t(c * tables.get_kinds() + kind) * np;
             double* table = values[c][kind];
             for (int k = 0; k < np; k++) {
                 double sum = 0.0;

@@ -50,7 +50,8 @@ public:
     /// place instead of copied: value, dx and dy of component 0, then those of component 1, each
     /// run as long as the table has points. Makes `order` the current order; the object's own
     /// tables are left invalid. @return null where set_quad_order would evaluate the values itself
-    /// (a sub-element, a constrained edge function, a quadrature without shared tables)
+    /// (a sub-element, a constrained edge function, a quadrature without shared tables or whose
+    /// tables hold the values alone)
     const double* get_shared_values(int order);
     /// The shared tables of shape function `index` at the points of table `order`, as
     /// get_shared_values gives them for it, without making it the active function; the object's
@@ -63,7 +64,8 @@ public:
     /// function (get_shared_values_of gives null there). The row of the last
     /// (mode, order) is kept, so that one element after another finds it at once. @return null
     /// where get_shared_values_of gives null for every function (a sub-element, a quadrature
-    /// without shared tables, a table or mode the shapeset has none for)
+    /// without shared tables or whose tables hold the values alone, a table or mode the shapeset
+    /// has none for)
     ShapeValueTables::Row* get_shared_row(int order);
     /// Makes `index` the active function and `order` the current order, as set_active_shape and
     /// then get_shared_values leave them for a function whose shared tables are there.

@@ -21,9 +21,6 @@ bool process_wide(const Quad2D* quad)
     return quad == &g_quad_2d_std || quad == &get_cheb_quad();
 }
 
-/// Value, d/dx and d/dy.
-constexpr int kinds = 3;
-
 } // namespace
 
 ShapeValueTables::Row::Row(const ShapeValueTables& owner, int mode, int table, std::size_t count)
@@ -43,7 +40,8 @@ ShapeValueTables::Row::~Row()
 }
 
 ShapeValueTables::ShapeValueTables(const Shapeset& shapeset, const Quad2D& quad)
-    : shapeset(shapeset.clone()), quad(quad), components(shapeset.get_num_components())
+    : shapeset(shapeset.clone()), quad(quad), components(shapeset.get_num_components()),
+      kinds(&quad == &get_cheb_quad() ? 1 : 3)
 {
     for (int mode = 0; mode < 2; mode++) {
         const int count = quad.get_num_tables(mode);

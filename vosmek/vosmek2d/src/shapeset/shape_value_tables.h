@@ -12,7 +12,8 @@ namespace Vosmek::Vosmek2D
 class Shapeset;
 
 /// Values and first derivatives of the functions of one shapeset class at the points of one
-/// process-wide quadrature (the standard quadrature or the Chebyshev points of solutions). Each
+/// process-wide quadrature (the standard quadrature, or the values alone at the Chebyshev points
+/// of solutions, which fit their monomials to values). Each
 /// function's table is computed on first use and then shared read-only by every thread and every
 /// shapeset object of the class: shapesets of one class point at the same constant functions, so
 /// their values at the same points are the same numbers.
@@ -31,8 +32,13 @@ public:
     /// not a process-wide quadrature (the points of another one may change with its life).
     static ShapeValueTables* find(const Shapeset& shapeset, const Quad2D* quad);
 
+    /// The kinds each table holds: 3 (value, d/dx, d/dy), or 1 (the value) at the Chebyshev
+    /// points.
+    int get_kinds() const { return kinds; }
+
     /// @return the table of function `index` at the points of table `table` of mode `mode`:
-    /// [component][kind: value, d/dx, d/dy][point], the table's point count as the stride; null
+    /// [component][kind: value, d/dx, d/dy, the first get_kinds()][point], the table's point
+    /// count as the stride; null
     /// for a constrained (negative) index or an index beyond the shapeset's tables, which callers
     /// evaluate themselves.
     /// @throws what the shapeset throws for a mode or kind it has no functions of.
@@ -90,6 +96,7 @@ private:
     std::unique_ptr<Shapeset> shapeset;
     const Quad2D& quad;
     int components;
+    int kinds;
     /// By mode, by table index; rows are created on first use.
     std::vector<std::unique_ptr<std::atomic<Row*>[]>> rows;
     std::vector<int> row_counts;
