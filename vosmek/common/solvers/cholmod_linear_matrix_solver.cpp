@@ -28,10 +28,11 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
         // CHOLMOD chooses: a supernodal factor (dense blocks through the BLAS) where the factor
         // is dense enough, as high orders make it, else the simplicial LDL' one.
         common.supernodal = CHOLMOD_AUTO;
-        // The ordering comes from the supervariables, and CHOLMOD only follows it with the
-        // postorder of the elimination tree that keeps supernodes contiguous.
+        // The ordering comes from the supervariables, and CHOLMOD's analysis reads the skeleton
+        // already in that order: it only follows it with the postorder of the elimination tree
+        // that keeps supernodes contiguous.
         common.nmethods = 1;
-        common.method[0].ordering = CHOLMOD_GIVEN;
+        common.method[0].ordering = CHOLMOD_NATURAL;
         common.postorder = 1;
     }
     ~Cholmod()
@@ -163,13 +164,20 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::analyze()
     // numeric factorization. The supervariables and the skeleton give the same factor pattern.
     const SupervariableOrdering ordering(static_cast<int>(m->get_size()), m->get_Ap(), m->get_Ai());
     cholmod_sparse skeleton = skeleton_view(ordering);
-    // CHOLMOD only reads the permutation.
-    int* permutation = const_cast<int*>(ordering.permutation().data());
     cholmod_common& common = cholmod->common;
-    cholmod->factor = cholmod_analyze_p(&skeleton, permutation, nullptr, 0, &common);
+    // A skeleton in the order of the matrix would be permuted twice more (to the order and back
+    // to an upper triangle) before CHOLMOD's analysis reads it.
+    cholmod->factor = cholmod_analyze_p(&skeleton, nullptr, nullptr, 0, &common);
     if (cholmod->factor == nullptr)
         throw Exceptions::LinearMatrixSolverException("CHOLMOD analysis failed (status %d)",
                                                       common.status);
+    // The factor's permutation (the postorder) numbers the skeleton's columns, which are the
+    // matrix's columns in the supervariables' order: composed, it is the permutation of the
+    // matrix, as an analysis of the matrix in the given order would have made it.
+    int* permutation = static_cast<int*>(cholmod->factor->Perm);
+    for (std::size_t k = 0; k < cholmod->factor->n; k++)
+        permutation[k] = ordering.permutation()[permutation[k]];
+    cholmod->factor->ordering = CHOLMOD_GIVEN;
 }
 
 template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()

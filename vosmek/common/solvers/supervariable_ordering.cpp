@@ -197,15 +197,21 @@ void SupervariableOrdering::order_supervariables()
 
 void SupervariableOrdering::build_skeleton()
 {
-    // Calls visit(column, row) once for each entry of the upper triangle.
+    // The place of each column in the elimination order, which numbers the skeleton.
+    std::vector<int> place(n);
+    for (int k = 0; k < n; k++)
+        place[order[k]] = k;
+    // Calls visit(column, row) once for each entry of the upper triangle, in places. The columns
+    // of a supervariable take consecutive places from its first column's, and an earlier
+    // supervariable's columns the places before a later one's.
     auto for_each_entry = [&](auto visit) {
         const int count = supervariable_count();
         for (int s = 0; s < count; s++) {
-            const int first = members[first_member[s]];
+            const int first = place[members[first_member[s]]];
             for (int k = first_member[s]; k < first_member[s + 1]; k++) {
-                visit(members[k], first);
-                if (members[k] != first)
-                    visit(members[k], members[k]);
+                visit(place[members[k]], first);
+                if (place[members[k]] != first)
+                    visit(place[members[k]], place[members[k]]);
             }
         }
         for (int t = 0; t < count; t++)
@@ -213,9 +219,9 @@ void SupervariableOrdering::build_skeleton()
                 const int s = graph_neighbours[k];
                 if (position[s] > position[t])
                     continue;
-                const int first = members[first_member[s]];
+                const int first = place[members[first_member[s]]];
                 for (int m = first_member[t]; m < first_member[t + 1]; m++)
-                    visit(std::max(first, members[m]), std::min(first, members[m]));
+                    visit(place[members[m]], first);
             }
     };
 

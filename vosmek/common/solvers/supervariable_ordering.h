@@ -15,15 +15,16 @@ namespace Vosmek::Solvers
 /// and the analysis of the skeleton far fewer entries: on hp matrices both take a fraction of
 /// the time of ordering and analysing the matrix itself.
 ///
-/// The skeleton is an upper triangle (compressed columns, rows sorted) over the same columns.
-/// Eliminated in the order of permutation(), or of any postorder of its elimination tree, it
-/// fills in to a factor whose pattern holds every stored entry of the matrix: for each
-/// supervariable S it links the first column of S to the other columns of S, and for each pair
-/// of adjacent supervariables it links the first column of the earlier one to every column of
-/// the later one; the remaining entries lie on the paths of the elimination tree between these.
-/// This holds for any stored pattern, since the columns of a supervariable have equal stored
-/// patterns by construction; for a symmetric pattern, the skeleton's factor pattern is the
-/// matrix's factor pattern.
+/// The skeleton is an upper triangle (compressed columns, rows sorted) over the columns numbered
+/// by their places in permutation(), so that a Cholesky analysis reads it in its own order and
+/// permutes nothing. Eliminated in that order, or in any postorder of its elimination tree, it
+/// fills in to a factor whose pattern holds every stored entry of the matrix (permuted): for
+/// each supervariable S it links the first column of S to the other columns of S, and for each
+/// pair of adjacent supervariables it links the first column of the earlier one to every column
+/// of the later one; the remaining entries lie on the paths of the elimination tree between
+/// these. This holds for any stored pattern, since the columns of a supervariable have equal
+/// stored patterns by construction; for a symmetric pattern, the skeleton's factor pattern is
+/// the permuted matrix's factor pattern.
 class SupervariableOrdering
 {
 public:
@@ -40,7 +41,8 @@ public:
     int supervariable_count() const { return static_cast<int>(first_member.size()) - 1; }
     /// permutation()[k] is the column eliminated k-th.
     const std::vector<int>& permutation() const { return order; }
-    /// The skeleton's n + 1 column starts and its row indices.
+    /// The skeleton's n + 1 column starts and its row indices: column k and row k are the column
+    /// permutation()[k] of the matrix.
     const std::vector<int>& skeleton_col_starts() const { return skeleton_starts; }
     const std::vector<int>& skeleton_rows() const { return skeleton_row_indices; }
 

@@ -357,8 +357,9 @@ cholmod_sparse upper_pattern(std::size_t n, const int* starts, const int* rows)
     return pattern;
 }
 
-/// The solution of A x = b by CHOLMOD's own calls, as the solver makes them, with every OpenMP
-/// region of the factorization on a team of one that the runtime sets up.
+/// The solution of A x = b by CHOLMOD's own calls on the matrix itself, in the supervariables'
+/// order, with every OpenMP region of the factorization on a team of one that the runtime sets
+/// up.
 std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<double> b)
 {
     const SingleThreadedBlas single_threaded_blas;
@@ -372,10 +373,7 @@ std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<doub
     common.nmethods = 1;
     common.method[0].ordering = CHOLMOD_GIVEN;
     common.postorder = 1;
-    cholmod_sparse skeleton =
-        upper_pattern(n, ordering.skeleton_col_starts().data(), ordering.skeleton_rows().data());
     std::vector<int> permutation = ordering.permutation();
-    cholmod_factor* factor = cholmod_analyze_p(&skeleton, permutation.data(), nullptr, 0, &common);
     cholmod_sparse upper = upper_pattern(n, matrix.get_Ap(), matrix.get_Ai());
     upper.x = matrix.get_Ax();
     upper.xtype = CHOLMOD_REAL;
@@ -387,6 +385,7 @@ std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<doub
     }
     upper.nz = counts.data();
     upper.packed = 0;
+    cholmod_factor* factor = cholmod_analyze_p(&upper, permutation.data(), nullptr, 0, &common);
     cholmod_factorize(&upper, factor, &common);
     cholmod_dense rhs{};
     rhs.nrow = rhs.d = rhs.nzmax = n;
@@ -407,9 +406,9 @@ std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<doub
 } // namespace
 
 // The ordering is a permutation that keeps each group of equal columns together; analysed
-// through the skeleton, the factor has the pattern it has from the matrix itself. The skeleton
-// is an upper triangle whose columns list their rows in increasing order, also for a matrix
-// that stores one triangle.
+// through the skeleton, numbered in that order, the factor has the pattern it has from the
+// matrix itself in that order. The skeleton is an upper triangle whose columns list their rows
+// in increasing order, also for a matrix that stores one triangle.
 TEST(SupervariableOrdering, KeepsEqualColumnsTogetherAndTheFactorPattern)
 {
     for (const BlockCase& c : block_cases()) {
@@ -445,7 +444,7 @@ TEST(SupervariableOrdering, KeepsEqualColumnsTogetherAndTheFactorPattern)
 
         EXPECT_EQ(factor_column_counts(upper_pattern(c.n, ordering.skeleton_col_starts().data(),
                                                      ordering.skeleton_rows().data()),
-                                       ordering.permutation()),
+                                       identity),
                   factor_column_counts(upper_pattern(c.n, matrix.get_Ap(), matrix.get_Ai()),
                                        ordering.permutation()));
     }
@@ -476,8 +475,9 @@ TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
         for (int i = 0; i < c.n; i++)
             error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
         EXPECT_LT(error, 1e-10);
-        // The solver runs CHOLMOD's OpenMP regions as plain calls on its thread: the numbers
-        // are CHOLMOD's with the runtime's teams of one, bit for bit.
+        // The solver runs CHOLMOD's OpenMP regions as plain calls on its thread and analyses
+        // the skeleton: the numbers are CHOLMOD's with the runtime's teams of one on the matrix
+        // itself, bit for bit.
         const std::vector<double> reference = cholmod_solution(matrix, b);
         EXPECT_TRUE(std::equal(reference.begin(), reference.end(), solver.get_sln_vector()));
     }
