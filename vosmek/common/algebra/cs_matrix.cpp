@@ -171,9 +171,12 @@ template <bool Atomic, typename Scalar>
                                                     const std::size_t* offset, unsigned int count,
                                                     const int* found)
 {
+    // A zero skipped saves an atomic update; a plain one takes it unchanged (a stored value is
+    // never -0: it starts at +0 and a sum that cancels rounds to +0), so the blocks of high
+    // orders, which hold few zeros, take every entry without a test.
     for (unsigned int k = 0; k < count; k++) {
         const Scalar v = column[offset[k]];
-        if (v != Scalar(0))
+        if (!Atomic || v != Scalar(0))
             add_value<Atomic>(line.values[found[k]], v);
     }
 }
