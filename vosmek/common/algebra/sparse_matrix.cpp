@@ -150,41 +150,39 @@ struct Run {
 
 /// Writes the union of ascending distinct runs at `out`, ascending and distinct; returns the end
 /// of what it wrote.
-int* write_union(std::vector<Run>& runs, int* out, std::vector<int>& scratch)
+int* write_union(std::vector<Run>& runs, int* out, std::vector<int>& scratch,
+                 std::vector<int>& merged)
 {
-    // Up to this many runs are merged by taking the least head each time; more (a vertex in many
-    // elements) are gathered and sorted.
-    constexpr std::size_t max_heads = 8;
+    // Up to this many runs are merged two at a time, each into the union of those before it; more
+    // (a vertex in many elements) are gathered and sorted.
+    constexpr std::size_t max_merged = 8;
     if (runs.empty())
         return out;
     if (runs.size() == 1)
         return std::copy(runs[0].begin, runs[0].end, out);
-    if (runs.size() == 2)
-        return std::set_union(runs[0].begin, runs[0].end, runs[1].begin, runs[1].end, out);
-    if (runs.size() <= max_heads) {
-        for (;;) {
-            int least = std::numeric_limits<int>::max();
-            bool any = false;
-            for (const Run& run : runs)
-                if (run.begin != run.end && *run.begin <= least) {
-                    least = *run.begin;
-                    any = true;
-                }
-            if (!any)
-                break;
-            *out++ = least;
-            for (Run& run : runs)
-                if (run.begin != run.end && *run.begin == least)
-                    ++run.begin;
-        }
-    } else {
-        scratch.clear();
+    if (runs.size() <= max_merged) {
+        // The runs of one outer index overlap mostly (the blocks of the elements around a
+        // vertex): each merge passes over a union that grows little.
+        std::size_t total = 0;
         for (const Run& run : runs)
-            scratch.insert(scratch.end(), run.begin, run.end);
-        std::sort(scratch.begin(), scratch.end());
-        out = std::copy(scratch.begin(), std::unique(scratch.begin(), scratch.end()), out);
+            total += static_cast<std::size_t>(run.end - run.begin);
+        scratch.resize(total);
+        merged.resize(total);
+        const int* begin = runs[0].begin;
+        const int* end = runs[0].end;
+        for (std::size_t r = 1; r + 1 < runs.size(); r++) {
+            std::vector<int>& target = begin == scratch.data() ? merged : scratch;
+            int* last = std::set_union(begin, end, runs[r].begin, runs[r].end, target.data());
+            begin = target.data();
+            end = last;
+        }
+        return std::set_union(begin, end, runs.back().begin, runs.back().end, out);
     }
-    return out;
+    scratch.clear();
+    for (const Run& run : runs)
+        scratch.insert(scratch.end(), run.begin, run.end);
+    std::sort(scratch.begin(), scratch.end());
+    return std::copy(scratch.begin(), std::unique(scratch.begin(), scratch.end()), out);
 }
 
 } // namespace
@@ -268,7 +266,7 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
             int* const list = lists.get() + work[range_begin[t]];
             int* out = list;
             std::vector<Run> runs;
-            std::vector<int> scratch;
+            std::vector<int> scratch, merged;
             for (unsigned int k = range_begin[t]; k < range_begin[t + 1]; k++) {
                 start[k] = static_cast<int>(out - list);
                 // The unknowns of an edge or an element lie in the same blocks and are numbered
@@ -289,7 +287,7 @@ void SparseMatrix<Scalar>::take_compressed_pattern(
                     const int* indices = block_indices.data() + block.inner;
                     runs.push_back({indices, indices + block.n_inner});
                 }
-                out = write_union(runs, out, scratch);
+                out = write_union(runs, out, scratch, merged);
             }
             range_length[t] = static_cast<std::size_t>(out - list);
         }
