@@ -267,6 +267,34 @@ bool factor_cholesky(int n, double* A, double* inverse_pivots)
     return true;
 }
 
+/// y -= Z x for the n x m matrix Z, column-major: each y[r] takes its m terms in the order of the
+/// columns, four columns to a pass over y.
+// On processors with AVX2 a second build of this function (chosen once at load time) updates four
+// rows per instruction. Not FMA: each term rounds as in the loop of one column.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void subtract_product(std::size_t n, std::size_t m, const double* __restrict Z,
+                      const double* __restrict x, double* __restrict y)
+{
+    std::size_t c = 0;
+    for (; c + 4 <= m; c += 4) {
+        const double* __restrict z0 = Z + c * n;
+        const double* __restrict z1 = z0 + n;
+        const double* __restrict z2 = z1 + n;
+        const double* __restrict z3 = z2 + n;
+        const double x0 = x[c], x1 = x[c + 1], x2 = x[c + 2], x3 = x[c + 3];
+        for (std::size_t r = 0; r < n; r++)
+            y[r] = y[r] - z0[r] * x0 - z1[r] * x1 - z2[r] * x2 - z3[r] * x3;
+    }
+    for (; c < m; c++) {
+        const double* __restrict z = Z + c * n;
+        const double xc = x[c];
+        for (std::size_t r = 0; r < n; r++)
+            y[r] -= z[r] * xc;
+    }
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -565,7 +593,7 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
         // x_i = z - Z x_b, Z and z column-major: the columns of Z are subtracted one after the
         // other, so that each is read in order (each x_i takes its terms in the order of the
         // boundary DOFs all the same).
-        std::vector<Scalar> interior;
+        std::vector<Scalar> interior, boundary;
         for (long chunk = next_chunk++; chunk < chunks; chunk = next_chunk++) {
             if (chunk < dof_chunks) {
                 const long end = std::min(n, (chunk + 1) * dof_chunk);
@@ -582,12 +610,10 @@ void StaticCondensation<Scalar>::complete(const Scalar* reduced, Scalar* full,
                 const std::size_t nb = element.boundary_dofs.size();
                 const Scalar* solved = element.block->solved.data();
                 interior.assign(solved + nb * ni, solved + (nb + 1) * ni);
-                for (std::size_t c = 0; c < nb; c++) {
-                    const Scalar x = reduced[element.boundary_dofs[c]];
-                    const Scalar* column = solved + c * ni;
-                    for (std::size_t r = 0; r < ni; r++)
-                        interior[r] -= column[r] * x;
-                }
+                boundary.resize(nb);
+                for (std::size_t c = 0; c < nb; c++)
+                    boundary[c] = reduced[element.boundary_dofs[c]];
+                subtract_product(ni, nb, solved, boundary.data(), interior.data());
                 for (std::size_t r = 0; r < ni; r++)
                     full[element.interior_dofs[r]] = interior[r];
             }
