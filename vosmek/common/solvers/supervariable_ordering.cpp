@@ -197,52 +197,54 @@ void SupervariableOrdering::order_supervariables()
 
 void SupervariableOrdering::build_skeleton()
 {
-    // The place of each column in the elimination order, which numbers the skeleton.
-    std::vector<int> place(n);
-    for (int k = 0; k < n; k++)
-        place[order[k]] = k;
-    // Calls visit(column, row) once for each entry of the upper triangle, in places. The columns
-    // of a supervariable take consecutive places from its first column's, and an earlier
-    // supervariable's columns the places before a later one's.
-    auto for_each_entry = [&](auto visit) {
-        const int count = supervariable_count();
-        for (int s = 0; s < count; s++) {
-            const int first = place[members[first_member[s]]];
-            for (int k = first_member[s]; k < first_member[s + 1]; k++) {
-                visit(place[members[k]], first);
-                if (place[members[k]] != first)
-                    visit(place[members[k]], place[members[k]]);
-            }
-        }
-        for (int t = 0; t < count; t++)
-            for (int k = graph_starts[t]; k < graph_starts[t + 1]; k++) {
-                const int s = graph_neighbours[k];
-                if (position[s] > position[t])
-                    continue;
-                const int first = place[members[first_member[s]]];
-                for (int m = first_member[t]; m < first_member[t + 1]; m++)
-                    visit(place[members[m]], first);
-            }
-    };
+    // The columns of a supervariable take consecutive places, from the place after the columns
+    // of the supervariables eliminated before it.
+    const int count = supervariable_count();
+    std::vector<int> by_position(count), first_place(count);
+    for (int s = 0; s < count; s++)
+        by_position[position[s]] = s;
+    for (int k = 0, place = 0; k < count; k++) {
+        const int s = by_position[k];
+        first_place[s] = place;
+        place += first_member[s + 1] - first_member[s];
+    }
 
-    // The entries are first gathered by row, then handed out to their columns row by row, so
-    // that the rows of each column come out sorted.
-    skeleton_starts.assign(n + 1, 0);
-    std::vector<int> row_starts(n + 1, 0);
-    for_each_entry([&](int column, int row) {
-        skeleton_starts[column + 1]++;
-        row_starts[row + 1]++;
-    });
-    std::partial_sum(skeleton_starts.begin(), skeleton_starts.end(), skeleton_starts.begin());
-    std::partial_sum(row_starts.begin(), row_starts.end(), row_starts.begin());
-    std::vector<int> columns_by_row(row_starts[n]);
-    std::vector<int> next(row_starts.begin(), row_starts.end() - 1);
-    for_each_entry([&](int column, int row) { columns_by_row[next[row]++] = column; });
-    skeleton_row_indices.resize(skeleton_starts[n]);
-    std::copy(skeleton_starts.begin(), skeleton_starts.end() - 1, next.begin());
-    for (int row = 0; row < n; row++)
-        for (int k = row_starts[row]; k < row_starts[row + 1]; k++)
-            skeleton_row_indices[next[columns_by_row[k]]++] = row;
+    // Every column of supervariable t holds the same rows above its diagonal: the first places
+    // of the neighbours eliminated before t, increasing, and t's own first place (the diagonal
+    // of t's first column).
+    std::vector<int> shared_rows, shared_starts(count + 1, 0);
+    shared_rows.reserve(graph_neighbours.size() / 2 + count);
+    std::size_t entries = 0;
+    for (int k = 0; k < count; k++) {
+        const int t = by_position[k];
+        const std::size_t begin = shared_rows.size();
+        for (int e = graph_starts[t]; e < graph_starts[t + 1]; e++)
+            if (position[graph_neighbours[e]] < k)
+                shared_rows.push_back(first_place[graph_neighbours[e]]);
+        std::sort(shared_rows.begin() + begin, shared_rows.end());
+        shared_rows.push_back(first_place[t]);
+        shared_starts[k + 1] = static_cast<int>(shared_rows.size());
+        const std::size_t size = first_member[t + 1] - first_member[t];
+        entries += size * (shared_rows.size() - begin) + size - 1;
+    }
+
+    // Column by column in places: the shared rows, then the diagonal of the columns after the
+    // first.
+    skeleton_starts.resize(n + 1);
+    skeleton_row_indices.resize(entries);
+    skeleton_starts[0] = 0;
+    int* out = skeleton_row_indices.data();
+    for (int k = 0, place = 0; k < count; k++) {
+        const int t = by_position[k];
+        const int* rows_begin = shared_rows.data() + shared_starts[k];
+        const int* rows_end = shared_rows.data() + shared_starts[k + 1];
+        for (int m = first_member[t]; m < first_member[t + 1]; m++, place++) {
+            out = std::copy(rows_begin, rows_end, out);
+            if (m != first_member[t])
+                *out++ = place;
+            skeleton_starts[place + 1] = static_cast<int>(out - skeleton_row_indices.data());
+        }
+    }
 }
 
 } // namespace Vosmek::Solvers
