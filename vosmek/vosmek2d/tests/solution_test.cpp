@@ -682,8 +682,23 @@ TEST(SolutionOperations, MultiplyCopyCloneAndApproximateExtremes)
     EXPECT_NEAR(sln->get_approx_min_value(V2D_VAL_0), 0.0, 1e-12);
     EXPECT_EQ(sln->get_quad_2d(), &g_quad_2d_std);
 
+    // The tables of the active element follow a multiple, its gradient as its values, set again
+    // or not.
+    Element* e = sln->get_mesh()->get_element(0);
+    const int order = 6;
+    sln->set_active_element(e);
+    sln->set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+    const int np = g_quad_2d_std.get_num_points(order, VOSMEK_MODE_QUAD);
+    const std::vector<double> dx(sln->get_dx_values(), sln->get_dx_values() + np);
     std::unique_ptr<MeshFunction<double>> clone = sln->clone();
     sln->multiply(2.0);
+    for (bool set_again : {false, true}) {
+        if (set_again)
+            sln->set_active_element(e);
+        sln->set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
+        for (int i = 0; i < np; ++i)
+            EXPECT_EQ(sln->get_dx_values()[i], 2.0 * dx[i]) << i;
+    }
     EXPECT_NEAR(sln->get_pt_value(1.5, 0.5)->val[0], 1.5, 1e-12);
     EXPECT_NEAR(clone->get_pt_value(1.5, 0.5)->val[0], 0.75, 1e-12);
 

@@ -568,6 +568,7 @@ template <typename Scalar> void Solution<Scalar>::init()
     elem_coeffs[0].reset();
     elem_coeffs[1].reset();
     deriv_buffer.reset();
+    derivative_blocks_of = -1;
     for (auto& component : deriv_coeffs)
         for (auto& block : component)
             block = nullptr;
@@ -586,6 +587,7 @@ template <typename Scalar> void Solution<Scalar>::free()
     elem_coeffs[0].reset();
     elem_coeffs[1].reset();
     deriv_buffer.reset();
+    derivative_blocks_of = -1;
     for (auto& component : deriv_coeffs)
         for (auto& block : component)
             block = nullptr;
@@ -698,6 +700,7 @@ template <typename Scalar> void Solution<Scalar>::alloc_deriv_buffer()
 {
     deriv_buffer.reset(malloc_with_check<Scalar>(
         static_cast<std::size_t>(this->num_components) * deriv_buffer_per_component, this));
+    derivative_blocks_of = -1;
     for (auto& component : deriv_coeffs)
         for (auto& block : component)
             block = nullptr;
@@ -1276,7 +1279,12 @@ template <typename Scalar> void Solution<Scalar>::set_active_element(Element* e)
         return;
     if (type == COMPUTED) {
         this->order = elem_orders[e->id];
-        build_derivative_blocks(e);
+        // The blocks follow the element's coefficients alone: an element set again, as the sons
+        // of one element are visited one after the other, keeps them.
+        if (e->id != derivative_blocks_of) {
+            build_derivative_blocks(e);
+            derivative_blocks_of = e->id;
+        }
     } else {
         double x = 0.0, y = 0.0;
         e->get_center(x, y);
@@ -1347,15 +1355,23 @@ int whole_blocks(int np)
 /// The most points along a side of a grid of quadrature points.
 constexpr int max_grid_side = 16;
 
-/// The side n of the grid the points form, point i * n + j at (x of point i * n, y of point j),
-/// as the tensor-product rules of quadrilaterals lay them out; 0 when they form none.
-int grid_side(const double3* pt, int np)
+/// The side n of a grid of np points with 2 <= n <= max_grid_side, or 0.
+int square_side(int np)
 {
     int n = 0;
     while (n * n < np)
         ++n;
-    if (n * n != np || n > max_grid_side || n < 2)
-        return 0;
+    return n * n == np && n >= 2 && n <= max_grid_side ? n : 0;
+}
+
+/// The side n of the grid the points of `quad`'s table form, point i * n + j at (x of point
+/// i * n, y of point j), as the tensor-product rules of quadrilaterals lay them out; 0 when they
+/// form none. The rules that say they are such grids are taken at their word.
+int grid_side(const Quad2D& quad, int mode, const double3* pt, int np)
+{
+    const int n = square_side(np);
+    if (n == 0 || quad.has_grid_tables(mode))
+        return n;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             if (pt[i * n + j][0] != pt[i * n][0] || pt[i * n + j][1] != pt[j][1])
@@ -1494,7 +1510,7 @@ template <typename Scalar> void Solution<Scalar>::precalculate_computed(int orde
     // The tensor-product rules of quadrilaterals: the rows of a block are evaluated once for each
     // line of points. A point mapped the same way from the same coordinates lands on the same
     // line.
-    const int side = mode == VOSMEK_MODE_QUAD ? grid_side(pt, np) : 0;
+    const int side = mode == VOSMEK_MODE_QUAD ? grid_side(*quad, mode, pt, np) : 0;
     if (side > 0) {
         for (int i = 0; i < side; ++i) {
             points_x[i] = m->scale[0] * pt[i * side][0] + m->shift[0];
@@ -1772,6 +1788,10 @@ template <typename Scalar> void Solution<Scalar>::multiply(Scalar coef)
     if (type == COMPUTED) {
         for (int i = 0; i < num_coeffs; ++i)
             mono_coeffs[i] *= coef;
+        // The derivative blocks of the active element follow.
+        if (this->element != nullptr && derivative_blocks_of == this->element->id)
+            build_derivative_blocks(this->element);
+        this->invalidate_values();
     } else if (type == EXACT) {
         auto* exact = dynamic_cast<ExactSolution<Scalar>*>(this);
         VOSMEK_ASSERT(exact != nullptr);

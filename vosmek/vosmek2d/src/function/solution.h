@@ -230,6 +230,8 @@ protected:
     /// The blocks of the active element: [component][value, d/dxi, d/deta].
     const Scalar* deriv_coeffs[2][3];
     std::unique_ptr<Scalar[]> deriv_buffer;
+    /// The id of the element whose derivative blocks the buffer holds (-1: none).
+    int derivative_blocks_of = -1;
     /// The points of the quadrature rounded up to whole blocks of sixteen, the ones past its last
     /// point zero.
     static constexpr int padded_points = (V2D_MAX_POINTS + 15) / 16 * 16;

@@ -211,6 +211,7 @@ Quad2DStd::Quad2DStd()
     }
 
     // Quadrilateral: tensor-product volume tables and the edge tables.
+    grid_tables[VOSMEK_MODE_QUAD] = true;
     for (int k = 0; k <= quad_max_order; k++) {
         int n = gauss_num_points(k);
         table_pointers[VOSMEK_MODE_QUAD][k] = make_quad_volume_table(k);

@@ -79,6 +79,9 @@ public:
     int get_edge_points(int edge, int order, int mode) const;
 
     int get_max_order(int mode) const { return max_order[mode]; }
+    /// Whether every volume table of the mode is a grid: n x n points, point i * n + j at
+    /// (x of point i * n, y of point j), as tensor-product rules lay them out.
+    bool has_grid_tables(int mode) const { return grid_tables[mode]; }
     /// The order to which integration orders are clamped (limit_order).
     int get_order_limit(int mode) const { return order_limit[mode]; }
     int get_num_tables(int mode) const { return num_tables[mode]; }
@@ -100,6 +103,7 @@ protected:
     int num_tables[2] = {0, 0};
     int max_order[2] = {0, 0};
     int order_limit[2] = {0, 0};
+    bool grid_tables[2] = {false, false};
     double2 ref_vertices[2][4];
 };
 
