@@ -123,6 +123,11 @@ struct WalkedLine {
 /// the region, and walks from its start would make the assembly quadratic in the DOFs.
 constexpr int long_line = 64;
 
+/// A line up to this many times as long as the block's column is walked all the same: a walk
+/// takes a step per stored index, a search a few steps and a bisection per entry of the column,
+/// and the line of a DOF of high order holds little more than the columns of its elements.
+constexpr int walked_per_entry = 4;
+
 /// A block's next inner index lies this close behind the last one found more often than not (the
 /// DOFs of one edge or element are numbered together): a few steps are taken before bisecting.
 constexpr int short_walk = 8;
@@ -151,7 +156,7 @@ template <bool Atomic, typename Scalar>
     }
 }
 
-/// Adds a block's column to a line of at most long_line entries that holds all of its free inner
+/// Adds a block's column to a line that is not long for it and holds all of its free inner
 /// indices, walking it once from its start.
 template <bool Atomic, typename Scalar>
 [[gnu::always_inline]] inline void
@@ -233,7 +238,7 @@ add_columns(const Storage<Scalar> storage, const Scalar* block, unsigned int out
                 add_found_column<Atomic>(line, column, offset, count, found);
                 continue;
             }
-            if (end - begin > long_line)
+            if (end - begin > std::max(long_line, walked_per_entry * static_cast<int>(count)))
                 add_long_column<Atomic>(line, end - begin, column, outer, inner, offset, count,
                                         found);
             else
