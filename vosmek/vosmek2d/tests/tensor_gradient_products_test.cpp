@@ -82,9 +82,7 @@ TEST(LobattoProducts, AreTheIntegralsOfTheLobattoFunctions)
             if (i >= 2 && k >= 2) {
                 EXPECT_EQ(products.derivatives[i][k], i == k ? 1.0 : 0.0) << i << ", " << k;
             }
-            const int* pattern = products.pattern[i];
-            const bool listed = std::find(pattern, pattern + products.pattern_size[i], k) !=
-                                pattern + products.pattern_size[i];
+            const bool listed = (products.pattern[i] >> k & 1u) != 0;
             EXPECT_EQ(listed, products.values[i][k] != 0.0 || products.derivatives[i][k] != 0.0)
                 << i << ", " << k;
         }

@@ -100,6 +100,7 @@ void DiscreteProblemThreadAssembler<Scalar>::set_spaces(const SpaceList& spaces)
     local_als.assign(spaces_size, AsmList());
     tensor_space.assign(spaces_size, 0);
     tensor_fns.resize(spaces_size);
+    tensor_cache.assign(spaces_size, {});
     for (int e = 0; e < 4; e++) {
         als_surf[e].assign(spaces_size, AsmList());
         local_als_surf[e].assign(spaces_size, AsmList());
@@ -170,6 +171,8 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling(
     made_blocks.clear();
 
     tensor_forms = false;
+    for (auto& known : tensor_cache)
+        known.clear();
     if constexpr (std::is_same_v<Scalar, double>)
         for (const MatrixFormVol<Scalar>* form : wf->get_mfvol())
             tensor_forms = tensor_forms || form->gradient_product_coefficient.has_value();
@@ -389,13 +392,21 @@ bool DiscreteProblemThreadAssembler<Scalar>::prepare_tensor_state(const Traverse
             if (tensor_space[k] != 0 || state->e[k] == nullptr)
                 continue;
             const AsmList& list = als[k];
-            Vosmek::vector<TensorFactors>& factors = tensor_fns[k];
+            Vosmek::vector<const TensorFactors*>& factors = tensor_fns[k];
             if (factors.size() < list.cnt)
                 factors.resize(list.cnt);
             const Shapeset* shapeset = spaces[k]->get_shapeset();
+            std::unordered_map<int, TensorFactors>& known = tensor_cache[k];
             bool all = true;
-            for (unsigned int p = 0; all && p < list.cnt; p++)
-                all = shapeset->get_tensor_factors(list.idx[p], VOSMEK_MODE_QUAD, factors[p]);
+            for (unsigned int p = 0; all && p < list.cnt; p++) {
+                auto [entry, added] = known.try_emplace(list.idx[p]);
+                // No terms: the function is no product.
+                if (added &&
+                    !shapeset->get_tensor_factors(list.idx[p], VOSMEK_MODE_QUAD, entry->second))
+                    entry->second.x_count = entry->second.y_count = 0;
+                factors[p] = &entry->second;
+                all = entry->second.x_count > 0;
+            }
             // 2: tried and refused, so that the other form of the space does not try again.
             tensor_space[k] = all ? 1 : 2;
         }
@@ -910,7 +921,12 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
 
     const unsigned int nr = rows->cnt;
     const unsigned int nc = columns->cnt;
-    form_values.resize(std::size_t(nr) * nc);
+    // The values are all written before they are read: the buffer only grows, without copying
+    // or zeroing what it held.
+    if (form_values.size() < std::size_t(nr) * nc) {
+        form_values.clear();
+        form_values.resize(std::size_t(nr) * nc);
+    }
     // Forms that evaluate all pairs in one call do so; of a symmetric diagonal block they give
     // the upper triangle, whose mirror serves the Dirichlet columns below the diagonal. A
     // constant gradient product on a rectangle takes its block from the functions' factors, in

@@ -250,7 +250,10 @@ private:
     double tensor_weight_x = 0.0;
     double tensor_weight_y = 0.0;
     Vosmek::vector<unsigned char> tensor_space;
-    Vosmek::vector<Vosmek::vector<TensorFactors>> tensor_fns;
+    Vosmek::vector<Vosmek::vector<const TensorFactors*>> tensor_fns;
+    /// Per space, the factors of the functions met in the assembly by index; of no terms where
+    /// the function is no product. Entries stay where they are made.
+    Vosmek::vector<std::unordered_map<int, TensorFactors>> tensor_cache;
     TensorProductsScratch tensor_scratch;
 
     Vosmek::vector<AsmList> als;

@@ -49,7 +49,7 @@ LobattoProducts compute_lobatto_products()
             products.derivatives[i][k] =
                 static_cast<double>(integral(derivatives[i], derivatives[k]));
             if (products.values[i][k] != 0.0 || products.derivatives[i][k] != 0.0)
-                products.pattern[i][products.pattern_size[i]++] = k;
+                products.pattern[i] |= 1u << k;
         }
     return products;
 }

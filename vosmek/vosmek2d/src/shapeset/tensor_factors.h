@@ -32,11 +32,9 @@ struct LobattoProducts {
     double values[lobatto_max_index + 1][lobatto_max_index + 1];
     /// derivatives[i][k] = integral of l_i' l_k' (the identity from index 2 on).
     double derivatives[lobatto_max_index + 1][lobatto_max_index + 1];
-    /// The indices k for which values[i][k] or derivatives[i][k] is not zero, in increasing
-    /// order: pattern[i][0 .. pattern_size[i]). At most five (k = i - 2, i, i + 2 and the
-    /// vertex functions' 0 and 1).
-    int pattern[lobatto_max_index + 1][lobatto_max_index + 1];
-    int pattern_size[lobatto_max_index + 1];
+    /// Bit k of pattern[i] is set where values[i][k] or derivatives[i][k] is not zero: at most
+    /// five (k = i - 2, i, i + 2 and the vertex functions' 0 and 1).
+    unsigned int pattern[lobatto_max_index + 1];
 };
 
 /// @return the one table of the process, computed at its first use (thread-safe).

@@ -316,9 +316,9 @@ double single_with_combination(double weight_x, double weight_y, const TensorFac
 
 } // namespace
 
-void tensor_gradient_products(double weight_x, double weight_y, int nu, const TensorFactors* u,
-                              int nv, const TensorFactors* v, bool upper, double* block,
-                              TensorProductsScratch& scratch)
+void tensor_gradient_products(double weight_x, double weight_y, int nu,
+                              const TensorFactors* const* u, int nv, const TensorFactors* const* v,
+                              bool upper, double* block, TensorProductsScratch& scratch)
 {
     const LobattoProducts& products = lobatto_products();
     const auto& values = products.values;
@@ -327,9 +327,11 @@ void tensor_gradient_products(double weight_x, double weight_y, int nu, const Te
 
     // The basis functions that are single products by the indices of their factors: first[x][y]
     // the first position of l_x(x) l_y(y) (-1: none), next[c] the next position of the same
-    // pair (a constrained vertex lists its function more than once); the combinations apart,
-    // each with its rows.
+    // pair (a constrained vertex lists its function more than once), last[x][y] the last one,
+    // bit y of present[x] set where there is one; the combinations apart, each with its rows.
     int first[count_1d][count_1d];
+    int last[count_1d][count_1d];
+    unsigned int present[count_1d] = {};
     std::fill(&first[0][0], &first[0][0] + count_1d * count_1d, -1);
     if (scratch.lists.size() < 2 * std::size_t(nu))
         scratch.lists.resize(2 * std::size_t(nu));
@@ -337,15 +339,18 @@ void tensor_gradient_products(double weight_x, double weight_y, int nu, const Te
     int* combined = next + nu;
     int combined_count = 0;
     for (int c = nu; c-- > 0;) {
-        const TensorFactors& basis = u[c];
+        const TensorFactors& basis = *u[c];
         if (basis.single()) {
             int& head = first[basis.x_index[0]][basis.y_index[0]];
+            if (head < 0)
+                last[basis.x_index[0]][basis.y_index[0]] = c;
             next[c] = head;
             head = c;
+            present[basis.x_index[0]] |= 1u << basis.y_index[0];
         }
     }
     for (int c = 0; c < nu; c++)
-        if (!u[c].single())
+        if (!u[c]->single())
             combined[combined_count++] = c;
     const std::size_t rows_values = (std::size_t(combined_count) + 1) * combination_rows_size;
     if (scratch.rows.size() < rows_values)
@@ -354,37 +359,54 @@ void tensor_gradient_products(double weight_x, double weight_y, int nu, const Te
         return CombinationRows(scratch.rows.data() + std::size_t(k) * combination_rows_size);
     };
     for (int k = 0; k < combined_count; k++)
-        combination_rows(u[combined[k]], rows_of(k));
+        combination_rows(*u[combined[k]], rows_of(k));
     const CombinationRows test_rows = rows_of(combined_count);
 
     for (int r = 0; r < nv; r++) {
-        const TensorFactors& test = v[r];
+        const TensorFactors& test = *v[r];
         double* row = block + std::size_t(r) * nu;
         const int first_column = upper ? r : 0;
+        // Most pairs of shape functions have a factor orthogonal to the other's (and its
+        // derivative to the other's): only the basis functions whose indices lie in the patterns
+        // of the test function's give entries that are not zero.
+        std::fill(row + first_column, row + nu, 0.0);
         if (!test.single()) {
+            // A combination's pattern is that of its terms together.
             combination_rows(test, test_rows);
-            for (int c = first_column; c < nu; c++)
-                row[c] = u[c].single()
-                             ? single_with_combination(weight_x, weight_y, u[c], test_rows)
-                             : combined_gradient_product(weight_x, weight_y, u[c], test);
+            unsigned int x_pattern = 0, y_pattern = 0;
+            for (int t = 0; t < test.x_count; t++)
+                x_pattern |= products.pattern[test.x_index[t]];
+            for (int t = 0; t < test.y_count; t++)
+                y_pattern |= products.pattern[test.y_index[t]];
+            for (unsigned int xs = x_pattern; xs != 0; xs &= xs - 1) {
+                const int xu = __builtin_ctz(xs);
+                for (unsigned int ys = y_pattern & present[xu]; ys != 0; ys &= ys - 1)
+                    for (int c = first[xu][__builtin_ctz(ys)]; c >= 0; c = next[c])
+                        if (c >= first_column)
+                            row[c] = single_with_combination(weight_x, weight_y, *u[c], test_rows);
+            }
+            for (int k = 0; k < combined_count; k++) {
+                const int c = combined[k];
+                if (c >= first_column)
+                    row[c] = combined_gradient_product(weight_x, weight_y, *u[c], test);
+            }
             continue;
         }
-        // Most pairs of shape functions have a factor orthogonal to the other's (and its
-        // derivative to the other's): only the indices of the pattern of the test function's
-        // factors give entries that are not zero.
-        std::fill(row + first_column, row + nu, 0.0);
         const int xv = test.x_index[0], yv = test.y_index[0];
         const double test_scale = test.x_coef[0] * test.y_coef[0];
-        for (int s = 0; s < products.pattern_size[xv]; s++) {
-            const int xu = products.pattern[xv][s];
-            for (int t = 0; t < products.pattern_size[yv]; t++) {
-                const int yu = products.pattern[yv][t];
+        for (unsigned int xs = products.pattern[xv]; xs != 0; xs &= xs - 1) {
+            const int xu = __builtin_ctz(xs);
+            for (unsigned int ys = products.pattern[yv] & present[xu]; ys != 0; ys &= ys - 1) {
+                const int yu = __builtin_ctz(ys);
+                // Of the upper triangle, the functions left of the diagonal are not needed.
+                if (last[xu][yu] < first_column)
+                    continue;
                 const double entry = weight_x * derivatives[xu][xv] * values[yu][yv] +
                                      weight_y * values[xu][xv] * derivatives[yu][yv];
                 for (int c = first[xu][yu]; c >= 0; c = next[c]) {
                     if (c < first_column)
                         continue;
-                    const TensorFactors& basis = u[c];
+                    const TensorFactors& basis = *u[c];
                     row[c] = basis.x_coef[0] * basis.y_coef[0] * test_scale * entry;
                 }
             }

@@ -38,8 +38,8 @@ void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, 
 /// m10^2) and weight_y = J (m01^2 + m11^2), J the Jacobian: the block is the quadrature's up to
 /// round-off, without a value at a point. With `upper`, only the entries with c >= r are written.
 /// @param scratch room for the lists of the basis functions by their factors, grown as needed
-void tensor_gradient_products(double weight_x, double weight_y, int nu, const TensorFactors* u,
-                              int nv, const TensorFactors* v, bool upper, double* block,
-                              TensorProductsScratch& scratch);
+void tensor_gradient_products(double weight_x, double weight_y, int nu,
+                              const TensorFactors* const* u, int nv, const TensorFactors* const* v,
+                              bool upper, double* block, TensorProductsScratch& scratch);
 
 } // namespace Vosmek::Vosmek2D
