@@ -165,14 +165,16 @@ public:
             entry = found->second;
         } else {
             auto fresh = std::make_shared<Entry>();
-            fresh->data.resize(5 * static_cast<std::size_t>(np));
-            double* d = fresh->data.data();
+            // Every value is written below: the memory is not cleared first.
+            fresh->size = 5 * static_cast<std::size_t>(np);
+            fresh->data.reset(new double[fresh->size]);
+            double* d = fresh->data.get();
             std::copy(x, x + np, d);
             std::copy(y, y + np, d + np);
             corner_solutions(np, x, y, d + 2 * np, d + 3 * np, d + 4 * np);
             entry = std::move(fresh);
         }
-        const double* d = entry->data.data();
+        const double* d = entry->data.get();
         std::copy(d + 2 * np, d + 3 * np, value);
         std::copy(d + 3 * np, d + 4 * np, dx);
         std::copy(d + 4 * np, d + 5 * np, dy);
@@ -190,12 +192,13 @@ public:
 private:
     /// The points of an element, then u, du/dx and du/dy there, each np long.
     struct Entry {
-        std::vector<double> data;
+        std::size_t size = 0;
+        std::unique_ptr<double[]> data;
         bool holds(int np, const double* x, const double* y) const
         {
             const std::size_t n = static_cast<std::size_t>(np);
-            return data.size() == 5 * n && std::memcmp(data.data(), x, n * sizeof(double)) == 0 &&
-                   std::memcmp(data.data() + n, y, n * sizeof(double)) == 0;
+            return size == 5 * n && std::memcmp(data.get(), x, n * sizeof(double)) == 0 &&
+                   std::memcmp(data.get() + n, y, n * sizeof(double)) == 0;
         }
     };
 
