@@ -687,17 +687,20 @@ template <typename Scalar> void CondensedElementStore<Scalar>::abandon()
 
 template <typename Scalar> std::size_t CondensedElementStore<Scalar>::hash(const Key& key)
 {
-    // Each word is mixed (the finalizer of splitmix64) before it joins, so that keys that differ
-    // in the high bits of a coordinate differ in every bit of the hash.
-    std::uint64_t h = key.size();
-    for (std::uint64_t word : key) {
-        word ^= word >> 30;
-        word *= 0xbf58476d1ce4e5b9ull;
-        word ^= word >> 27;
-        word *= 0x94d049bb133111ebull;
-        word ^= word >> 31;
-        h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    // Each word joins by a multiplication, whose high bits the shift folds into the low ones;
+    // the finalizer of splitmix64 then spreads every bit over the whole hash, so that keys that
+    // differ in the high bits of a coordinate differ in every bit of it. (Keys are compared
+    // whole wherever their hashes agree.)
+    std::uint64_t h = key.size() * 0x9e3779b97f4a7c15ull;
+    for (const std::uint64_t word : key) {
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
     }
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
     return static_cast<std::size_t>(h);
 }
 
