@@ -26,8 +26,11 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
         common.print = 0;
         common.error_handler = nullptr;
         // CHOLMOD chooses: a supernodal factor (dense blocks through the BLAS) where the factor
-        // is dense enough, as high orders make it, else the simplicial LDL' one.
+        // is dense enough, as high orders make it, else the simplicial LDL' one. The engine's
+        // small products (common/blas_small_products.h) make the supernodal factor the cheaper
+        // from about 20 operations per entry of the factor on, half CHOLMOD's default.
         common.supernodal = CHOLMOD_AUTO;
+        common.supernodal_switch = supernodal_switch;
         // The ordering comes from the supervariables, and CHOLMOD's analysis reads the skeleton
         // already in that order: it only follows it with the postorder of the elimination tree
         // that keeps supernodes contiguous.

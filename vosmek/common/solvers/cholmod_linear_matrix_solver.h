@@ -25,7 +25,8 @@ namespace Vosmek::Solvers
 /// a skeleton of the pattern that fills in to the same factor (see SupervariableOrdering).
 ///
 /// The factorization runs on the calling thread: supernodal LL' (dense blocks through the BLAS)
-/// where the factor is dense enough, as high orders make it, else simplicial LDL'. The analysis
+/// where the factor is dense enough (supernodal_switch operations or more per entry of the
+/// factor), as high orders make it, else simplicial LDL'. The analysis
 /// (fill-reducing ordering and the factor's structure) and the factor are kept between solves,
 /// and the reuse schemes skip work as for the other direct solvers:
 /// - ReuseNothing: analysis and numeric factorization, then the solve;
@@ -36,6 +37,9 @@ namespace Vosmek::Solvers
 template <typename Scalar> class CholmodLinearMatrixSolver : public DirectSolver<Scalar>
 {
 public:
+    /// The operations per entry of the factor from which the factorization is supernodal.
+    static constexpr double supernodal_switch = 20.0;
+
     /// Borrows the matrix and the right-hand side.
     CholmodLinearMatrixSolver(Algebra::CSCMatrix<Scalar>* matrix,
                               Algebra::SimpleVector<Scalar>* rhs);

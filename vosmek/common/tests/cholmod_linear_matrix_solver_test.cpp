@@ -309,6 +309,11 @@ std::vector<BlockCase> block_cases()
     BlockCase large = node_blocks("large node blocks", 10, 12, true);
     large.supernodal = true;
     cases.push_back(large);
+    // About 29 operations per entry of the factor: supernodal from the solver's switch on,
+    // though below CHOLMOD's default one.
+    BlockCase medium = node_blocks("medium node blocks", 4, 8, true);
+    medium.supernodal = true;
+    cases.push_back(medium);
     return cases;
 }
 
@@ -370,6 +375,7 @@ std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<doub
     cholmod_common common;
     cholmod_start(&common);
     common.supernodal = CHOLMOD_AUTO;
+    common.supernodal_switch = CholmodLinearMatrixSolver<double>::supernodal_switch;
     common.nmethods = 1;
     common.method[0].ordering = CHOLMOD_GIVEN;
     common.postorder = 1;
