@@ -378,24 +378,30 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     bool schur_upper = upper;
     Scalar largest = 0;
     if (upper) {
+        // The entries [from, ni) of the interior positions of a row of K; the interior positions
+        // are mostly one run (the bubbles last in the list of their space), read as it lies.
+        const bool interior_run = ni > 0 && in[ni - 1] - in[0] == ni - 1;
+        auto take_interior = [&](const Scalar* row, int from, Scalar* column) {
+            if (interior_run)
+                std::copy(row + in[0] + from, row + in[0] + ni, column + from);
+            else
+                for (int r = from; r < ni; r++)
+                    column[r] = row[in[r]];
+        };
         for (int c = 0; c < ni; c++) {
-            const Scalar* row = K + std::size_t(in[c]) * n;
             Scalar* column = ii.data() + std::size_t(c) * ni;
-            for (int r = c; r < ni; r++) {
-                column[r] = row[in[r]];
+            take_interior(K + std::size_t(in[c]) * n, c, column);
+            for (int r = c; r < ni; r++)
                 largest = std::max(largest, std::fabs(column[r]));
-            }
         }
         int before = 0;
         for (int c = 0; c < nb; c++) {
-            const Scalar* row = K + std::size_t(bd[c]) * n;
             Scalar* column = solved.data() + std::size_t(c) * ni;
             while (before < ni && in[before] < bd[c])
                 before++;
             for (int r = 0; r < before; r++)
                 column[r] = K[std::size_t(in[r]) * n + bd[c]];
-            for (int r = before; r < ni; r++)
-                column[r] = row[in[r]];
+            take_interior(K + std::size_t(bd[c]) * n, before, column);
             for (int r = 0; r <= c; r++)
                 schur[std::size_t(c) * nb + r] = K[std::size_t(bd[r]) * n + bd[c]];
         }
