@@ -123,6 +123,17 @@ public:
             fine_values.emplace_back(new Func<Scalar>());
             difference_values.emplace_back(new Func<Scalar>());
         }
+        differences_of_scalars = calc->volume_forms_are_products;
+        for (NormFormVol<Scalar>* form : calc->mfvol) {
+            if (!differences_of_scalars)
+                break;
+            const NormType norm = static_cast<DefaultNormFormVol<Scalar>*>(form)->get_norm();
+            differences_of_scalars = differences_of_scalars && form->i == form->j &&
+                                     form->input == InputDifference &&
+                                     (norm == NormL2 || norm == NormH1 || norm == NormH1Semi) &&
+                                     coarse[form->i]->get_num_components() == 1 &&
+                                     fine[form->i]->get_num_components() == 1;
+        }
     }
 
     void evaluate_state(Traverse::State* state)
@@ -281,6 +292,31 @@ private:
                 kinds[form->i] |= read;
                 kinds[form->j] |= read;
             }
+        if (differences_of_scalars) {
+            // Straight from the functions' tables, error and norm in one pass.
+            for (int c = 0; c < calc->component_count; c++)
+                if (kinds[c] != 0) {
+                    coarse[c]->set_quad_order(order, kinds[c]);
+                    fine[c]->set_quad_order(order, kinds[c]);
+                }
+            for (NormFormVol<Scalar>* form : calc->mfvol) {
+                if (!volume_form_applies(form, state))
+                    continue;
+                const int c = form->i;
+                const Scalar *coarse_tables[3], *fine_tables[3];
+                for (int kind = 0; kind < 3; kind++) {
+                    coarse_tables[kind] = coarse[c]->get_values(0, kind);
+                    fine_tables[kind] = fine[c]->get_values(0, kind);
+                }
+                Scalar error, norm;
+                static_cast<DefaultNormFormVol<Scalar>*>(form)->difference_and_fine(
+                    np, weights.data(), coarse_tables, fine_tables, error, norm);
+                const int id = state->e[c]->id;
+                atomic_add(calc->errors[c][id], std::abs(error));
+                atomic_add(calc->norms[c][id], std::abs(norm));
+            }
+            return;
+        }
         for (int c = 0; c < calc->component_count; c++)
             if (kinds[c] != 0)
                 fill_difference(c, order, kinds[c]);
@@ -529,6 +565,9 @@ private:
     std::vector<std::unique_ptr<Func<Scalar>>> difference_values;
     /// The volume points of the state and their weights.
     std::vector<double> weights, geometry_x, geometry_y;
+    /// Whether the volume forms are all default norms of the difference of a scalar function
+    /// with itself, which take their error and norm straight from the functions' tables.
+    bool differences_of_scalars = false;
 };
 
 template <typename Scalar>

@@ -26,6 +26,14 @@ public:
 
     NormType get_norm() const { return norm; }
 
+    /// value(n, wt, e, e) and value(n, wt, f, f) in one pass, e = coarse - fine, for a scalar
+    /// function's tables (value, d/dx, d/dy at the n points; only those the norm reads are read),
+    /// with the same numbers.
+    /// @throws Exceptions::Exception "Unknown norm in DefaultNormFormVol<Scalar>::value." for a
+    ///         norm other than NormL2, NormH1 and NormH1Semi
+    void difference_and_fine(int n, const double* wt, const Scalar* const coarse[3],
+                             const Scalar* const fine[3], Scalar& error, Scalar& fine_norm) const;
+
 protected:
     NormType norm;
 };
