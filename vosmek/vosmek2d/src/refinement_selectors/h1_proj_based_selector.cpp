@@ -24,6 +24,14 @@ constexpr int panel_values = 8;
 
 /// Four doubles, loaded from and stored to any address.
 typedef double Lanes __attribute__((vector_size(32)));
+/// Four doubles in place at any address of a double: stored to as a value, so that the sums
+/// stored stay in registers instead of going through a zeroed copy on the stack.
+typedef double PlacedLanes __attribute__((vector_size(32), aligned(alignof(double))));
+
+inline void store_lanes(double* target, Lanes values)
+{
+    *reinterpret_cast<PlacedLanes*>(target) = values;
+}
 
 /// The sums of h1_products for the shapes k to k + 4 * groups - 1, each block of four in one
 /// register.
@@ -49,7 +57,7 @@ products_of_blocks(int np, const double3* points, int k, const double* table, co
         }
     }
     for (int g = 0; g < groups; g++)
-        std::memcpy(products + k + g * width, &sums[g], sizeof sums[g]);
+        store_lanes(products + k + g * width, sums[g]);
 }
 
 /// The H1 inner products of a function u (values u0, x derivatives u1 * cmx and y derivatives
@@ -122,8 +130,8 @@ project_columns(int panels, int n, const std::size_t* offsets, const double* pan
         }
         for (int j = 0; j < orders; j++) {
             double* target = projections + std::size_t(j) * stride + b * width;
-            std::memcpy(target, &sums[j][0], sizeof sums[j][0]);
-            std::memcpy(target + 4, &sums[j][1], sizeof sums[j][1]);
+            store_lanes(target, sums[j][0]);
+            store_lanes(target + 4, sums[j][1]);
         }
     }
 }
