@@ -83,6 +83,9 @@ TEST(LobattoProducts, AreTheIntegralsOfTheLobattoFunctions)
                 EXPECT_EQ(products.derivatives[i][k], i == k ? 1.0 : 0.0) << i << ", " << k;
             }
             const bool listed = (products.pattern[i] >> k & 1u) != 0;
+            EXPECT_EQ((products.value_pattern[i] >> k & 1u) != 0, products.values[i][k] != 0.0);
+            EXPECT_EQ((products.derivative_pattern[i] >> k & 1u) != 0,
+                      products.derivatives[i][k] != 0.0);
             EXPECT_EQ(listed, products.values[i][k] != 0.0 || products.derivatives[i][k] != 0.0)
                 << i << ", " << k;
         }

@@ -98,7 +98,7 @@ void DiscreteProblemThreadAssembler<Scalar>::set_spaces(const SpaceList& spaces)
     }
     als.assign(spaces_size, AsmList());
     local_als.assign(spaces_size, AsmList());
-    tensor_space.assign(spaces_size, 0);
+    tensor_space.assign(spaces_size, TensorSpace::unknown);
     tensor_fns.resize(spaces_size);
     tensor_cache.assign(spaces_size, {});
     for (int e = 0; e < 4; e++) {
@@ -384,12 +384,12 @@ bool DiscreteProblemThreadAssembler<Scalar>::prepare_tensor_state(const Traverse
             return true;
 
     WeakForm<Scalar>* wf = wf_clone.get();
-    std::fill(tensor_space.begin(), tensor_space.end(), 0);
+    std::fill(tensor_space.begin(), tensor_space.end(), TensorSpace::unknown);
     for (const MatrixFormVol<Scalar>* form : wf->get_mfvol()) {
         if (!form->gradient_product_coefficient)
             continue;
         for (const unsigned int k : {form->i, form->j}) {
-            if (tensor_space[k] != 0 || state->e[k] == nullptr)
+            if (tensor_space[k] != TensorSpace::unknown || state->e[k] == nullptr)
                 continue;
             const AsmList& list = als[k];
             Vosmek::vector<const TensorFactors*>& factors = tensor_fns[k];
@@ -407,12 +407,9 @@ bool DiscreteProblemThreadAssembler<Scalar>::prepare_tensor_state(const Traverse
                 factors[p] = &entry->second;
                 all = entry->second.x_count > 0;
             }
-            // 2: tried and refused, so that the other form of the space does not try again.
-            tensor_space[k] = all ? 1 : 2;
+            tensor_space[k] = all ? TensorSpace::factored : TensorSpace::refused;
         }
     }
-    for (unsigned char& ready : tensor_space)
-        ready = ready == 1 ? 1 : 0;
     tensor_state = true;
     const double jacobian = rep_refmap->get_const_jacobian();
     tensor_weight_x = jacobian * (m[0][0] * m[0][0] + m[1][0] * m[1][0]);
@@ -436,8 +433,9 @@ template <typename Scalar>
 bool DiscreteProblemThreadAssembler<Scalar>::takes_tensor_road(
     const MatrixFormVol<Scalar>* form) const
 {
-    return tensor_state && form->gradient_product_coefficient && tensor_space[form->i] != 0 &&
-           tensor_space[form->j] != 0;
+    return tensor_state && form->gradient_product_coefficient &&
+           tensor_space[form->i] == TensorSpace::factored &&
+           tensor_space[form->j] == TensorSpace::factored;
 }
 
 template <typename Scalar>

@@ -245,11 +245,13 @@ private:
     bool tensor_forms = false;
     /// Whether the current state takes that road for such forms (prepare_tensor_state), with the
     /// weights of the x and y derivative products, and per space whether the factors of every
-    /// function of its list are in `tensor_fns`.
+    /// function of its list are in `tensor_fns` (factored), are not all products (refused) or
+    /// were not asked for.
     bool tensor_state = false;
     double tensor_weight_x = 0.0;
     double tensor_weight_y = 0.0;
-    Vosmek::vector<unsigned char> tensor_space;
+    enum class TensorSpace : unsigned char { unknown, factored, refused };
+    Vosmek::vector<TensorSpace> tensor_space;
     Vosmek::vector<Vosmek::vector<const TensorFactors*>> tensor_fns;
     /// Per space, the factors of the functions met in the assembly by index; of no terms where
     /// the function is no product. Entries stay where they are made.

@@ -48,8 +48,11 @@ LobattoProducts compute_lobatto_products()
             products.values[i][k] = static_cast<double>(integral(values[i], values[k]));
             products.derivatives[i][k] =
                 static_cast<double>(integral(derivatives[i], derivatives[k]));
-            if (products.values[i][k] != 0.0 || products.derivatives[i][k] != 0.0)
-                products.pattern[i] |= 1u << k;
+            if (products.values[i][k] != 0.0)
+                products.value_pattern[i] |= 1u << k;
+            if (products.derivatives[i][k] != 0.0)
+                products.derivative_pattern[i] |= 1u << k;
+            products.pattern[i] = products.value_pattern[i] | products.derivative_pattern[i];
         }
     return products;
 }

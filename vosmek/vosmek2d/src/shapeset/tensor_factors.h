@@ -35,6 +35,10 @@ struct LobattoProducts {
     /// Bit k of pattern[i] is set where values[i][k] or derivatives[i][k] is not zero: at most
     /// five (k = i - 2, i, i + 2 and the vertex functions' 0 and 1).
     unsigned int pattern[lobatto_max_index + 1];
+    /// Bit k of value_pattern[i] is set where values[i][k] is not zero, of
+    /// derivative_pattern[i] where derivatives[i][k] is not zero.
+    unsigned int value_pattern[lobatto_max_index + 1];
+    unsigned int derivative_pattern[lobatto_max_index + 1];
 };
 
 /// @return the one table of the process, computed at its first use (thread-safe).

@@ -396,7 +396,11 @@ void tensor_gradient_products(double weight_x, double weight_y, int nu,
         const double test_scale = test.x_coef[0] * test.y_coef[0];
         for (unsigned int xs = products.pattern[xv]; xs != 0; xs &= xs - 1) {
             const int xu = __builtin_ctz(xs);
-            for (unsigned int ys = products.pattern[yv] & present[xu]; ys != 0; ys &= ys - 1) {
+            // Only the y indices whose integral meets one that is not zero in x.
+            const unsigned int y_pattern =
+                (derivatives[xu][xv] != 0.0 ? products.value_pattern[yv] : 0u) |
+                (values[xu][xv] != 0.0 ? products.derivative_pattern[yv] : 0u);
+            for (unsigned int ys = y_pattern & present[xu]; ys != 0; ys &= ys - 1) {
                 const int yu = __builtin_ctz(ys);
                 // Of the upper triangle, the functions left of the diagonal are not needed.
                 if (last[xu][yu] < first_column)
