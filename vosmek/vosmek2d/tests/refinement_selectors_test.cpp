@@ -504,7 +504,7 @@ TEST(H1ProjBasedSelector, SelectorsOfTheSameShapesShareTheirTables)
 }
 
 // Both layouts of the shape tables hold the shapeset's values at the points each transformation
-// maps, to the last bit; the padding of the last panel is zero.
+// maps, to the last bit, for every transformation; the padding of the last panel is zero.
 TEST(H1ProjBasedSelector, ShapeTablesHoldTheShapesetValuesAtTheMappedPoints)
 {
     ExposedH1Selector selector(HP_ANISO);
@@ -519,7 +519,7 @@ TEST(H1ProjBasedSelector, ShapeTablesHoldTheShapesetValuesAtTheMappedPoints)
     ASSERT_NE(3 * np % width, 0);
     const Shapeset& shapeset = *selector.get_shapeset();
     std::vector<double> rows(3 * np);
-    for (int trf : {0, 5, 8})
+    for (int trf = 0; trf <= 8; trf++)
         for (int k : {0, listed / 2, listed - 1}) {
             selector.copy_shape_rows(mode, trf, k, rows.data());
             const TrfMatrix& m = quad_son_transforms[trf];
