@@ -1,7 +1,7 @@
 // The BLAS's matrix products and triangular solve, defined under their own names for the
 // libraries the engine loads (MUMPS, UMFPACK, CHOLMOD, LAPACK): a product with one column and a
 // triangular solve for one column are done as matrix-vector products and solves, the small
-// products of a supernodal Cholesky factorization by the engine's kernels
+// products and solves of a supernodal Cholesky factorization by the engine's kernels
 // (common/blas_small_products.h), everything else by the BLAS's own function.
 //
 // A direct solver's solve with one right-hand side goes through the fronts of its factors with
@@ -191,6 +191,12 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
         }
         static const auto solve = blas_function<decltype(&dtrsv_)>("dtrsv_");
         solve(uplo, transa, diag, m, a, lda, b, &step);
+        return;
+    }
+    // B = B L^-T alone, as a supernodal Cholesky factorization solves below a diagonal block.
+    if (*alpha == 1.0 && is(side, 'R') && is(uplo, 'L') && !is(transa, 'N') && is(diag, 'N') &&
+        *m > 0 && *n > 0 && SmallProducts::is_small_solve(*m, *n) && SmallProducts::available()) {
+        SmallProducts::solve_lower_transposed_right(*m, *n, a, *lda, b, *ldb);
         return;
     }
     static const auto function = blas_function<decltype(&dtrsm_)>("dtrsm_");

@@ -1,8 +1,8 @@
 #pragma once
 // The BLAS's matrix product, symmetric rank-k update and triangular solve, which the engine
 // defines itself so that the solver libraries it loads call them (products and solves of one
-// column and the small products of a supernodal factorization done apart), and the matrix-vector
-// functions they hand those to.
+// column and the small products and solves of a supernodal factorization done apart), and the
+// matrix-vector functions they hand those to.
 //
 // Fortran's calling convention: every argument by address. Fortran callers pass the lengths of
 // the character arguments after the others, C callers do not; the BLAS reads only the first

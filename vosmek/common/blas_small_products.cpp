@@ -11,6 +11,8 @@ namespace
 // Tiles of C: eight rows (two registers) by four columns, or four rows by one column.
 constexpr int tile_rows = 8;
 constexpr int tile_columns = 4;
+// The largest triangle the solve takes.
+constexpr int largest_triangle = 128;
 
 /// The lanes of the first `rows` of a register of four rows (all four from four rows on).
 __attribute__((target("avx2,fma"))) inline __m256i row_mask(int rows)
@@ -106,12 +108,128 @@ __attribute__((target("avx2,fma"))) void single_column(int first, int m, bool sp
         tile_4x1(m - i, false, k, a + i, lda, b, ldb, c + i);
 }
 
+/// Four rows of a column, or the lanes of the mask alone.
+__attribute__((target("avx2,fma"))) inline __m256d load_rows(bool whole, __m256i mask,
+                                                             const double* column)
+{
+    return whole ? _mm256_loadu_pd(column) : _mm256_maskload_pd(column, mask);
+}
+
+/// `registers` x 4 rows (`rows` <= 4 of them for one register) of B = B L^-T for the columns
+/// `first` ... first + width - 1, those before them solved already: each column takes off the
+/// products of the solved ones, then the columns are solved one after the other, each multiplied
+/// by the inverse of its pivot and taken off the later ones. `blocked`: whole blocks of four
+/// rows, summed as the BLAS's kernels sum its blocks of four rows (the products of a block of
+/// eight columns taken off fused, the sums of a lone last column in four parts); else as its
+/// loops for the rows left over.
+template <int width, int registers>
+__attribute__((target("avx2,fma"))) inline void
+solve_tile(int rows, bool blocked, int first, const double* l, long ldl,
+           const double* inverse_pivots, double* b, long ldb)
+{
+    const __m256i mask = row_mask(rows);
+    // The products of the solved columns, each column's in one chain; a lone column's sums of
+    // whole rows in four parts.
+    __m256d sums[registers][width];
+    for (auto& rows_sums : sums)
+        for (__m256d& sum : rows_sums)
+            sum = _mm256_setzero_pd();
+    if (width == 1 && blocked) {
+        __m256d parts[registers][4];
+        for (auto& rows_parts : parts)
+            for (__m256d& part : rows_parts)
+                part = _mm256_setzero_pd();
+        int k = 0;
+        for (; k + 8 <= first; k += 8)
+            for (int u = 0; u < 8; u++) {
+                const __m256d entry = _mm256_broadcast_sd(l + (k + u) * ldl + first);
+                for (int r = 0; r < registers; r++)
+                    parts[r][u % 4] = _mm256_fmadd_pd(_mm256_loadu_pd(b + (k + u) * ldb + 4 * r),
+                                                      entry, parts[r][u % 4]);
+            }
+        for (; k < first; k++) {
+            const __m256d entry = _mm256_broadcast_sd(l + k * ldl + first);
+            for (int r = 0; r < registers; r++)
+                parts[r][0] =
+                    _mm256_fmadd_pd(_mm256_loadu_pd(b + k * ldb + 4 * r), entry, parts[r][0]);
+        }
+        for (int r = 0; r < registers; r++)
+            sums[r][0] = _mm256_add_pd(_mm256_add_pd(parts[r][0], parts[r][1]),
+                                       _mm256_add_pd(parts[r][2], parts[r][3]));
+    } else {
+        for (int k = 0; k < first; k++) {
+            __m256d solved[registers];
+            for (int r = 0; r < registers; r++)
+                solved[r] = load_rows(blocked, mask, b + k * ldb + 4 * r);
+            for (int t = 0; t < width; t++) {
+                const __m256d entry = _mm256_broadcast_sd(l + k * ldl + first + t);
+                for (int r = 0; r < registers; r++)
+                    sums[r][t] = _mm256_fmadd_pd(solved[r], entry, sums[r][t]);
+            }
+        }
+    }
+    __m256d column[registers][width];
+    for (int t = 0; t < width; t++)
+        for (int r = 0; r < registers; r++)
+            column[r][t] =
+                _mm256_sub_pd(load_rows(blocked, mask, b + (first + t) * ldb + 4 * r), sums[r][t]);
+    const bool fused = width == 8 && blocked;
+    for (int t = 0; t < width; t++) {
+        const int i = first + t;
+        const __m256d inverse_pivot = _mm256_broadcast_sd(inverse_pivots + i);
+        for (int r = 0; r < registers; r++)
+            column[r][t] = _mm256_mul_pd(column[r][t], inverse_pivot);
+        for (int u = t + 1; u < width; u++) {
+            const __m256d entry = _mm256_broadcast_sd(l + i * ldl + first + u);
+            for (int r = 0; r < registers; r++) {
+                if (fused) {
+                    column[r][u] = _mm256_fnmadd_pd(column[r][t], entry, column[r][u]);
+                    continue;
+                }
+                // The product is rounded before it is taken off: the compiler must not fuse the
+                // two.
+                __m256d product = _mm256_mul_pd(column[r][t], entry);
+                __asm__("" : "+x"(product));
+                column[r][u] = _mm256_sub_pd(column[r][u], product);
+            }
+        }
+        for (int r = 0; r < registers; r++)
+            if (blocked)
+                _mm256_storeu_pd(b + i * ldb + 4 * r, column[r][t]);
+            else
+                _mm256_maskstore_pd(b + i * ldb, mask, column[r][t]);
+    }
+}
+
+/// Columns `first` ... first + width - 1 of every row of B = B L^-T: eight rows at a time, then
+/// four, then the rows left over.
+template <int width>
+__attribute__((target("avx2,fma"))) void solve_columns(int m, int first, const double* l, long ldl,
+                                                       const double* inverse_pivots, double* b,
+                                                       long ldb)
+{
+    int i = 0;
+    for (; i + 8 <= m; i += 8)
+        solve_tile<width, 2>(8, true, first, l, ldl, inverse_pivots, b + i, ldb);
+    for (; i + 4 <= m; i += 4)
+        solve_tile<width, 1>(4, true, first, l, ldl, inverse_pivots, b + i, ldb);
+    if (i < m)
+        solve_tile<width, 1>(m - i, false, first, l, ldl, inverse_pivots, b + i, ldb);
+}
+
 } // namespace
 
 bool available()
 {
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return supported;
+}
+
+bool is_small_solve(long m, long n)
+{
+    // Beyond about 64 rows on a triangle of 24 the BLAS's packed kernels are as fast.
+    constexpr long largest_solve = 64L * 24 * 24;
+    return n <= largest_triangle && m * n * n <= largest_solve;
 }
 
 bool is_small(long m, long n, long k)
@@ -151,6 +269,28 @@ __attribute__((target("avx2,fma"))) void lower_rank_update(int n, int k, const d
     }
     for (; j < n; j++)
         single_column(j, n, false, k, a, lda, a + j, lda, c + j * ldc);
+}
+
+__attribute__((target("avx2,fma"))) void solve_lower_transposed_right(int m, int n, const double* l,
+                                                                      long ldl, double* b, long ldb)
+{
+    double inverse_pivots[largest_triangle];
+    for (int j = 0; j < n; j++)
+        inverse_pivots[j] = 1.0 / l[j * ldl + j];
+    // Blocks of eight columns, then one each of four, two and one as the count leaves them.
+    int first = 0;
+    for (; first + 8 <= n; first += 8)
+        solve_columns<8>(m, first, l, ldl, inverse_pivots, b, ldb);
+    if (n - first >= 4) {
+        solve_columns<4>(m, first, l, ldl, inverse_pivots, b, ldb);
+        first += 4;
+    }
+    if (n - first >= 2) {
+        solve_columns<2>(m, first, l, ldl, inverse_pivots, b, ldb);
+        first += 2;
+    }
+    if (n - first == 1)
+        solve_columns<1>(m, first, l, ldl, inverse_pivots, b, ldb);
 }
 
 } // namespace Vosmek::SmallProducts

@@ -1,7 +1,8 @@
-// The small products of a supernodal Cholesky factorization as CHOLMOD calls them, through the
-// engine's definitions of the BLAS's names: they must give the product of the definition, write
-// nothing outside the triangle or rows they own, and give the numbers of the BLAS itself, bit for
-// bit, so that a factorization does not change with them.
+// The small products and triangular solves of a supernodal Cholesky factorization as CHOLMOD
+// calls them, through the engine's definitions of the BLAS's names: they must give the result of
+// the definition, write nothing outside the triangle or rows they own, read nothing outside the
+// triangle they are given, and give the numbers of the BLAS itself, bit for bit, so that a
+// factorization does not change with them.
 #include "common/blas_one_column_products.h"
 #include "common/blas_small_products.h"
 #include "common/solvers/blas_threads.h"
@@ -123,6 +124,67 @@ TEST_P(SmallProducts, LowerRankUpdateIsTheBlasUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SmallProducts, testing::ValuesIn(shapes));
+
+struct SolveShape {
+    int m, n;
+};
+
+void PrintTo(const SolveShape& s, std::ostream* out)
+{
+    *out << "m " << s.m << " n " << s.n;
+}
+
+class SmallTriangularSolves : public testing::TestWithParam<SolveShape>
+{
+protected:
+    Vosmek::Solvers::SingleThreadedBlas single_threaded_blas;
+};
+
+// B = B L^-T with L lower, as CHOLMOD solves below a supernode's diagonal block: X L^T gives B
+// back, the triangle above L's diagonal (NaN here) is not read, the rows of B past m keep their
+// values, and the numbers are the BLAS's.
+TEST_P(SmallTriangularSolves, SolveIsTheBlasSolve)
+{
+    const SolveShape s = GetParam();
+    const int ldl = s.n + 2, ldb = s.m + 1;
+    const auto values = entries(ldl * s.n, 5.0);
+    std::vector<double> l(ldl * s.n, nan);
+    for (int j = 0; j < s.n; j++)
+        for (int i = j; i < s.n; i++)
+            l[j * ldl + i] =
+                i == j ? 2.0 + std::abs(values[j * ldl + i]) : 0.3 * values[j * ldl + i];
+    std::vector<double> b = entries(ldb * s.n, 6.0);
+    for (int j = 0; j < s.n; j++)
+        b[j * ldb + s.m] = 9.0 + j;
+    const std::vector<double> start = b;
+    std::vector<double> blas_b = b;
+    const double one = 1.0;
+
+    dtrsm_("R", "L", "T", "N", &s.m, &s.n, &one, l.data(), &ldl, b.data(), &ldb);
+    blas_own<decltype(&dtrsm_)>("dtrsm_")("R", "L", "T", "N", &s.m, &s.n, &one, l.data(), &ldl,
+                                          blas_b.data(), &ldb);
+
+    for (int j = 0; j < s.n; j++) {
+        for (int i = 0; i < s.m; i++) {
+            // (X L^T)(i, j) = sum over k <= j of X(i, k) L(j, k).
+            double product = 0.0;
+            for (int k = 0; k <= j; k++)
+                product += b[k * ldb + i] * l[k * ldl + j];
+            EXPECT_NEAR(product, start[j * ldb + i], 1e-11) << "row " << i << " column " << j;
+        }
+        EXPECT_EQ(b[j * ldb + s.m], 9.0 + j) << "padding of column " << j;
+    }
+    EXPECT_EQ(std::memcmp(b.data(), blas_b.data(), b.size() * sizeof(double)), 0);
+}
+
+// Blocks of eight columns and the four, two and one left over, whole blocks of four rows
+// (eight at a time) and the rows left over, and solves too large for the kernels.
+INSTANTIATE_TEST_SUITE_P(Shapes, SmallTriangularSolves,
+                         testing::Values(SolveShape{1, 1}, SolveShape{3, 2}, SolveShape{4, 7},
+                                         SolveShape{5, 8}, SolveShape{9, 9}, SolveShape{13, 15},
+                                         SolveShape{16, 17}, SolveShape{21, 23}, SolveShape{36, 30},
+                                         SolveShape{64, 24}, SolveShape{7, 70}, SolveShape{200, 48},
+                                         SolveShape{2, 130}));
 
 // Products the kernels do not take reach the BLAS with their scalings and triangles.
 TEST(SmallProductsElsewhere, OtherScalingsAndTrianglesGiveTheDefinition)
