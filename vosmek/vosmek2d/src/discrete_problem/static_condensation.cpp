@@ -219,7 +219,36 @@ template <int Count>
     // rows from the diagonal down go in fours from the last one up: the few rows above the
     // diagonal that this takes along are of the upper triangle, which the factor leaves as it
     // may.
-    for (int c = panel; c < n; c++) {
+    // Two columns at a time share the loads of the group's columns, from the first row of the
+    // left one.
+    int c = panel;
+    for (; c + 1 < n; c += 2) {
+        double x[2][Count];
+#pragma GCC unroll 4
+        for (int i = 0; i < Count; i++) {
+            x[0][i] = A[std::size_t(first + i) * n + c];
+            x[1][i] = A[std::size_t(first + i) * n + c + 1];
+        }
+        double* left = A + std::size_t(c) * n;
+        double* right = left + n;
+        for (int r = n - (n - c + 3) / 4 * 4; r < n; r += 4) {
+            Lanes multipliers[Count];
+#pragma GCC unroll 4
+            for (int i = 0; i < Count; i++)
+                load_lanes(multipliers[i], A + std::size_t(first + i) * n + r);
+            Lanes v, w;
+            load_lanes(v, left + r);
+            load_lanes(w, right + r);
+#pragma GCC unroll 4
+            for (int i = 0; i < Count; i++) {
+                v -= multipliers[i] * x[0][i];
+                w -= multipliers[i] * x[1][i];
+            }
+            store_lanes(left + r, v);
+            store_lanes(right + r, w);
+        }
+    }
+    for (; c < n; c++) {
         double x[Count];
 #pragma GCC unroll 4
         for (int i = 0; i < Count; i++)
