@@ -1433,6 +1433,19 @@ template <int Chunks>
     }
 }
 
+/// The gradients (dx[i], dy[i]) taken to physical axes by the inverse map m, the same at every
+/// point, as the loop over the points of a varying map takes them; built for AVX2 too.
+__attribute__((target_clones("avx2", "default"))) void
+map_gradients(int np, const double2x2& m, double* __restrict dx, double* __restrict dy)
+{
+    const double m00 = m[0][0], m01 = m[0][1], m10 = m[1][0], m11 = m[1][1];
+    for (int i = 0; i < np; ++i) {
+        const double x = dx[i], y = dy[i];
+        dx[i] = m00 * x + m01 * y;
+        dy[i] = m10 * x + m11 * y;
+    }
+}
+
 /// evaluate_grid_chunks with the fewest registers of four that hold a side of n points. Built for
 /// AVX2 too, as evaluate_monomials is.
 __attribute__((target_clones("avx2", "default"))) void
@@ -1552,7 +1565,11 @@ template <typename Scalar> void Solution<Scalar>::transform_values(int order, in
     switch (space_type) {
     case VOSMEK_H1_SPACE:
     case VOSMEK_L2_SPACE:
-        if ((mask & (V2D_DX_0 | V2D_DY_0)) == (V2D_DX_0 | V2D_DY_0))
+        if ((mask & (V2D_DX_0 | V2D_DY_0)) != (V2D_DX_0 | V2D_DY_0))
+            break;
+        if (const_map)
+            map_gradients(np, maps[0], v[0][1], v[0][2]);
+        else
             for (int i = 0; i < np; ++i) {
                 const double2x2& m = M(i);
                 const Scalar dx = v[0][1][i], dy = v[0][2][i];
