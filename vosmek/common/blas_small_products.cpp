@@ -22,7 +22,7 @@ __attribute__((target("avx2,fma"))) inline __m256i row_mask(int rows)
 
 /// C = A B^T for `rows` <= 8 rows of A and C and four rows of B (four columns of C), each entry
 /// one chain of fused multiply-adds along k. `whole`: eight rows, no mask.
-template <bool whole>
+template <bool whole, bool diagonal = false>
 __attribute__((target("avx2,fma"))) inline void
 tile_8x4(int rows, int k, const double* a, long lda, const double* b, long ldb, double* c, long ldc)
 {
@@ -51,7 +51,11 @@ tile_8x4(int rows, int k, const double* a, long lda, const double* b, long ldb, 
             _mm256_storeu_pd(column, sums[0][t]);
             _mm256_storeu_pd(column + 4, sums[1][t]);
         } else {
-            _mm256_maskstore_pd(column, upper_mask, sums[0][t]);
+            // On the diagonal, column t's first t rows lie above it.
+            const __m256i below =
+                _mm256_cmpgt_epi64(_mm256_set_epi64x(3, 2, 1, 0), _mm256_set1_epi64x(t - 1));
+            _mm256_maskstore_pd(column, diagonal ? _mm256_and_si256(upper_mask, below) : upper_mask,
+                                sums[0][t]);
             _mm256_maskstore_pd(column + 4, lower_mask, sums[1][t]);
         }
     }
@@ -257,14 +261,10 @@ __attribute__((target("avx2,fma"))) void lower_rank_update(int n, int k, const d
 {
     int j = 0;
     for (; j + tile_columns <= n; j += tile_columns) {
-        // The first eight rows from the diagonal go to a tile of their own, whose entries above
-        // the diagonal are not C's to write; the rows below them are a product.
-        double tile[tile_rows * tile_columns];
+        // The first eight rows from the diagonal make a tile whose entries above the diagonal
+        // are not C's to write; the rows below them are a product.
         const int rows = n - j < tile_rows ? n - j : tile_rows;
-        tile_8x4<false>(rows, k, a + j, lda, a + j, lda, tile, tile_rows);
-        for (int t = 0; t < tile_columns; t++)
-            for (int i = t; i < rows; i++)
-                c[(j + t) * ldc + j + i] = tile[t * tile_rows + i];
+        tile_8x4<false, true>(rows, k, a + j, lda, a + j, lda, c + j * ldc + j, ldc);
         column_block(j + tile_rows, n, k, a, lda, a + j, lda, c + j * ldc, ldc);
     }
     for (; j < n; j++)
