@@ -60,9 +60,17 @@ TEST(DefaultMatrixFormDiffusion, IntegratesGradientsTimesCoefficientAndRadius)
         DefaultMatrixFormDiffusion<double> form(0, 0, VOSMEK_ANY, c.coefficient, SYM, c.geometry);
         EXPECT_DOUBLE_EQ(form.value(2, p.wt, nullptr, &p.u, &p.v, &p.e, nullptr), c.expected);
         EXPECT_EQ(form.sym, SYM);
+        // Only its own 1 in plain coordinates makes it a constant times grad u . grad v that no
+        // one can change.
+        const bool declared = c.coefficient == nullptr && c.geometry == PLANAR;
+        EXPECT_EQ(form.gradient_product_coefficient.has_value(), declared);
+        if (declared) {
+            EXPECT_EQ(*form.gradient_product_coefficient, 1.0);
+        }
         // A clone shares the coefficient, a borrowed one as well as its own constant 1.
         std::unique_ptr<MatrixFormVol<double>> copy(form.clone());
         EXPECT_DOUBLE_EQ(copy->value(2, p.wt, nullptr, &p.u, &p.v, &p.e, nullptr), c.expected);
+        EXPECT_EQ(copy->gradient_product_coefficient, form.gradient_product_coefficient);
         EXPECT_EQ(static_cast<DefaultMatrixFormDiffusion<double>*>(copy.get())->coefficient(),
                   form.coefficient());
         if (c.coefficient) {

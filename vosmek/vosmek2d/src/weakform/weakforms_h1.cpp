@@ -3,6 +3,8 @@
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
+#include <type_traits>
+
 namespace Vosmek::Vosmek2D::WeakFormsH1
 {
 
@@ -26,6 +28,11 @@ DefaultMatrixFormDiffusion<Scalar>::DefaultMatrixFormDiffusion(
     if (!m_coefficient) {
         m_ownCoefficient = std::make_shared<Vosmek1DFunction<Scalar>>(Scalar(1.0));
         m_coefficient = m_ownCoefficient.get();
+        // Its own 1, which nothing else can change: in plain coordinates the form is grad u .
+        // grad v alone.
+        if constexpr (std::is_same_v<Scalar, double>)
+            if (geometry == PLANAR)
+                this->gradient_product_coefficient = 1.0;
     }
     this->set_area(area);
     this->set_sym(sym);

@@ -19,7 +19,8 @@ namespace Vosmek::Vosmek2D::WeakFormsH1
 enum GeomType : int { PLANAR = 0, AXISYM_X = 1, AXISYM_Y = 2 };
 
 /// The diffusion form c * integral of grad u . grad v (times the radius in axisymmetric
-/// coordinates) with a constant coefficient c, read as coefficient.value(0).
+/// coordinates) with a constant coefficient c, read as coefficient.value(0). With its own
+/// constant 1 in plain coordinates it declares itself a gradient product of coefficient 1.
 template <typename Scalar> class DefaultMatrixFormDiffusion : public MatrixFormVol<Scalar>
 {
 public:
