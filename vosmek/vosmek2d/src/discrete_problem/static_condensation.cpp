@@ -58,6 +58,56 @@ using Lanes = double __attribute__((vector_size(32)));
     std::memcpy(p, &v, sizeof v);
 }
 
+/// dst[j * dst_stride + i] = src[i][j] for i, j < 4: four runs of four values become four runs
+/// across them.
+[[gnu::always_inline]] inline void transpose_tile(const double* const* src, double* dst,
+                                                  std::size_t dst_stride)
+{
+    using Order = long long __attribute__((vector_size(32)));
+    Lanes a, b, c, d;
+    load_lanes(a, src[0]);
+    load_lanes(b, src[1]);
+    load_lanes(c, src[2]);
+    load_lanes(d, src[3]);
+    const Lanes ab_even = __builtin_shuffle(a, b, Order{0, 4, 2, 6});
+    const Lanes ab_odd = __builtin_shuffle(a, b, Order{1, 5, 3, 7});
+    const Lanes cd_even = __builtin_shuffle(c, d, Order{0, 4, 2, 6});
+    const Lanes cd_odd = __builtin_shuffle(c, d, Order{1, 5, 3, 7});
+    store_lanes(dst, __builtin_shuffle(ab_even, cd_even, Order{0, 1, 4, 5}));
+    store_lanes(dst + dst_stride, __builtin_shuffle(ab_odd, cd_odd, Order{0, 1, 4, 5}));
+    store_lanes(dst + 2 * dst_stride, __builtin_shuffle(ab_even, cd_even, Order{2, 3, 6, 7}));
+    store_lanes(dst + 3 * dst_stride, __builtin_shuffle(ab_odd, cd_odd, Order{2, 3, 6, 7}));
+}
+
+/// Copies the lower triangle of the column-major n x n matrix A into its upper one: A^T's upper
+/// triangle column by column is then A's lower one row by row.
+// Four by four tiles at multiples of four below the diagonal's are transposed in registers (on
+// processors with AVX2 in a second build of this function, chosen once at load time, one
+// register per run); the entries they leave, one by one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void mirror_lower(int n, double* A)
+{
+    const std::size_t stride = static_cast<std::size_t>(n);
+    const int tiled = n - n % 4;
+    for (int c = 0; c < n; c++) {
+        // Column c's rows in the diagonal's tile, and those below the last tile.
+        const int block_end = std::min(n, c / 4 * 4 + 4);
+        for (int r = c + 1; r < block_end; r++)
+            A[r * stride + c] = A[c * stride + r];
+        if (c < tiled)
+            for (int r = std::max(tiled, block_end); r < n; r++)
+                A[r * stride + c] = A[c * stride + r];
+    }
+    for (int c = 0; c + 4 <= tiled; c += 4)
+        for (int r = c + 4; r + 4 <= tiled; r += 4) {
+            const double* columns[4] = {A + c * stride + r, A + (c + 1) * stride + r,
+                                        A + (c + 2) * stride + r, A + (c + 3) * stride + r};
+            transpose_tile(columns, A + r * stride + c, stride);
+        }
+}
+
 /// The pivots [first, first + Count) of a triangular solve, Count at most 4, for the columns
 /// b[0..Columns): each pivot's unknown (times the inverse of the pivot) and its multiples taken
 /// from the later pivots of the group, then from the rows [rows_first, rows_last) (a multiple of
@@ -493,9 +543,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                             solved.data() + std::size_t(nb) * ni, 1, 1.0,
                             schur.data() + std::size_t(nb) * nb, 1);
                 // L^T column by column: the rows of L, into the upper triangle L leaves.
-                for (int c = 1; c < ni; c++)
-                    for (int r = 0; r < c; r++)
-                        ii[std::size_t(c) * ni + r] = ii[std::size_t(r) * ni + c];
+                mirror_lower(ni, ii.data());
                 solve_triangular(ni, ii.data(), /* forward = */ false, width, solved.data(), ni,
                                  scratch.inverse_pivots.data());
                 schur_upper = true;
