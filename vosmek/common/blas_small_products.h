@@ -9,13 +9,15 @@
 // and checks its threads at every call, which for these sizes takes longer than the products
 // themselves. The kernels below keep tiles of C in registers and read A and B in place.
 //
-// Each entry of C is summed as the BLAS's AVX2 kernels sum it: one fused multiply-add after the
-// other along k, starting from zero, except the last column of a product with an odd number of
-// columns, whose whole blocks of four rows take four partial sums over the products in blocks of
-// eight, the products left over on the first, added as (s0 + s1) + (s2 + s3). The triangular
-// solve follows the BLAS's blocks of columns (eights, then a four, a two and a one) and of rows
-// (fours, then the rows left over), with their different roundings (see solve_tile). The numbers
-// are then the BLAS's own on a single thread, bit for bit, for the sizes taken here.
+// Each entry of C is summed as OpenBLAS's AVX2 (Haswell) kernels sum it: one fused multiply-add
+// after the other along k, starting from zero, except the last column of a product with an odd
+// number of columns, whose whole blocks of four rows take four partial sums over the products in
+// blocks of eight, the products left over on the first, added as (s0 + s1) + (s2 + s3). The
+// triangular solve follows the BLAS's blocks of columns (eights, then a four, a two and a one) and
+// of rows (fours, then the rows left over), with their different roundings (see solve_tile). Where
+// the BLAS runs those kernels (as OPENBLAS_CORETYPE=Haswell makes it on AVX-512 processors too),
+// the numbers are its own on a single thread, bit for bit, for the sizes taken here; its other
+// kernels give them to round-off.
 
 namespace Vosmek::SmallProducts
 {

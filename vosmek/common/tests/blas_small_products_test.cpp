@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,6 +53,34 @@ template <typename Function> Function blas_own(const char* name)
     return Vosmek::system_function<Function>(Vosmek::SystemLibraries::blas(), name);
 }
 
+/// Whether the BLAS runs the AVX2 kernels whose sums the engine's kernels follow: OpenBLAS on a
+/// Haswell or Zen core (others, as AVX-512 ones, sum in other orders, equal to round-off).
+bool blas_runs_avx2_kernels()
+{
+    using Corename = char* (*)();
+    const auto corename =
+        reinterpret_cast<Corename>(Vosmek::SystemLibraries::blas().find("openblas_get_corename"));
+    if (corename == nullptr)
+        return false;
+    const std::string core = corename();
+    return core == "Haswell" || core == "Zen";
+}
+
+/// The engine's numbers against the BLAS's own: bit for bit where the BLAS runs the kernels
+/// they follow.
+void expect_the_blas_numbers(const std::vector<double>& ours, const std::vector<double>& blas)
+{
+    if (blas_runs_avx2_kernels()) {
+        EXPECT_EQ(std::memcmp(ours.data(), blas.data(), ours.size() * sizeof(double)), 0);
+        return;
+    }
+    for (std::size_t i = 0; i < ours.size(); i++) {
+        if (std::isnan(ours[i]) && std::isnan(blas[i]))
+            continue;
+        EXPECT_NEAR(ours[i], blas[i], 1e-12 * (1.0 + std::abs(blas[i]))) << "entry " << i;
+    }
+}
+
 class SmallProducts : public testing::TestWithParam<Shape>
 {
 protected:
@@ -86,7 +115,7 @@ TEST_P(SmallProducts, ProductWithTransposeIsTheBlasProduct)
         }
         EXPECT_EQ(c[j * ldc + s.m], 5.0 + j) << "padding of column " << j;
     }
-    EXPECT_EQ(std::memcmp(c.data(), blas_c.data(), c.size() * sizeof(double)), 0);
+    expect_the_blas_numbers(c, blas_c);
 }
 
 // The lower triangle of A A^T: the strict upper triangle of C is not written.
@@ -120,7 +149,7 @@ TEST_P(SmallProducts, LowerRankUpdateIsTheBlasUpdate)
                 EXPECT_NEAR(value, sum, 1e-12 * s.k) << "row " << i << " column " << j;
             }
         }
-    EXPECT_EQ(std::memcmp(c.data(), blas_c.data(), c.size() * sizeof(double)), 0);
+    expect_the_blas_numbers(c, blas_c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SmallProducts, testing::ValuesIn(shapes));
@@ -174,7 +203,7 @@ TEST_P(SmallTriangularSolves, SolveIsTheBlasSolve)
         }
         EXPECT_EQ(b[j * ldb + s.m], 9.0 + j) << "padding of column " << j;
     }
-    EXPECT_EQ(std::memcmp(b.data(), blas_b.data(), b.size() * sizeof(double)), 0);
+    expect_the_blas_numbers(b, blas_b);
 }
 
 // Blocks of eight columns and the four, two and one left over, whole blocks of four rows
