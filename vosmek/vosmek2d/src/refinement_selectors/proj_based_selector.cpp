@@ -184,72 +184,29 @@ void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int first, int last,
     const auto& shapes = this->shape_indices[mode];
     const int num_trfs = mode == VOSMEK_MODE_TRIANGLE ? 4 : 8;
 
-    // The quadrilateral's points form a grid, and so do their images under the transformations,
-    // which share their lines: the shapes evaluate once on the grid of the lines of all of them,
-    // and each transformation takes its part.
+    // The quadrilateral's points form a grid, and so do their images under the transformations:
+    // the shapes evaluate along its lines.
     PointGrid grid;
-    if (find_point_grid(points, np, grid)) {
-        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-        // The first line of each transformation's image, in x and in y, in the grid of all.
-        int first_x[identity_trf + 1] = {}, first_y[identity_trf + 1] = {};
-        PointGrid lines;
-        auto add_image = [&](const std::vector<double>& along, double scale, double shift,
-                             std::vector<double>& all) {
-            const std::size_t n = along.size();
-            for (std::size_t start = 0; start < all.size(); start += n) {
-                std::size_t i = 0;
-                while (i < n && same(all[start + i], along[i] * scale + shift))
-                    i++;
-                if (i == n)
-                    return static_cast<int>(start);
-            }
-            const int start = static_cast<int>(all.size());
-            for (double v : along)
-                all.push_back(v * scale + shift);
-            return start;
-        };
-        for (int t = 0; t <= identity_trf; t++) {
-            if (t >= num_trfs && t != identity_trf)
-                continue;
-            const TrfMatrix& m = son_transform(mode, t);
-            first_x[t] = add_image(grid.x, m.scale[0], m.shift[0], lines.x);
-            first_y[t] = add_image(grid.y, m.scale[1], m.shift[1], lines.y);
-        }
-        lines.nx = static_cast<int>(lines.x.size());
-        lines.ny = static_cast<int>(lines.y.size());
-        lines.x_stride = lines.ny;
-        lines.y_stride = 1;
-        const std::size_t size = std::size_t(lines.nx) * lines.ny;
-        std::vector<double> all(3 * size);
-        for (int k = first; k < last; k++) {
-            const int inx = shapes[k].inx;
-            for (int kind = 0; kind < 3; kind++)
-                this->shapeset->get_grid_values(kind, inx, 0, mode, lines,
-                                                all.data() + kind * size);
-            for (int t = 0; t <= identity_trf; t++) {
-                if (t >= num_trfs && t != identity_trf)
-                    continue;
-                TrfShapeExp table(np);
-                for (int kind = 0; kind < 3; kind++)
-                    for (int i = 0; i < grid.nx; i++) {
-                        const double* from =
-                            all.data() + kind * size + (first_x[t] + i) * lines.ny + first_y[t];
-                        for (int j = 0; j < grid.ny; j++)
-                            table[kind][i * grid.x_stride + j * grid.y_stride] = from[j];
-                    }
-                values[t][k] = std::move(table);
-            }
-        }
-        return;
-    }
+    const bool on_grid = find_point_grid(points, np, grid);
+    PointGrid mapped = grid;
 
     for (int t = 0; t <= identity_trf; t++) {
         if (t >= num_trfs && t != identity_trf)
             continue;
         const TrfMatrix& m = son_transform(mode, t);
+        for (int i = 0; i < grid.nx; i++)
+            mapped.x[i] = grid.x[i] * m.scale[0] + m.shift[0];
+        for (int j = 0; j < grid.ny; j++)
+            mapped.y[j] = grid.y[j] * m.scale[1] + m.shift[1];
         for (int k = first; k < last; k++) {
             const int inx = shapes[k].inx;
             TrfShapeExp table(np);
+            if (on_grid) {
+                for (int kind = 0; kind < 3; kind++)
+                    this->shapeset->get_grid_values(kind, inx, 0, mode, mapped, table[kind]);
+                values[t][k] = std::move(table);
+                continue;
+            }
             for (int i = 0; i < np; i++) {
                 const double x = points[i][0] * m.scale[0] + m.shift[0];
                 const double y = points[i][1] * m.scale[1] + m.shift[1];
