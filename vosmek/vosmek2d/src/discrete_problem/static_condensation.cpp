@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cblas.h>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -106,6 +107,36 @@ void mirror_lower(int n, double* A)
                                         A + (c + 2) * stride + r, A + (c + 3) * stride + r};
             transpose_tile(columns, A + r * stride + c, stride);
         }
+}
+
+/// The largest magnitude in the lower triangle of the column-major n x n matrix A (0 for none;
+/// a NaN is passed over, as std::max passes it over).
+// Four entries per comparison (on processors with AVX2 in a second build of this function, chosen
+// once at load time, in one register).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+double
+largest_lower(int n, const double* A)
+{
+    using Bits = long long __attribute__((vector_size(32)));
+    const Bits magnitude_bits = {LLONG_MAX, LLONG_MAX, LLONG_MAX, LLONG_MAX};
+    Lanes largest = {0.0, 0.0, 0.0, 0.0};
+    double tail = 0.0;
+    for (int c = 0; c < n; c++) {
+        const double* column = A + std::size_t(c) * n;
+        int r = c;
+        for (; r + 4 <= n; r += 4) {
+            Lanes v;
+            load_lanes(v, column + r);
+            v = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & magnitude_bits);
+            largest = v > largest ? v : largest;
+        }
+        for (; r < n; r++)
+            tail = std::max(tail, std::fabs(column[r]));
+    }
+    return std::max(std::max(std::max(tail, largest[0]), std::max(largest[1], largest[2])),
+                    largest[3]);
 }
 
 /// The pivots [first, first + Count) of a triangular solve, Count at most 4, for the columns
@@ -452,8 +483,7 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     // and K_bi is not: the column c of each block is row c of the upper triangle. The positions
     // of each list ascend, so that those entries of K_ii and K_bb lie in the upper triangle as
     // they are, and an entry of K_ib lies in the column of its boundary position when its
-    // interior position comes first, in the row of its boundary position otherwise. The largest
-    // entry of the lower triangle of K_ii is found on the way.
+    // interior position comes first, in the row of its boundary position otherwise.
     bool schur_upper = upper;
     Scalar largest = 0;
     if (upper) {
@@ -467,12 +497,9 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
                 for (int r = from; r < ni; r++)
                     column[r] = row[in[r]];
         };
-        for (int c = 0; c < ni; c++) {
-            Scalar* column = ii.data() + std::size_t(c) * ni;
-            take_interior(K + std::size_t(in[c]) * n, c, column);
-            for (int r = c; r < ni; r++)
-                largest = std::max(largest, std::fabs(column[r]));
-        }
+        for (int c = 0; c < ni; c++)
+            take_interior(K + std::size_t(in[c]) * n, c, ii.data() + std::size_t(c) * ni);
+        largest = largest_lower(ni, ii.data());
         int before = 0;
         for (int c = 0; c < nb; c++) {
             Scalar* column = solved.data() + std::size_t(c) * ni;
