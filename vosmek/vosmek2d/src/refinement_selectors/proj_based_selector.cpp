@@ -57,12 +57,19 @@ constexpr OrderCells make_order_cells()
 
 constexpr OrderCells order_cells = make_order_cells();
 
-/// compute_order_cell from the cells of the mode (`cells`: order_cells.cell[0] or [1]).
+/// compute_order_cell of an order that order_cells does not list.
+[[gnu::cold, gnu::noinline]] int unlisted_order_cell(bool triangle, int order)
+{
+    return compute_order_cell(triangle, order);
+}
+
+/// compute_order_cell from the cells of the mode (`cells`: order_cells.cell[0] or [1]). The
+/// orders of candidates are listed: their lookup runs straight through.
 inline int order_cell(const unsigned char* cells, bool triangle, int order)
 {
-    if (static_cast<unsigned>(order) < static_cast<unsigned>(listed_packed_orders))
+    if (__builtin_expect(static_cast<unsigned>(order) < unsigned(listed_packed_orders), 1))
         return cells[order];
-    return compute_order_cell(triangle, order);
+    return unlisted_order_cell(triangle, order);
 }
 
 /// The sons of a part and the transformations that place each son in the part.
