@@ -211,7 +211,7 @@ private:
 
 // A quadrilateral's values at the points of a tensor-product rule, which are evaluated a line of
 // points at a time, are those of the same points taken one by one, to the last bit: on a
-// sub-element, for every order of the element and every order of the rules.
+// sub-element, for every order of the element and every rule, the edge rules among them.
 TEST(SolutionEvaluation, LinesOfPointsGiveTheNumbersOfSinglePoints)
 {
     const TransposedQuad2D transposed;
@@ -232,14 +232,16 @@ TEST(SolutionEvaluation, LinesOfPointsGiveTheNumbersOfSinglePoints)
             sln->set_active_element(e);
             sln->push_transform(1);
         }
-        for (int order = 0; order <= g_quad_2d_std.get_max_order(VOSMEK_MODE_QUAD); ++order) {
+        // The volume rules, then the edge rules, which lie on no grid and keep their order.
+        for (int order = 0; order < g_quad_2d_std.get_num_tables(VOSMEK_MODE_QUAD); ++order) {
             const int mask = V2D_VAL_0 | V2D_DX_0 | V2D_DY_0;
             lines.set_quad_order(order, mask);
             single.set_quad_order(order, mask);
             const int np = g_quad_2d_std.get_num_points(order, VOSMEK_MODE_QUAD);
             const int n = static_cast<int>(std::lround(std::sqrt(np)));
+            const bool volume = order <= g_quad_2d_std.get_max_order(VOSMEK_MODE_QUAD);
             for (int k = 0; k < np; ++k) {
-                const int at = k % n * n + k / n;
+                const int at = volume ? k % n * n + k / n : k;
                 ASSERT_EQ(single.get_fn_values()[at], lines.get_fn_values()[k])
                     << p << " " << order;
                 ASSERT_EQ(single.get_dx_values()[at], lines.get_dx_values()[k])

@@ -1364,13 +1364,16 @@ int square_side(int np)
     return n * n == np && n >= 2 && n <= max_grid_side ? n : 0;
 }
 
-/// The side n of the grid the points of `quad`'s table form, point i * n + j at (x of point
-/// i * n, y of point j), as the tensor-product rules of quadrilaterals lay them out; 0 when they
-/// form none. The rules that say they are such grids are taken at their word.
-int grid_side(const Quad2D& quad, int mode, const double3* pt, int np)
+/// The side n of the grid the points of table `table` of `quad` form, point i * n + j at (x of
+/// point i * n, y of point j), as the tensor-product rules of quadrilaterals lay them out; 0 when
+/// they form none. The volume rules of a quadrature that says they are such grids are taken at
+/// its word; edge rules are points on a line, whatever their count.
+int grid_side(const Quad2D& quad, int mode, int table, const double3* pt, int np)
 {
     const int n = square_side(np);
-    if (n == 0 || quad.has_grid_tables(mode))
+    if (n == 0)
+        return 0;
+    if (quad.has_grid_tables(mode) && table <= quad.get_max_order(mode))
         return n;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -1523,7 +1526,7 @@ template <typename Scalar> void Solution<Scalar>::precalculate_computed(int orde
     // The tensor-product rules of quadrilaterals: the rows of a block are evaluated once for each
     // line of points. A point mapped the same way from the same coordinates lands on the same
     // line.
-    const int side = mode == VOSMEK_MODE_QUAD ? grid_side(*quad, mode, pt, np) : 0;
+    const int side = mode == VOSMEK_MODE_QUAD ? grid_side(*quad, mode, order, pt, np) : 0;
     if (side > 0) {
         for (int i = 0; i < side; ++i) {
             points_x[i] = m->scale[0] * pt[i * side][0] + m->shift[0];

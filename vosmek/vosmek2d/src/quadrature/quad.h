@@ -79,8 +79,9 @@ public:
     int get_edge_points(int edge, int order, int mode) const;
 
     int get_max_order(int mode) const { return max_order[mode]; }
-    /// Whether every volume table of the mode is a grid: n x n points, point i * n + j at
-    /// (x of point i * n, y of point j), as tensor-product rules lay them out.
+    /// Whether every volume table of the mode (orders 0..get_max_order, not the edge tables) is
+    /// a grid: n x n points, point i * n + j at (x of point i * n, y of point j), as
+    /// tensor-product rules lay them out.
     bool has_grid_tables(int mode) const { return grid_tables[mode]; }
     /// The order to which integration orders are clamped (limit_order).
     int get_order_limit(int mode) const { return order_limit[mode]; }
