@@ -20,15 +20,16 @@ __attribute__((target("avx2,fma"))) inline __m256i row_mask(int rows)
     return _mm256_cmpgt_epi64(_mm256_set1_epi64x(rows), _mm256_set_epi64x(3, 2, 1, 0));
 }
 
-/// C = A B^T for `rows` <= 8 rows of A and C and four rows of B (four columns of C), each entry
-/// one chain of fused multiply-adds along k. `whole`: eight rows, no mask.
-template <bool whole, bool diagonal = false>
+/// C = A B^T for `rows` <= 8 rows of A and C and `columns` (four or two) rows of B, the columns
+/// of C, each entry one chain of fused multiply-adds along k. `whole`: eight rows, no mask;
+/// `diagonal`: the tile starts on C's diagonal, whose upper side it leaves.
+template <bool whole, bool diagonal = false, int columns = tile_columns>
 __attribute__((target("avx2,fma"))) inline void
 tile_8x4(int rows, int k, const double* a, long lda, const double* b, long ldb, double* c, long ldc)
 {
     const __m256i upper_mask = whole ? _mm256_set1_epi64x(-1) : row_mask(rows);
     const __m256i lower_mask = whole ? upper_mask : row_mask(rows - 4);
-    __m256d sums[2][tile_columns];
+    __m256d sums[2][columns];
     for (auto& half : sums)
         for (__m256d& sum : half)
             sum = _mm256_setzero_pd();
@@ -39,13 +40,13 @@ tile_8x4(int rows, int k, const double* a, long lda, const double* b, long ldb, 
             whole ? _mm256_loadu_pd(column) : _mm256_maskload_pd(column, upper_mask);
         const __m256d lower =
             whole ? _mm256_loadu_pd(column + 4) : _mm256_maskload_pd(column + 4, lower_mask);
-        for (int t = 0; t < tile_columns; t++) {
+        for (int t = 0; t < columns; t++) {
             const __m256d factor = _mm256_broadcast_sd(row + t);
             sums[0][t] = _mm256_fmadd_pd(upper, factor, sums[0][t]);
             sums[1][t] = _mm256_fmadd_pd(lower, factor, sums[1][t]);
         }
     }
-    for (int t = 0; t < tile_columns; t++) {
+    for (int t = 0; t < columns; t++) {
         double* column = c + t * ldc;
         if (whole) {
             _mm256_storeu_pd(column, sums[0][t]);
@@ -87,16 +88,17 @@ __attribute__((target("avx2,fma"))) inline void tile_4x1(int rows, bool split, i
     _mm256_maskstore_pd(c, mask, sum);
 }
 
-/// The rows `first` ... m - 1 of four columns of C = A B^T.
+/// The rows `first` ... m - 1 of `columns` (four or two) columns of C = A B^T.
+template <int columns = tile_columns>
 __attribute__((target("avx2,fma"))) void column_block(int first, int m, int k, const double* a,
                                                       long lda, const double* b, long ldb,
                                                       double* c, long ldc)
 {
     int i = first;
     for (; i + tile_rows <= m; i += tile_rows)
-        tile_8x4<true>(tile_rows, k, a + i, lda, b, ldb, c + i, ldc);
+        tile_8x4<true, false, columns>(tile_rows, k, a + i, lda, b, ldb, c + i, ldc);
     if (i < m)
-        tile_8x4<false>(m - i, k, a + i, lda, b, ldb, c + i, ldc);
+        tile_8x4<false, false, columns>(m - i, k, a + i, lda, b, ldb, c + i, ldc);
 }
 
 /// The rows `first` ... m - 1 of one column of C = A b^T.
@@ -252,6 +254,10 @@ __attribute__((target("avx2,fma"))) void product_transposed(int m, int n, int k,
     int j = 0;
     for (; j + tile_columns <= chained; j += tile_columns)
         column_block(0, m, k, a, lda, b + j, ldb, c + j * ldc, ldc);
+    if (j + 2 <= chained) {
+        column_block<2>(0, m, k, a, lda, b + j, ldb, c + j * ldc, ldc);
+        j += 2;
+    }
     for (; j < n; j++)
         single_column(0, m, j == chained, k, a, lda, b + j, ldb, c + j * ldc);
 }
