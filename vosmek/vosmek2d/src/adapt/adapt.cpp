@@ -162,9 +162,9 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
 
     bool failed = false;
     // An element's selection costs a fraction of a millisecond or more, and a thread's first ones
-    // more (its tables and scratch are made on the way): three of them are done sooner on the
+    // more (its tables and scratch are made on the way): four of them are done as soon on the
     // calling thread alone, more repay waking the others.
-    constexpr std::size_t parallel_elements = 4;
+    constexpr std::size_t parallel_elements = 5;
     const int threads_used =
         team_size(static_cast<std::size_t>(to_refine), parallel_elements, this->num_threads);
     // Elements in turn to whichever thread is free: one held back by the system leaves the rest

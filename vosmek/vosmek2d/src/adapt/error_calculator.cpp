@@ -738,9 +738,10 @@ void ErrorCalculator<Scalar>::calculate_errors(
     this->exception_message_caught_in_parallel_block.clear();
     std::atomic<bool> failed{false};
     std::mutex failure_mutex;
-    // A state costs some microseconds (the functions evaluated at its quadrature points): over a
-    // hundred of them repay waking the threads.
-    constexpr std::size_t parallel_states = 128;
+    // A state costs a microsecond or a few (the functions evaluated at its quadrature points),
+    // and every thread that joins makes its own evaluator and clones: some five hundred states
+    // repay waking the threads. Below that a pass takes less than a millisecond.
+    constexpr std::size_t parallel_states = 512;
     const int num_threads_used = runs > 1 ? team_size(static_cast<std::size_t>(num_states),
                                                       parallel_states, this->num_threads)
                                           : 1;

@@ -1031,10 +1031,11 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
     const int first_dof = space->get_first_dof();
     const int count = static_cast<int>(plan.active.size());
     // Below this many elements to interpolate, or terms to sum (each a few multiply-adds), starting
-    // the threads costs more than the work; an element to interpolate weighs as much as the terms
-    // of its share of the threshold.
-    constexpr std::size_t parallel_elements = 256;
-    constexpr std::size_t parallel_terms = 1 << 16;
+    // the threads costs more than the work (a millisecond of it and more repays them); an element
+    // to interpolate weighs as much as the terms of its share of the threshold (some hundreds of
+    // them gain little on the threads, each of which fills its own tables of shape functions).
+    constexpr std::size_t parallel_elements = 512;
+    constexpr std::size_t parallel_terms = 1 << 17;
     const std::size_t work = static_cast<std::size_t>(count - plan.planned_elements()) *
                                  (parallel_terms / parallel_elements) +
                              static_cast<std::size_t>(plan.first_term.back());
