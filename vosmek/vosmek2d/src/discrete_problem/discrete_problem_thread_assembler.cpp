@@ -460,9 +460,13 @@ bool DiscreteProblemThreadAssembler<Scalar>::tensor_block(const MatrixFormVol<Sc
 template <typename Scalar>
 void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traverse::State* state)
 {
+    // Room for every position at once: the lists are written by index.
+    unsigned int positions = 0;
+    for (unsigned int k = 0; k < spaces_size; k++)
+        positions += state->e[k] != nullptr ? als[k].cnt : 0;
+    element_dofs.resize(positions);
+    element_interior.resize(positions);
     element_size = 0;
-    element_dofs.clear();
-    element_interior.clear();
     for (unsigned int k = 0; k < spaces_size; k++) {
         Element* e = state->e[k];
         if (e == nullptr)
@@ -476,12 +480,12 @@ void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traver
         const unsigned int first_bubble =
             global.cnt - static_cast<unsigned int>(spaces[k]->get_bubble_count(e));
         local.cnt = global.cnt;
+        std::copy(global.idx, global.idx + global.cnt, local.idx);
+        std::copy(global.coef, global.coef + global.cnt, local.coef);
+        std::copy(global.dof, global.dof + global.cnt, element_dofs.data() + element_size);
         for (unsigned int p = 0; p < global.cnt; p++) {
-            local.idx[p] = global.idx[p];
-            local.coef[p] = global.coef[p];
             local.dof[p] = global.dof[p] >= 0 ? static_cast<int>(element_size + p) : global.dof[p];
-            element_dofs.push_back(global.dof[p]);
-            element_interior.push_back(p >= first_bubble ? 1 : 0);
+            element_interior[element_size + p] = p >= first_bubble ? 1 : 0;
         }
         // An edge list holds entries of the element list: the same shape function and DOF.
         for (int edge = 0; edge < 4; edge++) {
