@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,10 @@ public:
     ~Workers()
     {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
             stopping = true;
+            // A worker being started is joined with the others.
+            started.wait(lock, [this] { return threads.size() == starts; });
         }
         wake.notify_all();
         for (std::thread& worker : threads)
@@ -51,23 +54,28 @@ public:
             in_pass = outer;
             return;
         }
+        bool start = false, wake_all = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            // A new worker takes part from this pass on.
-            while (static_cast<int>(threads.size()) < team - 1)
-                threads.emplace_back([this, seen = generation] { serve(seen); });
             this->body = &body;
             members = team;
             next_member = 1;
             open = true;
             generation++;
+            // Missing workers are started one after the other, each by the one before it, so
+            // that the caller gets to its work after starting one thread instead of all of them.
+            wanted = std::max(wanted, static_cast<std::size_t>(team - 1));
+            start = claim_start();
+            wake_all = static_cast<std::size_t>(team - 1) >= threads.size();
         }
+        if (start)
+            start_worker();
         // A worker that is not waiting yet sees the pass before it waits.
-        if (team - 1 < static_cast<int>(threads.size()))
+        if (wake_all)
+            wake.notify_all();
+        else
             for (int k = 1; k < team; k++)
                 wake.notify_one();
-        else
-            wake.notify_all();
         run_member(body, 0);
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -104,10 +112,49 @@ private:
             std::rethrow_exception(thrown);
     }
 
-    /// A worker's loop; `seen` is the last pass it has seen.
-    void serve(unsigned long seen)
+    /// Whether the calling thread is to start one more worker; called with the mutex held.
+    bool claim_start()
+    {
+        if (stopping || starting || starts >= wanted)
+            return false;
+        starting = true;
+        starts++;
+        return true;
+    }
+
+    /// Starts the worker claimed by claim_start. It takes part in the pass that is open when it
+    /// gets to it, if any, and first starts the next missing worker.
+    void start_worker()
+    {
+        std::thread worker;
+        try {
+            worker = std::thread([this] { serve(); });
+        } catch (const std::system_error&) {
+            // The system has no thread to spare: the passes run with the workers there are.
+            std::lock_guard<std::mutex> lock(mutex);
+            starts--;
+            wanted = starts;
+            starting = false;
+            started.notify_all();
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.push_back(std::move(worker));
+        started.notify_all();
+    }
+
+    /// A worker's loop.
+    void serve()
     {
         std::unique_lock<std::mutex> lock(mutex);
+        starting = false;
+        if (claim_start()) {
+            lock.unlock();
+            start_worker();
+            lock.lock();
+        }
+        // The pass open now, if any, is one this worker has not seen.
+        unsigned long seen = open ? generation - 1 : generation;
         for (;;) {
             wake.wait(lock, [&] { return stopping || generation != seen; });
             if (stopping)
@@ -130,8 +177,12 @@ private:
     std::mutex pass_mutex;
     /// Guards everything below.
     std::mutex mutex;
-    std::condition_variable wake, finished;
+    std::condition_variable wake, finished, started;
     std::vector<std::thread> threads;
+    /// The workers the largest pass asked for, the workers started or being started, and
+    /// whether one is being started.
+    std::size_t wanted = 0, starts = 0;
+    bool starting = false;
     const std::function<void(int)>* body = nullptr;
     /// Counts the passes; a worker takes part in a pass it has not seen yet.
     unsigned long generation = 0;
