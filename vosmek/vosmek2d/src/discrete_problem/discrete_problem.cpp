@@ -98,8 +98,10 @@ template <typename Scalar> void DiscreteProblem<Scalar>::set_spaces(SpaceList sp
     this->spaces = std::move(spaces);
     spaces_size = static_cast<int>(this->spaces.size());
     selective_assembler.set_spaces(this->spaces);
-    for (auto& assembler : thread_assemblers)
-        assembler->set_spaces(this->spaces);
+    // Most assemblies run on the calling thread alone: the other threads' assemblers take the
+    // spaces when an assembly first wakes them.
+    thread_assemblers.front()->set_spaces(this->spaces);
+    assemblers_on_spaces = 1;
 }
 
 template <typename Scalar> void DiscreteProblem<Scalar>::set_weak_formulation(WeakForm<Scalar>* wf)
@@ -207,6 +209,8 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     const Vosmek::vector<MeshSharedPtr> meshes = assembly_meshes();
     states.update(meshes, spaces_size);
     const int thread_count = team_size();
+    for (; assemblers_on_spaces < thread_count; assemblers_on_spaces++)
+        thread_assemblers[assemblers_on_spaces]->set_spaces(spaces);
     // Every assembly works on fresh copies of the forms and of the external functions.
     for (int t = 0; t < thread_count; t++)
         thread_assemblers[t]->set_weak_formulation(this->wf);

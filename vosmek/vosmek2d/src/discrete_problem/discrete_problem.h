@@ -159,6 +159,9 @@ private:
     bool nonlinear = true;
     bool add_dirichlet_lift = false;
     Vosmek::vector<std::unique_ptr<DiscreteProblemThreadAssembler<Scalar>>> thread_assemblers;
+    /// The first this many thread assemblers have the current spaces; the others get them when
+    /// an assembly first takes them.
+    int assemblers_on_spaces = 0;
     DiscreteProblemSelectiveAssembler<Scalar> selective_assembler;
 
     bool condensing = false;
