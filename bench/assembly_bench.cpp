@@ -1,5 +1,7 @@
 // Throughput of the parallel assembly: Poisson's matrix and right-hand side of orders 1, 2 and 4
-// on 100 352 triangles (the unit square cut into 224 x 224 squares), on 1 and 16 threads. The
+// on 100 352 triangles (the unit square cut into 224 x 224 squares), and of order 1 on the
+// 50 176 squares themselves with the source integrated at 2 x 2 Gauss points (bilinear elements
+// as other libraries assemble them by default: the same 49 729 DOFs), on 1 and 16 threads. The
 // sparse structure is built before the timing starts; each iteration zeroes and refills it, as
 // every assembly after the first does. The source term is evaluated once per integration point.
 // Reported: elements and DOFs per second and the time per DOF.
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::AssemblyTesting;
@@ -31,6 +34,8 @@ constexpr int squares_per_side = 224;
 class Source : public UExtFunction<double>
 {
 public:
+    /// @param order the integration order the source asks of the right-hand side
+    explicit Source(int order) : order(order) {}
     void value(int n, Func<double>**, Func<double>**, Func<double>* result,
                Geom<double>* geometry) const override
     {
@@ -39,18 +44,26 @@ public:
     }
     void ord(Func<Vosmek::Ord>**, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* result) const override
     {
-        result->val = Vosmek::Ord(source_order);
+        result->val = Vosmek::Ord(order);
     }
 
-    /// The integration order the right-hand side gives the source.
-    static constexpr int source_order = 4;
+private:
+    int order;
 };
+
+/// The integration orders the right-hand side gives the source: on triangles, and on the squares
+/// (with the bilinear test functions, the 2 x 2 Gauss rule).
+constexpr int triangle_source_order = 4;
+constexpr int square_source_order = 2;
 
 /// Integral of f v, f read from the form's first external value.
 class SourceTermForm : public VectorFormVol<double>
 {
 public:
-    SourceTermForm() : VectorFormVol<double>(0) { u_ext_fn.push_back(std::make_shared<Source>()); }
+    explicit SourceTermForm(int source_order) : VectorFormVol<double>(0), source_order(source_order)
+    {
+        u_ext_fn.push_back(std::make_shared<Source>(source_order));
+    }
     double value(int n, double* wt, Func<double>**, Func<double>* v, Geom<double>*,
                  Func<double>** ext) const override
     {
@@ -78,19 +91,23 @@ public:
     Vosmek::Ord ord(int, double*, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* v, Geom<Vosmek::Ord>*,
                     Func<Vosmek::Ord>**) const override
     {
-        return Vosmek::Ord(Source::source_order) * v->val;
+        return Vosmek::Ord(source_order) * v->val;
     }
     SourceTermForm* clone() const override { return new SourceTermForm(*this); }
+
+private:
+    int source_order;
 };
 
-/// One Poisson problem per order, built once for all thread counts.
+/// One Poisson problem per order and element shape, built once for all thread counts.
 struct Problem {
-    explicit Problem(int order) : zero({"bottom", "right", "top", "left"}, 0.0), bcs(&zero)
+    Problem(int order, bool triangles) : zero({"bottom", "right", "top", "left"}, 0.0), bcs(&zero)
     {
-        mesh = square_mesh(squares_per_side, /* triangles = */ true);
+        mesh = square_mesh(squares_per_side, triangles);
         space = std::make_shared<H1Space<double>>(mesh, &bcs, order);
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
-        wf.add_vector_form(new SourceTermForm());
+        wf.add_vector_form(
+            new SourceTermForm(triangles ? triangle_source_order : square_source_order));
     }
     DefaultEssentialBCConst<double> zero;
     EssentialBCs bcs;
@@ -99,20 +116,20 @@ struct Problem {
     WeakForm<double> wf;
 };
 
-Problem& problem(int order)
+Problem& problem(int order, bool triangles)
 {
-    static std::map<int, std::unique_ptr<Problem>> problems;
-    auto& entry = problems[order];
+    static std::map<std::pair<int, bool>, std::unique_ptr<Problem>> problems;
+    auto& entry = problems[{order, triangles}];
     if (entry == nullptr)
-        entry = std::make_unique<Problem>(order);
+        entry = std::make_unique<Problem>(order, triangles);
     return *entry;
 }
 
-void BM_PoissonAssembly(benchmark::State& state)
+void assemble_poisson(benchmark::State& state, bool triangles)
 {
     const int order = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
-    Problem& p = problem(order);
+    Problem& p = problem(order, triangles);
 
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
     DiscreteProblem<double> dp(&p.wf, p.space);
@@ -136,6 +153,16 @@ void BM_PoissonAssembly(benchmark::State& state)
     state.counters["DOFs"] = dofs;
 }
 
+void BM_PoissonAssembly(benchmark::State& state)
+{
+    assemble_poisson(state, /* triangles = */ true);
+}
+
+void BM_PoissonAssemblySquares(benchmark::State& state)
+{
+    assemble_poisson(state, /* triangles = */ false);
+}
+
 } // namespace
 
 BENCHMARK(BM_PoissonAssembly)
@@ -146,5 +173,12 @@ BENCHMARK(BM_PoissonAssembly)
     ->Args({2, 16})
     ->Args({4, 1})
     ->Args({4, 16})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_PoissonAssemblySquares)
+    ->ArgNames({"order", "threads"})
+    ->Args({1, 1})
+    ->Args({1, 16})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
