@@ -162,11 +162,13 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
 
     bool failed = false;
     // An element's selection costs a fraction of a millisecond or more, and a thread's first ones
-    // more (its tables and scratch are made on the way): four of them are done as soon on the
-    // calling thread alone, more repay waking the others.
-    constexpr std::size_t parallel_elements = 5;
-    const int threads_used =
-        team_size(static_cast<std::size_t>(to_refine), parallel_elements, this->num_threads);
+    // more (its tables and scratch are made on the way): from three elements on, a thread for
+    // each of them repays its waking; two are done as soon on the calling thread alone.
+    constexpr std::size_t parallel_elements = 3;
+    // No more threads than elements: the others would wake for nothing.
+    const int threads_used = std::min(
+        team_size(static_cast<std::size_t>(to_refine), parallel_elements, this->num_threads),
+        std::max(1, to_refine));
     // Elements in turn to whichever thread is free: one held back by the system leaves the rest
     // to the others.
     std::atomic<int> next_position{0};
