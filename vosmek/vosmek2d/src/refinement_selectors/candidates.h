@@ -36,6 +36,8 @@ const char* cand_list_name(int cand_list);
 /// One candidate refinement of an element: a split, the orders of its sons and what the selector
 /// estimated for it.
 struct Cand {
+    /// A candidate whose split and son orders its maker sets: error 0, DOFs -1, score 0.
+    Cand() = default;
     /// A new candidate: error 0, DOFs -1, score 0. Son orders beyond the split's sons are 0.
     Cand(int split, const int orders[4]);
     Cand(int split, int order0, int order1 = 0, int order2 = 0, int order3 = 0);

@@ -194,8 +194,11 @@ void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candida
     std::size_t count = 1;
     for (int son = 0; son < num_sons; son++)
         count *= length;
-    candidates.reserve(candidates.size() + count);
-    // A loop per son, son 0 innermost; the sons beyond the split's walk through order 0 alone.
+    // Made in place, then given their splits and son orders through a pointer of this loop, a
+    // loop per son, son 0 innermost; the sons beyond the split's walk through order 0 alone.
+    const std::size_t first = candidates.size();
+    candidates.resize(first + count);
+    Cand* next = candidates.data() + first;
     const int no_order = 0;
     const int* walks[4];
     int lengths[4];
@@ -206,9 +209,13 @@ void OptimumSelector<Scalar>::append_split_candidates(std::vector<Cand>& candida
     for (int i3 = 0; i3 < lengths[3]; i3++)
         for (int i2 = 0; i2 < lengths[2]; i2++)
             for (int i1 = 0; i1 < lengths[1]; i1++)
-                for (int i0 = 0; i0 < lengths[0]; i0++)
-                    candidates.emplace_back(split, walks[0][i0], walks[1][i1], walks[2][i2],
-                                            walks[3][i3]);
+                for (int i0 = 0; i0 < lengths[0]; i0++, next++) {
+                    next->split = split;
+                    next->p[0] = walks[0][i0];
+                    next->p[1] = walks[1][i1];
+                    next->p[2] = walks[2][i2];
+                    next->p[3] = walks[3][i3];
+                }
 }
 
 template <typename Scalar>
