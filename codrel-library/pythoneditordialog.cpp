@@ -790,6 +790,19 @@ void PythonEditorDialog::doFileOpen(const QString& file)
         setWorkingFolder(info.absoluteFilePath());
 }
 
+void PythonEditorDialog::doFileOpenCopy(const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.suffix() != "py")
+        return;
+    if (!m_txtEditor || !m_txtEditor->toPlainText().isEmpty())
+        doFileNew();
+    PythonEditorWidget* widget = scriptEditorWidget();
+    widget->editor()->setPlainText(readFileContent(info.absoluteFilePath()));
+    tabWidget->setTabText(tabWidget->currentIndex(), tr("%1 (copy)").arg(info.baseName()));
+    doCurrentPageChanged(tabWidget->currentIndex());
+}
+
 void PythonEditorDialog::doFileOpenRecent(QAction* action)
 {
     const QString fileName = action->text();

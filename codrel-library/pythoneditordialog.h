@@ -61,6 +61,9 @@ public slots:
     /// empty, else in a new tab; a file open already only becomes the current tab.
     void doFileOpen(const QString& file = QString());
     void doFileOpenRecent(QAction* action);
+    /// Opens the text of a ".py" file as a new document that has no file yet (a script installed
+    /// with the program): saving asks where, and running it never writes the file.
+    void doFileOpenCopy(const QString& file);
     /// Saves the current tab (asks for a name when it has none; ".py" is appended when missing).
     void doFileSave();
     void doFileSaveAs();

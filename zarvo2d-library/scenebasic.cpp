@@ -107,7 +107,12 @@ int runMarkerDialog(Marker* marker, QWidget* parent)
         showMessageBox(QMessageBox::Warning, parent, missing, e.toString());
         return QDialog::Rejected;
     }
-    return runModalDialog(dialog.get());
+    const int result = runModalDialog(dialog.get());
+    // The marker's name and values belong to the problem: its stored solution no longer holds,
+    // and the problem has changes to save.
+    if (result == QDialog::Accepted)
+        Zarvo2D::scene()->invalidate();
+    return result;
 }
 
 } // namespace

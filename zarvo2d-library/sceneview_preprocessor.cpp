@@ -228,9 +228,6 @@ void SceneViewPreprocessor::deleteBackgroundTexture()
 
 void SceneViewPreprocessor::doSceneGeometryModeSet(QAction*)
 {
-    if (scriptRunning())
-        return;
-
     if (actOperateOnNodes->isChecked())
         m_sceneMode = SceneGeometryMode_OperateOnNodes;
     else if (actOperateOnEdges->isChecked())
@@ -254,8 +251,12 @@ void SceneViewPreprocessor::doSceneGeometryModeSet(QAction*)
         break;
     }
 
-    Zarvo2D::scene()->highlightNone();
-    Zarvo2D::scene()->selectNone();
+    // A script switches the mode to the kind of object it works on; the selection it has made is
+    // what its next move, rotation or removal acts on, so it stays.
+    if (!scriptRunning()) {
+        Zarvo2D::scene()->highlightNone();
+        Zarvo2D::scene()->selectNone();
+    }
     m_nodeLast = nullptr;
     updateGL();
     emit sceneGeometryModeChanged(m_sceneMode);

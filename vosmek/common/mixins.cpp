@@ -61,20 +61,16 @@ const char* ansi_colour(char code)
 }
 constexpr const char* ansi_reset = "\033[0m";
 
-// Writes the text and an end of line to standard output; on a terminal the text is coloured
-// by the event code and the colour is reset right after it.
 std::atomic<ConsoleCallback>& console_callback()
 {
     static std::atomic<ConsoleCallback> callback{nullptr};
     return callback;
 }
 
-void write_console(char code, const char* text)
+// Writes the text and an end of line to standard output; on a terminal the text is coloured
+// by the event code and the colour is reset right after it.
+void write_standard_output(char code, const char* text)
 {
-    if (ConsoleCallback callback = console_callback().load()) {
-        callback(code, text);
-        return;
-    }
     const char* colour = ansi_colour(code);
     if (colour != nullptr && isatty(fileno(stdout)))
         std::printf("%s%s%s", colour, text, ansi_reset);
@@ -82,6 +78,16 @@ void write_console(char code, const char* text)
         std::printf("%s", text);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+// The console message goes to the application's callback when one is set.
+void write_console(char code, const char* text)
+{
+    if (ConsoleCallback callback = console_callback().load()) {
+        callback(code, text);
+        return;
+    }
+    write_standard_output(code, text);
 }
 
 // Formats into the message buffer after the event prefix; returns the text part.
@@ -109,6 +115,12 @@ void static_message(char code, const char* format, va_list args)
 void set_console_callback(ConsoleCallback callback)
 {
     console_callback().store(callback);
+}
+
+void write_console_line(char code, const char* text)
+{
+    std::lock_guard<std::recursive_mutex> lock(output_mutex());
+    write_standard_output(code, text);
 }
 
 Loggable::Loggable(bool verbose_output, callbackFn verbose_callback)

@@ -176,6 +176,13 @@ void selectByIndex(SceneBasicContainer<T>& container, const std::vector<int>& in
     }
 }
 
+const char* const nodeIndexText =
+    QT_TRANSLATE_NOOP("PyGeometry", "Node index must be between 0 and '%1'.");
+const char* const edgeIndexText =
+    QT_TRANSLATE_NOOP("PyGeometry", "Edge index must be between 0 and '%1'.");
+const char* const labelIndexText =
+    QT_TRANSLATE_NOOP("PyGeometry", "Label index must be between 0 and '%1'.");
+
 // Clears the selection, then selects the item nearest to the point.
 template <typename T> void selectNearest(T* item, double x, double y, const char* message)
 {
@@ -184,17 +191,34 @@ template <typename T> void selectNearest(T* item, double x, double y, const char
     item->setSelected(true);
 }
 
+// The geometry editor that follows what scripts do; none in silent mode or without a window.
+SceneViewPreprocessor* editor()
+{
+    if (silentMode())
+        return nullptr;
+    PythonEngineZarvo* engine = currentPythonEngineZarvo();
+    return engine ? engine->sceneViewPreprocessor() : nullptr;
+}
+
+// Puts the editor into the mode of the action, as the user's click on it does.
+void switchEditor(QAction* SceneViewPreprocessor::*mode)
+{
+    if (SceneViewPreprocessor* view = editor())
+        (view->*mode)->activate(QAction::Trigger);
+}
+
+// Redraws the editor, so that a long script shows its selections and removals as they happen.
+void refreshEditor()
+{
+    if (SceneViewPreprocessor* view = editor())
+        view->refresh();
+}
+
 } // namespace
 
 void PyGeometry::activate()
 {
-    if (silentMode())
-        return;
-    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
-        if (SceneViewPreprocessor* view = engine->sceneViewPreprocessor()) {
-            view->actSceneModePreprocessor->activate(QAction::Trigger);
-            view->refresh();
-        }
+    switchEditor(&SceneViewPreprocessor::actSceneModePreprocessor);
 }
 
 void PyGeometry::exportVTK(const std::string& fileName)
@@ -204,6 +228,7 @@ void PyGeometry::exportVTK(const std::string& fileName)
 
 int PyGeometry::addNode(double x, double y)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnNodes);
     checkRadial(x);
     const Point point(x, y);
     for (const SceneNode* node : scene()->nodes->items())
@@ -217,6 +242,7 @@ int PyGeometry::addNode(double x, double y)
 int PyGeometry::addEdge(double x1, double y1, double x2, double y2, double angle, int segments,
                         int curvilinear, const NumberMap& refinements, const NameMap& boundaries)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
     checkRadial(x1);
     checkRadial(x2);
     checkAngle(angle);
@@ -250,6 +276,7 @@ int PyGeometry::addEdgeByNodes(int startIndex, int endIndex, double angle, int s
                                int curvilinear, const NumberMap& refinements,
                                const NameMap& boundaries)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
     SceneNodeContainer* nodes = scene()->nodes;
     if (nodes->isEmpty())
         outOfRange(Text::tr("Geometry does not contain nodes."));
@@ -281,6 +308,7 @@ int PyGeometry::addEdgeByNodes(int startIndex, int endIndex, double angle, int s
 void PyGeometry::modifyEdge(int index, double angle, int segments, int curvilinear,
                             const NumberMap& refinements, const NameMap& boundaries)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
     SceneEdgeContainer* edges = scene()->edges;
     if (edges->isEmpty())
         outOfRange(Text::tr("No edges are defined."));
@@ -306,6 +334,7 @@ void PyGeometry::modifyEdge(int index, double angle, int segments, int curviline
 int PyGeometry::addLabel(double x, double y, double area, const NumberMap& refinements,
                          const NumberMap& orders, const NameMap& materials)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
     checkRadial(x);
     checkArea(area);
     const Point point(x, y);
@@ -328,6 +357,7 @@ int PyGeometry::addLabel(double x, double y, double area, const NumberMap& refin
 void PyGeometry::modifyLabel(int index, double area, const NumberMap& refinements,
                              const NumberMap& orders, const NameMap& materials)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
     SceneLabelContainer* labels = scene()->labels;
     if (labels->isEmpty())
         outOfRange(Text::tr("No labels are defined."));
@@ -349,85 +379,105 @@ void PyGeometry::modifyLabel(int index, double area, const NumberMap& refinement
 
 void PyGeometry::removeNodes(const std::vector<int>& nodes)
 {
-    selectNodes(nodes);
+    switchEditor(&SceneViewPreprocessor::actOperateOnNodes);
+    selectByIndex(*scene()->nodes, nodes, SceneGeometryMode_Nodes, nodeIndexText);
     scene()->deleteSelected();
+    refreshEditor();
 }
 
 void PyGeometry::removeEdges(const std::vector<int>& edges)
 {
-    selectEdges(edges);
+    switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
+    selectByIndex(*scene()->edges, edges, SceneGeometryMode_Edges, edgeIndexText);
     scene()->deleteSelected();
+    refreshEditor();
 }
 
 void PyGeometry::removeLabels(const std::vector<int>& labels)
 {
-    selectLabels(labels);
+    switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
+    selectByIndex(*scene()->labels, labels, SceneGeometryMode_Labels, labelIndexText);
     scene()->deleteSelected();
+    refreshEditor();
 }
 
 void PyGeometry::selectNodes(const std::vector<int>& nodes)
 {
-    selectByIndex(*scene()->nodes, nodes, SceneGeometryMode_Nodes,
-                  QT_TRANSLATE_NOOP("PyGeometry", "Node index must be between 0 and '%1'."));
+    switchEditor(&SceneViewPreprocessor::actOperateOnNodes);
+    selectByIndex(*scene()->nodes, nodes, SceneGeometryMode_Nodes, nodeIndexText);
+    refreshEditor();
 }
 
 void PyGeometry::selectEdges(const std::vector<int>& edges)
 {
-    selectByIndex(*scene()->edges, edges, SceneGeometryMode_Edges,
-                  QT_TRANSLATE_NOOP("PyGeometry", "Edge index must be between 0 and '%1'."));
+    switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
+    selectByIndex(*scene()->edges, edges, SceneGeometryMode_Edges, edgeIndexText);
+    refreshEditor();
 }
 
 void PyGeometry::selectLabels(const std::vector<int>& labels)
 {
-    selectByIndex(*scene()->labels, labels, SceneGeometryMode_Labels,
-                  QT_TRANSLATE_NOOP("PyGeometry", "Label index must be between 0 and '%1'."));
+    switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
+    selectByIndex(*scene()->labels, labels, SceneGeometryMode_Labels, labelIndexText);
+    refreshEditor();
 }
 
 void PyGeometry::selectNodeByPoint(double x, double y)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnNodes);
     scene()->selectNone();
     selectNearest(SceneNode::findClosestNode(Point(x, y)), x, y,
                   QT_TRANSLATE_NOOP("PyGeometry", "There are no nodes around the point [%1, %2]."));
+    refreshEditor();
 }
 
 void PyGeometry::selectEdgeByPoint(double x, double y)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
     scene()->selectNone();
     selectNearest(SceneEdge::findClosestEdge(Point(x, y)), x, y,
                   QT_TRANSLATE_NOOP("PyGeometry", "There are no edges around the point [%1, %2]."));
+    refreshEditor();
 }
 
 void PyGeometry::selectLabelByPoint(double x, double y)
 {
+    switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
     scene()->selectNone();
     selectNearest(
         SceneLabel::findClosestLabel(Point(x, y)), x, y,
         QT_TRANSLATE_NOOP("PyGeometry", "There are no labels around the point [%1, %2]."));
+    refreshEditor();
 }
 
 void PyGeometry::selectNone()
 {
     scene()->selectNone();
+    refreshEditor();
 }
 
 void PyGeometry::moveSelection(double dx, double dy, bool copy, bool withMarkers)
 {
     scene()->transformTranslate(Point(dx, dy), copy, withMarkers);
+    refreshEditor();
 }
 
 void PyGeometry::rotateSelection(double x, double y, double angle, bool copy, bool withMarkers)
 {
     scene()->transformRotate(Point(x, y), angle, copy, withMarkers);
+    refreshEditor();
 }
 
 void PyGeometry::scaleSelection(double x, double y, double scale, bool copy, bool withMarkers)
 {
     scene()->transformScale(Point(x, y), scale, copy, withMarkers);
+    refreshEditor();
 }
 
 void PyGeometry::removeSelection()
 {
     scene()->deleteSelected();
+    refreshEditor();
 }
 
 int PyGeometry::nodesCount() const

@@ -91,6 +91,7 @@ PyProblem::PyProblem(bool clearProblem)
 
 void PyProblem::clear()
 {
+    requireReplaceableProblem();
     // The problem clears its solution before its fields go.
     Zarvo2D::scene()->clear();
 }

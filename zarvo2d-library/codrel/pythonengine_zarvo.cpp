@@ -7,8 +7,10 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_setting.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <mutex>
+#include <stdexcept>
 
 namespace
 {
@@ -81,6 +83,16 @@ PythonEngineZarvo::PythonEngineZarvo()
 PythonEngineZarvo* currentPythonEngineZarvo()
 {
     return qobject_cast<PythonEngineZarvo*>(currentPythonEngine());
+}
+
+void requireReplaceableProblem()
+{
+    if (const PythonEngineZarvo* engine = currentPythonEngineZarvo())
+        if (!engine->mayReplaceProblem())
+            throw std::runtime_error(
+                QCoreApplication::translate("PythonEngineZarvo",
+                                            "The problem has unsaved changes and was kept.")
+                    .toStdString());
 }
 
 void PythonEngineZarvo::addCustomFunctions()

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <atomic>
+#include <functional>
 
 class PostVosmek;
 class PythonScriptingConsole;
@@ -48,6 +49,16 @@ public:
     PostVosmek* postVosmek() const { return m_postVosmek; }
     void setPostVosmek(PostVosmek* postVosmek) { m_postVosmek = postVosmek; }
     void setConsole(PythonScriptingConsole* console) { m_console = console; }
+
+    /// Asked before a script replaces or clears the open problem (problem(clear=True),
+    /// open_file), whichever road the script came by; true lets the script go on. The main window
+    /// asks its user about unsaved changes; without a query (no window) scripts always go on.
+    using ReplaceProblemQuery = std::function<bool()>;
+    void setReplaceProblemQuery(ReplaceProblemQuery query)
+    {
+        m_replaceProblemQuery = std::move(query);
+    }
+    bool mayReplaceProblem() const { return !m_replaceProblemQuery || m_replaceProblemQuery(); }
     void resetConsole() { m_console = nullptr; }
 
     /// The values of a material function over [from, to] at count equidistant points, for the
@@ -97,8 +108,13 @@ private:
     SceneViewParticleTracing* m_sceneViewParticleTracing = nullptr;
     PostVosmek* m_postVosmek = nullptr;
     PythonScriptingConsole* m_console = nullptr;
+    ReplaceProblemQuery m_replaceProblemQuery;
 };
 
 /// The process's engine as the application's engine; null before createPythonEngine() or when
 /// the process's engine is a plain one.
 PythonEngineZarvo* currentPythonEngineZarvo();
+
+/// For the script operations that replace or clear the open problem: throws std::runtime_error
+/// when the application's engine was told to keep it (the user refused to lose its changes).
+void requireReplaceableProblem();

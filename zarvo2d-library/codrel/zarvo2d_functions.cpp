@@ -1,5 +1,6 @@
 #include "codrel/zarvo2d_functions.h"
 
+#include "codrel/pythonengine_zarvo.h"
 #include "pythonengine.h"
 #include "scene.h"
 #include "util/global.h"
@@ -24,6 +25,7 @@ void throwAsRuntimeError(const ZarvoException& e)
 void openFile(const std::string& file, bool withSolution)
 {
     const QString fileName = QString::fromStdString(file);
+    requireReplaceableProblem();
     try {
         Zarvo2D::scene()->readFromFileChecked(fileName);
     } catch (const ZarvoException& e) {

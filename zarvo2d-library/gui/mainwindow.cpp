@@ -175,6 +175,13 @@ Log* log()
     return Zarvo2D::log();
 }
 
+// Whether the file lies in the data folder installed with the program.
+bool isInstalledFile(const QString& fileName)
+{
+    const QString folder = QFileInfo(datadir()).absoluteFilePath() + "/";
+    return QFileInfo(fileName).absoluteFilePath().startsWith(folder);
+}
+
 QString problemFileName()
 {
     return Zarvo2D::problem()->config()->fileName();
@@ -442,7 +449,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // Every change of the geometry, markers or fields makes the document unsaved.
     connect(Zarvo2D::scene(), &Scene::invalidated, this, &MainWindow::doDocumentModified);
     connect(Zarvo2D::problem(), &Problem::fieldsChanged, this, &MainWindow::doDocumentModified);
+    // So does every setting of the problem panel: the problem's own, its fields' and couplings'.
+    connect(problemWidget, &ProblemWidget::changed, this, &MainWindow::doDocumentModified);
 
+    engine->setReplaceProblemQuery([this] { return mayScriptReplaceProblem(); });
     engine->setPostVosmek(postVosmek);
     engine->setSceneViewPreprocessor(sceneViewPreprocessor);
     engine->setSceneViewMesh(sceneViewMesh);
@@ -491,6 +501,8 @@ MainWindow::~MainWindow()
     removeDirectory(cacheProblemDir());
     removeDirectory(tempProblemDir());
 
+    if (auto* engine = currentPythonEngineZarvo())
+        engine->setReplaceProblemQuery({});
     delete m_logStdOut;
     delete scriptEditorDialog;
 }
@@ -1084,6 +1096,10 @@ void MainWindow::doStartedScript()
 
 void MainWindow::doExecutedScript()
 {
+    // The next script (or console command) asks again; a script run from inside this one (the
+    // start-up script of a solve) does not end it.
+    if (!currentPythonEngine()->isScriptRunning())
+        m_scriptMayReplaceProblem = false;
     setEnabledControls(true);
     setControls();
 }
@@ -1139,6 +1155,15 @@ bool MainWindow::maybeDiscardChanges()
         return !m_documentModified;
     }
     return false;
+}
+
+bool MainWindow::mayScriptReplaceProblem()
+{
+    // What the script builds after the answer is its own work: a script that clears the problem
+    // again (a sweep over parameters) is not asked again.
+    if (!m_scriptMayReplaceProblem)
+        m_scriptMayReplaceProblem = maybeDiscardChanges();
+    return m_scriptMayReplaceProblem;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -1279,13 +1304,23 @@ void MainWindow::doDocumentOpen(const QString& fileName)
             showError(tr("Problem"), e.toString());
             return;
         }
-        setRecentFiles();
         Zarvo2D::scene()->readSolutionFromFile(file);
+        // A problem installed with the program (an example) is a copy without a file: saving
+        // asks where, and the data folder is never written.
+        if (isInstalledFile(file)) {
+            Zarvo2D::problem()->config()->setFileName(QString());
+            doSetWindowTitle(tr("%1 (copy)").arg(QFileInfo(file).completeBaseName()));
+        } else {
+            setRecentFiles();
+        }
         actProperties->trigger();
         zoomAllBestFit();
         markDocumentSaved();
     } else if (suffix == "py") {
-        scriptEditorDialog->doFileOpen(file);
+        if (isInstalledFile(file))
+            scriptEditorDialog->doFileOpenCopy(file);
+        else
+            scriptEditorDialog->doFileOpen(file);
         scriptEditorDialog->showDialog();
     } else {
         log()->printError(tr("Problem"), tr("Unknown suffix."));
@@ -1551,10 +1586,6 @@ void MainWindow::doScriptEditorRunScript(const QString& fileName)
     }
 
     if (QFile::exists(file)) {
-        // A script may replace the problem (problem(clear=True), open_file): unsaved changes are
-        // asked about first, as by New and Open.
-        if (!maybeDiscardChanges())
-            return;
         PythonScriptingConsole* console = consoleView->console();
         const QString name = QFileInfo(file).fileName();
         console->consoleMessage(tr("Run script: %1\n").arg(name.left(name.length() - 3)), Qt::gray);

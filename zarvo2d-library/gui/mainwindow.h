@@ -153,6 +153,8 @@ private:
     void showError(const QString& title, const QString& text);
     /// True when there are no unsaved changes or the user agrees to discard them.
     bool maybeDiscardChanges();
+    /// Whether a script may replace or clear the problem: asks about unsaved changes once a run.
+    bool mayScriptReplaceProblem();
     /// Whether the document has changes since it was last opened, saved or cleared; the title bar
     /// shows it.
     void setDocumentModified(bool modified);
@@ -168,6 +170,8 @@ private:
     QString m_startupProblemFilename;
     QString m_startupScriptFilename;
     bool m_documentModified = false;
+    // The user has let the running script replace the problem.
+    bool m_scriptMayReplaceProblem = false;
 
     LogStdOut* m_logStdOut = nullptr;
 

@@ -26,8 +26,8 @@
 namespace
 {
 
-// The dialog's bounds of an arc's angle (degrees) and of its straight pieces.
-constexpr double angleMaximum = 90.0;
+// An arc spans less than a full circle (degrees), as in problem files; its straight pieces.
+constexpr double angleLimit = 360.0;
 constexpr int segmentsMinimum = 3;
 constexpr int segmentsMaximum = 20;
 
@@ -67,7 +67,7 @@ QLayout* SceneEdgeDialog::createContent()
     txtAngle = new ValueLineEdit(this);
     txtAngle->setObjectName("txtAngle");
     txtAngle->setMinimum(0.0);
-    txtAngle->setMaximum(angleMaximum);
+    txtAngle->setMaximumSharp(angleLimit);
     connect(txtAngle, &ValueLineEdit::evaluated, this,
             [this](bool isError) { setInputError(txtAngle, isError); });
     connect(txtAngle, &ValueLineEdit::evaluated, this, &SceneEdgeDialog::angleChanged);
@@ -173,9 +173,19 @@ void SceneEdgeDialog::nodeChanged()
 
     // The pair of nodes counts as one more input of the dialog.
     setInputError(cmbNodeStart, start == end || isTaken(start->point(), end->point()));
+    showLength();
+}
 
-    const double angle = txtAngle->number();
-    const SceneEdge preview(start, end, Value(angle), txtSegments->value(),
+void SceneEdgeDialog::showLength()
+{
+    if (!cmbNodeStart || !cmbNodeEnd || !lblLength)
+        return;
+    SceneNode* start = comboNode(cmbNodeStart);
+    SceneNode* end = comboNode(cmbNodeEnd);
+    if (!start || !end)
+        return;
+    // The length of the arc the angle makes, along the arc.
+    const SceneEdge preview(start, end, Value(txtAngle->number()), txtSegments->value(),
                             chkIsCurvilinear->isChecked());
     lblLength->setText(QString("%1 m").arg(
         QString::number(preview.length(), 'g', QLocale::FloatingPointShortest)));
@@ -194,6 +204,7 @@ void SceneEdgeDialog::angleChanged()
     const bool isArc = angle.isEvaluated() && angle.number() > 0.0;
     txtSegments->setEnabled(isArc);
     chkIsCurvilinear->setEnabled(isArc);
+    showLength();
 }
 
 bool SceneEdgeDialog::save()

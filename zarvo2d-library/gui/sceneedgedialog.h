@@ -34,7 +34,7 @@ private slots:
     /// Enables OK for a pair of distinct nodes that no other edge joins; shows the length.
     void nodeChanged();
     void swap();
-    /// Segments and flag concern arcs only.
+    /// Segments and flag concern arcs only; shows the length.
     void angleChanged();
 
 private:
@@ -42,6 +42,7 @@ private:
     void fillComboBox();
     /// Whether another edge than the edited one joins the two positions (either direction).
     bool isTaken(const Point& start, const Point& end) const;
+    void showLength();
 
     QList<SceneEdgeMarker*> m_edgeMarkers;
     ValueLineEdit* txtAngle = nullptr;

@@ -315,22 +315,36 @@ bool ValueLineEdit::evaluate(bool quiet)
         return false;
     }
 
+    // A number that is not finite (nan, inf, 1e400) is no coordinate, length or value.
+    if (!std::isfinite(number)) {
+        showResult(tr("error"), Qt::red, true);
+        showError(tr("not a finite number"));
+        emit evaluated(true);
+        return false;
+    }
     QString refusal;
+    QString reason;
     QColor refusalColor = Qt::blue;
-    if (number <= m_minimumSharp)
+    if (number <= m_minimumSharp) {
         refusal = QString("<= %1").arg(m_minimumSharp);
-    else if (number >= m_maximumSharp)
+        reason = tr("must be greater than %1").arg(m_minimumSharp);
+    } else if (number >= m_maximumSharp) {
         refusal = QString(">= %1").arg(m_maximumSharp);
-    else if (number < m_minimum)
+        reason = tr("must be less than %1").arg(m_maximumSharp);
+    } else if (number < m_minimum) {
         refusal = QString("< %1").arg(m_minimum);
-    else if (number > m_maximum)
+        reason = tr("must be at least %1").arg(m_minimum);
+    } else if (number > m_maximum) {
         refusal = QString("> %1").arg(m_maximum);
-    else if (!checkCondition(number)) {
+        reason = tr("must be at most %1").arg(m_maximum);
+    } else if (!checkCondition(number)) {
         refusal = QString("%1").arg(m_condition);
+        reason = tr("must satisfy %1").arg(m_condition);
         refusalColor = Qt::red;
     }
     if (!refusal.isEmpty()) {
         showResult(refusal, refusalColor, true);
+        showError(reason);
         emit evaluated(true);
         return false;
     }

@@ -1,5 +1,7 @@
 // The log's signals across threads and the console copy of its messages.
 
+#include "common/console_output.h"
+#include "common/mixins.h"
 #include "util/log.h"
 #include "util/logstdout.h"
 
@@ -114,6 +116,33 @@ TEST(LogStdOut, LongLineIsWrittenWholeInPieces)
     std::string out = ::testing::internal::GetCapturedStdout();
     out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
     EXPECT_EQ(out, text.toStdString());
+}
+
+// The engine's console routed into the log, as the application routes it once it meshes or
+// solves: the copy of a message goes to standard output once and never back into the log.
+Log* routedLog = nullptr;
+void engineConsoleIntoLog(char, const char* text)
+{
+    routedLog->printDebug("Solver", QString::fromUtf8(text));
+}
+
+TEST(LogStdOut, EngineConsoleRoutedIntoTheLogIsWrittenOnce)
+{
+    Log log;
+    routedLog = &log;
+    LogStdOut console(&log);
+    int logged = 0;
+    QObject::connect(&log, &Log::messageMsg, [&](const QString&, const QString&) { ++logged; });
+    QObject::connect(&log, &Log::debugMsg, [&](const QString&, const QString&) { ++logged; });
+    Vosmek::Mixins::set_console_callback(&engineConsoleIntoLog);
+    ::testing::internal::CaptureStdout();
+    log.printMessage("Problem", "meshing");
+    Vosmek::Mixins::Loggable::Static::warn("%s", "engine step");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    Vosmek::Mixins::set_console_callback(nullptr);
+    routedLog = nullptr;
+    EXPECT_EQ(out, "Problem: meshing\nSolver: engine step\n");
+    EXPECT_EQ(logged, 2);
 }
 
 } // namespace

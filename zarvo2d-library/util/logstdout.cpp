@@ -1,5 +1,6 @@
 #include "util/logstdout.h"
 
+#include "common/console_output.h"
 #include "common/mixins.h"
 #include "util/log.h"
 
@@ -7,16 +8,16 @@
 
 namespace
 {
-using Printer = void (*)(const char*, ...);
-
-// The console printers hold one line of at most max_message_length characters.
-void writeLine(Printer printer, const QString& line)
+// The engine's console lines hold at most max_message_length characters. They are written to
+// standard output directly: the engine's own messages reach the log through the console callback,
+// and a copy of the log sent that way would come back to this sink without end.
+void writeLine(char code, const QString& line)
 {
     const QByteArray text = line.toLatin1();
     const int piece = Vosmek::Mixins::Loggable::max_message_length;
     int start = 0;
     do {
-        printer("%s", text.mid(start, piece).constData());
+        Vosmek::Mixins::write_console_line(code, text.mid(start, piece).constData());
         start += piece;
     } while (start < text.size());
 }
@@ -38,25 +39,25 @@ LogStdOut::LogStdOut(const Log* log, QObject* parent) : QObject(parent)
 
 void LogStdOut::printHeading(const QString& message)
 {
-    writeLine(Vosmek::Mixins::Loggable::Static::warn, message);
+    writeLine('W', message);
 }
 
 void LogStdOut::printMessage(const QString& module, const QString& message)
 {
-    writeLine(Vosmek::Mixins::Loggable::Static::warn, moduleLine(module, message));
+    writeLine('W', moduleLine(module, message));
 }
 
 void LogStdOut::printError(const QString& module, const QString& message)
 {
-    writeLine(Vosmek::Mixins::Loggable::Static::error, moduleLine(module, message));
+    writeLine('E', moduleLine(module, message));
 }
 
 void LogStdOut::printWarning(const QString& module, const QString& message)
 {
-    writeLine(Vosmek::Mixins::Loggable::Static::info, moduleLine(module, message));
+    writeLine('I', moduleLine(module, message));
 }
 
 void LogStdOut::printDebug(const QString& module, const QString& message)
 {
-    writeLine(Vosmek::Mixins::Loggable::Static::info, moduleLine(module, message));
+    writeLine('I', moduleLine(module, message));
 }
