@@ -541,7 +541,8 @@ TEST_F(MainWindowTest, ExampleProblemsOpenFromTheExamplesBrowser)
         markUnmodified();
         examples(QString());
         setModalDialogRunner({});
-        EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), file);
+        // A copy: saving asks where, never into the examples folder.
+        EXPECT_TRUE(Zarvo2D::problem()->config()->fileName().isEmpty()) << name.toStdString();
         EXPECT_GT(Zarvo2D::scene()->labels->count(), 0) << name.toStdString();
     }
     mode(Properties)->trigger();

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
@@ -822,6 +823,27 @@ TEST_F(MainWindowUser, WholeSession)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), saved);
 
+    // A field setting changed in its dialog is saved and found again after reopening.
+    mode(Properties)->trigger();
+    auto* fieldButton = currentPanel()->findChild<QToolButton*>("btnField0");
+    ASSERT_NE(fieldButton, nullptr);
+    whenModal([](QWidget* dialog) {
+        auto* order = child<QSpinBox>(dialog, "txtPolynomialOrder");
+        QTest::keyClick(order, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(order, "3");
+        ok(dialog);
+    });
+    QTest::mouseClick(fieldButton, Qt::LeftButton);
+    EXPECT_TRUE(window().isWindowModified());
+    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window().isWindowModified());
+    action("&Close")->trigger();
+    openFile("session_again.z2d");
+    EXPECT_EQ(geometry(), drawn);
+    EXPECT_EQ(
+        Zarvo2D::problem()->fieldInfo("magnetic")->value(FieldInfo::SpacePolynomialOrder).toInt(),
+        3);
+
     // A scale undone.
     mode(Geometry)->trigger();
     QTest::keyClick(geometryView(), Qt::Key_A, Qt::ControlModifier);
@@ -851,6 +873,30 @@ TEST_F(MainWindowUser, WholeSession)
     // Cancelled: the problem is as it was.
     EXPECT_EQ(scene()->nodes->count(), nodes);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+
+    // An example from the examples browser opens as a copy and is saved elsewhere; the examples
+    // folder keeps its file.
+    const QString example = datadir() + "/resources/examples/Magnetic field/inductor_iron_core.z2d";
+    const QDateTime stamp = QFileInfo(example).lastModified();
+    m_discardAnswer = QMessageBox::Discard;
+    setModalDialogRunner([&](QDialog* dialog) {
+        auto* browser = qobject_cast<ExamplesDialog*>(dialog);
+        if (!browser)
+            return static_cast<int>(QDialog::Rejected);
+        for (QTreeWidgetItemIterator it(browser->tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == example)
+                browser->tree()->setCurrentItem(*it);
+        QTest::mouseClick(browser->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return browser->result();
+    });
+    examples(QString());
+    setModalDialogRunner({});
+    ASSERT_GT(scene()->labels->count(), 0);
+    m_nextFileName = path("my_inductor.z2d");
+    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("my_inductor.z2d"));
+    EXPECT_TRUE(QFile::exists(path("my_inductor.z2d")));
+    EXPECT_EQ(QFileInfo(example).lastModified(), stamp);
 }
 
 } // namespace

@@ -8,10 +8,11 @@
 #include "gui/examplesdialog.h"
 #include "mainwindow_user.h"
 #include "pythonscriptingconsole.h"
+#include "scenemarker.h"
 #include "scripteditor.h"
 
 #include <QAbstractButton>
-#include <QDirIterator>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
@@ -78,23 +79,37 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // A key pressed in the main window, as the user's window in front.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
+        QTest::keyClick(&window(), key, modifiers);
+    }
+
     // The script editor (F9) in front, with its console.
     QWidget* scriptEditorShown()
     {
-        QTest::keyClick(&window(), Qt::Key_F9);
+        press(Qt::Key_F9);
         EXPECT_TRUE(QTest::qWaitFor([this] { return scriptEditor()->isVisible(); }, 5000));
+        scriptEditor()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(scriptEditor()));
         return scriptEditor();
+    }
+    // The script editor's Run, from its Tools menu.
+    void runInEditor()
+    {
+        for (QAction* candidate : scriptEditor()->findChildren<QAction*>())
+            if (candidate->text() == "&Run Python script") {
+                candidate->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no Run action in the script editor";
     }
 };
 
 // ---------------------------------------------------------------------------------------------
 // Scripts and the user's unsaved changes
-
-// The roads by which a script reaches the problem; each runs the script's text.
-struct ScriptRoad {
-    const char* name;
-    std::function<void(MainWindowWork&, const QString&)> run;
-};
 
 // Every road by which a script replaces or clears the problem asks first while the problem has
 // unsaved changes: a refusal keeps the problem as it was (the script stops with the reason), the
@@ -124,7 +139,7 @@ public:
             QTest::keyClicks(text, line);
             QTest::keyClick(text, Qt::Key_Return);
         }
-        QTest::keyClick(text, Qt::Key_R, Qt::ControlModifier);
+        runInEditor();
         text->document()->setModified(false);
         scriptEditor()->hide();
     }
@@ -259,7 +274,7 @@ TEST_F(MainWindowWork, DialogSettingsAreChangesThatReachTheSavedFile)
     EXPECT_EQ(m_discardQuestions, 1);
     EXPECT_TRUE(window().isVisible());
 
-    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(modified());
     // The mesh type of the problem panel.
     mode(Properties)->trigger();
@@ -268,7 +283,7 @@ TEST_F(MainWindowWork, DialogSettingsAreChangesThatReachTheSavedFile)
     meshType->setCurrentIndex(meshType->findData(int(MeshType_GMSH_Triangle)));
     EXPECT_TRUE(modified());
     EXPECT_TRUE(window().isWindowModified());
-    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_S, Qt::ControlModifier);
 
     const QString text = fileText(path("settings.z2d"));
     EXPECT_TRUE(text.contains("adaptivity_type=\"hp-adaptivity\"")) << text.toStdString();
@@ -300,8 +315,11 @@ TEST_F(MainWindowWork, MarkerDialogChangesDiscardTheSolution)
     ASSERT_NO_FATAL_FAILURE(solve());
     markUnmodified();
     mode(Geometry)->trigger();
-    SceneBoundary* boundary = scene()->boundaries->at(1);
-    ASSERT_EQ(boundary->name(), "A = 0");
+    SceneBoundary* boundary = nullptr;
+    for (SceneBoundary* candidate : scene()->boundaries->items())
+        if (candidate->name() == "A = 0")
+            boundary = candidate;
+    ASSERT_NE(boundary, nullptr);
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItemIterator it(tree()); *it; ++it)
         if ((*it)->text(0) == "A = 0")
@@ -395,17 +413,17 @@ TEST_F(MainWindowWork, NumberFieldsRefuseWhatIsNoFiniteNumber)
         const char* text;
         const char* reason;
     };
-    for (const Entry& entry : {Entry{"nan", "not a finite number"},
-                               Entry{"inf", "not a finite number"},
-                               Entry{"-inf", "not a finite number"},
-                               Entry{"1e400", "not a finite number"},
-                               Entry{"1e308*10", "not a finite number"}}) {
+    for (const Entry& entry :
+         {Entry{"nan", "not a finite number"}, Entry{"inf", "not a finite number"},
+          Entry{"-inf", "not a finite number"}, Entry{"1e400", "not a finite number"},
+          Entry{"1e308*10", "not a finite number"}}) {
         SCOPED_TRACE(entry.text);
         whenModal([entry](QWidget* dialog) {
             type(dialog, "txtPointX", entry.text);
             auto* box = dialog->findChild<QDialogButtonBox*>();
             EXPECT_FALSE(box->button(QDialogButtonBox::Ok)->isEnabled());
-            auto* reason = child<ValueLineEdit>(dialog, "txtPointX")->findChild<QLabel*>("lblError");
+            auto* reason =
+                child<ValueLineEdit>(dialog, "txtPointX")->findChild<QLabel*>("lblError");
             EXPECT_TRUE(reason->isVisible());
             EXPECT_EQ(reason->text(), entry.reason);
             // Enter does not accept it either.
@@ -423,7 +441,7 @@ TEST_F(MainWindowWork, NumberFieldsRefuseWhatIsNoFiniteNumber)
     ASSERT_TRUE(scene()->nodes->at(1)->isSelected());
     QTest::keyClick(geometryView(), Qt::Key_Delete);
     ASSERT_EQ(scene()->nodes->count(), 1);
-    QTest::keyClick(&window(), Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(geometry(), before);
 
     // An arc's angle beyond a full circle says why.
@@ -513,14 +531,8 @@ TEST_F(MainWindowWork, EdgeDialogEditsArcsBelowAFullCircle)
 // written, neither by saving the problem nor by running the script example.
 TEST_F(MainWindowWork, ExamplesOpenAsCopies)
 {
-    QStringList problems;
-    QDirIterator shipped(datadir() + "/resources/examples", {"*.z2d"}, QDir::Files,
-                         QDirIterator::Subdirectories);
-    while (shipped.hasNext())
-        problems.append(QFileInfo(shipped.next()).absoluteFilePath());
-    problems.sort();
-    ASSERT_FALSE(problems.isEmpty());
-    const QString file = problems.first();
+    const QString file = datadir() + "/resources/examples/Magnetic field/inductor_iron_core.z2d";
+    ASSERT_TRUE(QFile::exists(file));
     const QString installed = fileText(file);
     const QDateTime stamp = QFileInfo(file).lastModified();
 
@@ -544,7 +556,7 @@ TEST_F(MainWindowWork, ExamplesOpenAsCopies)
 
     // Save asks where.
     m_nextFileName = path("mine.z2d");
-    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("mine.z2d"));
     EXPECT_TRUE(QFile::exists(path("mine.z2d")));
     EXPECT_EQ(fileText(file), installed);
@@ -562,7 +574,7 @@ TEST_F(MainWindowWork, ExamplesOpenAsCopies)
     text->setFocus();
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(text, "\n# mine\n");
-    QTest::keyClick(text, Qt::Key_R, Qt::ControlModifier);
+    runInEditor();
     ASSERT_TRUE(QTest::qWaitFor([] { return !currentPythonEngine()->isScriptRunning(); }, 120000));
     EXPECT_EQ(QFileInfo(script).lastModified(), scriptStamp);
     EXPECT_FALSE(fileText(script).contains("# mine"));
@@ -578,11 +590,12 @@ struct EditorCase {
     const char* name;
     const char* script;                    // run over the example's geometry in the editor
     QAction* SceneViewPreprocessor::*mode; // the mode the operation puts the editor in
-    bool redrawn; // the editor draws what the script did while the script still runs
+    bool redrawn;      // the editor draws what the script did while the script still runs
     int selected = -1; // a label the user has selected before the script
 };
 
-class ScriptsDriveTheEditor : public MainWindowWork, public ::testing::WithParamInterface<EditorCase>
+class ScriptsDriveTheEditor : public MainWindowWork,
+                              public ::testing::WithParamInterface<EditorCase>
 {
 };
 
@@ -596,11 +609,11 @@ TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
     mode(Geometry)->trigger();
     bestFitAction()->trigger();
     QImage inScript;
-    const auto connection = QObject::connect(currentPythonEngine(), &PythonEngine::pythonShowMessage,
-                                             [&](const QString& message) {
-                                                 if (message.contains("picture"))
-                                                     inScript = geometryView()->grabFrameBuffer();
-                                             });
+    const auto connection = QObject::connect(
+        currentPythonEngine(), &PythonEngine::pythonShowMessage, [&](const QString& message) {
+            if (message.contains("picture"))
+                inScript = geometryView()->grabFrameBuffer();
+        });
     writeFile("editor.py", QString("import zarvo2d\ng = zarvo2d.geometry\n%1\nprint('picture')\n")
                                .arg(operation.script)
                                .toUtf8());
@@ -620,9 +633,10 @@ TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
     };
 
     // From another mode: the editor switches.
-    QAction* SceneViewPreprocessor::*other = operation.mode == &SceneViewPreprocessor::actOperateOnNodes
-                                                 ? &SceneViewPreprocessor::actOperateOnLabels
-                                                 : &SceneViewPreprocessor::actOperateOnNodes;
+    QAction* SceneViewPreprocessor::*other =
+        operation.mode == &SceneViewPreprocessor::actOperateOnNodes
+            ? &SceneViewPreprocessor::actOperateOnLabels
+            : &SceneViewPreprocessor::actOperateOnNodes;
     run(other);
     EXPECT_TRUE((geometryView()->*operation.mode)->isChecked());
     const SceneGeometryMode modes[] = {SceneGeometryMode_OperateOnNodes,
@@ -652,31 +666,31 @@ TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ScriptsDriveTheEditor,
-    ::testing::Values(
-        EditorCase{"AddNode", "g.add_node(0.015, 0.02)", &SceneViewPreprocessor::actOperateOnNodes,
-                   false},
-        EditorCase{"SelectNodes", "g.select_nodes([4])", &SceneViewPreprocessor::actOperateOnNodes,
-                   true},
-        EditorCase{"SelectNodeByPoint", "g.select_node_by_point(0.03, 0.01)",
-                   &SceneViewPreprocessor::actOperateOnNodes, true},
-        EditorCase{"RemoveNodes", "g.remove_nodes([4])", &SceneViewPreprocessor::actOperateOnNodes,
-                   true},
-        EditorCase{"AddEdge", "g.add_edge(0, 0.01, 0.03, 0.0)",
-                   &SceneViewPreprocessor::actOperateOnEdges, false},
-        EditorCase{"SelectEdges", "g.select_edges([3])", &SceneViewPreprocessor::actOperateOnEdges,
-                   true},
-        EditorCase{"RemoveEdges", "g.remove_edges([8])", &SceneViewPreprocessor::actOperateOnEdges,
-                   true},
-        EditorCase{"AddLabel", "g.add_label(0.015, 0.008, 0)",
-                   &SceneViewPreprocessor::actOperateOnLabels, false},
-        EditorCase{"SelectLabels", "g.select_labels([2])",
-                   &SceneViewPreprocessor::actOperateOnLabels, true},
-        EditorCase{"SelectAndMove", "g.select_labels([2])\ng.move_selection(0, 0.003)",
-                   &SceneViewPreprocessor::actOperateOnLabels, true},
-        EditorCase{"RemoveLabels", "g.remove_labels([2])",
-                   &SceneViewPreprocessor::actOperateOnLabels, true},
-        EditorCase{"SelectNone", "g.select_none()", &SceneViewPreprocessor::actOperateOnLabels,
-                   true, 2}),
+    ::testing::Values(EditorCase{"AddNode", "g.add_node(0.015, 0.02)",
+                                 &SceneViewPreprocessor::actOperateOnNodes, false},
+                      EditorCase{"SelectNodes", "g.select_nodes([4])",
+                                 &SceneViewPreprocessor::actOperateOnNodes, true},
+                      EditorCase{"SelectNodeByPoint", "g.select_node_by_point(0.03, 0.01)",
+                                 &SceneViewPreprocessor::actOperateOnNodes, true},
+                      EditorCase{"RemoveNodes", "g.remove_nodes([4])",
+                                 &SceneViewPreprocessor::actOperateOnNodes, true},
+                      EditorCase{"AddEdge", "g.add_edge(0, 0.01, 0.03, 0.0)",
+                                 &SceneViewPreprocessor::actOperateOnEdges, false},
+                      EditorCase{"SelectEdges", "g.select_edges([3])",
+                                 &SceneViewPreprocessor::actOperateOnEdges, true},
+                      EditorCase{"RemoveEdges", "g.remove_edges([8])",
+                                 &SceneViewPreprocessor::actOperateOnEdges, true},
+                      EditorCase{"AddLabel", "g.add_label(0.015, 0.008, 0)",
+                                 &SceneViewPreprocessor::actOperateOnLabels, false},
+                      EditorCase{"SelectLabels", "g.select_labels([2])",
+                                 &SceneViewPreprocessor::actOperateOnLabels, true},
+                      EditorCase{"SelectAndMove",
+                                 "g.select_labels([2])\ng.move_selection(0, 0.003)",
+                                 &SceneViewPreprocessor::actOperateOnLabels, true},
+                      EditorCase{"RemoveLabels", "g.remove_labels([2])",
+                                 &SceneViewPreprocessor::actOperateOnLabels, true},
+                      EditorCase{"SelectNone", "g.select_none()",
+                                 &SceneViewPreprocessor::actOperateOnLabels, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
