@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QUndoStack>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -184,8 +185,14 @@ void SceneEdgeDialog::showLength()
     SceneNode* end = comboNode(cmbNodeEnd);
     if (!start || !end)
         return;
-    // The length of the arc the angle makes, along the arc.
-    const SceneEdge preview(start, end, Value(txtAngle->number()), txtSegments->value(),
+    // The length along the arc that the typed angle makes (straight while the angle is refused).
+    // The angle's own Value: the field's number() would evaluate it again and come back here.
+    const Value typed = txtAngle->value();
+    const double angle = typed.isEvaluated() && std::isfinite(typed.number()) &&
+                                 typed.number() >= 0.0 && typed.number() < angleLimit
+                             ? typed.number()
+                             : 0.0;
+    const SceneEdge preview(start, end, Value(angle), txtSegments->value(),
                             chkIsCurvilinear->isChecked());
     lblLength->setText(QString("%1 m").arg(
         QString::number(preview.length(), 'g', QLocale::FloatingPointShortest)));

@@ -876,7 +876,9 @@ TEST_F(MainWindowUser, WholeSession)
 
     // An example from the examples browser opens as a copy and is saved elsewhere; the examples
     // folder keeps its file.
-    const QString example = datadir() + "/resources/examples/Magnetic field/inductor_iron_core.z2d";
+    const QString example =
+        QFileInfo(datadir() + "/resources/examples/Magnetic field/inductor_iron_core.z2d")
+            .absoluteFilePath();
     const QDateTime stamp = QFileInfo(example).lastModified();
     m_discardAnswer = QMessageBox::Discard;
     setModalDialogRunner([&](QDialog* dialog) {

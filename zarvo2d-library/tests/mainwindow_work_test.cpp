@@ -322,7 +322,7 @@ TEST_F(MainWindowWork, MarkerDialogChangesDiscardTheSolution)
     ASSERT_NE(boundary, nullptr);
     QTreeWidgetItem* item = nullptr;
     for (QTreeWidgetItemIterator it(tree()); *it; ++it)
-        if ((*it)->text(0) == "A = 0")
+        if ((*it)->text(0).startsWith("A = 0 ("))
             item = *it;
     ASSERT_NE(item, nullptr);
     const auto openDialog = [&] {
@@ -531,7 +531,9 @@ TEST_F(MainWindowWork, EdgeDialogEditsArcsBelowAFullCircle)
 // written, neither by saving the problem nor by running the script example.
 TEST_F(MainWindowWork, ExamplesOpenAsCopies)
 {
-    const QString file = datadir() + "/resources/examples/Magnetic field/inductor_iron_core.z2d";
+    const QString file =
+        QFileInfo(datadir() + "/resources/examples/Magnetic field/inductor_iron_core.z2d")
+            .absoluteFilePath();
     ASSERT_TRUE(QFile::exists(file));
     const QString installed = fileText(file);
     const QDateTime stamp = QFileInfo(file).lastModified();
@@ -573,7 +575,9 @@ TEST_F(MainWindowWork, ExamplesOpenAsCopies)
     EXPECT_EQ(text->toPlainText(), fileText(script));
     text->setFocus();
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(text, "\n# mine\n");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "# mine");
+    QTest::keyClick(text, Qt::Key_Return);
     runInEditor();
     ASSERT_TRUE(QTest::qWaitFor([] { return !currentPythonEngine()->isScriptRunning(); }, 120000));
     EXPECT_EQ(QFileInfo(script).lastModified(), scriptStamp);
@@ -590,8 +594,9 @@ struct EditorCase {
     const char* name;
     const char* script;                    // run over the example's geometry in the editor
     QAction* SceneViewPreprocessor::*mode; // the mode the operation puts the editor in
-    bool redrawn;      // the editor draws what the script did while the script still runs
-    int selected = -1; // a label the user has selected before the script
+    bool redrawn;         // the editor draws what the script did while the script still runs
+    int selected = -1;    // a label the user has selected before the script
+    bool switches = true; // the operation switches the editor's mode
 };
 
 class ScriptsDriveTheEditor : public MainWindowWork,
@@ -599,12 +604,13 @@ class ScriptsDriveTheEditor : public MainWindowWork,
 {
 };
 
-// The editor starts in another mode and ends in the operation's. Its picture while the script
-// runs (a print in the script takes it) is compared with a run from the operation's own mode, so
-// that only the redraw that the operation asks for can change it.
+// The editor starts in another mode and ends in the operation's (select_none keeps it). Its
+// picture while the script runs (a print in the script takes it) is compared with a run from the
+// operation's own mode, so that only the redraw that the operation asks for can change it.
 TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
 {
     const EditorCase& operation = GetParam();
+    m_discardAnswer = QMessageBox::Discard;
     open(example("editor.z2d"));
     mode(Geometry)->trigger();
     bestFitAction()->trigger();
@@ -621,6 +627,7 @@ TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
         (geometryView()->*from)->trigger();
         if (operation.selected >= 0)
             clickInEditor(scene()->labels->at(operation.selected)->point());
+        QTest::qWait(200);
         const QImage before = geometryView()->grabFrameBuffer();
         markUnmodified();
         inScript = QImage();
@@ -638,7 +645,8 @@ TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
             ? &SceneViewPreprocessor::actOperateOnLabels
             : &SceneViewPreprocessor::actOperateOnNodes;
     run(other);
-    EXPECT_TRUE((geometryView()->*operation.mode)->isChecked());
+    QAction* SceneViewPreprocessor::*expected = operation.switches ? operation.mode : other;
+    EXPECT_TRUE((geometryView()->*expected)->isChecked());
     const SceneGeometryMode modes[] = {SceneGeometryMode_OperateOnNodes,
                                        SceneGeometryMode_OperateOnEdges,
                                        SceneGeometryMode_OperateOnLabels};
@@ -646,7 +654,7 @@ TEST_P(ScriptsDriveTheEditor, ModeAndRedraw)
                                 geometryView()->actOperateOnEdges,
                                 geometryView()->actOperateOnLabels};
     for (int i = 0; i < 3; ++i)
-        if (actions[i] == geometryView()->*operation.mode)
+        if (actions[i] == geometryView()->*expected)
             EXPECT_EQ(geometryView()->sceneMode(), modes[i]);
 
     // From the operation's own mode, on the example as it was.
