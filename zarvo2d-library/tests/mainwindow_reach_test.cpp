@@ -280,7 +280,10 @@ TEST_F(MainWindowReach, WelcomePageLeadsToTheHelpAndTheExamples)
     });
     clickElement(welcome, "a[href$='group=Magnetic%20field']");
     EXPECT_EQ(Zarvo2D::problem()->fieldInfos().keys(), QStringList{"magnetic"});
-    EXPECT_TRUE(Zarvo2D::problem()->config()->fileName().endsWith("solenoid_actuator.z2d"));
+    // The example opens as a copy of its own name.
+    EXPECT_TRUE(Zarvo2D::problem()->config()->fileName().isEmpty());
+    EXPECT_TRUE(window().windowTitle().contains("solenoid_actuator (copy)"))
+        << window().windowTitle().toStdString();
 }
 
 // The dialog's centre lies on the main window's centre. Without a window manager Qt allows for

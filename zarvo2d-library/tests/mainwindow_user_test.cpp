@@ -835,7 +835,7 @@ TEST_F(MainWindowUser, WholeSession)
     });
     QTest::mouseClick(fieldButton, Qt::LeftButton);
     EXPECT_TRUE(window().isWindowModified());
-    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    action("&Save")->trigger();
     EXPECT_FALSE(window().isWindowModified());
     action("&Close")->trigger();
     openFile("session_again.z2d");
@@ -895,7 +895,7 @@ TEST_F(MainWindowUser, WholeSession)
     setModalDialogRunner({});
     ASSERT_GT(scene()->labels->count(), 0);
     m_nextFileName = path("my_inductor.z2d");
-    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    action("&Save")->trigger();
     EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), path("my_inductor.z2d"));
     EXPECT_TRUE(QFile::exists(path("my_inductor.z2d")));
     EXPECT_EQ(QFileInfo(example).lastModified(), stamp);

@@ -698,7 +698,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditorCase{"RemoveLabels", "g.remove_labels([2])",
                                  &SceneViewPreprocessor::actOperateOnLabels, true},
                       EditorCase{"SelectNone", "g.select_none()",
-                                 &SceneViewPreprocessor::actOperateOnLabels, true, 2}),
+                                 &SceneViewPreprocessor::actOperateOnLabels, true, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
