@@ -192,14 +192,16 @@ TEST_F(SceneObjectDialogsTest, EdgeNodesAngleAndLength)
         EXPECT_EQ(end->itemText(2), "2 - [1.00e+00; 2.50e-01]");
         EXPECT_EQ(child<QLabel>(dialog, "lblLength")->text(), "5 m");
 
-        // Segments and flag concern arcs only; the angle lies within 0 ... 90.
+        // Segments and flag concern arcs only; the angle lies in 0 ... 360, a full circle
+        // excluded.
         auto* segments = child<QSpinBox>(dialog, "txtSegments");
         auto* curvilinear = child<QCheckBox>(dialog, "chkIsCurvilinear");
         EXPECT_FALSE(segments->isEnabled());
         EXPECT_FALSE(curvilinear->isEnabled());
         for (const auto& [text, arc, ok] :
              {std::tuple{"45", true, true}, std::tuple{"nonsense(", false, false},
-              std::tuple{"100", true, false}, std::tuple{"0", false, true}}) {
+              std::tuple{"180", true, true}, std::tuple{"360", true, false},
+              std::tuple{"-1", false, false}, std::tuple{"0", false, true}}) {
             SCOPED_TRACE(text);
             setInput(dialog, "txtAngle", text);
             EXPECT_EQ(segments->isEnabled(), arc);
