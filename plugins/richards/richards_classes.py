@@ -28,21 +28,22 @@ def qualify(text):
 
 
 # Volume forms: (family, form id, combinations, integrand). The Newton Jacobian of the diffusion
-# is conductivity + conductivity_jacobian, that of gravity conductivity_derivative +
-# conductivity_derivative_jacobian, that of the storage its time_mat (with the capacity's change);
-# the Newton residuals are the bilinear integrands on the previous iterate.
+# is conductivity + conductivity_jacobian, that of gravity (K v_y, integrated by parts)
+# conductivity_derivative, that of the storage its time_mat (with the capacity's change); the
+# Newton residuals are the bilinear integrands on the previous iterate, gravity's its own. Picard
+# freezes K at the previous iterate, so gravity goes to its right-hand side.
 SN = ("steadystate", "newton")
 TN = ("transient", "newton")
 TP = ("transient", "picard")
 _FORM_ROWS = [
     ("volume_matrix", "conductivity", [SN, TN, TP], "Conductivity<{C}>"),
-    ("volume_matrix", "conductivity_derivative", [SN, TN, TP], "Gravity<{C}>"),
+    ("volume_matrix", "conductivity_derivative", [SN, TN], "GravityJacobian<{C}>"),
     ("volume_matrix", "conductivity_jacobian", [SN, TN], "ConductivityJacobian<{C}>"),
-    ("volume_matrix", "conductivity_derivative_jacobian", [SN, TN], "GravityJacobian<{C}>"),
     ("volume_matrix", "time_mat", [TN], "StorageJacobian<{C}>"),
     ("volume_matrix", "time_mat", [TP], "Storage<{C}>"),
     ("volume_vector", "conductivity", [SN, TN], "Conductivity<{C}>"),
     ("volume_vector", "conductivity_derivative", [SN, TN], "Gravity<{C}>"),
+    ("volume_vector", "conductivity_derivative", [TP], "Kit::Negated<Gravity<{C}>>"),
     ("volume_vector", "time_mat", [TN], "Storage<{C}>"),
     ("volume_vector", "time_vec", [TN], "Kit::Negated<History<{C}>>"),
     ("volume_vector", "time_vec", [TP], "History<{C}>"),
@@ -66,14 +67,14 @@ for family, form_id, combinations, integrand in _FORM_ROWS:
     for analysis, linearity in combinations:
         for coordinate in COORDINATES:
             form(family, analysis, coordinate, linearity, form_id, integrand)
-# The prescribed flux of a boundary: the Picard right-hand side, the Newton residual's negation;
+# The prescribed flux of a boundary: the Newton residual, the Picard right-hand side's negation;
 # also for the steady-state Picard combination, which has no volume forms.
 for analysis in ["steadystate", "transient"]:
     for coordinate in COORDINATES:
         for linearity in ["picard", "newton"]:
             form("surface_vector", analysis, coordinate, linearity, "darcy_velocity",
-                 "Kit::Negated<BoundaryFlux<{C}>>" if linearity == "newton"
-                 else "BoundaryFlux<{C}>", BOUNDARY)
+                 "BoundaryFlux<{C}>" if linearity == "newton"
+                 else "Kit::Negated<BoundaryFlux<{C}>>", BOUNDARY)
 
 # Essential conditions: the prescribed pressure head, at the step's time in transient analyses.
 ESSENTIALS = []

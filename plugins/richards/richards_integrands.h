@@ -6,10 +6,13 @@
 #include "util/enums.h"
 
 /// The integrands of the Richards forms, one template per term over values and orders, for
-/// C(h) dh/dt - div(K(h) grad h) - dK(h)/dy = 0 with y the second coordinate (the axial one about
-/// an axis) pointing up. The form classes sum weight times integrand over the points; a residual
-/// is the bilinear integrand with the previous iterate as trial function (the kit hands it over),
-/// and a Newton right-hand side its Picard twin negated (Kit::Negated).
+/// C(h) dh/dt - div(K(h) (grad h + e_y)) = 0 with y the second coordinate (the axial one about
+/// an axis) pointing up. Both the diffusion and the gravity term are integrated by parts, so that
+/// the natural boundary term is the normal Darcy flux and a flux of 0 closes an edge whatever its
+/// orientation. The form classes sum weight times integrand over the points; a
+/// residual is the bilinear integrand with the previous iterate as trial function (the kit hands it
+/// over) unless the term has its own, and a Newton residual and the Picard right-hand side of the
+/// same term differ in sign (Kit::Negated).
 ///
 /// Notation: u the trial function (or the iterate it stands for), v the test function, U the
 /// previous iterate of the form's component, K, K', K'' and C the van Genuchten functions at U.
@@ -33,11 +36,21 @@ template <CoordinateType C> struct Conductivity : Kit::Integrand {
     }
 };
 
-/// -K' u_y v: the gravity term -dK/dy with K frozen in its derivative.
+/// K v_y: the gravity term -dK/dy integrated by parts, so that the boundary term it leaves joins
+/// the diffusion's into the normal Darcy flux -K (grad h + e_y) . n. Reads no trial function: the
+/// residual at the previous iterate.
 template <CoordinateType C> struct Gravity : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        return measure<C>(p, Real(-1.0 * p.slot(re_dkdh) * p.u_y() * p.v()));
+        return measure<C>(p, Real(p.slot(re_k) * p.v_y()));
+    }
+};
+
+/// K' u v_y: the change of the gravity term K v_y with the head.
+template <CoordinateType C> struct GravityJacobian : Kit::Integrand {
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return measure<C>(p, Real(p.slot(re_dkdh) * p.u() * p.v_y()));
     }
 };
 
@@ -47,14 +60,6 @@ template <CoordinateType C> struct ConductivityJacobian : Kit::Integrand {
     {
         return measure<C>(p,
                           Real(p.slot(re_dkdh) * p.u() * (p.U_x() * p.v_x() + p.U_y() * p.v_y())));
-    }
-};
-
-/// -K'' u U_y v: the change of the gravity term's K' with the head.
-template <CoordinateType C> struct GravityJacobian : Kit::Integrand {
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return measure<C>(p, Real(-1.0 * p.slot(re_ddkdhh) * p.u() * p.U_y() * p.v()));
     }
 };
 
@@ -89,7 +94,8 @@ template <CoordinateType C> struct History : Kit::Integrand {
     }
 };
 
-/// q v: the prescribed flux q of a Darcy-velocity boundary, K dh/dn = q.
+/// q v: the prescribed normal Darcy flux q = -K (grad h + e_y) . n of a Darcy-velocity boundary,
+/// n the outward normal (q > 0 where water leaves the domain, q < 0 where it enters).
 template <CoordinateType C> struct BoundaryFlux : Kit::Integrand {
     static constexpr const char* boundaryReal = "richards_darcy_velocity";
     template <typename Real> Real operator()(const FormPoint<Real>& p) const

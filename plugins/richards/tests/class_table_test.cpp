@@ -38,8 +38,7 @@ QStringList goldenNames()
         QStringList vectors;
     };
     const QStringList newtonMatrices = {"conductivity", "conductivity_derivative",
-                                        "conductivity_jacobian",
-                                        "conductivity_derivative_jacobian"};
+                                        "conductivity_jacobian"};
     const QList<Combination> combinations = {
         {"steadystate", "newton", newtonMatrices, {"conductivity", "conductivity_derivative"}},
         {"transient",
@@ -48,8 +47,8 @@ QStringList goldenNames()
          {"conductivity", "conductivity_derivative", "time_mat", "time_vec"}},
         {"transient",
          "picard",
-         {"conductivity", "conductivity_derivative", "time_mat"},
-         {"time_vec"}}};
+         {"conductivity", "time_mat"},
+         {"conductivity_derivative", "time_vec"}}};
     const QStringList quantities = {"ks", "a", "m", "n", "storativity", "theta_s", "theta_r"};
     QStringList names;
     for (const Combination& k : combinations)
@@ -106,13 +105,13 @@ TEST(RichardsClassTable, NamesEqualTheGoldenList)
     collect(table.essentials, "<double>", names);
     collect(table.functions, "", names);
     collect(table.norms, "<double>", names);
-    EXPECT_EQ(table.forms.size(), 24u + 14u + 8u);
+    EXPECT_EQ(table.forms.size(), 18u + 16u + 8u);
     EXPECT_EQ(table.essentials.size(), 8u);
     EXPECT_EQ(table.functions.size(), 42u + 24u);
     EXPECT_EQ(table.norms.size(), 24u);
-    EXPECT_EQ(names.size(), 144);
+    EXPECT_EQ(names.size(), 140);
     const QStringList golden = goldenNames();
-    EXPECT_EQ(golden.size(), 144);
+    EXPECT_EQ(golden.size(), 140);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()),
               QSet<QString>(golden.begin(), golden.end()));
 }

@@ -127,6 +127,50 @@ TEST_F(RichardsSolve, HydrostaticColumnHasNoFlow)
     EXPECT_NEAR(surface["richards_surface"], M_PI * (0.36 - 0.25), tolerance);
 }
 
+// The flux a Darcy-velocity boundary prescribes is the normal Darcy flux -K (grad h + e_y) . n,
+// gravity included, on edges of every orientation: soil above the water table under a closed
+// slanted top rests hydrostatically (h = -y, no flow, where a flux of K dh/dn alone would drain
+// it), and a column fed at -2 Ks through its top holds h = 2 + z (a flux of K dh/dn = -2 Ks would
+// give 2 - 2z).
+TEST_F(RichardsSolve, DarcyVelocityIsTheNormalDarcyFlux)
+{
+    struct Case {
+        const char* file;
+        double x0, x1;
+        std::function<double(double)> top;
+        std::function<double(double)> exactHead;
+        double velocityY;
+    };
+    const Case cases[] = {
+        {"closed_slanted_column.z2d", 0.0, 0.5, [](double x) { return 1.0 + x; },
+         [](double y) { return -y; }, 0.0},
+        {"ponded_column.z2d", 0.5, 0.6, [](double) { return 1.0; },
+         [](double z) { return 2.0 + z; }, -2.0 * ks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FieldInfo* field = solve(c.file);
+        ASSERT_NE(field, nullptr);
+        double headError = 0.0;
+        double velocityError = 0.0;
+        for (double x : {c.x0 + 1e-4, 0.5 * (c.x0 + c.x1), c.x1 - 1e-4})
+            for (int i = 0; i <= 10; i++) {
+                const double y = std::clamp(c.top(x) * i / 10.0, 1e-4, c.top(x) - 1e-4);
+                const auto values = localValues(field, x, y);
+                ASSERT_TRUE(values.contains("richards_pressure_head")) << x << ", " << y;
+                headError = std::max(
+                    headError, std::abs(values["richards_pressure_head"].scalar - c.exactHead(y)));
+                const Point v = values["richards_pressure_darcy_velocity"].vector;
+                velocityError =
+                    std::max({velocityError, std::abs(v.x), std::abs(v.y - c.velocityY)});
+            }
+        std::printf("  %s: largest head error %.3e m, Darcy velocity error %.3e m/s\n", c.file,
+                    headError, velocityError);
+        EXPECT_LT(headError, 1e-8);
+        EXPECT_LT(velocityError, 1e-8 * ks);
+    }
+}
+
 /// The steady column of the soil between h(0) = hBottom and h(L) = hTop: -K(h) (h' + 1) = q, so
 /// dy/dh = -K / (q + K) and y(h) = int_h^hBottom K / (q + K) ds, with q such that y(hTop) = L.
 class ColumnQuadrature
