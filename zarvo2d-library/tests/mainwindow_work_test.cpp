@@ -380,13 +380,36 @@ TEST_F(MainWindowWork, OkInAnUnchangedNodeDialogChangesNothing)
     ASSERT_FALSE(modified());
     mode(Geometry)->trigger();
     const QStringList before = geometry();
-    whenModal(ok);
-    doubleClickInTree(scene()->nodes->at(4));
-    EXPECT_EQ(geometry(), before);
-    EXPECT_TRUE(Zarvo2D::problem()->isSolved());
-    EXPECT_TRUE(Zarvo2D::problem()->isMeshed());
-    EXPECT_FALSE(modified());
-    EXPECT_TRUE(scene()->undoStack()->isClean());
+    // From the tree, by a double click in the editor and by Space on the selected node.
+    geometryView()->actOperateOnNodes->trigger();
+    bestFitAction()->trigger();
+    const Point at = scene()->nodes->at(4)->point();
+    const std::function<void()> roads[] = {
+        [this] { doubleClickInTree(scene()->nodes->at(4)); },
+        [this, at] {
+            QTest::mouseMove(geometryView(), pixel(geometryView(), at));
+            QTest::mouseDClick(geometryView(), Qt::LeftButton, Qt::NoModifier,
+                               pixel(geometryView(), at));
+        },
+        [this, at] {
+            clickInEditor(at);
+            QTest::keyClick(geometryView(), Qt::Key_Space);
+        },
+    };
+    for (const auto& road : roads) {
+        bool opened = false;
+        whenModal([&opened](QWidget* dialog) {
+            opened = true;
+            ok(dialog);
+        });
+        road();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(geometry(), before);
+        EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+        EXPECT_TRUE(Zarvo2D::problem()->isMeshed());
+        EXPECT_FALSE(modified());
+        EXPECT_TRUE(scene()->undoStack()->isClean());
+    }
     // A real change does discard them.
     whenModal([](QWidget* dialog) {
         type(dialog, "txtPointX", "0.031");
