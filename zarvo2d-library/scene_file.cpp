@@ -228,7 +228,11 @@ struct Text {
 class ProblemTreeReader
 {
 public:
-    explicit ProblemTreeReader(Scene& scene) : m_scene(scene), m_problem(*Zarvo2D::problem()) {}
+    /// @param squaredTolerance the file holds the adaptivity tolerance as formats before 3.2 did
+    explicit ProblemTreeReader(Scene& scene, bool squaredTolerance)
+        : m_scene(scene), m_problem(*Zarvo2D::problem()), m_squaredTolerance(squaredTolerance)
+    {
+    }
 
     void read(const XMLProblem::document& document)
     {
@@ -246,6 +250,7 @@ public:
 private:
     Scene& m_scene;
     Problem& m_problem;
+    bool m_squaredTolerance;
 
     // A value that must evaluate; otherwise the reading ends with the engine's error.
     static Value evaluated(const std::string& source)
@@ -371,6 +376,15 @@ private:
         if (tree.matrix_solver().present())
             field->setMatrixSolver(matrixSolverTypeFromStringKey(text(tree.matrix_solver().get())));
         field->load(&tree.field_config());
+        // Formats before 3.2 held the tolerance (or, without one, the default of 1) as 100 times
+        // the relative error squared: the relative error in percent that stops where that did is
+        // 10 sqrt(t).
+        if (m_squaredTolerance) {
+            const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
+            if (tolerance > 0.0)
+                field->setValue(FieldInfo::AdaptivityTolerance, 10.0 * std::sqrt(tolerance),
+                                false);
+        }
 
         // -1 is what a writer gives a refinement of an edge that has left the scene.
         for (const XMLProblem::refinement_edge& entry : tree.refinement_edges().refinement_edge())
@@ -497,7 +511,8 @@ void Scene::readProblemFile(const QString& fileName, bool logFailures)
 
     const double version = ProblemDocument::fileVersion(fileName);
     try {
-        if (version == ProblemDocument::currentVersion) {
+        if (version == ProblemDocument::currentVersion ||
+            version == ProblemDocument::sameTreeVersion) {
             readFromFile31(fileName);
         } else {
             const QString copy = upgradedCopyName(fileName);
@@ -524,7 +539,8 @@ void Scene::readFromFile31(const QString& fileName)
 
     blockSignals(true);
     stopInvalidating(true);
-    ProblemTreeReader reader(*this);
+    ProblemTreeReader reader(*this, ProblemDocument::fileVersion(fileName) <
+                                        ProblemDocument::currentVersion);
     QString failure;
     try {
         reader.read(*tree);
@@ -563,7 +579,7 @@ void Scene::transformFile(const QString& fileName, const QString& tempFileName, 
                                  {2.1, "problem_z2d_30_xml.xsl", 3.0},
                                  {3.0, "problem_z2d_31_xml.xsl", 3.1}};
 
-    if (version == ProblemDocument::currentVersion) {
+    if (version == ProblemDocument::currentVersion || version == ProblemDocument::sameTreeVersion) {
         if (Log* log = Zarvo2D::log())
             log->printMessage(Text::tr("Problem"),
                               Text::tr("Data file was transformed to new version and saved to temp "

@@ -518,7 +518,9 @@ cdef class __Field__:
                 "jacobian_calculations": jacobian_calculations}
 
     def adaptivity_info(self, time_step=None, solution_type=_normal_solution):
-        """Return dictionary with adaptivity process info.
+        """Return dictionary with adaptivity process info: per adaptivity step the estimated
+        relative error of its solution in percent ("error", 100 |u_ref - u| / |u_ref|, the
+        number compared with the tolerance) and its DOFs ("dofs").
 
         adaptivity_info(time_step = None, solution_type = "normal")
 

@@ -180,9 +180,9 @@ TEST_F(ProblemDocuments, KeysOfStandInLibrariesAndAnEmptyMeshType)
 TEST_F(ProblemDocuments, VersionIsTheAttributesTextAsADouble)
 {
     ASSERT_TRUE(ProblemDocument::write(path("written.z2d"), twoFieldDocument()));
-    // The binding holds the version in single precision, which is not the double 3.1.
-    EXPECT_NE(static_cast<double>(ProblemDocument::read(path("written.z2d"))->version()), 3.1);
-    EXPECT_EQ(ProblemDocument::fileVersion(path("written.z2d")), 3.1);
+    // The binding holds the version in single precision, which is not the double 3.2.
+    EXPECT_NE(static_cast<double>(ProblemDocument::read(path("written.z2d"))->version()), 3.2);
+    EXPECT_EQ(ProblemDocument::fileVersion(path("written.z2d")), 3.2);
 
     struct Case {
         const char* text;

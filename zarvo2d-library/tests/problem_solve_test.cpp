@@ -655,8 +655,8 @@ namespace
 {
 
 /// The engine's own hp-adaptivity on a copy of the mesh, with the road's settings: the reference
-/// space on the mesh split once with orders raised by one, the projection of its solution as the
-/// coarse solution, the relative H1 error squared in percent against the tolerance, the
+/// space on the mesh split once with orders raised by one, the solution of the space itself as
+/// the coarse solution, the relative H1 error in percent against the tolerance, the
 /// single-element criterion and the projection-based selector. Returns the DOFs of the space
 /// whose error first falls below the tolerance (0 when none does within the steps).
 int engineAdaptivity(Vosmek::Vosmek2D::MeshSharedPtr initialMesh, int order, double tolerance,
@@ -682,18 +682,21 @@ int engineAdaptivity(Vosmek::Vosmek2D::MeshSharedPtr initialMesh, int order, dou
         MeshSharedPtr referenceMesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
         SpaceSharedPtr<double> referenceSpace =
             Space<double>::ReferenceSpaceCreator(space, referenceMesh, 1).create_ref_space();
-        DiscreteProblem<double> dp(&wf, referenceSpace);
-        LinearSolver<double> solver(&dp);
-        solver.set_verbose_output(false);
-        solver.solve();
-        MeshFunctionSharedPtr<double> fine(new Solution<double>(referenceMesh));
-        Solution<double>::vector_to_solution(solver.get_sln_vector(), referenceSpace, fine);
-        MeshFunctionSharedPtr<double> coarse(new Solution<double>(mesh));
-        OGProjection<double>::project_global(space, fine, coarse);
+        const auto solve = [&](const SpaceSharedPtr<double>& on) {
+            DiscreteProblem<double> dp(&wf, on);
+            LinearSolver<double> solver(&dp);
+            solver.set_verbose_output(false);
+            solver.solve();
+            MeshFunctionSharedPtr<double> solution(new Solution<double>(on->get_mesh()));
+            Solution<double>::vector_to_solution(solver.get_sln_vector(), on, solution);
+            return solution;
+        };
+        MeshFunctionSharedPtr<double> fine = solve(referenceSpace);
+        MeshFunctionSharedPtr<double> coarse = solve(space);
 
         DefaultErrorCalculator<double, NormH1> calculator(ErrorRelativeToComponentNorm, 1);
         calculator.calculate_errors(coarse, fine, true);
-        const double error = 100.0 * calculator.get_total_error_squared();
+        const double error = 100.0 * std::sqrt(calculator.get_total_error_squared());
         if (error < tolerance)
             return space->get_num_dofs();
         AdaptStoppingCriterionSingleElement<double> criterion(threshold);
@@ -714,7 +717,7 @@ TEST_F(ProblemSolveTest, HpAdaptivityOnTheLShapeMatchesTheEngine)
 {
     FieldInfo* field = addField("sine");
     constexpr int order = 2;
-    constexpr double tolerance = 0.01; // percent: a relative H1 error of 1 %
+    constexpr double tolerance = 1.0; // percent: a relative H1 error of 1 %
     constexpr int steps = 40;
     field->setValue(FieldInfo::SpacePolynomialOrder, order);
     field->setAdaptivityType(AdaptivityType_HP);
@@ -804,7 +807,7 @@ TEST_F(ProblemSolveTest, FailedAdaptivityStepLeavesNothingOfItself)
     field->setValue(FieldInfo::AdaptivitySteps, 3);
     field->setValue(FieldInfo::AdaptivityTolerance, 1e-9);
     field->setMatrixSolver(Vosmek::SolverExternal);
-    // Each adaptivity step solves twice: the reference, then its projection.
+    // Each adaptivity step solves twice: on the reference spaces, then on the actual ones.
     FailingSolverProgram program(/* working = */ 3);
     QSignalSpy solved(problem(), &Problem::solved);
 

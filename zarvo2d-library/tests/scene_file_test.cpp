@@ -591,6 +591,40 @@ INSTANTIATE_TEST_SUITE_P(Versions, OldFiles,
                                         : "version_" + std::string(info.param.name).substr(8, 2);
                          });
 
+// Format 3.1 held the adaptivity tolerance t as 100 times the relative error squared; it reads
+// as the relative error in percent that stops at the same point, 10 sqrt(t), without a copy, and
+// a file saved from it is of the current format and reads the same again.
+TEST_F(ProblemFile, AFormat31ToleranceReadsAsTheRelativeErrorThatStoppedIt)
+{
+    QByteArray text = fixture("two_fields.z2d");
+    text.replace("version=\"3.2\"", "version=\"3.1\"");
+    const QByteArray alphaTolerance =
+        "<field_item field_key=\"AdaptivityTolerance\" field_value=\"1\"/>";
+    // alpha's tolerance 0.04 (a relative error of 2 %); beta without one: the default 1 of then
+    // (10 %).
+    const int alphaAt = text.indexOf(alphaTolerance);
+    const int betaAt = text.indexOf(alphaTolerance, alphaAt + 1);
+    ASSERT_TRUE(alphaAt > 0 && betaAt > alphaAt);
+    text.remove(betaAt, alphaTolerance.size());
+    text.replace(alphaAt, alphaTolerance.size(),
+                 "<field_item field_key=\"AdaptivityTolerance\" field_value=\"0.04\"/>");
+    LogCapture log;
+    open("old.z2d", text);
+    ASSERT_EQ(log.errorLines(), QStringList());
+    EXPECT_EQ(problemFileName(), path("old.z2d"));
+    const auto tolerance = [](const char* id) {
+        return Zarvo2D::problem()->fieldInfo(id)->value(FieldInfo::AdaptivityTolerance).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(tolerance("alpha"), 2.0);
+    EXPECT_DOUBLE_EQ(tolerance("beta"), 10.0);
+
+    scene->writeToFile(path("saved.z2d"), false);
+    EXPECT_EQ(ProblemDocument::fileVersion(path("saved.z2d")), ProblemDocument::currentVersion);
+    scene->readFromFile(path("saved.z2d"));
+    EXPECT_DOUBLE_EQ(tolerance("alpha"), 2.0);
+    EXPECT_DOUBLE_EQ(tolerance("beta"), 10.0);
+}
+
 TEST_F(ProblemFile, TwoOldFilesOfOneFolderKeepApartCopies)
 {
     const QByteArray original = readAll(problemData + "/version_30.z2d");

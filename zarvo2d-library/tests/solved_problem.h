@@ -4,7 +4,9 @@
 // field's plug-in and its point values and integrals of the stored solution; the scene is cleared
 // at the end.
 
+#include "adapt/default_error_calculator.h"
 #include "app_environment.h"
+#include "formula_solution.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
@@ -17,9 +19,11 @@
 #include "vosmek2d/solutionstore.h"
 
 #include <QStringList>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class SolvedProblem : public ::testing::Test
 {
@@ -101,6 +105,37 @@ protected:
             .spaces()
             .at(0)
             ->get_num_dofs();
+    }
+
+    /// The last adaptivity step of the solve.
+    int lastAdaptivityStep() const
+    {
+        return Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal, 0);
+    }
+    /// The error the solve estimated for the solution of an adaptivity step, as it stored it.
+    double estimatedError(int adaptivityStep) const
+    {
+        return Zarvo2D::solutionStore()
+            ->multiSolutionRunTimeDetail(
+                FieldSolutionID(field, 0, adaptivityStep, SolutionMode_Normal))
+            .adaptivityError();
+    }
+    /// 100 times the relative H1 error of the solution of an adaptivity step against the closed
+    /// forms of its components (value and gradient at (x, y)): the measure of the estimate with
+    /// the exact solution for the reference.
+    using Formula = Vosmek::Vosmek2D::Testing::GradientFormula<12>;
+    double trueErrorPercent(int adaptivityStep, const std::vector<Formula::Fn>& exact) const
+    {
+        using namespace Vosmek::Vosmek2D;
+        const MultiArray<double> stored = Zarvo2D::solutionStore()->multiArray(
+            FieldSolutionID(field, 0, adaptivityStep, SolutionMode_Normal));
+        std::vector<MeshFunctionSharedPtr<double>> formulas;
+        for (std::size_t k = 0; k < exact.size(); k++)
+            formulas.push_back(std::make_shared<Formula>(stored.spaces().at(k)->get_mesh(), exact[k]));
+        DefaultErrorCalculator<double, NormH1> calculator(ErrorRelativeToComponentNorm,
+                                                          static_cast<int>(exact.size()));
+        calculator.calculate_errors(stored.solutions(), formulas, false);
+        return 100.0 * std::sqrt(calculator.get_total_error_squared());
     }
 
     FieldInfo* field = nullptr;

@@ -10,14 +10,18 @@ namespace XMLProblem
 class document;
 }
 
-/// Reading and writing the tree of a problem file (format 3.1) through its generated bindings.
+/// Reading and writing the tree of a problem file (formats 3.1 and 3.2) through its generated bindings.
 /// What the model puts into the tree is the scene's reader's and writer's business; this holds
 /// what every caller of the tree passes and how the bindings' failures reach it.
 namespace ProblemDocument
 {
 
 /// The format version that this system writes.
-constexpr double currentVersion = 3.1;
+constexpr double currentVersion = 3.2;
+/// The version before, whose tree is that of the current one and which is read without a
+/// stylesheet: its "AdaptivityTolerance" t was 100 times the relative error squared, which the
+/// reader turns into the relative error in percent that stops at the same point, 10 sqrt(t).
+constexpr double sameTreeVersion = 3.1;
 /// The schema of the format in the data directory's resources/xsd.
 constexpr const char* schemaFile = "problem_z2d_31_xml.xsd";
 

@@ -85,12 +85,13 @@ public:
 
     /// @name Space adaptivity
     /// @{
-    /// Solves on the reference spaces of the actual spaces, stores that solution as the reference
-    /// solution of the steps and its projection onto the actual spaces as the normal one.
+    /// Solves on the reference spaces of the actual spaces and on the actual spaces themselves,
+    /// and stores the two solutions as the reference and the normal solution of the step.
     /// @throws ZarvoSolverException "DOF is zero"; engine exceptions pass unchanged
     void solveReferenceAndProject(int timeStep, int adaptivityStep);
-    /// Compares the two solutions of adaptivity step adaptivityStep - 1, records the error (in
-    /// percent) and, while it is not below the tolerance, adapts the actual spaces.
+    /// Compares the two solutions of adaptivity step adaptivityStep - 1, records the error of the
+    /// normal one (relative, in percent) and, while it is not below the tolerance, adapts the
+    /// actual spaces.
     /// @return whether adaptivity goes on (the answer of the block's last field)
     bool createAdaptedSpace(int timeStep, int adaptivityStep);
     /// A new space per given space (block order): with useReference, on the split mesh and/or with

@@ -8,7 +8,6 @@
 #include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "refinement_selectors/p_only_selector.h"
-#include "solver/ogprojection.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/adaptivityerror.h"
@@ -24,7 +23,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-// Space adaptivity of a block: the reference solve with its projection, and the adapted spaces.
+// Space adaptivity of a block: the reference solve and the solve on the actual spaces, and the
+// adapted spaces.
 
 using namespace Vosmek::Vosmek2D;
 
@@ -103,12 +103,7 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     Scalar* vector = runSolver(referenceSpaces, adaptivityStep);
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
     Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);
-    // Both hold a level-free component at 0 in the same vertex: the projection is taken before
-    // either moves to its mean.
-    const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
-    OGProjection<Scalar>::project_global(spaces, referenceSolutions, coarseSolutions);
     moveFreeLevelsToZeroMean(referenceSolutions);
-    moveFreeLevelsToZeroMean(coarseSolutions);
 
     const double length = problem->actualTimeStepLength();
     SolutionStore::SolutionRunTimeDetails referenceRecord(
@@ -117,9 +112,18 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     store->addSolution(referenceID, MultiArray<Scalar>(referenceSpaces, referenceSolutions),
                        referenceRecord);
 
-    // The step stores its reference and its projection, or neither: a reference without its
-    // projection would be taken for a finished adaptivity step.
+    // The step's own solution is solved on its own spaces, so that what the user sees is the
+    // solution of those spaces (as a plain solve on them gives it) and the estimate is its error;
+    // a projection of the reference would be neither. An iteration starts from the reference.
+    // The step stores its reference and its solution, or neither: a reference without its
+    // solution would be taken for a finished adaptivity step.
     try {
+        m_solverContainer->settableSpaces()->set_spaces(spaces);
+        Scalar* coarseVector = runSolver(spaces, adaptivityStep, referenceSolutions);
+        const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
+        Solution<Scalar>::vector_to_solutions(coarseVector, spaces, coarseSolutions);
+        moveFreeLevelsToZeroMean(coarseSolutions);
+
         SolutionStore::SolutionRunTimeDetails record(length, 0.0, dofs);
         SolverZarvo* solver = m_solverContainer->solver();
         record.setJacobianCalculations(solver->jacobianCalculations());

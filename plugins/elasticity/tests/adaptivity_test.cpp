@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -102,5 +103,69 @@ TEST_F(ElasticityAdaptivity, HpBeatsUniformP2AtAReEntrantCorner)
     EXPECT_GT(dofs(uniform), hpDofs);
     EXPECT_GT(error, 1e-3);
 }
+
+/// A case of the loads in the coordinates: the problem file, its coordinate type and the
+/// adaptivity type.
+struct CoordinateLoad {
+    const char* file;
+    bool axisymmetric;
+    AdaptivityType type;
+};
+
+class CoordinateLoads : public ElasticityAdaptivity,
+                        public ::testing::WithParamInterface<CoordinateLoad>
+{
+};
+
+// Loads and displacements given as expressions in the coordinates are evaluated on every adapted
+// mesh and space: h-, p- and hp-adaptivity go past their second step, and the error against the
+// closed form falls as the estimate says.
+TEST_P(CoordinateLoads, AdaptOnEveryStep)
+{
+    const CoordinateLoad c = GetParam();
+    Zarvo2D::scene()->clear();
+    Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + c.file);
+    Zarvo2D::problem()->fieldInfo("elasticity")->setAdaptivityType(c.type);
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+    field = Zarvo2D::problem()->fieldInfo("elasticity");
+
+    // Planar: u = A (y - y^3); about the axis: u_r = r A (z - z^3). No second component.
+    const double A = 1e6 / (6 * mu);
+    const bool axisymmetric = c.axisymmetric;
+    const std::vector<Formula::Fn> exact = {
+        [=](double x, double y, double& value, double& dx, double& dy) {
+            const double g = A * (y - y * y * y), dg = A * (1 - 3 * y * y);
+            value = axisymmetric ? x * g : g;
+            dx = axisymmetric ? g : 0.0;
+            dy = axisymmetric ? x * dg : dg;
+        },
+        [](double, double, double& value, double& dx, double& dy) { value = dx = dy = 0.0; }};
+
+    const int last = lastAdaptivityStep();
+    ASSERT_GE(last, 1);
+    for (int step = 0; step <= last; step++)
+        std::printf("  %s %s step %d: %d DOFs, estimate %.3e %%, true error %.3e %%\n", c.file,
+                    adaptivityTypeToStringKey(c.type).toStdString().c_str(), step,
+                    dofs(stored(step)), estimatedError(step), trueErrorPercent(step, exact));
+    const double first = trueErrorPercent(0, exact);
+    const double error = trueErrorPercent(last, exact);
+    EXPECT_GT(first, 0.1);
+    EXPECT_LT(error, 0.3 * first);
+    // The estimate is the error of the solution shown, to within a factor of a few (or both are
+    // round-off where the space holds the cubic).
+    EXPECT_LT(estimatedError(last), std::max(3.0 * error, 1e-6));
+    EXPECT_LT(error, std::max(3.0 * estimatedError(last), 1e-6));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, CoordinateLoads,
+    ::testing::Values(CoordinateLoad{"shear_force_in_y.z2d", false, AdaptivityType_H},
+                      CoordinateLoad{"shear_force_in_y.z2d", false, AdaptivityType_P},
+                      CoordinateLoad{"shear_force_in_y.z2d", false, AdaptivityType_HP},
+                      CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_H},
+                      CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_P},
+                      CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_HP}));
 
 } // namespace

@@ -161,6 +161,22 @@ TEST_F(HeatSolve, SlabWithSourceAndConvection)
     EXPECT_LT(largestError(temperature(field), 0, L, 0, 0.05, exact), 1e-6 * peak);
 }
 
+// A volume heat in the coordinates is evaluated on every adapted mesh: h-adaptivity goes past its
+// second step, and the largest error against T = 1e3 (x - x^3) falls as the mesh is refined.
+TEST_F(HeatSolve, SourceInTheCoordinatesAdapts)
+{
+    FieldInfo* field = solve("slab_source_in_x.z2d");
+    ASSERT_NE(field, nullptr);
+    const int last = Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal, 0);
+    ASSERT_GE(last, 2);
+    const auto exact = [](double x) { return 1e3 * (x - x * x * x); };
+    const double first = largestError(temperature(field, 0, 0), 0, 1, 0, 0.5, exact);
+    const double error = largestError(temperature(field, 0, last), 0, 1, 0, 0.5, exact);
+    std::printf("  step 0: largest error %.3e K, step %d: %.3e K (T up to 385 K)\n", first, last,
+                error);
+    EXPECT_LT(error, 0.3 * first);
+}
+
 // About an axis: T = T1 + (T2 - T1) ln(r / r1) / ln(r2 / r1).
 TEST_F(HeatSolve, CylinderShell)
 {

@@ -23,6 +23,7 @@ template <typename Scalar> void SparseMatrix<Scalar>::begin_pattern(unsigned int
     this->size = n;
     forget_pattern();
     pattern_started = true;
+    structure_mark = 0;
 }
 
 template <typename Scalar> void SparseMatrix<Scalar>::forget_pattern()

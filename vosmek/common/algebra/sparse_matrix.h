@@ -2,6 +2,7 @@
 
 #include "common/algebra/matrix.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,6 +73,13 @@ public:
     void set_concurrent_additions(bool concurrent) { concurrent_additions = concurrent; }
     bool get_concurrent_additions() const { return concurrent_additions; }
 
+    /// The mark an assembler gave the structure it built into this matrix, so that it knows its
+    /// own structure again and builds one into any other matrix it is given (a scratch matrix
+    /// between two assemblies into this one, a matrix of other spaces); 0 (none) until an
+    /// assembler sets it, and again from every begin_pattern().
+    std::uint64_t get_structure_mark() const { return structure_mark; }
+    void set_structure_mark(std::uint64_t mark) { structure_mark = mark; }
+
 protected:
     bool concurrent_additions = true;
 
@@ -115,6 +123,7 @@ private:
     std::vector<int> block_indices;
     std::vector<PatternBlock> blocks;
     bool pattern_started = false;
+    std::uint64_t structure_mark = 0;
 };
 
 } // namespace Vosmek::Algebra

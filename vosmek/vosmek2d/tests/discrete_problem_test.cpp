@@ -659,4 +659,41 @@ TEST(DiscreteProblem, RenumberedSpaceGetsANewStructure)
     expect_same_vector(values(b), values(b_ref), 1e-14);
 }
 
+// A structure belongs to the matrix it was built into: a scratch matrix and vector assembled
+// between two assemblies into the kept ones, after the space has changed, leave the kept ones
+// to get the new structure and size of their own (as a dry assembly before every solve of an
+// adapted space does).
+TEST(DiscreteProblem, ScratchMatrixBetweenAssembliesLeavesTheKeptOneItsOwnStructure)
+{
+    MeshSharedPtr mesh = square_mesh(2, true);
+    auto space = std::make_shared<H1Space<double>>(mesh, nullptr, 2);
+    WeakForm<double> wf;
+    wf.add_matrix_form(new LaplaceForm(0, 0));
+    wf.add_matrix_form(new MassForm(0, 0));
+    wf.add_vector_form(new SourceForm(
+        0, [](double x, double) { return x; }, 1));
+    DiscreteProblem<double> dp(&wf, space);
+    CSCMatrix<double> a;
+    SimpleVector<double> b;
+    dp.assemble(nullptr, &a, &b);
+
+    mesh->refine_all_elements();
+    space->set_uniform_order(3);
+    space->assign_dofs();
+    for (int pass = 0; pass < 2; pass++) {
+        CSCMatrix<double> scratch;
+        SimpleVector<double> scratch_b;
+        dp.assemble(nullptr, &scratch, &scratch_b);
+        dp.assemble(nullptr, &a, &b);
+        ASSERT_EQ(b.get_size(), static_cast<unsigned int>(space->get_num_dofs()));
+    }
+
+    DiscreteProblem<double> fresh(&wf, space);
+    CSCMatrix<double> a_ref;
+    SimpleVector<double> b_ref;
+    fresh.assemble(nullptr, &a_ref, &b_ref);
+    expect_same_matrix(a, a_ref, 1e-14);
+    expect_same_vector(values(b), values(b_ref), 1e-14);
+}
+
 } // namespace

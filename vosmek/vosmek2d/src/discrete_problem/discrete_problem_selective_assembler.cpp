@@ -17,7 +17,9 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 
 namespace Vosmek::Vosmek2D
 {
@@ -176,27 +178,38 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
         matrix_structure_ready = false;
         vector_ready = false;
     }
-    // A linear solver may release the storage of a matrix it has solved (the external solver
+    // The matrix holds the structure only when it is the one that structure was built into:
+    // another matrix given in between (a scratch matrix, one of other spaces) has its own. A
+    // linear solver may also release the storage of a matrix it has solved (the external solver
     // does, before its program runs): the structure is then built again.
-    if (matrix_structure_ready && mat != nullptr && mat->get_nnz() == 0)
-        matrix_structure_ready = false;
+    const bool matrix_holds_structure = matrix_structure_ready && mat != nullptr &&
+                                        mat->get_nnz() != 0 &&
+                                        mat->get_structure_mark() == structure_mark;
 
-    if (matrix_structure_ready && mat != nullptr && zero_matrix)
+    if (matrix_holds_structure && zero_matrix)
         mat->zero();
     if (vector_ready && rhs != nullptr) {
-        if (rhs->get_size() != 0)
+        // Likewise a vector of another size is another problem's.
+        if (rhs->get_size() == static_cast<unsigned int>(size) && size != 0)
             rhs->zero();
         else
             rhs->alloc(size);
     }
 
-    if (!matrix_structure_ready && mat != nullptr) {
+    if (!matrix_holds_structure && mat != nullptr) {
+        // A structure of new spaces or forms gets a new mark; the same structure built into
+        // another matrix keeps its mark.
+        if (!matrix_structure_ready) {
+            static std::atomic<std::uint64_t> last_mark{0};
+            structure_mark = ++last_mark;
+        }
         if (condensation != nullptr)
             build_condensed_structure(mat, spaces, states, static_cast<unsigned int>(size));
         else
             build_structure(mat, spaces, states, static_cast<unsigned int>(ndofs));
-        // Only a structure that was built completely counts: a failure above leaves the flag
-        // false, so the next assembly builds it again instead of adding into a broken matrix.
+        // Only a structure that was built completely counts: a failure above leaves the matrix
+        // unmarked, so the next assembly builds it again instead of adding into a broken matrix.
+        mat->set_structure_mark(structure_mark);
         matrix_structure_ready = true;
     }
 

@@ -5,6 +5,7 @@
 #include "discrete_problem/discrete_problem_weak_form.h"
 #include "mesh/traverse.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Vosmek::Algebra
@@ -31,7 +32,9 @@ template <typename Scalar> class VectorFormDG;
 ///
 /// The structure and the size stay valid from one assembly to the next (a reused matrix and
 /// vector are only zeroed) until the weak form is replaced or the sequence number of a space
-/// changes. A caller keeps one matrix and one vector per problem while they stay valid.
+/// changes. A caller keeps one matrix and one vector per problem while they stay valid; a
+/// matrix or vector given in between gets a structure or size of its own, and the kept one
+/// gets it again the next time it comes.
 ///
 /// The structure is prepared on the calling thread; during an assembly the assembler is only read
 /// (the form tests), by any number of threads.
@@ -114,7 +117,10 @@ private:
     /// The state of the spaces when the structure or the size was last prepared: a space that
     /// changed since (without a new set_spaces) gets a new structure too.
     Vosmek::vector<int> prepared_state;
+    /// Whether a structure of the prepared state was built, into the matrix that carries
+    /// `structure_mark`.
     bool matrix_structure_ready = false;
+    std::uint64_t structure_mark = 0;
     bool vector_ready = false;
     const StaticCondensation<Scalar>* condensation = nullptr;
 };
