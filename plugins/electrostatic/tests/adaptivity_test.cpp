@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -51,5 +52,62 @@ TEST_F(ElectrostaticAdaptivity, HpBeatsUniformP2AtASharpEdge)
     EXPECT_GT(dofs(), hpDofs);
     EXPECT_GT(uniform, 1e-4);
 }
+
+/// A capacitor with a closed-form potential phi(r, z) and its gradient.
+struct Capacitor {
+    const char* file;
+    std::function<void(double, double, double&, double&, double&)> potential;
+};
+
+class DefaultAdaptivity : public ElectrostaticAdaptivity,
+                          public ::testing::WithParamInterface<Capacitor>
+{
+};
+
+constexpr double V = 100.0, a = 0.01, b = 0.03;
+
+// With hp-adaptivity chosen and every other setting at its default (10 steps, a tolerance of
+// 1 %), adaptivity refines until the estimate is below the tolerance, and the estimate is the
+// error of the solution shown against the closed form, to within a factor of two.
+TEST_P(DefaultAdaptivity, RefinesUntilTheEstimateMeetsTheTolerance)
+{
+    ASSERT_NE(solve(GetParam().file, "electrostatic"), nullptr);
+    const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
+    ASSERT_EQ(tolerance, 1.0);
+    const int last = lastAdaptivityStep();
+    for (int step = 0; step <= last; step++)
+        std::printf("  %s step %d: %d DOFs, estimate %.3e %%, true error %.3e %%\n",
+                    GetParam().file, step, dofs(step), estimatedError(step),
+                    trueErrorPercent(step, {GetParam().potential}));
+    ASSERT_GE(last, 1);
+    ASSERT_LT(last, field->value(FieldInfo::AdaptivitySteps).toInt() - 1);
+    EXPECT_GE(estimatedError(last - 1), tolerance);
+    EXPECT_LT(estimatedError(last), tolerance);
+    const double error = trueErrorPercent(last, {GetParam().potential});
+    EXPECT_LT(error, 2.0 * estimatedError(last));
+    EXPECT_GT(error, 0.5 * estimatedError(last));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacitors, DefaultAdaptivity,
+    ::testing::Values(
+        // phi = V ln(r / b) / ln(a / b)
+        Capacitor{"coax_adaptive.z2d",
+                  [](double r, double, double& value, double& dr, double& dz) {
+                      value = V * std::log(r / b) / std::log(a / b);
+                      dr = V / (r * std::log(a / b));
+                      dz = 0.0;
+                  }},
+        // phi = V (1 / R - 1 / b) / (1 / a - 1 / b), R the distance from the centre
+        Capacitor{"spherical_capacitor_adaptive.z2d",
+                  [](double r, double z, double& value, double& dr, double& dz) {
+                      const double R = std::hypot(r, z), k = V / (1 / a - 1 / b);
+                      value = k * (1 / R - 1 / b);
+                      dr = -k * r / (R * R * R);
+                      dz = -k * z / (R * R * R);
+                  }}),
+    [](const ::testing::TestParamInfo<Capacitor>& info) {
+        return info.index == 0 ? std::string("coax") : std::string("spherical");
+    });
 
 } // namespace
