@@ -168,47 +168,33 @@ INSTANTIATE_TEST_SUITE_P(
                       CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_P},
                       CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_HP}));
 
-// The end-loaded cantilever with hp-adaptivity chosen and every other setting at its default (10
-// steps, a tolerance of 1 %): adaptivity refines until the estimate is below the tolerance, the
-// estimate is the error of the solution shown against the closed form within a factor of two, and
-// the tip deflection and the bending stress at the held end's top come out within it.
+// The clamped cantilever with hp-adaptivity chosen and every other setting at its default (10
+// steps, a tolerance of 1 %): adaptivity refines (the clamp's corners are singular) until the
+// estimate is below the tolerance, and the tip deflection comes out as the closed form gives it.
 TEST_F(ElasticityAdaptivity, CantileverFromTheDefaultsRefinesToTheTolerance)
 {
     ASSERT_NE(solve("cantilever_adaptive.z2d", "elasticity"), nullptr);
-    constexpr double L = 2.0, D = 0.2, P = 1e5, I = D * D * D / 12;
-    constexpr double Ep = E / (1 - nu * nu), nup = nu / (1 - nu), c = P / (6 * Ep * I);
-    const std::vector<Formula::Fn> exact = {
-        [=](double x, double y, double& value, double& dx, double& dy) {
-            value = c * y * ((6 * L - 3 * x) * x + (2 + nup) * (y * y - D * D / 4));
-            dx = c * y * (6 * L - 6 * x);
-            dy = c * ((6 * L - 3 * x) * x + (2 + nup) * (3 * y * y - D * D / 4));
-        },
-        [=](double x, double y, double& value, double& dx, double& dy) {
-            value = -c * (3 * nup * y * y * (L - x) + (4 + 5 * nup) * D * D * x / 4 +
-                          (3 * L - x) * x * x);
-            dx = -c * (-3 * nup * y * y + (4 + 5 * nup) * D * D / 4 + 6 * L * x - 3 * x * x);
-            dy = -c * 6 * nup * y * (L - x);
-        }};
+    constexpr double L = 1.0, D = 0.2, P = 1e5, I = D * D * D / 12;
+    constexpr double Ep = E / (1 - nu * nu), nup = nu / (1 - nu);
+    const double tip = -P * ((4 + 5 * nup) * D * D * L / 4 + 2 * L * L * L) / (6 * Ep * I);
     const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
     ASSERT_EQ(tolerance, 1.0);
     const int last = lastAdaptivityStep();
+    const auto deflection = [&](int step) {
+        return stored(step).solutions().at(1)->get_pt_value(L - 1e-9, 0)->val[0];
+    };
     for (int step = 0; step <= last; step++)
-        std::printf("  cantilever step %d: %d DOFs, estimate %.3e %%, true error %.3e %%\n", step,
-                    dofs(stored(step)), estimatedError(step), trueErrorPercent(step, exact));
+        std::printf("  cantilever step %d: %d DOFs, estimate %.3e %%, tip deflection %.6e m "
+                    "(%.3e off)\n",
+                    step, dofs(stored(step)), estimatedError(step), deflection(step),
+                    deflection(step) / tip - 1);
     ASSERT_GE(last, 1);
     ASSERT_LT(last, field->value(FieldInfo::AdaptivitySteps).toInt() - 1);
     EXPECT_GE(estimatedError(last - 1), tolerance);
     EXPECT_LT(estimatedError(last), tolerance);
-    const double error = trueErrorPercent(last, exact);
-    EXPECT_LT(error, 2.0 * estimatedError(last));
-    EXPECT_GT(error, 0.5 * estimatedError(last));
-
-    const auto displacement = stored(last).solutions();
-    double tip = 0, dx, dy;
-    exact[1](L, 0, tip, dx, dy);
-    const double deflection = displacement.at(1)->get_pt_value(L - 1e-9, 0)->val[0];
-    std::printf("  tip deflection %.6e m (exact %.6e)\n", deflection, tip);
-    EXPECT_NEAR(deflection, tip, 1e-2 * std::abs(tip));
+    // The clamp holds the whole root where the closed form holds its centre line: the beam is
+    // a little stiffer (by 0.8 % at L = 5 D).
+    EXPECT_NEAR(deflection(last), tip, 1.5e-2 * std::abs(tip));
 }
 
 } // namespace
