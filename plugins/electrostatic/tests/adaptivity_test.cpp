@@ -4,10 +4,12 @@
 // value is that of an hp run to a tolerance a hundred times finer, which the uniform meshes
 // approach too.
 #include "solved_problem.h"
+#include "weakform/func.h"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -64,7 +66,7 @@ class DefaultAdaptivity : public ElectrostaticAdaptivity,
 {
 };
 
-constexpr double V = 100.0, a = 0.01, b = 0.03;
+constexpr double V = 100.0;
 
 // With hp-adaptivity chosen and every other setting at its default (10 steps, a tolerance of
 // 1 %), adaptivity refines until the estimate is below the tolerance, and the estimate is the
@@ -94,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // phi = V ln(r / b) / ln(a / b)
         Capacitor{"coax_adaptive.z2d",
                   [](double r, double, double& value, double& dr, double& dz) {
+                      const double a = 0.002, b = 0.03;
                       value = V * std::log(r / b) / std::log(a / b);
                       dr = V / (r * std::log(a / b));
                       dz = 0.0;
@@ -101,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         // phi = V (1 / R - 1 / b) / (1 / a - 1 / b), R the distance from the centre
         Capacitor{"spherical_capacitor_adaptive.z2d",
                   [](double r, double z, double& value, double& dr, double& dz) {
+                      const double a = 0.01, b = 0.03;
                       const double R = std::hypot(r, z), k = V / (1 / a - 1 / b);
                       value = k * (1 / R - 1 / b);
                       dr = -k * r / (R * R * R);
@@ -109,5 +113,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Capacitor>& info) {
         return info.index == 0 ? std::string("coax") : std::string("spherical");
     });
+
+// The solution an adaptivity step shows is the solution of its own space, as a plain solve on the
+// same mesh gives it, not a projection of the finer reference: with one step the space is the
+// initial one.
+TEST_F(ElectrostaticAdaptivity, ShownSolutionIsThatOfItsSpace)
+{
+    const auto potentials = [&](int step) {
+        std::vector<double> values;
+        for (double r : {0.0025, 0.004, 0.01, 0.02, 0.029})
+            values.push_back(solution(step)->get_pt_value(r, 0.004)->val[0]);
+        selectLabels({0});
+        values.push_back(volumeIntegrals(step)["electrostatic_energy"]);
+        return values;
+    };
+    Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/coax_adaptive.z2d"));
+    FieldInfo* coax = Zarvo2D::problem()->fieldInfo("electrostatic");
+    coax->setValue(FieldInfo::AdaptivitySteps, 1);
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    field = coax;
+    plugin = field->plugin();
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << errors.join("\n").toStdString();
+    ASSERT_EQ(lastAdaptivityStep(), 0);
+    const std::vector<double> adaptive = potentials(0);
+
+    coax->setAdaptivityType(AdaptivityType_None);
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << errors.join("\n").toStdString();
+    const std::vector<double> plain = potentials(0);
+    for (std::size_t k = 0; k < plain.size(); k++)
+        EXPECT_NEAR(adaptive[k], plain[k], 1e-10 * std::abs(plain[k])) << k;
+}
 
 } // namespace
