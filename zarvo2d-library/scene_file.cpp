@@ -382,8 +382,7 @@ private:
         if (m_squaredTolerance) {
             const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
             if (tolerance > 0.0)
-                field->setValue(FieldInfo::AdaptivityTolerance, 10.0 * std::sqrt(tolerance),
-                                false);
+                field->setValue(FieldInfo::AdaptivityTolerance, 10.0 * std::sqrt(tolerance), false);
         }
 
         // -1 is what a writer gives a refinement of an edge that has left the scene.

@@ -131,7 +131,8 @@ protected:
             FieldSolutionID(field, 0, adaptivityStep, SolutionMode_Normal));
         std::vector<MeshFunctionSharedPtr<double>> formulas;
         for (std::size_t k = 0; k < exact.size(); k++)
-            formulas.push_back(std::make_shared<Formula>(stored.spaces().at(k)->get_mesh(), exact[k]));
+            formulas.push_back(
+                std::make_shared<Formula>(stored.spaces().at(k)->get_mesh(), exact[k]));
         DefaultErrorCalculator<double, NormH1> calculator(ErrorRelativeToComponentNorm,
                                                           static_cast<int>(exact.size()));
         calculator.calculate_errors(stored.solutions(), formulas, false);

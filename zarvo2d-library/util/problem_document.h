@@ -10,9 +10,9 @@ namespace XMLProblem
 class document;
 }
 
-/// Reading and writing the tree of a problem file (formats 3.1 and 3.2) through its generated bindings.
-/// What the model puts into the tree is the scene's reader's and writer's business; this holds
-/// what every caller of the tree passes and how the bindings' failures reach it.
+/// Reading and writing the tree of a problem file (formats 3.1 and 3.2) through its generated
+/// bindings. What the model puts into the tree is the scene's reader's and writer's business; this
+/// holds what every caller of the tree passes and how the bindings' failures reach it.
 namespace ProblemDocument
 {
 

@@ -166,7 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CoordinateLoad{"shear_force_in_y.z2d", false, AdaptivityType_HP},
                       CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_H},
                       CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_P},
-                      CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_HP}));
+                      CoordinateLoad{"shear_force_axisymmetric.z2d", true, AdaptivityType_HP}),
+    [](const ::testing::TestParamInfo<CoordinateLoad>& info) {
+        return std::string(info.param.axisymmetric ? "axisymmetric_" : "planar_") +
+               (info.param.type == AdaptivityType_H   ? "h"
+                : info.param.type == AdaptivityType_P ? "p"
+                                                      : "hp");
+    });
 
 // The clamped cantilever with hp-adaptivity chosen and every other setting at its default (10
 // steps, a tolerance of 1 %): adaptivity refines (the clamp's corners are singular) until the
