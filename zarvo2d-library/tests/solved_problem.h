@@ -20,6 +20,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -41,8 +42,10 @@ protected:
         Zarvo2D::scene()->clear();
     }
 
-    /// Opens the problem file of the test data and solves it; the field of the id, or null.
-    FieldInfo* solve(const QString& file, const QString& fieldId)
+    /// Opens the problem file of the test data and solves it, after `change` has changed the
+    /// field of the id (when given); the field of the id, or null.
+    FieldInfo* solve(const QString& file, const QString& fieldId,
+                     const std::function<void(FieldInfo*)>& change = nullptr)
     {
         Zarvo2D::scene()->clear();
         try {
@@ -51,6 +54,8 @@ protected:
             ADD_FAILURE() << file.toStdString() << ": " << e.toString().toStdString();
             return nullptr;
         }
+        if (change && Zarvo2D::problem()->fieldInfo(fieldId))
+            change(Zarvo2D::problem()->fieldInfo(fieldId));
         Zarvo2D::problem()->solve(/* silent = */ false);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         EXPECT_TRUE(Zarvo2D::problem()->isSolved());

@@ -123,13 +123,9 @@ class CoordinateLoads : public ElasticityAdaptivity,
 TEST_P(CoordinateLoads, AdaptOnEveryStep)
 {
     const CoordinateLoad c = GetParam();
-    Zarvo2D::scene()->clear();
-    Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + c.file);
-    Zarvo2D::problem()->fieldInfo("elasticity")->setAdaptivityType(c.type);
-    Zarvo2D::problem()->solve(/* silent = */ false);
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    ASSERT_TRUE(Zarvo2D::problem()->isSolved());
-    field = Zarvo2D::problem()->fieldInfo("elasticity");
+    ASSERT_NE(solve(c.file, "elasticity", [&](FieldInfo* f) { f->setAdaptivityType(c.type); }),
+              nullptr);
+    ASSERT_TRUE(errors.isEmpty());
 
     // Planar: u = A (y - y^3); about the axis: u_r = r A (z - z^3). No second component.
     const double A = 1e6 / (6 * mu);
@@ -175,32 +171,40 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The clamped cantilever with hp-adaptivity chosen and every other setting at its default (10
-// steps, a tolerance of 1 %): adaptivity refines (the clamp's corners are singular) until the
-// estimate is below the tolerance, and the tip deflection comes out as the closed form gives it.
+// steps, a tolerance of 1 %), and with a tolerance ten times finer: adaptivity refines (the
+// clamp's corners are singular) until the estimate is below the tolerance, and the tip
+// deflection comes out as the closed form gives it.
 TEST_F(ElasticityAdaptivity, CantileverFromTheDefaultsRefinesToTheTolerance)
 {
-    ASSERT_NE(solve("cantilever_adaptive.z2d", "elasticity"), nullptr);
     constexpr double L = 1.0, D = 0.2, P = 1e5, I = D * D * D / 12;
     constexpr double Ep = E / (1 - nu * nu), nup = nu / (1 - nu);
     const double tip = -P * ((4 + 5 * nup) * D * D * L / 4 + 2 * L * L * L) / (6 * Ep * I);
-    const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
-    ASSERT_EQ(tolerance, 1.0);
-    const int last = lastAdaptivityStep();
     const auto deflection = [&](int step) {
         return stored(step).solutions().at(1)->get_pt_value(L - 1e-9, 0)->val[0];
     };
-    for (int step = 0; step <= last; step++)
-        std::printf("  cantilever step %d: %d DOFs, estimate %.3e %%, tip deflection %.6e m "
-                    "(%.3e off)\n",
-                    step, dofs(stored(step)), estimatedError(step), deflection(step),
-                    deflection(step) / tip - 1);
-    ASSERT_GE(last, 1);
-    ASSERT_LT(last, field->value(FieldInfo::AdaptivitySteps).toInt() - 1);
-    EXPECT_GE(estimatedError(last - 1), tolerance);
-    EXPECT_LT(estimatedError(last), tolerance);
-    // The clamp holds the whole root where the closed form holds its centre line: the beam is
-    // a little stiffer (by 0.8 % at L = 5 D).
-    EXPECT_NEAR(deflection(last), tip, 1.5e-2 * std::abs(tip));
+    for (const double tolerance : {1.0, 0.1}) {
+        SCOPED_TRACE(tolerance);
+        ASSERT_NE(solve("cantilever_adaptive.z2d", "elasticity",
+                        [&](FieldInfo* f) {
+                            if (tolerance != 1.0)
+                                f->setValue(FieldInfo::AdaptivityTolerance, tolerance);
+                        }),
+                  nullptr);
+        ASSERT_EQ(field->value(FieldInfo::AdaptivityTolerance).toDouble(), tolerance);
+        const int last = lastAdaptivityStep();
+        for (int step = 0; step <= last; step++)
+            std::printf("  cantilever to %g %%, step %d: %d DOFs, estimate %.3e %%, tip "
+                        "deflection %.6e m (%.3e off)\n",
+                        tolerance, step, dofs(stored(step)), estimatedError(step), deflection(step),
+                        deflection(step) / tip - 1);
+        ASSERT_GE(last, 1);
+        ASSERT_LT(last, field->value(FieldInfo::AdaptivitySteps).toInt() - 1);
+        EXPECT_GE(estimatedError(last - 1), tolerance);
+        EXPECT_LT(estimatedError(last), tolerance);
+        // The clamp holds the whole root where the closed form holds its centre line: the beam
+        // is a little stiffer (by 0.8 % at L = 5 D).
+        EXPECT_NEAR(deflection(last), tip, 1.5e-2 * std::abs(tip));
+    }
 }
 
 } // namespace

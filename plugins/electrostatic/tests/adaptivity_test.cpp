@@ -55,10 +55,12 @@ TEST_F(ElectrostaticAdaptivity, HpBeatsUniformP2AtASharpEdge)
     EXPECT_GT(uniform, 1e-4);
 }
 
-/// A capacitor with a closed-form potential phi(r, z) and its gradient.
+/// A capacitor with a closed-form potential phi(r, z) and its gradient, and the tolerance (the
+/// default where 0).
 struct Capacitor {
     const char* file;
     std::function<void(double, double, double&, double&, double&)> potential;
+    double tolerance;
 };
 
 class DefaultAdaptivity : public ElectrostaticAdaptivity,
@@ -69,13 +71,20 @@ class DefaultAdaptivity : public ElectrostaticAdaptivity,
 constexpr double V = 100.0;
 
 // With hp-adaptivity chosen and every other setting at its default (10 steps, a tolerance of
-// 1 %), adaptivity refines until the estimate is below the tolerance, and the estimate is the
-// error of the solution shown against the closed form, to within a factor of two.
+// 1 %), or a tolerance ten times finer, adaptivity refines until the estimate is below the
+// tolerance, and the estimate is the error of the solution shown against the closed form, to
+// within a factor of two.
 TEST_P(DefaultAdaptivity, RefinesUntilTheEstimateMeetsTheTolerance)
 {
-    ASSERT_NE(solve(GetParam().file, "electrostatic"), nullptr);
+    const Capacitor& c = GetParam();
+    ASSERT_NE(solve(c.file, "electrostatic",
+                    [&](FieldInfo* f) {
+                        if (c.tolerance > 0)
+                            f->setValue(FieldInfo::AdaptivityTolerance, c.tolerance);
+                    }),
+              nullptr);
     const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
-    ASSERT_EQ(tolerance, 1.0);
+    ASSERT_EQ(tolerance, c.tolerance > 0 ? c.tolerance : 1.0);
     const int last = lastAdaptivityStep();
     for (int step = 0; step <= last; step++)
         std::printf("  %s step %d: %d DOFs, estimate %.3e %%, true error %.3e %%\n",
@@ -90,28 +99,34 @@ TEST_P(DefaultAdaptivity, RefinesUntilTheEstimateMeetsTheTolerance)
     EXPECT_GT(error, 0.5 * estimatedError(last));
 }
 
+// phi = V ln(r / b) / ln(a / b)
+void coaxPotential(double r, double, double& value, double& dr, double& dz)
+{
+    const double a = 0.002, b = 0.03;
+    value = V * std::log(r / b) / std::log(a / b);
+    dr = V / (r * std::log(a / b));
+    dz = 0.0;
+}
+
+// phi = V (1 / R - 1 / b) / (1 / a - 1 / b), R the distance from the centre
+void sphericalPotential(double r, double z, double& value, double& dr, double& dz)
+{
+    const double a = 0.01, b = 0.03;
+    const double R = std::hypot(r, z), k = V / (1 / a - 1 / b);
+    value = k * (1 / R - 1 / b);
+    dr = -k * r / (R * R * R);
+    dz = -k * z / (R * R * R);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Capacitors, DefaultAdaptivity,
-    ::testing::Values(
-        // phi = V ln(r / b) / ln(a / b)
-        Capacitor{"coax_adaptive.z2d",
-                  [](double r, double, double& value, double& dr, double& dz) {
-                      const double a = 0.002, b = 0.03;
-                      value = V * std::log(r / b) / std::log(a / b);
-                      dr = V / (r * std::log(a / b));
-                      dz = 0.0;
-                  }},
-        // phi = V (1 / R - 1 / b) / (1 / a - 1 / b), R the distance from the centre
-        Capacitor{"spherical_capacitor_adaptive.z2d",
-                  [](double r, double z, double& value, double& dr, double& dz) {
-                      const double a = 0.01, b = 0.03;
-                      const double R = std::hypot(r, z), k = V / (1 / a - 1 / b);
-                      value = k * (1 / R - 1 / b);
-                      dr = -k * r / (R * R * R);
-                      dz = -k * z / (R * R * R);
-                  }}),
+    ::testing::Values(Capacitor{"coax_adaptive.z2d", coaxPotential, 0.0},
+                      Capacitor{"coax_adaptive.z2d", coaxPotential, 0.1},
+                      Capacitor{"spherical_capacitor_adaptive.z2d", sphericalPotential, 0.0},
+                      Capacitor{"spherical_capacitor_adaptive.z2d", sphericalPotential, 0.1}),
     [](const ::testing::TestParamInfo<Capacitor>& info) {
-        return info.index == 0 ? std::string("coax") : std::string("spherical");
+        return std::string(info.index < 2 ? "coax" : "spherical") +
+               (info.param.tolerance > 0 ? "_finer" : "_defaults");
     });
 
 // The solution an adaptivity step shows is the solution of its own space, as a plain solve on the
