@@ -185,8 +185,7 @@ XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
 
     nodes nodeList;
     for (const SceneNode* node : scene.nodes->items()) {
-        XMLProblem::node item(nodeIndex.value(node), static_cast<float>(node->point().x),
-                              static_cast<float>(node->point().y));
+        XMLProblem::node item(nodeIndex.value(node), node->point().x, node->point().y);
         item.valuex(utf8(node->pointValue().x().toString()));
         item.valuey(utf8(node->pointValue().y().toString()));
         nodeList.node().push_back(item);
@@ -194,8 +193,7 @@ XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
     edges edgeList;
     for (const SceneEdge* edge : scene.edges->items()) {
         XMLProblem::edge item(edgeIndex.value(edge), nodeIndex.value(edge->nodeStart(), -1),
-                              nodeIndex.value(edge->nodeEnd(), -1),
-                              static_cast<float>(edge->angle()));
+                              nodeIndex.value(edge->nodeEnd(), -1), edge->angle());
         item.segments(edge->segments());
         item.is_curvilinear(edge->isCurvilinear() ? 1 : 0);
         item.valueangle(utf8(edge->angleValue().toString()));
@@ -203,16 +201,15 @@ XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
     }
     labels labelList;
     for (const SceneLabel* label : scene.labels->items()) {
-        XMLProblem::label item(labelIndex.value(label), static_cast<float>(label->point().x),
-                               static_cast<float>(label->point().y),
-                               static_cast<float>(label->area()));
+        XMLProblem::label item(labelIndex.value(label), label->point().x, label->point().y,
+                               label->area());
         item.valuex(utf8(label->pointValue().x().toString()));
         item.valuey(utf8(label->pointValue().y().toString()));
         labelList.label().push_back(item);
     }
 
     return document(geometry(nodeList, edgeList, labelList), problemTree, general,
-                    static_cast<float>(ProblemDocument::currentVersion));
+                    ProblemDocument::currentVersion);
 }
 
 // --- Reading ----------------------------------------------------------------------------------
@@ -278,6 +275,21 @@ private:
         return value;
     }
 
+    // The angle of an edge as the file gives it: a negative one reads as 0 (a straight edge), and
+    // an arc spans less than a full turn. Arcs over 90 degrees come from DXF drawings and
+    // transformations; only the edge editor stops at 90.
+    static Value edgeAngle(const Value& angle, int start, int end)
+    {
+        if (!std::isfinite(angle.number()) || angle.number() >= edgeAngleLimit)
+            throw ZarvoException(
+                Text::tr("The edge from node %1 to node %2 has the angle %3 deg.; an arc spans "
+                         "less than 360 deg.")
+                    .arg(start)
+                    .arg(end)
+                    .arg(angle.number()));
+        return angle.number() < 0.0 ? Value(0.0) : angle;
+    }
+
     template <typename T> static T* item(const QList<T*>& items, int index, const QString& kind)
     {
         if (index < 0 || index >= items.count())
@@ -331,22 +343,12 @@ private:
         for (const XMLProblem::edge& item : geometry.edges().edge()) {
             SceneNode* start = node(item.start());
             SceneNode* end = node(item.end());
-            Value angle(static_cast<double>(item.angle()));
-            if (item.valueangle().present()) {
-                angle = geometryValue(item.valueangle().get());
-                // The angle the file was written with: arcs over 90 degrees come from DXF
-                // drawings and transformations, only the edge editor stops at 90.
-                if (angle.number() < 0.0)
-                    angle = Value(0.0);
-                else if (angle.number() >= edgeAngleLimit)
-                    throw ZarvoException(
-                        Text::tr(
-                            "The edge from node %1 to node %2 has the angle %3 deg.; an arc spans "
-                            "less than 360 deg.")
-                            .arg(item.start())
-                            .arg(item.end())
-                            .arg(angle.number()));
-            }
+            // The text when the file has it, else the number; both take the same rule, so that a
+            // file this program saves (which always holds the text) opens again.
+            const Value angle =
+                edgeAngle(item.valueangle().present() ? geometryValue(item.valueangle().get())
+                                                      : Value(item.angle()),
+                          item.start(), item.end());
             // The range of the edge editor and the scripts: every segment of a curved edge
             // becomes a boundary piece of the mesh.
             const int segments = std::clamp(item.segments().present() ? item.segments().get() : 3,
@@ -443,12 +445,18 @@ private:
     {
         m_problem.synchronizeCouplings();
         for (const XMLProblem::coupling& entry : tree.coupling()) {
+            // A type the program does not know would switch the coupling off without a word.
+            const QString type = text(entry.type());
+            if (!couplingTypeStringKeys().contains(type))
+                throw ZarvoException(
+                    Text::tr("The coupling '%1' has the type '%2'; the coupling types are %3.")
+                        .arg(text(entry.id()), type, couplingTypeStringKeys().join(", ")));
             FieldInfo* source = m_problem.fieldInfo(text(entry.source_fieldid()));
             FieldInfo* target = m_problem.fieldInfo(text(entry.target_fieldid()));
             if (!source || !target)
                 continue;
             if (CouplingInfo* coupling = m_problem.couplingInfo(source, target))
-                coupling->setCouplingType(couplingTypeFromStringKey(text(entry.type())));
+                coupling->setCouplingType(couplingTypeFromStringKey(type));
         }
     }
 };
@@ -502,13 +510,35 @@ void Scene::readProblemFile(const QString& fileName, bool logFailures)
         throw ZarvoException(
             Text::tr("File '%1' cannot be opened (%2).").arg(fileName, file.errorString()));
     QXmlStreamReader xml(&file);
+    QString root;
+    QString versionText;
+    bool hasVersion = false;
     while (!xml.atEnd())
-        xml.readNext();
+        if (xml.readNext() == QXmlStreamReader::StartElement && root.isNull()) {
+            root = xml.name().toString();
+            hasVersion = xml.attributes().hasAttribute("version");
+            versionText = xml.attributes().value("version").toString();
+        }
     if (xml.hasError())
         throw ZarvoException(Text::tr("File '%1' is not valid Zarvo2D data file.").arg(fileName));
     file.close();
 
-    const double version = ProblemDocument::fileVersion(fileName);
+    // Any other XML document (a material file, a stray element) is no problem of any version.
+    if (root != "document")
+        throw ZarvoException(
+            Text::tr("File '%1' is not a problem file: its root element is '%2', not 'document'.")
+                .arg(fileName, root));
+    // Without a version the upgrade would make an empty problem of any document.
+    bool isNumber = false;
+    const double version = versionText.trimmed().toDouble(&isNumber);
+    if (!hasVersion)
+        throw ZarvoException(
+            Text::tr("File '%1' is not a problem file: its element 'document' has no version.")
+                .arg(fileName));
+    if (!isNumber)
+        throw ZarvoException(
+            Text::tr("File '%1' is not a problem file: its version '%2' is no number.")
+                .arg(fileName, versionText));
     try {
         if (version == ProblemDocument::currentVersion ||
             version == ProblemDocument::sameTreeVersion) {
@@ -572,9 +602,7 @@ void Scene::transformFile(const QString& fileName, const QString& tempFileName, 
         const char* stylesheet;
         double to;
     };
-    // A file without a version counts as 0 and is taken for the oldest format.
     static const Step steps[] = {{2.0, "problem_z2d_21_xml.xsl", 2.1},
-                                 {0.0, "problem_z2d_21_xml.xsl", 2.1},
                                  {2.1, "problem_z2d_30_xml.xsl", 3.0},
                                  {3.0, "problem_z2d_31_xml.xsl", 3.1}};
 

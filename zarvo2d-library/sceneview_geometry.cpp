@@ -1,6 +1,7 @@
 #include "sceneview_geometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -442,9 +443,30 @@ void keepArrowsInside(std::vector<VectorArrow>& arrows, const TriangleCover& dom
                  arrows.end());
 }
 
+namespace
+{
+
+// A multiple of the grid step as the decimal it stands for: 6 * 0.1 is 0.6000000000000001 in
+// doubles, which every dialog would show; the grid means 0.6. Fifteen significant digits hold
+// any multiple of a decimal step exactly and drop only the round-off of the product.
+double gridMultiple(double step, double count)
+{
+    constexpr int significantDigits = 15;
+    char text[32];
+    const double product = step * count + 0.0; // never -0
+    const auto written = std::to_chars(text, text + sizeof(text), product,
+                                       std::chars_format::general, significantDigits);
+    double value = product;
+    std::from_chars(text, written.ptr, value);
+    return value;
+}
+
+} // namespace
+
 Point snapToGrid(const Point& point, double step)
 {
-    return Point(step * std::floor(point.x / step + 0.5), step * std::floor(point.y / step + 0.5));
+    return Point(gridMultiple(step, std::floor(point.x / step + 0.5)),
+                 gridMultiple(step, std::floor(point.y / step + 0.5)));
 }
 
 bool editorDrawsArc(double edgeAngle)

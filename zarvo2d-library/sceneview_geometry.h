@@ -180,7 +180,8 @@ void keepArrowsInside(std::vector<VectorArrow>& arrows, const TriangleCover& dom
 
 /// @name The geometry editor
 /// @{
-/// The point snapped to the grid: v := step * floor(v / step + 0.5) in x and y.
+/// The point snapped to the grid: v := step * floor(v / step + 0.5) in x and y, as the double of
+/// that decimal multiple (6 steps of 0.1 are 0.6, not 0.6000000000000001).
 Point snapToGrid(const Point& point, double step);
 /// Whether the editor draws an edge as an arc: from the threshold of the other views (1e-10
 /// degrees) on, so that every view shows a flat arc alike.

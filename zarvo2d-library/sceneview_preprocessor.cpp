@@ -769,9 +769,11 @@ QString SceneViewPreprocessor::labelToolTip(const SceneLabel* label) const
 
 void SceneViewPreprocessor::updateSnapCursor(Qt::KeyboardModifiers modifiers)
 {
+    // Nodes and labels are placed on the grid; an edge joins nodes that are already there.
     m_snapToGrid = snapOn() && (modifiers & Qt::ControlModifier) &&
                    !(modifiers & Qt::ShiftModifier) &&
-                   m_sceneMode == SceneGeometryMode_OperateOnNodes;
+                   (m_sceneMode == SceneGeometryMode_OperateOnNodes ||
+                    m_sceneMode == SceneGeometryMode_OperateOnLabels);
     if (m_snapToGrid)
         updateGL();
 }
@@ -898,12 +900,14 @@ void SceneViewPreprocessor::addEdgeTo(SceneNode* node)
 
 void SceneViewPreprocessor::addLabel(const Point& p)
 {
-    if (isAxisymmetric() && p.x < 0.0) {
+    // Snapped like a node: the cross of the cursor shows the grid point for both.
+    const Point q = m_snapToGrid ? snapToGrid(p, gridStep()) : p;
+    if (isAxisymmetric() && q.x < 0.0) {
         warning(tr("Node"), tr("Radial component must be greater then or equal to zero."));
         return;
     }
     Scene* scene = Zarvo2D::scene();
-    auto* label = new SceneLabel(p, 0.0);
+    auto* label = new SceneLabel(q, 0.0);
     if (scene->addLabel(label) == label)
         scene->undoStack()->push(label->getAddCommand());
 }

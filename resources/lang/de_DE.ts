@@ -397,6 +397,14 @@
         <source>Cannot load plugin</source>
         <translation>Plug-in kann nicht geladen werden</translation>
     </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Hard coupling of &apos;%1&apos; is not available yet: it is solved as a weak coupling.</source>
+        <translation>Starke Kopplung von &apos;%1&apos; ist noch nicht verfügbar: sie wird als schwache Kopplung gelöst.</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
@@ -1792,6 +1800,18 @@
     <message>
         <source>Postprocessor 2D</source>
         <translation>Postprozessor 2D</translation>
+    </message>
+    <message>
+        <source>Module</source>
+        <translation>Modul</translation>
+    </message>
+    <message>
+        <source>The module file &apos;%1&apos; cannot be read, its field is left out: %2</source>
+        <translation>Die Moduldatei &apos;%1&apos; kann nicht gelesen werden, ihr Feld wird ausgelassen: %2</translation>
+    </message>
+    <message>
+        <source>The coupling file &apos;%1&apos; cannot be read, its coupling is left out: %2</source>
+        <translation>Die Kopplungsdatei &apos;%1&apos; kann nicht gelesen werden, ihre Kopplung wird ausgelassen: %2</translation>
     </message>
 </context>
 <context>
@@ -4344,6 +4364,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <source>Problem</source>
         <translation>Problem</translation>
     </message>
+    <message>
+        <source>The %1 &apos;%2&apos; of the module file has no attribute &apos;%3&apos;.</source>
+        <translation>Das %1 &apos;%2&apos; der Moduldatei hat kein Attribut &apos;%3&apos;.</translation>
+    </message>
 </context>
 <context>
     <name>ResultsView</name>
@@ -4701,6 +4725,22 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>Entry &apos;%1&apos; of the solution archive cannot be unpacked.</source>
         <translation>Der Eintrag &apos;%1&apos; des Lösungsarchivs kann nicht entpackt werden.</translation>
+    </message>
+    <message>
+        <source>The coupling &apos;%1&apos; has the type &apos;%2&apos;; the coupling types are %3.</source>
+        <translation>Die Kopplung &apos;%1&apos; hat den Typ &apos;%2&apos;; die Kopplungstypen sind %3.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is not a problem file: its root element is &apos;%2&apos;, not &apos;document&apos;.</source>
+        <translation>Die Datei &apos;%1&apos; ist keine Problemdatei: ihr Wurzelelement ist &apos;%2&apos;, nicht &apos;document&apos;.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is not a problem file: its element &apos;document&apos; has no version.</source>
+        <translation>Die Datei &apos;%1&apos; ist keine Problemdatei: ihr Element &apos;document&apos; hat keine Version.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is not a problem file: its version &apos;%2&apos; is no number.</source>
+        <translation>Die Datei &apos;%1&apos; ist keine Problemdatei: ihre Version &apos;%2&apos; ist keine Zahl.</translation>
     </message>
 </context>
 <context>
@@ -5286,8 +5326,8 @@ bahnen</translation>
         <translation>Standardausgabe: %1</translation>
     </message>
     <message>
-        <source>The client sent nothing for %1 ms.</source>
-        <translation>Der Client hat %1 ms lang nichts gesendet.</translation>
+        <source>The request was not complete within %1 ms.</source>
+        <translation>Die Anfrage war nach %1 ms nicht vollständig.</translation>
     </message>
 </context>
 <context>

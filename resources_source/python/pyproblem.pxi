@@ -25,7 +25,7 @@ cdef extern from "codrel/pyproblem.h":
         double getTimeTotal() except +
         void setTimeTotal(double time_total) except +
         string getCouplingType(string source_field, string target_field) except +
-        void setCouplingType(string source_field, string target_field, string type) except +
+        string setCouplingType(string source_field, string target_field, string type) except +
         void mesh() except +
         void solve() except +
         double elapsedTime() except +
@@ -80,7 +80,9 @@ cdef class __Problem__:
         target_field -- target field id
         type -- coupling type
         """
-        self.thisptr.setCouplingType(source_field, target_field, type)
+        cdef object warning = self.thisptr.setCouplingType(source_field, target_field, type)
+        if warning:
+            print("Warning: " + warning)
 
     def mesh(self):
         """Area discretization."""

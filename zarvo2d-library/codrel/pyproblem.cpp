@@ -234,8 +234,8 @@ std::string PyProblem::getCouplingType(const std::string& sourceField,
     return couplingTypeToStringKey(coupling->couplingType()).toStdString();
 }
 
-void PyProblem::setCouplingType(const std::string& sourceField, const std::string& targetField,
-                                const std::string& type)
+std::string PyProblem::setCouplingType(const std::string& sourceField,
+                                       const std::string& targetField, const std::string& type)
 {
     CouplingInfo* coupling =
         existingCoupling(QString::fromStdString(sourceField), QString::fromStdString(targetField));
@@ -250,6 +250,9 @@ void PyProblem::setCouplingType(const std::string& sourceField, const std::strin
         // The coupling's plug-in could not be loaded again.
         throw std::logic_error(e.toString().toStdString());
     }
+    if (couplingTypeFromStringKey(key) == CouplingType_Hard)
+        return CouplingInfo::hardCouplingWarning(coupling->couplingId()).toStdString();
+    return std::string();
 }
 
 void PyProblem::mesh()

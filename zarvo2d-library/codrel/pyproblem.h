@@ -63,8 +63,10 @@ public:
     std::string getCouplingType(const std::string& sourceField, const std::string& targetField);
     /// @throws std::invalid_argument "Invalid coupling type key. Valid keys: %1" after the checks
     ///         above
-    void setCouplingType(const std::string& sourceField, const std::string& targetField,
-                         const std::string& type);
+    /// @return a warning for the user when the type is not the one in force (hard runs as weak),
+    /// else an empty text
+    std::string setCouplingType(const std::string& sourceField, const std::string& targetField,
+                                const std::string& type);
     /// @}
 
     /// Meshes on the calling thread. @throws std::logic_error "Problem is not meshed."

@@ -40,7 +40,7 @@ void consoleError(const QString& text)
 class ClosingConnection : public QObject
 {
 public:
-    ClosingConnection(int socket, const QByteArray& bytes, int timeoutSeconds, QObject* parent)
+    ClosingConnection(int socket, const QByteArray& bytes, int timeout, QObject* parent)
         : QObject(parent), m_socket(socket), m_bytes(bytes)
     {
         ++s_count;
@@ -53,7 +53,7 @@ public:
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, &ClosingConnection::finish);
-        timer->start(timeoutSeconds * 1000);
+        timer->start(timeout);
         write();
     }
     ~ClosingConnection() override
@@ -136,6 +136,8 @@ ScriptEngineRemote::~ScriptEngineRemote()
 {
     if (m_client >= 0)
         disconnected();
+    for (const int socket : m_waiting)
+        ::close(socket);
 }
 
 QString ScriptEngineRemote::serverName()
@@ -143,25 +145,49 @@ QString ScriptEngineRemote::serverName()
     return QString("zarvo2d-server-%1").arg(QCoreApplication::applicationPid());
 }
 
-void ScriptEngineRemote::setIdleTimeout(int milliseconds)
+void ScriptEngineRemote::setLimits(int requestTimeout, int closeTimeout, int maximumConnections)
 {
-    m_idleTimeout = milliseconds;
+    m_requestTimeout = requestTimeout;
+    m_closeTimeout = closeTimeout;
+    m_maximumConnections = qMax(1, maximumConnections);
 }
 
 void ScriptEngineRemote::incomingConnection(qintptr socketDescriptor)
 {
-    const int socket = static_cast<int>(socketDescriptor);
-    if (m_client >= 0) {
-        // Told so and closed, so that its client does not wait for a reply.
-        const QString busy = tr("Server is busy.");
-        consoleError(busy);
-        if (ClosingConnection::count() >= maximumClosingConnections)
-            ::close(socket);
+    m_waiting.append(static_cast<int>(socketDescriptor));
+    serveWaiting();
+}
+
+int ScriptEngineRemote::connectionsHeld() const
+{
+    return ClosingConnection::count() + (m_client >= 0 ? 1 : 0);
+}
+
+void ScriptEngineRemote::serveWaiting()
+{
+    while (!m_waiting.isEmpty() && connectionsHeld() < m_maximumConnections) {
+        const int socket = m_waiting.takeFirst();
+        if (m_client >= 0)
+            tellBusy(socket);
         else
-            new ClosingConnection(socket, busy.toLatin1() + terminator, closeTimeoutSeconds, this);
-        return;
+            connected(socket);
     }
-    connected(socketDescriptor);
+    // The system keeps the clients beyond the limit waiting in the listening socket's queue.
+    if (connectionsHeld() >= m_maximumConnections)
+        pauseAccepting();
+    else
+        resumeAccepting();
+}
+
+void ScriptEngineRemote::tellBusy(int socket)
+{
+    // Told so and closed, so that its client does not wait for a reply.
+    const QString busy = tr("Server is busy.");
+    consoleError(busy);
+    auto* closing =
+        new ClosingConnection(socket, busy.toLatin1() + terminator, m_closeTimeout, this);
+    connect(closing, &QObject::destroyed, this, &ScriptEngineRemote::serveWaiting,
+            Qt::QueuedConnection);
 }
 
 void ScriptEngineRemote::connected(qintptr socketDescriptor)
@@ -173,12 +199,13 @@ void ScriptEngineRemote::connected(qintptr socketDescriptor)
 
     m_clientNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
     connect(m_clientNotifier, &QSocketNotifier::activated, this, &ScriptEngineRemote::readCommand);
-    if (!m_idleTimer) {
-        m_idleTimer = new QTimer(this);
-        m_idleTimer->setSingleShot(true);
-        connect(m_idleTimer, &QTimer::timeout, this, &ScriptEngineRemote::timedOut);
+    if (!m_requestTimer) {
+        m_requestTimer = new QTimer(this);
+        m_requestTimer->setSingleShot(true);
+        connect(m_requestTimer, &QTimer::timeout, this, &ScriptEngineRemote::timedOut);
     }
-    m_idleTimer->start(m_idleTimeout);
+    // From the connection on, not from the last byte: a client cannot stretch it.
+    m_requestTimer->start(m_requestTimeout);
 
     if (PythonEngine* engine = currentPythonEngine()) {
         connect(engine, &PythonEngine::pythonShowMessage, this, &ScriptEngineRemote::stdOut);
@@ -190,7 +217,7 @@ void ScriptEngineRemote::timedOut()
 {
     if (m_client < 0)
         return;
-    const QString error = tr("The client sent nothing for %1 ms.").arg(m_idleTimeout);
+    const QString error = tr("The request was not complete within %1 ms.").arg(m_requestTimeout);
     consoleError(tr("Error: %1").arg(error));
     sendReply(error);
     disconnected();
@@ -202,7 +229,7 @@ void ScriptEngineRemote::disconnected()
     m_clientNotifier->setEnabled(false);
     m_clientNotifier->deleteLater();
     m_clientNotifier = nullptr;
-    m_idleTimer->stop();
+    m_requestTimer->stop();
     // A reply handed over to a closing connection owns the descriptor from then on.
     if (m_client >= 0)
         ::close(static_cast<int>(m_client));
@@ -214,6 +241,8 @@ void ScriptEngineRemote::disconnected()
         disconnect(engine, &PythonEngine::pythonShowMessage, this, &ScriptEngineRemote::stdOut);
         disconnect(engine, &PythonEngine::pythonShowHtml, this, &ScriptEngineRemote::stdHtml);
     }
+    // The next waiting client, once the caller (often the notifier's slot) has returned.
+    QMetaObject::invokeMethod(this, &ScriptEngineRemote::serveWaiting, Qt::QueuedConnection);
 }
 
 void ScriptEngineRemote::stdOut(const QString& message)
@@ -232,7 +261,6 @@ void ScriptEngineRemote::readCommand()
     while (m_client >= 0) {
         const ssize_t received = ::recv(static_cast<int>(m_client), buffer, sizeof(buffer), 0);
         if (received > 0) {
-            m_idleTimer->start(m_idleTimeout);
             m_request.append(buffer, static_cast<int>(received));
             if (m_request.size() > maximumRequestSize) {
                 consoleError(
@@ -284,7 +312,9 @@ void ScriptEngineRemote::runCommand()
 void ScriptEngineRemote::sendReply(const QString& text)
 {
     // Written from the event loop as the client reads it; the connection is no longer served.
-    new ClosingConnection(static_cast<int>(m_client), text.toLatin1() + terminator,
-                          closeTimeoutSeconds, this);
+    auto* closing = new ClosingConnection(static_cast<int>(m_client), text.toLatin1() + terminator,
+                                          m_closeTimeout, this);
+    connect(closing, &QObject::destroyed, this, &ScriptEngineRemote::serveWaiting,
+            Qt::QueuedConnection);
     m_client = -1;
 }

@@ -50,7 +50,9 @@
 #include "util/logstdout.h"
 #include "util/memory_monitor.h"
 #include "util/util.h"
+#include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/module_catalogue.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
@@ -487,6 +489,23 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     doHideControlPanel();
 
     setControls();
+    reportBrokenDefinitionFiles();
+}
+
+void MainWindow::reportBrokenDefinitionFiles()
+{
+    const QString dataDir = Zarvo2D::problem()->dataDir();
+    const QMap<QString, QString> modules = Module::brokenModuleFiles(dataDir);
+    for (auto it = modules.cbegin(); it != modules.cend(); ++it)
+        log()->printError(tr("Module"),
+                          tr("The module file '%1' cannot be read, its field is left out: %2")
+                              .arg(it.key(), it.value()));
+    const QList<CouplingList::BrokenFile> couplings =
+        dataDir.isEmpty() ? couplingList()->brokenFiles() : CouplingList(dataDir).brokenFiles();
+    for (const CouplingList::BrokenFile& file : couplings)
+        log()->printError(tr("Module"),
+                          tr("The coupling file '%1' cannot be read, its coupling is left out: %2")
+                              .arg(file.fileName, file.reason));
 }
 
 MainWindow::~MainWindow()

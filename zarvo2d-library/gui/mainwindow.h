@@ -144,6 +144,9 @@ private:
     void createToolBars();
     void createMain();
 
+    /// Tells, in the log, which module and coupling definition files could not be read and were
+    /// left out (with their fields and couplings), and why.
+    void reportBrokenDefinitionFiles();
     /// Puts the problem's file first in the recent files, then fills the menu.
     void setRecentFiles();
     /// The recent files menu: one action per file of the list.

@@ -117,7 +117,8 @@ TEST(CouplingCatalogue, EmptyOrMissingFolderOffersNothing)
     EXPECT_TRUE(CouplingList(data.path()).availableCouplings().isEmpty());
 }
 
-TEST(CouplingCatalogue, DefinitionsThatDoNotReadStopTheCatalogue)
+// A file that does not read costs its coupling, not the catalogue: it is left out with its reason.
+TEST(CouplingCatalogue, DefinitionsThatDoNotReadAreLeftOutWithTheirReason)
 {
     struct Case {
         const char* name;
@@ -144,8 +145,12 @@ TEST(CouplingCatalogue, DefinitionsThatDoNotReadStopTheCatalogue)
         CouplingFolder data;
         data.writeCoupling("alpha-beta.xml", c.edit(definition("alpha-beta")));
         DebugCapture debug;
-        EXPECT_EQ(failureText([&] { CouplingList list(data.path()); }).rfind(c.message, 0), 0u)
-            << failureText([&] { CouplingList list(data.path()); });
+        const CouplingList list(data.path());
+        ASSERT_EQ(list.brokenFiles().count(), 1);
+        EXPECT_EQ(list.brokenFiles()[0].fileName, data.couplingsFolder() + "/alpha-beta.xml");
+        EXPECT_TRUE(list.brokenFiles()[0].reason.startsWith(c.message))
+            << list.brokenFiles()[0].reason.toStdString();
+        EXPECT_EQ(list.availableCouplings(), QList<QString>{"beta-alpha"});
         if (*c.debugLine) {
             EXPECT_TRUE(debug.lines().join("\n").contains(c.debugLine))
                 << debug.lines().join("\n").toStdString();
@@ -154,7 +159,7 @@ TEST(CouplingCatalogue, DefinitionsThatDoNotReadStopTheCatalogue)
 }
 
 // The catalogue keeps what it read of each file for the next run of the program; a file changed
-// since, broken ones included, is read again and refused with its reason.
+// since, broken ones included, is read again and left out with its reason.
 TEST(CouplingCatalogue, ReadFilesAreKeptForTheNextRunUntilTheyChange)
 {
     CouplingFolder data;
@@ -184,10 +189,9 @@ TEST(CouplingCatalogue, ReadFilesAreKeptForTheNextRunUntilTheyChange)
     for (int run = 0; run < 2; run++) {
         DocumentSummaryCache::reload();
         DebugCapture debug;
-        EXPECT_EQ(failureText([&] {
-                      CouplingList list(data.path());
-                  }).rfind("instance document parsing failed", 0),
-                  0u)
+        const CouplingList list(data.path());
+        ASSERT_EQ(list.brokenFiles().count(), 1) << run;
+        EXPECT_TRUE(list.brokenFiles()[0].reason.startsWith("instance document parsing failed"))
             << run;
     }
 }

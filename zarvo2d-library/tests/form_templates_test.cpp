@@ -270,7 +270,7 @@ TEST_F(FormListsTest, UsesReadVariantAndCoefficient)
     EXPECT_EQ(uses[2].coefficient, 1.0);
 }
 
-TEST_F(FormListsTest, DefinitionsWithoutTheirDataFailTheInternalCheck)
+TEST_F(FormListsTest, DefinitionsWithoutTheirDataAreTheModuleFilesError)
 {
     XMLModule::volume::matrix_form_sequence matrix;
     XMLModule::matrix_form complete("m");
@@ -287,11 +287,8 @@ TEST_F(FormListsTest, DefinitionsWithoutTheirDataFailTheInternalCheck)
     try {
         FormTemplates::matrixDefinitions(matrix);
         FAIL() << "a definition without axi was read";
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        EXPECT_NE(e.message().find("Failed assertion: form.i().present() && form.j().present() "
-                                   "&& form.planar().present() && form.axi().present()"),
-                  std::string::npos)
-            << e.message();
+    } catch (const ZarvoModuleException& e) {
+        EXPECT_EQ(e.toString(), "The matrix_form 'm' of the module file has no attribute 'axi'.");
     }
 
     matrix.pop_back();
@@ -308,11 +305,8 @@ TEST_F(FormListsTest, DefinitionsWithoutTheirDataFailTheInternalCheck)
     try {
         FormTemplates::essentialDefinitions(essential);
         FAIL() << "an essential definition without i was read";
-    } catch (const Vosmek::Exceptions::Exception& e) {
-        EXPECT_NE(e.message().find("Failed assertion: form.i().present() && "
-                                   "form.planar().present() && form.axi().present()"),
-                  std::string::npos)
-            << e.message();
+    } catch (const ZarvoModuleException& e) {
+        EXPECT_EQ(e.toString(), "The essential_form 'e' of the module file has no attribute 'i'.");
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -619,6 +620,58 @@ TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
         EXPECT_TRUE(text().contains(QRegularExpression("-?\\d\\.\\d{3}e[-+]\\d{2}")));
         screenshot("results_" + kind.split(' ').first().toLower());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A data folder with one sound module, one broken module file and one broken coupling file: the
+// window starts, the log names both broken files and why, and only the sound field is offered.
+TEST_F(MainWindowReach, BrokenDefinitionFilesAreNamedAndLeftOut)
+{
+    const QString data = path("data");
+    ASSERT_TRUE(QDir().mkpath(data + "/resources/modules"));
+    ASSERT_TRUE(QDir().mkpath(data + "/resources/couplings"));
+    ASSERT_TRUE(QFile::copy(datadir() + "/resources/modules/electrostatic.xml",
+                            data + "/resources/modules/electrostatic.xml"));
+    writeFile("data/resources/modules/acoustic.xml", "<module><field><general_field");
+    writeFile("data/resources/couplings/heat-elasticity.xml", "<module><coupling/></module>");
+    Zarvo2D::problem()->setDataDir(data);
+    m_log.clear();
+    restartWindow();
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+
+    const QStringList broken = m_log.filter("cannot be read");
+    ASSERT_EQ(broken.count(), 2) << qPrintable(m_log.join('\n'));
+    EXPECT_TRUE(broken[0].startsWith("error Module: The module file '" + data +
+                                     "/resources/modules/acoustic.xml' cannot be read, its field "
+                                     "is left out: "))
+        << qPrintable(broken[0]);
+    EXPECT_TRUE(broken[1].startsWith("error Module: The coupling file '" + data +
+                                     "/resources/couplings/heat-elasticity.xml' cannot be read, "
+                                     "its coupling is left out: "))
+        << qPrintable(broken[1]);
+    // The application log shows them as they are logged.
+    auto* log = window().findChild<QPlainTextEdit*>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->toPlainText().contains("acoustic.xml' cannot be read"));
+    EXPECT_TRUE(log->toPlainText().contains("heat-elasticity.xml' cannot be read"));
+    screenshot("broken_definition_files");
+
+    QStringList offered;
+    whenModal([&offered](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->data(Qt::UserRole).toString();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    newAction()->trigger();
+    EXPECT_EQ(offered, QStringList{"electrostatic"});
+    Zarvo2D::problem()->setDataDir(QString());
 }
 
 } // namespace

@@ -138,6 +138,25 @@ TEST_F(MainWindowUser, CtrlClicksDrawSnappedNodesAndEdges)
     EXPECT_EQ(scene()->selectedCount(), 0);
 }
 
+// A Ctrl+click puts a label on the grid like a node, and either one holds the number the grid
+// means: three steps of 0.05 are 0.15, as its dialog shows it, not 0.15000000000000002.
+TEST_F(MainWindowUser, CtrlClicksPutNodesAndLabelsOnTheGridsNumbers)
+{
+    newMagneticProblem();
+    mode(Geometry)->trigger();
+    bestFitAction()->trigger();
+    clickInEditor(Point(0.1512, 0.1488), Qt::ControlModifier);
+    ASSERT_EQ(scene()->nodes->count(), 1);
+    EXPECT_EQ(scene()->nodes->at(0)->pointValue().x().toString(), "0.15");
+    EXPECT_EQ(scene()->nodes->at(0)->pointValue().y().toString(), "0.15");
+
+    geometryView()->actOperateOnLabels->trigger();
+    clickInEditor(Point(0.0488, 0.1512), Qt::ControlModifier);
+    ASSERT_EQ(scene()->labels->count(), 1);
+    EXPECT_EQ(scene()->labels->at(0)->pointValue().x().toString(), "0.05");
+    EXPECT_EQ(scene()->labels->at(0)->pointValue().y().toString(), "0.15");
+}
+
 } // namespace
 
 namespace

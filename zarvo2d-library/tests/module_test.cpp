@@ -9,6 +9,7 @@
 #include "util/log.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module.h"
+#include "vosmek2d/module_catalogue.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -54,27 +55,25 @@ class AvailableModulesBroken : public ::testing::TestWithParam<BrokenModule>
 {
 };
 
-TEST_P(AvailableModulesBroken, CatalogueTextsAndTheModulesReadBefore)
+// A broken file costs its module, not the catalogue: it is left out and kept with its reason.
+TEST_P(AvailableModulesBroken, AreLeftOutWithTheirReason)
 {
     const BrokenModule& c = GetParam();
     PluginDataFolder data;
     QByteArray text = poissonText();
     ASSERT_TRUE(text.contains(c.from));
-    // Listed after "poisson.xml".
-    data.writeModule("zz_broken", text.replace(c.from, c.to));
+    // Listed between "aa_sound.xml" and "poisson.xml".
+    data.writeModule("aa_sound", poissonText().replace("Poisson equation", "Sound"));
+    data.writeModule("broken", text.replace(c.from, c.to));
 
     DebugCapture debug;
-    try {
-        Module::availableModules(data.path());
-        FAIL() << "the catalogue was read";
-    } catch (const ZarvoException& e) {
-        // Parsing failures go on with their first diagnostic.
-        EXPECT_EQ(e.toString().toStdString().rfind(c.message, 0), 0u) << e.toString().toStdString();
-        EXPECT_TRUE(DebugCapture::lines().contains(e.toString()));
-    }
-    // The scan stopped at the broken file; what it read before stays.
-    const QMap<QString, QString> partial{{"poisson", "Poisson equation"}};
-    EXPECT_EQ(Module::availableModules(data.path()), partial);
+    const QMap<QString, QString> sound{{"aa_sound", "Sound"}, {"poisson", "Poisson equation"}};
+    EXPECT_EQ(Module::availableModules(data.path()), sound);
+    const QMap<QString, QString> broken = Module::brokenModuleFiles(data.path());
+    ASSERT_EQ(broken.keys(), QStringList{data.modulesFolder() + "/broken.xml"});
+    // Parsing failures go on with their first diagnostic.
+    EXPECT_EQ(broken.first().toStdString().rfind(c.message, 0), 0u) << broken.first().toStdString();
+    EXPECT_TRUE(DebugCapture::lines().contains(broken.first()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,12 +96,9 @@ TEST(AvailableModules, ACouplingInTheModuleFolderIsRefusedByTheReader)
                                  "</module:general_coupling><module:constants/><module:volume>"
                                  "<module:weakforms_volume/></module:volume></module:coupling>"
                                  "</module:module>");
-    try {
-        Module::availableModules(data.path());
-        FAIL() << "the catalogue was read";
-    } catch (const ZarvoException& e) {
-        EXPECT_EQ(e.toString(), "expected element not encountered: field");
-    }
+    EXPECT_FALSE(Module::availableModules(data.path()).contains("coupling"));
+    EXPECT_EQ(Module::brokenModuleFiles(data.path()).value(data.modulesFolder() + "/coupling.xml"),
+              "expected element not encountered: field");
 }
 
 // ------------------------------------------------------------------------------------------------

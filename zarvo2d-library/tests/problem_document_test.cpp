@@ -55,22 +55,22 @@ XMLProblem::document twoFieldDocument()
 {
     using namespace XMLProblem;
     nodes ns;
-    const float xs[] = {0.0f, 0.1f, 0.1f, 0.0f};
-    const float ys[] = {0.0f, 0.0f, 0.2f, 0.2f};
+    const double xs[] = {0.0, 0.1, 0.1, 0.0};
+    const double ys[] = {0.0, 0.0, 0.2, 0.2};
     for (int i = 0; i < 4; i++)
         ns.node().push_back(node(i, xs[i], ys[i]));
     ns.node()[1].valuex("r1 / 2");
     ns.node()[1].valuey("0");
     edges es;
     for (int i = 0; i < 4; i++) {
-        edge e(i, i, (i + 1) % 4, i == 1 ? 90.0f : 0.0f);
+        edge e(i, i, (i + 1) % 4, i == 1 ? 90.0 : 0.0);
         e.segments(3);
         e.is_curvilinear(i == 1 ? 1 : 0);
         es.edge().push_back(e);
     }
     es.edge()[1].valueangle("45 * 2");
     labels ls;
-    ls.label().push_back(label(0, 0.05f, 0.1f, 0.0005f));
+    ls.label().push_back(label(0, 0.05, 0.1, 0.0005));
 
     fields fs;
     field magnetic(refinement_edges(), refinement_labels(), polynomial_orders(), boundaries(),
@@ -180,8 +180,8 @@ TEST_F(ProblemDocuments, KeysOfStandInLibrariesAndAnEmptyMeshType)
 TEST_F(ProblemDocuments, VersionIsTheAttributesTextAsADouble)
 {
     ASSERT_TRUE(ProblemDocument::write(path("written.z2d"), twoFieldDocument()));
-    // The binding holds the version in single precision, which is not the double 3.2.
-    EXPECT_NE(static_cast<double>(ProblemDocument::read(path("written.z2d"))->version()), 3.2);
+    // The binding holds the version as a double, as every real of the file.
+    EXPECT_EQ(ProblemDocument::read(path("written.z2d"))->version(), 3.2);
     EXPECT_EQ(ProblemDocument::fileVersion(path("written.z2d")), 3.2);
 
     struct Case {

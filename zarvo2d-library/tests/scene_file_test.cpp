@@ -161,8 +161,7 @@ TEST_F(ProblemFile, TwoFieldDocumentReadsIntoTheModelAndIsRewrittenByteForByte)
     EXPECT_EQ(arc->segments(), 5);
     EXPECT_FALSE(arc->isCurvilinear());
     ASSERT_EQ(scene->labels->count(), 1);
-    // Areas travel in single precision.
-    EXPECT_EQ(scene->labels->at(0)->area(), static_cast<double>(0.05f));
+    EXPECT_EQ(scene->labels->at(0)->area(), 0.05);
 
     FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
     FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
@@ -350,7 +349,14 @@ TEST_F(ProblemFile, FilesThatAreNoProblemFilesChangeNothing)
           Case{"<problem:document xmlns:problem=\"XMLProblem\" version=\"3.1\"/>", "",
                "expected element not encountered: geometry"},
           Case{"<document version=\"3.1\"/>", "", "unexpected element"},
-          Case{"<document version=\"1\"/>", "", "It is impossible to transform data file."}}) {
+          Case{"<document version=\"1\"/>", "", "It is impossible to transform data file."},
+          // Other documents, or a document of no version, are no problem of any format.
+          Case{"<node/>", "is not a problem file: its root element is 'node', not 'document'.", ""},
+          Case{"<material name=\"Copper\"><properties/></material>",
+               "its root element is 'material'", ""},
+          Case{"<document><geometry/><problem/><config/></document>",
+               "is not a problem file: its element 'document' has no version.", ""},
+          Case{"<document version=\"three\"/>", "its version 'three' is no number.", ""}}) {
         LogCapture log;
         std::string thrown;
         try {
@@ -397,7 +403,7 @@ TEST_F(ProblemFile, NumbersThatAreNoFiniteNumbersChangeNothing)
           Case{"segments=\"5\"", "segments=\"4294967296\"", "no integer of its range"},
           Case{"area=\"0.05\"", "area=\"NaN\"", "'NaN' in the attribute area of label"},
           Case{"x=\"0.5\" y=\"0.5\"", "x=\"1e400\" y=\"0.5\"", "no finite number"},
-          Case{"x=\"0.5\" y=\"0.5\"", "x=\"1e39\" y=\"0.5\"", "no finite number"},
+          Case{"x=\"0.5\" y=\"0.5\"", "x=\"1e309\" y=\"0.5\"", "no finite number"},
           Case{edge, "<edge angle=\"INF\" end=\"1\" id=\"0\" start=\"0\"/>", "'INF'"},
           Case{"valuex=\"0.5\"", "valuex=\"1e400\"", "not a finite number"},
           Case{"valueangle=\"45 * 2\"", "valueangle=\"float('nan')\"", "not a finite number"}}) {
@@ -416,14 +422,13 @@ TEST_F(ProblemFile, NumbersThatAreNoFiniteNumbersChangeNothing)
     }
 }
 
-// An angle of 1e17 degrees without its text used to loop the loop search for good; segments
-// beyond the editor's range would split a curved edge into millions of boundary pieces.
-TEST_F(ProblemFile, HugeAnglesAndSegmentsLoadWithinBounds)
+// Segments beyond the editor's range would split a curved edge into millions of boundary pieces.
+TEST_F(ProblemFile, HugeSegmentCountsLoadWithinBounds)
 {
     QByteArray text = fixture("two_fields.z2d");
     text.replace("<edge angle=\"90\" end=\"2\" id=\"1\" is_curvilinear=\"0\" segments=\"5\" "
                  "start=\"1\" valueangle=\"45 * 2\"/>",
-                 "<edge angle=\"1e17\" end=\"2\" id=\"1\" segments=\"2000000000\" start=\"1\"/>");
+                 "<edge angle=\"90\" end=\"2\" id=\"1\" segments=\"2000000000\" start=\"1\"/>");
     text.replace("end=\"3\" id=\"2\" is_curvilinear=\"1\" segments=\"3\"",
                  "end=\"3\" id=\"2\" is_curvilinear=\"1\" segments=\"-7\"");
     LogCapture log;
@@ -432,7 +437,109 @@ TEST_F(ProblemFile, HugeAnglesAndSegmentsLoadWithinBounds)
     ASSERT_EQ(scene->edges->count(), 4);
     EXPECT_EQ(scene->edges->at(1)->segments(), SceneEdge::maximumSegments);
     EXPECT_EQ(scene->edges->at(2)->segments(), SceneEdge::minimumSegments);
-    EXPECT_FLOAT_EQ(static_cast<float>(scene->edges->at(1)->angle()), 1e17f);
+}
+
+// An angle reads by one rule whether the file gives its text or only its number, so that what
+// opens is saved with an angle that opens again: a negative angle is a straight edge, an arc of a
+// full turn or more is refused (an angle of 1e17 degrees used to loop the loop search for good).
+TEST_F(ProblemFile, EdgeAnglesOpenAgainAfterASave)
+{
+    const QByteArray arc = "<edge angle=\"90\" end=\"2\" id=\"1\" is_curvilinear=\"0\" "
+                           "segments=\"5\" start=\"1\" valueangle=\"45 * 2\"/>";
+    struct Case {
+        const char* edge;
+        double angle; // read; negative when refused
+    };
+    for (const Case& c :
+         {Case{"<edge angle=\"1e30\" end=\"2\" id=\"1\" start=\"1\"/>", -1.0},
+          Case{"<edge angle=\"1e17\" end=\"2\" id=\"1\" start=\"1\"/>", -1.0},
+          Case{"<edge angle=\"360\" end=\"2\" id=\"1\" start=\"1\"/>", -1.0},
+          Case{"<edge angle=\"0\" end=\"2\" id=\"1\" start=\"1\" valueangle=\"1e30\"/>", -1.0},
+          Case{"<edge angle=\"359.5\" end=\"2\" id=\"1\" start=\"1\"/>", 359.5},
+          Case{"<edge angle=\"-15\" end=\"2\" id=\"1\" start=\"1\"/>", 0.0},
+          Case{"<edge angle=\"0\" end=\"2\" id=\"1\" start=\"1\" valueangle=\"-15\"/>", 0.0}}) {
+        SCOPED_TRACE(c.edge);
+        QByteArray text = fixture("two_fields.z2d");
+        ASSERT_TRUE(text.contains(arc));
+        text.replace(arc, c.edge);
+        LogCapture log;
+        open("p.z2d", text);
+        if (c.angle < 0.0) {
+            ASSERT_EQ(log.errorLines().count(), 1);
+            EXPECT_TRUE(log.errorLines()[0].contains("an arc spans less than 360 deg."))
+                << qPrintable(log.errorLines()[0]);
+            EXPECT_EQ(scene->edges->count(), 0);
+            continue;
+        }
+        ASSERT_EQ(log.errorLines(), QStringList());
+        ASSERT_EQ(scene->edges->count(), 4);
+        EXPECT_EQ(scene->edges->at(1)->angle(), c.angle);
+
+        scene->writeToFile(path("saved.z2d"), false);
+        LogCapture again;
+        scene->readFromFile(path("saved.z2d"));
+        EXPECT_EQ(again.errorLines(), QStringList());
+        ASSERT_EQ(scene->edges->count(), 4);
+        EXPECT_EQ(scene->edges->at(1)->angle(), c.angle);
+    }
+}
+
+// A coupling type the program does not know is refused (it used to switch the coupling off
+// without a word); hard, which runs as weak, is read with a warning that names the coupling.
+TEST_F(ProblemFile, CouplingTypesAreKnownOrRefused)
+{
+    const QByteArray coupling = "source_fieldid=\"alpha\" target_fieldid=\"beta\" type=\"none\"";
+    QByteArray text = fixture("two_fields.z2d");
+    ASSERT_TRUE(text.contains(coupling));
+    {
+        LogCapture log;
+        QSignalSpy warnings(Zarvo2D::log(), &Log::warningMsg);
+        open("hard.z2d", QByteArray(text).replace(
+                             coupling, QByteArray(coupling).replace("\"none\"", "\"hard\"")));
+        EXPECT_EQ(log.errorLines(), QStringList());
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_EQ(LogCapture::lines(warnings)[0],
+                  "Problem: Hard coupling of 'alpha-beta' is not available yet: it is solved as "
+                  "a weak coupling.");
+        FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+        FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
+        ASSERT_TRUE(alpha && beta);
+        EXPECT_EQ(Zarvo2D::problem()->couplingInfo(alpha, beta)->couplingType(), CouplingType_Weak);
+    }
+    LogCapture log;
+    open("banana.z2d", QByteArray(text).replace(
+                           coupling, QByteArray(coupling).replace("\"none\"", "\"banana\"")));
+    ASSERT_EQ(log.errorLines().count(), 1);
+    EXPECT_EQ(log.errorLines()[0], "Problem: The coupling 'alpha-beta' has the type 'banana'; the "
+                                   "coupling types are none, weak, hard.");
+    EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty());
+}
+
+// Every real of the file is a double: a number without its text reads as the double of the
+// text (0.1, not the single-precision 0.10000000149011612), and each is written as the shortest
+// text that reads back to the same double.
+TEST_F(ProblemFile, RealsReadAndWriteAsDoubles)
+{
+    QByteArray text = fixture("two_fields.z2d");
+    const QByteArray node = "<node id=\"3\" valuex=\"0\" valuey=\"1\" x=\"0\" y=\"1\"/>";
+    ASSERT_TRUE(text.contains(node));
+    text.replace(node, "<node id=\"3\" x=\"0.1\" y=\"1\"/>");
+    open("p.z2d", text);
+    ASSERT_EQ(scene->nodes->count(), 4);
+    EXPECT_EQ(scene->nodes->at(3)->point().x, 0.1);
+    EXPECT_EQ(scene->nodes->at(3)->pointValue().x().toString(), "0.1");
+
+    scene->labels->at(0)->setArea(0.1 + 0.2);
+    scene->edges->at(1)->setAngleValue(Value(100.0 / 3.0));
+    scene->writeToFile(path("saved.z2d"), false);
+    const QByteArray saved = readAll(path("saved.z2d"));
+    EXPECT_TRUE(saved.contains("area=\"0.30000000000000004\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("angle=\"33.333333333333336\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("x=\"0.1\" y=\"1\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("version=\"3.2\"")) << saved.constData();
+    scene->readFromFile(path("saved.z2d"));
+    ASSERT_EQ(scene->labels->count(), 1);
+    EXPECT_EQ(scene->labels->at(0)->area(), 0.1 + 0.2);
 }
 
 TEST_F(ProblemFile, NoneBoundariesAndDepartedRefinementsAreSkipped)
@@ -460,7 +567,7 @@ TEST_F(ProblemFile, EdgeTextsAndMissingAttributes)
                  "start=\"2\" valueangle=\"0\"/>",
                  "<edge id=\"2\" start=\"2\" end=\"3\" angle=\"120\"/>");
     text.replace("valueangle=\"0\"/>\n    </edges>", "valueangle=\"-15\"/>\n    </edges>");
-    // Without both texts a node is placed from its single-precision numbers.
+    // Without both texts a node is placed from its numbers.
     text.replace("<node id=\"1\" valuex=\"w\" valuey=\"0\" x=\"1\" y=\"0\"/>",
                  "<node id=\"1\" x=\"0.1234567\" y=\"0\" valuex=\"w\"/>");
     open("p.z2d", text);
@@ -472,7 +579,7 @@ TEST_F(ProblemFile, EdgeTextsAndMissingAttributes)
     EXPECT_EQ(scene->edges->at(2)->segments(), 3);
     EXPECT_TRUE(scene->edges->at(2)->isCurvilinear());
     EXPECT_DOUBLE_EQ(scene->edges->at(3)->angle(), 0.0);
-    EXPECT_EQ(scene->nodes->at(1)->point().x, static_cast<double>(0.1234567f));
+    EXPECT_EQ(scene->nodes->at(1)->point().x, 0.1234567);
     EXPECT_TRUE(scene->nodes->at(1)->pointValue().x().isNumber());
 }
 
@@ -503,7 +610,7 @@ class OldFiles : public ProblemFile, public ::testing::WithParamInterface<OldFil
 {
 };
 
-// Fixtures of the formats 2.0 (no version), 2.1 and 3.0 holding the problem of two_fields.z2d
+// Fixtures of the formats 2.0, 2.1 and 3.0 holding the problem of two_fields.z2d
 // as far as those formats reach.
 TEST_P(OldFiles, OpenThroughACopyAndKeepTheOriginal)
 {
@@ -523,8 +630,7 @@ TEST_P(OldFiles, OpenThroughACopyAndKeepTheOriginal)
     ASSERT_EQ(scene->edges->count(), 4);
     EXPECT_DOUBLE_EQ(scene->edges->at(1)->angle(), 90.0);
     ASSERT_EQ(scene->labels->count(), 1);
-    // Areas travel in single precision.
-    EXPECT_EQ(scene->labels->at(0)->area(), static_cast<double>(0.05f));
+    EXPECT_EQ(scene->labels->at(0)->area(), 0.05);
     FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
     FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
     ASSERT_TRUE(alpha && beta);
@@ -560,7 +666,7 @@ TEST_F(ProblemFile, DeeplyNestedOldFilesAreRefusedBeforeTheUpgrade)
     const QByteArray old30 = readAll(problemData + "/version_30.z2d");
     ASSERT_TRUE(old30.contains("<nodes>"));
     const int bound = Vosmek::Vosmek2D::XmlLimits::max_nesting_depth;
-    for (const char* version : {"version_30.z2d", "version_21.z2d", "no_version.z2d"}) {
+    for (const char* version : {"version_30.z2d", "version_21.z2d", "version_20.z2d"}) {
         SCOPED_TRACE(version);
         LogCapture log;
         const QByteArray text = readAll(problemData + "/" + version);
@@ -584,11 +690,9 @@ TEST_F(ProblemFile, DeeplyNestedOldFilesAreRefusedBeforeTheUpgrade)
 INSTANTIATE_TEST_SUITE_P(Versions, OldFiles,
                          ::testing::Values(OldFile{"version_30.z2d", 1},
                                            OldFile{"version_21.z2d", 2},
-                                           OldFile{"no_version.z2d", 3}),
+                                           OldFile{"version_20.z2d", 3}),
                          [](const ::testing::TestParamInfo<OldFile>& info) {
-                             return std::string(info.param.name).substr(0, 10) == "no_version"
-                                        ? std::string("no_version")
-                                        : "version_" + std::string(info.param.name).substr(8, 2);
+                             return "version_" + std::string(info.param.name).substr(8, 2);
                          });
 
 // Format 3.1 held the adaptivity tolerance t as 100 times the relative error squared; it reads

@@ -4,8 +4,11 @@
 
 #include "sceneview_geometry.h"
 
+#include <QLocale>
+#include <QString>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace SceneViewGeometry;
 
@@ -459,6 +462,17 @@ TEST(GeometryEditor, SnappingAndArcThreshold)
     EXPECT_NEAR(q.y, 0.05, eps);
     EXPECT_NEAR(snapToGrid(Point(-0.01, -0.03), 0.05).x, 0.0, eps);
     EXPECT_NEAR(snapToGrid(Point(-0.01, -0.03), 0.05).y, -0.05, eps);
+    // A snapped coordinate is the number the grid means, whose shortest text is the grid's.
+    for (const auto& [step, coordinate, text] : {std::tuple{0.1, 0.61, "0.6"},
+                                                 {0.1, 0.29, "0.3"},
+                                                 {0.05, 0.149, "0.15"},
+                                                 {0.1, -0.71, "-0.7"},
+                                                 {0.1, -0.01, "0"},
+                                                 {1e-3, 0.0071, "0.007"}}) {
+        const double snapped = snapToGrid(Point(coordinate, 0.0), step).x;
+        EXPECT_EQ(QString::number(snapped, 'g', QLocale::FloatingPointShortest), text)
+            << step << " " << coordinate;
+    }
 
     // Even a flat arc is an arc, as in every other view.
     EXPECT_FALSE(editorDrawsArc(1e-11));

@@ -169,20 +169,20 @@ TEST_F(XmlDocuments, ProblemRoundTrip)
 {
     using namespace XMLProblem;
     nodes ns;
-    node n0(0, 0.1234567f, 0.0f);
+    node n0(0, 0.1234567, 0.0);
     n0.valuex("0.1234567");
     n0.valuey("0");
     ns.node().push_back(n0);
-    ns.node().push_back(node(1, 1.0f, 0.0f));
+    ns.node().push_back(node(1, 1.0, 0.0));
     edges es;
-    edge e(0, 0, 1, 90.0f);
+    edge e(0, 0, 1, 90.0);
     e.segments(4);
     e.is_curvilinear(1);
     e.valueangle("90");
     es.edge().push_back(e);
-    es.edge().push_back(edge(1, 1, 0, 0.0f));
+    es.edge().push_back(edge(1, 1, 0, 0.0));
     labels ls;
-    ls.label().push_back(label(0, 0.5f, 0.1f, 0.0f));
+    ls.label().push_back(label(0, 0.5, 0.1, 0.0));
 
     field f(refinement_edges(), refinement_labels(), polynomial_orders(), boundaries(), materials(),
             field_config(), "heat", "steadystate", "disabled", "linear");
@@ -204,7 +204,7 @@ TEST_F(XmlDocuments, ProblemRoundTrip)
     p.problem_config().problem_item().push_back(problem_item("Frequency", ""));
     config c;
     c.item().push_back(item("View_ShowGrid", "1"));
-    document doc(geometry(ns, es, ls), p, c, 3.1f);
+    document doc(geometry(ns, es, ls), p, c, 3.1);
 
     ASSERT_TRUE(
         XmlDocument::write(&document_, path("p.z2d"), doc,
@@ -217,16 +217,18 @@ TEST_F(XmlDocuments, ProblemRoundTrip)
     EXPECT_TRUE(contains(text, "version=\"3.1\""));
     EXPECT_TRUE(contains(text, "\n  <geometry>"));
     EXPECT_TRUE(contains(text, "valuex=\"0.1234567\""));
-    EXPECT_TRUE(contains(text, "x=\"0.123457\""));
+    // The numbers are doubles: what the text says, not its nearest single-precision number.
+    EXPECT_TRUE(contains(text, "x=\"0.1234567\""));
     EXPECT_TRUE(contains(text, "<couplings/>"));
     EXPECT_TRUE(contains(text, "<problem_item problem_key=\"Frequency\" problem_value=\"\"/>"));
     EXPECT_FALSE(contains(text, "matrix_solver"));
 
     std::unique_ptr<document> back = XmlDocument::read(&document_, path("p.z2d"));
-    EXPECT_FLOAT_EQ(back->version(), 3.1f);
+    EXPECT_EQ(back->version(), 3.1);
     const geometry& geo = back->geometry();
     ASSERT_EQ(geo.nodes().node().size(), 2u);
-    EXPECT_FLOAT_EQ(geo.nodes().node()[0].x(), 0.123457f);
+    EXPECT_EQ(geo.nodes().node()[0].x(), 0.1234567);
+    EXPECT_EQ(geo.labels().label()[0].y(), 0.1);
     EXPECT_EQ(*geo.nodes().node()[0].valuex(), "0.1234567");
     // Optional attributes that were not written are reported absent.
     EXPECT_FALSE(geo.nodes().node()[1].valuex().present());

@@ -43,7 +43,7 @@ std::unique_ptr<XMLProblem::document> read(const QString& fileName);
 bool write(const QString& fileName, const XMLProblem::document& document);
 
 /// The format version of a problem file: the document element's `version` attribute read as
-/// text and converted to a double (the binding's single-precision 3.1 is not the double 3.1).
+/// text and converted to a double.
 /// An absent or non-numeric attribute, or a file that is not XML, gives 0.
 double fileVersion(const QString& fileName);
 

@@ -69,6 +69,15 @@ void CouplingInfo::setCouplingType(CouplingType couplingType)
     m_couplingType = couplingType;
     m_hardFallbackReported = false;
     reload();
+    if (couplingType == CouplingType_Hard)
+        if (Log* log = Zarvo2D::log())
+            log->printWarning(tr("Problem"), hardCouplingWarning(m_couplingId));
+}
+
+QString CouplingInfo::hardCouplingWarning(const QString& couplingId)
+{
+    return tr("Hard coupling of '%1' is not available yet: it is solved as a weak coupling.")
+        .arg(couplingId);
 }
 
 void CouplingInfo::reload()
@@ -157,7 +166,12 @@ CouplingList::CouplingList(const QString& dataDir)
         const QString purpose = "coupling catalogue";
         QList<Item> items;
         if (!readItems(DocumentSummaryCache::summary(purpose, content), items)) {
-            items = readItems(fileName);
+            try {
+                items = readItems(fileName);
+            } catch (const ZarvoException& e) {
+                m_brokenFiles.append({fileName, e.toString()});
+                continue;
+            }
             DocumentSummaryCache::keep(purpose, content, writeItems(items));
         }
         m_list.append(items);

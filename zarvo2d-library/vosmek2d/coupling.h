@@ -23,7 +23,7 @@ class volume;
 /// The coupling owns its plug-in's interface object from one reload to the next and deletes it in
 /// its destructor; the fields belong to the problem. Hard coupling (solving both fields as one
 /// system) is not available: a coupling set to hard keeps that choice but acts, and answers, as
-/// weak, and says so once in the log.
+/// weak; the choice itself gets a warning in the log that names the coupling.
 class CouplingInfo : public QObject
 {
     Q_OBJECT
@@ -52,8 +52,12 @@ public:
     /// The type in force: the chosen one, except that hard answers weak (the first such answer
     /// after a change of type writes a debug entry to the log).
     CouplingType couplingType() const;
-    /// Stores the type and reloads the plug-in.
+    /// Stores the type and reloads the plug-in. Hard is answered as weak: the log gets the warning
+    /// hardCouplingWarning() under "Problem".
     void setCouplingType(CouplingType couplingType);
+    /// "Hard coupling of '%1' is not available yet: it is solved as a weak coupling." with the
+    /// coupling id.
+    static QString hardCouplingWarning(const QString& couplingId);
     bool isHard() const { return couplingType() == CouplingType_Hard; }
     bool isWeak() const { return couplingType() == CouplingType_Weak; }
 
@@ -116,14 +120,22 @@ public:
         CouplingType couplingType;
     };
 
+    /// One definition file that could not be read: its path and why.
+    struct BrokenFile {
+        QString fileName;
+        QString reason;
+    };
+
     /// Reads every "*.xml" of the data directory's resources/couplings (by name, ignoring case),
-    /// validating each against the schema that it names.
+    /// validating each against the program's schema. A file that does not read (it breaks the
+    /// schema, or holds no coupling) is left out of the catalogue and kept in brokenFiles(): one
+    /// broken file costs its coupling, not the others.
     /// @param dataDir the data directory; datadir() when empty
-    /// @throws ZarvoException with the parser's message (module definition documents); the
-    /// engine's check "mod->coupling().present()" for a definition without a coupling
     explicit CouplingList(const QString& dataDir = QString());
 
     QList<Item> items() const { return m_list; }
+    /// The files left out, with the reader's message, in the order read.
+    QList<BrokenFile> brokenFiles() const { return m_brokenFiles; }
 
     /// The coupling ids ("<source>-<target>"), each once, in order of first appearance.
     QList<QString> availableCouplings() const;
@@ -139,9 +151,8 @@ private:
     static bool readItems(const QByteArray& summary, QList<Item>& items);
 
     QList<Item> m_list;
+    QList<BrokenFile> m_brokenFiles;
 };
 
-/// The catalogue of the installed couplings, read on first use. A failed reading leaves no
-/// catalogue; the next call tries again.
-/// @throws as CouplingList's constructor does
+/// The catalogue of the installed couplings, read on first use.
 CouplingList* couplingList();

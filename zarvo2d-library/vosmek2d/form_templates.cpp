@@ -29,6 +29,18 @@ const FormInfo* findForm(const QList<FormInfo>& forms, const QString& id)
     return nullptr;
 }
 
+/// A form definition of a module or coupling file lacks what every definition needs: the
+/// module's error, naming the form and the attribute, never an assertion of the engine's.
+void requireAttributes(const char* kind, const std::string& id,
+                       std::initializer_list<std::pair<const char*, bool>> attributes)
+{
+    for (const auto& [name, present] : attributes)
+        if (!present)
+            throw ZarvoModuleException(
+                QObject::tr("The %1 '%2' of the module file has no attribute '%3'.")
+                    .arg(kind, text(id), name));
+}
+
 void checkUniqueIds(const QList<FormInfo>& forms)
 {
     for (int a = 0; a < forms.size(); ++a)
@@ -142,8 +154,11 @@ QList<FormInfo> matrixDefinitions(const XMLModule::volume::matrix_form_sequence&
 {
     QList<FormInfo> result;
     for (const XMLModule::matrix_form& form : forms) {
-        VOSMEK_ASSERT(form.i().present() && form.j().present() && form.planar().present() &&
-                      form.axi().present());
+        requireAttributes("matrix_form", form.id(),
+                          {{"i", form.i().present()},
+                           {"j", form.j().present()},
+                           {"planar", form.planar().present()},
+                           {"axi", form.axi().present()}});
         SymFlag symPlanar = Vosmek::Vosmek2D::NONSYM;
         SymFlag symAxi = Vosmek::Vosmek2D::NONSYM;
         if (form.symmetric().present())
@@ -167,8 +182,11 @@ QList<FormInfo> vectorDefinitions(const XMLModule::volume::vector_form_sequence&
 {
     QList<FormInfo> result;
     for (const XMLModule::vector_form& form : forms) {
-        VOSMEK_ASSERT(form.i().present() && form.j().present() && form.planar().present() &&
-                      form.axi().present());
+        requireAttributes("vector_form", form.id(),
+                          {{"i", form.i().present()},
+                           {"j", form.j().present()},
+                           {"planar", form.planar().present()},
+                           {"axi", form.axi().present()}});
         FormInfo info(text(form.id()), static_cast<int>(form.i().get()),
                       static_cast<int>(form.j().get()));
         info.exprPlanar = text(form.planar().get());
@@ -183,7 +201,10 @@ QList<FormInfo> essentialDefinitions(const XMLModule::surface::essential_form_se
 {
     QList<FormInfo> result;
     for (const XMLModule::essential_form& form : forms) {
-        VOSMEK_ASSERT(form.i().present() && form.planar().present() && form.axi().present());
+        requireAttributes("essential_form", form.id(),
+                          {{"i", form.i().present()},
+                           {"planar", form.planar().present()},
+                           {"axi", form.axi().present()}});
         FormInfo info(text(form.id()), static_cast<int>(form.i().get()), 0);
         info.exprPlanar = text(form.planar().get());
         info.exprAxi = text(form.axi().get());

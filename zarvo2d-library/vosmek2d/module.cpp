@@ -13,6 +13,7 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/module_catalogue.h"
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
@@ -232,18 +233,18 @@ void volumeQuantityProperties(const XMLModule::field* module, QMap<QString, int>
         functionOrder[text(function.id())] = counter++;
 }
 
-QMap<QString, QString> availableModules(const QString& dataDir)
+namespace
 {
-    // One list per data directory, kept for the process.
-    static std::mutex mutex;
-    static QMap<QString, QMap<QString, QString>> lists;
 
-    const QString dir = dataDir.isEmpty() ? datadir() : dataDir;
-    std::lock_guard<std::mutex> lock(mutex);
-    QMap<QString, QString>& modules = lists[dir];
-    if (!modules.isEmpty())
-        return modules;
+/// The modules of one data directory: the files read and the files that could not be.
+struct ModuleCatalogue {
+    QMap<QString, QString> names;
+    QMap<QString, QString> broken;
+};
 
+ModuleCatalogue readModuleCatalogue(const QString& dir)
+{
+    ModuleCatalogue catalogue;
     const QString folder = QString("%1resources%1modules").arg(QDir::separator());
     const QStringList files = QDir(dir + folder).entryList(QStringList() << "*.xml");
     for (const QString& file : files) {
@@ -253,14 +254,45 @@ QMap<QString, QString> availableModules(const QString& dataDir)
         const QString purpose = "module name";
         QString name = QString::fromUtf8(DocumentSummaryCache::summary(purpose, content));
         if (name.isEmpty()) {
-            const std::unique_ptr<XMLModule::module> mod =
-                readModuleDocument(fileName, false, ModuleDocumentKind::Field);
-            name = QString::fromStdString(mod->field()->general_field().name());
+            try {
+                const std::unique_ptr<XMLModule::module> mod =
+                    readModuleDocument(fileName, false, ModuleDocumentKind::Field);
+                name = QString::fromStdString(mod->field()->general_field().name());
+            } catch (const ZarvoException& e) {
+                catalogue.broken.insert(fileName, e.toString());
+                continue;
+            }
             DocumentSummaryCache::keep(purpose, content, name.toUtf8());
         }
-        modules[file.left(file.length() - 4)] = name;
+        catalogue.names[file.left(file.length() - 4)] = name;
     }
-    return modules;
+    return catalogue;
+}
+
+ModuleCatalogue moduleCatalogue(const QString& dataDir)
+{
+    // One catalogue per data directory, kept for the process once it holds a module.
+    static std::mutex mutex;
+    static QMap<QString, ModuleCatalogue> catalogues;
+
+    const QString dir = dataDir.isEmpty() ? datadir() : dataDir;
+    std::lock_guard<std::mutex> lock(mutex);
+    ModuleCatalogue& catalogue = catalogues[dir];
+    if (catalogue.names.isEmpty())
+        catalogue = readModuleCatalogue(dir);
+    return catalogue;
+}
+
+} // namespace
+
+QMap<QString, QString> availableModules(const QString& dataDir)
+{
+    return moduleCatalogue(dataDir).names;
+}
+
+QMap<QString, QString> brokenModuleFiles(const QString& dataDir)
+{
+    return moduleCatalogue(dataDir).broken;
 }
 
 std::vector<Vosmek::Vosmek2D::MeshSharedPtr> readMeshFromFileXML(const QString& fileName)

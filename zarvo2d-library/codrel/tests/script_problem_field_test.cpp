@@ -5,6 +5,7 @@
 #include "scene.h"
 #include "scenenode.h"
 #include "script_environment.h"
+#include "util/log.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -169,8 +170,19 @@ TEST_F(ScriptProblem, CouplingTypes)
                                 "'beta', type = 'none')"),
               "None");
     EXPECT_EQ(pyValue(problem + "get_coupling_type('alpha', 'beta')"), "'none'");
-    // A hard coupling answers weak.
+    // A hard coupling answers weak, and the script's output and the log say so.
+    QSignalSpy printed(ScriptEnvironment::engine(), &PythonEngine::pythonShowMessage);
+    QSignalSpy warnings(Zarvo2D::log(), &Log::warningMsg);
     py(problem + "set_coupling_type('alpha', 'beta', 'hard')");
+    const QString warning =
+        "Hard coupling of 'alpha-beta' is not available yet: it is solved as a weak coupling.";
+    QString output;
+    for (const QList<QVariant>& call : printed)
+        output += call[0].toString();
+    EXPECT_EQ(output, "Warning: " + warning + "\n");
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings[0][0].toString(), "Problem");
+    EXPECT_EQ(warnings[0][1].toString(), warning);
     EXPECT_EQ(pyValue(problem + "get_coupling_type('alpha', 'beta')"), "'weak'");
 }
 

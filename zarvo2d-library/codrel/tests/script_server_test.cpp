@@ -161,21 +161,51 @@ TEST_F(ScriptServer, EveryExtraClientIsToldTheServerIsBusy)
     EXPECT_EQ(replies, "100\nb'3\\nOK\\n'");
 }
 
-// A client that connects and sends nothing is given up after the idle time-out (a short one
-// here); the server then serves the next one.
-TEST_F(ScriptServer, AnIdleClientIsTimedOut)
+// A client that has not sent its whole request a while after it connected is given up (a short
+// time-out here), whether it sends nothing or trickles a byte now and then; the server then serves
+// the next one.
+TEST_F(ScriptServer, AnUnfinishedRequestIsTimedOut)
 {
-    EXPECT_EQ(server.idleTimeout(), ScriptEngineRemote::defaultIdleTimeout);
-    server.setIdleTimeout(300);
-    const QString replies = runClient(server, "idle = connect()\n"
-                                              "reply = b''\n"
-                                              "while True:\n"
-                                              "    part = idle.recv(4096)\n"
-                                              "    if not part: break\n"
-                                              "    reply += part\n"
-                                              "print(reply)\n"
-                                              "print(request(b'print(2)'))\n");
-    EXPECT_EQ(replies, "b'The client sent nothing for 300 ms.\\nOK\\n'\nb'2\\nOK\\n'");
+    EXPECT_EQ(server.requestTimeout(), ScriptEngineRemote::defaultRequestTimeout);
+    server.setLimits(600, ScriptEngineRemote::defaultCloseTimeout,
+                     ScriptEngineRemote::defaultMaximumConnections);
+    for (const char* sending : {"pass", "slow.send(b' ')"}) {
+        SCOPED_TRACE(sending);
+        const QString replies =
+            runClient(server, QString("import select\n"
+                                      "slow = connect()\n"
+                                      "reply = b''\n"
+                                      "start = time.time()\n"
+                                      "while time.time() - start < 10:\n"
+                                      "    try:\n"
+                                      "        %1\n"
+                                      "    except OSError:\n"
+                                      "        pass\n"
+                                      "    if select.select([slow], [], [], 0.1)[0]:\n"
+                                      "        part = slow.recv(4096)\n"
+                                      "        if not part: break\n"
+                                      "        reply += part\n"
+                                      "print(reply)\n"
+                                      "print(request(b'print(2)'))\n")
+                                  .arg(sending));
+        EXPECT_EQ(replies, "b'The request was not complete within 600 ms.\\nOK\\n'\n"
+                           "b'2\\nOK\\n'");
+    }
+}
+
+// Clients beyond the connections the server holds at once wait to be accepted instead of being
+// reset: with every place taken by idle clients, a new client still gets its answer once the
+// idle ones have been given up.
+TEST_F(ScriptServer, ClientsBeyondTheConnectionLimitWaitForTheirAnswer)
+{
+    testing::internal::CaptureStdout();
+    server.setLimits(300, 300, ScriptEngineRemote::defaultMaximumConnections);
+    const QString replies = runClient(server, "idle = [connect() for i in range(300)]\n"
+                                              "time.sleep(0.5)\n"
+                                              "print(request(b'print(5)'))\n");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(replies == "b'Server is busy.\\nOK\\n'" || replies == "b'5\\nOK\\n'")
+        << replies.toStdString();
 }
 
 TEST_F(ScriptServer, ListensOnLoopbackOnly)
