@@ -1813,6 +1813,10 @@
         <source>The coupling file &apos;%1&apos; cannot be read, its coupling is left out: %2</source>
         <translation>Die Kopplungsdatei &apos;%1&apos; kann nicht gelesen werden, ihre Kopplung wird ausgelassen: %2</translation>
     </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (Kopie)</translation>
+    </message>
 </context>
 <context>
     <name>MaterialBrowserDialog</name>
@@ -3770,6 +3774,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <source>Path</source>
         <translation>Pfad</translation>
     </message>
+    <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (Kopie)</translation>
+    </message>
 </context>
 <context>
     <name>PythonEditorWidget</name>
@@ -3822,6 +3830,13 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>quit() ends only a script run at start-up; the program goes on.</source>
         <translation>quit() beendet nur ein beim Start ausgeführtes Skript; das Programm läuft weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>PythonEngineZarvo</name>
+    <message>
+        <source>The problem has unsaved changes and was kept.</source>
+        <translation>Das Problem hat ungespeicherte Änderungen und wurde behalten.</translation>
     </message>
 </context>
 <context>
@@ -5576,6 +5591,30 @@ bahnen</translation>
     <message>
         <source>not a number</source>
         <translation>keine Zahl</translation>
+    </message>
+    <message>
+        <source>not a finite number</source>
+        <translation>keine endliche Zahl</translation>
+    </message>
+    <message>
+        <source>must be greater than %1</source>
+        <translation>muss größer als %1 sein</translation>
+    </message>
+    <message>
+        <source>must be less than %1</source>
+        <translation>muss kleiner als %1 sein</translation>
+    </message>
+    <message>
+        <source>must be at least %1</source>
+        <translation>muss mindestens %1 sein</translation>
+    </message>
+    <message>
+        <source>must be at most %1</source>
+        <translation>muss höchstens %1 sein</translation>
+    </message>
+    <message>
+        <source>must satisfy %1</source>
+        <translation>muss %1 erfüllen</translation>
     </message>
 </context>
 <context>
