@@ -259,10 +259,8 @@ void volumeQuantityProperties(const XMLModule::field* module, QMap<QString, int>
 /// The installed modules: module id (the file name of its definition without ".xml") to module
 /// name (untranslated), read from the definition files in resources/modules of the data
 /// directory. Filled on the first call that finds the list empty and then kept for the process.
+/// A definition that cannot be read is left out (module_catalogue.h: brokenModuleFiles).
 /// @param dataDir the data directory; datadir() when empty
-/// @throws ZarvoException with the parser's texts when a definition cannot be read (the modules
-///         read before it stay in the list); Vosmek::Exceptions::Exception (failed check
-///         "mod->field().present()") for a definition without a field
 QMap<QString, QString> availableModules(const QString& dataDir = QString());
 
 /// Evaluates every value that the modules let depend on the time anew at the time: for every
