@@ -24,9 +24,6 @@ std::recursive_mutex s_moduleDeletionSection;
 std::recursive_mutex s_completionSection;
 std::recursive_mutex s_checkSection;
 
-// Below this an expression's value is round-off of a zero.
-constexpr double expressionZeroTolerance = 1e-10;
-
 const char* const userModuleDeleterKey = "PythonEngine/UserModuleDeleter";
 
 // Enters a critical section. A thread that holds the interpreter lock gives it up while it waits,
@@ -392,7 +389,7 @@ bool PythonEngine::runExpression(const QString& expression, double* value, const
         fetchError();
         return false;
     }
-    *value = std::fabs(number) < expressionZeroTolerance ? 0.0 : number;
+    *value = number;
     return true;
 }
 

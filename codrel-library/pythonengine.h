@@ -82,7 +82,7 @@ public:
     /// working directory. @return true when the script ran to its end.
     bool runScript(const QString& script, const QString& fileName = QString());
     /// Evaluates one expression or statement in single-input mode. With value non-null the
-    /// expression's number (bool, int or float; magnitudes below 1e-10 become 0) is stored there,
+    /// expression's number (bool, int or float, as it is: never rounded) is stored there,
     /// after the command (when not empty) has run. @return true on success.
     bool runExpression(const QString& expression, double* value = nullptr,
                        const QString& command = QString());

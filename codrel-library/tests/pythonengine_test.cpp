@@ -59,9 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Expressions, ExpressionValue,
                          ::testing::Values(ExpressionCase{"2 * 3", "", 6.0},
                                            ExpressionCase{"True", "", 1.0},
                                            ExpressionCase{"7 / 2", "", 3.5},
-                                           // round-off of a zero is exactly zero
-                                           ExpressionCase{"1e-12", "", 0.0},
-                                           ExpressionCase{"-3e-11", "", 0.0},
+                                           // small numbers are numbers: never rounded
+                                           ExpressionCase{"1e-12", "", 1e-12},
+                                           ExpressionCase{"-3e-11", "", -3e-11},
+                                           ExpressionCase{"4*8.854e-12", "", 4 * 8.854e-12},
                                            ExpressionCase{"x", "x = 5", 5.0},
                                            ExpressionCase{"y * 2", "y = 4; z = 1", 8.0}));
 

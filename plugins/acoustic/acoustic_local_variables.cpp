@@ -25,6 +25,20 @@ double soundPressureLevel(double amplitude)
     return 20.0 * std::log10(std::abs(amplitude) / reference_pressure);
 }
 
+namespace
+{
+
+/// The amplitude of the complex number re + j im, signed as its real part (as its imaginary part
+/// where the real part is 0): the component of a vector whose phase is shared by the field keeps
+/// its direction instead of always pointing the one way.
+double signedAmplitude(double re, double im)
+{
+    const double amplitude = std::hypot(re, im);
+    return (re < 0.0 || (re == 0.0 && im < 0.0)) ? -amplitude : amplitude;
+}
+
+} // namespace
+
 Variables::Material::Material(const Marker& material)
     : density(material.valueNakedPtr(q_density)->number()),
       speed(material.valueNakedPtr(q_speed)->number())
@@ -58,8 +72,8 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
             soundPressureLevel(harmonic ? std::hypot(s.value[0], s.value[1]) : s.value[0]));
     case 5:
         if (harmonic)
-            return Kit::vectorValue(-std::hypot(s.dx[0], s.dx[1]) / rho,
-                                    -std::hypot(s.dy[0], s.dy[1]) / rho);
+            return Kit::vectorValue(-signedAmplitude(s.dx[0], s.dx[1]) / rho,
+                                    -signedAmplitude(s.dy[0], s.dy[1]) / rho);
         return Kit::vectorValue(-s.dx[0] / rho, -s.dy[0] / rho);
     case 6:
         return Kit::vectorValue(-s.dx[0] / rho, -s.dy[0] / rho);

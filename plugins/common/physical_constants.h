@@ -17,8 +17,9 @@ constexpr double permeability(double relative)
     return relative * 4.0 * pi * 1e-7;
 }
 
-/// The vacuum permittivity, F/m, as every plug-in writes it.
-constexpr double eps0 = 8.854e-12;
+/// The vacuum permittivity, F/m: the CODATA 2018 value, so that energies, capacitances and
+/// forces carry no error of the constant's own (a rounded 8.854e-12 is 2.1e-5 off).
+constexpr double eps0 = 8.8541878128e-12;
 
 /// Degrees to radians as degrees / 180 * pi.
 constexpr double radians(double degrees)

@@ -40,7 +40,7 @@ const char* const labels[] = {
     QT_TRANSLATE_NOOP("ElasticityInterface", "Free - x"),
     QT_TRANSLATE_NOOP("ElasticityInterface", "Free - y"),
     QT_TRANSLATE_NOOP("ElasticityInterface", "Displacement"),
-    QT_TRANSLATE_NOOP("ElasticityInterface", "Von Misses stress"),
+    QT_TRANSLATE_NOOP("ElasticityInterface", "Von Mises stress"),
     QT_TRANSLATE_NOOP("ElasticityInterface", "Inner force"),
     QT_TRANSLATE_NOOP("ElasticityInterface", "Volume"),
     QT_TRANSLATE_NOOP("ElasticityInterface", "Cross section"),

@@ -21,7 +21,7 @@ namespace Heat::Integrands
 using Kit::FormPoint;
 
 /// The Stefan-Boltzmann constant, W/(m^2 K^4).
-constexpr double sigma = 5.67037e-08;
+constexpr double sigma = 5.670374419e-08;
 
 using Kit::measure;
 

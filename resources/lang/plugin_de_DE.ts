@@ -286,7 +286,7 @@
         <translation>Verschiebung</translation>
     </message>
     <message>
-        <source>Von Misses stress</source>
+        <source>Von Mises stress</source>
         <translation>Vergleichsspannung nach von Mises</translation>
     </message>
     <message>

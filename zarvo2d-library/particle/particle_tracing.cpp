@@ -25,8 +25,8 @@ namespace
 
 constexpr double speedOfLight = 299792458.0;
 constexpr double speedOfLightSquared = 89875517873681760.0;
-// 4 pi eps0 with eps0 = 8.854e-12 F/m.
-constexpr double fourPiEpsilon0 = 1.112626454195361e-10;
+// 4 pi eps0 with the vacuum permittivity eps0 = 8.8541878128e-12 F/m (CODATA 2018).
+constexpr double fourPiEpsilon0 = 4.0 * M_PI * 8.8541878128e-12;
 constexpr double mu0 = 4.0 * M_PI * 1e-7;
 
 // Every particle's first step is tried with this length (s); below the smallest one a particle

@@ -444,7 +444,7 @@ TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
     const double charge = surface({8, 9, 10, 11})["electrostatic_charge"];
     const double energy = volume({0, 1, 2})["electrostatic_energy"];
     // Two layers in series: eps0 w / (h / 2 + h / (2 * 4)) per metre.
-    const double parallel = 8.854e-12 * 0.04 / (0.005 + 0.005 / 4.0);
+    const double parallel = 8.8541878128e-12 * 0.04 / (0.005 + 0.005 / 4.0);
     report("charge of the upper plate", charge, parallel * V);
     EXPECT_GT(charge, parallel * V);
     EXPECT_NEAR(energy, 0.5 * charge * V, 5e-2 * energy);

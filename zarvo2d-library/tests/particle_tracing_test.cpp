@@ -361,7 +361,7 @@ TEST_F(ParticleTracingTest, TwoEqualChargesRepelSymmetrically)
     // Energy: each gets half of q^2 / (4 pi eps0) (1 / d0 - 1 / d), at the separation of the
     // pair when the first of them ended (the other runs behind by at most a step).
     const double separation = right.x - left.x;
-    const double energy = elementaryCharge * elementaryCharge / 1.112626454195361e-10 *
+    const double energy = elementaryCharge * elementaryCharge / (4.0 * M_PI * 8.8541878128e-12) *
                           (1.0 / 1e-3 - 1.0 / separation);
     const double kinetic = 0.5 * mass *
                            (std::pow(magnitude(tracing->velocities()[0].last()), 2) +

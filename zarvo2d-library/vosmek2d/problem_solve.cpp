@@ -45,6 +45,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -128,10 +129,13 @@ void showCriticalMessage(const QString& title, const QString& text)
     });
 }
 
-/// The Python callbacks count as True unless they evaluate to a number that is 0. A failed
-/// evaluation is logged under the module and counts as True.
+/// The Python callbacks count as True unless they evaluate to a number that is 0 (below
+/// callbackZeroTolerance in magnitude). A failed evaluation is logged under the module and counts
+/// as True.
 bool evaluateCallback(const QString& expression, const QString& module)
 {
+    // A callback's number below this is the round-off of a 0 it computed: it stops the run.
+    constexpr double callbackZeroTolerance = 1e-10;
     PythonEngine* engine = currentPythonEngine();
     if (!engine)
         return true;
@@ -140,7 +144,7 @@ bool evaluateCallback(const QString& expression, const QString& module)
         log()->printError(module, engine->parseError().error());
         return true;
     }
-    return value != 0.0;
+    return std::fabs(value) >= callbackZeroTolerance;
 }
 
 /// The "initial.msh" that a generator wrote: kept across the clearing of the cache directory,

@@ -1,8 +1,8 @@
 // Acoustic problems opened from problem files and solved through the problem's solve road, against
 // closed-form solutions: a plane wave leaving a duct through an impedance rho c, the first
-// resonance of a closed duct found by a frequency sweep, a pulse travelling at the speed of sound,
-// and the spherical wave of a pulsating sphere about an axis; with the point values, the view
-// filter and the integrals of the same solutions.
+// resonance of a closed duct driven by a piston and by a pressure found by frequency sweeps, a
+// pulse travelling at the speed of sound, and the spherical wave of a pulsating sphere about an
+// axis; with the point values, the view filter and the integrals of the same solutions.
 #include "solved_problem.h"
 #include "vosmek2d/problem_config.h"
 #include "weakform/func.h"
@@ -60,6 +60,12 @@ TEST_F(AcousticSolve, PlaneWaveLeavesThroughRhoC)
     // -grad p / rho of exp(-j k x): the real part's acceleration k sin(k x) / rho.
     EXPECT_NEAR(values["acoustic_local_acceleration_real"].vector.x, k * std::sin(k * 0.37) / rho,
                 1e-2 * k / rho);
+    // The acceleration's components are signed: (k sin(k x) + j k cos(k x)) / rho along the duct,
+    // amplitude k / rho, pointing downstream where its real part does (k x = 0.92 at x = 0.1).
+    const auto upstream = pointValues(0.1, 0.05)["acoustic_local_acceleration"].vector;
+    EXPECT_NEAR(upstream.x, k / rho, 1e-2 * k / rho);
+    EXPECT_NEAR(upstream.y, 0.0, 1e-2 * k / rho);
+    EXPECT_NEAR(values["acoustic_local_acceleration"].vector.x, -k / rho, 1e-2 * k / rho);
     EXPECT_EQ(values["acoustic_density"].scalar, rho);
     EXPECT_EQ(values["acoustic_speed"].scalar, c);
     EXPECT_FALSE(values.contains("acoustic_pressure_derivative"));
@@ -96,6 +102,29 @@ TEST_F(AcousticSolve, ClosedDuctResonatesAtHalfAWavelength)
     }
     std::printf("  response peaks at %.2f Hz (c / 2L = %.2f Hz)\n", peakFrequency, c / 2);
     EXPECT_NEAR(peakFrequency, c / 2, 0.005 * c / 2);
+}
+
+// The same duct driven by a pressure at the inlet instead: p = cos(k (x - L)) / cos(k L) peaks at
+// the far end where cos(k L) = 0, a quarter wavelength, c / (4 L).
+TEST_F(AcousticSolve, PressureDrivenClosedDuctResonatesAtAQuarterWavelength)
+{
+    double peakFrequency = 0.0, peak = 0.0;
+    for (double f = 82.0; f <= 89.0; f += 0.25) {
+        Zarvo2D::scene()->clear();
+        Zarvo2D::scene()->readFromFileChecked(
+            QStringLiteral(ZARVO_TEST_DATA "/pressure_driven_duct.z2d"));
+        Zarvo2D::problem()->config()->setValue(ProblemConfig::Frequency, f);
+        Zarvo2D::problem()->solve(/* silent = */ true);
+        ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << f;
+        field = Zarvo2D::problem()->fieldInfo("acoustic");
+        const auto [re, im] = components(1.0 - 1e-6, 0.05);
+        if (std::hypot(re, im) > peak) {
+            peak = std::hypot(re, im);
+            peakFrequency = f;
+        }
+    }
+    std::printf("  response peaks at %.2f Hz (c / 4L = %.2f Hz)\n", peakFrequency, c / 4);
+    EXPECT_NEAR(peakFrequency, c / 4, 0.25);
 }
 
 // A pulse sin^2(pi t / T) of T = 0.5 ms at the inlet of a duct of L = 0.5 m reaches its largest

@@ -87,9 +87,9 @@ TEST_F(ElasticityInterfaceTest, Identity)
     EXPECT_EQ(plugin->fieldId(), "elasticity");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName(""), "");
-    EXPECT_EQ(plugin->localeName("Von Misses stress"), "Von Misses stress");
-    // Not one of its texts: unchanged.
     EXPECT_EQ(plugin->localeName("Von Mises stress"), "Von Mises stress");
+    // Not one of its texts: unchanged.
+    EXPECT_EQ(plugin->localeName("Von Misses stress"), "Von Misses stress");
     EXPECT_TRUE(plugin->localeDescription().endsWith("components.    "));
     ASSERT_NE(plugin->module(), nullptr);
     auto* object = dynamic_cast<QObject*>(plugin);

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr double eps0 = 8.854e-12;
+constexpr double eps0 = 8.8541878128e-12;
 
 class ElectrostaticPostprocessing : public SolvedProblem
 {

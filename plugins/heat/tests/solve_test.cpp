@@ -47,7 +47,7 @@ namespace
 
 using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
 
-constexpr double sigma = 5.67037e-08;
+constexpr double sigma = 5.670374419e-08;
 
 class HeatSolve : public ::testing::Test
 {

@@ -61,8 +61,8 @@ TEST_P(Rf_teFormValues, EqualTheLiteralIntegrands)
     const std::map<std::string, double> expected = {
         {"laplace_1_1_1_1", w * curl / (1.5 * Kit::mu0)},
         {"laplace_2_2_2_2", w * curl / (1.5 * Kit::mu0)},
-        {"frequency_1_1_1_1", w * m * omega * omega * 2.0 * 8.854e-12 * u * v},
-        {"frequency_2_2_2_2", w * m * omega * omega * 2.0 * 8.854e-12 * u * v},
+        {"frequency_1_1_1_1", w * m * omega * omega * 2.0 * 8.8541878128e-12 * u * v},
+        {"frequency_2_2_2_2", w * m * omega * omega * 2.0 * 8.8541878128e-12 * u * v},
         {"frequency_1_2_1_2", w * m * 3.0 * omega * u * v},
         {"frequency_2_1_2_1", -w * m * 3.0 * omega * u * v},
         {"rhs_1_1_1", -w * m * omega * 7.0 * v},

@@ -24,7 +24,7 @@ TEST(Rf_teLocalVariables, FixtureValues)
     const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
     const PointCase cases[] = {
         {P, 0.5, 1, 0, 0, 0, "rf_te_electric_field", 1.0, 0, 0},
-        {P, 0.5, 1, 0, 0, 0, "rf_te_displacement", 2.0 * 8.854e-12, 0, 0},
+        {P, 0.5, 1, 0, 0, 0, "rf_te_displacement", 2.0 * 8.8541878128e-12, 0, 0},
         {P, 0.5, 1, 0, 0, 0, "rf_te_surface_current_real", 3.0, 0, 0},
         {P, 0.5, 1, 0, 0, 0, "rf_te_magnetic_field", 0, 0, 0},
         {P, 0.5, 1, 0, 0, 0, "rf_te_poynting_vector", 0, 0, 0},

@@ -54,7 +54,7 @@ TEST_P(Rf_tmFormValues, EqualTheLiteralIntegrands)
     const auto values = point.values(*block->weakForm(), 0);
     const double w = 0.5, r = 0.25, u = 2, ux = 3, uy = 5, v = 7, vx = 11, vy = 13;
     const double m = axi ? r : 1.0, s = axi ? -1.0 : 1.0;
-    const double mu = 1.5 * Kit::mu0, eps = 2.0 * 8.854e-12;
+    const double mu = 1.5 * Kit::mu0, eps = 2.0 * 8.8541878128e-12;
     const double curl =
         axi ? -(r * ux * vx + r * uy * vy + u * v / r + u * vx + ux * v) : -(ux * vx + uy * vy);
     const std::string c = axi ? "axisymmetric" : "planar";

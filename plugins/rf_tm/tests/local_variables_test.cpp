@@ -21,7 +21,7 @@ TEST(Rf_tmLocalVariables, FixtureValues)
         {{"rf_tm_permittivity", 2.0}, {"rf_tm_permeability", 1.5}, {"rf_tm_conductivity", 3.0}});
     const Rf_tm::Variables::Material values(*material);
     const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
-    const double K = 1.0 / (2.0 * omega * 8.854e-12);
+    const double K = 1.0 / (2.0 * omega * 8.8541878128e-12);
     const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
     const PointCase cases[] = {
         {P, 0.5, 3, 0, 4, 0, "rf_tm_magnetic_field", 5.0, 0, 0},

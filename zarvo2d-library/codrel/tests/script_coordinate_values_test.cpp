@@ -98,6 +98,25 @@ TEST_F(ScriptCoordinateValues, HeatBoundaryValuesFollowThePosition)
     EXPECT_LT(error, 1e-3);
 }
 
+// A value of an expression is its number however small: a charge density typed as 2*1e-11 C/m3
+// between two plates at 0 V bends the potential to rho / (2 eps0) y (H - y), 1.13e-4 V at the
+// middle.
+TEST_F(ScriptCoordinateValues, SmallNumbersOfExpressionsAreKept)
+{
+    ASSERT_EQ(py("v = ('electrostatic_potential', {'electrostatic_potential': 0})\n"
+                 "n = ('electrostatic_surface_charge_density', "
+                 "{'electrostatic_surface_charge_density': 0})\n"
+                 "strip('electrostatic', {'Bottom': v, 'Right': n, 'Top': v, 'Left': n}, "
+                 "{'electrostatic_permittivity': 1, "
+                 "'electrostatic_charge_density': {'expression': '2*1e-11'}}, order = 2)[0]"
+                 ".solve()"),
+              "None");
+    const double error = pyNumber("largest('electrostatic', 'V', "
+                                  "lambda x, y: 2e-11 / (2 * 8.8541878128e-12) * y * (0.02 - y))");
+    std::printf("  a charge density of 2e-11 C/m3: largest error %.3e V of 1.13e-4 V\n", error);
+    EXPECT_LT(error, 1e-8);
+}
+
 // In a transient analysis the values are evaluated at each point at the time of each step:
 // T = 300 + c t x^2, linear in the time (which BDF steps hold) and quadratic in x, is the
 // temperature of the volume heat Q = c (rho c_p x^2 - 2 k t) with the left side insulated, the
