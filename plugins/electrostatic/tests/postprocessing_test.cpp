@@ -28,9 +28,9 @@ TEST_F(ElectrostaticPostprocessing, PointValuesOfThePlane)
     EXPECT_NEAR(values["electrostatic_potential"].scalar, 7.5, 1e-10);
     EXPECT_NEAR(values["electrostatic_electric_field"].vector.x, 2.0, 1e-9);
     EXPECT_NEAR(values["electrostatic_electric_field"].vector.y, 3.0, 1e-9);
-    EXPECT_NEAR(values["electrostatic_displacement"].vector.x, 3.5416e-11, 1e-20);
-    EXPECT_NEAR(values["electrostatic_displacement"].vector.y, 5.3124e-11, 1e-20);
-    EXPECT_NEAR(values["electrostatic_energy_density"].scalar, 1.15102e-10, 1e-19);
+    EXPECT_NEAR(values["electrostatic_displacement"].vector.x, 4.0 * eps0, 1e-20);
+    EXPECT_NEAR(values["electrostatic_displacement"].vector.y, 6.0 * eps0, 1e-20);
+    EXPECT_NEAR(values["electrostatic_energy_density"].scalar, 13.0 * eps0, 1e-19);
     EXPECT_EQ(values["electrostatic_permittivity"].scalar, 2.0);
     EXPECT_EQ(values["electrostatic_charge_density"].scalar, 0.0);
     EXPECT_NE(values["electrostatic_potential"].material, nullptr);
@@ -69,9 +69,9 @@ TEST_F(ElectrostaticPostprocessing, ViewFilterComponents)
         {"electrostatic_electric_field", PhysicFieldVariableComp_Y,
          [](double, double) { return 3.0; }},
         {"electrostatic_displacement", PhysicFieldVariableComp_X,
-         [](double, double) { return 3.5416e-11; }},
+         [](double, double) { return 4.0 * eps0; }},
         {"electrostatic_energy_density", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 1.15102e-10; }},
+         [](double, double) { return 13.0 * eps0; }},
         {"electrostatic_permittivity", PhysicFieldVariableComp_Scalar,
          [](double, double) { return 2.0; }},
         {"electrostatic_charge_density", PhysicFieldVariableComp_Scalar,
@@ -115,7 +115,7 @@ TEST_F(ElectrostaticPostprocessing, VolumeIntegrals)
 
     ASSERT_NE(solve("uniform_field.z2d", "electrostatic"), nullptr);
     selectLabels({0});
-    EXPECT_NEAR(volumeIntegrals()["electrostatic_energy"], 4.427e-10, 1e-8 * 4.427e-10);
+    EXPECT_NEAR(volumeIntegrals()["electrostatic_energy"], 50.0 * eps0, 1e-8 * 50.0 * eps0);
 
     // About the axis: the annulus 1 < r < 2 of height 1, and no energy at a uniform potential.
     ASSERT_NE(solve("annulus.z2d", "electrostatic"), nullptr);

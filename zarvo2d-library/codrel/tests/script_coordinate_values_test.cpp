@@ -98,23 +98,21 @@ TEST_F(ScriptCoordinateValues, HeatBoundaryValuesFollowThePosition)
     EXPECT_LT(error, 1e-3);
 }
 
-// A value of an expression is its number however small: a charge density typed as 2*1e-11 C/m3
-// between two plates at 0 V bends the potential to rho / (2 eps0) y (H - y), 1.13e-4 V at the
-// middle.
+// A value of an expression is its number however small: a heat conductivity typed as 2*1e-11
+// W/(m K) between edges held at 0 K conducts a volume heat of 1e-9 W/m3 with
+// T = Q / (2 k) y (H - y), 2.5e-3 K at the middle (the conductivity read as 0 left no solution).
 TEST_F(ScriptCoordinateValues, SmallNumbersOfExpressionsAreKept)
 {
-    ASSERT_EQ(py("v = ('electrostatic_potential', {'electrostatic_potential': 0})\n"
-                 "n = ('electrostatic_surface_charge_density', "
-                 "{'electrostatic_surface_charge_density': 0})\n"
-                 "strip('electrostatic', {'Bottom': v, 'Right': n, 'Top': v, 'Left': n}, "
-                 "{'electrostatic_permittivity': 1, "
-                 "'electrostatic_charge_density': {'expression': '2*1e-11'}}, order = 2)[0]"
-                 ".solve()"),
+    ASSERT_EQ(py("t = ('heat_temperature', {'heat_temperature': 0})\n"
+                 "i = ('heat_heat_flux', {'heat_heat_flux': 0})\n"
+                 "strip('heat', {'Bottom': t, 'Right': i, 'Top': t, 'Left': i}, "
+                 "{'heat_conductivity': {'expression': '2*1e-11'}, 'heat_volume_heat': 1e-9}, "
+                 "order = 2)[0].solve()"),
               "None");
-    const double error = pyNumber("largest('electrostatic', 'V', "
-                                  "lambda x, y: 2e-11 / (2 * 8.8541878128e-12) * y * (0.02 - y))");
-    std::printf("  a charge density of 2e-11 C/m3: largest error %.3e V of 1.13e-4 V\n", error);
-    EXPECT_LT(error, 1e-8);
+    const double error =
+        pyNumber("largest('heat', 'T', lambda x, y: 1e-9 / (2 * 2e-11) * y * (0.02 - y))");
+    std::printf("  a conductivity of 2e-11 W/(m K): largest error %.3e K of 2.5e-3 K\n", error);
+    EXPECT_LT(error, 1e-10);
 }
 
 // In a transient analysis the values are evaluated at each point at the time of each step:
