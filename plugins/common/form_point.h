@@ -104,6 +104,13 @@ template <typename Real> struct FormPoint {
         return timeTable->vectorFormCoefficient(const_cast<Function**>(ext), c, components,
                                                 previousLevels, k);
     }
+    /// The previous levels of the field's component c extrapolated to the new level at the time
+    /// scheme's order (BDF2Table::extrapolated).
+    Real extrapolated(int c) const
+    {
+        return timeTable->extrapolated(const_cast<Function**>(ext), c, components, previousLevels,
+                                       k);
+    }
     Real x() const { return geometry->x[k]; }
     Real y() const { return geometry->y[k]; }
     /// The value of the coefficient function in the given slot of the target field.

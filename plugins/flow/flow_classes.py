@@ -20,7 +20,8 @@ NEWTON = ["newton"]
 def qualify(text):
     """The names of the flow namespace written out: the classes live in the global one."""
     return re.sub(r"(?<!::)\b(Viscosity|PressureGradient|Divergence|ConvectionJacobian|Convection|"
-                  r"VolumeForce|TimeMass|History|OseenConvection)\b", r"Flow::Integrands::\1", text)
+                  r"VolumeForce|TimeMass|History|OseenConvection|PicardConvection|"
+                  r"PressureTraction)\b", r"Flow::Integrands::\1", text)
 
 
 def negated_for(linearity, integrand):
@@ -45,6 +46,9 @@ for form, i, j, integrand in _STOKES:
 for i, j in [(1, 1), (1, 2), (2, 1), (2, 2)]:
     _ROWS.append(("volume_matrix", "convection_jacobian_%d_%d" % (i, j), i, j, ANALYSES, NEWTON,
                   "ConvectionJacobian<%d, %d>" % (i, j), False))
+for k in (1, 2):
+    _ROWS.append(("volume_matrix", "convection_picard_%d" % k, k, k, ANALYSES, ["picard"],
+                  "PicardConvection", False))
 for k in (1, 2):
     _ROWS.append(("volume_matrix", "time_mat_%d_%d" % (k, k), k, k, ["transient"], ALL,
                   "TimeMass", False))
@@ -75,6 +79,21 @@ for family, form, i, j, analyses, linearities, integrand, rhs in _ROWS:
                     "family": family, "analysis": analysis, "coordinate": coordinate,
                     "linearity": linearity, "form": form, "i": i, "j": j, "boundary": None,
                     "condition": None, "integrand": qualify(text)})
+
+# The traction -p0 n of a Pressure boundary on each velocity component, with the residual's sign
+# under Newton.
+for analysis in ANALYSES:
+    for coordinate in COORDINATES:
+        for linearity in LINEARITIES:
+            for k in (1, 2):
+                form = "pressure_traction_%d" % k
+                FORMS.append({
+                    "name": "surface_vector_flow_%s_%s_%s_%s_%d_%d_flow_pressure" % (
+                        analysis, coordinate, linearity, form, k, k),
+                    "family": "surface_vector", "analysis": analysis, "coordinate": coordinate,
+                    "linearity": linearity, "form": form, "i": k, "j": k,
+                    "boundary": "flow_pressure", "condition": None,
+                    "integrand": qualify(negated_for(linearity, "PressureTraction<%d>" % k))})
 
 # Essential conditions: (form id, component, boundary kind, traits); a transient velocity or
 # pressure at the step's time.

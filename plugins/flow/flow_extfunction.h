@@ -36,10 +36,30 @@ template <int Line> struct Viscosity : Quantity<q_viscosity, s_mu, Line> {
 /// outlet, pressure boundary or free edge fixes the pressure's level.
 bool pressureLevelIsFree(const FieldInfo& field);
 
-/// Refuses a flow field of polynomial order below 2: Taylor-Hood elements take the pressure one
-/// order below the velocity, and a pressure of order 0 has no continuous space.
+/// Refuses a flow field of polynomial order below 2, uniform or in a label of the fluid:
+/// Taylor-Hood elements take the pressure one order below the velocity, and a pressure of order 0
+/// has no continuous space.
 /// @throws ZarvoException naming the order
 void refuseOrderBelowTaylorHood(const FieldInfo& field);
+
+/// The flow of the prescribed velocity out through the outer edges of the field's mesh,
+/// the integral of v . n (times 2 pi r about an axis) with n the outer normal: its sum (the mass
+/// that would leave per unit of time and density) and the sum of its magnitudes.
+struct BoundaryOutflow {
+    double net = 0.0;
+    double gross = 0.0;
+};
+BoundaryOutflow prescribedOutflow(const FieldInfo& field);
+
+/// Refuses a flow enclosed by prescribed velocities (no outlet or pressure boundary lets fluid in
+/// or out) whose velocities let more fluid in than out, or the reverse: no incompressible flow
+/// meets them, and the solve would hide the imbalance in the pressure.
+/// @throws ZarvoSolverException with the imbalance
+void refuseMassImbalance(const FieldInfo& field);
+
+/// Logs that a steady flow solved as Stokes flow (the linear solve) leaves out the inertia of a
+/// fluid that has a density.
+void noteStokesFlow(const FieldInfo& field);
 
 /// The viscosity function of a weak form, made only for a field whose order holds Taylor-Hood
 /// elements.

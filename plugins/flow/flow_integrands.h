@@ -125,17 +125,40 @@ struct History : Kit::Integrand {
     }
 };
 
-/// rho (w* . grad) u v: the convection of an Oseen step by the velocity w* the previous levels
-/// give, C(c) / alpha0 for each component c. The time derivative alpha0 y + C(y) vanishes for
-/// w* = y, so a velocity that stays the same is convected as itself whatever the scheme's order
-/// and steps.
+/// rho (w* . grad) u v: the convection of an Oseen step by the velocity w* that the previous
+/// levels extrapolate to at the new level, at the time scheme's order (2 w(n) - w(n-1) for BDF2 of
+/// equal steps), so that the step is as accurate in time as the scheme. A velocity that stays the
+/// same is convected as itself whatever the scheme's order and steps.
 struct OseenConvection : Kit::Integrand {
     static constexpr bool timeScheme = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        const Real wx = Kit::quotient(p.levels(velocity_x), p.alpha0);
-        const Real wy = Kit::quotient(p.levels(velocity_y), p.alpha0);
+        const Real wx = p.extrapolated(velocity_x);
+        const Real wy = p.extrapolated(velocity_y);
         return p.slot(fl_rho) * (wx * p.u_x() + wy * p.u_y()) * p.v();
+    }
+};
+
+/// rho (w . grad) u v: the convection of a Picard (Oseen) iteration by the previous iterate
+/// w = (U(0), U(1)).
+struct PicardConvection : Kit::Integrand {
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        return p.slot(fl_rho) * (p.U(0) * p.u_x() + p.U(1) * p.u_y()) * p.v();
+    }
+};
+
+/// -p0 n . v on an edge of the velocity component Row: the traction of the fluid at the pressure
+/// p0 beyond the edge, n its outer normal. It is the natural condition of the viscous and pressure
+/// terms integrated by parts (mu dv/dn - p n = -p0 n), so that a pressure drop drives the flow
+/// through the edges it is given on; about an axis as in the plane, the forms carrying no factor
+/// of the radius.
+template <int Row> struct PressureTraction : Kit::Integrand {
+    static constexpr const char* boundaryReal = "flow_pressure";
+    template <typename Real> Real operator()(const FormPoint<Real>& p) const
+    {
+        const Real normal = Row == 1 ? p.geometry->nx[p.k] : p.geometry->ny[p.k];
+        return -1.0 * (p.boundaryReal * normal * p.v());
     }
 };
 

@@ -61,6 +61,13 @@ QList<int> FlowInterface::levelFreeComponents(FieldInfo* fieldInfo)
     return Flow::pressureLevelIsFree(*fieldInfo) ? QList<int>{3} : QList<int>{};
 }
 
+void FlowInterface::checkSolve(FieldInfo* fieldInfo)
+{
+    Flow::refuseOrderBelowTaylorHood(*fieldInfo);
+    Flow::refuseMassImbalance(*fieldInfo);
+    Flow::noteStokesFlow(*fieldInfo);
+}
+
 QString FlowInterface::localeName(const QString& name)
 {
     return Kit::translatedLabel("FlowInterface", labels, name);

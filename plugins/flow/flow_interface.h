@@ -36,6 +36,14 @@ public:
     /// it at one vertex and gives it a mean of zero.
     QList<int> levelFreeComponents(FieldInfo* fieldInfo) override;
 
+    /// The velocity (components 1 and 2): where a moving lid or an inflow meets a wall at rest,
+    /// the corner is at rest.
+    QList<int> nearestZeroCornerComponents(FieldInfo*) override { return {1, 2}; }
+
+    /// Refuses an order below Taylor-Hood's and prescribed velocities that break the balance of
+    /// mass in an enclosed fluid; notes that a steady linear solve is Stokes flow.
+    void checkSolve(FieldInfo* fieldInfo) override;
+
     /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
     /// quantities, local variables, integrals); any other text unchanged.
     QString localeName(const QString& name) override;

@@ -26,7 +26,10 @@ Ord pointValue(const Func<Ord>* f, int)
 }
 } // namespace
 
-BDF2Table::BDF2Table() : m_n(orderNotSet), m_gamma{}, m_actualTimeStep(0.0), m_alpha{} {}
+BDF2Table::BDF2Table()
+    : m_n(orderNotSet), m_gamma{}, m_actualTimeStep(0.0), m_alpha{}, m_extrapolation{}
+{
+}
 
 bool BDF2Table::setOrderAndPreviousSteps(int order, QList<double> previousSteps)
 {
@@ -61,8 +64,60 @@ bool BDF2Table::setOrderAndPreviousSteps(int order, QList<double> previousSteps)
     }
 
     calculate();
+    calculateExtrapolation();
 
     return unchanged;
+}
+
+void BDF2Table::calculateExtrapolation()
+{
+    // The times of the levels counted back from the new level: the latest step, then each step
+    // before it, whose length the ratios give.
+    const int levels = std::clamp(m_n, 0, maxCoefficients);
+    double times[maxCoefficients];
+    double step = m_actualTimeStep;
+    double time = 0.0;
+    for (int i = 0; i < levels; i++) {
+        time -= step;
+        times[i] = time;
+        if (i < levels - 1)
+            step /= m_gamma[i];
+    }
+    // Lagrange's factors of the polynomial through the levels, at the time 0.
+    for (int i = 0; i < levels; i++) {
+        double factor = 1.0;
+        for (int j = 0; j < levels; j++)
+            if (j != i)
+                factor *= -times[j] / (times[i] - times[j]);
+        m_extrapolation[i] = factor;
+    }
+}
+
+template <typename Result, typename Value>
+Result BDF2Table::weightedLevelsSum(const double* weights, Func<Value>** ext, int component,
+                                    int numberOfSolutions, int offsetPreviousSolutions,
+                                    int point) const
+{
+    Result sum = Result(0);
+    const int levels = std::min(m_n, maxCoefficients - 1);
+    for (int i = 0; i < levels; i++)
+        sum += weights[i] *
+               pointValue(ext[offsetPreviousSolutions + component + i * numberOfSolutions], point);
+    return sum;
+}
+
+double BDF2Table::extrapolated(Func<double>** ext, int component, int numberOfSolutions,
+                               int offsetPreviousSolutions, int point) const
+{
+    return weightedLevelsSum<double>(m_extrapolation, ext, component, numberOfSolutions,
+                                     offsetPreviousSolutions, point);
+}
+
+Ord BDF2Table::extrapolated(Func<Ord>** ext, int component, int numberOfSolutions,
+                            int offsetPreviousSolutions, int point) const
+{
+    return weightedLevelsSum<Ord>(m_extrapolation, ext, component, numberOfSolutions,
+                                  offsetPreviousSolutions, point);
 }
 
 template <typename Result, typename Value>

@@ -69,6 +69,26 @@ public:
                                       int numberOfSolutions, int offsetPreviousSolutions,
                                       int point) const;
 
+    /// The factor of the level `level` levels back (0: the most recent) in the extrapolation of
+    /// the previous levels to the new level at the formula's order: the polynomial through the
+    /// `order` latest levels at their times, at the time of the new level (1 for order 1; 2 and
+    /// -1 for order 2 with equal steps). 0 for a level beyond the order.
+    double extrapolationFactor(int level) const
+    {
+        return level >= 0 && level < m_n && level < maxCoefficients ? m_extrapolation[level] : 0.0;
+    }
+
+    /// The previous levels of one component extrapolated to the new level at one integration
+    /// point: the sum over the levels i of extrapolationFactor(i) times the value of
+    /// ext[offsetPreviousSolutions + component + i * numberOfSolutions] at `point` (laid out as
+    /// for vectorFormCoefficient). 0 when the order is 0 or less.
+    double extrapolated(Vosmek::Vosmek2D::Func<double>** ext, int component, int numberOfSolutions,
+                        int offsetPreviousSolutions, int point) const;
+    /// The integration order of the same expression: the highest order among the previous
+    /// levels it reads.
+    Vosmek::Ord extrapolated(Vosmek::Vosmek2D::Func<Vosmek::Ord>** ext, int component,
+                             int numberOfSolutions, int offsetPreviousSolutions, int point) const;
+
     /// Integrates y' = 500 e^(500 t) / (e^500 - 1), y(0) = 0, up to t = 1 (exact value 1) with
     /// orders 1 to 3 and 100 to 100000 steps, and prints the errors on standard output. With
     /// `alternate` the steps alternate h, h/2, h/2.
@@ -95,8 +115,19 @@ protected:
     double m_actualTimeStep;
     /// alpha0, alpha1, ... of the current order.
     double m_alpha[maxCoefficients];
+    /// The extrapolation factors of the levels, the most recent first.
+    double m_extrapolation[maxCoefficients];
 
 private:
+    /// Fills the extrapolation factors of the current order from the step ratios and the latest
+    /// step.
+    void calculateExtrapolation();
+
+    template <typename Result, typename Value>
+    Result weightedLevelsSum(const double* weights, Vosmek::Vosmek2D::Func<Value>** ext,
+                             int component, int numberOfSolutions, int offsetPreviousSolutions,
+                             int point) const;
+
     template <typename Result, typename Value>
     Result previousLevelsSum(Vosmek::Vosmek2D::Func<Value>** ext, int component,
                              int numberOfSolutions, int offsetPreviousSolutions, int point) const;

@@ -101,11 +101,14 @@ void FieldInfo::setAnalysisType(AnalysisType analysisType)
             if (m_setting.value(it.key()) == previous.value(it.key()))
                 m_setting[it.key()] = it.value();
         m_availableLinearityTypes = availableLinearityTypes(analysisType);
-        // A linearity the analysis has no forms for gives way to the first one it offers (a
-        // Richards field has no linear solve); a file or script sets its own afterwards.
-        if (!m_availableLinearityTypes.isEmpty() &&
+        // A linearity still at the previous analysis's default, or one the analysis has no forms
+        // for (a Richards field has no linear solve), takes the analysis's default (a new flow
+        // field solves the Navier-Stokes equations); a file or script sets its own afterwards.
+        const LinearityType previousDefault = m_linearityDefault;
+        m_linearityDefault = defaultLinearityType(analysisType);
+        if (m_linearityType == previousDefault ||
             !m_availableLinearityTypes.contains(m_linearityType))
-            m_linearityType = m_availableLinearityTypes.first();
+            m_linearityType = m_linearityDefault;
     }
 }
 
@@ -135,6 +138,19 @@ QList<LinearityType> FieldInfo::availableLinearityTypes(AnalysisType analysisTyp
             for (const XMLModule::linearity_option& option : weakform.linearity_option())
                 result.append(linearityTypeFromStringKey(text(option.type())));
     return result;
+}
+
+LinearityType FieldInfo::defaultLinearityType(AnalysisType analysisType) const
+{
+    const std::string key = analysisTypeToStringKey(analysisType).toStdString();
+    for (const XMLModule::weakform_volume& weakform :
+         m_plugin->module()->volume().weakforms_volume().weakform_volume())
+        if (weakform.analysistype() == key && weakform.default_linearity().present())
+            return linearityTypeFromStringKey(text(weakform.default_linearity().get()));
+    const QList<LinearityType> offered = availableLinearityTypes(analysisType);
+    if (offered.isEmpty() || offered.contains(LinearityType_Linear))
+        return LinearityType_Linear;
+    return offered.first();
 }
 
 QList<QString> FieldInfo::allMaterialQuantities() const
@@ -328,6 +344,7 @@ void FieldInfo::clear()
     m_labelsPolynomialOrder.clear();
     m_analysisType = AnalysisType_Undefined;
     m_linearityType = LinearityType_Linear;
+    m_linearityDefault = LinearityType_Linear;
     m_adaptivityType = AdaptivityType_None;
     m_matrixSolver = Vosmek::SolverMUMPS;
 }

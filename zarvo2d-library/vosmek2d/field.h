@@ -100,7 +100,9 @@ public:
     AnalysisType analysisType() const { return m_analysisType; }
     /// Stores the analysis; the module's analysis element of that type gives the number of
     /// solutions, overrides defaults of settings by its own settings items and fixes the
-    /// available linearity types. The current values stay. Emits nothing.
+    /// available linearity types. The current values stay, except those still at the previous
+    /// analysis's default (settings, and the linearity, which takes the new analysis's default
+    /// linearity). Emits nothing.
     void setAnalysisType(AnalysisType analysisType);
     LinearityType linearityType() const { return m_linearityType; }
     /// Stores the linearity and emits changed().
@@ -230,6 +232,10 @@ public:
     QMap<AnalysisType, QString> analyses() const;
     /// The linearity types of the analysis' volume weak forms, in document order.
     QList<LinearityType> availableLinearityTypes(AnalysisType analysisType) const;
+    /// The linearity a new field of the analysis takes: the one its volume weak forms name as
+    /// their default, else the linear one where the analysis offers it, else the first offered
+    /// (linear for an analysis without forms).
+    LinearityType defaultLinearityType(AnalysisType analysisType) const;
     /// The id of every material quantity of the module, whatever the analysis, in document order.
     QList<QString> allMaterialQuantities() const;
     /// The material quantities of the current analysis, in the order the analysis lists them,
@@ -318,6 +324,8 @@ private:
     AnalysisType m_analysisType = AnalysisType_Undefined;
     int m_numberOfSolutions = 0;
     LinearityType m_linearityType = LinearityType_Linear;
+    /// The default linearity of the current analysis.
+    LinearityType m_linearityDefault = LinearityType_Linear;
     QList<LinearityType> m_availableLinearityTypes;
     AdaptivityType m_adaptivityType = AdaptivityType_None;
     Vosmek::MatrixSolverType m_matrixSolver = Vosmek::SolverMUMPS;

@@ -193,6 +193,23 @@ public:
         return {};
     }
 
+    /// The solution components of the field (numbered from 1) that, at a vertex where the edges
+    /// of two essential conditions meet with different values, take the value nearest to 0
+    /// instead of that of one of the edges: a velocity, so that a wall at rest stays no-slip where
+    /// a moving lid or an inflow meets it. None unless the plug-in says so.
+    virtual QList<int> nearestZeroCornerComponents(FieldInfo* fieldInfo)
+    {
+        Q_UNUSED(fieldInfo);
+        return {};
+    }
+
+    /// Refuses, with the reason, a solve of the field that its equations cannot make sound (an
+    /// order, a linearity or boundary data they cannot take), and logs what the chosen solve
+    /// leaves out; called by each solve before the field's spaces are made. Nothing unless the
+    /// plug-in says so.
+    /// @throws ZarvoException with the reason
+    virtual void checkSolve(FieldInfo* fieldInfo) { Q_UNUSED(fieldInfo); }
+
     /// The text translated into the user's language; a text the plug-in does not know comes
     /// back unchanged.
     virtual QString localeName(const QString& name) = 0;

@@ -154,11 +154,11 @@ Point levelPoint(FieldInfo* fieldInfo)
 } // namespace
 
 /// Whether a volume matrix form of the field's analysis and linearity reads the previous time
-/// levels ("history" in its expressions, as the convection of an Oseen step by the velocity the
-/// previous levels give): its matrix is new at every step.
+/// levels ("history" or "extrapolated" in its expressions, as the convection of an Oseen step by
+/// the velocity the previous levels extrapolate to): its matrix is new at every step.
 bool matrixReadsHistory(const FieldInfo& fieldInfo)
 {
-    static const QRegularExpression history("\\bhistory\\w*\\b");
+    static const QRegularExpression history("\\b(history|extrapolated)\\w*\\b");
     for (const FormInfo& form : FormTemplates::volumeMatrixForms(
              *fieldInfo.plugin()->module(), fieldInfo.analysisType(), fieldInfo.linearityType()))
         if (form.exprPlanar.contains(history) || form.exprAxi.contains(history))
@@ -216,6 +216,8 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
         throw ZarvoSolverException(Text::tr("Problem is not meshed"));
 
     m_actualSpaces = MultiArray<Scalar>();
+    for (Field* field : m_block->fields())
+        field->fieldInfo()->plugin()->checkSolve(field->fieldInfo());
     m_block->createBoundaryConditions();
     const std::vector<Vosmek::Vosmek2D::EssentialBCs*> bcs = m_block->bcs();
     const QList<SceneLabel*> labels = problem()->sceneLabels();
@@ -229,6 +231,9 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
             bcs.at(component)->set_point_condition({point.x, point.y, 0.0});
             m_levelFreeComponents.push_back(component);
         }
+        for (int i : fieldInfo->plugin()->nearestZeroCornerComponents(fieldInfo))
+            bcs.at(m_block->offset(field) + i - 1)
+                ->set_corner_value(Vosmek::Vosmek2D::EssentialBCs::CornerValue::nearest_zero);
         const QMap<int, Module::Space> components = fieldInfo->spaces();
         const int uniformOrder = fieldInfo->value(FieldInfo::SpacePolynomialOrder).toInt();
         const QList<Marker*> materials = problem()->labelMaterials(fieldInfo);

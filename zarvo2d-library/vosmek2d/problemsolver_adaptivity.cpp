@@ -8,6 +8,7 @@
 #include "refinement_selectors/h1_proj_based_selector.h"
 #include "refinement_selectors/h_only_selector.h"
 #include "refinement_selectors/p_only_selector.h"
+#include "shapeset/shapeset.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/adaptivityerror.h"
@@ -22,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <functional>
+#include <map>
 
 // Space adaptivity of a block: the reference solve and the solve on the actual spaces, and the
 // adapted spaces.
@@ -56,6 +59,56 @@ createStoppingCriterion(AdaptivityStoppingCriterionType type, double threshold)
     }
     // No criterion: the adaptation refuses to run without one.
     return nullptr;
+}
+
+/// The order adjustments of the field's components when they differ (Taylor-Hood velocity and
+/// pressure, the pressure one order below), else none: such components form one pair of spaces
+/// only on one mesh and at those offsets of their orders, so adaptivity keeps both.
+std::vector<int> tiedOrderAdjustments(const FieldInfo& fieldInfo)
+{
+    const QMap<int, Module::Space> components = fieldInfo.spaces();
+    std::vector<int> adjustments;
+    for (int i = 1; i <= fieldInfo.numberOfSolutions(); i++)
+        adjustments.push_back(components.value(i).orderAdjust);
+    if (std::adjacent_find(adjustments.begin(), adjustments.end(), std::not_equal_to<>()) ==
+        adjustments.end())
+        return {};
+    return adjustments;
+}
+
+/// Gives each element of tied spaces (one mesh) the orders of the component that asks most,
+/// less each component's adjustment: the orders each selector chose are raised to keep the
+/// offsets (a pressure of the velocity's order, or velocities of different orders, would break the
+/// pair). Numbers the spaces again.
+template <typename Scalar>
+void tieOrders(const std::vector<SpaceSharedPtr<Scalar>>& spaces,
+               const std::vector<int>& adjustments)
+{
+    const MeshSharedPtr mesh = spaces.front()->get_mesh();
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        const Element* element = mesh->get_element_fast(id);
+        if (!element->used || !element->active)
+            continue;
+        int h = 0, v = 0;
+        for (std::size_t c = 0; c < spaces.size(); c++) {
+            const int order = spaces[c]->get_element_order(id);
+            h = std::max(h, V2D_GET_H_ORDER(order) - adjustments[c]);
+            v = std::max(
+                v, (element->is_triangle() ? V2D_GET_H_ORDER(order) : V2D_GET_V_ORDER(order)) -
+                       adjustments[c]);
+        }
+        for (std::size_t c = 0; c < spaces.size(); c++) {
+            const int lowest = 1;
+            const int oh = std::max(lowest, h + adjustments[c]);
+            const int ov = std::max(lowest, v + adjustments[c]);
+            if (element->is_triangle())
+                spaces[c]->set_element_order(id, oh);
+            else
+                spaces[c]->set_element_order(id, oh, ov);
+        }
+    }
+    for (const auto& space : spaces)
+        space->assign_dofs();
 }
 
 /// The stored step whose spaces a transient block's adaptivity starts from at a new time step.
@@ -199,6 +252,8 @@ bool ProblemSolver<Scalar>::createAdaptedSpace(int timeStep, int adaptivityStep)
                 fieldSelectors.push_back(selectors.at(component).get());
             try {
                 adaptivity.adapt(fieldSelectors);
+                if (const std::vector<int> tied = tiedOrderAdjustments(*fieldInfo); !tied.empty())
+                    tieOrders(slice(m_actualSpaces.spaces(), offset, count), tied);
             } catch (const Vosmek::Exceptions::Exception& e) {
                 Zarvo2D::log()->printDebug(m_solverName,
                                            Text::tr("Adaptive process failed: %1")
@@ -227,14 +282,20 @@ ProblemSolver<Scalar>::createReferenceSpaces(const Spaces& spaces, bool useRefer
             if (finerReference || type != AdaptivityType_H)
                 increase = fieldInfo->value(FieldInfo::AdaptivityOrderIncrease).toInt();
         }
+        // Tied components share their mesh, and so do its copies: refined apart, their meshes
+        // would part after the first step.
+        const bool tied = !tiedOrderAdjustments(*fieldInfo).empty();
+        std::map<const Mesh*, MeshSharedPtr> copies;
         for (int component = 0; component < fieldInfo->numberOfSolutions(); component++) {
             const SpaceSharedPtr<Scalar>& space = spaces.at(result.size());
-            MeshSharedPtr mesh;
-            if (refine) {
-                mesh = Mesh::ReferenceMeshCreator(space->get_mesh()).create_ref_mesh();
-            } else {
-                mesh = std::make_shared<Mesh>();
-                mesh->copy(space->get_mesh());
+            MeshSharedPtr& mesh = copies[tied ? space->get_mesh().get() : nullptr];
+            if (!mesh || !tied) {
+                if (refine) {
+                    mesh = Mesh::ReferenceMeshCreator(space->get_mesh()).create_ref_mesh();
+                } else {
+                    mesh = std::make_shared<Mesh>();
+                    mesh->copy(space->get_mesh());
+                }
             }
             result.push_back(typename Space<Scalar>::ReferenceSpaceCreator(space, mesh, increase)
                                  .create_ref_space());

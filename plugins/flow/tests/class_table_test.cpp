@@ -1,5 +1,5 @@
-// The named classes of the flow field: the 284 names the pattern of every family gives for the
-// module's analyses, coordinate types, linearities and ids (the golden lists of 72 steady and 104
+// The named classes of the flow field: the 316 names the pattern of every family gives for the
+// module's analyses, coordinate types, linearities and ids (the golden lists of 88 steady and 120
 // transient forms, 48 essential conditions, 48 coefficient functions and 12 norm forms, written
 // out here from the module's catalogue), each class reporting its name at run time, and the
 // dispatch finding each row by its request and nothing else.
@@ -31,6 +31,9 @@ QStringList goldenForms(const QString& analysis)
     for (const QString& c : coordinates)
         for (const QString& l : linearities) {
             QStringList matrix = stokes, vector = {"rhs_1_1_1", "rhs_2_2_2"};
+            if (l == "picard")
+                matrix << "convection_picard_1_1_1"
+                       << "convection_picard_2_2_2";
             if (l == "newton") {
                 matrix << "convection_jacobian_1_1_1_1"
                        << "convection_jacobian_1_2_1_2"
@@ -55,6 +58,9 @@ QStringList goldenForms(const QString& analysis)
                 names << QString("volume_matrix_flow_%1_%2_%3_%4<double>").arg(analysis, c, l, s);
             for (const QString& s : vector)
                 names << QString("volume_vector_flow_%1_%2_%3_%4<double>").arg(analysis, c, l, s);
+            for (const char* s : {"pressure_traction_1_1_1", "pressure_traction_2_2_2"})
+                names << QString("surface_vector_flow_%1_%2_%3_%4_flow_pressure<double>")
+                             .arg(analysis, c, l, s);
         }
     return names;
 }
@@ -128,8 +134,8 @@ TEST(FlowClassTable, NamesEqualTheGoldenLists)
         QStringList golden;
         int count;
     };
-    for (const Family& f : {Family{"steady forms", steady, goldenForms("steadystate"), 72},
-                            Family{"transient forms", transient, goldenForms("transient"), 104},
+    for (const Family& f : {Family{"steady forms", steady, goldenForms("steadystate"), 88},
+                            Family{"transient forms", transient, goldenForms("transient"), 120},
                             Family{"essentials", essentials, goldenEssentials(), 48},
                             Family{"functions", functions, goldenFunctions(), 48},
                             Family{"norms", norms, goldenNorms(), 12}}) {

@@ -131,7 +131,7 @@ TEST_F(FlowInterfaceTest, FormFactories)
         SCOPED_TRACE(c.form);
         EXPECT_EQ(created(c.matrix, c.id, c.form, c.i, c.j), c.expected);
     }
-    // No surface forms at all.
+    // No surface forms but the traction of a pressure boundary.
     FormInfo info("velocity_1", 1, 1);
     EXPECT_EQ(plugin->matrixFormSurf(request(LinearityType_Linear), &info, nullptr, velocity),
               nullptr);

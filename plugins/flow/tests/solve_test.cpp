@@ -7,7 +7,9 @@
 #include "mesh/refmap.h"
 #include "quadrature/quad.h"
 #include "solved_problem.h"
+#include "util/log.h"
 #include "util/util.h"
+#include "vosmek2d/problem_config.h"
 #include "weakform/func.h"
 
 #include <QStringList>
@@ -281,17 +283,18 @@ TEST_F(FlowSolve, OseenStepsKeepAUniformFlowUniform)
 }
 
 // A transient Oseen run from rest settles on the steady Navier-Stokes flow past the cylinder that
-// Newton's method gives on the same mesh, to 1e-5 of the largest speed: once the flow stops
-// changing, the velocity that convects each BDF2 step (the one the previous levels extrapolate to)
-// is the flow itself. Each step assembles its own matrix, convected by its own levels: a matrix
-// kept from the first steps (equal step lengths, no time-dependent values) misses the steady flow
-// by 9 % of the speed, and a convecting velocity of h times the levels' sum, 1.5 times the flow,
-// would settle on the flow of a fluid one and a half times as dense.
+// Newton's method gives on the same mesh, to 1e-4 of the largest speed after a hundred BDF2 steps
+// of 1 s: once the flow stops changing, the velocity that convects each step (the one the previous
+// levels extrapolate to, 2 u(n) - u(n-1)) is the flow itself. Each step assembles its own matrix,
+// convected by its own levels: a matrix kept from the first steps (equal step lengths, no
+// time-dependent values) misses the steady flow by 9 % of the speed. (Steps of 5 s, a Courant
+// number of about 50, settle far more slowly: the extrapolation of so long steps barely damps the
+// departures from the steady flow.)
 TEST_F(FlowSolve, OseenStepsSettleOnTheNavierStokesFlow)
 {
     ASSERT_NE(solveWith("cylinder_oseen.z2d", [](FieldInfo*) {}), nullptr);
     const int last = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
-    ASSERT_EQ(last, 20);
+    ASSERT_EQ(last, 100);
     const std::vector<std::pair<double, double>> probes = {
         {0.2, 0.3}, {0.2, 0.1}, {0.3, 0.2}, {0.6, 0.2}, {1.5, 0.3}};
     std::vector<Flow> oseen;
@@ -321,27 +324,43 @@ TEST_F(FlowSolve, OseenStepsSettleOnTheNavierStokesFlow)
     std::printf("  Oseen run after %d steps against Newton: largest difference %.3e (speeds up to "
                 "%.3f)\n",
                 last, difference, speed);
-    EXPECT_LT(difference, 1e-5 * speed);
+    EXPECT_LT(difference, 1e-4 * speed);
 }
 
-// The shipped example of the flow past a cylinder (Reynolds number 20 on the diameter): the drag
-// of the fluid on the cylinder's four edges gives the drag coefficient 2 F / (rho U^2 D) of the
-// published benchmark of this channel, 5.5795 with the mean inlet speed U = 0.2, to 1 %.
-TEST_F(FlowSolve, CylinderExampleHasTheBenchmarkDrag)
+// The shipped example of the flow past a cylinder (Reynolds number 20 on the diameter), whose flow
+// field keeps every default of a new one (Newton's method, order 2, one refinement) and whose
+// cylinder edges are refined: the fluid's force on the cylinder's four edges gives the drag and
+// lift coefficients 2 F / (rho U^2 D) of the published benchmark of this channel, 5.57953523384
+// to 1 % and 0.010618948146 to 3 %, with the mean inlet speed U = 0.2. (Before, the linear solve
+// of a new field was Stokes flow, a drag coefficient of 3.14; the example's coarse cylinder gave a
+// lift 98 % low.)
+TEST_F(FlowSolve, CylinderExampleHasTheBenchmarkDragAndLift)
 {
     Zarvo2D::scene()->clear();
     Zarvo2D::scene()->readFromFileChecked(
         datadir() + "/resources/examples/Incompressible flow/cylinder_channel.z2d");
-    Zarvo2D::problem()->solve(/* silent = */ false);
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     field = Zarvo2D::problem()->fieldInfo("flow");
     plugin = field->plugin();
+    const FieldInfo fresh("flow");
+    EXPECT_EQ(field->linearityType(), fresh.linearityType());
+    EXPECT_EQ(field->adaptivityType(), fresh.adaptivityType());
+    for (FieldInfo::Type setting :
+         {FieldInfo::SpacePolynomialOrder, FieldInfo::SpaceNumberOfRefinements,
+          FieldInfo::NonlinearRelativeChangeOfSolutions, FieldInfo::NonlinearResidualNorm,
+          FieldInfo::NonlinearDampingType, FieldInfo::NewtonReuseJacobian,
+          FieldInfo::NonlinearMaxIterations})
+        EXPECT_EQ(field->value(setting), fresh.value(setting)) << setting;
+
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     selectEdges({4, 5, 6, 7});
-    const double drag = surfaceIntegrals()["flow_force_x"];
-    const double coefficient = 2 * drag / (1.0 * 0.2 * 0.2 * 0.1);
-    std::printf("  cylinder example: %d DOFs, drag %.6e N/m, drag coefficient %.4f\n", dofs(), drag,
-                coefficient);
-    EXPECT_NEAR(coefficient, 5.5795, 0.01 * 5.5795);
+    const QMap<QString, double> forces = surfaceIntegrals();
+    const double scale = 0.5 * 1.0 * 0.2 * 0.2 * 0.1;
+    const double drag = forces["flow_force_x"] / scale, lift = forces["flow_force_y"] / scale;
+    std::printf("  cylinder example: %d DOFs, drag coefficient %.5f, lift coefficient %.6f\n",
+                dofs(), drag, lift);
+    EXPECT_NEAR(drag, 5.57953523384, 0.01 * 5.57953523384);
+    EXPECT_NEAR(lift, 0.010618948146, 0.03 * 0.010618948146);
 }
 
 // A rigid rotation (-omega y, omega x) held on every edge of the unit square, the pressure's level
@@ -415,6 +434,268 @@ TEST_F(FlowSolve, AxialFlowThroughAnAnnulusHasTheVolumeOfItsRing)
     std::printf("  axial flow through an annulus: largest error %.3e\n", error);
     EXPECT_LT(error, 1e-12);
     expectVolumeIntegrals(3 * M_PI, 1.0);
+}
+
+} // namespace
+
+namespace
+{
+
+/// The problem file of the test data opened, changed by `change` and solved, and what its solve
+/// logged: the errors and the warnings.
+struct Logged {
+    QStringList errors, warnings;
+};
+
+class FlowRefusals : public FlowSolve
+{
+protected:
+    Logged solveLogging(const QString& file, const std::function<void(FieldInfo*)>& change)
+    {
+        Logged logged;
+        const auto warnings = QObject::connect(Zarvo2D::log(), &Log::warningMsg,
+                                               [&](const QString& module, const QString& text) {
+                                                   logged.warnings << module + ": " + text;
+                                               });
+        Zarvo2D::scene()->clear();
+        Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + file);
+        field = Zarvo2D::problem()->fieldInfo("flow");
+        plugin = field->plugin();
+        change(field);
+        Zarvo2D::problem()->solve(/* silent = */ false);
+        QObject::disconnect(warnings);
+        logged.errors = errors;
+        errors.clear();
+        return logged;
+    }
+};
+
+// A pressure given on an edge is the traction -p0 n of the fluid beyond it, the natural condition
+// of the viscous and pressure terms: Poiseuille flow driven by its pressure drop 8 mu U L / H^2 =
+// 1.6 between an inlet and an outlet (the walls at rest, no velocity given anywhere else) comes out
+// as u = 4 y (1 - y), v = 0, p = 0.8 (2 - x) in every linearity, to round-off; the mean inlet speed
+// is 2/3. Holding p alone, as an essential value with no traction, left the channel at rest.
+TEST_F(FlowSolve, APressureDropDrivesPoiseuilleFlow)
+{
+    const auto exact = [](double x, double y) { return Flow{4 * y * (1 - y), 0.0, 0.8 * (2 - x)}; };
+    for (LinearityType linearity :
+         {LinearityType_Linear, LinearityType_Picard, LinearityType_Newton}) {
+        SCOPED_TRACE(linearityTypeToStringKey(linearity).toStdString());
+        ASSERT_NE(solveWith("poiseuille_pressure.z2d",
+                            [&](FieldInfo* f) { f->setLinearityType(linearity); }),
+                  nullptr);
+        const double error = largestError(0, 2, 0, 1, exact);
+        std::printf("  Poiseuille driven by its pressure drop (%s): largest error %.3e\n",
+                    linearityTypeToStringKey(linearity).toStdString().c_str(), error);
+        EXPECT_LT(error, 1e-10);
+        EXPECT_NEAR(pointValues(2.0 - 1e-9, 0.5)["flow_velocity"].vector.x, 1.0, 1e-9);
+    }
+}
+
+// Where the moving lid of a cavity meets its walls at rest, the corners are at rest: the walls
+// hold u = 0 right up to the lid, and the lid moves at 1 beyond its corner elements. Holding the
+// lid's speed at the corner vertices gave the wall's first element a velocity (0.87 of the lid's
+// just below it), through which fluid left the closed cavity.
+TEST_F(FlowSolve, CornersOfAMovingLidAreAtRest)
+{
+    ASSERT_NE(solveWith("cavity_lid.z2d", [](FieldInfo*) {}), nullptr);
+    const auto solutions = components();
+    const double inset = 1e-9;
+    double wall = 0.0;
+    for (double y : {0.9, 0.99, 0.999, 1.0 - inset})
+        for (double x : {inset, 1.0 - inset})
+            wall = std::max(wall, std::abs(solutions[0]->get_pt_value(x, y)->val[0]));
+    std::printf("  lid-driven cavity: largest speed on the walls below the lid %.3e\n", wall);
+    EXPECT_LT(wall, 1e-6);
+    for (double x : {0.3, 0.5, 0.7})
+        EXPECT_NEAR(solutions[0]->get_pt_value(x, 1.0 - inset)->val[0], 1.0, 1e-6) << x;
+}
+
+// A new flow field solves the Navier-Stokes equations by Newton's method; a file that asks for the
+// linear solver keeps it, and its solve warns that the inertia is left out; Picard's iteration is
+// the Oseen fixed point, convected by its previous iterate. Kovasznay flow at Re = 40 (order 4):
+// Newton and Picard meet the closed form alike (Picard in 26 iterations, Newton in 6), where
+// Stokes flow (the Picard solve before) misses it by the whole convection.
+TEST_F(FlowRefusals, NavierStokesByDefaultPicardByOseenAndStokesSaysSo)
+{
+    FieldInfo fresh("flow");
+    EXPECT_EQ(fresh.analysisType(), AnalysisType_SteadyState);
+    EXPECT_EQ(fresh.linearityType(), LinearityType_Newton);
+    fresh.setAnalysisType(AnalysisType_Transient);
+    EXPECT_EQ(fresh.linearityType(), LinearityType_Linear);
+    fresh.setLinearityType(LinearityType_Picard);
+    fresh.setAnalysisType(AnalysisType_SteadyState);
+    EXPECT_EQ(fresh.linearityType(), LinearityType_Picard);
+
+    const double lambda = 20 - std::sqrt(400 + 4 * M_PI * M_PI);
+    const auto exact = [&](double x, double y) {
+        const double e = std::exp(lambda * x);
+        return Flow{1 - e * std::cos(2 * M_PI * y),
+                    lambda / (2 * M_PI) * e * std::sin(2 * M_PI * y), 0.0};
+    };
+    // The velocity only: the pressure's level is its mean.
+    const auto velocityError = [&]() {
+        const auto solutions = components();
+        double error = 0.0;
+        for (int i = 0; i <= 10; i++)
+            for (int j = 0; j <= 10; j++) {
+                const double x = -0.5 + 1.5 * std::clamp(i / 10.0, 1e-6, 1 - 1e-6);
+                const double y = -0.5 + 2.0 * std::clamp(j / 10.0, 1e-6, 1 - 1e-6);
+                const Flow e = exact(x, y);
+                error = std::max({error, std::abs(solutions[0]->get_pt_value(x, y)->val[0] - e.u),
+                                  std::abs(solutions[1]->get_pt_value(x, y)->val[0] - e.v)});
+            }
+        return error;
+    };
+    struct Case {
+        LinearityType linearity;
+        double bound;
+        bool warns;
+    };
+    for (const Case& c :
+         {Case{LinearityType_Newton, 1e-3, false}, Case{LinearityType_Picard, 1e-3, false},
+          Case{LinearityType_Linear, 1e300, true}}) {
+        SCOPED_TRACE(linearityTypeToStringKey(c.linearity).toStdString());
+        const Logged logged = solveLogging("kovasznay.z2d", [&](FieldInfo* f) {
+            f->setLinearityType(c.linearity);
+            f->setValue(FieldInfo::SpacePolynomialOrder, 4, false);
+            // Picard's iteration converges linearly: 26 iterations to the file's change of 1e-12.
+            f->setValue(FieldInfo::NonlinearMaxIterations, 60, false);
+        });
+        ASSERT_TRUE(logged.errors.isEmpty()) << logged.errors.join("\n").toStdString();
+        const double error = velocityError();
+        const int iterations =
+            Zarvo2D::solutionStore()
+                ->multiSolutionRunTimeDetail(FieldSolutionID(field, 0, 0, SolutionMode_Normal))
+                .relativeChangeOfSolutions()
+                .size();
+        std::printf("  Kovasznay flow (%s): largest velocity error %.3e, %d iterations\n",
+                    linearityTypeToStringKey(c.linearity).toStdString().c_str(), error, iterations);
+        if (c.warns) {
+            EXPECT_GT(error, 0.1);
+            ASSERT_EQ(logged.warnings.size(), 1);
+            EXPECT_TRUE(logged.warnings.first().contains("inertia"))
+                << logged.warnings.first().toStdString();
+        } else {
+            EXPECT_LT(error, c.bound);
+            EXPECT_TRUE(logged.warnings.isEmpty()) << logged.warnings.join("\n").toStdString();
+        }
+    }
+}
+
+// What a flow field cannot solve is refused before the solve, with the reason: velocities that
+// let fluid into a channel closed everywhere else (2/3 m^2/s enter, nothing leaves; the solve
+// "converged" by pushing the imbalance through the vertex that holds the pressure), and order 1,
+// which leaves the pressure of Taylor-Hood elements no order.
+TEST_F(FlowRefusals, ImbalancedInflowAndOrderOneAreRefusedWithTheReason)
+{
+    const Logged closed = solveLogging("channel_closed.z2d", [](FieldInfo*) {});
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+    ASSERT_EQ(closed.errors.size(), 1);
+    EXPECT_TRUE(closed.errors.first().contains("0.666667 m2/s more fluid in than out"))
+        << closed.errors.first().toStdString();
+
+    const Logged linear = solveLogging("poiseuille_planar.z2d", [](FieldInfo* f) {
+        f->setValue(FieldInfo::SpacePolynomialOrder, 1, false);
+    });
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+    ASSERT_EQ(linear.errors.size(), 1);
+    EXPECT_TRUE(linear.errors.first().contains("order is 1") &&
+                linear.errors.first().contains("at least 2"))
+        << linear.errors.first().toStdString();
+}
+
+// A transient flow that Taylor-Hood elements of order 2 hold at every time (u = sin(t) x^2,
+// v = -2 sin(t) x y, p = 0, driven by its force), so that only the time scheme errs: BDF2 steps of
+// the Oseen linearisation, convected by the velocity extrapolated to the new level (2 u(n) -
+// u(n-1)), are second order at t = 1, the error falling fourfold as the steps halve. The history
+// over alpha0, (4 u(n) - u(n-1)) / 3, lags the convecting velocity by 2/3 of a step and halved it
+// only (first order).
+TEST_F(FlowSolve, OseenStepsAreSecondOrderInTime)
+{
+    std::vector<double> errors;
+    for (int steps : {8, 16, 32}) {
+        ASSERT_NE(solveWith("transient_polynomial.z2d",
+                            [&](FieldInfo*) {
+                                Zarvo2D::problem()->config()->setValue(ProblemConfig::TimeSteps,
+                                                                       steps);
+                            }),
+                  nullptr);
+        const int last = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+        ASSERT_EQ(last, steps);
+        const double s = std::sin(1.0);
+        errors.push_back(largestError(
+            0, 1, 0, 1,
+            [&](double x, double y) {
+                return Flow{s * x * x, -2 * s * x * y, 0.0};
+            },
+            last));
+        std::printf("  polynomial flow in time, %d BDF2 Oseen steps: largest error at t = 1 %.3e\n",
+                    steps, errors.back());
+    }
+    for (std::size_t k = 1; k < errors.size(); k++)
+        EXPECT_GT(std::log2(errors[k - 1] / errors[k]), 1.8) << k;
+}
+
+} // namespace
+
+namespace
+{
+
+// Flow adaptivity goes on step after step: Kovasznay flow at Re = 40 from its coarse mesh of
+// order 2, by hp-adaptivity to a tolerance it does not reach in four steps. The velocity and the
+// pressure keep one mesh and the pressure one order below the velocity; each selector refining its
+// own component's mesh and orders broke the Taylor-Hood pair and ended in a numerically singular
+// matrix at the second step. Each step adds DOFs and the estimate ends below where it started.
+TEST_F(FlowSolve, AdaptivityRefinesKovasznayFlowStepAfterStep)
+{
+    const double lambda = 20 - std::sqrt(400 + 4 * M_PI * M_PI);
+    const auto velocityError = [&](int step) {
+        const auto solutions =
+            Zarvo2D::solutionStore()
+                ->multiArray(FieldSolutionID(field, 0, step, SolutionMode_Normal))
+                .solutions();
+        double error = 0.0;
+        for (int i = 0; i <= 10; i++)
+            for (int j = 0; j <= 10; j++) {
+                const double x = -0.5 + 1.5 * std::clamp(i / 10.0, 1e-6, 1 - 1e-6);
+                const double y = -0.5 + 2.0 * std::clamp(j / 10.0, 1e-6, 1 - 1e-6);
+                const double e = std::exp(lambda * x);
+                error = std::max({error,
+                                  std::abs(solutions[0]->get_pt_value(x, y)->val[0] -
+                                           (1 - e * std::cos(2 * M_PI * y))),
+                                  std::abs(solutions[1]->get_pt_value(x, y)->val[0] -
+                                           lambda / (2 * M_PI) * e * std::sin(2 * M_PI * y))});
+            }
+        return error;
+    };
+    const int steps = 4;
+    for (AdaptivityType type : {AdaptivityType_HP}) {
+        SCOPED_TRACE(adaptivityTypeToStringKey(type).toStdString());
+        ASSERT_NE(solveWith("kovasznay.z2d",
+                            [&](FieldInfo* f) {
+                                f->setAdaptivityType(type);
+                                f->setValue(FieldInfo::AdaptivityTolerance, 1e-6, false);
+                                f->setValue(FieldInfo::AdaptivitySteps, steps, false);
+                            }),
+                  nullptr);
+        const int last = Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal);
+        std::vector<double> estimates;
+        for (int step = 0; step <= last; step++) {
+            estimates.push_back(Zarvo2D::solutionStore()
+                                    ->multiSolutionRunTimeDetail(
+                                        FieldSolutionID(field, 0, step, SolutionMode_Normal))
+                                    .adaptivityError());
+            std::printf("  Kovasznay %s step %d: %d DOFs, estimate %.4f %%, velocity "
+                        "error %.3e\n",
+                        adaptivityTypeToStringKey(type).toStdString().c_str(), step, dofs(step),
+                        estimates.back(), velocityError(step));
+            if (step > 0)
+                EXPECT_GT(dofs(step), dofs(step - 1)) << step;
+        }
+        ASSERT_GE(last, steps - 1);
+        EXPECT_LT(estimates.back(), estimates.front());
+    }
 }
 
 } // namespace

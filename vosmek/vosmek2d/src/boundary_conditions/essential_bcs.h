@@ -64,6 +64,13 @@ public:
     /// @return the point condition, if one is set.
     const std::optional<PointCondition>& get_point_condition() const { return point_condition; }
 
+    /// Where the edges of two conditions meet at a vertex and their values there differ: the
+    /// value of the edge whose lift is computed last (the default), or the value nearest to 0
+    /// (a wall at rest keeps its no-slip condition where a moving lid or an inflow meets it).
+    enum class CornerValue { last_edge, nearest_zero };
+    void set_corner_value(CornerValue rule) { corner_value = rule; }
+    CornerValue get_corner_value() const { return corner_value; }
+
     /// A number that changes whenever the set changes where its conditions hold (conditions
     /// added, the point condition set), unique among all sets of the process: a space numbered
     /// for one revision keeps its numbering as long as the revision stays. Times and values of
@@ -80,6 +87,7 @@ private:
     std::vector<Condition*> marker_bcs;
     Condition* any_bc = nullptr;
     std::optional<PointCondition> point_condition;
+    CornerValue corner_value = CornerValue::last_edge;
     std::uint64_t revision_number = 0;
 
     void take_new_revision();

@@ -785,6 +785,7 @@ template <typename Scalar> void Space<Scalar>::calculate_lift()
     if (point_vertex >= 0)
         ndata[point_vertex].vertex_bc_coef = nullptr;
     bc_data_projections.clear();
+    find_corner_values();
 
     for (const auto& [id, j] : lift_edges) {
         Element* e = mesh->get_element_fast(id);
@@ -795,6 +796,35 @@ template <typename Scalar> void Space<Scalar>::calculate_lift()
     if (point_vertex >= 0) {
         point_value = essential_bcs->get_point_condition()->value;
         ndata[point_vertex].vertex_bc_coef = &point_value;
+    }
+}
+
+template <typename Scalar> void Space<Scalar>::find_corner_values()
+{
+    corner_values.clear();
+    if (essential_bcs == nullptr ||
+        essential_bcs->get_corner_value() != EssentialBCs::CornerValue::nearest_zero)
+        return;
+    for (const auto& [id, j] : lift_edges) {
+        Element* e = mesh->get_element_fast(id);
+        Node* en = e->en[j];
+        if (!e->used || ndata[en->id].dof == -2 || !en->bnd)
+            continue;
+        const std::string user =
+            mesh->get_boundary_markers_conversion().get_user_marker(en->marker).marker;
+        EssentialBoundaryCondition<Scalar>* bc = essential_bcs->get_boundary_condition(user);
+        if (bc == nullptr)
+            continue;
+        const int next = e->next_vert(j);
+        EdgePosition pos{en->marker, j, e, e->vn[j]->id, e->vn[next]->id, 0.0, 0.0, 1.0};
+        const std::pair<int, double> ends[] = {{pos.first_vertex, pos.lo},
+                                               {pos.second_vertex, pos.hi}};
+        for (const auto& [vertex, t] : ends) {
+            const Scalar value = boundary_value(&pos, bc, t);
+            const auto [at, added] = corner_values.emplace(vertex, value);
+            if (!added && std::abs(value) < std::abs(at->second))
+                at->second = value;
+        }
     }
 }
 

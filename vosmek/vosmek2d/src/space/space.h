@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace Vosmek::Vosmek2D
@@ -369,6 +370,16 @@ protected:
     /// Computes the lift arrays of every Dirichlet edge among the lift edges and the value of the
     /// point condition, dropping those of the last computation.
     void calculate_lift();
+    /// Under the conditions' corner rule nearest_zero, the value nearest to 0 that the edges
+    /// meeting at each vertex give it, for every vertex of a Dirichlet edge (corner_values).
+    void find_corner_values();
+    /// The lift's value at a vertex of a Dirichlet edge whose condition gives `value` there: the
+    /// vertex's corner value where one was found, else `value`.
+    Scalar vertex_lift_value(int vertex, Scalar value) const
+    {
+        const auto corner = corner_values.find(vertex);
+        return corner == corner_values.end() ? value : corner->second;
+    }
     /// @return the id of the vertex node that the conditions' point condition holds (the
     /// unconstrained vertex of an active element nearest to the point), -1 without one or
     /// outside H1 spaces.
@@ -443,6 +454,8 @@ protected:
     std::vector<std::unique_ptr<Scalar[]>> bc_data_projections;
     /// The element edges the lift visits (element id, edge index), as find_lift_edges found them.
     std::vector<std::pair<int, int>> lift_edges;
+    /// The vertex values the corner rule chose in the last lift computation, by node id.
+    std::unordered_map<int, Scalar> corner_values;
     /// Every merged base list of the last constraint pass.
     std::vector<std::unique_ptr<BaseTerm[]>> bc_data_base_components;
 

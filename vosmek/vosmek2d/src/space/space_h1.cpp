@@ -166,8 +166,8 @@ std::unique_ptr<Scalar[]> H1Space<Scalar>::get_bc_projection(EdgePosition* pos, 
         throw Exceptions::Exception("Failed assertion: %s in %s (%d)", "order >= 1",
                                     "src/space/space_h1", __LINE__);
     std::unique_ptr<Scalar[]> proj(new Scalar[order + 1]);
-    proj[0] = this->boundary_value(pos, bc, pos->lo);
-    proj[1] = this->boundary_value(pos, bc, pos->hi);
+    proj[0] = this->vertex_lift_value(pos->first_vertex, this->boundary_value(pos, bc, pos->lo));
+    proj[1] = this->vertex_lift_value(pos->second_vertex, this->boundary_value(pos, bc, pos->hi));
     if (order < 2)
         return proj;
 
