@@ -515,6 +515,8 @@ TEST_F(MainWindowWork, EdgeDialogEditsArcsBelowAFullCircle)
         choose(dialog, "cmbNodeEnd", end->variant());
         type(dialog, "txtAngle", "180");
         length = child<QLabel>(dialog, "lblLength")->text();
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_work_half_circle_edge.png");
         ok(dialog);
     });
     scene()->actionNewEdge->trigger();
@@ -578,6 +580,7 @@ TEST_F(MainWindowWork, ExamplesOpenAsCopies)
     EXPECT_TRUE(window().windowTitle().contains(QFileInfo(file).completeBaseName() + " (copy)"))
         << window().windowTitle().toStdString();
     EXPECT_FALSE(window().recentFiles().contains(file));
+    screenshot("work_example_copy");
 
     // Save asks where.
     m_nextFileName = path("mine.z2d");
