@@ -193,14 +193,15 @@ TEST_F(ScriptCurvedEdges, CoaxialCableCarriesNoNetCurrentAndAdaptsToItsEnergy)
     EXPECT_LT(pyNumber("m.volume_integrals()['Wm'] / coax_energy() - 1"), 1e-12);
 
     // Each kind of adaptivity on its own converges to the exact energy, not to that of a
-    // boundary off the circles.
+    // boundary off the circles: a relative error of 1e-2 % in the energy norm is 1e-8 of the
+    // energy.
     for (const char* type : {"h-adaptivity", "p-adaptivity", "hp-adaptivity"}) {
         SCOPED_TRACE(type);
         ASSERT_EQ(py(std::string("problem, m = coax()\n"
                                  "m.adaptivity_type = '") +
                      type +
                      "'\n"
-                     "m.adaptivity_parameters['tolerance'] = 1e-6\n"
+                     "m.adaptivity_parameters['tolerance'] = 1e-2\n"
                      "m.adaptivity_parameters['steps'] = 30\n"
                      "problem.solve()"),
                   "None");
