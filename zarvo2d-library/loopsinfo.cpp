@@ -94,7 +94,9 @@ QList<Point> loopPolygon(const QList<LoopsInfo::NodeEdge>& loop, const QList<Sce
         const double angle = edge->angle();
         const Point center = edge->center();
         const double radius = edge->radius();
-        const int pieces = std::max(2, int(angle / 5.0));
+        // An arc spans less than a full turn: a larger angle (a hostile file's) draws at most
+        // the pieces of one turn, instead of growing the polygon without bound.
+        const int pieces = std::max(2, int(std::min(angle, 360.0) / 5.0));
         const double beta = std::atan2(start.y - center.y, start.x - center.x) * 180.0 / M_PI;
         QList<Point> interior;
         for (int i = 1; i < pieces; ++i) {

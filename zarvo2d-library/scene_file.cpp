@@ -12,6 +12,8 @@
 #include "util/xml_document.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
@@ -226,8 +228,9 @@ class ProblemTreeReader
 {
 public:
     /// @param squaredTolerance the file holds the adaptivity tolerance as formats before 3.2 did
-    explicit ProblemTreeReader(Scene& scene, bool squaredTolerance)
-        : m_scene(scene), m_problem(*Zarvo2D::problem()), m_squaredTolerance(squaredTolerance)
+    ProblemTreeReader(Scene& scene, const QString& fileName, bool squaredTolerance)
+        : m_scene(scene), m_problem(*Zarvo2D::problem()), m_fileName(fileName),
+          m_squaredTolerance(squaredTolerance)
     {
     }
 
@@ -247,28 +250,37 @@ public:
 private:
     Scene& m_scene;
     Problem& m_problem;
+    QString m_fileName;
     bool m_squaredTolerance;
 
-    // A value that must evaluate; otherwise the reading ends with the engine's error.
-    static Value evaluated(const std::string& source)
+    // A value that must evaluate; otherwise the reading ends naming the file, the item (where,
+    // "material 'air' of field 'heat'") and the key, with the engine's error when it has one (a
+    // text that gives no number, such as 'abc' or [1], is no error to Python).
+    Value evaluated(const std::string& source, const QString& where, const QString& key) const
     {
+        // An error the engine still holds from elsewhere is not this value's.
+        if (PythonEngine* engine = currentPythonEngine())
+            engine->parseError();
         Value value(text(source));
         if (!value.isEvaluated()) {
             QString error;
             if (PythonEngine* engine = currentPythonEngine())
-                error = engine->parseError().error();
-            if (error.isEmpty())
-                error = Text::tr("Value '%1' cannot be evaluated.").arg(text(source));
-            throw ZarvoException(error);
+                error = engine->parseError().error().trimmed();
+            QString message = Text::tr("File '%1', %2, key '%3': value '%4' must be a number or "
+                                       "an expression giving one.")
+                                  .arg(QFileInfo(m_fileName).fileName(), where, key, text(source));
+            if (!error.isEmpty() && !error.contains("<unknown exception"))
+                message += " " + error.simplified();
+            throw ZarvoException(message);
         }
         return value;
     }
 
     // Coordinates, angles and areas must be finite: an infinite or NaN coordinate breaks every
     // geometric test after it, and an angle that is no number loops the loop search.
-    static Value geometryValue(const std::string& source)
+    Value geometryValue(const std::string& source, const QString& where, const QString& key) const
     {
-        Value value = evaluated(source);
+        Value value = evaluated(source, where, key);
         if (!std::isfinite(value.number()))
             throw ZarvoException(
                 Text::tr("Value '%1' of the geometry is not a finite number.").arg(text(source)));
@@ -334,9 +346,11 @@ private:
     void readGeometry(const XMLProblem::geometry& geometry)
     {
         for (const XMLProblem::node& item : geometry.nodes().node()) {
+            const QString where = Text::tr("node %1").arg(m_scene.nodes->count());
             if (item.valuex().present() && item.valuey().present())
-                m_scene.addNode(new SceneNode(PointValue(geometryValue(item.valuex().get()),
-                                                         geometryValue(item.valuey().get()))));
+                m_scene.addNode(
+                    new SceneNode(PointValue(geometryValue(item.valuex().get(), where, "valuex"),
+                                             geometryValue(item.valuey().get(), where, "valuey"))));
             else
                 m_scene.addNode(new SceneNode(PointValue(item.x(), item.y())));
         }
@@ -345,10 +359,12 @@ private:
             SceneNode* end = node(item.end());
             // The text when the file has it, else the number; both take the same rule, so that a
             // file this program saves (which always holds the text) opens again.
-            const Value angle =
-                edgeAngle(item.valueangle().present() ? geometryValue(item.valueangle().get())
-                                                      : Value(item.angle()),
-                          item.start(), item.end());
+            const Value angle = edgeAngle(
+                item.valueangle().present()
+                    ? geometryValue(item.valueangle().get(),
+                                    Text::tr("edge %1").arg(m_scene.edges->count()), "valueangle")
+                    : Value(item.angle()),
+                item.start(), item.end());
             // The range of the edge editor and the scripts: every segment of a curved edge
             // becomes a boundary piece of the mesh.
             const int segments = std::clamp(item.segments().present() ? item.segments().get() : 3,
@@ -359,10 +375,12 @@ private:
         }
         for (const XMLProblem::label& item : geometry.labels().label()) {
             const double area = item.area();
+            const QString where = Text::tr("label %1").arg(m_scene.labels->count());
             if (item.valuex().present() && item.valuey().present())
-                m_scene.addLabel(new SceneLabel(PointValue(geometryValue(item.valuex().get()),
-                                                           geometryValue(item.valuey().get())),
-                                                area));
+                m_scene.addLabel(
+                    new SceneLabel(PointValue(geometryValue(item.valuex().get(), where, "valuex"),
+                                              geometryValue(item.valuey().get(), where, "valuey")),
+                                   area));
             else
                 m_scene.addLabel(new SceneLabel(Point(item.x(), item.y()), area));
         }
@@ -417,28 +435,82 @@ private:
         // Stands for no condition: its edges keep the field's "none" boundary.
         if (type.isEmpty() || type == "none")
             return;
+        const QString name = text(tree.name());
+        const QString where =
+            Text::tr("boundary condition '%1' of field '%2'").arg(name).arg(field->fieldId());
         QMap<QString, Value> values;
         for (const Module::BoundaryTypeVariable& variable : field->boundaryType(type).variables())
             values.insert(variable.id(), Value(0.0));
-        for (const XMLProblem::boundary_type& entry : tree.boundary_types().boundary_type())
-            values.insert(text(entry.key()), evaluated(entry.value()));
-        auto* boundary = new SceneBoundary(field, text(tree.name()), type, values);
+        QStringList keys;
+        for (const XMLProblem::boundary_type& entry : tree.boundary_types().boundary_type()) {
+            keys.append(text(entry.key()));
+            values.insert(keys.last(), evaluated(entry.value(), where, keys.last()));
+        }
+        auto* boundary = new SceneBoundary(field, name, type, values);
         m_scene.addBoundary(boundary);
+        refuseValues(boundary, keys);
         for (const XMLProblem::boundary_edge& entry : tree.boundary_edges().boundary_edge())
             edge(entry.id())->addMarker(boundary);
     }
 
     void readMaterial(FieldInfo* field, const XMLProblem::material& tree)
     {
+        const QString name = text(tree.name());
+        const QString where =
+            Text::tr("material '%1' of field '%2'").arg(name).arg(field->fieldId());
         QMap<QString, Value> values;
         for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables())
             values.insert(variable.id(), Value(0.0));
-        for (const XMLProblem::material_type& entry : tree.material_types().material_type())
-            values.insert(text(entry.key()), evaluated(entry.value()));
-        auto* material = new SceneMaterial(field, text(tree.name()), values);
+        QStringList keys;
+        for (const XMLProblem::material_type& entry : tree.material_types().material_type()) {
+            keys.append(text(entry.key()));
+            values.insert(keys.last(), evaluated(entry.value(), where, keys.last()));
+        }
+        auto* material = new SceneMaterial(field, name, values);
         m_scene.addMaterial(material);
+        refuseValues(material, keys);
         for (const XMLProblem::material_label& entry : tree.material_labels().material_label())
             label(entry.id())->addMarker(material);
+    }
+
+    // The check of the script's setters and the dialogs, before anything is meshed or solved,
+    // for every value the file gives: one the marker uses must be one its field can use, in its
+    // range; any other (of another analysis or boundary type) must at least be finite, or it
+    // would be saved again.
+    static void refuseValues(const Marker* marker, const QStringList& keys)
+    {
+        const FieldInfo* field = marker->fieldInfo();
+        const auto* boundary = dynamic_cast<const Boundary*>(marker);
+        QStringList used;
+        if (boundary) {
+            for (const Module::BoundaryType& type : field->boundaryTypes())
+                if (type.id() == boundary->type())
+                    for (const Module::BoundaryTypeVariable& variable : type.variables())
+                        used.append(variable.id());
+        } else {
+            for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables())
+                used.append(variable.id());
+        }
+        const QMap<QString, double> numbers = Module::markerNumbers(marker);
+        for (const QString& key : keys) {
+            const Value& value = *marker->values().value(key);
+            QString refusal;
+            if (used.contains(key))
+                refusal =
+                    boundary
+                        ? Module::boundaryValueRefusal(field, marker->name(), boundary->type(), key,
+                                                       value, numbers)
+                        : Module::materialValueRefusal(field, marker->name(), key, value, numbers);
+            else if (!value.isTimeDependent() && !value.isCoordinateDependent() &&
+                     !std::isfinite(value.number()))
+                refusal = (boundary ? Text::tr("Boundary condition '%1' of field '%2': ")
+                                    : Text::tr("Material '%1' of field '%2': "))
+                              .arg(marker->name())
+                              .arg(field->fieldId()) +
+                          Module::numberRefusal(key, value.number());
+            if (!refusal.isEmpty())
+                throw ZarvoException(refusal);
+        }
     }
 
     void readCouplings(const XMLProblem::couplings& tree)
@@ -568,15 +640,15 @@ void Scene::readFromFile31(const QString& fileName)
 
     blockSignals(true);
     stopInvalidating(true);
-    ProblemTreeReader reader(*this, ProblemDocument::fileVersion(fileName) <
-                                        ProblemDocument::currentVersion);
+    ProblemTreeReader reader(
+        *this, fileName, ProblemDocument::fileVersion(fileName) < ProblemDocument::currentVersion);
     QString failure;
     try {
         reader.read(*tree);
     } catch (const ZarvoException& e) {
         failure = e.toString();
     } catch (const Vosmek::Exceptions::Exception& e) {
-        failure = QString::fromStdString(e.message());
+        failure = engineMessage(e);
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }

@@ -182,7 +182,10 @@ private:
             analysisTypeFromStringKey(entry.attribute("analysis_type", "steadystate")));
         field->setMatrixSolver(solver);
         field->setValue(FieldInfo::TransientInitialCondition, number(entry, "initial_condition"));
-        field->setValue(FieldInfo::SpacePolynomialOrder, integer(entry, "polynomial_order"));
+        // Without one the field keeps its own order: an order of 0 cannot be solved, and the
+        // program would save a file that no longer opens.
+        if (entry.hasAttribute("polynomial_order"))
+            field->setValue(FieldInfo::SpacePolynomialOrder, integer(entry, "polynomial_order"));
         field->setValue(FieldInfo::SpaceNumberOfRefinements,
                         integer(entry, "number_of_refinements"));
 

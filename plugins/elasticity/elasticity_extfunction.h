@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "util/log.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -51,6 +52,29 @@ inline void checkElasticConstants(int label, double E, double nu)
                 .arg(nu));
 }
 
+/// Above this Poisson ratio a material is nearly incompressible: displacement elements of low
+/// order lock (a thick cylinder at 0.49999 comes out 14.5 % stiff at order 2, exact at order 4).
+constexpr double lockingPoissonRatio = 0.49;
+/// The lowest polynomial order that does not lock there.
+constexpr int lockFreeOrder = 4;
+
+/// The warning for a label whose Poisson ratio makes elements of the order lock, or an empty
+/// text.
+inline QString lockingWarning(int label, double nu, int order)
+{
+    if (!(nu > lockingPoissonRatio) || order >= lockFreeOrder)
+        return QString();
+    return QCoreApplication::translate(
+               "ElasticityInterface",
+               "The Poisson ratio of label %1 is %2: the material is nearly incompressible, and "
+               "elements of polynomial order %3 lock (the displacements come out too small). Use "
+               "polynomial order %4 or more.")
+        .arg(label)
+        .arg(nu)
+        .arg(order)
+        .arg(lockFreeOrder);
+}
+
 /// The Dirichlet value of a fixed component: the boundary's displacement of that component.
 template <int Component> struct Displacement {
     static constexpr const char* value =
@@ -92,9 +116,16 @@ public:
     {
         if (!weakForm)
             return;
+        const int order = m_fieldInfo->value(FieldInfo::SpacePolynomialOrder).toInt();
         for (int label = 0; label < m_E.size() && label < m_nu.size(); ++label)
-            if (m_E.at(label) && m_nu.at(label))
+            if (m_E.at(label) && m_nu.at(label)) {
                 checkElasticConstants(label, m_E.at(label)->number(), m_nu.at(label)->number());
+                // One of the two coefficients warns, once per weak form.
+                const QString warning = lockingWarning(label, m_nu.at(label)->number(), order);
+                if (Mu && !warning.isEmpty())
+                    Zarvo2D::log()->printWarning(
+                        QCoreApplication::translate("ElasticityInterface", "Elasticity"), warning);
+            }
     }
 
     void value(int n, Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,

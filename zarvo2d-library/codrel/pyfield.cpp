@@ -15,9 +15,9 @@
 namespace
 {
 
-constexpr int maximumNumberOfRefinements = 5;
-constexpr int minimumPolynomialOrder = 1;
-constexpr int maximumPolynomialOrder = 10;
+constexpr int maximumNumberOfRefinements = FieldInfo::maximumNumberOfRefinements;
+constexpr int minimumPolynomialOrder = FieldInfo::minimumPolynomialOrder;
+constexpr int maximumPolynomialOrder = FieldInfo::maximumPolynomialOrder;
 
 // The texts of this file, in the translation context "PyField".
 struct Text {

@@ -55,10 +55,24 @@ Module::BoundaryType checkedBoundaryType(const FieldInfo* field, const QString& 
     refuse(Text::tr("Wrong boundary type '%1'.").arg(type));
 }
 
-// The value of every given quantity of the boundary type, checked whole.
-QMap<QString, Value> boundaryValues(const FieldInfo* field, const Module::BoundaryType& type,
+// The numbers of the values that evaluated over those of the marker's own, for ranges that name
+// other quantities.
+QMap<QString, double> numbersOf(const QMap<QString, Value>& values, const Marker* marker)
+{
+    QMap<QString, double> numbers = Module::markerNumbers(marker);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.value().isEvaluated())
+            numbers.insert(it.key(), it.value().number());
+    return numbers;
+}
+
+// The value of every given quantity of the boundary type, checked whole (after all of them are
+// known, for ranges that name others; a boundary being changed gives the numbers it keeps).
+QMap<QString, Value> boundaryValues(const FieldInfo* field, const QString& name,
+                                    const Module::BoundaryType& type,
                                     const PyField::Numbers& parameters,
-                                    const PyField::Texts& expressions)
+                                    const PyField::Texts& expressions,
+                                    const Marker* existing = nullptr)
 {
     QMap<QString, Value> values;
     for (const auto& [id, number] : parameters) {
@@ -76,8 +90,11 @@ QMap<QString, Value> boundaryValues(const FieldInfo* field, const Module::Bounda
         } catch (const ZarvoException& e) {
             refuse(e.toString());
         }
+    }
+    const QMap<QString, double> numbers = numbersOf(values, existing);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString refusal =
-            Module::boundaryValueRefusal(field, type.id(), quantity, values.value(quantity));
+            Module::boundaryValueRefusal(field, name, type.id(), it.key(), it.value(), numbers);
         if (!refusal.isEmpty())
             refuse(refusal);
     }
@@ -85,11 +102,13 @@ QMap<QString, Value> boundaryValues(const FieldInfo* field, const Module::Bounda
 }
 
 // The value of every given material quantity, with its table and the table's settings, checked
-// whole.
-QMap<QString, Value> materialValues(const FieldInfo* field, const PyField::Numbers& parameters,
+// whole as the boundary's are.
+QMap<QString, Value> materialValues(const FieldInfo* field, const QString& name,
+                                    const PyField::Numbers& parameters,
                                     const PyField::Texts& expressions, const PyField::Tables& x,
                                     const PyField::Tables& y,
-                                    const PyField::TableSettings& settings)
+                                    const PyField::TableSettings& settings,
+                                    const Marker* existing = nullptr)
 {
     const QList<Module::MaterialTypeVariable> quantities = field->materialTypeVariables();
     QMap<QString, Value> values;
@@ -153,8 +172,11 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const PyField::Numbe
         } catch (const ZarvoException& e) {
             refuse(e.toString());
         }
+    }
+    const QMap<QString, double> numbers = numbersOf(values, existing);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString refusal =
-            Module::materialValueRefusal(field, quantity, values.value(quantity));
+            Module::materialValueRefusal(field, name, it.key(), it.value(), numbers);
         if (!refusal.isEmpty())
             refuse(refusal);
     }
@@ -177,7 +199,7 @@ void PyField::addBoundary(const std::string& name, const std::string& type,
     if (!field->boundaryTypeContains(text(type)))
         refuse(Text::tr("Wrong boundary type '%1'.").arg(text(type)));
     const QMap<QString, Value> values =
-        boundaryValues(field, field->boundaryType(text(type)), parameters, expressions);
+        boundaryValues(field, text(name), field->boundaryType(text(type)), parameters, expressions);
     scene()->addBoundary(new SceneBoundary(field, text(name), text(type), values));
 }
 
@@ -190,8 +212,8 @@ void PyField::modifyBoundary(const std::string& name, const std::string& type,
         refuse(Text::tr("Boundary condition '%1' doesn't exists.").arg(text(name)));
     // The empty text (the script's default) keeps the type the boundary has.
     const QString typeId = type.empty() ? boundary->type() : text(type);
-    const QMap<QString, Value> values =
-        boundaryValues(field, checkedBoundaryType(field, typeId), parameters, expressions);
+    const QMap<QString, Value> values = boundaryValues(
+        field, text(name), checkedBoundaryType(field, typeId), parameters, expressions, boundary);
 
     boundary->setType(typeId);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -216,7 +238,7 @@ void PyField::addMaterial(const std::string& name, const Numbers& parameters,
     if (hasMarker(*scene()->materials, field, text(name)))
         refuse(Text::tr("Material '%1' already exists.").arg(text(name)));
     const QMap<QString, Value> values =
-        materialValues(field, parameters, expressions, x, y, settings);
+        materialValues(field, text(name), parameters, expressions, x, y, settings);
     scene()->addMaterial(new SceneMaterial(field, text(name), values));
 }
 
@@ -229,7 +251,7 @@ void PyField::modifyMaterial(const std::string& name, const Numbers& parameters,
     if (!material)
         refuse(Text::tr("Material '%1' doesn't exists.").arg(text(name)));
     const QMap<QString, Value> values =
-        materialValues(field, parameters, expressions, x, y, settings);
+        materialValues(field, text(name), parameters, expressions, x, y, settings, material);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         material->modifyValue(it.key(), it.value());
     clearSolution();

@@ -21,9 +21,6 @@
 namespace
 {
 
-// The highest order of the time discretisation (BDF3).
-constexpr int maximumTimeMethodOrder = 3;
-
 // The texts of this file, in the translation context "PyProblem".
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(PyProblem)
@@ -79,6 +76,16 @@ CouplingInfo* existingCoupling(const QString& sourceField, const QString& target
                                    .arg(sourceField, targetField)
                                    .toStdString());
     return coupling;
+}
+
+// Stores the number after the configuration's own check of the setting, which a problem file
+// and the solve meet too; std::invalid_argument with its text when the number is refused.
+template <typename Number> void setChecked(ProblemConfig::Type type, Number number)
+{
+    const QString refusal = config()->refusal(type, number);
+    if (!refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
+    config()->setValue(type, number);
 }
 
 } // namespace
@@ -145,9 +152,7 @@ double PyProblem::getFrequency() const
 
 void PyProblem::setFrequency(double frequency)
 {
-    if (!(frequency > 0.0))
-        throw std::out_of_range(Text::tr("The frequency must be positive.").toStdString());
-    config()->setValue(ProblemConfig::Frequency, frequency);
+    setChecked(ProblemConfig::Frequency, frequency);
 }
 
 std::string PyProblem::getTimeStepMethod() const
@@ -170,10 +175,7 @@ int PyProblem::getTimeMethodOrder() const
 
 void PyProblem::setTimeMethodOrder(int order)
 {
-    if (order < 1 || order > maximumTimeMethodOrder)
-        throw std::out_of_range(
-            Text::tr("Number of time method order must be greater than 1.").toStdString());
-    config()->setValue(ProblemConfig::TimeOrder, order);
+    setChecked(ProblemConfig::TimeOrder, order);
 }
 
 double PyProblem::getTimeMethodTolerance() const
@@ -183,10 +185,7 @@ double PyProblem::getTimeMethodTolerance() const
 
 void PyProblem::setTimeMethodTolerance(double tolerance)
 {
-    if (!(tolerance > 0.0))
-        throw std::out_of_range(
-            Text::tr("The time method tolerance must be positive.").toStdString());
-    config()->setValue(ProblemConfig::TimeMethodTolerance, tolerance);
+    setChecked(ProblemConfig::TimeMethodTolerance, tolerance);
 }
 
 double PyProblem::getTimeInitialTimeStep() const
@@ -196,9 +195,7 @@ double PyProblem::getTimeInitialTimeStep() const
 
 void PyProblem::setTimeInitialTimeStep(double timeStep)
 {
-    if (!(timeStep > 0.0))
-        throw std::out_of_range(Text::tr("Initial time step must be positive.").toStdString());
-    config()->setValue(ProblemConfig::TimeInitialStepSize, timeStep);
+    setChecked(ProblemConfig::TimeInitialStepSize, timeStep);
 }
 
 int PyProblem::getTimeSteps() const
@@ -208,10 +205,7 @@ int PyProblem::getTimeSteps() const
 
 void PyProblem::setTimeSteps(int timeSteps)
 {
-    if (timeSteps < 1)
-        throw std::out_of_range(
-            Text::tr("Number of time steps must be greater than 1.").toStdString());
-    config()->setValue(ProblemConfig::TimeSteps, timeSteps);
+    setChecked(ProblemConfig::TimeSteps, timeSteps);
 }
 
 double PyProblem::getTimeTotal() const
@@ -221,9 +215,7 @@ double PyProblem::getTimeTotal() const
 
 void PyProblem::setTimeTotal(double timeTotal)
 {
-    if (!(timeTotal >= 0.0))
-        throw std::out_of_range(Text::tr("The total time must be positive.").toStdString());
-    config()->setValue(ProblemConfig::TimeTotal, timeTotal);
+    setChecked(ProblemConfig::TimeTotal, timeTotal);
 }
 
 std::string PyProblem::getCouplingType(const std::string& sourceField,

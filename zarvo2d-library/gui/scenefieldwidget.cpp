@@ -1,6 +1,7 @@
 #include "gui/scenefieldwidget.h"
 
 #include "gui/valuelineedit.h"
+#include "value.h"
 
 #include <QBitmap>
 #include <QGridLayout>
@@ -113,4 +114,17 @@ void SceneFieldWidget::setEquationImage(const QString& fileName)
     equationImage->setPixmap(picture);
     if (!picture.isNull())
         equationImage->setMask(picture.mask());
+}
+
+QMap<QString, double> SceneFieldWidget::editedNumbers() const
+{
+    QMap<QString, double> numbers;
+    for (int i = 0; i < m_values.count(); ++i) {
+        if (!m_values.at(i)->isEnabled())
+            continue;
+        const Value value = m_values.at(i)->value();
+        if (value.isEvaluated())
+            numbers.insert(m_ids.at(i), value.number());
+    }
+    return numbers;
 }

@@ -3,6 +3,7 @@
 #include "vosmek2d/module.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +42,8 @@ public:
     QList<ValueLineEdit*> values() const { return m_values; }
 
 protected:
+    /// The numbers of the enabled inputs that evaluate, by quantity id.
+    QMap<QString, double> editedNumbers() const;
     /// Shows the picture of the file; a missing file shows nothing.
     void setEquationImage(const QString& fileName);
 

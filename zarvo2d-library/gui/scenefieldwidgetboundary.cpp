@@ -83,23 +83,27 @@ void SceneFieldWidgetBoundary::load()
     comboType->setCurrentIndex(index);
     for (int i = 0; i < m_values.count(); ++i)
         m_values.at(i)->setValue(*boundary->valueNakedPtr(m_ids.at(i)));
+    // A range that names other quantities takes the boundary's numbers of them.
     for (int i = 0; i < m_values.count(); ++i)
-        m_values.at(i)->setCondition(conditions.at(i));
+        m_values.at(i)->setCondition(Module::boundaryCondition(boundary->fieldInfo(), m_ids.at(i),
+                                                               Module::markerNumbers(boundary)));
 }
 
 bool SceneFieldWidgetBoundary::save()
 {
     const QString type = comboType->currentData().toString();
     // Every value is checked before the boundary changes: a value the field cannot use as typed
-    // (in the coordinates where it is evaluated once, say) is refused with the reason.
+    // (in the coordinates where it is evaluated once, say) is refused with the reason. A range
+    // that names other quantities takes their numbers as typed.
+    const QMap<QString, double> numbers = editedNumbers();
     for (int i = 0; i < m_values.count(); ++i) {
         ValueLineEdit* edit = m_values.at(i);
         if (!edit->isEnabled())
             continue;
         if (!edit->evaluate(/* quiet = */ true))
             return false;
-        const QString refusal =
-            Module::boundaryValueRefusal(boundary->fieldInfo(), type, m_ids.at(i), edit->value());
+        const QString refusal = Module::boundaryValueRefusal(
+            boundary->fieldInfo(), boundary->name(), type, m_ids.at(i), edit->value(), numbers);
         if (!refusal.isEmpty()) {
             showMessageBox(QMessageBox::Warning, this, tr("Boundary condition"), refusal);
             return false;

@@ -54,22 +54,26 @@ void SceneFieldWidgetMaterial::load()
 {
     for (int i = 0; i < m_values.count(); ++i)
         m_values.at(i)->setValue(*material->valueNakedPtr(m_ids.at(i)));
+    // A range that names other quantities takes the material's numbers of them.
     for (int i = 0; i < m_values.count(); ++i)
-        m_values.at(i)->setCondition(conditions.at(i));
+        m_values.at(i)->setCondition(Module::materialCondition(material->fieldInfo(), m_ids.at(i),
+                                                               Module::markerNumbers(material)));
 }
 
 bool SceneFieldWidgetMaterial::save()
 {
     // Every value is checked before the material changes: a value the field cannot use as typed
-    // (in the coordinates where it is evaluated once, say) is refused with the reason.
+    // (in the coordinates where it is evaluated once, say) is refused with the reason. A range
+    // that names other quantities takes their numbers as typed.
+    const QMap<QString, double> numbers = editedNumbers();
     for (int i = 0; i < m_values.count(); ++i) {
         ValueLineEdit* edit = m_values.at(i);
         if (!edit->isEnabled())
             continue;
         if (!edit->evaluate(/* quiet = */ true))
             return false;
-        const QString refusal =
-            Module::materialValueRefusal(material->fieldInfo(), m_ids.at(i), edit->value());
+        const QString refusal = Module::materialValueRefusal(
+            material->fieldInfo(), material->name(), m_ids.at(i), edit->value(), numbers);
         if (!refusal.isEmpty()) {
             showMessageBox(QMessageBox::Warning, this, tr("Material"), refusal);
             return false;

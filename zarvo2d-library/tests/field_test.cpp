@@ -167,15 +167,15 @@ TEST_F(FieldTest, SettingsRoundTripThroughTheFileItems)
         EXPECT_EQ(other.value(t).type(), other.defaultValue(t).type());
     }
 
-    // Only "1" is true; a text that is no number gives 0; unknown keys change nothing.
+    // Only "1" is true; unknown keys change nothing; a text that is no number is refused.
     XMLProblem::field_config edited;
     edited.field_item().push_back(XMLProblem::field_item("AdaptivityUseAniso", "true"));
-    edited.field_item().push_back(XMLProblem::field_item("AdaptivitySteps", "many"));
     edited.field_item().push_back(XMLProblem::field_item("Unknown", "1"));
     other.load(&edited);
     EXPECT_EQ(other.value(FieldInfo::AdaptivityUseAniso), QVariant(false));
-    EXPECT_EQ(other.value(FieldInfo::AdaptivitySteps), QVariant(0));
     EXPECT_EQ(other.value(FieldInfo::TimeUnit), QVariant(QString("s")));
+    edited.field_item().push_back(XMLProblem::field_item("AdaptivitySteps", "many"));
+    EXPECT_THROW(other.load(&edited), ZarvoException);
 }
 
 TEST_F(FieldTest, ChangeSignals)

@@ -6,14 +6,20 @@
 #include "material_xml.h"
 #include "scene_fixture.h"
 #include "util/dxf_filter.h"
+#include "util/log.h"
 #include "util/material_document.h"
 #include "util/solution_archive.h"
 #include "util/util.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/module.h"
 #include "vosmek2d/module_document.h"
+#include "vosmek2d/problem.h"
 #include "zip_entries.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -128,6 +134,69 @@ template <typename F> void expectOnlyZarvoException(F read)
         read();
     } catch (const ZarvoException&) {
     }
+}
+
+/// A problem file of the installed field: a unit square whose edges all carry one boundary of
+/// the field's first kind and whose label carries one material, every value at the default of
+/// its dialog.
+QByteArray fieldProblem(const QString& id)
+{
+    FieldInfo field(id);
+    const Module::BoundaryType type = field.boundaryTypes().first();
+    QString boundaryValues, materialValues;
+    for (const Module::BoundaryTypeVariable& variable : type.variables())
+        boundaryValues +=
+            QString("<boundary_type key=\"%1\" value=\"%2\"/>")
+                .arg(variable.id())
+                .arg(field.boundaryUI().entry(variable.id()).defaultValue, 0, 'g', 17);
+    for (const Module::MaterialTypeVariable& variable : field.materialTypeVariables())
+        materialValues +=
+            QString("<material_type key=\"%1\" value=\"%2\"/>")
+                .arg(variable.id())
+                .arg(field.materialUI().entry(variable.id()).defaultValue, 0, 'g', 17);
+    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<problem:document xmlns:problem="XMLProblem" version="3.1">
+  <geometry>
+    <nodes>
+      <node id="0" x="0" y="0"/><node id="1" x="1" y="0"/>
+      <node id="2" x="1" y="1"/><node id="3" x="0" y="1"/>
+    </nodes>
+    <edges>
+      <edge id="0" start="0" end="1" angle="0"/><edge id="1" start="1" end="2" angle="0"/>
+      <edge id="2" start="2" end="3" angle="0"/><edge id="3" start="3" end="0" angle="0"/>
+    </edges>
+    <labels><label id="0" x="0.5" y="0.5" area="0.05"/></labels>
+  </geometry>
+  <problem coordinate_type="planar" mesh_type="triangle">
+    <fields>
+      <field field_id="%1" analysis_type="%2" adaptivity_type="disabled" linearity_type="%6">
+        <refinement_edges/><refinement_labels/><polynomial_orders/>
+        <boundaries>
+          <boundary id="1" name="b" type="%3">
+            <boundary_edges><boundary_edge id="0"/><boundary_edge id="1"/>
+              <boundary_edge id="2"/><boundary_edge id="3"/></boundary_edges>
+            <boundary_types>%4</boundary_types>
+          </boundary>
+        </boundaries>
+        <materials>
+          <material id="1" name="m">
+            <material_labels><material_label id="0"/></material_labels>
+            <material_types>%5</material_types>
+          </material>
+        </materials>
+        <field_config><field_item field_key="SpaceNumberOfRefinements" field_value="0"/></field_config>
+      </field>
+    </fields>
+    <couplings/>
+    <problem_config><problem_item problem_key="TimeSteps" problem_value="2"/></problem_config>
+  </problem>
+  <config/>
+</problem:document>
+)")
+        .arg(id, analysisTypeToStringKey(field.analysisType()), type.id(), boundaryValues,
+             materialValues,
+             linearityTypeToStringKey(field.availableLinearityTypes(field.analysisType()).first()))
+        .toUtf8();
 }
 
 class FuzzSmoke : public SceneTest
@@ -271,6 +340,59 @@ TEST_F(FuzzSmoke, ProblemFiles)
     });
     Scene::setConversionQuestion({});
     Zarvo2D::problem()->setDataDir(QString());
+}
+
+// A problem file of every shipped field (a square, a boundary of the field's first kind and a
+// material, every value at its default), mutated: a mutant opens or is refused, and the first
+// mutants of each field that open are solved, whose messages never name a source file.
+TEST_F(FuzzSmoke, ProblemFilesOfEveryField)
+{
+    constexpr int mutantsPerField = 40;
+    constexpr int solvesPerField = 2;
+    QStringList messages;
+    const auto collect = [&](const QString& module, const QString& text) {
+        messages << module + ": " + text;
+    };
+    const QMetaObject::Connection errors =
+        QObject::connect(Zarvo2D::log(), &Log::errorMsg, collect);
+    const QMetaObject::Connection warnings =
+        QObject::connect(Zarvo2D::log(), &Log::warningMsg, collect);
+    Mutator mutator(mutationSeed);
+    // The installed modules by their files: the module list of the process may hold another
+    // folder's.
+    const QStringList files =
+        QDir(datadir() + "/resources/modules").entryList({"*.xml"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 10);
+    for (const QString& file : files) {
+        const QString id = QFileInfo(file).completeBaseName();
+        const QByteArray seed = fieldProblem(id);
+        int solved = 0;
+        for (int i = 0; i < mutantsPerField; ++i) {
+            SCOPED_TRACE(QString("%1, mutant %2").arg(id).arg(i).toStdString());
+            writeAll(path("field.z2d"), i == 0 ? seed : mutator.mutate(seed));
+            QString refusal;
+            try {
+                scene->readFromFileChecked(path("field.z2d"));
+            } catch (const ZarvoException& e) {
+                refusal = e.toString();
+            }
+            const bool opened = refusal.isNull();
+            if (i == 0)
+                ASSERT_TRUE(opened) << "the seed of " << id.toStdString()
+                                    << " does not open: " << refusal.toStdString();
+            if (!opened || solved >= solvesPerField)
+                continue;
+            ++solved;
+            messages.clear();
+            Zarvo2D::problem()->solve(/* silent = */ true);
+            for (const QString& message : messages)
+                EXPECT_FALSE(message.contains(QRegularExpression("\\.(cpp|h) \\(\\d+\\)")))
+                    << message.toStdString();
+        }
+        scene->clear();
+    }
+    QObject::disconnect(errors);
+    QObject::disconnect(warnings);
 }
 
 TEST_F(FuzzSmoke, SolutionArchives)

@@ -2,6 +2,7 @@
 // problem file written and read back through the generated bindings.
 #include "common/exceptions.h"
 #include "problem_z2d_31_xml.h"
+#include "util/global.h"
 #include "util/problem_document.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
@@ -153,17 +154,23 @@ TEST(ProblemConfig, LoadStartsFromDefaultsAndConvertsByTheDefaultsType)
     EXPECT_EQ(config.value(ProblemConfig::Frequency), QVariant(50.0));
     EXPECT_EQ(config.value(ProblemConfig::TimeTotal), QVariant(10.0));
 
-    const XMLProblem::problem_config file = problemConfig({{"TimeSteps", "many"},
-                                                           {"Unknown", "1"},
-                                                           {"TimeTotal", "1e-3"},
-                                                           {"TimeTotal", "2.5"},
-                                                           {"TimeOrder", " 3"}});
+    const XMLProblem::problem_config file = problemConfig(
+        {{"Unknown", "1"}, {"TimeTotal", "1e-3"}, {"TimeTotal", "2.5"}, {"TimeOrder", " 3"}});
     config.load(&file);
-    EXPECT_EQ(config.value(ProblemConfig::TimeSteps), QVariant(0));   // not a number
     EXPECT_EQ(config.value(ProblemConfig::TimeTotal), QVariant(2.5)); // the later item wins
     EXPECT_EQ(config.value(ProblemConfig::TimeOrder), QVariant(3));
     EXPECT_EQ(config.value(ProblemConfig::Frequency), QVariant(50.0));
     EXPECT_FALSE(config.value(ProblemConfig::Unknown).isValid());
+
+    // A text that is no number of the setting's type is refused with the setting's range.
+    const XMLProblem::problem_config many = problemConfig({{"TimeSteps", "many"}});
+    try {
+        config.load(&many);
+        ADD_FAILURE() << "loaded";
+    } catch (const ZarvoException& e) {
+        EXPECT_EQ(e.toString(),
+                  "Setting 'TimeSteps' is 'many', which is not an integer; allowed: 1 - 10000.");
+    }
 }
 
 TEST(ProblemConfig, SettersSignalChangesClearAndLoadDoNot)

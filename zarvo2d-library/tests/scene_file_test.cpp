@@ -422,6 +422,90 @@ TEST_F(ProblemFile, NumbersThatAreNoFiniteNumbersChangeNothing)
     }
 }
 
+// A setting outside its range, or a text that is no number of its type, ends the opening with
+// the setting, its text and its range: read as 0, a number of steps of NaN solved in one step, -1
+// hung the solve, and a time method or order outside its table reached the user as an engine
+// assertion with its source file. A value that is not finite, or that is no number at all, is
+// refused naming the file, the material, the key and the value.
+TEST_F(ProblemFile, ValuesAndSettingsOutsideTheirRangesAreRefusedWithTheRange)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* error; // the whole logged message after "Problem: "
+    };
+    const char* steps = "problem_key=\"TimeSteps\" problem_value=\"10\"";
+    const char* total = "problem_key=\"TimeTotal\" problem_value=\"0.30000000000000004\"";
+    const char* method = "problem_key=\"TimeMethod\" problem_value=\"2\"";
+    const char* order = "problem_key=\"TimeOrder\" problem_value=\"2\"";
+    const char* frequency = "problem_key=\"Frequency\" problem_value=\"50\"";
+    const char* refinements = "field_key=\"SpaceNumberOfRefinements\" field_value=\"1\"";
+    const char* epsilon = "key=\"poisson_epsilon\" value=\"1\"";
+    const auto setting = [](const char* key, const char* value) {
+        return QString("problem_key=\"%1\" problem_value=\"%2\"").arg(key, value).toStdString();
+    };
+    const auto field = [](const char* value) {
+        return QString("field_key=\"SpaceNumberOfRefinements\" field_value=\"%1\"")
+            .arg(value)
+            .toStdString();
+    };
+    const auto material = [](const char* value) {
+        return QString("key=\"poisson_epsilon\" value=\"%1\"").arg(value).toStdString();
+    };
+    const std::string cases[][3] = {
+        {steps, setting("TimeSteps", "-1"), "Setting 'TimeSteps' is -1; allowed: 1 - 10000."},
+        {steps, setting("TimeSteps", "0"), "Setting 'TimeSteps' is 0; allowed: 1 - 10000."},
+        {steps, setting("TimeSteps", "nan"),
+         "Setting 'TimeSteps' is 'nan', which is not an integer; allowed: 1 - 10000."},
+        {steps, setting("TimeSteps", "1e400"),
+         "Setting 'TimeSteps' is '1e400', which is not an integer; allowed: 1 - 10000."},
+        {total, setting("TimeTotal", "-inf"),
+         "Setting 'TimeTotal' is '-inf', which is not a finite number; allowed: 0 or more."},
+        {total, setting("TimeTotal", "-1e300"),
+         "Setting 'TimeTotal' is -1e+300; allowed: 0 or more."},
+        {method, setting("TimeMethod", "-1"), "Setting 'TimeMethod' is -1; allowed: 0 - 2."},
+        {method, setting("TimeMethod", "NaN"),
+         "Setting 'TimeMethod' is 'NaN', which is not an integer; allowed: 0 - 2."},
+        {order, setting("TimeOrder", "7"), "Setting 'TimeOrder' is 7; allowed: 1 - 3."},
+        {frequency, setting("Frequency", "-1"),
+         "Setting 'Frequency' is -1; allowed: greater than 0."},
+        {refinements, field("-1"), "Setting 'SpaceNumberOfRefinements' is -1; allowed: 0 - 5."},
+        {refinements, field("1e300"),
+         "Setting 'SpaceNumberOfRefinements' is '1e300', which is not an integer; allowed: 0 - 5."},
+        {refinements, field("inf"),
+         "Setting 'SpaceNumberOfRefinements' is 'inf', which is not an integer; allowed: 0 - 5."},
+        {epsilon, material("1e400"),
+         "Material 'air' of field 'beta': value inf of 'poisson_epsilon' is not a finite number."},
+        {epsilon, material("float('nan')"),
+         "Material 'air' of field 'beta': value nan of 'poisson_epsilon' is not a finite number."},
+        {epsilon, material("1,5"),
+         "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value '1,5' must "
+         "be a number or an expression giving one."},
+        {epsilon, material("None"),
+         "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value 'None' must "
+         "be a number or an expression giving one."},
+        {epsilon, material("'abc'"),
+         "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value ''abc'' "
+         "must be a number or an expression giving one."},
+        {epsilon, material("[1]"),
+         "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value '[1]' must "
+         "be a number or an expression giving one."},
+        {epsilon, material("1j"),
+         "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value '1j' must "
+         "be a number or an expression giving one."},
+    };
+    for (const auto& [from, to, error] : cases) {
+        QByteArray text = fixture("two_fields.z2d");
+        ASSERT_TRUE(text.contains(from.c_str())) << from;
+        text.replace(from.c_str(), to.c_str());
+        LogCapture log;
+        open("bad.z2d", text);
+        ASSERT_EQ(log.errorLines().count(), 1) << to;
+        EXPECT_EQ(log.errorLines()[0].toStdString(), "Problem: " + error);
+        EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty()) << to;
+    }
+}
+
 // Segments beyond the editor's range would split a curved edge into millions of boundary pieces.
 TEST_F(ProblemFile, HugeSegmentCountsLoadWithinBounds)
 {
@@ -838,7 +922,8 @@ TEST_F(LegacyFile, MissingAttributesTakeTheFormatsDefaults)
     EXPECT_EQ(alpha->matrixSolver(), Vosmek::SolverUMFPACK);
     EXPECT_EQ(alpha->adaptivityType(), AdaptivityType_HP);
     EXPECT_EQ(alpha->linearityType(), LinearityType_Linear);
-    EXPECT_EQ(alpha->value(FieldInfo::SpacePolynomialOrder).toInt(), 0);
+    EXPECT_EQ(alpha->value(FieldInfo::SpacePolynomialOrder),
+              alpha->defaultValue(FieldInfo::SpacePolynomialOrder));
     EXPECT_EQ(alpha->value(FieldInfo::NonlinearResidualNorm).toDouble(), 0.0);
     EXPECT_EQ(alpha->value(FieldInfo::NonlinearDampingCoeff).toDouble(), 0.8);
     EXPECT_EQ(alpha->value(FieldInfo::NonlinearDampingType).toInt(), DampingType_Automatic);
@@ -896,7 +981,11 @@ TEST_F(LegacyFile, BlankValuesSaveAFileThatOpensAgain)
              "</material></materials></field></fields></problem></document>");
     scene->readFromFile21(path("blank.z2d"));
     scene->writeToFile(path("saved.z2d"), false);
-    ASSERT_NO_THROW(scene->readFromFile31(path("saved.z2d")));
+    try {
+        scene->readFromFile31(path("saved.z2d"));
+    } catch (const ZarvoException& e) {
+        FAIL() << e.toString().toStdString();
+    }
     FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(scene->labels->at(0)->marker(alpha)->value("poisson_epsilon")->number(), 0.0);

@@ -146,10 +146,33 @@ TEST_F(SceneMarkerDialogsTest, OkRefusesAValueTheFieldCannotUseAsTyped)
         return pressOk(dialog);
     };
     EXPECT_EQ(iron->showDialog(nullptr), QDialog::Accepted);
-    EXPECT_EQ(messages, QStringList({"Material: Value '2*x' of 'dialogs_heat' cannot depend on "
-                                     "the coordinates: the field evaluates it once for the whole "
-                                     "material."}));
+    EXPECT_EQ(messages,
+              QStringList({"Material: Material 'iron' of field 'poisson': value '2*x' of "
+                           "'dialogs_heat' cannot depend on the coordinates: the field evaluates "
+                           "it once for the whole material."}));
     EXPECT_EQ(iron->value("dialogs_heat")->number(), 3.0);
+}
+
+// A number that is not finite, typed or computed, is refused by OK as by the file reader and the
+// scripts; the input says why.
+TEST_F(SceneMarkerDialogsTest, OkRefusesNumbersThatAreNotFinite)
+{
+    SceneMaterial* iron = material("iron");
+    iron->setValue("dialogs_eps", Value(7.0));
+    QStringList shown;
+    answer = [&](QDialog* dialog) {
+        for (const char* text : {"1e308*10", "float('nan')", "-inf"}) {
+            input(editOf(dialog, "dialogs_eps"))->setText(text);
+            EXPECT_EQ(pressOk(dialog), QDialog::Rejected) << text;
+            shown << editOf(dialog, "dialogs_eps")->findChild<QLabel*>("lblError")->text();
+        }
+        input(editOf(dialog, "dialogs_eps"))->setText("3");
+        return pressOk(dialog);
+    };
+    EXPECT_EQ(iron->showDialog(nullptr), QDialog::Accepted);
+    EXPECT_EQ(shown,
+              QStringList({"not a finite number", "not a finite number", "not a finite number"}));
+    EXPECT_EQ(iron->value("dialogs_eps")->number(), 3.0);
 }
 
 TEST_F(SceneMarkerDialogsTest, NamesAreUniqueWithinTheField)

@@ -308,3 +308,15 @@ QString transformXML(const QString& fileName, const QString& stylesheetFileName)
     query.evaluateTo(&result);
     return result;
 }
+
+QString engineMessage(const std::exception& e)
+{
+    static const QRegularExpression assertion("^Failed assertion: (.*) in \\S+ \\(\\d+\\)$",
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QString text = QString::fromUtf8(e.what());
+    const QRegularExpressionMatch match = assertion.match(text);
+    if (!match.hasMatch())
+        return text;
+    return QCoreApplication::translate("Zarvo2D", "Internal check failed (%1).")
+        .arg(match.captured(1));
+}

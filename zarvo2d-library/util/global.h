@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <exception>
 
 class Config;
 class FieldInfo;
@@ -48,6 +49,11 @@ private:
     QString m_message;
     GeometryFault m_fault;
 };
+
+/// The text of an engine exception as the user reads it: a failed internal check ("Failed
+/// assertion: c in file (line)") becomes "Internal check failed (c).", without the source file
+/// and line it was written in; any other text is kept.
+QString engineMessage(const std::exception& e);
 
 /// A failure of the form descriptions of a module or coupling (duplicate or missing forms).
 class ZarvoGeneratorException : public ZarvoException

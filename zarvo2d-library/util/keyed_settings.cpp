@@ -1,6 +1,8 @@
 #include "util/keyed_settings.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <cmath>
 
 namespace KeyedSettings
 {
@@ -40,6 +42,61 @@ QString toText(const QVariant& defaultValue, const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+namespace
+{
+
+// The texts of this file, in the translation context "KeyedSettings".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KeyedSettings)
+};
+
+} // namespace
+
+bool Range::contains(double number) const
+{
+    return std::isfinite(number) && (minimumOpen ? number > minimum : number >= minimum) &&
+           number <= maximum;
+}
+
+QString Range::text() const
+{
+    if (maximum < std::numeric_limits<double>::max())
+        return QString("%1 - %2").arg(minimum).arg(maximum);
+    return minimumOpen ? Text::tr("greater than %1").arg(minimum)
+                       : Text::tr("%1 or more").arg(minimum);
+}
+
+QString refusal(const QString& key, const Range& range, double number)
+{
+    if (range.contains(number))
+        return QString();
+    return Text::tr("Setting '%1' is %2; allowed: %3.").arg(key).arg(number).arg(range.text());
+}
+
+QString textRefusal(const QString& key, const QVariant& defaultValue, const Range& range,
+                    const QString& text)
+{
+    bool ok = false;
+    double number = 0.0;
+    switch (static_cast<QMetaType::Type>(defaultValue.type())) {
+    case QMetaType::Double:
+        number = text.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return Text::tr("Setting '%1' is '%2', which is not a finite number; allowed: %3.")
+                .arg(key, text, range.text());
+        break;
+    case QMetaType::Int:
+        number = text.toInt(&ok, 10);
+        if (!ok)
+            return Text::tr("Setting '%1' is '%2', which is not an integer; allowed: %3.")
+                .arg(key, text, range.text());
+        break;
+    default:
+        return QString();
+    }
+    return refusal(key, range, number);
 }
 
 } // namespace KeyedSettings

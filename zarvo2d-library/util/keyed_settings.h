@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <limits>
 
 /// Conversions shared by the keyed settings that travel in problem files (the problem's
 /// configuration and settings, the fields' settings): a setting's type is the type of its
@@ -20,5 +21,27 @@ QVariant fromText(const QVariant& defaultValue, const QString& text, bool* ok = 
 /// string list joined with "|", anything else by QVariant::toString (numbers with a point and no
 /// group separators, the shortest text that reads back to the same double).
 QString toText(const QVariant& defaultValue, const QVariant& value);
+
+/// The numbers a numeric setting allows: finite, from minimum to maximum (both included, the
+/// minimum excluded when minimumOpen), whole numbers only for an integer setting. The file reader,
+/// the script's setters and the solve check a setting against the same range.
+struct Range {
+    double minimum = -std::numeric_limits<double>::max();
+    bool minimumOpen = false;
+    double maximum = std::numeric_limits<double>::max();
+
+    bool contains(double number) const;
+    /// "1 - 10000", "greater than 0" or "0 or more".
+    QString text() const;
+};
+
+/// Why the number cannot be the setting's: "Setting 'TimeSteps' is -1; allowed: 1 - 10000.";
+/// empty when it can.
+QString refusal(const QString& key, const Range& range, double number);
+/// Why a file's text cannot be the value of a numeric setting with the given default: a text
+/// that is no number of the default's type (an integer in decimal, or a finite double), or a
+/// number outside the range; empty when it can (and for settings that are not numbers).
+QString textRefusal(const QString& key, const QVariant& defaultValue, const Range& range,
+                    const QString& text);
 
 } // namespace KeyedSettings

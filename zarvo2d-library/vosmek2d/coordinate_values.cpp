@@ -5,6 +5,7 @@
 #include "value.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <functional>
 
 std::size_t CoordinateValues::KeyHash::operator()(const Key& key) const
@@ -52,6 +53,16 @@ std::size_t CoordinateValues::evaluateRequested(double time)
                                                              "Value '%1' cannot be evaluated at "
                                                              "the point (%2, %3).")
                                      .arg(key.value->text())
+                                     .arg(key.x)
+                                     .arg(key.y));
+        // What the assembly would make of it is a solution of NaNs.
+        if (!std::isfinite(number))
+            throw ZarvoException(QCoreApplication::translate("CoordinateValues",
+                                                             "Value '%1' gives %2 at the point "
+                                                             "(%3, %4), which is not a finite "
+                                                             "number.")
+                                     .arg(key.value->text())
+                                     .arg(number)
                                      .arg(key.x)
                                      .arg(key.y));
         m_numbers.emplace(key, number);

@@ -408,11 +408,29 @@ void FieldInfo::load(const XMLProblem::field_config* config)
         const Type type = stringKeyToType(text(item.field_key()));
         if (!m_settingDefault.contains(type))
             continue;
+        const QString refusal = KeyedSettings::textRefusal(
+            text(item.field_key()), m_settingDefault[type], range(type), text(item.field_value()));
+        if (!refusal.isEmpty())
+            throw ZarvoException(refusal);
         bool known = false;
         const QVariant value =
             KeyedSettings::fromText(m_settingDefault[type], text(item.field_value()), &known);
         if (known)
             m_setting[type] = value;
+    }
+}
+
+KeyedSettings::Range FieldInfo::range(Type type)
+{
+    switch (type) {
+    case SpaceNumberOfRefinements:
+        return {0, false, maximumNumberOfRefinements};
+    case SpacePolynomialOrder:
+        return {minimumPolynomialOrder, false, maximumPolynomialOrder};
+    case TransientTimeSkip:
+        return {0.0};
+    default:
+        return {};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/solvers/matrix_solver_type.h"
 #include "mesh/mesh.h"
 #include "util/enums.h"
+#include "util/keyed_settings.h"
 #include "value.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/module_records.h"
@@ -215,9 +216,19 @@ public:
     /// @name The settings in a problem file
     /// @{
     /// Settings back to the defaults (the module's for the current analysis included), then the
-    /// items in file order; unknown keys are skipped, a text that does not parse gives 0, a
-    /// boolean is true only for "1". Emits nothing.
+    /// items in file order; unknown keys are skipped, a boolean is true only for "1". Emits
+    /// nothing.
+    /// @throws ZarvoException naming the setting, its text and its range when a numeric item is
+    ///         no number of its type, is not finite or is outside the setting's range
     void load(const XMLProblem::field_config* config);
+    /// The numbers a numeric setting allows: the scripts' ranges of the number of refinements
+    /// (0 - 5), the polynomial order (1 - 10) and the time skip (0 or more); any finite number
+    /// for the others.
+    static KeyedSettings::Range range(Type type);
+    /// Refining more than this many times makes meshes no machine holds.
+    static constexpr int maximumNumberOfRefinements = 5;
+    static constexpr int minimumPolynomialOrder = 1;
+    static constexpr int maximumPolynomialOrder = 10;
     /// One item per setting in the order of the numbers: booleans as 0 and 1, numbers with a
     /// point.
     void save(XMLProblem::field_config* config) const;

@@ -23,6 +23,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 #include <mutex>
 #include <type_traits>
@@ -312,7 +313,42 @@ void writeMeshToFileBSON(const QString& fileName,
     reader.save(meshPath(fileName).c_str(), meshes);
 }
 
-void updateTimeFunctions(double time)
+namespace
+{
+
+/// Evaluates the marker's value of the quantity at the time; a value that does not evaluate
+/// there, or gives a number its quantity cannot have, stops the solve at this step.
+/// @throws ZarvoSolverException naming the field, the marker, the quantity, the time and why
+void evaluateAtTime(const FieldInfo* field, Marker* marker, const QString& quantity,
+                    const QString& condition, double time, bool refuse)
+{
+    const QSharedPointer<Value> value = marker->values().value(quantity);
+    if (!refuse || !value || value->isCoordinateDependent()) {
+        marker->evaluate(quantity, time);
+        return;
+    }
+    const bool isBoundary = dynamic_cast<const Boundary*>(marker);
+    const QString prefix =
+        (isBoundary ? QCoreApplication::translate("Module", "Boundary condition '%1' of field "
+                                                            "'%2' at the time %3 s: ")
+                    : QCoreApplication::translate("Module",
+                                                  "Material '%1' of field '%2' at the time %3 s: "))
+            .arg(marker->name())
+            .arg(field->fieldId())
+            .arg(time);
+    if (!marker->evaluate(quantity, time))
+        throw ZarvoSolverException(prefix + QCoreApplication::translate(
+                                                "Module", "value '%1' of '%2' cannot be evaluated.")
+                                                .arg(value->text())
+                                                .arg(quantity));
+    const QString refusal = numberRefusal(quantity, value->number(), condition);
+    if (!refusal.isEmpty())
+        throw ZarvoSolverException(prefix + refusal);
+}
+
+} // namespace
+
+void updateTimeFunctions(double time, bool refuse)
 {
     Problem* problem = Zarvo2D::problem();
     for (FieldInfo* field : problem->fieldInfos()) {
@@ -322,13 +358,18 @@ void updateTimeFunctions(double time)
         for (Marker* material : problem->materialMarkers(field))
             for (const MaterialTypeVariable& quantity : quantities)
                 if (quantity.isTimeDep())
-                    material->evaluate(quantity.id(), time);
+                    evaluateAtTime(field, material, quantity.id(),
+                                   materialCondition(field, quantity.id(), markerNumbers(material)),
+                                   time, refuse);
         const QList<BoundaryType> types = field->boundaryTypes();
         for (Marker* boundary : problem->boundaryMarkers(field))
             for (const BoundaryType& type : types)
                 for (const BoundaryTypeVariable& variable : type.variables())
                     if (variable.isTimeDep())
-                        boundary->evaluate(variable.id(), time);
+                        evaluateAtTime(
+                            field, boundary, variable.id(),
+                            boundaryCondition(field, variable.id(), markerNumbers(boundary)), time,
+                            refuse);
     }
 }
 
@@ -360,20 +401,31 @@ struct Dependence {
     bool time = false;
     bool position = false;
     bool nonlinear = false;
-    /// The dialog's condition on the number ("value >= 0"), or empty.
-    QString condition;
 };
 
-/// Whether the number meets the condition; a condition that cannot be evaluated counts as met
-/// (the dialogs show it as theirs).
+/// The condition with the other quantities it names replaced by their numbers, each a whole
+/// word; a quantity without a number stays a name, which the engine then cannot evaluate.
+QString conditionWithQuantities(QString condition, const QMap<QString, double>& others)
+{
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        if (condition.contains(it.key()))
+            condition.replace(
+                QRegularExpression(QString("\\b%1\\b").arg(QRegularExpression::escape(it.key()))),
+                QString("(%1)").arg(
+                    QString::number(it.value(), 'g', QLocale::FloatingPointShortest)));
+    return condition;
+}
+
+/// Whether the finite number meets the condition; a condition that cannot be evaluated counts
+/// as met (the dialogs show it as theirs).
 bool meetsCondition(const QString& condition, double number)
 {
     PythonEngine* engine = currentPythonEngine();
     if (condition.isEmpty() || !engine)
         return true;
     QString expression = condition;
-    expression.replace("value", std::isfinite(number) ? QString("(%1)").arg(number, 0, 'g', 17)
-                                                      : QString("float('%1')").arg(number));
+    expression.replace(
+        "value", QString("(%1)").arg(QString::number(number, 'g', QLocale::FloatingPointShortest)));
     double result = 0.0;
     const bool signalsWereBlocked = engine->blockSignals(true);
     const bool evaluated = engine->runExpression(expression, &result, QString());
@@ -383,14 +435,28 @@ bool meetsCondition(const QString& condition, double number)
     return !evaluated || result != 0.0;
 }
 
-QString refusal(const FieldInfo* field, const QString& quantity, const Value& value,
-                const Dependence& allowed, const char* scope)
+/// "Material 'x' of field 'y': " (or the boundary's), which every refusal of a marker value
+/// starts with.
+QString markerPrefix(const FieldInfo* field, const QString& scope, const QString& name)
 {
+    return scope == "material"
+               ? Text::tr("Material '%1' of field '%2': ").arg(name).arg(field->fieldId())
+               : Text::tr("Boundary condition '%1' of field '%2': ")
+                     .arg(name)
+                     .arg(field->fieldId());
+}
+
+QString refusal(const FieldInfo* field, const QString& name, const QString& quantity,
+                const Value& value, const Dependence& allowed, const QString& condition,
+                const char* scope)
+{
+    const QString prefix = markerPrefix(field, scope, name);
     const bool axisymmetric =
         Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
     if (!value.isEvaluated()) {
         QString text =
-            Text::tr("Value '%1' of '%2' cannot be evaluated.").arg(value.text()).arg(quantity);
+            prefix +
+            Text::tr("value '%1' of '%2' cannot be evaluated.").arg(value.text()).arg(quantity);
         const QStringList names = variableNames(value.text());
         const QStringList others = axisymmetric ? QStringList{"x", "y"} : QStringList{"r", "z"};
         for (const QString& other : others)
@@ -407,37 +473,91 @@ QString refusal(const FieldInfo* field, const QString& quantity, const Value& va
         return text;
     }
     if (value.isCoordinateDependent() && !allowed.position)
-        return Text::tr("Value '%1' of '%2' cannot depend on the coordinates: the field "
-                        "evaluates it once for the whole %3.")
-            .arg(value.text())
-            .arg(quantity)
-            .arg(Text::tr(scope));
+        return prefix + Text::tr("value '%1' of '%2' cannot depend on the coordinates: the field "
+                                 "evaluates it once for the whole %3.")
+                            .arg(value.text())
+                            .arg(quantity)
+                            .arg(Text::tr(scope));
     if (value.isTimeDependent() && !allowed.time && field->analysisType() == AnalysisType_Transient)
-        return Text::tr("Value '%1' of '%2' cannot depend on the time: the field does not "
-                        "evaluate it again at each time step.")
-            .arg(value.text())
-            .arg(quantity);
-    if (!allowed.condition.isEmpty() && !value.isTimeDependent() &&
-        !value.isCoordinateDependent() && !meetsCondition(allowed.condition, value.number()))
-        return Text::tr("Value %1 of '%2' is outside its valid range (%3).")
-            .arg(value.number())
-            .arg(quantity)
-            .arg(allowed.condition);
-    return QString();
+        return prefix + Text::tr("value '%1' of '%2' cannot depend on the time: the field does not "
+                                 "evaluate it again at each time step.")
+                            .arg(value.text())
+                            .arg(quantity);
+    // A value in the time or the coordinates is checked where it is evaluated.
+    if (value.isTimeDependent() || value.isCoordinateDependent())
+        return QString();
+    const QString number = numberRefusal(quantity, value.number(), condition);
+    return number.isEmpty() ? QString() : prefix + number;
 }
 
 } // namespace
 
+QString numberRefusal(const QString& quantity, double number, const QString& condition)
+{
+    if (!std::isfinite(number))
+        return condition.isEmpty()
+                   ? Text::tr("value %1 of '%2' is not a finite number.").arg(number).arg(quantity)
+                   : Text::tr("value %1 of '%2' is not a finite number (valid range: %3).")
+                         .arg(number)
+                         .arg(quantity)
+                         .arg(condition);
+    if (!meetsCondition(condition, number))
+        return Text::tr("value %1 of '%2' is outside its valid range (%3).")
+            .arg(number)
+            .arg(quantity)
+            .arg(condition);
+    return QString();
+}
+
+QMap<QString, double> markerNumbers(const Marker* marker)
+{
+    QMap<QString, double> numbers;
+    if (!marker)
+        return numbers;
+    const QHash<QString, QSharedPointer<Value>> values = marker->values();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.value() && it.value()->isEvaluated())
+            numbers.insert(it.key(), it.value()->number());
+    return numbers;
+}
+
 namespace
 {
 
-/// The refusals of markerValuesRefusal leave the ranges to the plug-ins, which refuse a solve
-/// with their own reasons.
-thread_local bool checkRanges = true;
+/// The condition of the layout's row, with the other quantities it names taken from others or,
+/// where others lacks them, from their defaults (what a new marker gets).
+QString conditionOfRow(const DialogUI& ui, const QString& quantity,
+                       const QMap<QString, double>& others)
+{
+    const QString condition = ui.entry(quantity).condition;
+    QMap<QString, double> numbers;
+    for (const QList<DialogEntry>& group : ui.groups())
+        for (const DialogEntry& entry : group)
+            if (entry.id != quantity && condition.contains(entry.id)) {
+                // A number of the other quantity that is not finite is that quantity's fault,
+                // refused by its own check: this one is judged against the default.
+                const double other = others.value(entry.id, entry.defaultValue);
+                numbers.insert(entry.id, std::isfinite(other) ? other : entry.defaultValue);
+            }
+    return conditionWithQuantities(condition, numbers);
+}
 
 } // namespace
 
-QString materialValueRefusal(const FieldInfo* field, const QString& quantity, const Value& value)
+QString materialCondition(const FieldInfo* field, const QString& quantity,
+                          const QMap<QString, double>& others)
+{
+    return conditionOfRow(field->materialUI(), quantity, others);
+}
+
+QString boundaryCondition(const FieldInfo* field, const QString& quantity,
+                          const QMap<QString, double>& others)
+{
+    return conditionOfRow(field->boundaryUI(), quantity, others);
+}
+
+QString materialValueRefusal(const FieldInfo* field, const QString& name, const QString& quantity,
+                             const Value& value, const QMap<QString, double>& others)
 {
     Dependence allowed;
     for (const MaterialTypeVariable& variable : field->materialTypeVariables())
@@ -446,13 +566,14 @@ QString materialValueRefusal(const FieldInfo* field, const QString& quantity, co
             allowed.position = variable.isSpaceDep();
             allowed.nonlinear = !variable.expressionNonlinear().isEmpty();
         }
-    if (checkRanges)
-        allowed.condition = field->materialUI().entry(quantity).condition;
-    return refusal(field, quantity, value, allowed, QT_TRANSLATE_NOOP("Module", "material"));
+    return refusal(field, name, quantity, value, allowed,
+                   materialCondition(field, quantity, others),
+                   QT_TRANSLATE_NOOP("Module", "material"));
 }
 
-QString boundaryValueRefusal(const FieldInfo* field, const QString& type, const QString& quantity,
-                             const Value& value)
+QString boundaryValueRefusal(const FieldInfo* field, const QString& name, const QString& type,
+                             const QString& quantity, const Value& value,
+                             const QMap<QString, double>& others)
 {
     Dependence allowed;
     for (const BoundaryType& boundaryType : field->boundaryTypes())
@@ -462,19 +583,17 @@ QString boundaryValueRefusal(const FieldInfo* field, const QString& type, const 
                     allowed.time = variable.isTimeDep();
                     allowed.position = variable.isSpaceDep();
                 }
-    if (checkRanges)
-        allowed.condition = field->boundaryUI().entry(quantity).condition;
-    return refusal(field, quantity, value, allowed, QT_TRANSLATE_NOOP("Module", "boundary"));
+    return refusal(field, name, quantity, value, allowed,
+                   boundaryCondition(field, quantity, others),
+                   QT_TRANSLATE_NOOP("Module", "boundary"));
 }
 
-namespace
-{
-
-QString markerValuesRefusalInUse(const Marker* marker)
+QString markerValuesRefusal(const Marker* marker)
 {
     const FieldInfo* field = marker->fieldInfo();
     if (!field || marker->isNone())
         return QString();
+    const QMap<QString, double> numbers = markerNumbers(marker);
     if (const auto* boundary = dynamic_cast<const Boundary*>(marker)) {
         for (const BoundaryType& type : field->boundaryTypes())
             if (type.id() == boundary->type())
@@ -482,8 +601,8 @@ QString markerValuesRefusalInUse(const Marker* marker)
                     const QSharedPointer<Value> value = marker->values().value(variable.id());
                     if (!value)
                         continue;
-                    const QString text =
-                        boundaryValueRefusal(field, type.id(), variable.id(), *value);
+                    const QString text = boundaryValueRefusal(field, marker->name(), type.id(),
+                                                              variable.id(), *value, numbers);
                     if (!text.isEmpty())
                         return text;
                 }
@@ -493,21 +612,12 @@ QString markerValuesRefusalInUse(const Marker* marker)
         const QSharedPointer<Value> value = marker->values().value(variable.id());
         if (!value)
             continue;
-        const QString text = materialValueRefusal(field, variable.id(), *value);
+        const QString text =
+            materialValueRefusal(field, marker->name(), variable.id(), *value, numbers);
         if (!text.isEmpty())
             return text;
     }
     return QString();
-}
-
-} // namespace
-
-QString markerValuesRefusal(const Marker* marker)
-{
-    checkRanges = false;
-    const QString refusal = markerValuesRefusalInUse(marker);
-    checkRanges = true;
-    return refusal;
 }
 
 } // namespace Module

@@ -267,20 +267,52 @@ QMap<QString, QString> availableModules(const QString& dataDir = QString());
 /// transient field, the time-dependent material quantities of its materials and the
 /// time-dependent variables of every boundary type on its boundaries (the other fields and
 /// quantities keep their numbers). Runs before an assembly or evaluation reads the numbers.
-void updateTimeFunctions(double time);
+/// @param refuse the solve's call: a value that does not evaluate at the time, is not finite or
+///        is outside its quantity's range stops the solve
+/// @throws ZarvoSolverException when refuse is set, naming the marker, the quantity and the time
+void updateTimeFunctions(double time, bool refuse = false);
+
+/// @name The check of every number given to a quantity
+/// One check serves every road by which a value reaches a marker: the marker dialogs, the
+/// script's setters, the problem-file reader and the solve. A number is refused when it is not
+/// finite or when it fails the quantity's range, the condition that the module file gives the
+/// quantity's dialog entry ("value > 0"); a condition may name other quantities of the same
+/// marker ("value < richards_theta_s"), which take the marker's numbers.
+/// @{
+
+/// Why the number cannot be the quantity's: "value nan of 'q' is not a finite number (valid
+/// range: value > 0)." or "value -1 of 'q' is outside its valid range (value > 0).", or an
+/// empty text when it can. Any caller that checks one number against a range uses this text.
+/// @param condition the range in the word "value"; empty: any finite number
+QString numberRefusal(const QString& quantity, double number, const QString& condition = {});
+/// The numbers of the marker's values that evaluated, by quantity id.
+QMap<QString, double> markerNumbers(const Marker* marker);
+/// The range of a material or boundary quantity, with the other quantities it names replaced by
+/// the numbers given in others or, where others lacks them, by their defaults.
+QString materialCondition(const FieldInfo* field, const QString& quantity,
+                          const QMap<QString, double>& others = {});
+QString boundaryCondition(const FieldInfo* field, const QString& quantity,
+                          const QMap<QString, double>& others = {});
 
 /// Why the field cannot use the value as typed for one of its material quantities, or an empty
-/// text when it can: an expression that does not evaluate (a dependence on the temperature, say,
-/// which a table gives, or the other coordinate system's names), an expression in the
-/// coordinates where the field evaluates the quantity once per material, or one in the time
-/// where a transient field does not evaluate the quantity again at each step.
-QString materialValueRefusal(const FieldInfo* field, const QString& quantity, const Value& value);
-/// The same for a variable of a boundary type, whose module may let it depend on the position.
-QString boundaryValueRefusal(const FieldInfo* field, const QString& type, const QString& quantity,
-                             const Value& value);
+/// text when it can; the text begins "Material 'name' of field 'id': ". Refused: an expression
+/// that does not evaluate (a dependence on the temperature, say, which a table gives, or the
+/// other coordinate system's names), an expression in the coordinates where the field evaluates
+/// the quantity once per material, one in the time where a transient field does not evaluate the
+/// quantity again at each step, and a number numberRefusal refuses. Values in the time or the
+/// coordinates are checked where they are evaluated.
+/// @param others the numbers of the marker's other quantities, for ranges that name them
+QString materialValueRefusal(const FieldInfo* field, const QString& name, const QString& quantity,
+                             const Value& value, const QMap<QString, double>& others = {});
+/// The same for a variable of a boundary type, whose module may let it depend on the position;
+/// the text begins "Boundary condition 'name' of field 'id': ".
+QString boundaryValueRefusal(const FieldInfo* field, const QString& name, const QString& type,
+                             const QString& quantity, const Value& value,
+                             const QMap<QString, double>& others = {});
 /// The first refusal among the values a marker of the field uses (a boundary: the variables of
-/// its own type), or an empty text.
+/// its own type; a material: the quantities of the field's analysis), or an empty text.
 QString markerValuesRefusal(const Marker* marker);
+/// @}
 
 /// Reads the meshes of a stored solution, one per field of the problem, in the order of the
 /// file's subdomains.

@@ -2,6 +2,7 @@
 
 #include "common/exceptions.h"
 #include "problem_z2d_31_xml.h"
+#include "util/global.h"
 #include "util/keyed_settings.h"
 
 #include <QDebug>
@@ -105,6 +106,13 @@ void ProblemConfig::load(const XMLProblem::problem_config* config)
         const Type type = stringKeyToType(key);
         if (!m_settingDefault.contains(type))
             continue;
+        // Documents converted from the oldest format hold a frequency of 0 when they set none;
+        // the program saves it so, and a harmonic solve refuses it.
+        const bool unsetFrequency = type == Frequency && text.toDouble() == 0.0;
+        const QString refusal =
+            KeyedSettings::textRefusal(key, m_settingDefault[type], range(type), text);
+        if (!refusal.isEmpty() && !unsetFrequency)
+            throw ZarvoException(refusal);
         bool known = false;
         const QVariant converted = KeyedSettings::fromText(m_settingDefault[type], text, &known);
         if (known)
@@ -112,6 +120,33 @@ void ProblemConfig::load(const XMLProblem::problem_config* config)
         else
             qDebug() << "Key not found" << key << text;
     }
+}
+
+KeyedSettings::Range ProblemConfig::range(Type type)
+{
+    // More steps than the problem editor offers would only take the machine's time.
+    constexpr double maximumTimeSteps = 10000;
+    switch (type) {
+    case Frequency:
+    case TimeMethodTolerance:
+        return {0.0, /* minimumOpen = */ true};
+    case TimeInitialStepSize: // 0 chooses the first step automatically
+    case TimeTotal:
+        return {0.0};
+    case TimeMethod:
+        return {TimeStepMethod_Fixed, false, TimeStepMethod_BDFNumSteps};
+    case TimeOrder:
+        return {1, false, 3};
+    case TimeSteps:
+        return {1, false, maximumTimeSteps};
+    default:
+        return {};
+    }
+}
+
+QString ProblemConfig::refusal(Type type, double number) const
+{
+    return KeyedSettings::refusal(typeToStringKey(type), range(type), number);
 }
 
 void ProblemConfig::save(XMLProblem::problem_config* config) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/enums.h"
+#include "util/keyed_settings.h"
 
 #include <QMap>
 #include <QObject>
@@ -57,6 +58,12 @@ public:
     void setValue(Type type, int value);
     void setValue(Type type, double value);
 
+    /// The numbers the setting allows; any number for a type that names no setting.
+    static KeyedSettings::Range range(Type type);
+    /// Why the number cannot be the setting's ("Setting 'TimeSteps' is 0; allowed: 1 - 10000."),
+    /// or an empty text: the one check of the file reader, the script's setters and the solve.
+    QString refusal(Type type, double number) const;
+
     /// The key in the problem file; empty for a type that names no setting.
     QString typeToStringKey(Type type) const { return m_settingKey.value(type); }
     /// The type whose key equals key exactly; Unknown when none does.
@@ -82,8 +89,10 @@ public:
     QString labelZ() const;
 
     /// Resets every keyed setting to its default, then takes the items of the element in file
-    /// order; a key that names no setting is skipped, a later item of the same key wins, a text
-    /// that does not parse gives 0. Emits nothing.
+    /// order; a key that names no setting is skipped, a later item of the same key wins. Emits
+    /// nothing.
+    /// @throws ZarvoException with the refusal of a value that is no number of the setting's
+    ///         type or is outside its range (the settings read before it are kept)
     void load(const XMLProblem::problem_config* config);
     /// Appends one item per keyed setting in ascending order of the type.
     void save(XMLProblem::problem_config* config) const;

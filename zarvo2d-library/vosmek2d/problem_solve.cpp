@@ -45,6 +45,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -235,16 +236,19 @@ void checkMarkerValues(const Problem& problem)
         for (const Marker* marker : problem.edgeBoundaries(field) + problem.labelMaterials(field))
             if (marker && !marker->isNone())
                 markers.insert(marker);
+        // The field's coefficients come from its areas' materials: without one it has none.
+        const QList<Marker*> materials = problem.labelMaterials(field);
+        if (std::none_of(materials.cbegin(), materials.cend(),
+                         [](const Marker* m) { return m && !m->isNone(); }))
+            throw ZarvoSolverException(
+                QCoreApplication::translate("Problem",
+                                            "Field '%1' has no area with a material: give at "
+                                            "least one label a material of the field.")
+                    .arg(field->fieldId()));
         for (const Marker* marker : markers) {
             const QString refusal = Module::markerValuesRefusal(marker);
             if (!refusal.isEmpty())
-                throw ZarvoSolverException(
-                    QCoreApplication::translate("Problem", "%1 '%2': %3")
-                        .arg(dynamic_cast<const Boundary*>(marker)
-                                 ? QCoreApplication::translate("Problem", "Boundary condition")
-                                 : QCoreApplication::translate("Problem", "Material"))
-                        .arg(marker->name())
-                        .arg(refusal));
+                throw ZarvoSolverException(refusal);
         }
         if (field->linearityType() != LinearityType_Linear)
             continue;
@@ -334,7 +338,7 @@ bool Problem::mesh(bool emitMeshed)
     } catch (const ZarvoException& e) {
         reportFailure(tr("Mesh"), e);
     } catch (const Vosmek::Exceptions::Exception& e) {
-        log()->printWarning(tr("Mesh"), QString::fromUtf8(e.what()));
+        log()->printWarning(tr("Mesh"), engineMessage(e));
     } catch (...) {
         log()->printWarning(tr("Mesh"), tr("An unknown exception occurred and has been ignored"));
         qDebug() << "Mesh: An unknown exception occurred and has been ignored";
@@ -408,7 +412,7 @@ bool Problem::meshAction(bool emitMeshed)
     } catch (const ZarvoException& e) {
         throw ZarvoMeshException(e.toString(), e.fault());
     } catch (const Vosmek::Exceptions::Exception& e) {
-        throw ZarvoMeshException(QString::fromUtf8(e.what()));
+        throw ZarvoMeshException(engineMessage(e));
     }
     if (emitMeshed)
         emit meshed();
@@ -681,7 +685,7 @@ void Problem::solve(bool silent)
             break;
         }
     } catch (const Vosmek::Exceptions::Exception& e) {
-        log()->printError(solver, QString::fromUtf8(e.what()));
+        log()->printError(solver, engineMessage(e));
     } catch (const ZarvoGeometryException& e) {
         reportFailure(tr("Geometry"), e);
     } catch (const ZarvoException& e) {
@@ -711,6 +715,21 @@ void Problem::solveInit(bool reCreateStructure)
             throw ZarvoSolverException(tr("Time method tolerance is zero"));
         if (m_config->value(ProblemConfig::TimeInitialStepSize).toDouble() < 0.0)
             throw ZarvoSolverException(tr("Initial step size is negative"));
+    }
+    // The other settings the analyses read, checked as a problem file and a script check them (a
+    // problem editor's field lets a frequency of 0 through, say).
+    QList<ProblemConfig::Type> settings;
+    for (const FieldInfo* field : m_fieldInfos)
+        if (field->analysisType() == AnalysisType_Harmonic)
+            settings = {ProblemConfig::Frequency};
+    if (isTransient())
+        settings += {ProblemConfig::TimeMethod,          ProblemConfig::TimeMethodTolerance,
+                     ProblemConfig::TimeInitialStepSize, ProblemConfig::TimeOrder,
+                     ProblemConfig::TimeSteps,           ProblemConfig::TimeTotal};
+    for (ProblemConfig::Type setting : settings) {
+        const QString refusal = m_config->refusal(setting, m_config->value(setting).toDouble());
+        if (!refusal.isEmpty())
+            throw ZarvoSolverException(refusal);
     }
 
     Indicator::openProgress();

@@ -289,6 +289,7 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
         m_block->linearityType() != LinearityType_Linear && !previousSolutions.empty();
     if (!loopSolver && !nonlinearStep) {
         Scalar* solution = m_solverContainer->solve(nullptr);
+        refuseNonFiniteSolution(spaces, solution);
         refuseTemperaturesBelowAbsoluteZero(spaces, solution);
         return solution;
     }
@@ -304,8 +305,27 @@ Scalar* ProblemSolver<Scalar>::runSolver(const Spaces& spaces, int adaptivitySte
             "Solver", Text::tr("Iterative solver statistics: %1 iterations, residual %2")
                           .arg(loopSolver->get_iteration_count())
                           .arg(loopSolver->get_residual_norm()));
+    refuseNonFiniteSolution(spaces, solution);
     refuseTemperaturesBelowAbsoluteZero(spaces, solution);
     return solution;
+}
+
+template <typename Scalar>
+void ProblemSolver<Scalar>::refuseNonFiniteSolution(const Spaces& spaces,
+                                                    const Scalar* vector) const
+{
+    const int count = Vosmek::Vosmek2D::Space<Scalar>::get_num_dofs(spaces);
+    if (!vector || std::all_of(vector, vector + count,
+                               [](const Scalar& x) { return std::isfinite(std::abs(x)); }))
+        return;
+    QStringList fields;
+    for (const Field* field : m_block->fields())
+        fields.append(field->fieldInfo()->fieldId());
+    throw ZarvoSolverException(
+        Text::tr("The solution of field '%1' holds numbers that are not finite: a boundary "
+                 "value, a source or a material value is too large for the equations (its square "
+                 "or product overflows), or the values leave the system singular.")
+            .arg(fields.join("', '")));
 }
 
 template <typename Scalar>
@@ -423,7 +443,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
         // The weak form's latest previous level is the last step of the lengths so far.
         if (m_historyProduct)
             m_historyProduct->prepare(matrixKept, problem()->timeStepLengths().count() - 1);
-        Module::updateTimeFunctions(time);
+        Module::updateTimeFunctions(time, /* refuse = */ true);
     }
     m_block->weakForm()->set_current_time(time);
     m_block->weakForm()->updateExtField();

@@ -160,6 +160,10 @@ private:
     /// root of the discrete equations, perhaps, but never the answer.
     /// @throws ZarvoSolverException with the lowest temperature and what to do
     void refuseTemperaturesBelowAbsoluteZero(const Spaces& spaces, const Scalar* vector) const;
+    /// Refuses a solution vector with an entry that is not finite, which would otherwise be
+    /// stored and shown as a solve that succeeded.
+    /// @throws ZarvoSolverException naming the block's fields
+    void refuseNonFiniteSolution(const Spaces& spaces, const Scalar* vector) const;
 
     Block* m_block = nullptr;
     QSharedPointer<VosmekSolverContainer<Scalar>> m_solverContainer;

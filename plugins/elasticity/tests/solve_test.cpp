@@ -21,7 +21,9 @@
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -352,14 +354,57 @@ TEST_F(ElasticitySolve, FilterEqualsThePointValues)
     }
 }
 
-// A Poisson ratio of 0.5 has no finite lambda: the solve is refused before any assembly, with the
-// label, the value and the range in the message.
+// A Poisson ratio of 0.5 (an incompressible material, for which lambda is infinite) is outside
+// the module's range: the problem file is refused on opening, naming the material, the field,
+// the value and the range.
 TEST_F(ElasticitySolve, IncompressibleMaterialIsRefused)
 {
-    solve("incompressible.z2d", /* expectSolved = */ false);
-    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
-    EXPECT_TRUE(errors.join("\n").contains("The Poisson ratio of label 0 is 0.5"))
-        << errors.join("\n").toStdString();
+    Zarvo2D::scene()->clear();
+    try {
+        Zarvo2D::scene()->readFromFileChecked(
+            QStringLiteral(ZARVO_TEST_DATA "/incompressible.z2d"));
+        ADD_FAILURE() << "opened";
+    } catch (const ZarvoException& e) {
+        EXPECT_TRUE(e.toString().contains("of field 'elasticity': value 0.5 of "
+                                          "'elasticity_poisson_ratio' is outside its valid range"))
+            << e.toString().toStdString();
+    }
+}
+
+// A nearly incompressible material makes displacement elements of low order lock: the solve
+// warns at order 2 and names the order that does not lock, and says nothing at that order.
+TEST_F(ElasticitySolve, NearlyIncompressibleMaterialWarnsOfLocking)
+{
+    QFile source(QStringLiteral(ZARVO_TEST_DATA "/lame_square.z2d"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    QTemporaryDir dir;
+    QStringList warnings;
+    const QMetaObject::Connection warning =
+        QObject::connect(Zarvo2D::log(), &Log::warningMsg,
+                         [&](const QString&, const QString& message) { warnings << message; });
+    for (const int order : {2, 4}) {
+        QString problem = text;
+        problem.replace("key=\"elasticity_poisson_ratio\" value=\"0.3\"",
+                        "key=\"elasticity_poisson_ratio\" value=\"0.49999\"");
+        problem.replace(
+            "field_key=\"SpacePolynomialOrder\" field_value=\"5\"",
+            QString("field_key=\"SpacePolynomialOrder\" field_value=\"%1\"").arg(order));
+        QFile file(dir.filePath("nearly_incompressible.z2d"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(problem.toUtf8());
+        file.close();
+        warnings.clear();
+        ASSERT_NE(solve(file.fileName()), nullptr);
+        const QString locking = warnings.filter("nearly incompressible").join("\n");
+        if (order < 4)
+            EXPECT_TRUE(locking.contains("is 0.49999") && locking.contains("order 2 lock") &&
+                        locking.contains("order 4 or more"))
+                << warnings.join("\n").toStdString();
+        else
+            EXPECT_TRUE(locking.isEmpty()) << locking.toStdString();
+    }
+    QObject::disconnect(warning);
 }
 
 // The shipped example, a plate with a hole pulled by 10 MPa: far from the hole the stress is the

@@ -265,8 +265,9 @@ TEST_F(ScriptHeatNumbers, NonlinearMaterialInputWorksOrIsRefused)
 
     std::string answer = pyValue("refusal(lambda: slab(sides, {'heat_conductivity': "
                                  "{'expression': '1 + 0.01*T'}}, solver = 'newton'))");
-    EXPECT_NE(answer.find("ValueError: Value '1 + 0.01*T' of 'heat_conductivity' cannot be "
-                          "evaluated. A dependence on the field's solution is given by a table"),
+    EXPECT_NE(answer.find("ValueError: Material 'Slab' of field 'heat': value '1 + 0.01*T' of "
+                          "'heat_conductivity' cannot be evaluated. A dependence on the field's "
+                          "solution is given by a table"),
               std::string::npos)
         << answer;
 
@@ -302,14 +303,15 @@ TEST_F(ScriptHeatNumbers, ScriptsSeeTheReasonOfARefusal)
     py("problem = zarvo2d.problem(clear = True)\nheat = zarvo2d.field('heat')");
     std::string answer =
         pyValue("refusal(lambda: heat.add_material('k', {'heat_conductivity': -5}))");
-    EXPECT_NE(answer.find("ValueError: Value -5 of 'heat_conductivity' is outside its valid range "
-                          "(value >= 0)."),
+    EXPECT_NE(answer.find("ValueError: Material 'k' of field 'heat': value -5 of "
+                          "'heat_conductivity' is outside its valid range (value > 0)."),
               std::string::npos)
         << answer;
     answer = pyValue("refusal(lambda: heat.add_boundary('r', 'heat_heat_flux', "
                      "{'heat_radiation_emissivity': 1.5}))");
-    EXPECT_NE(answer.find("Value 1.5 of 'heat_radiation_emissivity' is outside its valid range "
-                          "(value >= 0 and value <= 1)."),
+    EXPECT_NE(answer.find("Boundary condition 'r' of field 'heat': value 1.5 of "
+                          "'heat_radiation_emissivity' is outside its valid range (value >= 0 "
+                          "and value <= 1)."),
               std::string::npos)
         << answer;
 

@@ -59,22 +59,26 @@ TEST_F(ScriptProblem, SettingsKeysAndRanges)
             {"time_step_method = 'adaptive'", "'adaptive'"},
             {"time_step_method = 'bdf'", keys + "fixed, adaptive, adaptive_numsteps"},
             {"frequency = 1e3", "1000.0"},
-            {"frequency = 0", "IndexError: The frequency must be positive."},
-            {"frequency = float('nan')", "IndexError: The frequency must be positive."},
+            {"frequency = 0", "ValueError: Setting 'Frequency' is 0; allowed: greater than 0."},
+            {"frequency = float('nan')",
+             "ValueError: Setting 'Frequency' is nan; allowed: greater than 0."},
             {"time_method_order = 3", "3"},
-            {"time_method_order = 0",
-             "IndexError: Number of time method order must be greater than 1."},
-            {"time_method_order = 4",
-             "IndexError: Number of time method order must be greater than 1."},
+            {"time_method_order = 0", "ValueError: Setting 'TimeOrder' is 0; allowed: 1 - 3."},
+            {"time_method_order = 4", "ValueError: Setting 'TimeOrder' is 4; allowed: 1 - 3."},
             {"time_method_tolerance = 0.01", "0.01"},
             {"time_method_tolerance = -1",
-             "IndexError: The time method tolerance must be positive."},
+             "ValueError: Setting 'TimeMethodTolerance' is -1; allowed: greater than 0."},
             {"time_initial_time_step = 0.5", "0.5"},
-            {"time_initial_time_step = 0", "IndexError: Initial time step must be positive."},
+            {"time_initial_time_step = 0", "0.0"},
+            {"time_initial_time_step = -1",
+             "ValueError: Setting 'TimeInitialStepSize' is -1; allowed: 0 or more."},
             {"time_steps = 1", "1"},
-            {"time_steps = 0", "IndexError: Number of time steps must be greater than 1."},
+            {"time_steps = 0", "ValueError: Setting 'TimeSteps' is 0; allowed: 1 - 10000."},
+            {"time_steps = 10001", "ValueError: Setting 'TimeSteps' is 10001; allowed: 1 - 10000."},
             {"time_total = 0", "0.0"},
-            {"time_total = -1", "IndexError: The total time must be positive."},
+            {"time_total = -1", "ValueError: Setting 'TimeTotal' is -1; allowed: 0 or more."},
+            {"time_total = float('-inf')",
+             "ValueError: Setting 'TimeTotal' is -inf; allowed: 0 or more."},
             {"time_total = 'long'", "TypeError: must be real number, not str"},
         });
     EXPECT_EQ(Zarvo2D::problem()->config()->coordinateType(), CoordinateType_Axisymmetric);
@@ -228,7 +232,8 @@ protected:
 TEST_F(ScriptField, ConstructionAndBinding)
 {
     const std::string invalid = "ValueError: Invalid field id. Valid keys: acoustic, alpha, beta, "
-                                "elasticity, heat, magnetic, poisson";
+                                "current, elasticity, electrostatic, flow, heat, magnetic, "
+                                "poisson, rf_te, rf_tm, richards";
     EXPECT_EQ(py("zarvo2d.__Field__()").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__('poisson', 'heat')").rfind("TypeError", 0), 0u);
     EXPECT_EQ(py("zarvo2d.__Field__(3)").rfind("TypeError", 0), 0u);
