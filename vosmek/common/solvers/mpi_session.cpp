@@ -24,6 +24,10 @@ std::mutex& session_mutex()
 // Set when this session initialised MPI and so must finalise it.
 bool initialized_here = false;
 
+// The variable through which hwloc, which Open MPI reads the machine's topology with, takes a
+// described topology instead of the machine's.
+constexpr const char* synthetic_topology = "HWLOC_SYNTHETIC";
+
 /// The functions of MPI's library that the session calls. The engine is not linked with MPI: the
 /// library is opened when a solver first needs MPI (common/system_libraries.h).
 struct MpiFunctions {
@@ -75,11 +79,23 @@ void MpiSession::ensure_initialized()
     // every network transport and start a helper process). Settings in the environment win.
     for (const auto& [name, value] :
          {std::pair{"OMPI_MCA_ess_singleton_isolated", "1"}, std::pair{"OMPI_MCA_pml", "ob1"},
-          std::pair{"OMPI_MCA_btl", "self"}})
+          std::pair{"OMPI_MCA_btl", "self"},
+          std::pair{"OMPI_MCA_hwloc_base_binding_policy", "none"}})
         setenv(name, value, /* overwrite = */ 0);
+    // A world of one process that is bound nowhere places nothing by the machine's topology, yet
+    // Open MPI reads it all from /proc and /sys (and probes the X displays for graphics cards):
+    // some 100 ms of a 120 ms start on a loaded machine. A topology of one processing unit is
+    // described instead; it is dropped again once MPI has read it, so that the programs this
+    // process starts never see it.
+    const bool own_topology = getenv(synthetic_topology) == nullptr;
+    if (own_topology)
+        setenv(synthetic_topology, "pack:1 pu:1", /* overwrite = */ 1);
     // The engine calls the libraries from one thread at a time, not always the same one.
     int provided = 0;
-    if (mpi().init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS)
+    const int status = mpi().init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided);
+    if (own_topology)
+        unsetenv(synthetic_topology);
+    if (status != MPI_SUCCESS)
         throw Exceptions::Exception("MPI could not be initialized.");
     initialized_here = true;
     std::atexit(&finalize_at_exit);
