@@ -6,6 +6,7 @@
 #include "util/global.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 
@@ -525,7 +526,10 @@ bool FieldWidget::save()
     field->setValue(FieldInfo::AdaptivityTransientBackSteps, txtAdaptivityBackSteps->value());
     field->setValue(FieldInfo::AdaptivityTransientRedoneEach, txtAdaptivityRedoneEach->value());
 
-    field->setMatrixSolver(Vosmek::MatrixSolverType(currentValue(cmbLinearSolver)));
+    // A solver left as it was shown stays unnamed, and so the fastest right one.
+    const auto matrixSolver = Vosmek::MatrixSolverType(currentValue(cmbLinearSolver));
+    if (isMatrixSolverNamed(field) || matrixSolver != field->matrixSolver())
+        field->setMatrixSolver(matrixSolver);
 
     field->setValue(FieldInfo::SpaceNumberOfRefinements, txtNumberOfRefinements->value());
     field->setValue(FieldInfo::SpacePolynomialOrder, txtPolynomialOrder->value());

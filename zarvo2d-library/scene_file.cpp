@@ -13,6 +13,7 @@
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -148,7 +149,8 @@ XMLProblem::field fieldTree(const Scene& scene, const FieldInfo* field,
                              utf8(analysisTypeToStringKey(field->analysisType())),
                              utf8(adaptivityTypeToStringKey(field->adaptivityType())),
                              utf8(linearityTypeToStringKey(field->linearityType())));
-    result.matrix_solver(utf8(matrixSolverTypeToStringKey(field->matrixSolver())));
+    if (isMatrixSolverNamed(field))
+        result.matrix_solver(utf8(matrixSolverTypeToStringKey(field->matrixSolver())));
     return result;
 }
 

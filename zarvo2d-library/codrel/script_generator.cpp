@@ -10,6 +10,7 @@
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -171,7 +172,8 @@ QString fieldBlock(const Problem* problem, const FieldInfo* field)
     QString text = "# " + id + "\n";
     text += id + " = z2d.field(" + quoted(id) + ")\n";
     text += line(".analysis_type", quoted(analysisTypeToStringKey(field->analysisType())));
-    text += line(".matrix_solver", quoted(matrixSolverTypeToStringKey(field->matrixSolver())));
+    if (isMatrixSolverNamed(field))
+        text += line(".matrix_solver", quoted(matrixSolverTypeToStringKey(field->matrixSolver())));
     if (field->matrixSolver() == Vosmek::SolverParalutionIterative ||
         field->matrixSolver() == Vosmek::SolverParalutionAMG) {
         auto matrix = [&](const char* key, const QString& text) {

@@ -9,6 +9,7 @@
 #include "util/util.h"
 #include "util/xml_document.h"
 #include "vosmek2d/coupling.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/problem_setting.h"
 #include "xml_limits.h"
 
@@ -639,6 +640,31 @@ TEST_F(ProblemFile, NoneBoundariesAndDepartedRefinementsAreSkipped)
     EXPECT_TRUE(scene->edges->at(1)->marker(alpha)->isNone());
     EXPECT_TRUE(alpha->edgesRefinement().isEmpty());
     EXPECT_EQ(scene->boundaries->filter(alpha).count(), 1);
+}
+
+// A field whose file names no solver is solved by the fastest direct one that is right for its
+// matrix, and is saved naming none again; a named solver is kept and saved.
+TEST_F(ProblemFile, AFieldThatNamesNoSolverIsSavedNamingNone)
+{
+    QByteArray text = fixture("two_fields.z2d");
+    ASSERT_TRUE(text.contains(" linearity_type=\"newton\" matrix_solver=\"mumps\""));
+    text.replace(" linearity_type=\"newton\" matrix_solver=\"mumps\"",
+                 " linearity_type=\"newton\"");
+    open("unnamed.z2d", text);
+    FieldInfo* alpha = Zarvo2D::problem()->fieldInfo("alpha");
+    FieldInfo* beta = Zarvo2D::problem()->fieldInfo("beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_FALSE(isMatrixSolverNamed(alpha));
+    EXPECT_TRUE(isMatrixSolverNamed(beta));
+    EXPECT_EQ(beta->matrixSolver(), Vosmek::SolverUMFPACK);
+
+    scene->writeToFile(path("again.z2d"), false);
+    EXPECT_EQ(readAll(path("again.z2d")), text);
+
+    alpha->setMatrixSolver(Vosmek::SolverMUMPS);
+    EXPECT_TRUE(isMatrixSolverNamed(alpha));
+    scene->writeToFile(path("named.z2d"), false);
+    EXPECT_EQ(readAll(path("named.z2d")), fixture("two_fields.z2d"));
 }
 
 TEST_F(ProblemFile, EdgeTextsAndMissingAttributes)

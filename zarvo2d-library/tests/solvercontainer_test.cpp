@@ -7,7 +7,9 @@
 #include "boundary_conditions/default_essential_bc_const.h"
 #include "boundary_conditions/essential_bcs.h"
 #include "common/exceptions.h"
+#include "common/solvers/automatic_direct_solver.h"
 #include "common/solvers/linear_matrix_solver.h"
+#include "common/solvers/linear_solver_factories.h"
 #include "common/solvers/loop_solver.h"
 #include "common/solvers/precond.h"
 #include "conduction_scene.h"
@@ -17,6 +19,7 @@
 #include "util/log.h"
 #include "util/util.h"
 #include "vosmek2d/block.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/solvercontainer.h"
 #include "vosmek2d/solverzarvo.h"
 #include "vosmek2d/weakform_zarvo.h"
@@ -112,7 +115,9 @@ QSharedPointer<VosmekSolverContainer<double>> containerOn(const ConductionBlock&
 } // namespace
 
 // Every back end of a linear block solves the bar exactly; the factory says which one it chose
-// under the block's solver name, and iterative solvers get the block's limits.
+// under the block's solver name, and iterative solvers get the block's limits. A field that
+// names no solver takes the fastest direct one that is right for its matrix: the bar's is
+// symmetric positive definite, for a Cholesky factorization.
 TEST(SolverContainer, LinearBlockSolvesTheBarWithEveryBackEnd)
 {
     struct Case {
@@ -120,6 +125,8 @@ TEST(SolverContainer, LinearBlockSolvesTheBarWithEveryBackEnd)
         const char* logLine;
     };
     const Case cases[] = {
+        {Vosmek::SolverAutomaticDirect,
+         "Solver (conduction): Linear solver: CHOLMOD / UMFPACK / MUMPS"},
         {Vosmek::SolverUMFPACK, "Solver (conduction): Linear solver: UMFPACK"},
         {Vosmek::SolverMUMPS, "Solver (conduction): Linear solver: MUMPS"},
         {Vosmek::SolverParalutionIterative,
@@ -129,7 +136,9 @@ TEST(SolverContainer, LinearBlockSolvesTheBarWithEveryBackEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logLine);
         ConductionBlock bar;
-        bar.scene.field->setMatrixSolver(c.solver);
+        if (c.solver != Vosmek::SolverAutomaticDirect)
+            bar.scene.field->setMatrixSolver(c.solver);
+        EXPECT_EQ(isMatrixSolverNamed(bar.scene.field), c.solver != Vosmek::SolverAutomaticDirect);
         bar.scene.field->setValue(FieldInfo::LinearSolverIterToleranceAbsolute, 1e-13);
         LogLines log;
         auto container = containerOn(bar);
@@ -139,6 +148,13 @@ TEST(SolverContainer, LinearBlockSolvesTheBarWithEveryBackEnd)
 
         const double* solution = container->solve(nullptr);
         EXPECT_LT(bar.error(solution), 1e-9);
+        if (c.solver == Vosmek::SolverAutomaticDirect) {
+            const auto* automatic = dynamic_cast<Vosmek::Solvers::AutomaticDirectSolver<double>*>(
+                container->linearMatrixSolver());
+            ASSERT_NE(automatic, nullptr);
+            EXPECT_EQ(automatic->back_end(),
+                      Vosmek::Solvers::AutomaticDirectSolver<double>::BackEnd::Cholesky);
+        }
         // A linear solve reports nothing.
         EXPECT_TRUE(log.messages.isEmpty());
         EXPECT_TRUE(container->solver()->residualNorms().isEmpty());

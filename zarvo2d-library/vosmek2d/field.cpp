@@ -8,6 +8,7 @@
 #include "util/log.h"
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/marker.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -319,6 +320,14 @@ const std::vector<SettingEntry>& settingTable()
 
 } // namespace
 
+namespace
+{
+
+// The mark of a solver set rather than left at its default, a property of the field.
+constexpr const char* matrixSolverNamedProperty = "matrixSolverNamed";
+
+} // namespace
+
 int FieldInfo::numberIdNext = 0;
 
 void FieldInfo::setStringKeys()
@@ -347,6 +356,7 @@ void FieldInfo::clear()
     m_linearityDefault = LinearityType_Linear;
     m_adaptivityType = AdaptivityType_None;
     m_matrixSolver = Vosmek::SolverMUMPS;
+    setProperty(matrixSolverNamedProperty, false);
 }
 
 void FieldInfo::setAdaptivityType(AdaptivityType adaptivityType)
@@ -358,7 +368,13 @@ void FieldInfo::setAdaptivityType(AdaptivityType adaptivityType)
 void FieldInfo::setMatrixSolver(Vosmek::MatrixSolverType matrixSolver)
 {
     m_matrixSolver = matrixSolver;
+    setProperty(matrixSolverNamedProperty, true);
     emit changed();
+}
+
+bool isMatrixSolverNamed(const FieldInfo* field)
+{
+    return field->property(matrixSolverNamedProperty).toBool();
 }
 
 void FieldInfo::setValue(Type type, int value, bool notify)

@@ -5,6 +5,7 @@
 #include "common/exceptions.h"
 #include "common/solvers/amg_paralution_linear_matrix_solver.h"
 #include "common/solvers/iterative_paralution_linear_matrix_solver.h"
+#include "common/solvers/linear_solver_factories.h"
 #include "common/solvers/loop_solver.h"
 #include "common/solvers/paralution_precond.h"
 #include "util/conf.h"
@@ -15,6 +16,7 @@
 #include "vosmek2d/block.h"
 #include "vosmek2d/externalsolver.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/weakform_zarvo.h"
 #include "vosmek2d/zarvosolvers.h"
@@ -304,15 +306,27 @@ template <typename Scalar> Scalar* PicardSolverContainer<Scalar>::solve(Scalar* 
 
 // The factory
 
+bool isMatrixSolverNamed(const Block* block)
+{
+    const QList<Field*> fields = block->fields();
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const Field* field) { return isMatrixSolverNamed(field->fieldInfo()); });
+}
+
 QSharedPointer<VosmekSolverContainer<double>> createSolverContainer(Block* block)
 {
-    const Vosmek::MatrixSolverType matrixSolver = block->matrixSolver();
+    // A block whose fields name no solver takes the fastest direct one that is right for its
+    // matrix: Cholesky for symmetric matrices, LU for the others.
+    const bool named = isMatrixSolverNamed(block);
+    const Vosmek::MatrixSolverType matrixSolver =
+        named ? block->matrixSolver() : Vosmek::SolverAutomaticDirect;
     // The engine solver builds its linear solver from this parameter when it is made.
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::LinearSolverType, matrixSolver);
     Zarvo2D::log()->printDebug(
         QCoreApplication::translate("ProblemSolver", "Solver (%1)").arg(fieldIds(block, ", ")),
         QCoreApplication::translate("ProblemSolver", "Linear solver: %1")
-            .arg(matrixSolverTypeString(matrixSolver)));
+            .arg(named ? matrixSolverTypeString(matrixSolver)
+                       : QStringLiteral("CHOLMOD / UMFPACK / MUMPS")));
     // Stays installed for the rest of the process.
     if (matrixSolver == Vosmek::SolverExternal)
         Vosmek::Solvers::ExternalSolver<double>::create_external_solver = createExternalSolverMUMPS;

@@ -186,6 +186,7 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::analyze()
 template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
 {
     const std::size_t n = m->get_size();
+    nonpositive_pivot = false;
     ReuseScheme scheme = this->reuse_scheme;
     if (cholmod->factor == nullptr || cholmod->factor->n != n ||
         !cholmod->pattern.matches(m->get_Ap(), n + 1, m->get_Ai(), m->get_nnz()))
@@ -212,6 +213,7 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
         column = first_nonpositive_pivot(cholmod->factor);
     if (common.status == CHOLMOD_NOT_POSDEF || column < n) {
         free_factorization_data();
+        nonpositive_pivot = true;
         throw Exceptions::LinearMatrixSolverException(
             "CHOLMOD numeric factorization: matrix not positive definite (column %ld)",
             static_cast<long>(column));

@@ -61,6 +61,9 @@ public:
 
     /// Releases the analysis and the factor.
     void free_factorization_data();
+    /// Whether the last solve failed because a pivot was not positive: the matrix is not
+    /// positive definite, though it may be regular.
+    bool not_positive_definite() const { return nonpositive_pivot; }
 
 private:
     /// Orders the matrix by its supervariables and makes the symbolic factor.
@@ -72,6 +75,7 @@ private:
     Algebra::CSCMatrix<Scalar>* m;
     Algebra::SimpleVector<Scalar>* rhs_vector;
     std::unique_ptr<Cholmod> cholmod;
+    bool nonpositive_pivot = false;
 };
 
 } // namespace Vosmek::Solvers

@@ -8,6 +8,7 @@
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "common/solvers/amg_paralution_linear_matrix_solver.h"
+#include "common/solvers/automatic_direct_solver.h"
 #include "common/solvers/external_solver.h"
 #include "common/solvers/iterative_paralution_linear_matrix_solver.h"
 #include "common/solvers/mumps_solver.h"
@@ -51,6 +52,7 @@ void check_available(int solver, bool use_direct_solver, Factory factory)
     case SolverUMFPACK:
     case SolverMUMPS:
     case SolverExternal:
+    case SolverAutomaticDirect:
         return;
     case SolverParalutionIterative:
         if (use_direct_solver)
@@ -155,6 +157,8 @@ std::unique_ptr<LinearMatrixSolver<Scalar>> create_linear_solver(Algebra::Matrix
     auto* vector = as_kind<Algebra::SimpleVector<Scalar>>(rhs, "right-hand side");
     if (solver == SolverExternal)
         return ExternalSolver<Scalar>::create_external_solver(csc, vector);
+    if (solver == SolverAutomaticDirect)
+        return std::make_unique<AutomaticDirectSolver<Scalar>>(csc, vector);
     return std::make_unique<UMFPackLinearMatrixSolver<Scalar>>(csc, vector);
 }
 

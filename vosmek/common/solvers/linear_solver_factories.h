@@ -7,6 +7,16 @@
 
 #include <memory>
 
+namespace Vosmek
+{
+
+/// The fastest direct back end that is right for the matrix (Solvers::AutomaticDirectSolver):
+/// what a field that names no solver is solved by. A value of the parameter table only, never
+/// stored in settings or files.
+constexpr MatrixSolverType SolverAutomaticDirect = static_cast<MatrixSolverType>(9);
+
+} // namespace Vosmek
+
 namespace Vosmek::Algebra
 {
 

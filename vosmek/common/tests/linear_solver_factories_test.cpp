@@ -7,6 +7,7 @@
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "common/solvers/amg_paralution_linear_matrix_solver.h"
+#include "common/solvers/automatic_direct_solver.h"
 #include "common/solvers/external_solver.h"
 #include "common/solvers/iterative_paralution_linear_matrix_solver.h"
 #include "common/solvers/linear_solver_factories.h"
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryFailure{7, false, Made::Matrix, G}, FactoryFailure{7, false, Made::Vector, G},
         FactoryFailure{7, false, Made::Solver, G}, FactoryFailure{7, true, Made::Matrix, H},
         FactoryFailure{7, true, Made::Vector, H}, FactoryFailure{7, true, Made::Solver, H},
-        FactoryFailure{9, false, Made::Matrix,
+        FactoryFailure{10, false, Made::Matrix,
                        "Unknown matrix solver requested in create_matrix()."},
         FactoryFailure{100, true, Made::Vector,
                        "Unknown matrix solver requested in create_vector()."},
@@ -150,6 +151,15 @@ TEST_F(SolverFactories, UMFPACKAndMUMPSKinds)
     auto mumps = create_linear_solver<double>(mumps_matrix.get(), mumps_rhs.get());
     EXPECT_NE(dynamic_cast<MumpsSolver<double>*>(mumps.get()), nullptr);
     EXPECT_EQ(mumps->get_residual_norm(), 0.0);
+
+    // The automatic choice among the direct back ends reads compressed columns.
+    select(SolverAutomaticDirect, false);
+    auto automatic_matrix = create_matrix<double>();
+    auto automatic_rhs = create_vector<double>();
+    EXPECT_EQ(typeid(*automatic_matrix), typeid(CSCMatrix<double>));
+    EXPECT_EQ(typeid(*automatic_rhs), typeid(SimpleVector<double>));
+    auto automatic = create_linear_solver<double>(automatic_matrix.get(), automatic_rhs.get());
+    EXPECT_NE(dynamic_cast<AutomaticDirectSolver<double>*>(automatic.get()), nullptr);
 }
 
 TEST_F(SolverFactories, IterativeBackEndKinds)

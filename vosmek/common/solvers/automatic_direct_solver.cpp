@@ -1,0 +1,143 @@
+#include "common/solvers/automatic_direct_solver.h"
+
+#include "common/algebra/csc_matrix.h"
+#include "common/algebra/mumps_matrix.h"
+#include "common/algebra/simple_vector.h"
+#include "common/exceptions.h"
+#include "common/memory.h"
+#include "common/solvers/cholmod_linear_matrix_solver.h"
+#include "common/solvers/mumps_solver.h"
+#include "common/solvers/umfpack_linear_matrix_solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vosmek::Solvers
+{
+
+namespace
+{
+
+/// Two entries that assembly sums in different orders differ by a few units of round-off.
+constexpr double symmetry_tolerance = 1e-12;
+
+} // namespace
+
+template <typename Scalar>
+AutomaticDirectSolver<Scalar>::AutomaticDirectSolver(Algebra::CSCMatrix<Scalar>* matrix,
+                                                     Algebra::SimpleVector<Scalar>* rhs)
+    : DirectSolver<Scalar>(matrix, rhs), m(matrix), rhs_vector(rhs)
+{
+}
+
+template <typename Scalar> AutomaticDirectSolver<Scalar>::~AutomaticDirectSolver()
+{
+    // The MUMPS solver borrows its matrix.
+    mumps.reset();
+    mumps_matrix.reset();
+}
+
+template <typename Scalar> int AutomaticDirectSolver<Scalar>::get_matrix_size()
+{
+    return static_cast<int>(m->get_size());
+}
+
+template <typename Scalar>
+bool AutomaticDirectSolver<Scalar>::is_symmetric(const Algebra::CSCMatrix<Scalar>& matrix)
+{
+    const int* ap = matrix.get_Ap();
+    const int* ai = matrix.get_Ai();
+    const Scalar* ax = matrix.get_Ax();
+    if (ap == nullptr)
+        return true;
+    const unsigned int n = matrix.get_size();
+    for (unsigned int column = 0; column < n; column++)
+        for (int p = ap[column]; p < ap[column + 1]; p++) {
+            const int row = ai[p];
+            // Each pair is compared once, from the entry below the diagonal.
+            if (row <= static_cast<int>(column))
+                continue;
+            const int* first = ai + ap[row];
+            const int* last = ai + ap[row + 1];
+            const int* mirror = std::lower_bound(first, last, static_cast<int>(column));
+            const Scalar value = ax[p];
+            const Scalar other =
+                mirror != last && *mirror == static_cast<int>(column) ? ax[mirror - ai] : Scalar(0);
+            if (!(std::abs(value - other) <=
+                  symmetry_tolerance * std::max(std::abs(value), std::abs(other))))
+                return false;
+        }
+    return true;
+}
+
+template <typename Scalar>
+typename AutomaticDirectSolver<Scalar>::BackEnd AutomaticDirectSolver<Scalar>::choose() const
+{
+    if (!indefinite && is_symmetric(*m))
+        return BackEnd::Cholesky;
+    return m->get_size() <= lu_size_limit ? BackEnd::Umfpack : BackEnd::Mumps;
+}
+
+template <typename Scalar>
+LinearMatrixSolver<Scalar>& AutomaticDirectSolver<Scalar>::back_end_solver(BackEnd kind)
+{
+    switch (kind) {
+    case BackEnd::Cholesky:
+        if (!cholesky)
+            cholesky = std::make_unique<CholmodLinearMatrixSolver<Scalar>>(m, rhs_vector);
+        return *cholesky;
+    case BackEnd::Mumps:
+        if (!mumps) {
+            mumps_matrix = std::make_unique<Algebra::MumpsMatrix<Scalar>>();
+            mumps = std::make_unique<MumpsSolver<Scalar>>(mumps_matrix.get(), rhs_vector);
+        }
+        return *mumps;
+    default:
+        if (!lu)
+            lu = std::make_unique<UMFPackLinearMatrixSolver<Scalar>>(m, rhs_vector);
+        return *lu;
+    }
+}
+
+template <typename Scalar> void AutomaticDirectSolver<Scalar>::solve()
+{
+    if (rhs_vector->get_size() != m->get_size())
+        throw Exceptions::LengthException(2, rhs_vector->get_size(), m->get_size());
+    this->tick();
+    delete[] this->sln;
+    this->sln = nullptr;
+    // Kept factors are those of the back end that made them; new values may call for another.
+    const bool values_kept = this->reuse_scheme == ReuseFactorization && used != BackEnd::None;
+    BackEnd kind = values_kept ? used : choose();
+    for (;;) {
+        LinearMatrixSolver<Scalar>& solver = back_end_solver(kind);
+        solver.set_reuse_scheme(kind == used ? this->reuse_scheme : ReuseNothing);
+        if (kind == BackEnd::Mumps && !values_kept)
+            mumps_matrix->create_from_arrays(m->get_size(), m->get_nnz(), m->get_Ap(), m->get_Ai(),
+                                             m->get_Ax());
+        used = kind;
+        try {
+            solver.solve();
+        } catch (const Exceptions::LinearMatrixSolverException&) {
+            if (kind != BackEnd::Cholesky || !cholesky->not_positive_definite())
+                throw;
+            // Symmetric but indefinite (or negative definite): by LU from now on.
+            indefinite = true;
+            cholesky.reset();
+            kind = choose();
+            continue;
+        }
+        break;
+    }
+
+    const unsigned int n = m->get_size();
+    this->sln = malloc_with_check<Scalar>(n);
+    const Scalar* solution = back_end_solver(used).get_sln_vector();
+    std::copy(solution, solution + n, this->sln);
+    this->tick();
+    this->time = this->accumulated();
+}
+
+template class AutomaticDirectSolver<double>;
+
+} // namespace Vosmek::Solvers
