@@ -25,6 +25,7 @@ problem = z2d.problem(clear = True)
 problem.coordinate_type = "axisymmetric"
 f = z2d.field("poisson")
 f.analysis_type = "steadystate"
+f.matrix_solver = "mumps"
 f.number_of_refinements = 2
 f.polynomial_order = 3
 f.add_boundary("wall", "fixture_u", {"fixture_u": 0.1 + 0.2})
