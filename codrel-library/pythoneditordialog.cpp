@@ -806,10 +806,16 @@ void PythonEditorDialog::doFileOpenCopy(const QString& file)
 void PythonEditorDialog::doFileOpenRecent(QAction* action)
 {
     const QString fileName = action->text();
-    if (QFileInfo::exists(fileName)) {
-        doFileOpen(fileName);
+    if (!QFileInfo::exists(fileName)) {
+        // A script that has gone leaves the list, and the user learns why nothing opened.
+        m_recentFiles.removeAll(fileName);
         setRecentFiles();
+        editorPrompts().warning(this, tr("Open file"), tr("File '%1' is not found.").arg(fileName),
+                                QMessageBox::Ok);
+        return;
     }
+    doFileOpen(fileName);
+    setRecentFiles();
 }
 
 void PythonEditorDialog::setRecentFiles()
@@ -825,9 +831,10 @@ void PythonEditorDialog::setRecentFiles()
     }
 
     mnuRecentFiles->clear();
+    // The list is rebuilt also while one of its actions is being triggered.
     for (QAction* action : actFileOpenRecentGroup->actions()) {
         actFileOpenRecentGroup->removeAction(action);
-        delete action;
+        action->deleteLater();
     }
     for (const QString& fileName : m_recentFiles) {
         auto* action = new QAction(fileName, actFileOpenRecentGroup);

@@ -18,8 +18,8 @@ import zarvo2d
 out = sys.__stdout__
 
 # name: (group, region (x1, y1, x2, y2) or None for the whole model, contour variable or None,
-# number of contours[, (field, scalar variable, component[, (range min, range max)]) of a coupled
-# problem]). The magnetic examples draw flux lines, the contours of the potential. A range of its
+# number of contours[, (field, scalar variable, component[, (range min, range max)]) or None[,
+# (width, height) of the picture]]). The magnetic examples draw flux lines, the contours of the potential. A range of its
 # own keeps a corner's stress peak from taking the whole colour bar.
 LINES = "magnetic_potential_lines_real"
 EXAMPLES = {
@@ -36,13 +36,24 @@ EXAMPLES = {
                                  10, ("heat", "heat_temperature", "scalar")),
     "thermal_stress_plate": ("Structural analysis", None, None, 0,
                              ("elasticity", "elasticity_von_mises_stress", "scalar",
-                              (1.2e8, 2.3e8))),
+                              (1.25e8, 1.75e8))),
+    # A long channel is drawn through a picture of its own shape around the part that shows the
+    # physics (the cylinder and its wake, the heater and the layer behind it).
+    "cylinder_channel": ("Incompressible flow", (0.0, 0.0, 1.0, 0.41), None, 0, None, (900, 360)),
+    "dielectric_window": ("TM waves", None, None, 0,
+                          ("rf_tm", "rf_tm_magnetic_field_real", "scalar"), (900, 360)),
+    "fuse_heating": ("Heat transfer", None, "heat_temperature", 10,
+                     ("heat", "heat_temperature", "scalar")),
+    "heated_channel": ("Heat transfer", (0.02, 0.0, 0.065, 0.01), "heat_temperature", 10,
+                       ("heat", "heat_temperature", "scalar"), (900, 360)),
 }
 
 try:
     target = os.environ.get("ZARVO_PICTURES", os.getcwd())
     chosen = [name for name in os.environ.get("ZARVO_PICTURE_EXAMPLES", "").split(",") if name]
-    for name, (group, region, contours, count, *shown) in EXAMPLES.items():
+    for name, (group, region, contours, count, *rest) in EXAMPLES.items():
+        shown = [rest[0]] if rest and rest[0] else []
+        size = rest[1] if len(rest) > 1 else (0, 0)
         if chosen and name not in chosen:
             continue
         zarvo2d.open_file(codrel.datadir("/resources/examples/{0}/{1}.z2d".format(group, name)))
@@ -77,7 +88,7 @@ try:
         folder = os.path.join(target, group, name)
         os.makedirs(folder, exist_ok=True)
         picture = os.path.join(folder, name + ".png")
-        zarvo2d.view.save_image(picture)
+        zarvo2d.view.save_image(picture, *size)
         print("Drawn: " + picture, file=out)
 finally:
     out.flush()

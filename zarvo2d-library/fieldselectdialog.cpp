@@ -5,11 +5,20 @@
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+QString FieldSelectDialog::localeName(const QString& fieldId, const QString& name)
+{
+    if (fieldId.isEmpty())
+        return name;
+    const QString context = fieldId.left(1).toUpper() + fieldId.mid(1) + "Interface";
+    return QCoreApplication::translate(context.toUtf8().constData(), name.toUtf8().constData());
+}
 
 FieldSelectDialog::FieldSelectDialog(const QList<QString>& fieldIds, QWidget* parent)
     : QDialog(parent)
@@ -26,7 +35,8 @@ FieldSelectDialog::FieldSelectDialog(const QList<QString>& fieldIds, QWidget* pa
     for (auto it = modules.cbegin(); it != modules.cend(); ++it) {
         if (fieldIds.contains(it.key()))
             continue;
-        auto* item = new QListWidgetItem(icon("fields/" + it.key()), it.value());
+        auto* item =
+            new QListWidgetItem(icon("fields/" + it.key()), localeName(it.key(), it.value()));
         item->setData(Qt::UserRole, it.key());
         lstFields->addItem(item);
     }

@@ -20,6 +20,11 @@ public:
 
     QString selectedFieldId() const { return m_selectedFieldId; }
 
+    /// A field's name (as its module file writes it) in the language installed: the plug-in's
+    /// translation, which the plug-in files under the context "<Id>Interface" ("Rf_teInterface"
+    /// for "rf_te"), without loading the plug-in.
+    static QString localeName(const QString& fieldId, const QString& name);
+
 private slots:
     void doAccept();
     void doReject();

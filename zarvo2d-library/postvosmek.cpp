@@ -98,6 +98,7 @@ void PostVosmek::clear()
 void PostVosmek::clearView()
 {
     m_isProcessed = false;
+    m_deformationScale = 0.0;
     m_initialMeshLinearizer.reset();
     m_solutionMeshLinearizer.reset();
     m_orderizer.reset();
@@ -407,6 +408,7 @@ void PostVosmek::applyDeformation(Linearizer& linearizer, bool deform)
         const RectPoint box = Zarvo2D::scene()->boundingBox();
         const double w = std::abs(box.end.x - box.start.x);
         const double h = std::abs(box.end.y - box.start.y);
-        linearizer.set_displacement(dx, dy, std::max(w, h) / a / 15.0);
+        m_deformationScale = std::max(w, h) / a / 15.0;
+        linearizer.set_displacement(dx, dy, m_deformationScale);
     }
 }

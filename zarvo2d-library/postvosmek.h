@@ -69,6 +69,11 @@ public:
     VectorLinearizer* vectorizer() const { return m_vectorizer.get(); }
     /// @}
 
+    /// How many times the displacement is magnified where the views draw the deformed shape of a
+    /// structural result (the largest displacement comes out a fifteenth of the model's size); 0
+    /// when no view of the last refresh draws it.
+    double deformationScale() const { return m_deformationScale; }
+
     /// The stored spaces and solutions of the active field, time step, adaptivity step and mode.
     MultiArray<double> activeMultiArray() const;
     /// The plug-in's filter of the variable and component over the active solutions.
@@ -131,6 +136,7 @@ private:
     double activeTime() const;
 
     bool m_isProcessed = false;
+    double m_deformationScale = 0.0;
     std::unique_ptr<ScalarLinearizer> m_initialMeshLinearizer;
     std::unique_ptr<ScalarLinearizer> m_solutionMeshLinearizer;
     std::unique_ptr<Orderizer> m_orderizer;

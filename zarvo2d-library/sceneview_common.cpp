@@ -144,9 +144,13 @@ QPixmap SceneViewCommon::renderScenePixmap(int w, int h, bool useContext)
     // A best fit is fitted again at the picture's size: the window's fit would leave a wide
     // picture of a narrow view with the model small in its middle.
     const std::vector<double> kept = zoomState();
-    const bool refit = m_bestFit && !kept.empty() && QSize(w, h) != size();
-    if (refit)
-        doZoomBestFit();
+    const bool refit = (m_bestFit || m_regionFit) && !kept.empty() && QSize(w, h) != size();
+    if (refit) {
+        if (m_bestFit)
+            doZoomBestFit();
+        else
+            doZoomRegion(m_regionStart, m_regionEnd);
+    }
     glViewport(0, 0, w, h);
     paintGL();
     glFinish();

@@ -132,6 +132,17 @@ protected:
     /// Whether the view shows the best fit, which a picture of another size then fits anew;
     /// any other zoom or pan ends it.
     bool m_bestFit = false;
+    /// Whether the view shows a region zoomed to (a script's, say), which a resize or a picture
+    /// of another size then fits anew, so that the region stays beside the colour bar; any other
+    /// zoom or pan ends it, as it ends the best fit.
+    bool m_regionFit = false;
+    Point m_regionStart;
+    Point m_regionEnd;
+    void endFit()
+    {
+        m_bestFit = false;
+        m_regionFit = false;
+    }
     /// makeCurrent for painting on the screen; an off-screen picture keeps its frame buffer.
     void makeCurrentForPaint()
     {

@@ -76,7 +76,7 @@ void SceneViewCommon2D::clear()
 void SceneViewCommon2D::setZoom(double power)
 {
     if (power != 0.0)
-        m_bestFit = false;
+        endFit();
     m_scale2d *= SceneViewGeometry::zoomFactor(power);
     if (!isRenderingPicture() && !m_quietZoom)
         updateGL();
@@ -84,10 +84,13 @@ void SceneViewCommon2D::setZoom(double power)
 
 void SceneViewCommon2D::keepBestFit()
 {
-    if (!m_bestFit)
+    if (!m_bestFit && !m_regionFit)
         return;
     const QScopedValueRollback<bool> quiet(m_quietZoom, true);
-    doZoomBestFit();
+    if (m_bestFit)
+        doZoomBestFit();
+    else
+        doZoomRegion(m_regionStart, m_regionEnd);
 }
 
 void SceneViewCommon2D::resizeGL(int w, int h)
@@ -112,6 +115,9 @@ void SceneViewCommon2D::setZoomState(const std::vector<double>& state)
 void SceneViewCommon2D::doZoomRegion(const Point& start, const Point& end)
 {
     m_bestFit = false;
+    m_regionFit = true;
+    m_regionStart = start;
+    m_regionEnd = end;
     View2D view = view2D();
     SceneViewGeometry::zoomToRegion(view, start, end, rulersAreaSize(),
                                     config(Config::Config_ShowRulers), reservedRightWidth());
@@ -403,7 +409,7 @@ void SceneViewCommon2D::mouseMoveEvent(QMouseEvent* event)
     if (pan) {
         setCursor(Qt::PointingHandCursor);
         const View2D view = view2D();
-        m_bestFit = false;
+        endFit();
         m_offset2d.x -= view.aspect() * 2.0 * dx / (view.width * m_scale2d);
         m_offset2d.y += 2.0 * dy / (view.height * m_scale2d);
         emit mouseSceneModeChanged(MouseSceneMode_Pan);
@@ -448,7 +454,7 @@ void SceneViewCommon2D::wheelEvent(QWheelEvent* event)
     View2D view = view2D();
     const QPointF p = event->position();
     SceneViewGeometry::wheelZoom(view, p.x(), p.y(), event->angleDelta().y());
-    m_bestFit = false;
+    endFit();
     m_scale2d = view.scale;
     m_offset2d = view.offset;
     updateGL();
@@ -488,22 +494,22 @@ void SceneViewCommon2D::keyPressEvent(QKeyEvent* event)
         updateGL();
         break;
     case Qt::Key_Left:
-        m_bestFit = false;
+        endFit();
         m_offset2d.x += step;
         updateGL();
         break;
     case Qt::Key_Right:
-        m_bestFit = false;
+        endFit();
         m_offset2d.x -= step;
         updateGL();
         break;
     case Qt::Key_Up:
-        m_bestFit = false;
+        endFit();
         m_offset2d.y -= step;
         updateGL();
         break;
     case Qt::Key_Down:
-        m_bestFit = false;
+        endFit();
         m_offset2d.y += step;
         updateGL();
         break;

@@ -196,11 +196,12 @@ QString rulerLabelY(double y, int i, double step)
     return rulerText((i >= 0 ? " " : "") + number);
 }
 
-ColorBarLayout colorBarLayout(int width, double cw, double ch, int decimals, bool showRulers)
+ColorBarLayout colorBarLayout(int width, double cw, double ch, int textChars, bool showRulers,
+                              int captionChars)
 {
     ColorBarLayout layout;
-    layout.textWidth = cw * (QString::number(-1.0, 'e', decimals).length() + 1);
-    layout.barWidth = layout.textWidth + 45.0;
+    layout.textWidth = cw * (textChars + 1);
+    layout.barWidth = std::max(layout.textWidth + 45.0, cw * captionChars + 30.0);
     layout.barHeight = 40.0 * ch;
     layout.bottom = showRulers ? 2.0 * ch * 1.8 : 10.0;
     layout.left = width - layout.barWidth;
@@ -217,9 +218,71 @@ double colorBarLabelValue(int i, double min, double max, bool logarithmic, int b
     return value;
 }
 
-QString colorBarLabelText(double value, int decimals)
+namespace
 {
-    return QString::number(std::abs(value) < tiny ? 0.0 : value, 'e', decimals);
+// Below a thousandth and from 100000 on, fixed notation would need too many digits.
+constexpr double fixedFrom = 1e-3;
+constexpr double fixedBelow = 1e5;
+
+bool fixedNotation(double magnitude)
+{
+    return magnitude >= fixedFrom && magnitude < fixedBelow;
+}
+
+// The digits (after the point, of the mantissa in exponent notation) that show the labels of a
+// linear bar over [min, max] to a thousandth of their step: from those of the step itself, one or
+// two more where the labels need them (293.15 to 373.15), never more than `most`.
+int labelDigits(double min, double max, int most)
+{
+    const double magnitude = std::max(std::abs(min), std::abs(max));
+    const double step = std::abs(max - min) / 10.0;
+    const double reference = step > 1e-9 * magnitude ? step : magnitude;
+    const int stepExponent = static_cast<int>(std::floor(std::log10(reference)));
+    const bool fixed = fixedNotation(magnitude);
+    const int magnitudeExponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    int digits = std::clamp(fixed ? -stepExponent : magnitudeExponent - stepExponent, 0, most);
+    for (; digits < most; ++digits) {
+        bool exact = true;
+        for (int i = 0; i <= 10 && exact; ++i) {
+            const double value = min + (i / 10.0) * (max - min);
+            const double shown = QString::number(value, fixed ? 'f' : 'e', digits).toDouble();
+            exact = std::abs(shown - value) <= 1e-3 * reference;
+        }
+        if (exact)
+            break;
+    }
+    return digits;
+}
+} // namespace
+
+QString colorBarLabelText(double value, double min, double max, int decimals)
+{
+    const double magnitude = std::max(std::abs(min), std::abs(max));
+    if (!std::isfinite(value) || !std::isfinite(magnitude))
+        return QString::number(value);
+    if (std::abs(value) < tiny || std::abs(value) < 1e-9 * magnitude)
+        value = 0.0;
+    if (!(magnitude > tiny))
+        return "0";
+    return QString::number(value, fixedNotation(magnitude) ? 'f' : 'e',
+                           labelDigits(min, max, std::max(decimals, 0)));
+}
+
+QStringList colorBarLabels(double min, double max, bool logarithmic, int base, int decimals)
+{
+    QStringList labels;
+    for (int i = 0; i <= 10; ++i)
+        labels << colorBarLabelText(colorBarLabelValue(i, min, max, logarithmic, base), min, max,
+                                    decimals);
+    return labels;
+}
+
+int colorBarTextChars(const QStringList& labels)
+{
+    int chars = 0;
+    for (const QString& label : labels)
+        chars = std::max(chars, static_cast<int>(label.length()) + (label.startsWith('-') ? 0 : 1));
+    return chars;
 }
 
 double scalarPaletteCoordinate(double value, double min, double irange, bool logarithmic, int base)

@@ -3,6 +3,7 @@
 #include "util/point.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <map>
 #include <vector>
@@ -106,12 +107,21 @@ struct ColorBarLayout {
     double textWidth, barWidth, barHeight, left, bottom, top;
 };
 /// The scalar colour bar in the lower right corner of a W pixels wide view; cw and ch are the
-/// post font's cell.
-ColorBarLayout colorBarLayout(int width, double cw, double ch, int decimals, bool showRulers);
+/// post font's cell. The labels' column is textChars cells wide plus one; the bar is wide enough
+/// for a caption of captionChars cells too.
+ColorBarLayout colorBarLayout(int width, double cw, double ch, int textChars, bool showRulers,
+                              int captionChars = 0);
 /// The value of label i (0 to 10, bottom up); logarithmic labels invert the views' mapping.
 double colorBarLabelValue(int i, double min, double max, bool logarithmic, int base);
-/// The label's text (exponent notation; values within 1e-10 of zero read as zero).
-QString colorBarLabelText(double value, int decimals);
+/// The label's text in a bar over [min, max]: fixed notation while the range's magnitude lies in
+/// [1e-3, 1e5), exponent notation beyond, with the digits that show the bar's labels to a
+/// thousandth of their step (at most decimals), so that 0 to 100 reads "0", "10", ... "100".
+/// Values within 1e-10 of zero, or within 1e-9 of the magnitude, read as zero.
+QString colorBarLabelText(double value, double min, double max, int decimals);
+/// The eleven labels of a bar (bottom up) and the cells their column takes (a positive label is
+/// indented by one cell so that its digits line up with those of a negative one).
+QStringList colorBarLabels(double min, double max, bool logarithmic, int base, int decimals);
+int colorBarTextChars(const QStringList& labels);
 /// The palette coordinate of a value (0 at min, 1 at max); logarithmic with the base. A
 /// logarithm of 0 or less is clamped to the first colour.
 double scalarPaletteCoordinate(double value, double min, double irange, bool logarithmic, int base);

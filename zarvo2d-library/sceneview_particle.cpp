@@ -498,9 +498,14 @@ void SceneViewParticleTracing::paintSpeedScale()
 
     const Point cell = postFontCell();
     const int decimals = checkedSetting(ProblemSetting::View_ScalarDecimalPlace, 0, 10);
+    const QStringList labels =
+        SceneViewGeometry::colorBarLabels(m_minimumSpeed, m_maximumSpeed,
+                                          /* logarithmic = */ false, 10, decimals);
+    const QString caption = QString("%1 (m/s)").arg(tr("Vel."));
     const SceneViewGeometry::ColorBarLayout bar = SceneViewGeometry::colorBarLayout(
-        W, cell.x, cell.y, decimals,
-        Zarvo2D::configComputer()->value(Config::Config_ShowRulers).toBool());
+        W, cell.x, cell.y, SceneViewGeometry::colorBarTextChars(labels),
+        Zarvo2D::configComputer()->value(Config::Config_ShowRulers).toBool(),
+        static_cast<int>(caption.length()));
     const double left = bar.left, bottom = bar.bottom, top = bar.top;
 
     drawBlend(Point(left, bottom), Point(left + bar.barWidth - 10, top), 0.91, 0.91, 0.91, 0.75);
@@ -539,16 +544,12 @@ void SceneViewParticleTracing::paintSpeedScale()
     glVertex2d(left + bar.barWidth - 15, top - 31);
     glEnd();
 
-    for (int i = 0; i <= 10; ++i) {
-        const double v = SceneViewGeometry::colorBarLabelValue(i, m_minimumSpeed, m_maximumSpeed,
-                                                               /* logarithmic = */ false, 10);
-        const double indent = v >= 0.0 ? cell.x : 0.0;
+    for (int i = 0; i < labels.size(); ++i) {
+        const double indent = labels[i].startsWith('-') ? 0.0 : cell.x;
         printPostAt(static_cast<int>(left + 33 + indent),
-                    static_cast<int>(bottom + 10 + i * step - cell.y / 2.0),
-                    SceneViewGeometry::colorBarLabelText(v, decimals));
+                    static_cast<int>(bottom + 10 + i * step - cell.y / 2.0), labels[i]);
     }
 
-    const QString caption = QString("%1 (m/s)").arg(tr("Vel."));
     printPostAt(static_cast<int>(left + (bar.barWidth - 10 - caption.length() * cell.x) / 2.0),
                 static_cast<int>(top - 20), caption);
 }

@@ -1,12 +1,16 @@
 #include "sceneview_post.h"
 
 #include "postvosmek.h"
+#include "sceneview_geometry.h"
 #include "util/conf.h"
+#include "util/enums.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <common/exceptions.h>
 
@@ -83,6 +87,51 @@ void SceneViewPostInterface::buildPaletteTexture()
     m_paletteTextureShift = texture.shift;
 }
 
+QString SceneViewPostInterface::scalarVariableCaption(bool withUnit) const
+{
+    const QString id = value(ProblemSetting::View_ScalarVariable).toString();
+    if (m_postVosmek == nullptr || m_postVosmek->activeViewField() == nullptr || id.isEmpty())
+        return QString();
+    const Module::LocalVariable variable = m_postVosmek->activeViewField()->localVariable(id);
+    QString text = variable.name();
+    const auto component = static_cast<PhysicFieldVariableComp>(
+        value(ProblemSetting::View_ScalarVariableComp).toInt());
+    if (component != PhysicFieldVariableComp_Scalar)
+        text += " - " + physicFieldVariableCompString(
+                            component, Zarvo2D::problem()->config()->coordinateType());
+    if (withUnit && !variable.unit().isEmpty())
+        text += QString(" (%1)").arg(variable.unit());
+    return text;
+}
+
+QStringList SceneViewPostInterface::scalarColorBarLabels(double min, double max) const
+{
+    return SceneViewGeometry::colorBarLabels(
+        min, max, value(ProblemSetting::View_ScalarRangeLog).toBool(),
+        checkedSetting(ProblemSetting::View_ScalarRangeBase, 2, 1000000),
+        checkedSetting(ProblemSetting::View_ScalarDecimalPlace, 0, 10));
+}
+
+SceneViewGeometry::ColorBarLayout SceneViewPostInterface::scalarColorBarLayout(double min,
+                                                                               double max) const
+{
+    const Point cell = postFontCell();
+    return SceneViewGeometry::colorBarLayout(
+        viewWidth(), cell.x, cell.y,
+        SceneViewGeometry::colorBarTextChars(scalarColorBarLabels(min, max)),
+        Zarvo2D::configComputer()->value(Config::Config_ShowRulers).toBool(),
+        static_cast<int>(std::ceil(postTextWidth(scalarVariableCaption(true)) / cell.x)));
+}
+
+int SceneViewPostInterface::postTextWidth(const QString& text) const
+{
+    int width = 0;
+    for (const SceneViewGeometry::GlyphQuad& quad :
+         SceneViewGeometry::textQuads(0, 0, text, m_postFont.glyphs))
+        width = std::max(width, quad.x1);
+    return width;
+}
+
 void SceneViewPostInterface::drawScalarColorBar(double min, double max)
 {
     if (!Zarvo2D::problem()->isSolved() || !value(ProblemSetting::View_ShowScalarColorBar).toBool())
@@ -95,10 +144,7 @@ void SceneViewPostInterface::drawScalarColorBar(double min, double max)
     glTranslated(-W / 2.0, -H / 2.0, 0.0);
 
     const Point cell = postFontCell();
-    const int decimals = checkedSetting(ProblemSetting::View_ScalarDecimalPlace, 0, 10);
-    const SceneViewGeometry::ColorBarLayout bar = SceneViewGeometry::colorBarLayout(
-        W, cell.x, cell.y, decimals,
-        Zarvo2D::configComputer()->value(Config::Config_ShowRulers).toBool());
+    const SceneViewGeometry::ColorBarLayout bar = scalarColorBarLayout(min, max);
     const double left = bar.left, bottom = bar.bottom, top = bar.top;
 
     drawBlend(Point(left, bottom), Point(W - 10, top), 0.91, 0.91, 0.91, 0.75);
@@ -148,26 +194,15 @@ void SceneViewPostInterface::drawScalarColorBar(double min, double max)
     glVertex2d(W - 15, top - 31);
     glEnd();
 
-    const bool logarithmic = value(ProblemSetting::View_ScalarRangeLog).toBool();
-    const int base = checkedSetting(ProblemSetting::View_ScalarRangeBase, 2, 1000000);
-    for (int i = 0; i <= 10; ++i) {
-        const double v = SceneViewGeometry::colorBarLabelValue(i, min, max, logarithmic, base);
-        const double indent = v >= 0.0 ? cell.x : 0.0;
+    const QStringList labels = scalarColorBarLabels(min, max);
+    for (int i = 0; i < labels.size(); ++i) {
+        const double indent = labels[i].startsWith('-') ? 0.0 : cell.x;
         printPostAt(static_cast<int>(left + 33 + indent),
-                    static_cast<int>(bottom + 10 + i * step - cell.y / 2.0),
-                    SceneViewGeometry::colorBarLabelText(v, decimals));
+                    static_cast<int>(bottom + 10 + i * step - cell.y / 2.0), labels[i]);
     }
 
-    QString caption;
-    const QString variableId = value(ProblemSetting::View_ScalarVariable).toString();
-    if (m_postVosmek != nullptr && m_postVosmek->activeViewField() != nullptr &&
-        !variableId.isEmpty()) {
-        const Module::LocalVariable variable =
-            m_postVosmek->activeViewField()->localVariable(variableId);
-        caption = QString("%1 (%2)").arg(variable.shortname(), variable.unit());
-    } else {
-        caption = " ()";
-    }
-    printPostAt(static_cast<int>(left + bar.barWidth / 2.0 - cell.x * caption.length() / 2.0),
+    // The variable's name, as the view's header names it, and its unit.
+    const QString caption = scalarVariableCaption(true);
+    printPostAt(static_cast<int>(W - 10 - (bar.barWidth - 10) / 2.0 - postTextWidth(caption) / 2.0),
                 static_cast<int>(top - 20), caption);
 }

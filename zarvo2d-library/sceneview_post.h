@@ -2,6 +2,7 @@
 
 #include "palette.h"
 #include "sceneview_common.h"
+#include "sceneview_geometry.h"
 #include "vosmek2d/problem_setting.h"
 
 class PostVosmek;
@@ -42,7 +43,18 @@ protected:
     void buildPaletteTexture();
     /// The scalar colour bar in the lower right corner, over the range [min, max].
     void drawScalarColorBar(double min, double max);
+    /// The place of that bar: its labels and its caption set its width.
+    SceneViewGeometry::ColorBarLayout scalarColorBarLayout(double min, double max) const;
+    QStringList scalarColorBarLabels(double min, double max) const;
+    /// The pixels a text takes in the post font.
+    int postTextWidth(const QString& text) const;
 
+public:
+    /// What the scalar view shows: the variable's name, its component unless it is a scalar, and
+    /// with withUnit its unit ("Flux density - real - Magnitude (T)"); empty without a variable.
+    QString scalarVariableCaption(bool withUnit) const;
+
+protected:
 protected slots:
     /// Deletes the display lists of a result view.
     virtual void clearGLLists() {}

@@ -213,10 +213,9 @@ double SceneViewPost2D::reservedRightWidth() const
     if (!Zarvo2D::problem()->isSolved() || !value(ProblemSetting::View_ShowScalarView).toBool() ||
         !value(ProblemSetting::View_ShowScalarColorBar).toBool())
         return 0.0;
-    const Point cell = postFontCell();
-    const int decimals = checkedSetting(ProblemSetting::View_ScalarDecimalPlace, 0, 10);
-    const SceneViewGeometry::ColorBarLayout bar = SceneViewGeometry::colorBarLayout(
-        viewWidth(), cell.x, cell.y, decimals, config(Config::Config_ShowRulers));
+    const SceneViewGeometry::ColorBarLayout bar =
+        scalarColorBarLayout(value(ProblemSetting::View_ScalarRangeMin).toDouble(),
+                             value(ProblemSetting::View_ScalarRangeMax).toDouble());
     // The bar and its gap to the view's edge.
     return bar.barWidth + 10.0;
 }
@@ -263,6 +262,7 @@ void SceneViewPost2D::paintGL()
             value(ProblemSetting::View_ShowScalarColorBar).toBool())
             drawScalarColorBar(value(ProblemSetting::View_ScalarRangeMin).toDouble(),
                                value(ProblemSetting::View_ScalarRangeMax).toDouble());
+        paintDeformationScale();
     }
 
     if (config(Config::Config_ShowRulers)) {
@@ -277,21 +277,42 @@ void SceneViewPost2D::paintGL()
         emitCaption();
 }
 
+namespace
+{
+// A magnification to two significant digits, as a whole number from 10 on ("1200", "35", "0.5").
+QString magnificationText(double scale)
+{
+    const int exponent = static_cast<int>(std::floor(std::log10(scale)));
+    const double unit = std::pow(10.0, exponent - 1);
+    return QString::number(std::round(scale / unit) * unit, 'f', std::max(0, 1 - exponent));
+}
+} // namespace
+
+void SceneViewPost2D::paintDeformationScale()
+{
+    const double scale = postVosmek()->deformationScale();
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return;
+    const int W = viewWidth();
+    const int H = viewHeight();
+    loadProjectionViewPort();
+    glScaled(2.0 / W, 2.0 / H, 1.0);
+    glTranslated(-W / 2.0, -H / 2.0, 0.0);
+    const Point cell = postFontCell();
+    const double left = config(Config::Config_ShowRulers) ? rulersAreaSize().x : 0.0;
+    glColor3d(0.0, 0.0, 0.0);
+    // The post font has the ASCII characters only.
+    printPostAt(static_cast<int>(left + 10), static_cast<int>(H - 10 - cell.y),
+                tr("Deformed shape: displacements x %1").arg(magnificationText(scale)));
+}
+
 void SceneViewPost2D::emitCaption()
 {
     if (!value(ProblemSetting::View_ShowScalarView).toBool()) {
         emit labelCenter(tr("Postprocessor 2D"));
         return;
     }
-    const QString id = value(ProblemSetting::View_ScalarVariable).toString();
-    QString text;
-    if (!id.isEmpty() && postVosmek()->activeViewField() != nullptr)
-        text = postVosmek()->activeViewField()->localVariable(id).name();
-    const auto component = static_cast<PhysicFieldVariableComp>(
-        value(ProblemSetting::View_ScalarVariableComp).toInt());
-    if (component != PhysicFieldVariableComp_Scalar)
-        text += " - " + physicFieldVariableCompString(
-                            component, Zarvo2D::problem()->config()->coordinateType());
+    QString text = scalarVariableCaption(false);
     emit labelCenter(text);
 }
 

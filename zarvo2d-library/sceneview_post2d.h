@@ -84,6 +84,8 @@ private:
     void paintSelectedEdges();
     void paintSelectedLabels();
     void emitCaption();
+    /// Says how many times the deformed shape magnifies the displacement, when it is drawn.
+    void paintDeformationScale();
 
     void exportVTKView(const QString& fileName, const QString& variable,
                        PhysicFieldVariableComp component);

@@ -264,6 +264,34 @@
         <source>You are using actual version.</source>
         <translation>Sie verwenden die aktuelle Version.</translation>
     </message>
+    <message>
+        <source>No version service is set up (setting &quot;%1&quot;), so nothing was asked.</source>
+        <translation>Es ist kein Versionsdienst eingerichtet (Einstellung &quot;%1&quot;), daher wurde nichts abgefragt.</translation>
+    </message>
+    <message>
+        <source>The version service &quot;%1&quot; is refused: only https addresses are asked.</source>
+        <translation>Der Versionsdienst &quot;%1&quot; wird abgelehnt: nur https-Adressen werden abgefragt.</translation>
+    </message>
+    <message>
+        <source>The version service gave no version number.</source>
+        <translation>Der Versionsdienst hat keine Versionsnummer geliefert.</translation>
+    </message>
+    <message>
+        <source>The version service could not be reached: %1</source>
+        <translation>Der Versionsdienst war nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>Fehler %1</translation>
+    </message>
+    <message>
+        <source>Check version</source>
+        <translation>Version prüfen</translation>
+    </message>
+    <message>
+        <source>This is version %1.</source>
+        <translation>Dies ist Version %1.</translation>
+    </message>
 </context>
 <context>
     <name>ConfigComputerDialog</name>
@@ -1617,7 +1645,7 @@
     </message>
     <message>
         <source>E&amp;dit</source>
-        <translation>&amp;Bearbeiten</translation>
+        <translation>Bearbei&amp;ten</translation>
     </message>
     <message>
         <source>Panels</source>
@@ -1632,7 +1660,7 @@
         <translation>&amp;Geometrie hinzufügen</translation>
     </message>
     <message>
-        <source>&amp;Add boundaries and materials</source>
+        <source>Add &amp;boundaries and materials</source>
         <translation>&amp;Randbedingungen und Materialien hinzufügen</translation>
     </message>
     <message>
@@ -1645,7 +1673,7 @@
     </message>
     <message>
         <source>&amp;Tools</source>
-        <translation>&amp;Werkzeuge</translation>
+        <translation>Wer&amp;kzeuge</translation>
     </message>
     <message>
         <source>Zoom</source>
@@ -1899,6 +1927,42 @@
     <message>
         <source>Use this material</source>
         <translation>Dieses Material verwenden</translation>
+    </message>
+    <message>
+        <source>Electrical steels</source>
+        <translation>Elektrobleche</translation>
+    </message>
+    <message>
+        <source>Ferrites</source>
+        <translation>Ferrite</translation>
+    </message>
+    <message>
+        <source>Gases</source>
+        <translation>Gase</translation>
+    </message>
+    <message>
+        <source>Insulators</source>
+        <translation>Isolierstoffe</translation>
+    </message>
+    <message>
+        <source>Liquids</source>
+        <translation>Flüssigkeiten</translation>
+    </message>
+    <message>
+        <source>Metals</source>
+        <translation>Metalle</translation>
+    </message>
+    <message>
+        <source>Permanent magnets</source>
+        <translation>Dauermagnete</translation>
+    </message>
+    <message>
+        <source>Soils</source>
+        <translation>Böden</translation>
+    </message>
+    <message>
+        <source>Structural steels</source>
+        <translation>Baustähle</translation>
     </message>
 </context>
 <context>
@@ -2639,7 +2703,7 @@
     </message>
     <message>
         <source>&amp;Mesh area</source>
-        <translation>&amp;Gebiet vernetzen</translation>
+        <translation>Gebiet &amp;vernetzen</translation>
     </message>
     <message>
         <source>Alt+W</source>
@@ -3662,7 +3726,7 @@
     </message>
     <message>
         <source>&amp;Tools</source>
-        <translation>&amp;Werkzeuge</translation>
+        <translation>Wer&amp;kzeuge</translation>
     </message>
     <message>
         <source>&amp;Options</source>
@@ -3777,6 +3841,14 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>%1 (copy)</source>
         <translation>%1 (Kopie)</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos; is not found.</source>
+        <translation>Die Datei &apos;%1&apos; wurde nicht gefunden.</translation>
     </message>
 </context>
 <context>
@@ -4431,7 +4503,7 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     </message>
     <message>
         <source>New &amp;node...</source>
-        <translation>Neuer &amp;Knoten...</translation>
+        <translation>Neuer Kn&amp;oten...</translation>
     </message>
     <message>
         <source>Alt+N</source>
@@ -4948,6 +5020,14 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <source>Name:</source>
         <translation>Name:</translation>
     </message>
+    <message>
+        <source>%1 has no value of: %2. These keep the values shown.</source>
+        <translation>%1 hat keinen Wert für: %2. Diese behalten die angezeigten Werte.</translation>
+    </message>
+    <message>
+        <source>The material</source>
+        <translation>Das Material</translation>
+    </message>
 </context>
 <context>
     <name>SceneMarkerSelectDialog</name>
@@ -5195,6 +5275,10 @@ bahnen</translation>
     <message>
         <source>Select by marker</source>
         <translation>Nach Marke auswählen</translation>
+    </message>
+    <message>
+        <source>Deformed shape: displacements x %1</source>
+        <translation>Verformte Gestalt: Verschiebungen x %1</translation>
     </message>
 </context>
 <context>
@@ -5767,6 +5851,25 @@ bahnen</translation>
     <message>
         <source>External solver</source>
         <translation>Externer Löser</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>The help page &quot;%1&quot; is missing from this installation.</source>
+        <translation>Die Hilfeseite &quot;%1&quot; fehlt in dieser Installation.</translation>
+    </message>
+    <message>
+        <source>Contents of the help</source>
+        <translation>Inhalt der Hilfe</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "gui/examplesdialog.h"
 
+#include "fieldselectdialog.h"
 #include "gui/htmlpanel.h"
 #include "gui/modaldialog.h"
 #include "problem_z2d_31_xml.h"
@@ -302,8 +303,9 @@ void ExamplesDialog::fillProblemInfo(ctemplate::TemplateDictionary* dict,
             for (const XMLProblem::field& field : document->problem().fields().field()) {
                 ctemplate::TemplateDictionary* section =
                     dict->AddSectionDictionary("FIELD_SECTION");
+                const QString fieldId = QString::fromStdString(field.field_id());
                 setTemplateValue(section, "PHYSICAL_FIELD_LABEL",
-                                 modules.value(QString::fromStdString(field.field_id())));
+                                 FieldSelectDialog::localeName(fieldId, modules.value(fieldId)));
                 setTemplateValue(section, "ANALYSIS_TYPE_LABEL", tr("Analysis:"));
                 setTemplateValue(section, "ANALYSIS_TYPE",
                                  analysisTypeString(analysisTypeFromStringKey(

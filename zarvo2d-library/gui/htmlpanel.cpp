@@ -1,6 +1,7 @@
 #include "gui/htmlpanel.h"
 
 #include "gui/localnetworkaccessmanager.h"
+#include "util/gui_utils.h"
 #include "util/util.h"
 
 #include <QApplication>
@@ -163,8 +164,14 @@ bool isHelpPage(const QUrl& url)
 
 bool openExternalLink(const QUrl& url)
 {
+    // The program's own help pages open in its help window.
+    if (isHelpPage(url)) {
+        const QString help = QDir(datadir() + "/resources/help").canonicalPath();
+        showPage(QFileInfo(url.toLocalFile()).canonicalFilePath().mid(help.length() + 1));
+        return true;
+    }
     const QString scheme = url.scheme().toLower();
-    if (scheme != "http" && scheme != "https" && !isHelpPage(url))
+    if (scheme != "http" && scheme != "https")
         return false;
     if (externalLinkOpener())
         return externalLinkOpener()(url);

@@ -60,9 +60,9 @@ void setUpPanelWebView(QWebView* webView, bool delegateLinks);
 /// loads that file into the view, so that relative links resolve against the temporary folder.
 void showPageThroughFile(QWebView* webView, const QString& page, const QString& fileName);
 
-/// Hands a link to the desktop's browser when it is a web address (scheme http or https) or a
-/// page of the help shipped with the program; any other link (files, programs, scripts) is
-/// refused. @return true when the link was handed over.
+/// Hands a link to the desktop's browser when it is a web address (scheme http or https), and a
+/// page of the help shipped with the program to showPage (the program's help window); any other
+/// link (files, programs, scripts) is refused. @return true when the link was handed over.
 bool openExternalLink(const QUrl& url);
 /// Seam of the desktop: (url) -> handed over. QDesktopServices::openUrl unless a test puts its own
 /// in place (an empty function restores it).

@@ -184,9 +184,13 @@ void InfoWidget::linkClicked(const QUrl& url)
             QUrl(query.queryItemValue("filename", QUrl::FullyDecoded)).toLocalFile();
         const QString formName =
             QUrl(query.queryItemValue("form", QUrl::FullyDecoded)).toLocalFile();
-        if (QFile::exists(fileName) && formName.isEmpty())
+        // A file that has gone is still handed on: opening it says why it cannot be opened
+        // and takes it off the recent lists.
+        if (fileName.isEmpty())
+            return;
+        if (!QFile::exists(fileName) || formName.isEmpty())
             emit open(fileName);
-        else if (QFile::exists(fileName) && QFile::exists(formName))
+        else if (QFile::exists(formName))
             emit openForm(fileName, formName);
     } else {
         // Only web addresses leave the program; a link to a file or a program does nothing.

@@ -65,6 +65,33 @@ QString& lastIconLabel()
     static QString label;
     return label;
 }
+// A chart of one point (or of equal values) has an axis of no length, on which QCustomPlot draws
+// nothing readable: such an axis is widened about its value, by a decade on a logarithmic axis,
+// by half a step on the axis of the steps, and by half its value (or 1 at zero) elsewhere.
+void widenEmptyRange(QCPAxis* axis, double linearHalfWidth)
+{
+    const QCPRange range = axis->range();
+    if (range.size() > 0.0)
+        return;
+    const double at = range.center();
+    if (axis->scaleType() == QCPAxis::stLogarithmic && at > 0.0)
+        axis->setRange(at / 10.0, at * 10.0);
+    else if (linearHalfWidth > 0.0)
+        axis->setRange(at - linearHalfWidth, at + linearHalfWidth);
+    else
+        axis->setRange(at - (at != 0.0 ? std::abs(at) / 2.0 : 1.0),
+                       at + (at != 0.0 ? std::abs(at) / 2.0 : 1.0));
+}
+
+void rescaleChart(QCustomPlot* chart)
+{
+    chart->rescaleAxes();
+    widenEmptyRange(chart->xAxis, 0.5);
+    widenEmptyRange(chart->yAxis, 0.0);
+    if (chart->yAxis2->visible())
+        widenEmptyRange(chart->yAxis2, 0.0);
+}
+
 } // namespace
 
 LogDialog::LogDialog(Log* log, LogDialogProblem* problem, QWidget* parent, const QString& title)
@@ -250,7 +277,7 @@ void LogDialog::updateNonlinearChartInfo(SolverZarvo::Phase phase, const QVector
         return;
 
     m_nonlinearErrorGraph->setData(steps, relativeChangeOfSolutions);
-    m_nonlinearChart->rescaleAxes();
+    rescaleChart(m_nonlinearChart);
     m_nonlinearChart->replot();
 
     if (phase == SolverZarvo::Phase_Finished)
@@ -278,7 +305,7 @@ void LogDialog::updateAdaptivityChartInfo(const FieldInfo* fieldInfo, int timeSt
 
     m_adaptivityErrorGraph->setData(steps, errors);
     m_adaptivityDOFsGraph->setData(steps, dofs);
-    m_adaptivityChart->rescaleAxes();
+    rescaleChart(m_adaptivityChart);
     m_adaptivityChart->replot();
 
     // The larger of the error decrease and the share of the allowed steps taken; a measure that

@@ -12,6 +12,7 @@
 #include "gui/aboutdialog.h"
 #include "gui/configcomputerdialog.h"
 #include "gui/examplesdialog.h"
+#include "gui/helpwindow.h"
 #include "gui/imageloaderdialog.h"
 #include "gui/infowidget.h"
 #include "gui/logview.h"
@@ -49,6 +50,7 @@
 #include "util/log.h"
 #include "util/logstdout.h"
 #include "util/memory_monitor.h"
+#include "util/page_shower.h"
 #include "util/util.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
@@ -313,6 +315,26 @@ private:
     bool m_withSolution = false;
 };
 
+// Gives an action made before the program's language was installed (its text and shortcut the
+// English source texts) the texts of the language installed now. The sources are kept with the
+// action, so that a window made again in another language translates them anew.
+void retranslate(QAction* action, const char* context)
+{
+    constexpr const char* textKey = "zarvo2dSourceText";
+    constexpr const char* shortcutKey = "zarvo2dSourceShortcut";
+    if (!action->property(textKey).isValid()) {
+        action->setProperty(textKey, action->text());
+        action->setProperty(shortcutKey, action->shortcut().toString(QKeySequence::PortableText));
+    }
+    action->setText(QCoreApplication::translate(
+        context, action->property(textKey).toString().toUtf8().constData()));
+    const QString shortcut = action->property(shortcutKey).toString();
+    if (!shortcut.isEmpty())
+        action->setShortcut(
+            QKeySequence(QCoreApplication::translate(context, shortcut.toUtf8().constData()),
+                         QKeySequence::PortableText));
+}
+
 } // namespace
 
 void MainWindow::setOpenFileNameRunner(const FileNameRunner& runner)
@@ -391,9 +413,24 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         pick->x = browser.x();
         pick->y = browser.y();
         pick->material = browser.material();
+        pick->materialName = browser.materialName();
         return true;
     });
     sceneTransformDialog = new SceneTransformDialog(sceneViewPreprocessor, this);
+    // The problem and the scene made their actions before the program's language was installed.
+    for (QAction* action :
+         Zarvo2D::problem()->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        retranslate(action, "Problem");
+    for (QAction* action :
+         Zarvo2D::scene()->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        retranslate(action, "Scene");
+    // The help pages open in the program's own help window (no browser needed), and F1 in any
+    // window opens the page of the dialog or panel that has the focus.
+    setPageShower([this](const QString& page) {
+        QWidget* active = QApplication::activeWindow();
+        HelpWindow::showHelp(page, active ? active : this);
+    });
+    HelpWindow::installHelpKey(this);
 
     // The editing dialogs of the scene's objects and markers, and of several edges or labels.
     SceneDialogs::installEditingDialogs();
@@ -522,6 +559,7 @@ MainWindow::~MainWindow()
 
     if (auto* engine = currentPythonEngineZarvo())
         engine->setReplaceProblemQuery({});
+    setPageShower({});
     delete m_logStdOut;
     delete scriptEditorDialog;
 }
@@ -784,7 +822,7 @@ void MainWindow::createMenus()
     mnuProblemAddGeometry->addAction(Zarvo2D::scene()->actionNewEdge);
     mnuProblemAddGeometry->addAction(Zarvo2D::scene()->actionNewLabel);
 
-    mnuProblemAddBoundaryAndMaterial = new QMenu(tr("&Add boundaries and materials"), this);
+    mnuProblemAddBoundaryAndMaterial = new QMenu(tr("Add &boundaries and materials"), this);
 
     QMenu* mnuProblem = menuBar()->addMenu(tr("&Problem"));
     mnuProblem->addMenu(mnuProblemAddGeometry);
@@ -1296,10 +1334,14 @@ void MainWindow::doDocumentOpen(const QString& fileName)
     }
 
     if (!QFile::exists(file)) {
-        // A recent file that has gone leaves the list.
+        // A recent file that has gone leaves the lists (the script editor's too), and the
+        // welcome page shows them without it.
         const QString absolute = QFileInfo(file).absoluteFilePath();
         if (m_recentFiles.removeAll(absolute) > 0)
             fillRecentFilesMenu();
+        if (QStringList* scripts = scriptEditorDialog->recentFiles())
+            scripts->removeAll(absolute);
+        sceneInfoWidget->refresh();
         showError(tr("Problem"), tr("File '%1' is not found.").arg(file));
         return;
     }
@@ -1687,7 +1729,8 @@ void MainWindow::doCopy()
 
 void MainWindow::doHelp()
 {
-    showPage("index.html");
+    // The page of the panel with the focus, else the contents.
+    HelpWindow::showHelp(HelpWindow::pageOf(QApplication::focusWidget()), this);
 }
 
 void MainWindow::doHelpShortCut()

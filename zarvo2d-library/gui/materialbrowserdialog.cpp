@@ -10,6 +10,7 @@
 #include "util/util.h"
 #include "util/xml_document.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -46,6 +47,27 @@ QString scriptText(const QString& html)
 {
     QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
     return text.replace("\\", "\\\\").replace("'", "\\'").replace("<", "\\x3c");
+}
+
+// The groups of the shipped library, named by their folders; the tree shows them translated.
+const char* const libraryGroups[] = {
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Electrical steels"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Ferrites"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Gases"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Insulators"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Liquids"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Metals"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Permanent magnets"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Soils"),
+    QT_TRANSLATE_NOOP("MaterialBrowserDialog", "Structural steels"),
+};
+
+QString groupName(const QString& folder)
+{
+    for (const char* group : libraryGroups)
+        if (folder == QLatin1String(group))
+            return QCoreApplication::translate("MaterialBrowserDialog", group);
+    return folder;
 }
 
 QTreeWidgetItem* folderItem(QTreeWidgetItem* parent, const QString& text)
@@ -214,7 +236,8 @@ void MaterialBrowserDialog::readMaterials(QDir dir, QTreeWidgetItem* parentItem)
             continue;
 
         if (info.isDir()) {
-            readMaterials(QDir(info.absoluteFilePath()), folderItem(parentItem, info.fileName()));
+            readMaterials(QDir(info.absoluteFilePath()),
+                          folderItem(parentItem, groupName(info.fileName())));
         } else if (info.suffix() == "mat") {
             auto* item = new QTreeWidgetItem(parentItem);
             item->setText(0, info.baseName());
@@ -253,6 +276,7 @@ void MaterialBrowserDialog::doUseMaterial()
         return;
 
     m_material.clear();
+    m_materialName = QString::fromStdString(material->general().name());
     for (const XMLMaterial::property& property : material->properties().property()) {
         MaterialProperty used;
         used.shortname = QString::fromStdString(property.shortname());

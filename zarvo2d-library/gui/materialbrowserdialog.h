@@ -45,6 +45,8 @@ public:
     double constant() const { return m_constant; }
     /// The material used whole ("Use this material"); empty when a single property was picked.
     QList<MaterialProperty> material() const { return m_material; }
+    /// The name of the material of "Use this material".
+    QString materialName() const { return m_materialName; }
 
     QTreeWidget* tree() const { return m_trvMaterial; }
     QWebView* webView() const { return m_webView; }
@@ -85,6 +87,7 @@ private:
     QList<double> m_y;
     double m_constant = 0.0;
     QList<MaterialProperty> m_material;
+    QString m_materialName;
     bool m_select = false;
     bool m_offerMaterial = false;
 };

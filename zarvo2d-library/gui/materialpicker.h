@@ -28,6 +28,8 @@ struct MaterialPick {
     QList<double> x;
     QList<double> y;
     QList<MaterialProperty> material;
+    /// The chosen material's name, with `material`.
+    QString materialName;
 };
 Q_DECLARE_METATYPE(QList<MaterialProperty>)
 

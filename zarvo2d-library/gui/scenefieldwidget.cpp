@@ -75,11 +75,16 @@ void SceneFieldWidget::createContent()
             edit->setValue(Value(QString::number(entry.defaultValue, 'g', 6)));
             conditions.append(entry.condition);
 
-            // A material chosen whole in one input fills every input of the dialog it has.
+            m_names.append(entry.name);
+            // A material chosen whole in one input fills every input of the dialog it has; the
+            // dialog learns its name and which of the quantities it lacks.
             connect(edit, &ValueLineEdit::materialUsed, this,
-                    [this](const QList<MaterialProperty>& material) {
-                        for (ValueLineEdit* other : m_values)
-                            other->useMaterial(material);
+                    [this](const QList<MaterialProperty>& material, const QString& name) {
+                        QStringList missing;
+                        for (int i = 0; i < m_values.count(); ++i)
+                            if (!m_values[i]->useMaterial(material) && m_values[i]->takesMaterial())
+                                missing.append(m_names.at(i));
+                        emit materialUsed(name, missing);
                     });
 
             const int row = grid->rowCount();

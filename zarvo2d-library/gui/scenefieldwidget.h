@@ -41,6 +41,11 @@ public:
     QStringList ids() const { return m_ids; }
     QList<ValueLineEdit*> values() const { return m_values; }
 
+signals:
+    /// A material of the library filled the inputs: its name, and the names of the quantities
+    /// it has no value for (those inputs keep theirs).
+    void materialUsed(const QString& name, const QStringList& missing);
+
 protected:
     /// The numbers of the enabled inputs that evaluate, by quantity id.
     QMap<QString, double> editedNumbers() const;
@@ -53,5 +58,7 @@ protected:
     QStringList m_ids;
     QList<QLabel*> labels;
     QList<ValueLineEdit*> m_values;
+    /// The quantities' names, parallel to m_values.
+    QStringList m_names;
     QStringList conditions;
 };

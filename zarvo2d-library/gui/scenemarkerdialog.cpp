@@ -28,6 +28,11 @@ SceneMarkerDialog::SceneMarkerDialog(Marker* marker, const QString& iconName, co
 
     layout->addWidget(new QLabel(tr("Name:")), 0, 0, 1, 2);
     layout->addWidget(txtName, 0, 2);
+    lblMaterialNote = new QLabel(this);
+    lblMaterialNote->setObjectName("lblMaterialNote");
+    lblMaterialNote->setWordWrap(true);
+    lblMaterialNote->hide();
+    layout->addWidget(lblMaterialNote, 11, 0, 1, 3);
     layout->addWidget(buttonBox, 100, 0, 1, 3);
     layout->setRowStretch(99, 1);
     txtName->setFocus();
@@ -41,6 +46,18 @@ void SceneMarkerDialog::setFieldWidget(SceneFieldWidget* widget)
     m_fieldWidget = widget;
     m_fieldWidget->createContent();
     layout->addWidget(m_fieldWidget, 10, 0, 1, 3);
+    // A material of the library names the marker and says what it could not fill.
+    connect(m_fieldWidget, &SceneFieldWidget::materialUsed, this,
+            [this](const QString& name, const QStringList& missing) {
+                if (!name.isEmpty())
+                    txtName->setText(name);
+                lblMaterialNote->setText(
+                    missing.isEmpty()
+                        ? QString()
+                        : tr("%1 has no value of: %2. These keep the values shown.")
+                              .arg(name.isEmpty() ? tr("The material") : name, missing.join(", ")));
+                lblMaterialNote->setVisible(!missing.isEmpty());
+            });
     m_fieldWidget->load();
 }
 

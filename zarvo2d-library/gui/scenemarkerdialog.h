@@ -5,6 +5,7 @@
 class Marker;
 class QDialogButtonBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class SceneFieldWidget;
 
@@ -43,6 +44,8 @@ private:
     QGridLayout* layout;
     QDialogButtonBox* buttonBox;
     QLineEdit* txtName;
+    /// What a material of the library left unfilled.
+    QLabel* lblMaterialNote;
     Marker* m_marker;
     SceneFieldWidget* m_fieldWidget = nullptr;
 };

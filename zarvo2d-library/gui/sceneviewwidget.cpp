@@ -45,6 +45,11 @@ void SceneViewWidget::createControls(QWidget* widget)
     // being cut.
     sceneViewLabelCenter->setWordWrap(true);
     sceneViewLabelCenter->setAlignment(Qt::AlignCenter);
+    // Room for the second line from the start: a caption that wraps does not push the view down.
+    QLabel twoLines("W W");
+    twoLines.setFont(sceneViewLabelCenter->font());
+    twoLines.setWordWrap(true);
+    sceneViewLabelCenter->setMinimumHeight(twoLines.heightForWidth(1));
     sceneViewLabelRight = new QLabel(this);
     sceneViewLabelRight->setObjectName("sceneViewLabelRight");
     sceneViewLabelRight->setMinimumWidth(150);

@@ -445,7 +445,7 @@ void ValueLineEdit::doOpenMaterialDialog()
         return;
     if (!pick.material.isEmpty()) {
         useMaterial(pick.material);
-        emit materialUsed(pick.material);
+        emit materialUsed(pick.material, pick.materialName);
         return;
     }
     txtValue->setText(QString::number(pick.constant, 'g', 6));

@@ -66,6 +66,8 @@ public:
     /// Takes the constant (and, for a nonlinear quantity, the table) of the material's property
     /// of this quantity: the same short name in the same unit. False when it has none.
     bool useMaterial(const QList<MaterialProperty>& material);
+    /// Whether a material of the library can fill this input (a property, not a source).
+    bool takesMaterial() const { return !m_isBool && !m_materialShortname.isEmpty(); }
 
     QSize sizeHint() const override;
 
@@ -86,8 +88,9 @@ signals:
     void textChanged(const QString& text);
     void evaluated(bool isError);
     void enableFields(const QString& id, bool checked);
-    /// A whole material was chosen in the library: every input of the host may take its part.
-    void materialUsed(const QList<MaterialProperty>& material);
+    /// A whole material (of that name) was chosen in the library: every input of the host may
+    /// take its part.
+    void materialUsed(const QList<MaterialProperty>& material, const QString& name);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -588,7 +589,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"TE waves", "waveguide_iris", "rf_te"},
                       Shipped{"Richard's equation", "ditch_infiltration", "richards"},
                       Shipped{"Heat transfer", "induction_heating_billet", "magnetic"},
-                      Shipped{"Structural analysis", "thermal_stress_plate", "elasticity"}),
+                      Shipped{"Structural analysis", "thermal_stress_plate", "elasticity"},
+                      Shipped{"TM waves", "dielectric_window", "rf_tm"},
+                      Shipped{"Heat transfer", "fuse_heating", "current"},
+                      Shipped{"Heat transfer", "heated_channel", "flow"}),
     [](const ::testing::TestParamInfo<Shipped>& info) { return std::string(info.param.name); });
 
 // The examples folder holds one group per field, and every problem in it is one of the examples
@@ -598,7 +602,7 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
     EXPECT_EQ(QDir(examplesDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"Acoustics", "Current field", "Electrostatic field", "Heat transfer",
                            "Incompressible flow", "Magnetic field", "Richard's equation",
-                           "Structural analysis", "TE waves"}));
+                           "Structural analysis", "TE waves", "TM waves"}));
     QStringList files;
     QDirIterator it(examplesDir(), {"*.z2d"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -608,13 +612,106 @@ TEST(ShippedExamples, EveryProblemOfTheFolderIsChecked)
         files,
         QStringList(
             {"Acoustics/expansion_muffler.z2d", "Current field/busbar_bend.z2d",
-             "Electrostatic field/capacitor_dielectric.z2d", "Heat transfer/heat_sink.z2d",
+             "Electrostatic field/capacitor_dielectric.z2d", "Heat transfer/fuse_heating.z2d",
+             "Heat transfer/heat_sink.z2d", "Heat transfer/heated_channel.z2d",
              "Heat transfer/induction_heating_billet.z2d", "Heat transfer/transient_cooling.z2d",
              "Incompressible flow/cylinder_channel.z2d", "Magnetic field/eddy_currents_plate.z2d",
              "Magnetic field/inductor_iron_core.z2d", "Magnetic field/permanent_magnet_yoke.z2d",
              "Magnetic field/solenoid_actuator.z2d", "Richard's equation/ditch_infiltration.z2d",
              "Structural analysis/plate_with_hole.z2d",
-             "Structural analysis/thermal_stress_plate.z2d", "TE waves/waveguide_iris.z2d"}));
+             "Structural analysis/thermal_stress_plate.z2d", "TE waves/waveguide_iris.z2d",
+             "TM waves/dielectric_window.z2d"}));
+}
+
+// The window reflects: before it |H| swings along the guide, behind it the wave travels out of
+// the matched outlet with a constant |H|; the guide is lossless, so the same power crosses the
+// guide before the window and behind it.
+TEST_F(SolvedExample, DielectricWindowReflectsAndPassesThePowerOn)
+{
+    open(examplesDir() + "/TM waves/dielectric_window.z2d", "rf_tm");
+    solve();
+    auto magnitude = [&](double x) { return local(x, 0.02)["rf_tm_magnetic_field"].scalar; };
+    double before[2] = {1e300, 0.0}, behind[2] = {1e300, 0.0};
+    for (int k = 0; k <= 40; ++k) {
+        const double x = 0.03 + 0.12 * k / 40.0;
+        before[0] = std::min(before[0], magnitude(x));
+        before[1] = std::max(before[1], magnitude(x));
+        behind[0] = std::min(behind[0], magnitude(x + 0.22));
+        behind[1] = std::max(behind[1], magnitude(x + 0.22));
+    }
+    std::printf("  dielectric window: |H| before %.3f to %.3f, behind %.4f to %.4f\n", before[0],
+                before[1], behind[0], behind[1]);
+    EXPECT_LT(behind[1] / behind[0] - 1.0, 0.01);
+    EXPECT_GT(before[1] / before[0], 1.2);
+    // The Poynting vector's flux through a cross-section, per metre of depth.
+    auto power = [&](double x) {
+        constexpr int n = 40;
+        double sum = 0.0;
+        for (int k = 0; k <= n; ++k) {
+            const double y = 0.1 * k / n;
+            const double weight = (k == 0 || k == n) ? 0.5 : 1.0;
+            sum += weight *
+                   local(x, std::clamp(y, 1e-6, 0.1 - 1e-6))["rf_tm_poynting_vector"].vector.x;
+        }
+        return sum * 0.1 / n;
+    };
+    report("power behind the window", power(0.32), power(0.1));
+    EXPECT_GT(power(0.1), 0.0);
+    EXPECT_NEAR(power(0.32), power(0.1), 0.01 * power(0.1));
+}
+
+// In one second the strip stores nearly all of its Joule losses as heat (convection takes
+// little), and the neck, where the current crowds, is the hottest place.
+TEST_F(SolvedExample, FuseLinkStoresItsJouleLossesAndHeatsInItsNeck)
+{
+    open(examplesDir() + "/Heat transfer/fuse_heating.z2d", "current");
+    solve();
+    const double losses = volume({0})["current_joule_losses"];
+    const double neckDensity =
+        local(0.02, 0.005)["current_current_density_conductive_real"].vector.x;
+    field = Zarvo2D::problem()->fieldInfo("heat");
+    const int last = Zarvo2D::problem()->timeStepLengths().count();
+    const QMap<QString, double> strip = volume({0}, last);
+    const double stored =
+        8960.0 * 385.0 * (strip["heat_temperature"] - 293.15 * strip["heat_volume"]);
+    report("fuse link: heat stored in 1 s", stored, losses * 1.0);
+    std::printf("  fuse link: current density in the neck %.3e A/m2\n", neckDensity);
+    EXPECT_GT(losses, 1e4);
+    EXPECT_NEAR(stored, losses, 0.02 * losses);
+    EXPECT_LT(stored, losses);
+    const double neck = local(0.02, 0.005, last)["heat_temperature"].scalar;
+    const double pad = local(0.005, 0.005, last)["heat_temperature"].scalar;
+    EXPECT_GT(neck, pad + 1.0);
+    EXPECT_GT(pad, 293.15);
+}
+
+// All the heater's power leaves with the water: at the outlet the flux of rho c_p v (T - T_in)
+// across the channel is the heater's 5000 W/m2 over 30 mm, and the flow keeps its mean velocity.
+TEST_F(SolvedExample, HeatedChannelCarriesTheHeatersPowerToTheOutlet)
+{
+    open(examplesDir() + "/Heat transfer/heated_channel.z2d", "flow");
+    solve();
+    FieldInfo* flow = field;
+    FieldInfo* heat = Zarvo2D::problem()->fieldInfo("heat");
+    constexpr int n = 40;
+    const double x = 0.099;
+    double carried = 0.0, flux = 0.0;
+    for (int k = 0; k <= n; ++k) {
+        const double y = std::clamp(0.01 * k / n, 1e-7, 0.01 - 1e-7);
+        const double weight = (k == 0 || k == n) ? 0.5 : 1.0;
+        field = flow;
+        const double v = local(x, y)["flow_velocity"].vector.x;
+        field = heat;
+        const double T = local(x, y)["heat_temperature"].scalar;
+        carried += weight * 998.2 * 4182.0 * v * (T - 293.15);
+        flux += weight * v;
+    }
+    carried *= 0.01 / n;
+    flux *= 0.01 / n;
+    report("heated channel: flow per metre", flux, 1e-5);
+    report("heated channel: heat carried out", carried, 5000.0 * 0.03);
+    EXPECT_NEAR(flux, 1e-5, 0.01e-5);
+    EXPECT_NEAR(carried, 150.0, 0.03 * 150.0);
 }
 
 // The plunger (label 2) is pulled up into the coil, towards the stop: a positive axial Maxwell

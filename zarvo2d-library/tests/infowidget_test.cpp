@@ -12,6 +12,7 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "util/page_shower.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
@@ -181,8 +182,9 @@ TEST_F(InfoWidgetTest, LinksOpenExamplesFilesAndFormsAndOnlyWebAddressesGoToTheD
         {"file:///open?" + plain.toString(QUrl::FullyEncoded), problem, {}},
         {"file:///open?" + withForm.toString(QUrl::FullyEncoded), {}, {problem, form}},
         {"file:///open?" + withMissingForm.toString(QUrl::FullyEncoded), {}, {}},
+        // A file that has gone is handed on: opening it says why it cannot be opened.
         {"file:///open?filename=" + QUrl::fromLocalFile(dir.path() + "/none.z2d").toString(),
-         {},
+         dir.path() + "/none.z2d",
          {}},
         // A bare path without the file scheme names no local file.
         {"file:///open?filename=" + problem, {}, {}},
@@ -239,10 +241,8 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
     QSignalSpy opened(&widget, &InfoWidget::open);
     QSignalSpy examples(&widget, &InfoWidget::examples);
     QStringList help;
-    setExternalLinkOpener([&](const QUrl& url) {
-        help.append(QFileInfo(url.toLocalFile()).fileName());
-        return true;
-    });
+    // Help pages go to the program's help window.
+    setPageShower([&](const QString& shown) { help.append(QFileInfo(shown).fileName()); });
     const QUrl base = QUrl::fromLocalFile(tempProblemDir() + "/info.html");
     const QRegularExpression href("href=\"([^\"]*)\"");
     for (auto match = href.globalMatch(page); match.hasNext();) {
@@ -254,9 +254,10 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
     EXPECT_EQ(opened[0][0].toString(), problem);
     // The first steps open the shipped help pages.
     EXPECT_EQ(help, QStringList({"first_problem.html", "shortcut_keys.html", "index.html"}));
-    // The shipped groups, the one added here, then the whole browser.
-    ASSERT_EQ(examples.count(), 11);
-    EXPECT_EQ(examples[10][0].toString(), "");
+    // The shipped groups, the one added here, the whole browser and the examples folder.
+    ASSERT_EQ(examples.count(), 13);
+    EXPECT_EQ(examples[11][0].toString(), "");
+    EXPECT_EQ(examples[12][0].toString(), "");
     EXPECT_EQ(examples[0][0].toString(), "Acoustics");
     EXPECT_EQ(examples[1][0].toString(), "Current field");
     EXPECT_EQ(examples[2][0].toString(), "Electrostatic field");
@@ -266,7 +267,9 @@ TEST_F(InfoWidgetTest, LinksOfTheWelcomePageOpenTheirFilesAndGroups)
     EXPECT_EQ(examples[6][0].toString(), "Richard's equation");
     EXPECT_EQ(examples[7][0].toString(), "Structural analysis");
     EXPECT_EQ(examples[8][0].toString(), "TE waves");
-    EXPECT_EQ(examples[9][0].toString(), "Magnetic & heat");
+    EXPECT_EQ(examples[9][0].toString(), "TM waves");
+    EXPECT_EQ(examples[10][0].toString(), "Magnetic & heat");
+    setPageShower({});
 }
 
 TEST_F(InfoWidgetTest, ThePanelShowsTheProblemPageWhileTheProblemHasAField)

@@ -5,6 +5,7 @@
 // the view's size settings, a material of the library used whole. Elsewhere the tests are
 // skipped.
 
+#include "gui/helpwindow.h"
 #include "gui/htmlpanel.h"
 #include "gui/resultsview.h"
 #include "gui/scenebasicselectdialog.h"
@@ -216,16 +217,12 @@ void clickElement(QWebView* view, const QString& selector)
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// The welcome page's first steps open the help pages shipped with the program; its examples
+// The welcome page's first steps open the help pages shipped with the program in its own help
+// window; its examples
 // open the examples browser on their group, which shows each example's description and picture
 // and opens the example chosen.
 TEST_F(MainWindowReach, WelcomePageLeadsToTheHelpAndTheExamples)
 {
-    QList<QUrl> opened;
-    setExternalLinkOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
     mode(Properties)->trigger();
     auto* welcome = page(Properties)->findChild<QWebView*>();
     ASSERT_NE(welcome, nullptr);
@@ -234,11 +231,17 @@ TEST_F(MainWindowReach, WelcomePageLeadsToTheHelpAndTheExamples)
     const QString text = welcome->page()->mainFrame()->toPlainText();
     EXPECT_TRUE(text.contains("Your first problem, step by step")) << text.toStdString();
     screenshot("welcome");
+    // The help opens in the program's own help window, no browser needed.
     clickElement(welcome, "a[href$='first_problem.html']");
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(QFile::exists(opened[0].toLocalFile())) << opened[0].toString().toStdString();
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/help/getting_started/first_problem.html"));
-    setExternalLinkOpener({});
+    auto* help = window().findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return help->isVisible() &&
+               help->webView()->page()->mainFrame()->toPlainText().contains("Your first problem");
+    }));
+    EXPECT_TRUE(help->pageUrl().toLocalFile().endsWith("/help/getting_started/first_problem.html"));
+    QTest::mouseClick(help->buttonBox()->button(QDialogButtonBox::Close), Qt::LeftButton);
+    EXPECT_FALSE(help->isVisible());
 
     // The group's link: the browser opens on it; Escape opens nothing.
     whenModal([](QWidget* dialog) {

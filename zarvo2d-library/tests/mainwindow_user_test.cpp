@@ -3,6 +3,7 @@
 // geometry that survives saving and reopening, transformations undone in one step, scripts run
 // from the window, and the errors a user must see. Elsewhere the tests are skipped.
 
+#include "gui/helpwindow.h"
 #include "gui/resultsview.h"
 #include "gui/sceneviewwidget.h"
 #include "mainwindow_user.h"
@@ -878,6 +879,34 @@ TEST_F(MainWindowUser, WholeSession)
     QTest::mouseClick(child<QPushButton>(transform, "close"), Qt::LeftButton);
     undoAction()->trigger();
     EXPECT_EQ(geometry(), drawn);
+
+    // F1 in the field dialog opens the dialog's help page; the help closes by its button, the
+    // dialog by Escape.
+    mode(Properties)->trigger();
+    QAbstractButton* fieldButton = nullptr;
+    for (auto* button : panel(Properties)->findChildren<QAbstractButton*>())
+        if (button->isVisible() &&
+            button->text() == Zarvo2D::problem()->fieldInfo("magnetic")->name())
+            fieldButton = button;
+    ASSERT_NE(fieldButton, nullptr);
+    whenModal([](QWidget* dialog) {
+        EXPECT_TRUE(dialog->inherits("FieldDialog"));
+        QWidget* focus = dialog->focusWidget();
+        QTest::keyClick(focus ? focus : dialog, Qt::Key_F1);
+        HelpWindow* help = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            help = dialog->findChild<HelpWindow*>();
+            return help && help->isVisible();
+        }));
+        EXPECT_TRUE(help->pageUrl().toLocalFile().endsWith("/help/dialogs/field.html"))
+            << help->pageUrl().toString().toStdString();
+        QTest::mouseClick(help->buttonBox()->button(QDialogButtonBox::Close), Qt::LeftButton);
+        EXPECT_FALSE(help->isVisible());
+        escape(dialog);
+    });
+    QTest::mouseClick(fieldButton, Qt::LeftButton);
+    ASSERT_EQ(modalPending, 0);
+    mode(Geometry)->trigger();
 
     // A script that would clear the changed problem asks first.
     addNode("0.3", "0.3");

@@ -233,17 +233,16 @@ TEST(GridAndRulers, Labels)
 TEST(ColorBar, LayoutAndLabels)
 {
     // "-1.0000e+00" has 11 characters: the text column is 12 cells wide.
-    const ColorBarLayout bar = colorBarLayout(600, 9, 12, 4, false);
+    const ColorBarLayout bar = colorBarLayout(600, 9, 12, 11, false);
     EXPECT_DOUBLE_EQ(bar.textWidth, 108);
     EXPECT_DOUBLE_EQ(bar.barWidth, 153);
     EXPECT_DOUBLE_EQ(bar.left, 600 - 153);
     EXPECT_DOUBLE_EQ(bar.bottom, 10);
     EXPECT_DOUBLE_EQ(bar.top, 10 + 480);
-    EXPECT_DOUBLE_EQ(colorBarLayout(600, 9, 12, 4, true).bottom, 3.6 * 12);
+    EXPECT_DOUBLE_EQ(colorBarLayout(600, 9, 12, 11, true).bottom, 3.6 * 12);
+    // A caption wider than the labels widens the bar.
+    EXPECT_DOUBLE_EQ(colorBarLayout(600, 9, 12, 4, false, 20).barWidth, 9 * 20 + 30);
 
-    EXPECT_EQ(colorBarLabelText(colorBarLabelValue(0, -1, 1, false, 10), 4), "-1.0000e+00");
-    EXPECT_EQ(colorBarLabelText(colorBarLabelValue(5, -1, 1, false, 10), 4), "0.0000e+00");
-    EXPECT_EQ(colorBarLabelText(colorBarLabelValue(10, -1, 1, false, 10), 4), "1.0000e+00");
     EXPECT_EQ(colorBarLabelValue(5, -1e-3, 1e-3 + 1e-11, false, 10), 0.0);
     // min = max: every label the same.
     for (int i = 0; i <= 10; ++i)
@@ -254,6 +253,39 @@ TEST(ColorBar, LayoutAndLabels)
         EXPECT_NEAR(v, std::pow(10.0, i / 10.0) / 10.0, 1e-15);
         EXPECT_NEAR(scalarPaletteCoordinate(v, 0, 1, true, 10), i / 10.0, 1e-12);
     }
+}
+
+// The labels read as the range calls for: whole numbers for 0 to 100 V, the digits a tenth of
+// the range needs (one or two more where the labels need them), exponents only below 1e-3 and
+// from 1e5 on, zero as zero.
+TEST(ColorBar, LabelsReadAsTheRangeCallsFor)
+{
+    const struct {
+        double min, max;
+        int decimals;
+        QStringList labels; // bottom, middle, top
+    } cases[] = {
+        {0, 100, 4, {"0", "50", "100"}},
+        {-1, 1, 4, {"-1.0", "0.0", "1.0"}},
+        {293.15, 373.15, 4, {"293.15", "333.15", "373.15"}},
+        {0, 1, 4, {"0.0", "0.5", "1.0"}},
+        {0, 0.0042, 4, {"0.0000", "0.0021", "0.0042"}},
+        {1.2e8, 2.3e8, 4, {"1.20e+08", "1.75e+08", "2.30e+08"}},
+        {0, 2.5e-5, 4, {"0.00e+00", "1.25e-05", "2.50e-05"}},
+        {0, 100, 0, {"0", "50", "100"}},
+        {1.2e8, 2.3e8, 0, {"1e+08", "2e+08", "2e+08"}},
+        {2.5, 2.5, 4, {"2.5", "2.5", "2.5"}},
+        {0, 0, 4, {"0", "0", "0"}},
+    };
+    for (const auto& c : cases) {
+        const QStringList labels = colorBarLabels(c.min, c.max, false, 10, c.decimals);
+        ASSERT_EQ(labels.size(), 11);
+        EXPECT_EQ(QStringList({labels[0], labels[5], labels[10]}), c.labels)
+            << c.min << " " << c.max << ": " << labels.join(" ").toStdString();
+    }
+    // Positive labels stand a cell in, where the minus sign of a negative one is.
+    EXPECT_EQ(colorBarTextChars({"-1.0", "0.0", "1.0"}), 4);
+    EXPECT_EQ(colorBarTextChars({"0", "100"}), 4);
 }
 
 TEST(ColorBar, PaletteCoordinates)

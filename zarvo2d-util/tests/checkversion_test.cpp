@@ -163,6 +163,8 @@ namespace
 {
 const char new_box[] = "New version|<b>New version available.</b><br/><br/>"
                        "Actual version: {running}<br/>New version: 9.9.9.99991231<br/><br/>";
+const char no_version_box[] = "Check version|The version service gave no version number."
+                              "<br/><br/>This is version {running}.";
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,11 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "New version|You are using actual version."},
         ReplyCase{"OlderLoud", "0.0.1.20000101", false,
                   "New version|You are using actual version."},
-        ReplyCase{"TwoDigitPart", "3.10.0.20150101", false, ""},
-        ReplyCase{"DotsAreDots", "9x9x9x99991231", false, ""},
-        ReplyCase{"ShortDate", "9.9.9.9999123", false, ""}, ReplyCase{"Empty", "", false, ""},
-        ReplyCase{"WhiteSpaceOnly", " \r\n\t", false, ""},
-        ReplyCase{"Html", "<html><body>Not found</body></html>", false, ""}),
+        // A reply without a version number: asked for, the check says so; at start-up it is
+        // silent.
+        ReplyCase{"TwoDigitPart", "3.10.0.20150101", false, no_version_box},
+        ReplyCase{"DotsAreDots", "9x9x9x99991231", false, no_version_box},
+        ReplyCase{"ShortDate", "9.9.9.9999123", false, no_version_box},
+        ReplyCase{"Empty", "", false, no_version_box}, ReplyCase{"EmptyQuiet", "", true, ""},
+        ReplyCase{"WhiteSpaceOnly", " \r\n\t", false, no_version_box},
+        ReplyCase{"Html", "<html><body>Not found</body></html>", false, no_version_box},
+        ReplyCase{"HtmlQuiet", "<html><body>Not found</body></html>", true, ""}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckVersion, PostsTheMachineDataAsAForm)
@@ -222,28 +228,48 @@ TEST(CheckVersion, PostsTheMachineDataAsAForm)
     }
 }
 
-TEST(CheckVersion, NoAddressSendsNothing)
+// Without an address nothing is sent; asked for, the check says why, quiet it says nothing.
+TEST(CheckVersion, NoAddressSendsNothingAndSaysWhyWhenAsked)
 {
-    CheckVersion checkVersion(QUrl(), false);
-    const MessageBoxWatcher watcher;
-    bool finished = false;
-    QObject::connect(checkVersion.findChild<QNetworkAccessManager*>(),
-                     &QNetworkAccessManager::finished, [&finished] { finished = true; });
-    checkVersion.run(false);
-    QTest::qWait(300);
-    EXPECT_FALSE(finished);
-    EXPECT_TRUE(watcher.shown().isEmpty());
+    for (const bool quiet : {false, true}) {
+        CheckVersion checkVersion(QUrl(), false);
+        const MessageBoxWatcher watcher;
+        bool finished = false;
+        QObject::connect(checkVersion.findChild<QNetworkAccessManager*>(),
+                         &QNetworkAccessManager::finished, [&finished] { finished = true; });
+        checkVersion.run(quiet);
+        QTest::qWait(300);
+        EXPECT_FALSE(finished);
+        if (quiet)
+            EXPECT_TRUE(watcher.shown().isEmpty());
+        else
+            EXPECT_EQ(watcher.shown(),
+                      QStringList("Check version|No version service is set up (setting "
+                                  "&quot;CheckVersion/Address&quot;), so nothing was asked."
+                                  "<br/><br/>This is version " +
+                                  versionString() + "."));
+    }
 }
 
-TEST(CheckVersion, UnreachableServiceShowsNothing)
+// A service that cannot be reached: the user who asked learns it; at start-up nothing shows.
+TEST(CheckVersion, UnreachableServiceIsReportedWhenAsked)
 {
-    VersionServer server;
-    server.dropConnections();
-    CheckVersion checkVersion(server.url(), false);
-    const MessageBoxWatcher watcher;
-    ASSERT_TRUE(runAndWait(checkVersion, false));
-    EXPECT_GE(server.connections(), 1);
-    EXPECT_TRUE(watcher.shown().isEmpty());
+    for (const bool quiet : {false, true}) {
+        VersionServer server;
+        server.dropConnections();
+        CheckVersion checkVersion(server.url(), false);
+        const MessageBoxWatcher watcher;
+        ASSERT_TRUE(runAndWait(checkVersion, quiet));
+        EXPECT_GE(server.connections(), 1);
+        if (quiet) {
+            EXPECT_TRUE(watcher.shown().isEmpty());
+        } else {
+            ASSERT_EQ(watcher.shown().size(), 1);
+            EXPECT_TRUE(watcher.shown()[0].startsWith(
+                "Check version|The version service could not be reached: "))
+                << watcher.shown()[0].toStdString();
+        }
+    }
 }
 
 TEST(CheckVersion, AllowedAddresses)

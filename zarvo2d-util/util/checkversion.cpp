@@ -130,11 +130,21 @@ QByteArray CheckVersion::requestBody() const
 void CheckVersion::run(bool quiet)
 {
     m_quiet = quiet;
-    if (m_address.isEmpty())
+    if (m_address.isEmpty()) {
+        // Asked for, the check says why it cannot answer instead of staying silent.
+        if (!quiet)
+            showNotice(tr("No version service is set up (setting \"%1\"), so nothing was "
+                          "asked.")
+                           .arg(CheckVersionSettings::address));
         return;
+    }
     if (!isAllowedAddress(m_address)) {
         qDebug() << "Version check refused: the service address" << m_address.toString()
                  << "is not an https address.";
+        if (!quiet)
+            showNotice(tr("The version service \"%1\" is refused: only https addresses are "
+                          "asked.")
+                           .arg(m_address.toString()));
         return;
     }
 
@@ -152,13 +162,15 @@ void CheckVersion::downloadFinished(QNetworkReply* networkReply)
     if (networkReply == m_networkReply)
         m_networkReply = nullptr;
 
-    const QString text = QString::fromUtf8(networkReply->read(max_reply_size)).trimmed();
-    if (text.isEmpty())
+    // A failed transfer has been reported by handleError.
+    if (networkReply->error() != QNetworkReply::NoError)
         return;
-
+    const QString text = QString::fromUtf8(networkReply->read(max_reply_size)).trimmed();
     VersionNumber replied;
     if (!parseVersion(text, replyPattern(), replied)) {
         qDebug() << text;
+        if (!m_quiet)
+            showNotice(tr("The version service gave no version number."));
         return;
     }
     const QString newVersion = replyPattern().match(text).captured(0);
@@ -175,6 +187,18 @@ void CheckVersion::downloadFinished(QNetworkReply* networkReply)
 void CheckVersion::handleError(QNetworkReply::NetworkError error)
 {
     qDebug() << "An error ocurred (code #" << static_cast<int>(error) << ").";
+    if (!m_quiet)
+        showNotice(tr("The version service could not be reached: %1")
+                       .arg(m_networkReply ? m_networkReply->errorString()
+                                           : tr("error %1").arg(static_cast<int>(error))));
+}
+
+void CheckVersion::showNotice(const QString& reason) const
+{
+    // The reason may hold an address from the settings: text, never markup.
+    showInformation(tr("Check version"),
+                    reason.toHtmlEscaped() + "<br/><br/>" +
+                        tr("This is version %1.").arg(versionString()).toHtmlEscaped());
 }
 
 void CheckVersion::showNewVersion(const QString& newVersion) const

@@ -26,8 +26,10 @@ public:
     CheckVersion(const CheckVersion&) = delete;
     CheckVersion& operator=(const CheckVersion&) = delete;
 
-    /// Sends the request and returns at once; the answer is shown when it arrives.
-    /// @param quiet when set, the notice that the running version is current is not shown
+    /// Sends the request and returns at once; the answer is shown when it arrives. Unless quiet,
+    /// a check that cannot be made or answered (no or a refused address, no network, a reply
+    /// without a version) says so.
+    /// @param quiet when set, only a newer version is shown
     void run(bool quiet);
 
     /// Whether requests may go to @p address: https://, or http:// to a loopback host.
@@ -41,6 +43,8 @@ private:
     QByteArray requestBody() const;
     void showNewVersion(const QString& newVersion) const;
     void showActualVersion() const;
+    /// Tells a user who asked why there is no answer, with the running version.
+    void showNotice(const QString& reason) const;
 
     bool m_quiet = false;
     bool m_solver;

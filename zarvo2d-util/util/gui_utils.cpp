@@ -1,5 +1,6 @@
 #include "util/gui_utils.h"
 
+#include "util/page_shower.h"
 #include "util/util.h"
 
 #include <QApplication>
@@ -60,11 +61,28 @@ QIcon icon(const QString& name)
     return result;
 }
 
+namespace
+{
+PageShower& pageShower()
+{
+    static PageShower shower;
+    return shower;
+}
+} // namespace
+
 void showPage(const QString& page)
 {
-    const QString helpDir = datadir() + "/resources/help/";
-    const QString fileName = helpDir + (page.isEmpty() ? QString("index.html") : page);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    const QString name = page.isEmpty() ? QString("index.html") : page;
+    if (pageShower()) {
+        pageShower()(name);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(datadir() + "/resources/help/" + name));
+}
+
+void setPageShower(const PageShower& shower)
+{
+    pageShower() = shower;
 }
 
 void restoreWindowSize(QWidget* window, const QString& key, const QSize& preferred)

@@ -11,7 +11,7 @@
 <table class="info">
 <tr><td class="label">{{NAME_LABEL:h}}</td><td>{{NAME:h}}</td></tr>
 </table>
-<pre class="python">{{PROBLEM_PYTHON:h}}</pre>
+<pre class="python">{{PROBLEM_PYTHON:pre_escape}}</pre>
 {{PROBLEM_DETAILS}}
 </body>
 </html>

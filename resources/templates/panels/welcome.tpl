@@ -21,6 +21,6 @@
 {{#RECENT_SCRIPT_SECTION}}<div class="recent"><a href="/open?filename={{SCRIPT_FILENAME:x-query}}">{{SCRIPT_BASE:h}}</a><br><span class="folder">{{SCRIPT_FILENAME_LABEL}}</span></div>
 {{/RECENT_SCRIPT_SECTION}}
 <h2>{{LINKS_LABEL:h}}</h2>
-<div class="group"><a href="{{EXAMPLES_DIRECTORY:h}}">resources/examples</a></div>
+<div class="group"><a href="/example?group=">resources/examples</a></div>
 </body>
 </html>
