@@ -883,12 +883,8 @@ TEST_F(MainWindowUser, WholeSession)
     // F1 in the field dialog opens the dialog's help page; the help closes by its button, the
     // dialog by Escape.
     mode(Properties)->trigger();
-    QAbstractButton* fieldButton = nullptr;
-    for (auto* button : panel(Properties)->findChildren<QAbstractButton*>())
-        if (button->isVisible() &&
-            button->text() == Zarvo2D::problem()->fieldInfo("magnetic")->name())
-            fieldButton = button;
-    ASSERT_NE(fieldButton, nullptr);
+    auto* fieldDialogButton = currentPanel()->findChild<QToolButton*>("btnField0");
+    ASSERT_NE(fieldDialogButton, nullptr);
     whenModal([](QWidget* dialog) {
         EXPECT_TRUE(dialog->inherits("FieldDialog"));
         QWidget* focus = dialog->focusWidget();
@@ -904,7 +900,7 @@ TEST_F(MainWindowUser, WholeSession)
         EXPECT_FALSE(help->isVisible());
         escape(dialog);
     });
-    QTest::mouseClick(fieldButton, Qt::LeftButton);
+    QTest::mouseClick(fieldDialogButton, Qt::LeftButton);
     ASSERT_EQ(modalPending, 0);
     mode(Geometry)->trigger();
 
