@@ -433,6 +433,16 @@ void PythonEngine::fetchError()
     PyErr_Fetch(&m_errorType, &m_errorValue, &m_errorTraceback);
 }
 
+bool PythonEngine::takeArithmeticError()
+{
+    InterpreterLock lock;
+    if (!m_errorType || !(PyErr_GivenExceptionMatches(m_errorType, PyExc_ArithmeticError) ||
+                          PyErr_GivenExceptionMatches(m_errorType, PyExc_ValueError)))
+        return false;
+    releaseError();
+    return true;
+}
+
 ErrorResult PythonEngine::parseError()
 {
     InterpreterLock lock;

@@ -90,6 +90,9 @@ public:
     bool runExpressionConsole(const QString& expression);
     /// The stored error, formatted; the error is cleared.
     ErrorResult parseError();
+    /// Whether the stored error is one of arithmetic at the numbers given (a division by zero, an
+    /// overflow, a math domain error); such an error is cleared, any other stays for parseError().
+    bool takeArithmeticError();
 
     bool isScriptRunning() const { return m_isScriptRunning; }
     void useProfiler(bool enabled) { m_useProfiler = enabled; }

@@ -220,10 +220,19 @@ bool Value::evaluateAndSave()
 {
     m_isEvaluated = false;
     double number = 0.0;
-    m_isEvaluated = evaluateExpression(m_text, m_time, m_point, number);
-    if (m_isEvaluated)
+    const bool evaluated = evaluateExpression(m_text, m_time, m_point, number);
+    if (evaluated)
         m_number = number;
-    return m_isEvaluated;
+    // An expression in the coordinates that fails by its arithmetic at this point (0.002 / r on
+    // the axis) may hold wherever it is used: the solve evaluates it at each point it reads.
+    m_isEvaluated = evaluated || (m_isCoordinateDependent && arithmeticErrorOnly());
+    return evaluated;
+}
+
+bool Value::arithmeticErrorOnly() const
+{
+    PythonEngine* engine = currentPythonEngine();
+    return engine && !omp_in_parallel() && engine->takeArithmeticError();
 }
 
 bool Value::evaluateExpression(const QString& expression, double time, const Point& point,

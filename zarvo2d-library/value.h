@@ -108,7 +108,12 @@ public:
 
 private:
     bool evaluate(double time, const Point& point, double& result) const;
+    /// Evaluates the text at the stored time and point. @return whether it gave a number there;
+    /// isEvaluated() also holds for an expression in the coordinates that fails there by its
+    /// arithmetic alone.
     bool evaluateAndSave();
+    /// Whether the engine's last error is one of arithmetic (and clears it when it is).
+    bool arithmeticErrorOnly() const;
     bool evaluateExpression(const QString& expression, double time, const Point& point,
                             double& value) const;
     CoordinateType coordinateType() const;

@@ -69,9 +69,13 @@ bool Marker::evaluate(const QString& id, double time)
 
 bool Marker::evaluateAllVariables()
 {
-    for (const QString& id : m_values.keys())
-        if (!m_values.value(id)->evaluateAtTime(0.0))
+    // An expression in the coordinates that fails at the origin by its arithmetic alone is
+    // evaluated at the points the solve reads.
+    for (const QString& id : m_values.keys()) {
+        Value* value = m_values.value(id).data();
+        if (!value->evaluateAtTime(0.0) && !value->isEvaluated())
             return false;
+    }
     return true;
 }
 

@@ -186,6 +186,16 @@ TEST_F(HeatSolve, CylinderShell)
     EXPECT_LT(largestError(temperature(field), 0.02, 0.05, 0, 0.01, exact), 1e-6 * 100.0);
 }
 
+// A heat flux singular on the axis, given on a face away from it: the heat 0.002 / r flowing in at
+// r1 gives -lambda r T' = 0.002 throughout, T = T2 - (0.002 / lambda) ln(r / r2).
+TEST_F(HeatSolve, CylinderShellWithAFluxSingularOnTheAxis)
+{
+    FieldInfo* field = solve("cylinder_shell_flux_in_r.z2d");
+    ASSERT_NE(field, nullptr);
+    const auto exact = [](double r) { return 300.0 - 20.0 * std::log(r / 0.05); };
+    EXPECT_LT(largestError(temperature(field), 0.02, 0.05, 0, 0.01, exact), 1e-6 * 18.3);
+}
+
 // A radial velocity about the axis carries heat outwards: T = A + K Ei(k r), k = rho c_p v / lambda
 // (without the radial component the profile would stay the logarithm of the shell above).
 TEST_F(HeatSolve, CylinderShellWithRadialConvection)
