@@ -32,7 +32,9 @@
 /// point) also gives `void atPoint(const Marker&, const NumberAtPoint&)`, which replaces their
 /// numbers by those at one point (a point value evaluates them there, on the thread that asks;
 /// a view reads them from the numbers evaluated before it is drawn), and
-/// `bool inTheCoordinates(int variable) const`, whether the variable reads such a value.
+/// `bool inTheCoordinates(int variable) const`, whether the variable reads such a value. A Material
+/// whose values a coupled field adds to gives `void coupled(FieldInfo* field, int timeStep, const
+/// Point&)`, which adds them at the point of a point value.
 namespace Kit
 {
 
@@ -107,6 +109,11 @@ struct HasPointValues<M, std::void_t<decltype(&M::atPoint), decltype(&M::inTheCo
     : std::true_type {
 };
 
+template <class M, class = void> struct HasCoupledValues : std::false_type {
+};
+template <class M> struct HasCoupledValues<M, std::void_t<decltype(&M::coupled)>> : std::true_type {
+};
+
 } // namespace Detail
 
 /// The index of a variable id among the Physics ids; Physics::count for an id it does not have.
@@ -157,6 +164,9 @@ public:
                 return value.numberAtTimeAndPoint(time, m_point);
             });
         }
+
+        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value)
+            values.coupled(m_fieldInfo, m_timeStep, m_point);
 
         PointState state;
         state.analysis = m_fieldInfo->analysisType();

@@ -5,6 +5,7 @@
 #include "mesh/refmap.h"
 #include "quadrature/quad.h"
 #include "util/global.h"
+#include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 
 namespace Kit
 {
@@ -110,6 +112,31 @@ bool storedComponentsAtPoint(FieldInfo* fieldInfo, int timeStep, int adaptivityS
     if (!componentsAtPoint(solutions, x, y, element, values))
         throwPointOutside(context, x, y);
     return true;
+}
+
+FieldInfo* coupledSourceAtPoint(FieldInfo* target, const char* sourceId, int timeStep, double x,
+                                double y, ComponentValues& values)
+{
+    Problem* problem = Zarvo2D::problem();
+    if (!problem)
+        return nullptr;
+    for (CouplingInfo* coupling : problem->couplingInfos()) {
+        FieldInfo* source = coupling->sourceField();
+        if (coupling->targetField() != target || source->fieldId() != QLatin1String(sourceId))
+            continue;
+        const int last = Zarvo2D::solutionStore()->lastTimeStep(source, SolutionMode_Normal);
+        if (last < 0)
+            return nullptr;
+        const int step = std::min(std::max(timeStep, 0), last);
+        const int adaptivityStep =
+            Zarvo2D::solutionStore()->lastAdaptiveStep(source, SolutionMode_Normal, step);
+        const auto solutions =
+            storedSolutions(source, step, std::max(adaptivityStep, 0), SolutionMode_Normal);
+        if (solutions.empty() || !componentsAtPoint(solutions, x, y, nullptr, values))
+            return nullptr;
+        return source;
+    }
+    return nullptr;
 }
 
 bool readsPoints(const Value& value)

@@ -57,6 +57,14 @@ void evaluateValuesAtStep(FieldInfo* fieldInfo, int timeStep);
 std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
 storedSolutions(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType);
 
+/// The solution of the field with the id sourceId that a coupling of the problem carries into the
+/// target field, at (x, y), of the time step timeStep of the target (the source's last step when
+/// it has fewer, as a steady source), its last adaptive step: the source field, or null where no
+/// coupling of that source reaches the target, the source is not solved or the point lies outside
+/// its mesh.
+FieldInfo* coupledSourceAtPoint(FieldInfo* target, const char* sourceId, int timeStep, double x,
+                                double y, ComponentValues& values);
+
 /// @throws ZarvoException "Point [x, y] does not lie in any element", translated in the
 ///         plug-in's context
 [[noreturn]] void throwPointOutside(const char* context, double x, double y);

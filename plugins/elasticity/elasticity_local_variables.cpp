@@ -65,6 +65,16 @@ void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoi
     forceY = numberAt(*material.valueNakedPtr(q_volume_force_y));
 }
 
+void Variables::Material::coupled(FieldInfo* field, int timeStep, const Point& point)
+{
+    Kit::ComponentValues heat;
+    if (!Kit::coupledSourceAtPoint(field, "heat", timeStep, point.x, point.y, heat) ||
+        heat.value.empty())
+        return;
+    temperatureDifference += heat.value[0] - temperatureReference;
+    stress.temperatureDifference = temperatureDifference;
+}
+
 bool Variables::Material::inTheCoordinates(int variable) const
 {
     return forceInTheCoordinates && variable == 4;

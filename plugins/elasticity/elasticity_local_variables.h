@@ -2,7 +2,9 @@
 
 #include "common/local_variables.h"
 
+class FieldInfo;
 class Marker;
+struct Point;
 
 namespace Elasticity
 {
@@ -50,6 +52,9 @@ struct Variables {
         explicit Material(const Marker& material);
         /// Volume forces in the coordinates take their numbers at the point.
         void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
+        /// The temperature T of a heat field coupled into the field adds T - T_ref to the
+        /// temperature difference at the point.
+        void coupled(FieldInfo* field, int timeStep, const Point& point);
         /// The inner force of volume forces in the coordinates.
         bool inTheCoordinates(int variable) const;
         double youngModulus;

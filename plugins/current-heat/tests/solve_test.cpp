@@ -29,6 +29,10 @@ TEST_P(WireSolve, TemperatureOfAWireHeatedByItsCurrent)
             const double exact = Ts + sigma * E * E * (R * R - r * r) / (4.0 * k);
             largest = std::max(largest, std::abs(at(heat, r, z)->val[0] - exact));
         }
+    // The volume heat shown is the Joule heating sigma E^2 the heat field takes from the current.
+    const std::unique_ptr<LocalValue> values(
+        heat->plugin()->localValue(heat, 0, 0, SolutionMode_Normal, Point(0.2, 0.5)));
+    EXPECT_NEAR(values->values()["heat_volume_heat"].scalar, sigma * E * E, 1e-8 * sigma);
     std::printf("  %s heat: largest error %.2e K of a rise of %g K\n",
                 linearityTypeToStringKey(GetParam()).toUtf8().constData(), largest, rise);
     EXPECT_LT(largest, 1e-4 * rise);
