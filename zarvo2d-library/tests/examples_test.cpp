@@ -539,6 +539,8 @@ struct Shipped {
     const char* group;
     const char* name;
     const char* field;
+    /// The flow past the cylinder resolves its boundary layer, which takes more elements.
+    int mostElements = 8000;
 };
 
 class ShippedExample : public SolvedExample, public ::testing::WithParamInterface<Shipped>
@@ -569,7 +571,7 @@ TEST_P(ShippedExample, HasItsPageMeshesAndSolves)
     const int elements = field->initialMesh()->get_num_active_elements();
     std::printf("  %-24s %d elements\n", example.name, elements);
     EXPECT_GE(elements, 500);
-    EXPECT_LE(elements, 8000);
+    EXPECT_LE(elements, example.mostElements);
     solve();
 }
 
@@ -585,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Current field", "busbar_bend", "current"},
                       Shipped{"Structural analysis", "plate_with_hole", "elasticity"},
                       Shipped{"Acoustics", "expansion_muffler", "acoustic"},
-                      Shipped{"Incompressible flow", "cylinder_channel", "flow"},
+                      Shipped{"Incompressible flow", "cylinder_channel", "flow", 25000},
                       Shipped{"TE waves", "waveguide_iris", "rf_te"},
                       Shipped{"Richard's equation", "ditch_infiltration", "richards"},
                       Shipped{"Heat transfer", "induction_heating_billet", "magnetic"},
