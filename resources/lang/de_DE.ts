@@ -410,6 +410,10 @@
         <source>Value &apos;%1&apos; cannot be evaluated at the point (%2, %3).</source>
         <translation>Der Wert &apos;%1&apos; kann im Punkt (%2, %3) nicht ausgewertet werden.</translation>
     </message>
+    <message>
+        <source>Value &apos;%1&apos; gives %2 at the point (%3, %4), which is not a finite number.</source>
+        <translation>Der Wert &apos;%1&apos; ergibt im Punkt (%3, %4) %2, keine endliche Zahl.</translation>
+    </message>
 </context>
 <context>
     <name>CouplingInfo</name>
@@ -962,6 +966,32 @@
     </message>
 </context>
 <context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>The help page &quot;%1&quot; is missing from this installation.</source>
+        <translation>Die Hilfeseite &quot;%1&quot; fehlt in dieser Installation.</translation>
+    </message>
+    <message>
+        <source>Contents of the help</source>
+        <translation>Inhalt der Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryProduct</name>
+    <message>
+        <source>Right-hand sides of the kept matrix: the previous time levels by a matrix product</source>
+        <translation>Rechte Seiten der beibehaltenen Matrix: die vorigen Zeitschichten als Matrixprodukt</translation>
+    </message>
+</context>
+<context>
     <name>ImageLoaderDialog</name>
     <message>
         <source>Image</source>
@@ -1288,6 +1318,21 @@
     <message>
         <source>Browse all examples</source>
         <translation>Alle Beispiele durchsuchen</translation>
+    </message>
+</context>
+<context>
+    <name>KeyedSettings</name>
+    <message>
+        <source>Setting &apos;%1&apos; is %2; allowed: %3.</source>
+        <translation>Die Einstellung &apos;%1&apos; ist %2; erlaubt: %3.</translation>
+    </message>
+    <message>
+        <source>Setting &apos;%1&apos; is &apos;%2&apos;, which is not a finite number; allowed: %3.</source>
+        <translation>Die Einstellung &apos;%1&apos; ist &apos;%2&apos;, keine endliche Zahl; erlaubt: %3.</translation>
+    </message>
+    <message>
+        <source>Setting &apos;%1&apos; is &apos;%2&apos;, which is not an integer; allowed: %3.</source>
+        <translation>Die Einstellung &apos;%1&apos; ist &apos;%2&apos;, keine ganze Zahl; erlaubt: %3.</translation>
     </message>
 </context>
 <context>
@@ -2223,10 +2268,6 @@
 <context>
     <name>Module</name>
     <message>
-        <source>Value &apos;%1&apos; of &apos;%2&apos; cannot be evaluated.</source>
-        <translation>Der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht ausgewertet werden.</translation>
-    </message>
-    <message>
         <source>An axisymmetric problem names its coordinates r and z.</source>
         <translation>Ein axialsymmetrisches Problem nennt seine Koordinaten r und z.</translation>
     </message>
@@ -2239,24 +2280,52 @@
         <translation>Eine Abhängigkeit von der Lösung des Feldes wird durch eine Tabelle angegeben, mit einem nichtlinearen Löser.</translation>
     </message>
     <message>
-        <source>Value &apos;%1&apos; of &apos;%2&apos; cannot depend on the coordinates: the field evaluates it once for the whole %3.</source>
-        <translation>Der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht von den Koordinaten abhängen: das Feld wertet ihn einmal für %3 als Ganzes aus.</translation>
-    </message>
-    <message>
-        <source>Value &apos;%1&apos; of &apos;%2&apos; cannot depend on the time: the field does not evaluate it again at each time step.</source>
-        <translation>Der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht von der Zeit abhängen: das Feld wertet ihn nicht in jedem Zeitschritt neu aus.</translation>
-    </message>
-    <message>
-        <source>Value %1 of &apos;%2&apos; is outside its valid range (%3).</source>
-        <translation>Der Wert %1 von &apos;%2&apos; liegt außerhalb seines gültigen Bereichs (%3).</translation>
-    </message>
-    <message>
         <source>material</source>
         <translation>das Material</translation>
     </message>
     <message>
         <source>boundary</source>
         <translation>die Randbedingung</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; of field &apos;%2&apos; at the time %3 s: </source>
+        <translation>Randbedingung &apos;%1&apos; des Feldes &apos;%2&apos; zur Zeit %3 s: </translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; of field &apos;%2&apos; at the time %3 s: </source>
+        <translation>Material &apos;%1&apos; des Feldes &apos;%2&apos; zur Zeit %3 s: </translation>
+    </message>
+    <message>
+        <source>value &apos;%1&apos; of &apos;%2&apos; cannot be evaluated.</source>
+        <translation>der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht ausgewertet werden.</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; of field &apos;%2&apos;: </source>
+        <translation>Material &apos;%1&apos; des Feldes &apos;%2&apos;: </translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; of field &apos;%2&apos;: </source>
+        <translation>Randbedingung &apos;%1&apos; des Feldes &apos;%2&apos;: </translation>
+    </message>
+    <message>
+        <source>value &apos;%1&apos; of &apos;%2&apos; cannot depend on the coordinates: the field evaluates it once for the whole %3.</source>
+        <translation>der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht von den Koordinaten abhängen: das Feld wertet ihn einmal für die ganze %3 aus.</translation>
+    </message>
+    <message>
+        <source>value &apos;%1&apos; of &apos;%2&apos; cannot depend on the time: the field does not evaluate it again at each time step.</source>
+        <translation>der Wert &apos;%1&apos; von &apos;%2&apos; kann nicht von der Zeit abhängen: das Feld wertet ihn nicht in jedem Zeitschritt neu aus.</translation>
+    </message>
+    <message>
+        <source>value %1 of &apos;%2&apos; is not a finite number.</source>
+        <translation>der Wert %1 von &apos;%2&apos; ist keine endliche Zahl.</translation>
+    </message>
+    <message>
+        <source>value %1 of &apos;%2&apos; is not a finite number (valid range: %3).</source>
+        <translation>der Wert %1 von &apos;%2&apos; ist keine endliche Zahl (gültiger Bereich: %3).</translation>
+    </message>
+    <message>
+        <source>value %1 of &apos;%2&apos; is outside its valid range (%3).</source>
+        <translation>der Wert %1 von &apos;%2&apos; liegt außerhalb seines gültigen Bereichs (%3).</translation>
     </message>
 </context>
 <context>
@@ -2868,18 +2937,6 @@
         <translation>Lösung der Felder (gekoppelte Analyse)</translation>
     </message>
     <message>
-        <source>%1 &apos;%2&apos;: %3</source>
-        <translation>%1 &apos;%2&apos;: %3</translation>
-    </message>
-    <message>
-        <source>Boundary condition</source>
-        <translation>Randbedingung</translation>
-    </message>
-    <message>
-        <source>Material</source>
-        <translation>Material</translation>
-    </message>
-    <message>
         <source>Material &apos;%1&apos; gives &apos;%2&apos; as a table, which a linear solver does not use: choose the Picard or Newton solver for field &apos;%3&apos;.</source>
         <translation>Das Material &apos;%1&apos; gibt &apos;%2&apos; als Tabelle an, die ein linearer Löser nicht verwendet: wählen Sie für das Feld &apos;%3&apos; den Picard- oder den Newton-Löser.</translation>
     </message>
@@ -2903,12 +2960,9 @@
         <source>Removing solutions on time step %1</source>
         <translation>Lösungen im Zeitschritt %1 werden entfernt</translation>
     </message>
-</context>
-<context>
-    <name>HistoryProduct</name>
     <message>
-        <source>Right-hand sides of the kept matrix: the previous time levels by a matrix product</source>
-        <translation>Rechte Seiten der beibehaltenen Matrix: die vorigen Zeitschichten als Matrixprodukt</translation>
+        <source>Field &apos;%1&apos; has no area with a material: give at least one label a material of the field.</source>
+        <translation>Das Feld &apos;%1&apos; hat keinen Bereich mit einem Material: geben Sie mindestens einer Marke ein Material des Feldes.</translation>
     </message>
 </context>
 <context>
@@ -2964,6 +3018,10 @@
     <message>
         <source>The %1 of field &apos;%2&apos; falls to %3 K, below absolute zero, where the solution of %4 has no physical meaning: give the field&apos;s temperatures in kelvin, and damp the iteration or start it nearer to the solution.</source>
         <translation>Die Größe %1 des Feldes &apos;%2&apos; fällt auf %3 K, unter den absoluten Nullpunkt, wo die Lösung von %4 keine physikalische Bedeutung hat: geben Sie die Temperaturen des Feldes in Kelvin an und dämpfen Sie die Iteration oder beginnen Sie näher an der Lösung.</translation>
+    </message>
+    <message>
+        <source>The solution of field &apos;%1&apos; holds numbers that are not finite: a boundary value, a source or a material value is too large for the equations (its square or product overflows), or the values leave the system singular.</source>
+        <translation>Die Lösung des Feldes &apos;%1&apos; enthält Zahlen, die nicht endlich sind: ein Randwert, eine Quelle oder ein Materialwert ist für die Gleichungen zu groß (sein Quadrat oder Produkt läuft über), oder die Werte machen das System singulär.</translation>
     </message>
 </context>
 <context>
@@ -3414,30 +3472,6 @@
     <message>
         <source>Coupling &apos;%1&apos; + &apos;%2&apos; doesn&apos;t exists.</source>
         <translation>Die Kopplung &apos;%1&apos; + &apos;%2&apos; existiert nicht.</translation>
-    </message>
-    <message>
-        <source>The frequency must be positive.</source>
-        <translation>Die Frequenz muss positiv sein.</translation>
-    </message>
-    <message>
-        <source>Number of time method order must be greater than 1.</source>
-        <translation>Die Ordnung des Zeitverfahrens muss größer als 1 sein.</translation>
-    </message>
-    <message>
-        <source>The time method tolerance must be positive.</source>
-        <translation>Die Toleranz des Zeitverfahrens muss positiv sein.</translation>
-    </message>
-    <message>
-        <source>Initial time step must be positive.</source>
-        <translation>Der Anfangszeitschritt muss positiv sein.</translation>
-    </message>
-    <message>
-        <source>Number of time steps must be greater than 1.</source>
-        <translation>Die Anzahl der Zeitschritte muss größer als 1 sein.</translation>
-    </message>
-    <message>
-        <source>The total time must be positive.</source>
-        <translation>Die Gesamtzeit muss positiv sein.</translation>
     </message>
     <message>
         <source>Invalid coupling type key. Valid keys: %1</source>
@@ -4786,10 +4820,6 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <translation>keine ganze Zahl</translation>
     </message>
     <message>
-        <source>Value &apos;%1&apos; cannot be evaluated.</source>
-        <translation>Der Wert &apos;%1&apos; kann nicht ausgewertet werden.</translation>
-    </message>
-    <message>
         <source>Value &apos;%1&apos; of the geometry is not a finite number.</source>
         <translation>Der Wert &apos;%1&apos; der Geometrie ist keine endliche Zahl.</translation>
     </message>
@@ -4828,6 +4858,38 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>File &apos;%1&apos; is not a problem file: its version &apos;%2&apos; is no number.</source>
         <translation>Die Datei &apos;%1&apos; ist keine Problemdatei: ihre Version &apos;%2&apos; ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>File &apos;%1&apos;, %2, key &apos;%3&apos;: value &apos;%4&apos; must be a number or an expression giving one.</source>
+        <translation>Datei &apos;%1&apos;, %2, Schlüssel &apos;%3&apos;: der Wert &apos;%4&apos; muss eine Zahl oder ein Ausdruck sein, der eine Zahl ergibt.</translation>
+    </message>
+    <message>
+        <source>node %1</source>
+        <translation>Knoten %1</translation>
+    </message>
+    <message>
+        <source>edge %1</source>
+        <translation>Kante %1</translation>
+    </message>
+    <message>
+        <source>label %1</source>
+        <translation>Marke %1</translation>
+    </message>
+    <message>
+        <source>boundary condition &apos;%1&apos; of field &apos;%2&apos;</source>
+        <translation>Randbedingung &apos;%1&apos; des Feldes &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>material &apos;%1&apos; of field &apos;%2&apos;</source>
+        <translation>Material &apos;%1&apos; des Feldes &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; of field &apos;%2&apos;: </source>
+        <translation>Randbedingung &apos;%1&apos; des Feldes &apos;%2&apos;: </translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; of field &apos;%2&apos;: </source>
+        <translation>Material &apos;%1&apos; des Feldes &apos;%2&apos;: </translation>
     </message>
 </context>
 <context>
@@ -5515,6 +5577,17 @@ bahnen</translation>
     </message>
 </context>
 <context>
+    <name>Text</name>
+    <message>
+        <source>greater than %1</source>
+        <translation>größer als %1</translation>
+    </message>
+    <message>
+        <source>%1 or more</source>
+        <translation>%1 oder mehr</translation>
+    </message>
+</context>
+<context>
     <name>UnitTestsWidget</name>
     <message>
         <source>Unit tests</source>
@@ -5837,6 +5910,10 @@ bahnen</translation>
         <source>the plug-in class has no invokable constructor</source>
         <translation>die Klasse des Plug-ins hat keinen aufrufbaren Konstruktor</translation>
     </message>
+    <message>
+        <source>Internal check failed (%1).</source>
+        <translation>Interne Prüfung fehlgeschlagen (%1).</translation>
+    </message>
 </context>
 <context>
     <name>ZarvoExternalSolverExternal</name>
@@ -5851,25 +5928,6 @@ bahnen</translation>
     <message>
         <source>External solver</source>
         <translation>Externer Löser</translation>
-    </message>
-</context>
-<context>
-    <name>HelpWindow</name>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>&amp;Contents</source>
-        <translation>&amp;Inhalt</translation>
-    </message>
-    <message>
-        <source>The help page &quot;%1&quot; is missing from this installation.</source>
-        <translation>Die Hilfeseite &quot;%1&quot; fehlt in dieser Installation.</translation>
-    </message>
-    <message>
-        <source>Contents of the help</source>
-        <translation>Inhalt der Hilfe</translation>
     </message>
 </context>
 </TS>

@@ -321,6 +321,14 @@
         <source>Thermal load</source>
         <translation>Thermische Last</translation>
     </message>
+    <message>
+        <source>The Poisson ratio of label %1 is %2: the material is nearly incompressible, and elements of polynomial order %3 lock (the displacements come out too small). Use polynomial order %4 or more.</source>
+        <translation>Die Querkontraktionszahl der Marke %1 ist %2: das Material ist nahezu inkompressibel, und Elemente des Polynomgrads %3 versteifen (die Verschiebungen werden zu klein). Verwenden Sie den Polynomgrad %4 oder höher.</translation>
+    </message>
+    <message>
+        <source>Elasticity</source>
+        <translation>Elastizität</translation>
+    </message>
 </context>
 <context>
     <name>ElectrostaticInterface</name>
@@ -510,6 +518,18 @@
     <message>
         <source>Incompressible flow model using Navier-Stokes equations.</source>
         <translation>Modell der inkompressiblen Strömung mit den Navier-Stokes-Gleichungen.</translation>
+    </message>
+    <message>
+        <source>The velocities prescribed on the edges of the flow field let %1 m%2/s more fluid %3 than %4 (the integral of v.n over the boundary; %5 m%2/s pass through it): no incompressible flow meets them. Give the fluid an Outlet or a Pressure boundary, or velocities whose inflow and outflow balance.</source>
+        <translation>Die an den Kanten des Strömungsfeldes vorgegebenen Geschwindigkeiten lassen %1 m%2/s mehr Fluid %3 als %4 (das Integral von v.n über den Rand; %5 m%2/s fließen hindurch): keine inkompressible Strömung erfüllt sie. Geben Sie dem Fluid einen Auslass- oder Druckrand oder Geschwindigkeiten, deren Zu- und Abfluss sich ausgleichen.</translation>
+    </message>
+    <message>
+        <source>Solver</source>
+        <translation>Löser</translation>
+    </message>
+    <message>
+        <source>The flow field is solved as Stokes flow (linear solver): the inertia rho (v.grad) v is left out, right for slow flow only. Newton&apos;s method or Picard&apos;s iteration solve the Navier-Stokes equations.</source>
+        <translation>Das Strömungsfeld wird als Stokes-Strömung gelöst (linearer Löser): die Trägheit rho (v.grad) v bleibt weg, richtig nur für langsame Strömung. Das Newton-Verfahren oder die Picard-Iteration lösen die Navier-Stokes-Gleichungen.</translation>
     </message>
 </context>
 <context>
