@@ -199,9 +199,14 @@ QString rulerLabelY(double y, int i, double step)
 ColorBarLayout colorBarLayout(int width, double cw, double ch, int textChars, bool showRulers,
                               int captionChars)
 {
+    // The widest share of the view a caption may give the bar.
+    constexpr double widestCaptionShare = 0.35;
     ColorBarLayout layout;
     layout.textWidth = cw * (textChars + 1);
-    layout.barWidth = std::max(layout.textWidth + 45.0, cw * captionChars + 30.0);
+    // A long caption widens the bar up to a share of the view that leaves the model its room;
+    // beyond that the caption is cut to the bar.
+    const double captionWidth = std::min(cw * captionChars + 30.0, widestCaptionShare * width);
+    layout.barWidth = std::max(layout.textWidth + 45.0, captionWidth);
     layout.barHeight = 40.0 * ch;
     layout.bottom = showRulers ? 2.0 * ch * 1.8 : 10.0;
     layout.left = width - layout.barWidth;

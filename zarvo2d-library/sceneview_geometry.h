@@ -108,7 +108,7 @@ struct ColorBarLayout {
 };
 /// The scalar colour bar in the lower right corner of a W pixels wide view; cw and ch are the
 /// post font's cell. The labels' column is textChars cells wide plus one; the bar is wide enough
-/// for a caption of captionChars cells too.
+/// for a caption of captionChars cells too, up to 35 % of the view's width.
 ColorBarLayout colorBarLayout(int width, double cw, double ch, int textChars, bool showRulers,
                               int captionChars = 0);
 /// The value of label i (0 to 10, bottom up); logarithmic labels invert the views' mapping.

@@ -202,7 +202,13 @@ void SceneViewPostInterface::drawScalarColorBar(double min, double max)
     }
 
     // The variable's name, as the view's header names it, and its unit.
-    const QString caption = scalarVariableCaption(true);
+    QString caption = scalarVariableCaption(true);
+    const double room = bar.barWidth - 20.0;
+    if (postTextWidth(caption) > room) {
+        while (caption.size() > 1 && postTextWidth(caption + "...") > room)
+            caption.chop(1);
+        caption += "...";
+    }
     printPostAt(static_cast<int>(W - 10 - (bar.barWidth - 10) / 2.0 - postTextWidth(caption) / 2.0),
                 static_cast<int>(top - 20), caption);
 }

@@ -15,6 +15,8 @@ class SceneViewPostInterface : public SceneViewCommon
     Q_OBJECT
 
 public:
+    /// The place of that bar: its labels and its caption set its width.
+    SceneViewGeometry::ColorBarLayout scalarColorBarLayout(double min, double max) const;
     /// @param postVosmek the state shown (not owned); null for a view without results
     explicit SceneViewPostInterface(PostVosmek* postVosmek, QWidget* parent = nullptr);
 
@@ -43,8 +45,6 @@ protected:
     void buildPaletteTexture();
     /// The scalar colour bar in the lower right corner, over the range [min, max].
     void drawScalarColorBar(double min, double max);
-    /// The place of that bar: its labels and its caption set its width.
-    SceneViewGeometry::ColorBarLayout scalarColorBarLayout(double min, double max) const;
     QStringList scalarColorBarLabels(double min, double max) const;
     /// The pixels a text takes in the post font.
     int postTextWidth(const QString& text) const;

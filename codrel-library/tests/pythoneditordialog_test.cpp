@@ -159,7 +159,7 @@ TEST_F(EditorDialogTest, RecentFilesKeepFifteenMostRecentFirst)
         EXPECT_EQ(dialog.recentFiles()->count(files.at(3)), 1);
     }
 
-    // Kept between runs; an entry whose file is gone stays in the list and opens nothing.
+    // Kept between runs; an entry whose file is gone says so, leaves the list and opens nothing.
     QFile::remove(files.at(15));
     Dialog dialog;
     ASSERT_EQ(dialog.recentFiles()->count(), 15);
@@ -177,8 +177,13 @@ TEST_F(EditorDialogTest, RecentFilesKeepFifteenMostRecentFirst)
         if (action->text() == files.at(15))
             gone = action;
     ASSERT_NE(gone, nullptr);
+    prompts->answers = {QMessageBox::Ok};
     gone->trigger();
+    EXPECT_EQ(prompts->asked.last(), "Open file: File '" + files.at(15) + "' is not found.");
     EXPECT_EQ(dialog.tabText(), "Untitled");
+    EXPECT_EQ(dialog.recentFiles()->count(), 14);
+    EXPECT_EQ(dialog.recentFiles()->count(files.at(15)), 0);
+    ASSERT_EQ(recent->actions().count(), 14);
     QAction* older = recent->actions().at(2);
     const QString olderFile = older->text();
     older->trigger();

@@ -5,6 +5,7 @@
 #include "app_environment.h"
 #include "fielddialog.h"
 #include "gui/examplesdialog.h"
+#include "gui/helpwindow.h"
 #include "gui/mainwindow.h"
 #include "gui/materialbrowserdialog.h"
 #include "gui/modaldialog.h"
@@ -65,11 +66,11 @@ protected:
     }
 };
 
-// F1 in the main window opens the help index of the data folder; the page links its parts.
+// F1 in the main window opens the help index of the data folder in the program's help window; the
+// page links its parts.
 TEST_F(ContentScreenshot, HelpIndexOpensOnF1)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QUrl shown;
     {
         MainWindow window;
         window.resize(1000, 700);
@@ -80,16 +81,26 @@ TEST_F(ContentScreenshot, HelpIndexOpensOnF1)
         QApplication::setActiveWindow(&window);
         QTest::qWait(100);
         ASSERT_EQ(QApplication::activeWindow(), &window);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
-                        Qt::Key_F1);
+        // With no panel in focus, F1 opens the help's contents.
+        window.setFocus();
+        QTest::keyClick(&window, Qt::Key_F1);
+        HelpWindow* help = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* candidate = qobject_cast<HelpWindow*>(widget);
+                    candidate && candidate->isVisible())
+                    help = candidate;
+            return help != nullptr;
+        }));
+        shown = help->pageUrl();
     }
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(catcher.urls.count(), 1);
-    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(datadir() + "/resources/help/index.html"));
+    EXPECT_EQ(QFileInfo(shown.toLocalFile()).canonicalFilePath(),
+              QFileInfo(datadir() + "/resources/help/index.html").canonicalFilePath())
+        << shown.toString().toStdString();
 
     QWebView page;
     page.resize(900, 760);
-    ASSERT_TRUE(waitForPage(&page, [&] { page.load(catcher.urls[0]); }));
+    ASSERT_TRUE(waitForPage(&page, [&] { page.load(shown); }));
     EXPECT_TRUE(page.page()->mainFrame()->toPlainText().contains("Physical fields"));
     saveScreenshot(page, picture("screenshot_help_index.png"));
 

@@ -5,6 +5,7 @@
 #include "app_environment.h"
 #include "gui/htmlpanel.h"
 #include "gui/localnetworkaccessmanager.h"
+#include "util/page_shower.h"
 #include "util/util.h"
 
 #include <QDateTime>
@@ -165,8 +166,10 @@ TEST(HtmlPanel, OnlyWebAddressesAreHandedToTheDesktop)
         EXPECT_EQ(openExternalLink(QUrl(c.url)), c.handed) << c.url;
         EXPECT_EQ(handed.count(), c.handed ? 1 : 0) << c.url;
     }
-    // The shipped help pages open in the browser too, but nothing that only starts in the help
-    // folder and leaves it, and no other kind of file there.
+    // The shipped help pages open in the program's help window, never the browser; nothing that
+    // only starts in the help folder and leaves it, and no other kind of file there.
+    QStringList shown;
+    setPageShower([&](const QString& page) { shown << page; });
     const QString help = QUrl::fromLocalFile(datadir() + "/resources/help").toString();
     for (const auto& [page, opened] :
          {std::pair{"/index.html", true}, std::pair{"/getting_started/first_problem.html", true},
@@ -174,9 +177,12 @@ TEST(HtmlPanel, OnlyWebAddressesAreHandedToTheDesktop)
           std::pair{"/../../../../../../etc/passwd", false}, std::pair{"/style.css", false},
           std::pair{"/missing.html", false}}) {
         handed.clear();
+        shown.clear();
         EXPECT_EQ(openExternalLink(QUrl(help + page)), opened) << page;
-        EXPECT_EQ(handed.count(), opened ? 1 : 0) << page;
+        EXPECT_EQ(handed.count(), 0) << page;
+        EXPECT_EQ(shown, opened ? QStringList{QString(page).mid(1)} : QStringList()) << page;
     }
+    setPageShower({});
     setExternalLinkOpener({});
 }
 

@@ -242,6 +242,8 @@ TEST(ColorBar, LayoutAndLabels)
     EXPECT_DOUBLE_EQ(colorBarLayout(600, 9, 12, 11, true).bottom, 3.6 * 12);
     // A caption wider than the labels widens the bar.
     EXPECT_DOUBLE_EQ(colorBarLayout(600, 9, 12, 4, false, 20).barWidth, 9 * 20 + 30);
+    // Up to 35 % of the view: the model keeps its room in a narrow view.
+    EXPECT_DOUBLE_EQ(colorBarLayout(400, 9, 12, 4, false, 40).barWidth, 0.35 * 400);
 
     EXPECT_EQ(colorBarLabelValue(5, -1e-3, 1e-3 + 1e-11, false, 10), 0.0);
     // min = max: every label the same.

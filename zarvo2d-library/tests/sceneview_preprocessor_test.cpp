@@ -237,7 +237,7 @@ TEST_F(GeometryEditor, AxisymmetricProblemsRefuseNegativeRadii)
                            "Node: Radial component must be greater then or equal to zero."}));
     EXPECT_EQ(scene->nodes->count() + scene->labels->count(), 0);
 
-    // Snapped, the node lands on the axis; labels are never snapped.
+    // Snapped, the node and the label land on the axis.
     warnings.clear();
     setting()->setValue(ProblemSetting::View_SnapToGrid, true);
     setMode(view->actOperateOnNodes);
@@ -246,8 +246,9 @@ TEST_F(GeometryEditor, AxisymmetricProblemsRefuseNegativeRadii)
     EXPECT_EQ(scene->nodes->at(0)->point(), Point(0.0, 0.1));
     setMode(view->actOperateOnLabels);
     ctrlClick(Point(-0.01, 0.1));
-    EXPECT_EQ(warnings.size(), 1);
-    EXPECT_EQ(scene->labels->count(), 0);
+    EXPECT_EQ(warnings, QStringList());
+    ASSERT_EQ(scene->labels->count(), 1);
+    EXPECT_EQ(scene->labels->at(0)->point(), Point(0.0, 0.1));
 }
 
 TEST_F(GeometryEditor, ClicksAndRegionsSelect)

@@ -305,9 +305,7 @@ TEST_F(SceneViews, ScalarViewShowsThePaletteColoursOfTheField)
     refresh(view);
     const QImage withBar = view.renderScenePixmap().toImage();
     withBar.save(QDir::current().filePath("screenshot_sceneview_scalar_colorbar.png"));
-    const Point cell = view.postFontCell();
-    const SceneViewGeometry::ColorBarLayout bar =
-        SceneViewGeometry::colorBarLayout(640, cell.x, cell.y, 4, false);
+    const SceneViewGeometry::ColorBarLayout bar = view.scalarColorBarLayout(min, max);
     EXPECT_EQ(withBar.pixel(pixel(withBar, Point(bar.left + 20, bar.bottom + 14))) & 0xFFFFFF,
               rgb(Palette::color(1, 0.0)) & 0xFFFFFF);
     EXPECT_EQ(withBar.pixel(pixel(withBar, Point(bar.left + 11, bar.bottom + 100))) & 0xFFFFFF, 0u);

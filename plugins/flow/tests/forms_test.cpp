@@ -202,9 +202,10 @@ TEST_P(FlowForms, NewtonResidualIsTheLinearOperatorLessItsRightHandSide)
     }
 }
 
-// The linear and Picard forms are one Stokes system with the same right-hand side; only the
-// transient linear one convects the velocity blocks (the Oseen step), so a Picard field never
-// carries a convective term.
+// The linear and Picard forms share the Stokes operator and the right-hand side and differ only in
+// the velocity blocks by a convection: the Picard iteration convects by its iterate (the Oseen
+// fixed point) in every analysis, the transient linear step by its extrapolated velocity, the
+// steady linear field not at all (Stokes flow).
 TEST_P(FlowForms, LinearAndPicardDifferOnlyByTheOseenConvection)
 {
     std::array<std::array<double, components>, components> picard{}, linear{};
@@ -218,12 +219,11 @@ TEST_P(FlowForms, LinearAndPicardDifferOnlyByTheOseenConvection)
                 (*blocks)[i][j] = matrix(wf, i, j, direction);
         }
     }
-    const bool oseen = GetParam().analysis == AnalysisType_Transient;
     for (unsigned i = 0; i < components; i++) {
         EXPECT_EQ(linearRhs[i], picardRhs[i]) << "row " << i + 1;
         for (unsigned j = 0; j < components; j++) {
             SCOPED_TRACE(testing::Message() << "block " << i + 1 << ", " << j + 1);
-            if (oseen && i == j && i != 2)
+            if (i == j && i != 2)
                 EXPECT_GT(std::abs(linear[i][j] - picard[i][j]), 1e-3);
             else
                 EXPECT_EQ(linear[i][j], picard[i][j]);
