@@ -8,7 +8,9 @@
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringList>
 #include <dlfcn.h>
 
 namespace Kit
@@ -40,7 +42,28 @@ std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, con
         /* validate = */ true, coupling ? ModuleDocumentKind::Coupling : ModuleDocumentKind::Field);
 }
 
-DefinitionCache::DefinitionCache(const QString& id, bool coupling) : m_id(id), m_coupling(coupling)
+QString moduleLayout(const XMLModule::field& field)
+{
+    const XMLModule::volume& volume = field.volume();
+    QStringList quantities;
+    for (const XMLModule::quantity& quantity : volume.quantity()) {
+        bool nonlinear = false;
+        for (const XMLModule::weakform_volume& weakform :
+             volume.weakforms_volume().weakform_volume())
+            for (const XMLModule::quantity& used : weakform.quantity())
+                if (used.id() == quantity.id() &&
+                    (used.nonlinearity_planar().present() || used.nonlinearity_axi().present()))
+                    nonlinear = true;
+        quantities << QString::fromStdString(quantity.id()) + (nonlinear ? "'" : "");
+    }
+    QStringList functions;
+    for (const XMLModule::function& function : volume.function())
+        functions << QString::fromStdString(function.id());
+    return quantities.join(',') + ';' + functions.join(',');
+}
+
+DefinitionCache::DefinitionCache(const QString& id, bool coupling, const char* layout)
+    : m_id(id), m_coupling(coupling), m_layout(layout)
 {
 }
 
@@ -48,7 +71,24 @@ DefinitionCache::~DefinitionCache() = default;
 
 XMLModule::module& DefinitionCache::definition(const QString& dataFolder)
 {
-    std::call_once(m_once, [&] { m_definition = readDefinition(dataFolder, m_id, m_coupling); });
+    std::call_once(m_once, [&] {
+        std::unique_ptr<XMLModule::module> definition =
+            readDefinition(dataFolder, m_id, m_coupling);
+        // The forms read their coefficients by place: a file that moved, added or left out a
+        // quantity would hand them another's values, or none.
+        if (m_layout && definition->field()) {
+            const QString found = moduleLayout(definition->field().get());
+            if (found != QLatin1String(m_layout))
+                throw ZarvoModuleException(
+                    QCoreApplication::translate(
+                        "Kit", "The module file '%1' does not match its plug-in: the plug-in "
+                               "reads the volume quantities and functions '%2', the file defines "
+                               "'%3'.")
+                        .arg(dataFolder + "/resources/modules/" + m_id + ".xml",
+                             QString::fromLatin1(m_layout), found));
+        }
+        m_definition = std::move(definition);
+    });
     return *m_definition;
 }
 

@@ -16,6 +16,11 @@ class field;
 /// What every plug-in object shares: finding its module file, answering the form, condition and
 /// coefficient-function factories from its class table, and "nothing" for every operation that a
 /// plug-in does not offer.
+// The coefficient layout of the field plug-in being compiled (from its module file), or none.
+#ifndef ZARVO_MODULE_LAYOUT
+#define ZARVO_MODULE_LAYOUT nullptr
+#endif
+
 namespace Kit
 {
 
@@ -41,7 +46,11 @@ std::unique_ptr<XMLModule::module> readDefinition(const QString& dataFolder, con
 class DefinitionCache
 {
 public:
-    explicit DefinitionCache(const QString& id, bool coupling = false);
+    /// `layout` is the coefficient layout the plug-in's forms were built for (see moduleLayout);
+    /// a module file read with another is refused. A field plug-in's build gives it as
+    /// ZARVO_MODULE_LAYOUT; null checks nothing.
+    explicit DefinitionCache(const QString& id, bool coupling = false,
+                             const char* layout = ZARVO_MODULE_LAYOUT);
     ~DefinitionCache();
     DefinitionCache(const DefinitionCache&) = delete;
     DefinitionCache& operator=(const DefinitionCache&) = delete;
@@ -49,15 +58,23 @@ public:
     /// The tree, read from <dataFolder>/resources/modules/<id>.xml (couplings:
     /// resources/couplings) by the first request that succeeds; later requests get the same tree
     /// whatever folder they name.
-    /// @throws ZarvoException as readModuleDocument does
+    /// @throws ZarvoException as readModuleDocument does; ZarvoModuleException "The module file
+    ///         '...' does not match its plug-in ..." for a field whose volume quantities or
+    ///         functions are not those the plug-in's forms were built for
     XMLModule::module& definition(const QString& dataFolder);
 
 private:
     QString m_id;
     bool m_coupling;
+    const char* m_layout;
     std::once_flag m_once;
     std::unique_ptr<XMLModule::module> m_definition;
 };
+
+/// The coefficient layout of a field's forms: its volume quantities in file order (a nonlinear
+/// one, which takes a second slot for its derivative, with a trailing '), ';' and its volume
+/// functions, separated by ','. The forms read their coefficients by these places.
+QString moduleLayout(const XMLModule::field& field);
 
 /// The field description of a physics plug-in's module file, read once through its cache from the
 /// data folder of the shared object that holds `address` (any address inside the plug-in); null

@@ -653,6 +653,10 @@
         <source>The %1 of boundary &quot;%2&quot; is 0: the field cannot be solved with it.</source>
         <translation>Der Wert %1 der Randbedingung &quot;%2&quot; ist 0: damit kann das Feld nicht gelöst werden.</translation>
     </message>
+    <message>
+        <source>The module file &apos;%1&apos; does not match its plug-in: the plug-in reads the volume quantities and functions &apos;%2&apos;, the file defines &apos;%3&apos;.</source>
+        <translation>Die Moduldatei &apos;%1&apos; passt nicht zu ihrem Plug-in: Das Plug-in liest die Volumengrößen und -funktionen &apos;%2&apos;, die Datei definiert &apos;%3&apos;.</translation>
+    </message>
 </context>
 <context>
     <name>MagneticInterface</name>

@@ -82,6 +82,48 @@ TEST(KitDefinition, BrokenDefinitionsAreRefusedWithTheReason)
     }
 }
 
+// The forms read their coefficients by place: a module file whose volume quantities or functions
+// are not those the plug-in was built for is refused, naming both layouts.
+TEST(KitDefinitionCache, AModuleFileOfAnotherLayoutIsRefused)
+{
+    QFile source(datadir() + "/resources/modules/magnetic.xml");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray sound = source.readAll();
+    const QString built =
+        Kit::moduleLayout(Kit::readDefinition(datadir(), "magnetic")->field().get());
+    ASSERT_TRUE(built.startsWith("magnetic_permeability',magnetic_conductivity,"))
+        << built.toStdString();
+
+    const QByteArray remanence =
+        "<module:quantity id=\"magnetic_remanence\" shortname=\"mu_Brm\" default=\"0\"/>";
+    ASSERT_TRUE(sound.contains(remanence));
+    struct Case {
+        QByteArray text;
+        bool read;
+    };
+    for (const Case& c :
+         {Case{sound, true}, Case{QByteArray(sound).replace(remanence, ""), false}}) {
+        ModuleFolder folder;
+        QFile file(folder.file());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const QByteArray layout = built.toLatin1();
+        Kit::DefinitionCache cache("magnetic", false, layout.constData());
+        try {
+            cache.definition(folder.path());
+            EXPECT_TRUE(c.read) << "a module file of another layout was read";
+        } catch (const ZarvoModuleException& e) {
+            EXPECT_FALSE(c.read);
+            EXPECT_TRUE(e.toString().startsWith("The module file '" + folder.file() +
+                                                "' does not match its plug-in: the plug-in "
+                                                "reads the volume quantities and functions '" +
+                                                built + "', the file defines '"))
+                << e.toString().toStdString();
+        }
+    }
+}
+
 TEST(KitDefinitionCache, ThreadsAskingAtOnceShareOneTree)
 {
     ModuleFolder folder;
