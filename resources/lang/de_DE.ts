@@ -2964,6 +2964,14 @@
         <source>Field &apos;%1&apos; has no area with a material: give at least one label a material of the field.</source>
         <translation>Das Feld &apos;%1&apos; hat keinen Bereich mit einem Material: geben Sie mindestens einer Marke ein Material des Feldes.</translation>
     </message>
+    <message>
+        <source>Time step %1 fails at the shortest step length %2 s.</source>
+        <translation>Zeitschritt %1 scheitert auch bei der kürzesten Schrittweite %2 s.</translation>
+    </message>
+    <message>
+        <source>Time step %1 of %2 s failed (%3): solved again with %4 s</source>
+        <translation>Zeitschritt %1 von %2 s gescheitert (%3): erneut gelöst mit %4 s</translation>
+    </message>
 </context>
 <context>
     <name>ProblemSolver</name>

@@ -53,7 +53,26 @@ INSTANTIATE_TEST_SUITE_P(
         ProposalCase{"order 2", 2, 0.02, 0.08, 0.01 * T, 0.02 * T},
         // BDF3 against BDF2: like its cube (8 -> 2; 1/8 -> 1/2).
         ProposalCase{"order 3, grow", 3, 0.01, 0.08, 0.01 * T, 0.02 * T},
-        ProposalCase{"order 3, shrink", 3, 0.08, 0.01, 0.01 * T, 0.005 * T}));
+        ProposalCase{"order 3, shrink", 3, 0.08, 0.01, 0.01 * T, 0.005 * T},
+        // A proposal close to the length keeps it (and a linear block its factorised matrix):
+        // 1.44^(1/2) = 1.2 and 1.1^(1/2) below 1.5, (1 / 1.2)^(1/2) above 0.9 ...
+        ProposalCase{"a little longer: kept", 2, 0.05 / 1.44, 0.05, 0.01 * T, 0.01 * T},
+        ProposalCase{"a little shorter: kept", 2, 0.05 * 1.2, 0.05, 0.01 * T, 0.01 * T},
+        // ... but 4^(1/2) = 2 and (1 / 1.44)^(1/2) = 1 / 1.2 change it.
+        ProposalCase{"twice as long", 2, 0.05 / 4, 0.05, 0.01 * T, 0.02 * T},
+        ProposalCase{"shorter by a sixth", 2, 0.05 * 1.44, 0.05, 0.01 * T, 0.01 * T / 1.2}));
+
+TEST(TimeStepRule, FailedStepsShrinkToTheMinimumAndGrowBack)
+{
+    // A quarter of the failed length, while that is at least 1e-9 of the total time.
+    EXPECT_EQ(TimeStepRule::retryLength(2.0, T), 0.5);
+    EXPECT_DOUBLE_EQ(TimeStepRule::retryLength(4e-8 * T, T), 1e-8 * T);
+    EXPECT_EQ(TimeStepRule::retryLength(3.9e-9 * T, T), 0.0);
+    // Fixed steps double back to their constant length.
+    EXPECT_EQ(TimeStepRule::regrownLength(0.25, 1.0), 0.5);
+    EXPECT_EQ(TimeStepRule::regrownLength(0.75, 1.0), 1.0);
+    EXPECT_EQ(TimeStepRule::regrownLength(1.0, 1.0), 1.0);
+}
 
 TEST(TimeStepRule, ErrorIsTheRelativeDifference)
 {

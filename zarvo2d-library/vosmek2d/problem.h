@@ -31,6 +31,10 @@ namespace Vosmek::Vosmek2D
 {
 class Mesh;
 }
+namespace Vosmek::Exceptions
+{
+class Exception;
+}
 
 /// The physics of the open document: its fields by field id, the couplings between them, the
 /// blocks of fields solved together, the configuration and view settings, and the history of the
@@ -302,6 +306,12 @@ private:
     /// The loop over time steps, blocks and adaptivity steps; throws on failure.
     void solveAction();
     void solveAdaptive(Block* block, ProblemSolver<double>* solver);
+    /// After the failure of a time step's solve of the block: when it is a nonlinear solve of a
+    /// transient block that a shorter step may mend, replaces the step's length by a shorter one
+    /// (TimeStepRule::retryLength) and logs why.
+    /// @return whether the time step is to be solved again; false when the failure stands (a
+    ///         linear block, another kind of failure, or the shortest length failed already)
+    bool retryShorterTimeStep(const Block* block, const Vosmek::Exceptions::Exception& failure);
     void stepMessage(Block* block);
 
     ProblemConfig* m_config;

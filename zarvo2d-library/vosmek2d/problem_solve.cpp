@@ -34,6 +34,7 @@
 #include "vosmek2d/problemsolver.h"
 #include "vosmek2d/solutionstore.h"
 #include "vosmek2d/solvercontainer.h"
+#include "vosmek2d/timesteprule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -268,6 +269,31 @@ void checkMarkerValues(const Problem& problem)
                             .arg(field->fieldId()));
             }
         }
+    }
+}
+
+/// Why a nonlinear solve failed, in the words of the log.
+QString nonlinearFailureText(const Vosmek::Exceptions::NonlinearException& e)
+{
+    const auto* failure = dynamic_cast<const NonlinearSolverFailure*>(&e);
+    const QString name = failure ? failure->solverName() : QStringLiteral("Newton");
+    switch (e.get_state()) {
+    case 1:
+        // Picard ends so when its change stops falling.
+        if (failure && name == QLatin1String("Picard"))
+            return Problem::tr("Picard solver stagnates: the change of the solution no longer "
+                               "falls.");
+        return Problem::tr("%1 solver did not converge.").arg(name);
+    case 2:
+        return Problem::tr("Damping coefficient below minimum.");
+    case 3:
+        return Problem::tr("Residual norm exceeded limit.");
+    case 4:
+        return Problem::tr("Number of iterations exceeded limit.");
+    case 5:
+        return Problem::tr("An error occurred in %1 solver.").arg(name);
+    default:
+        return Problem::tr("%1 solver failed from unknown reason.").arg(name);
     }
 }
 
@@ -658,32 +684,7 @@ void Problem::solve(bool silent)
         // Reported under the solver that failed.
         const auto* failure = dynamic_cast<const NonlinearSolverFailure*>(&e);
         const QString name = failure ? failure->solverName() : QStringLiteral("Newton");
-        const QString module = tr("Solver (%1)").arg(name);
-        switch (e.get_state()) {
-        case 1:
-            // Picard ends so when its change stops falling.
-            if (failure && name == QLatin1String("Picard"))
-                log()->printError(module, tr("Picard solver stagnates: the change of the "
-                                             "solution no longer falls."));
-            else
-                log()->printError(module, tr("%1 solver did not converge.").arg(name));
-            break;
-        case 2:
-            log()->printError(module, tr("Damping coefficient below minimum."));
-            break;
-        case 3:
-            log()->printError(module, tr("Residual norm exceeded limit."));
-            break;
-        case 4:
-            log()->printError(module, tr("Number of iterations exceeded limit."));
-            break;
-        case 5:
-            log()->printError(module, tr("An error occurred in %1 solver.").arg(name));
-            break;
-        default:
-            log()->printError(module, tr("%1 solver failed from unknown reason.").arg(name));
-            break;
-        }
+        log()->printError(tr("Solver (%1)").arg(name), nonlinearFailureText(e));
     } catch (const Vosmek::Exceptions::Exception& e) {
         log()->printError(solver, engineMessage(e));
     } catch (const ZarvoGeometryException& e) {
@@ -770,8 +771,10 @@ void Problem::solveAction()
     double nextTimeStepLength = m_config->initialTimeStepLength();
     bool refused = false;
     while (true) {
+        Block* solving = nullptr;
         try {
             for (Block* block : m_blocks) {
+                solving = block;
                 ProblemSolver<double>* solver = solvers.value(block).data();
                 if (block->isTransient() && actualTimeStep() == 0) {
                     solver->solveInitialTimeStep();
@@ -788,19 +791,29 @@ void Problem::solveAction()
                     solveAdaptive(block, solver);
 
                 if (block->isTransient() && actualTimeStep() > 0) {
-                    // Fixed steps need no estimate: their length is the constant one.
+                    // Fixed steps need no estimate: their length is the constant one, reached
+                    // again step by step after a step that had to be shortened.
                     const TimeStepEstimate estimate =
                         m_config->value(ProblemConfig::TimeMethod).toInt() == TimeStepMethod_Fixed
-                            ? TimeStepEstimate{m_config->constantTimeStepLength(), false}
+                            ? TimeStepEstimate{TimeStepRule::regrownLength(
+                                                   actualTimeStepLength(),
+                                                   m_config->constantTimeStepLength()),
+                                               false}
                             : solver->estimateTimeStepLength(actualTimeStep(), 0);
                     nextTimeStepLength = estimate.length;
                     refused = estimate.refuse;
                     m_timeHistory.append({m_actualTime, refused});
                 }
             }
-        } catch (...) {
+        } catch (const Vosmek::Exceptions::Exception& e) {
             // A time level that some blocks reached and others did not is no solution: the store
             // keeps the time steps before the one that failed.
+            if (actualTimeStep() > 0)
+                store->removeTimeStep(actualTimeStep());
+            if (!retryShorterTimeStep(solving, e))
+                throw;
+            continue;
+        } catch (...) {
             if (actualTimeStep() > 0)
                 store->removeTimeStep(actualTimeStep());
             throw;
@@ -835,6 +848,43 @@ void Problem::solveAction()
     }
     // The solve has succeeded once the files of its last solutions are written.
     store->finishWrites();
+}
+
+bool Problem::retryShorterTimeStep(const Block* block, const Vosmek::Exceptions::Exception& failure)
+{
+    // A nonlinear iteration that fails in a time step (it diverges, stalls or meets a singular
+    // Jacobian) may converge from the previous level over a shorter step; a linear solve would
+    // fail again.
+    const bool nonlinearFailure =
+        dynamic_cast<const Vosmek::Exceptions::NonlinearException*>(&failure) ||
+        dynamic_cast<const Vosmek::Exceptions::LinearMatrixSolverException*>(&failure);
+    if (!block || !block->isTransient() || block->linearityType() == LinearityType_Linear ||
+        !nonlinearFailure || actualTimeStep() == 0)
+        return false;
+
+    const double failed = actualTimeStepLength();
+    const double shorter =
+        TimeStepRule::retryLength(failed, m_config->value(ProblemConfig::TimeTotal).toDouble());
+    QStringList ids;
+    for (const Field* field : block->fields())
+        ids.append(field->fieldInfo()->fieldId());
+    const QString module = tr("Solver (%1)").arg(ids.join(", "));
+    if (shorter == 0.0) {
+        log()->printError(module, tr("Time step %1 fails at the shortest step length %2 s.")
+                                      .arg(actualTimeStep())
+                                      .arg(failed));
+        return false;
+    }
+    const auto* nonlinear = dynamic_cast<const Vosmek::Exceptions::NonlinearException*>(&failure);
+    const QString why = nonlinear ? nonlinearFailureText(*nonlinear) : engineMessage(failure);
+    log()->printMessage(module, tr("Time step %1 of %2 s failed (%3): solved again with %4 s")
+                                    .arg(actualTimeStep())
+                                    .arg(failed)
+                                    .arg(why)
+                                    .arg(shorter));
+    refuseLastTimeStepLength();
+    defineActualTimeStepLength(shorter);
+    return true;
 }
 
 void Problem::solveAdaptive(Block* block, ProblemSolver<double>* solver)

@@ -5,11 +5,12 @@
 /// How the adaptive time-step methods turn the estimated error of a step into the length of the
 /// next one.
 ///
-/// A step of BDF order k is solved once more with order k - 1; the relative H1 difference of the
-/// two solutions estimates the local error of the lower formula, which scales like the step
-/// length to the power k. The next length makes that error the tolerance: length * (tolerance /
-/// error)^(1 / k). The solution kept is the one of order k, one order better than the estimate,
-/// so that the error at the end falls at least in proportion to the tolerance.
+/// The error of a step is a relative H1 difference that scales like the step length to a power
+/// p, its order: the local error of the step's own BDF formula of order k (p = k + 1), estimated
+/// from the extrapolation of the previous levels, or, in the first steps, the local error of the
+/// formula one order lower, from a second solve of the step (p = k). The next length makes that
+/// error the tolerance: length * (tolerance / error)^(1 / p), but the length stays while the
+/// proposal is close to it, so that a linear block keeps its factorised matrix.
 ///
 /// A plain value: built from the problem's transient settings for one estimate.
 class TimeStepRule
@@ -47,10 +48,28 @@ public:
     double tolerance(double actualTime, double length, int timeStep, double averageLogErrorConstant,
                      int order) const;
 
-    /// The next length: length * (tolerance / error)^(1 / order), at most a tenth of the total
-    /// time and within a factor (3 for steps of at most 2 % of the total time, 2 above) of the
-    /// step just taken; a tenth of the total time, within the same factor, when the error is 0.
+    /// The next length: length * (tolerance / error)^(1 / order), the length itself while that
+    /// lies from 0.9 to (below) 1.5 times it, at most a tenth of the total time and within a
+    /// factor (3 for steps of at most 2 % of the total time, 2 above) of the step just taken; a
+    /// tenth of the total time, within the same factor, when the error is 0. `order` is the
+    /// power of the length that the error scales with.
     double nextLength(double error, double tolerance, double length, int order) const;
+    /// A time step whose nonlinear solve failed is solved again over this share of its length.
+    static constexpr double failedStepShrink = 0.25;
+    /// No step is shortened below this share of the total time: a solve that fails there fails
+    /// for another reason than the step's length.
+    static constexpr double minimumStepShare = 1e-9;
+    /// After a shortened step, fixed steps grow back by this factor per step (variable BDF2
+    /// steps stay stable for ratios up to 1 + sqrt 2).
+    static constexpr double regrowthFactor = 2.0;
+
+    /// The length a failed step of `failed` seconds is solved again with, or 0 when that would
+    /// be shorter than the minimum (`minimumStepShare` of the total time).
+    static double retryLength(double failed, double totalTime);
+    /// The length after a fixed step of `length` seconds: the constant length, reached again by
+    /// `regrowthFactor` per step after a shortened step.
+    static double regrownLength(double length, double constantLength);
+
     /// Whether a step is solved again: its error exceeds `refusalFactor` tolerances.
     static bool refuses(double error, double tolerance)
     {

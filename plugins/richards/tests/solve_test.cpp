@@ -318,6 +318,59 @@ TEST_F(RichardsSolve, InfiltrationByPicardAndNewtonAgrees)
         EXPECT_GT(order, 1.6);
 }
 
+// Water soaks into dry soil (h = -10 m) from a top held at -0.75 m, with the default settings
+// of the field and the problem: the long steps that Newton's iteration cannot take from the dry
+// start fail and are solved again shorter, the steps grow back, and the column ends at its
+// steady state.
+TEST_F(RichardsSolve, FailedStepsAreSolvedAgainShorter)
+{
+    QStringList retries;
+    const QMetaObject::Connection connection = QObject::connect(
+        Zarvo2D::log(), &Log::messageMsg, [&](const QString&, const QString& message) {
+            if (message.contains("solved again with"))
+                retries << message;
+        });
+    FieldInfo* field = solve("dry_infiltration.z2d");
+    QObject::disconnect(connection);
+    ASSERT_NE(field, nullptr);
+    const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
+    ASSERT_FALSE(lengths.isEmpty());
+    const double total = 8640000.0;
+    EXPECT_NEAR(Zarvo2D::problem()->actualTime(), total, 1e-9 * total);
+    ASSERT_FALSE(retries.isEmpty());
+    EXPECT_TRUE(retries.first().startsWith("Time step 2 of 288000 s failed ("))
+        << retries.first().toStdString();
+    const double shortest = *std::min_element(lengths.begin(), lengths.end());
+    const double longest = *std::max_element(lengths.begin(), lengths.end());
+    // Shortened below a quarter of the first step (a thirtieth of the total time) and grown
+    // again up to the longest step of the method, a tenth of the total time.
+    EXPECT_LT(shortest, total / 30.0 / 4.0);
+    EXPECT_NEAR(longest, total / 10.0, 1e-9 * total);
+
+    // The steady state: Darcy's flux is the same at every height and the head falls from the
+    // top's -0.75 m; below the top the head hardly changes, so that the flux is that of gravity
+    // alone at the top's conductivity, -K(-0.75 m) (within the percent of its slope).
+    const int last = lengths.count();
+    std::vector<double> fluxes;
+    double previous = -0.75;
+    for (double y : {0.9, 0.7, 0.5, 0.3, 0.2}) {
+        const QMap<QString, LocalPointValue> values = localValues(field, 0.05, y, last);
+        fluxes.push_back(values["richards_pressure_darcy_velocity"].vector.y);
+        const double h = values["richards_pressure_head"].scalar;
+        EXPECT_LT(h, previous) << y;
+        previous = h;
+    }
+    const auto [lowest, highest] = std::minmax_element(fluxes.begin(), fluxes.end());
+    std::printf("  dry infiltration: %lld steps (%lld retried), %.3e to %.3e s; Darcy flux "
+                "%.6e to %.6e m/s\n",
+                static_cast<long long>(lengths.count()), static_cast<long long>(retries.count()),
+                shortest, longest, *lowest, *highest);
+    const double gravityFlux =
+        -Richards::conductivity({9.22e-5, 3.35, 0.5, 2.0, 1e-6, 0.368, 0.102}, -0.75);
+    EXPECT_NEAR(*lowest, gravityFlux, 0.02 * std::abs(gravityFlux));
+    EXPECT_LT(*highest - *lowest, 1e-3 * std::abs(*lowest));
+}
+
 // A steady field by Picard has no forms to solve: the solve is refused with the reason, and
 // nothing is stored.
 TEST_F(RichardsSolve, SteadyPicardIsRefused)

@@ -358,6 +358,24 @@ TEST(NewtonMatrixSolver, SmallInitialResidualStillSolvesOnce)
     EXPECT_NE(log.find("\tNonlinearSolver: done.\n"), std::string::npos);
 }
 
+// Started at the root, the residual is round-off that no step reduces by the ratio to the
+// initial one: the step that does not move the iterate ends the solve as converged, not at the
+// iteration limit (a time step's second solve starts from a solution of nearly the same
+// equations).
+TEST(NewtonMatrixSolver, StartAtTheRootConvergesOnTheRatioToInitial)
+{
+    MockNewton solver(circle_system());
+    solver.clear_tolerances();
+    solver.set_tolerance(1e-6, ResidualRatioToInitial, true);
+    solver.set_tolerance(1e-5, RelativeSolutionChange, true);
+    solver.set_max_allowed_iterations(5);
+    double initial[2] = {std::sqrt(2.0), std::sqrt(2.0)};
+    ASSERT_GT(std::abs(2.0 * initial[0] * initial[0] - 4.0), 0.0);
+    EXPECT_NO_THROW(solver.solve(initial));
+    EXPECT_LE(solver.get_num_iters(), 2);
+    EXPECT_NEAR(solver.get_sln_vector()[0], std::sqrt(2.0), 1e-15);
+}
+
 struct ToleranceCase {
     const char* name;
     std::vector<std::pair<NonlinearConvergenceMeasurementType, double>> tolerances;

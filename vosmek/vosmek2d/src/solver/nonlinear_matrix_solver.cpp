@@ -24,6 +24,10 @@ constexpr double full_step_coeff = 1.0;
 // step could only move the iterate by round-off, so the solution-change tolerances are not waited
 // for (a linear problem solved by Newton ends after its first full step).
 constexpr double round_off_residual_ratio = 1e-12;
+// The other way round: a step that moves the iterate by no more than this share of its norm
+// started from a residual at round-off already (an iteration started at the solution), which no
+// step can reduce by the ratios to the initial or previous residual; those are not waited for.
+constexpr double round_off_change_ratio = 1e-12;
 
 /// a / b, with 0 / 0 taken as 0: a residual that is zero from the start has nothing to reduce.
 double ratio_of(double a, double b)
@@ -464,6 +468,8 @@ template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::tolerances_met()
     const bool residual_tested =
         std::any_of(tolerance_set, tolerance_set + first_change_kind, [](bool set) { return set; });
     const bool round_off = residual_tested && r <= round_off_residual_ratio * r0;
+    constexpr int absolute_residual = 4;
+    const bool at_solution = d <= round_off_change_ratio * up;
 
     bool result = tolerances_all_required;
     for (int k = 0; k < NonlinearConvergenceMeasurementTypeCount; ++k) {
@@ -471,6 +477,11 @@ template <typename Scalar> bool NonlinearMatrixSolver<Scalar>::tolerances_met()
             continue;
         if (k >= first_change_kind && round_off)
             continue;
+        if (k < absolute_residual && at_solution) {
+            if (!tolerances_all_required)
+                return true;
+            continue;
+        }
         if (k == drop_from_previous && first_iteration) {
             if (tolerances_all_required)
                 return false;

@@ -1,0 +1,247 @@
+// Transient problems through problem files, the whole run from the file to the stored solution,
+// with fixed and adaptive time steps:
+//   BM_HeatStrip/0            a strip 0 < x < 1, 0 < y < 0.01 at 0, held at 100 at x = 0 from
+//                             t = 0, insulated elsewhere, k = 1, rho cp = 1e6, P2 (finer for
+//                             x < 0.1), up to t = 100 s by BDF2 in 100 fixed steps;
+//   BM_HeatStrip/1            the same by the adaptive method with its default tolerance.
+//   Counters: "DOFs", "steps", "s/step" (the whole run over the steps) and "error": the relative
+//   difference at (0.01, 0.005) to the semi-infinite solution 100 erfc(x / (2 sqrt(k t / rho
+//   cp))) = 100 erfc(1/2) (the strip's far end is 50 diffusion lengths away). The target: the
+//   adaptive step costs at most twice the fixed one, and its error is below 1e-3.
+//   BM_DryInfiltration/<DOFs> water soaking into dry soil (a column 0 < y < 1 m of 0.1 m at a head
+//                             of -10 m, its top held at -0.75 m) for 100 days, with the default
+//                             settings of the field and the problem (Newton's method, adaptive
+//                             steps), on a mesh of about the given DOFs; "steps", "s".
+// Run by hand from the build's bin folder; with ZARVO_BENCH_LOG set, the solver's log goes to
+// standard output.
+#include "scene.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/problem.h"
+#include "vosmek2d/solutionstore.h"
+#include "weakform/func.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+constexpr double stripHeight = 0.01;
+
+QString heatStripText(bool adaptive)
+{
+    const QString text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<problem:document xmlns:problem="XMLProblem" version="3.1">
+  <geometry>
+    <nodes>
+      <node id="0" x="0" y="0"/>
+      <node id="1" x="0.1" y="0"/>
+      <node id="2" x="1" y="0"/>
+      <node id="3" x="1" y="0.01"/>
+      <node id="4" x="0.1" y="0.01"/>
+      <node id="5" x="0" y="0.01"/>
+    </nodes>
+    <edges>
+      <edge id="0" start="0" end="1" angle="0"/>
+      <edge id="1" start="1" end="2" angle="0"/>
+      <edge id="2" start="2" end="3" angle="0"/>
+      <edge id="3" start="3" end="4" angle="0"/>
+      <edge id="4" start="4" end="5" angle="0"/>
+      <edge id="5" start="5" end="0" angle="0"/>
+      <edge id="6" start="1" end="4" angle="0"/>
+    </edges>
+    <labels>
+      <label id="0" x="0.05" y="0.005" area="1.2e-07"/>
+      <label id="1" x="0.5" y="0.005" area="2.5e-05"/>
+    </labels>
+  </geometry>
+  <problem coordinate_type="planar" mesh_type="triangle">
+    <fields>
+      <field field_id="heat" analysis_type="transient" adaptivity_type="disabled"
+             linearity_type="linear" matrix_solver="mumps">
+        <refinement_edges/>
+        <refinement_labels/>
+        <polynomial_orders/>
+        <boundaries>
+          <boundary type="heat_temperature" id="1" name="Hot">
+            <boundary_edges>
+              <boundary_edge id="5"/>
+            </boundary_edges>
+            <boundary_types>
+              <boundary_type key="heat_temperature" value="100"/>
+            </boundary_types>
+          </boundary>
+          <boundary type="heat_heat_flux" id="2" name="Insulated">
+            <boundary_edges>
+              <boundary_edge id="0"/>
+              <boundary_edge id="1"/>
+              <boundary_edge id="2"/>
+              <boundary_edge id="3"/>
+              <boundary_edge id="4"/>
+            </boundary_edges>
+            <boundary_types>
+              <boundary_type key="heat_heat_flux" value="0"/>
+              <boundary_type key="heat_convection_heat_transfer_coefficient" value="0"/>
+              <boundary_type key="heat_convection_external_temperature" value="0"/>
+              <boundary_type key="heat_radiation_emissivity" value="0"/>
+              <boundary_type key="heat_radiation_ambient_temperature" value="0"/>
+            </boundary_types>
+          </boundary>
+        </boundaries>
+        <materials>
+          <material id="1" name="Strip">
+            <material_labels>
+              <material_label id="0"/>
+              <material_label id="1"/>
+            </material_labels>
+            <material_types>
+              <material_type key="heat_conductivity" value="1"/>
+              <material_type key="heat_density" value="1e6"/>
+              <material_type key="heat_specific_heat" value="1"/>
+              <material_type key="heat_volume_heat" value="0"/>
+            </material_types>
+          </material>
+        </materials>
+        <field_config>
+          <field_item field_key="SpacePolynomialOrder" field_value="2"/>
+          <field_item field_key="TransientInitialCondition" field_value="0"/>
+        </field_config>
+      </field>
+    </fields>
+    <couplings/>
+    <problem_config>
+      <problem_item problem_key="TimeMethod" problem_value="%1"/>
+      <problem_item problem_key="TimeOrder" problem_value="2"/>
+      <problem_item problem_key="TimeSteps" problem_value="100"/>
+      <problem_item problem_key="TimeTotal" problem_value="100"/>
+    </problem_config>
+  </problem>
+  <config/>
+</problem:document>
+)";
+    return text.arg(adaptive ? TimeStepMethod_BDFTolerance : TimeStepMethod_Fixed);
+}
+
+/// Writes the text into a problem file in the folder. @return its path, empty when it cannot
+QString writeProblem(const QTemporaryDir& folder, const QString& name, const QString& text)
+{
+    const QString file = folder.path() + "/" + name;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        return QString();
+    return file;
+}
+
+/// Reads and solves the problem file once per iteration. @return the field, or null (the state
+/// skipped) when it was not solved
+FieldInfo* solveFile(benchmark::State& state, const QString& file, const QString& fieldId,
+                     double& seconds)
+{
+    seconds = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Zarvo2D::scene()->readFromFileChecked(file);
+        Zarvo2D::problem()->solve(/* silent = */ true);
+        seconds += timer.nsecsElapsed() * 1e-9;
+        if (!Zarvo2D::problem()->isSolved()) {
+            state.SkipWithError("the problem was not solved");
+            return nullptr;
+        }
+    }
+    seconds /= state.iterations();
+    return Zarvo2D::problem()->fieldInfo(fieldId);
+}
+
+MultiArray<double> lastSolution(FieldInfo* field)
+{
+    const int last = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+    return Zarvo2D::solutionStore()->multiArray(
+        FieldSolutionID(field, last, 0, SolutionMode_Normal));
+}
+
+void BM_HeatStrip(benchmark::State& state)
+{
+    const bool adaptive = state.range(0) != 0;
+    QTemporaryDir folder;
+    const QString file = writeProblem(folder, "strip.z2d", heatStripText(adaptive));
+    double seconds = 0.0;
+    FieldInfo* field = file.isEmpty() ? nullptr : solveFile(state, file, "heat", seconds);
+    if (!field)
+        return;
+    const MultiArray<double> last = lastSolution(field);
+    const int steps = Zarvo2D::problem()->timeStepLengths().count();
+    const double exact = 100.0 * std::erfc(0.5);
+    const auto value = last.solutions().at(0)->get_pt_value(0.01, 0.5 * stripHeight);
+    const double error = value ? std::abs(value->val[0] - exact) / exact : 1.0;
+    state.counters["DOFs"] = Vosmek::Vosmek2D::Space<double>::get_num_dofs(last.spaces());
+    state.counters["steps"] = steps;
+    state.counters["s/step"] = seconds / steps;
+    state.counters["error"] = error;
+    std::printf("heat strip, %s steps: %d steps, %.3f s, %.4f s per step, relative error %.2e\n",
+                adaptive ? "adaptive" : "fixed", steps, seconds, seconds / steps, error);
+    Zarvo2D::scene()->clear();
+}
+BENCHMARK(BM_HeatStrip)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_DryInfiltration(benchmark::State& state)
+{
+    QFile source(QStringLiteral(ZARVO_DRY_INFILTRATION));
+    if (!source.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the infiltration problem");
+        return;
+    }
+    // P2 on the mesher's triangles: about 2 DOFs per triangle of the 0.1 m^2 column.
+    const double area = 0.1 * 2.0 / state.range(0);
+    QString text = QString::fromUtf8(source.readAll());
+    text.replace(QRegularExpression("area=\"[^\"]*\""), QString("area=\"%1\"").arg(area));
+    QTemporaryDir folder;
+    const QString file = writeProblem(folder, "infiltration.z2d", text);
+    double seconds = 0.0;
+    FieldInfo* field = file.isEmpty() ? nullptr : solveFile(state, file, "richards", seconds);
+    if (!field)
+        return;
+    const int steps = Zarvo2D::problem()->timeStepLengths().count();
+    const int dofs = Vosmek::Vosmek2D::Space<double>::get_num_dofs(lastSolution(field).spaces());
+    state.counters["DOFs"] = dofs;
+    state.counters["steps"] = steps;
+    std::printf("dry infiltration, %d DOFs: %d steps, %.3f s\n", dofs, steps, seconds);
+    Zarvo2D::scene()->clear();
+}
+BENCHMARK(BM_DryInfiltration)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    // The benchmark's settings and cache apart from the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    Zarvo2D::createSingleton();
+    // The solver's messages and errors on standard output when asked for (refusals, retries).
+    if (qEnvironmentVariableIsSet("ZARVO_BENCH_LOG")) {
+        const auto echo = [](const QString& module, const QString& message) {
+            std::printf("%s: %s\n", module.toUtf8().constData(), message.toUtf8().constData());
+        };
+        QObject::connect(Zarvo2D::log(), &Log::messageMsg, echo);
+        QObject::connect(Zarvo2D::log(), &Log::errorMsg, echo);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    Zarvo2D::clear();
+    return 0;
+}
