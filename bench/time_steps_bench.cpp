@@ -113,6 +113,7 @@ QString heatStripText(bool adaptive)
         </materials>
         <field_config>
           <field_item field_key="SpacePolynomialOrder" field_value="2"/>
+          <field_item field_key="SpaceNumberOfRefinements" field_value="0"/>
           <field_item field_key="TransientInitialCondition" field_value="0"/>
         </field_config>
       </field>
@@ -200,8 +201,9 @@ void BM_DryInfiltration(benchmark::State& state)
         state.SkipWithError("cannot read the infiltration problem");
         return;
     }
-    // P2 on the mesher's triangles: about 2 DOFs per triangle of the 0.1 m^2 column.
-    const double area = 0.1 * 2.0 / state.range(0);
+    // P2 on the mesher's triangles, refined once (the default): about 12 DOFs per triangle of
+    // the 0.1 m^2 column.
+    const double area = 0.1 * 12.0 / state.range(0);
     QString text = QString::fromUtf8(source.readAll());
     text.replace(QRegularExpression("area=\"[^\"]*\""), QString("area=\"%1\"").arg(area));
     QTemporaryDir folder;
