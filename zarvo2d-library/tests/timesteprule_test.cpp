@@ -53,14 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProposalCase{"order 2", 2, 0.02, 0.08, 0.01 * T, 0.02 * T},
         // BDF3 against BDF2: like its cube (8 -> 2; 1/8 -> 1/2).
         ProposalCase{"order 3, grow", 3, 0.01, 0.08, 0.01 * T, 0.02 * T},
-        ProposalCase{"order 3, shrink", 3, 0.08, 0.01, 0.01 * T, 0.005 * T},
-        // A proposal close to the length keeps it (and a linear block its factorised matrix):
-        // 1.44^(1/2) = 1.2 and 1.1^(1/2) below 1.5, (1 / 1.2)^(1/2) above 0.9 ...
-        ProposalCase{"a little longer: kept", 2, 0.05 / 1.44, 0.05, 0.01 * T, 0.01 * T},
-        ProposalCase{"a little shorter: kept", 2, 0.05 * 1.2, 0.05, 0.01 * T, 0.01 * T},
-        // ... but 4^(1/2) = 2 and (1 / 1.44)^(1/2) = 1 / 1.2 change it.
-        ProposalCase{"twice as long", 2, 0.05 / 4, 0.05, 0.01 * T, 0.02 * T},
-        ProposalCase{"shorter by a sixth", 2, 0.05 * 1.44, 0.05, 0.01 * T, 0.01 * T / 1.2}));
+        ProposalCase{"order 3, shrink", 3, 0.08, 0.01, 0.01 * T, 0.005 * T}));
 
 TEST(TimeStepRule, FailedStepsShrinkToTheMinimumAndGrowBack)
 {

@@ -258,7 +258,6 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
         }
     }
 
-    m_levels.clear();
     m_solverContainer = createSolverContainer(m_block);
     m_solverContainer->setWeakForm(m_block->weakForm());
     m_solverContainer->settableSpaces()->set_spaces(m_actualSpaces.spaces());
@@ -477,8 +476,6 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
         if (m_historyProduct)
             m_historyProduct->remember(timeStep, spaces, vector);
-        if (m_block->isTransient())
-            rememberLevel(timeStep, vector, dofs);
         Solutions solutions = createSolutions(spaceMeshes(spaces));
         // The steps of a transient block build their solutions on the same spaces.
         if (m_block->isTransient())
@@ -506,16 +503,6 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
     } catch (const ZarvoSolverException& e) {
         throw ZarvoSolverException(Text::tr("Solver failed: %1").arg(e.toString()));
     }
-}
-
-template <typename Scalar>
-void ProblemSolver<Scalar>::rememberLevel(int timeStep, const Scalar* vector, int dofs)
-{
-    // The step and the four levels before it, as far back as BDF3's extrapolation reaches.
-    constexpr int keptLevels = 5;
-    m_levels[timeStep].assign(vector, vector + dofs);
-    m_levels.erase(m_levels.begin(), m_levels.lower_bound(timeStep - keptLevels + 1));
-    m_levels.erase(m_levels.upper_bound(timeStep), m_levels.end());
 }
 
 template <typename Scalar> void ProblemSolver<Scalar>::solveInitialTimeStep()

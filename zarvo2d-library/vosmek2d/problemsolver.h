@@ -6,7 +6,6 @@
 
 #include <QSharedPointer>
 #include <QString>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -107,10 +106,7 @@ public:
     /// @name Time-step control
     /// @{
     /// The next time-step length after a transient step and whether that step is refused: the
-    /// constant length for the fixed method; otherwise estimated from the step's local error.
-    /// Once the levels the formula's predictor needs are solved, the error comes from the
-    /// difference between the step's solution and the polynomial extrapolation of those levels
-    /// (no solve); before, from a solve of the same step with the formula one order lower.
+    /// constant length for the fixed method; otherwise estimated from a lower-order solve.
     /// Engine exceptions pass unchanged.
     TimeStepEstimate estimateTimeStepLength(int timeStep, int adaptivityStep);
     /// @}
@@ -159,15 +155,6 @@ private:
     /// assembly threads. Does nothing when nothing reads such values.
     /// @throws ZarvoException where a value cannot be evaluated at a point; what assembly throws
     void evaluateCoordinateValues(const Spaces& spaces);
-    /// The local error of the step's solution, y - lower, estimated from the levels already
-    /// solved: lower = y - c (y - p), p the extrapolation of the BDF formula's order through the
-    /// previous levels to the step's time, c the share of the difference that is the formula's
-    /// own error (from the leading error terms of the formula and of the extrapolation).
-    /// @return false when a level the extrapolation needs is not remembered
-    bool predictedLowerVector(int timeStep, int order, std::vector<Scalar>& lower) const;
-    /// Keeps the coefficients of a transient step for the predictor (the last few steps).
-    void rememberLevel(int timeStep, const Scalar* vector, int dofs);
-
     /// Refuses the solution of a nonlinear field whose solution is a temperature in kelvin (a
     /// local variable in "K" that is one of its components) and falls below 0 K anywhere: a
     /// root of the discrete equations, perhaps, but never the answer.
@@ -185,12 +172,6 @@ private:
     QString m_solverID;
     QString m_solverCode;
     double m_averageLogErrorConstant = 0.0;
-    /// The estimates that entered the mean error constant, counted from the last change of the
-    /// kind of estimate (a lower-order solve and the predictor measure different errors).
-    int m_errorConstantSteps = 0;
-    bool m_lastEstimatePredicted = false;
-    /// The coefficient vectors of the latest solved steps of a transient block, by time step.
-    std::map<int, std::vector<Scalar>> m_levels;
     /// The block components held at one point during the solve (see `moveFreeLevelsToZeroMean`).
     std::vector<int> m_levelFreeComponents;
     /// The right-hand sides of a linear transient block's kept matrix (null where it does not

@@ -12,12 +12,6 @@ constexpr double longStepFactor = 2.0;
 constexpr double shortStepFactor = 3.0;
 // No step is longer than this share of the total time.
 constexpr double maximumStepShare = 0.1;
-// A new length costs a linear block a new factorisation of its matrix (for two steps, as the
-// coefficients of BDF2 and BDF3 follow the ratios of the last lengths): the length stays while
-// the proposal lies within these factors of it. Below the band the error exceeds its tolerance;
-// above it a longer step pays for the factorisation.
-constexpr double keptShrink = 0.9;
-constexpr double keptGrowth = 1.5;
 // Closer than this share of the total time to its end, the end counts as reached.
 constexpr double endShare = 1e-5;
 // The number-of-steps method plans for at least this many steps to come: with more, a method
@@ -68,8 +62,6 @@ double TimeStepRule::nextLength(double error, double tolerance, double length, i
     const double maximumLength = m_totalTime * maximumStepShare;
 
     double next = error == 0.0 ? maximumLength : length * std::pow(tolerance / error, 1.0 / order);
-    if (next >= keptShrink * length && next < keptGrowth * length)
-        next = length;
     next = std::min(next, maximumLength);
     next = std::min(next, length * factor);
     next = std::max(next, length / factor);

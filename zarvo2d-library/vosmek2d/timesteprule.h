@@ -5,12 +5,11 @@
 /// How the adaptive time-step methods turn the estimated error of a step into the length of the
 /// next one.
 ///
-/// The error of a step is a relative H1 difference that scales like the step length to a power
-/// p, its order: the local error of the step's own BDF formula of order k (p = k + 1), estimated
-/// from the extrapolation of the previous levels, or, in the first steps, the local error of the
-/// formula one order lower, from a second solve of the step (p = k). The next length makes that
-/// error the tolerance: length * (tolerance / error)^(1 / p), but the length stays while the
-/// proposal is close to it, so that a linear block keeps its factorised matrix.
+/// A step of BDF order k is solved once more with order k - 1; the relative H1 difference of the
+/// two solutions estimates the local error of the lower formula, which scales like the step
+/// length to the power k. The next length makes that error the tolerance: length * (tolerance /
+/// error)^(1 / k). The solution kept is the one of order k, one order better than the estimate,
+/// so that the error at the end falls at least in proportion to the tolerance.
 ///
 /// A plain value: built from the problem's transient settings for one estimate.
 class TimeStepRule
@@ -48,11 +47,9 @@ public:
     double tolerance(double actualTime, double length, int timeStep, double averageLogErrorConstant,
                      int order) const;
 
-    /// The next length: length * (tolerance / error)^(1 / order), the length itself while that
-    /// lies from 0.9 to (below) 1.5 times it, at most a tenth of the total time and within a
-    /// factor (3 for steps of at most 2 % of the total time, 2 above) of the step just taken; a
-    /// tenth of the total time, within the same factor, when the error is 0. `order` is the
-    /// power of the length that the error scales with.
+    /// The next length: length * (tolerance / error)^(1 / order), at most a tenth of the total
+    /// time and within a factor (3 for steps of at most 2 % of the total time, 2 above) of the
+    /// step just taken; a tenth of the total time, within the same factor, when the error is 0.
     double nextLength(double error, double tolerance, double length, int order) const;
     /// A time step whose nonlinear solve failed is solved again over this share of its length.
     static constexpr double failedStepShrink = 0.25;
