@@ -5,6 +5,7 @@
 // a report of the sanitizers) is a fault. The counts keep the whole run to seconds.
 #include "material_xml.h"
 #include "scene_fixture.h"
+#include "square_problem.h"
 #include "util/dxf_filter.h"
 #include "util/log.h"
 #include "util/material_document.h"
@@ -136,67 +137,15 @@ template <typename F> void expectOnlyZarvoException(F read)
     }
 }
 
-/// A problem file of the installed field: a unit square whose edges all carry one boundary of
-/// the field's first kind and whose label carries one material, every value at the default of
-/// its dialog.
+/// A problem file of the installed field: the unit square, every value at the default of its
+/// dialog, no space refinement, two time steps.
 QByteArray fieldProblem(const QString& id)
 {
-    FieldInfo field(id);
-    const Module::BoundaryType type = field.boundaryTypes().first();
-    QString boundaryValues, materialValues;
-    for (const Module::BoundaryTypeVariable& variable : type.variables())
-        boundaryValues +=
-            QString("<boundary_type key=\"%1\" value=\"%2\"/>")
-                .arg(variable.id())
-                .arg(field.boundaryUI().entry(variable.id()).defaultValue, 0, 'g', 17);
-    for (const Module::MaterialTypeVariable& variable : field.materialTypeVariables())
-        materialValues +=
-            QString("<material_type key=\"%1\" value=\"%2\"/>")
-                .arg(variable.id())
-                .arg(field.materialUI().entry(variable.id()).defaultValue, 0, 'g', 17);
-    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
-<problem:document xmlns:problem="XMLProblem" version="3.1">
-  <geometry>
-    <nodes>
-      <node id="0" x="0" y="0"/><node id="1" x="1" y="0"/>
-      <node id="2" x="1" y="1"/><node id="3" x="0" y="1"/>
-    </nodes>
-    <edges>
-      <edge id="0" start="0" end="1" angle="0"/><edge id="1" start="1" end="2" angle="0"/>
-      <edge id="2" start="2" end="3" angle="0"/><edge id="3" start="3" end="0" angle="0"/>
-    </edges>
-    <labels><label id="0" x="0.5" y="0.5" area="0.05"/></labels>
-  </geometry>
-  <problem coordinate_type="planar" mesh_type="triangle">
-    <fields>
-      <field field_id="%1" analysis_type="%2" adaptivity_type="disabled" linearity_type="%6">
-        <refinement_edges/><refinement_labels/><polynomial_orders/>
-        <boundaries>
-          <boundary id="1" name="b" type="%3">
-            <boundary_edges><boundary_edge id="0"/><boundary_edge id="1"/>
-              <boundary_edge id="2"/><boundary_edge id="3"/></boundary_edges>
-            <boundary_types>%4</boundary_types>
-          </boundary>
-        </boundaries>
-        <materials>
-          <material id="1" name="m">
-            <material_labels><material_label id="0"/></material_labels>
-            <material_types>%5</material_types>
-          </material>
-        </materials>
-        <field_config><field_item field_key="SpaceNumberOfRefinements" field_value="0"/></field_config>
-      </field>
-    </fields>
-    <couplings/>
-    <problem_config><problem_item problem_key="TimeSteps" problem_value="2"/></problem_config>
-  </problem>
-  <config/>
-</problem:document>
-)")
-        .arg(id, analysisTypeToStringKey(field.analysisType()), type.id(), boundaryValues,
-             materialValues,
-             linearityTypeToStringKey(field.availableLinearityTypes(field.analysisType()).first()))
-        .toUtf8();
+    const FieldInfo field(id);
+    SquareProblem content;
+    content.fieldConfig = R"(<field_item field_key="SpaceNumberOfRefinements" field_value="0"/>)";
+    content.problemConfig = R"(<problem_item problem_key="TimeSteps" problem_value="2"/>)";
+    return squareProblemFile(field, content).toUtf8();
 }
 
 class FuzzSmoke : public SceneTest

@@ -9,7 +9,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 enum MainWindowPage { Properties, Geometry, Mesh, Post2D, Post3D, Chart, Particle };
@@ -124,6 +126,26 @@ protected:
     }
 
     Scene* scene() const { return Zarvo2D::scene(); }
+
+    // Types over a spin box of the dialog, as a user selects its text and types.
+    static void typeNumber(QWidget* dialog, const QString& spin, const QString& text)
+    {
+        auto* box = child<QSpinBox>(dialog, spin);
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
+    // The field button of the problem panel, clicked, with the dialog answered by the action.
+    void fieldDialog(std::function<void(QWidget*)> act)
+    {
+        mode(Properties)->trigger();
+        auto* button = currentPanel()->findChild<QToolButton*>("btnField0");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        whenModal(std::move(act));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 
     // File › New with the magnetic field chosen in the field selector.
     void newMagneticProblem()

@@ -844,16 +844,10 @@ TEST_F(MainWindowUser, WholeSession)
     EXPECT_EQ(again.readAll(), saved);
 
     // A field setting changed in its dialog is saved and found again after reopening.
-    mode(Properties)->trigger();
-    auto* fieldButton = currentPanel()->findChild<QToolButton*>("btnField0");
-    ASSERT_NE(fieldButton, nullptr);
-    whenModal([](QWidget* dialog) {
-        auto* order = child<QSpinBox>(dialog, "txtPolynomialOrder");
-        QTest::keyClick(order, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(order, "3");
+    fieldDialog([](QWidget* dialog) {
+        typeNumber(dialog, "txtPolynomialOrder", "3");
         ok(dialog);
     });
-    QTest::mouseClick(fieldButton, Qt::LeftButton);
     EXPECT_TRUE(window().isWindowModified());
     action("&Save")->trigger();
     EXPECT_FALSE(window().isWindowModified());
@@ -882,10 +876,7 @@ TEST_F(MainWindowUser, WholeSession)
 
     // F1 in the field dialog opens the dialog's help page; the help closes by its button, the
     // dialog by Escape.
-    mode(Properties)->trigger();
-    auto* fieldDialogButton = currentPanel()->findChild<QToolButton*>("btnField0");
-    ASSERT_NE(fieldDialogButton, nullptr);
-    whenModal([](QWidget* dialog) {
+    fieldDialog([](QWidget* dialog) {
         EXPECT_TRUE(dialog->inherits("FieldDialog"));
         QWidget* focus = dialog->focusWidget();
         QTest::keyClick(focus ? focus : dialog, Qt::Key_F1);
@@ -900,7 +891,6 @@ TEST_F(MainWindowUser, WholeSession)
         EXPECT_FALSE(help->isVisible());
         escape(dialog);
     });
-    QTest::mouseClick(fieldDialogButton, Qt::LeftButton);
     ASSERT_EQ(modalPending, 0);
     mode(Geometry)->trigger();
 

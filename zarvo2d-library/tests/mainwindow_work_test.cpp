@@ -38,26 +38,6 @@ protected:
         ASSERT_TRUE(modified());
     }
 
-    // Types over a spin box of the dialog, as a user selects its text and types.
-    static void typeNumber(QWidget* dialog, const QString& spin, const QString& text)
-    {
-        auto* box = child<QSpinBox>(dialog, spin);
-        ASSERT_NE(box, nullptr);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
-    }
-
-    // The field button of the problem panel, clicked, with the dialog answered by the action.
-    void fieldDialog(std::function<void(QWidget*)> act)
-    {
-        mode(Properties)->trigger();
-        auto* button = currentPanel()->findChild<QToolButton*>("btnField0");
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisible());
-        whenModal(std::move(act));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
     void solve()
     {
         QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);

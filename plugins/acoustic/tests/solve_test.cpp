@@ -35,6 +35,29 @@ protected:
         }
         return {first->val[0], second->val[0]};
     }
+
+    /// The frequency, swept from `from` to `to` by `step`, at which the problem file's pressure
+    /// at the far end of the duct (x = 1) is largest.
+    double peakFrequency(const char* file, double from, double to, double step)
+    {
+        double peakFrequency = 0.0, peak = 0.0;
+        for (double f = from; f <= to; f += step) {
+            Zarvo2D::scene()->clear();
+            Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + file);
+            Zarvo2D::problem()->config()->setValue(ProblemConfig::Frequency, f);
+            Zarvo2D::problem()->solve(/* silent = */ true);
+            EXPECT_TRUE(Zarvo2D::problem()->isSolved()) << f;
+            if (!Zarvo2D::problem()->isSolved())
+                return 0.0;
+            field = Zarvo2D::problem()->fieldInfo("acoustic");
+            const auto [re, im] = components(1.0 - 1e-6, 0.05);
+            if (std::hypot(re, im) > peak) {
+                peak = std::hypot(re, im);
+                peakFrequency = f;
+            }
+        }
+        return peakFrequency;
+    }
 };
 
 // p = exp(-j k x): the amplitude 1 all along the duct, no reflected wave; 93.98 dB.
@@ -86,45 +109,18 @@ TEST_F(AcousticSolve, PlaneWaveLeavesThroughRhoC)
 // A closed duct of length L driven by a piston: the response at the far end peaks at c / (2 L).
 TEST_F(AcousticSolve, ClosedDuctResonatesAtHalfAWavelength)
 {
-    double peakFrequency = 0.0, peak = 0.0;
-    for (double f = 168.0; f <= 175.0; f += 0.5) {
-        Zarvo2D::scene()->clear();
-        Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/closed_duct.z2d"));
-        Zarvo2D::problem()->config()->setValue(ProblemConfig::Frequency, f);
-        Zarvo2D::problem()->solve(/* silent = */ true);
-        ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << f;
-        field = Zarvo2D::problem()->fieldInfo("acoustic");
-        const auto [re, im] = components(1.0 - 1e-6, 0.05);
-        if (std::hypot(re, im) > peak) {
-            peak = std::hypot(re, im);
-            peakFrequency = f;
-        }
-    }
-    std::printf("  response peaks at %.2f Hz (c / 2L = %.2f Hz)\n", peakFrequency, c / 2);
-    EXPECT_NEAR(peakFrequency, c / 2, 0.005 * c / 2);
+    const double peak = peakFrequency("closed_duct.z2d", 168.0, 175.0, 0.5);
+    std::printf("  response peaks at %.2f Hz (c / 2L = %.2f Hz)\n", peak, c / 2);
+    EXPECT_NEAR(peak, c / 2, 0.005 * c / 2);
 }
 
 // The same duct driven by a pressure at the inlet instead: p = cos(k (x - L)) / cos(k L) peaks at
 // the far end where cos(k L) = 0, a quarter wavelength, c / (4 L).
 TEST_F(AcousticSolve, PressureDrivenClosedDuctResonatesAtAQuarterWavelength)
 {
-    double peakFrequency = 0.0, peak = 0.0;
-    for (double f = 82.0; f <= 89.0; f += 0.25) {
-        Zarvo2D::scene()->clear();
-        Zarvo2D::scene()->readFromFileChecked(
-            QStringLiteral(ZARVO_TEST_DATA "/pressure_driven_duct.z2d"));
-        Zarvo2D::problem()->config()->setValue(ProblemConfig::Frequency, f);
-        Zarvo2D::problem()->solve(/* silent = */ true);
-        ASSERT_TRUE(Zarvo2D::problem()->isSolved()) << f;
-        field = Zarvo2D::problem()->fieldInfo("acoustic");
-        const auto [re, im] = components(1.0 - 1e-6, 0.05);
-        if (std::hypot(re, im) > peak) {
-            peak = std::hypot(re, im);
-            peakFrequency = f;
-        }
-    }
-    std::printf("  response peaks at %.2f Hz (c / 4L = %.2f Hz)\n", peakFrequency, c / 4);
-    EXPECT_NEAR(peakFrequency, c / 4, 0.25);
+    const double peak = peakFrequency("pressure_driven_duct.z2d", 82.0, 89.0, 0.25);
+    std::printf("  response peaks at %.2f Hz (c / 4L = %.2f Hz)\n", peak, c / 4);
+    EXPECT_NEAR(peak, c / 4, 0.25);
 }
 
 // A pulse sin^2(pi t / T) of T = 0.5 ms at the inlet of a duct of L = 0.5 m reaches its largest

@@ -5,6 +5,7 @@
 // The expected outcome comes from the module file's own condition, evaluated here in Python.
 #include "scene.h"
 #include "script_environment.h"
+#include "square_problem.h"
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
@@ -123,74 +124,22 @@ protected:
         return answer == "True";
     }
 
-    /// A unit square of four edges with the boundary "b" and one label with the material "m",
-    /// of one field: every quantity at its dialog default, the one fed given the text.
+    /// The unit square of the field with every quantity at its dialog default, the one fed
+    /// given the text.
     QString problemFile(const FieldInfo& field, const Quantity& q, const QString& text) const
     {
-        const QString type =
-            q.boundaryType.isEmpty() ? field.boundaryTypes().first().id() : q.boundaryType;
-        QString boundaryValues, materialValues;
-        for (const Module::BoundaryType& candidate : field.boundaryTypes())
-            if (candidate.id() == type)
-                for (const Module::BoundaryTypeVariable& variable : candidate.variables())
-                    boundaryValues +=
-                        QString("<boundary_type key=\"%1\" value=\"%2\"/>")
-                            .arg(variable.id())
-                            .arg(variable.id() == q.id && !q.boundaryType.isEmpty()
-                                     ? xmlText(text)
-                                     : QString::number(
-                                           field.boundaryUI().entry(variable.id()).defaultValue,
-                                           'g', 17));
-        for (const Module::MaterialTypeVariable& variable : field.materialTypeVariables())
-            materialValues +=
-                QString("<material_type key=\"%1\" value=\"%2\"/>")
-                    .arg(variable.id())
-                    .arg(variable.id() == q.id && q.boundaryType.isEmpty()
-                             ? xmlText(text)
-                             : QString::number(field.materialUI().entry(variable.id()).defaultValue,
-                                               'g', 17));
-        return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
-<problem:document xmlns:problem="XMLProblem" version="3.1">
-  <geometry>
-    <nodes>
-      <node id="0" x="0" y="0"/><node id="1" x="1" y="0"/>
-      <node id="2" x="1" y="1"/><node id="3" x="0" y="1"/>
-    </nodes>
-    <edges>
-      <edge id="0" start="0" end="1" angle="0"/><edge id="1" start="1" end="2" angle="0"/>
-      <edge id="2" start="2" end="3" angle="0"/><edge id="3" start="3" end="0" angle="0"/>
-    </edges>
-    <labels><label id="0" x="0.5" y="0.5" area="0.05"/></labels>
-  </geometry>
-  <problem coordinate_type="planar" mesh_type="triangle">
-    <fields>
-      <field field_id="%1" analysis_type="%2" adaptivity_type="disabled" linearity_type="%6">
-        <refinement_edges/><refinement_labels/><polynomial_orders/>
-        <boundaries>
-          <boundary id="1" name="b" type="%3">
-            <boundary_edges><boundary_edge id="0"/><boundary_edge id="1"/>
-              <boundary_edge id="2"/><boundary_edge id="3"/></boundary_edges>
-            <boundary_types>%4</boundary_types>
-          </boundary>
-        </boundaries>
-        <materials>
-          <material id="1" name="m">
-            <material_labels><material_label id="0"/></material_labels>
-            <material_types>%5</material_types>
-          </material>
-        </materials>
-        <field_config/>
-      </field>
-    </fields>
-    <couplings/>
-    <problem_config/>
-  </problem>
-  <config/>
-</problem:document>
-)")
-            .arg(q.module, q.analysis, type, boundaryValues, materialValues,
-                 linearityTypeToStringKey(
-                     field.availableLinearityTypes(field.analysisType()).first()));
+        const auto fed = [&](bool ofBoundary) {
+            return [&, ofBoundary](const QString& id, double defaultValue) {
+                return id == q.id && q.boundaryType.isEmpty() != ofBoundary
+                           ? xmlText(text)
+                           : squareDefault(id, defaultValue);
+            };
+        };
+        SquareProblem content;
+        content.boundaryType = q.boundaryType;
+        content.boundaryValue = fed(true);
+        content.materialValue = fed(false);
+        return squareProblemFile(field, content);
     }
 
     /// The refusal of the problem file's reader, or an empty text when it opens the file.
