@@ -2,42 +2,13 @@
 
 #include "acoustic/acoustic_forms.h"
 #include "acoustic/acoustic_local_variables.h"
-#include "common/error_norms.h"
-#include "common/field_plugin.h"
-#include "common/local_variables.h"
+#include "common/table_post.h"
 #include "vosmek2d/plugin_interface.h"
 
 #include <vector>
 
 /// The post-processing of an acoustic field: point values, the view filter, the error calculator
 /// and the integrals of the pressure over the selected labels and edges.
-
-/// Every local variable at one point of a stored solution (empty outside the field).
-class AcousticLocalValue : public Kit::VariablesLocalValue<Acoustic::Variables>
-{
-public:
-    using VariablesLocalValue::VariablesLocalValue;
-};
-
-/// One view variable and component as a mesh function (0 where it has none).
-class AcousticViewScalarFilter
-    : public Kit::VariablesViewFilter<Acoustic::Variables, AcousticViewScalarFilter>
-{
-public:
-    using VariablesViewFilter::VariablesViewFilter;
-};
-
-/// The norm forms "l2" and "h1" of both components.
-template <typename Scalar> class AcousticErrorCalculator : public Kit::TableErrorCalculator<Scalar>
-{
-public:
-    AcousticErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
-                            Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-        : Kit::TableErrorCalculator<Scalar>(fieldInfo, calculatorId, errorType,
-                                            Acoustic::classTable().norms)
-    {
-    }
-};
 
 namespace Acoustic
 {
@@ -109,13 +80,9 @@ namespace Acoustic
 {
 
 /// The post-processing objects the plug-in object creates.
-struct Post {
+struct Post : Kit::TablePost<Variables, classTable, AcousticVolumeIntegralValue,
+                             AcousticSurfaceIntegralValue> {
     static constexpr const char* context = "AcousticInterface";
-    using ErrorCalculator = AcousticErrorCalculator<double>;
-    using ViewFilter = AcousticViewScalarFilter;
-    using LocalValue = AcousticLocalValue;
-    using SurfaceIntegral = AcousticSurfaceIntegralValue;
-    using VolumeIntegral = AcousticVolumeIntegralValue;
 };
 
 } // namespace Acoustic

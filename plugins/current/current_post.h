@@ -1,40 +1,11 @@
 #pragma once
 
-#include "common/error_norms.h"
-#include "common/field_plugin.h"
-#include "common/local_variables.h"
+#include "common/table_post.h"
 #include "current/current_forms.h"
 #include "current/current_local_variables.h"
 
 /// The post-processing of a current field: point values, the view filter, the error calculator,
 /// and the integrals over the selected labels and edges.
-
-/// Every local variable at one point of a stored solution (empty outside the field).
-class CurrentLocalValue : public Kit::VariablesLocalValue<Current::Variables>
-{
-public:
-    using VariablesLocalValue::VariablesLocalValue;
-};
-
-/// One view variable and component as a mesh function (0 where it has none).
-class CurrentViewScalarFilter
-    : public Kit::VariablesViewFilter<Current::Variables, CurrentViewScalarFilter>
-{
-public:
-    using VariablesViewFilter::VariablesViewFilter;
-};
-
-/// The norm forms "l2" and "h1" of the field's components.
-template <typename Scalar> class CurrentErrorCalculator : public Kit::TableErrorCalculator<Scalar>
-{
-public:
-    CurrentErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
-                           Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-        : Kit::TableErrorCalculator<Scalar>(fieldInfo, calculatorId, errorType,
-                                            Current::classTable().norms)
-    {
-    }
-};
 
 /// Volume, cross section, Joule losses and the conductive current density (its magnitude and, with
 /// the sign of sigma grad phi, its components) over the selected labels.
@@ -66,33 +37,14 @@ public:
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
 };
 
-/// The volume integrals of the selected labels.
-class CurrentVolumeIntegralValue
-    : public Kit::SelectedLabelsIntegral<CurrentVolumetricIntegralCalculator>
-{
-public:
-    using SelectedLabelsIntegral::SelectedLabelsIntegral;
-};
-
-/// The surface integrals of the selected edges.
-class CurrentSurfaceIntegralValue
-    : public Kit::SelectedEdgesIntegral<CurrentSurfaceIntegralCalculator>
-{
-public:
-    using SelectedEdgesIntegral::SelectedEdgesIntegral;
-};
-
 namespace Current
 {
 
 /// The post-processing objects the plug-in object creates.
-struct Post {
+struct Post : Kit::TablePost<Variables, classTable,
+                             Kit::SelectedLabelsIntegral<CurrentVolumetricIntegralCalculator>,
+                             Kit::SelectedEdgesIntegral<CurrentSurfaceIntegralCalculator>> {
     static constexpr const char* context = "CurrentInterface";
-    using ErrorCalculator = CurrentErrorCalculator<double>;
-    using ViewFilter = CurrentViewScalarFilter;
-    using LocalValue = CurrentLocalValue;
-    using SurfaceIntegral = CurrentSurfaceIntegralValue;
-    using VolumeIntegral = CurrentVolumeIntegralValue;
 };
 
 } // namespace Current

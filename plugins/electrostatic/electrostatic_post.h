@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/error_norms.h"
-#include "common/field_plugin.h"
-#include "common/local_variables.h"
+#include "common/table_post.h"
 #include "electrostatic/electrostatic_forms.h"
 #include "electrostatic/electrostatic_local_variables.h"
 
@@ -12,34 +10,6 @@
 /// The post-processing of an electrostatic field: point values, the view filter, the error
 /// calculator, and the integrals over the selected labels and edges with the Maxwell force and
 /// torque.
-
-/// Every local variable at one point of a stored solution (empty outside the field).
-class ElectrostaticLocalValue : public Kit::VariablesLocalValue<Electrostatic::Variables>
-{
-public:
-    using VariablesLocalValue::VariablesLocalValue;
-};
-
-/// One view variable and component as a mesh function (0 where it has none).
-class ElectrostaticViewScalarFilter
-    : public Kit::VariablesViewFilter<Electrostatic::Variables, ElectrostaticViewScalarFilter>
-{
-public:
-    using VariablesViewFilter::VariablesViewFilter;
-};
-
-/// The norm forms "l2", "h1" and "energy" of the field's components.
-template <typename Scalar>
-class ElectrostaticErrorCalculator : public Kit::TableErrorCalculator<Scalar>
-{
-public:
-    ElectrostaticErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
-                                 Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-        : Kit::TableErrorCalculator<Scalar>(fieldInfo, calculatorId, errorType,
-                                            Electrostatic::classTable().norms)
-    {
-    }
-};
 
 /// Volume, cross section and energy over the selected labels.
 class ElectrostaticVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
@@ -98,24 +68,6 @@ struct EggShellForce {
 
 } // namespace Electrostatic
 
-/// The volume integrals of the selected labels, and the Maxwell force on them where some label
-/// is left unselected around them.
-class ElectrostaticVolumeIntegralValue
-    : public Kit::SelectedLabelsIntegral<ElectrostaticVolumetricIntegralCalculator,
-                                         Electrostatic::EggShellForce>
-{
-public:
-    using SelectedLabelsIntegral::SelectedLabelsIntegral;
-};
-
-/// The surface integrals of the selected edges.
-class ElectrostaticSurfaceIntegralValue
-    : public Kit::SelectedEdgesIntegral<ElectrostaticSurfaceIntegralCalculator>
-{
-public:
-    using SelectedEdgesIntegral::SelectedEdgesIntegral;
-};
-
 namespace Electrostatic
 {
 
@@ -123,13 +75,11 @@ namespace Electrostatic
 bool isFreeSpace(double permittivity);
 
 /// The post-processing objects the plug-in object creates.
-struct Post {
+struct Post : Kit::TablePost<Variables, classTable,
+                             Kit::SelectedLabelsIntegral<ElectrostaticVolumetricIntegralCalculator,
+                                                         Electrostatic::EggShellForce>,
+                             Kit::SelectedEdgesIntegral<ElectrostaticSurfaceIntegralCalculator>> {
     static constexpr const char* context = "ElectrostaticInterface";
-    using ErrorCalculator = ElectrostaticErrorCalculator<double>;
-    using ViewFilter = ElectrostaticViewScalarFilter;
-    using LocalValue = ElectrostaticLocalValue;
-    using SurfaceIntegral = ElectrostaticSurfaceIntegralValue;
-    using VolumeIntegral = ElectrostaticVolumeIntegralValue;
 };
 
 } // namespace Electrostatic

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/error_norms.h"
-#include "common/field_plugin.h"
-#include "common/local_variables.h"
+#include "common/table_post.h"
 #include "flow/flow_forms.h"
 #include "flow/flow_local_variables.h"
 #include "vosmek2d/plugin_interface.h"
@@ -12,33 +10,6 @@
 /// The post-processing of a flow field: point values, the view filter, the error calculator and
 /// the integrals over the selected labels (their size) and edges (their length and the force of
 /// the fluid on them), in steady state and transient.
-
-/// Every local variable at one point of a stored solution (empty outside the field).
-class FlowLocalValue : public Kit::VariablesLocalValue<Flow::Variables>
-{
-public:
-    using VariablesLocalValue::VariablesLocalValue;
-};
-
-/// One view variable and component as a mesh function (0 where it has none).
-class FlowViewScalarFilter : public Kit::VariablesViewFilter<Flow::Variables, FlowViewScalarFilter>
-{
-public:
-    using VariablesViewFilter::VariablesViewFilter;
-};
-
-/// The norm forms "l2" and "h1" of the three components of a steady field (none for a transient
-/// one, whose adaptivity the engine then refuses).
-template <typename Scalar> class FlowErrorCalculator : public Kit::TableErrorCalculator<Scalar>
-{
-public:
-    FlowErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
-                        Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-        : Kit::TableErrorCalculator<Scalar>(fieldInfo, calculatorId, errorType,
-                                            Flow::classTable().norms)
-    {
-    }
-};
 
 namespace Flow
 {
@@ -80,31 +51,15 @@ public:
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
 };
 
-/// The volume integrals of the selected labels.
-class FlowVolumeIntegralValue : public Kit::SelectedLabelsIntegral<FlowVolumetricIntegralCalculator>
-{
-public:
-    using SelectedLabelsIntegral::SelectedLabelsIntegral;
-};
-
-/// The surface integrals of the selected edges.
-class FlowSurfaceIntegralValue : public Kit::SelectedEdgesIntegral<FlowSurfaceIntegralCalculator>
-{
-public:
-    using SelectedEdgesIntegral::SelectedEdgesIntegral;
-};
-
 namespace Flow
 {
 
-/// The post-processing objects the plug-in object creates.
-struct Post {
+/// The post-processing objects the plug-in object creates. The error norms serve a steady field
+/// (a transient one has none: the engine then refuses its adaptivity).
+struct Post : Kit::TablePost<Variables, classTable,
+                             Kit::SelectedLabelsIntegral<FlowVolumetricIntegralCalculator>,
+                             Kit::SelectedEdgesIntegral<FlowSurfaceIntegralCalculator>> {
     static constexpr const char* context = "FlowInterface";
-    using ErrorCalculator = FlowErrorCalculator<double>;
-    using ViewFilter = FlowViewScalarFilter;
-    using LocalValue = FlowLocalValue;
-    using SurfaceIntegral = FlowSurfaceIntegralValue;
-    using VolumeIntegral = FlowVolumeIntegralValue;
 };
 
 } // namespace Flow

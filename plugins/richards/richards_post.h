@@ -1,8 +1,6 @@
 #pragma once
 
-#include "common/error_norms.h"
-#include "common/field_plugin.h"
-#include "common/local_variables.h"
+#include "common/table_post.h"
 #include "richards/richards_forms.h"
 #include "richards/richards_local_variables.h"
 #include "vosmek2d/plugin_interface.h"
@@ -10,33 +8,6 @@
 /// The post-processing of a Richards field: point values, the view filter, the error calculator
 /// and the integrals over the selected labels and edges (all of them sizes of the selection), in
 /// the steady state and in every time step.
-
-/// Every local variable at one point of a stored solution (empty outside the field).
-class RichardsLocalValue : public Kit::VariablesLocalValue<Richards::Variables>
-{
-public:
-    using VariablesLocalValue::VariablesLocalValue;
-};
-
-/// One view variable and component as a mesh function (0 where it has none).
-class RichardsViewScalarFilter
-    : public Kit::VariablesViewFilter<Richards::Variables, RichardsViewScalarFilter>
-{
-public:
-    using VariablesViewFilter::VariablesViewFilter;
-};
-
-/// The norm forms "l2" and "h1" of the pressure head.
-template <typename Scalar> class RichardsErrorCalculator : public Kit::TableErrorCalculator<Scalar>
-{
-public:
-    RichardsErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
-                            Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-        : Kit::TableErrorCalculator<Scalar>(fieldInfo, calculatorId, errorType,
-                                            Richards::classTable().norms)
-    {
-    }
-};
 
 namespace Richards
 {
@@ -76,33 +47,14 @@ public:
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
 };
 
-/// The volume integrals of the selected labels.
-class RichardsVolumeIntegralValue
-    : public Kit::SelectedLabelsIntegral<RichardsVolumetricIntegralCalculator>
-{
-public:
-    using SelectedLabelsIntegral::SelectedLabelsIntegral;
-};
-
-/// The surface integrals of the selected edges.
-class RichardsSurfaceIntegralValue
-    : public Kit::SelectedEdgesIntegral<RichardsSurfaceIntegralCalculator>
-{
-public:
-    using SelectedEdgesIntegral::SelectedEdgesIntegral;
-};
-
 namespace Richards
 {
 
 /// The post-processing objects the plug-in object creates.
-struct Post {
+struct Post : Kit::TablePost<Variables, classTable,
+                             Kit::SelectedLabelsIntegral<RichardsVolumetricIntegralCalculator>,
+                             Kit::SelectedEdgesIntegral<RichardsSurfaceIntegralCalculator>> {
     static constexpr const char* context = "RichardsInterface";
-    using ErrorCalculator = RichardsErrorCalculator<double>;
-    using ViewFilter = RichardsViewScalarFilter;
-    using LocalValue = RichardsLocalValue;
-    using SurfaceIntegral = RichardsSurfaceIntegralValue;
-    using VolumeIntegral = RichardsVolumeIntegralValue;
 };
 
 } // namespace Richards

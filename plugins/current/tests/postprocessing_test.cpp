@@ -155,7 +155,7 @@ TEST_F(CurrentPostprocessing, ErrorNorms)
     for (const Case& c :
          {Case{"l2", 1, 0.25}, Case{"h1", 1, 1.25}, Case{"energy", 0, 0.0}, Case{"H1", 0, 0.0}}) {
         SCOPED_TRACE(c.id);
-        CurrentErrorCalculator<double> calculator(field, c.id, Vosmek::Vosmek2D::ErrorAbsolute);
+        Current::Post::ErrorCalculator calculator(field, c.id, Vosmek::Vosmek2D::ErrorAbsolute);
         ASSERT_EQ(calculator.forms().size(), c.forms);
         if (c.forms > 0)
             EXPECT_DOUBLE_EQ(calculator.forms()[0]->value(1, &wt, &u, &u, &e), c.value);

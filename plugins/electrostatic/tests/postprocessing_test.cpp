@@ -200,7 +200,7 @@ TEST_F(ElectrostaticPostprocessing, ErrorNorms)
     for (const Case& c :
          {Case{"h1", 1, 2.0}, Case{"energy", 1, eps0}, Case{"l2", 1, 1.0}, Case{"L2", 0, 0.0}}) {
         SCOPED_TRACE(c.id);
-        ElectrostaticErrorCalculator<double> calculator(field, c.id,
+        Electrostatic::Post::ErrorCalculator calculator(field, c.id,
                                                         Vosmek::Vosmek2D::ErrorAbsolute);
         ASSERT_EQ(calculator.forms().size(), c.forms);
         if (c.forms > 0)
@@ -208,7 +208,7 @@ TEST_F(ElectrostaticPostprocessing, ErrorNorms)
     }
     // u = v = 1 with no gradient: h1 is 1.
     u.dx[0] = v.dx[0] = 0.0;
-    ElectrostaticErrorCalculator<double> h1(field, "h1", Vosmek::Vosmek2D::ErrorAbsolute);
+    Electrostatic::Post::ErrorCalculator h1(field, "h1", Vosmek::Vosmek2D::ErrorAbsolute);
     EXPECT_EQ(h1.forms()[0]->value(1, &wt, &u, &v, &e), 1.0);
     e.x = e.y = nullptr;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/class_table.h"
+#include "common/error_norms.h"
+#include "common/field_plugin.h"
+#include "common/local_variables.h"
+
+/// The post-processing of a field written as the kit's pieces: a plug-in's post-processing file
+/// then holds only its formulas (the local variables and the integrands of its integrals) and
+/// names them here.
+namespace Kit
+{
+
+/// One view variable and component of the field's variables as a mesh function (0 where it has
+/// none); its clones are of this class.
+template <class Physics>
+class TableViewFilter final : public VariablesViewFilter<Physics, TableViewFilter<Physics>>
+{
+public:
+    using VariablesViewFilter<Physics, TableViewFilter<Physics>>::VariablesViewFilter;
+};
+
+/// The error calculator of the norm forms of the class table that `table` returns: "l2", "h1" or
+/// whatever ids its rows give, for the field's components.
+template <const ClassTable& (*table)()>
+class ClassTableErrorCalculator : public TableErrorCalculator<double>
+{
+public:
+    ClassTableErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
+                              Vosmek::Vosmek2D::ErrorCalculationMode errorType)
+        : TableErrorCalculator<double>(fieldInfo, calculatorId, errorType, table().norms)
+    {
+    }
+};
+
+/// The post-processing objects of FieldPlugin for a field whose point values and view filter are
+/// those of its variables (Physics, local_variables.h), whose error norms are those of its class
+/// table and whose integrals are the values given (SelectedLabelsIntegral and
+/// SelectedEdgesIntegral of its calculators, or classes deriving from them). The plug-in's Post
+/// derives from it and adds the translation context of its messages (`context`).
+template <class Physics, const ClassTable& (*table)(), class VolumeIntegralValue,
+          class SurfaceIntegralValue>
+struct TablePost {
+    using ErrorCalculator = ClassTableErrorCalculator<table>;
+    using ViewFilter = TableViewFilter<Physics>;
+    using LocalValue = VariablesLocalValue<Physics>;
+    using SurfaceIntegral = SurfaceIntegralValue;
+    using VolumeIntegral = VolumeIntegralValue;
+};
+
+} // namespace Kit
