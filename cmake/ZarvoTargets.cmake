@@ -181,6 +181,8 @@ function(zarvo_add_plugin id)
                             "[a-z0-9_]+ nor [a-z0-9_]+-[a-z0-9_]+")
     endif()
     set(target zarvo2d_plugin_${id})
+    # The ids the kit's plug-in checks run a row for.
+    set_property(GLOBAL APPEND PROPERTY ZARVO_PLUGIN_IDS ${id})
     add_library(${target} MODULE ${ARGN})
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${ZARVO_DATA_DIR}/libs

@@ -80,17 +80,12 @@ protected:
     std::map<std::string, Marker*> boundaries;
 };
 
-TEST_F(AcousticInterfaceTest, Identity)
+TEST_F(AcousticInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "acoustic");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName("Pressure - time der."), "Pressure - time der.");
     EXPECT_EQ(plugin->localeName("Loudness"), "Loudness");
     EXPECT_EQ(plugin->localeDescription().size(), 122);
-    ASSERT_NE(plugin->module(), nullptr);
-    auto* object = dynamic_cast<QObject*>(plugin);
-    ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(object->metaObject()->className(), "AcousticInterface");
 }
 
 TEST_F(AcousticInterfaceTest, FormFactories)

@@ -36,23 +36,6 @@ constexpr LinearityType L = LinearityType_Linear, I = LinearityType_Picard,
 constexpr CouplingType W = CouplingType_Weak, D = CouplingType_Hard;
 } // namespace CouplingKeys
 
-/// The demangled names of the classes of a coupling's class table without their common prefix
-/// "volume_". Picard rows must name classes of linear rows (a Picard target takes the linear
-/// target's forms); their count is returned in picardRows.
-inline QSet<QString> couplingClassNames(const Kit::ClassTable& table, int& picardRows)
-{
-    QSet<QString> names;
-    picardRows = 0;
-    for (const Kit::FormClass& row : table.forms) {
-        names << QString::fromStdString(demangledName(row.type)).mid(int(strlen("volume_")));
-        if (row.linearity == LinearityType_Picard) {
-            ++picardRows;
-            EXPECT_TRUE(QString(row.name).contains("_linear_")) << row.name;
-        }
-    }
-    return names;
-}
-
 /// The coupling plug-in of the id, loaded from the data folder as the application loads it,
 /// with its coupling description's id and fields checked.
 inline std::unique_ptr<PluginInterface> loadCoupling(const QString& id)

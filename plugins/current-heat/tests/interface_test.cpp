@@ -1,6 +1,5 @@
-// The current-to-heat coupling plug-in as the application loads it: its identity, the named
-// classes of its class table (the golden list), what its factories create for a request, and
-// the operations a coupling does not offer.
+// The current-to-heat coupling plug-in's own answers (the checks every plug-in answers are the
+// kit's table of plug-in checks): what its factories create for a request.
 #include "app_environment.h"
 #include "coupling_checks.h"
 #include "current-heat/current-heat_forms.h"
@@ -11,24 +10,6 @@ namespace
 {
 
 using namespace CouplingKeys;
-
-TEST(CurrentHeatClassTable, NamesEqualTheGoldenList)
-{
-    QSet<QString> golden;
-    for (const char* target : {"steadystate", "transient"})
-        for (const char* coordinate : {"planar", "axisymmetric"}) {
-            const QString stem =
-                QString("_current_heat_steadystate_%1_%2_").arg(target, coordinate);
-            golden << "vector" + stem + "linear_weak_weak_1_1<double>"
-                   << "vector" + stem + "newton_weak_weak_1_1<double>"
-                   << "matrix" + stem + "newton_hard_matrix_hard_2_1<double>"
-                   << "vector" + stem + "newton_hard_vector_hard_2_1<double>";
-        }
-    int picard = 0;
-    EXPECT_EQ(couplingClassNames(CurrentHeat::classTable(), picard), golden);
-    EXPECT_EQ(golden.size(), 16);
-    EXPECT_EQ(picard, 4);
-}
 
 TEST(CurrentHeatPlugin, AnswersItsVolumeFormsOnly)
 {
@@ -57,7 +38,6 @@ TEST(CurrentHeatPlugin, AnswersItsVolumeFormsOnly)
             {false, S, H, P, L, W, "weak", nullptr},
             {false, S, S, P, L, W, "Weak", nullptr},
         });
-    expectOnlyVolumeForms(*plugin, "current-heat");
 }
 
 } // namespace

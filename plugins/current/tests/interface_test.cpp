@@ -1,7 +1,6 @@
-// The current plug-in as the application loads it (from the data folder, through QPluginLoader):
-// its identity, the named classes its class table generates (the golden lists, written out here
-// from the module's catalogue), what every factory creates for a request (the class by its
-// demangled name, or null), and its display texts.
+// The current plug-in's own answers (the checks every plug-in answers are the kit's table of
+// plug-in checks): its identity, what every factory creates for a request of a scene's markers
+// (the class by its demangled name, or null) and its display texts.
 #include "app_environment.h"
 #include "current/current_forms.h"
 #include "current_scene.h"
@@ -11,64 +10,11 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/weakform_zarvo.h"
 
-#include <QPluginLoader>
-#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-
-template <typename Rows> QSet<QString> typeNames(const Rows& rows)
-{
-    QSet<QString> names;
-    for (const auto& row : rows)
-        names << QString::fromStdString(demangledName(row.type));
-    return names;
-}
-
-TEST(CurrentClassTable, NamesEqualTheGoldenLists)
-{
-    const Kit::ClassTable& table = Current::classTable();
-    QSet<QString> forms, essentials, functions, norms;
-    for (const char* c : {"planar", "axisymmetric"}) {
-        for (const char* l : {"linear", "newton"}) {
-            const QString stem = QString("_current_steadystate_%1_%2_").arg(c, l);
-            forms << "volume_matrix" + stem + "steady_laplace_1_1<double>"
-                  << "surface_vector" + stem + "neumann_1_1_current_inward_current_flow<double>";
-            if (QString(l) == "newton")
-                forms << "volume_vector" + stem + "steady_laplace_1_1<double>";
-            essentials << "exact" + stem + "essential_1_0_current_potential<double>";
-            functions << QString("ext_function_current_steadystate_%1_%2_current_conductivity_"
-                                 "value")
-                             .arg(l, c);
-        }
-        const QString C = QString(c).replace(0, 1, QString(c).at(0).toUpper());
-        for (const char* l : {"Linear", "Picard", "Newton"})
-            for (const char* n : {"l2", "h1"})
-                norms << QString("CurrentErrorCalculatorNorm_CoordinateType_%1_LinearityType_%2_"
-                                 "AnalysisType_SteadyState_%3<double>")
-                             .arg(C, l, n);
-    }
-    EXPECT_EQ(typeNames(table.forms), forms);
-    EXPECT_EQ(typeNames(table.essentials), essentials);
-    EXPECT_EQ(typeNames(table.functions), functions);
-    EXPECT_EQ(typeNames(table.norms), norms);
-    EXPECT_EQ(table.norms.size(), 12u);
-}
-
-TEST(CurrentPlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
-{
-    QPluginLoader loader(ZARVO_CURRENT_TEST_PLUGIN);
-    QObject* instance = loader.instance();
-    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
-    EXPECT_EQ(loader.metaData().value("IID").toString(), "org.kolvy.zarvo2d.CurrentInterface");
-    EXPECT_EQ(loader.metaData().value("className").toString(), "CurrentInterface");
-    auto* plugin = qobject_cast<PluginInterface*>(instance);
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->fieldId(), "current");
-    ASSERT_NE(plugin->module(), nullptr);
-}
 
 class CurrentInterfaceTest : public ::testing::Test
 {
@@ -105,9 +51,8 @@ protected:
     Marker* fixed = nullptr;
 };
 
-TEST_F(CurrentInterfaceTest, Identity)
+TEST_F(CurrentInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "current");
     EXPECT_TRUE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName("Joule losses"), "Joule losses");
     EXPECT_EQ(plugin->localeName("Joule  losses"), "Joule  losses");

@@ -82,19 +82,14 @@ protected:
     std::map<std::string, Marker*> boundaries;
 };
 
-TEST_F(ElasticityInterfaceTest, Identity)
+TEST_F(ElasticityInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "elasticity");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName(""), "");
     EXPECT_EQ(plugin->localeName("Von Mises stress"), "Von Mises stress");
     // Not one of its texts: unchanged.
     EXPECT_EQ(plugin->localeName("Von Misses stress"), "Von Misses stress");
     EXPECT_TRUE(plugin->localeDescription().endsWith("components.    "));
-    ASSERT_NE(plugin->module(), nullptr);
-    auto* object = dynamic_cast<QObject*>(plugin);
-    ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(object->metaObject()->className(), "ElasticityInterface");
 }
 
 TEST_F(ElasticityInterfaceTest, FormFactories)

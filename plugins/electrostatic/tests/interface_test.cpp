@@ -1,7 +1,6 @@
-// The electrostatic plug-in as the application loads it (from the data folder, through
-// QPluginLoader): its identity, the named classes its class table generates (the golden lists,
-// written out here from the module's catalogue), what every factory creates for a request (the
-// class by its demangled name, or null), and its display texts.
+// The electrostatic plug-in's own answers (the checks every plug-in answers are the kit's table of
+// plug-in checks): its identity, what every factory creates for a request of a scene's markers
+// (the class by its demangled name, or null) and its display texts.
 #include "app_environment.h"
 #include "electrostatic/electrostatic_forms.h"
 #include "electrostatic_scene.h"
@@ -11,64 +10,11 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/weakform_zarvo.h"
 
-#include <QPluginLoader>
-#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-
-template <typename Rows> QSet<QString> typeNames(const Rows& rows)
-{
-    QSet<QString> names;
-    for (const auto& row : rows)
-        names << QString::fromStdString(demangledName(row.type));
-    return names;
-}
-
-TEST(ElectrostaticClassTable, NamesEqualTheGoldenLists)
-{
-    const Kit::ClassTable& table = Electrostatic::classTable();
-    QSet<QString> forms, essentials, functions, norms;
-    for (const char* c : {"planar", "axisymmetric"}) {
-        const QString stem = QString("_electrostatic_steadystate_%1_linear_").arg(c);
-        forms << "volume_matrix" + stem + "laplace_1_1<double>"
-              << "volume_vector" + stem + "rhs_1_1<double>"
-              << "surface_vector" + stem +
-                     "neumann_1_1_electrostatic_surface_charge_density<double>";
-        essentials << "exact" + stem + "essential_1_0_electrostatic_potential<double>";
-        for (const char* q : {"electrostatic_permittivity", "electrostatic_charge_density"})
-            functions
-                << QString("ext_function_electrostatic_steadystate_linear_%1_%2_value").arg(c, q);
-        for (const char* l : {"Linear", "Picard", "Newton"})
-            for (const char* n : {"l2", "h1", "energy"})
-                norms << QString("ElectrostaticErrorCalculatorNorm_CoordinateType_%1_LinearityType_"
-                                 "%2_AnalysisType_SteadyState_%3<double>")
-                             .arg(QString(c).replace(0, 1, QString(c).at(0).toUpper()), l, n);
-    }
-    EXPECT_EQ(typeNames(table.forms), forms);
-    EXPECT_EQ(typeNames(table.essentials), essentials);
-    EXPECT_EQ(typeNames(table.functions), functions);
-    EXPECT_EQ(typeNames(table.norms), norms);
-    EXPECT_EQ(table.norms.size(), 18u);
-    for (const auto& row : table.forms)
-        EXPECT_EQ(demangledName(row.type), std::string(row.name) + "<double>");
-}
-
-TEST(ElectrostaticPlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
-{
-    QPluginLoader loader(ZARVO_ELECTROSTATIC_TEST_PLUGIN);
-    QObject* instance = loader.instance();
-    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
-    EXPECT_EQ(loader.metaData().value("IID").toString(),
-              "org.kolvy.zarvo2d.ElectrostaticInterface");
-    EXPECT_EQ(loader.metaData().value("className").toString(), "ElectrostaticInterface");
-    auto* plugin = qobject_cast<PluginInterface*>(instance);
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->fieldId(), "electrostatic");
-    ASSERT_NE(plugin->module(), nullptr);
-}
 
 class ElectrostaticInterfaceTest : public ::testing::Test
 {
@@ -111,9 +57,8 @@ protected:
     Marker* fixed = nullptr;
 };
 
-TEST_F(ElectrostaticInterfaceTest, Identity)
+TEST_F(ElectrostaticInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "electrostatic");
     EXPECT_TRUE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName("Maxwell force - x"), "Maxwell force - x");
     EXPECT_EQ(plugin->localeName("Maxwell force - z "), "Maxwell force - z ");

@@ -1,6 +1,5 @@
-// The flow-to-heat coupling plug-in as the application loads it: its identity, the named classes
-// of its class table (the golden list), what its factories create for a request, and the
-// operations a coupling does not offer.
+// The flow-to-heat coupling plug-in's own answers (the checks every plug-in answers are the
+// kit's table of plug-in checks): what its factories create for a request.
 #include "app_environment.h"
 #include "coupling_checks.h"
 #include "flow-heat/flow-heat_forms.h"
@@ -11,28 +10,6 @@ namespace
 {
 
 using namespace CouplingKeys;
-
-TEST(FlowHeatClassTable, NamesEqualTheGoldenList)
-{
-    QSet<QString> golden;
-    for (const char* coordinate : {"planar", "axisymmetric"}) {
-        for (const char* analysis : {"steadystate", "transient"}) {
-            const QString stem = QString("_flow_heat_%1_%1_%2_").arg(analysis, coordinate);
-            golden << "matrix" + stem + "linear_weak_weak_1_1<double>"
-                   // The residual of a Newton heat field.
-                   << "vector" + stem + "newton_weak_weak_1_1<double>";
-        }
-        const QString stem =
-            QString("_flow_heat_steadystate_steadystate_%1_newton_").arg(coordinate);
-        for (const char* k : {"1", "2"})
-            golden << "matrix" + stem + "hard_matrix_" + k + "_hard_4_4<double>"
-                   << "vector" + stem + "hard_matrix_" + k + "_hard_4_4<double>";
-    }
-    int picard = 0;
-    EXPECT_EQ(couplingClassNames(FlowHeat::classTable(), picard), golden);
-    EXPECT_EQ(golden.size(), 16);
-    EXPECT_EQ(picard, 4);
-}
 
 TEST(FlowHeatPlugin, AnswersItsVolumeFormsOnly)
 {
@@ -63,7 +40,6 @@ TEST(FlowHeatPlugin, AnswersItsVolumeFormsOnly)
             {true, S, S, P, L, D, "weak", nullptr},
             {true, S, S, P, N, W, "hard_matrix_1", nullptr},
         });
-    expectOnlyVolumeForms(*plugin, "flow-heat");
 }
 
 } // namespace

@@ -72,9 +72,8 @@ protected:
     Marker* outlet = nullptr;
 };
 
-TEST_F(FlowInterfaceTest, Identity)
+TEST_F(FlowInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "flow");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName("Outlet"), "Outlet");
     EXPECT_EQ(plugin->localeName(""), "");
@@ -82,10 +81,6 @@ TEST_F(FlowInterfaceTest, Identity)
     EXPECT_EQ(plugin->localeName("Stream function"), "Stream function");
     EXPECT_EQ(plugin->localeDescription(),
               "Incompressible flow model using Navier-Stokes equations.");
-    ASSERT_NE(plugin->module(), nullptr);
-    auto* object = dynamic_cast<QObject*>(plugin);
-    ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(object->metaObject()->className(), "FlowInterface");
 }
 
 TEST_F(FlowInterfaceTest, FormFactories)

@@ -1,6 +1,5 @@
-// The heat-to-elasticity coupling plug-in as the application loads it: its identity, the named
-// classes of its class table (the golden list), what its factories create for a request, and
-// the operations a coupling does not offer.
+// The heat-to-elasticity coupling plug-in's own answers (the checks every plug-in answers are the
+// kit's table of plug-in checks): what its factories create for a request.
 #include "app_environment.h"
 #include "coupling_checks.h"
 #include "heat-elasticity/heat-elasticity_forms.h"
@@ -11,30 +10,6 @@ namespace
 {
 
 using namespace CouplingKeys;
-
-TEST(HeatElasticityClassTable, NamesEqualTheGoldenList)
-{
-    QSet<QString> golden;
-    for (const char* source : {"steadystate", "transient"})
-        for (const char* coordinate : {"planar", "axisymmetric"}) {
-            const QString stem =
-                QString("_heat_elasticity_%1_steadystate_%2_").arg(source, coordinate);
-            for (const char* linearity : {"linear_", "newton_"})
-                golden << "vector" + stem + linearity + "weak_1_1_weak_1_1<double>"
-                       << "vector" + stem + linearity + "weak_2_2_weak_2_2<double>"
-                       << "matrix" + stem + linearity + "hard_matrix_2_1_hard_2_1<double>"
-                       << "matrix" + stem + linearity + "hard_matrix_3_1_hard_3_1<double>";
-            golden << "vector" + stem + "linear_hard_vector_linear_2_1_hard_2_1<double>"
-                   << "vector" + stem + "linear_hard_vector_linear_3_1_hard_3_1<double>"
-                   << "vector" + stem + "newton_hard_vector_newton_2_1_hard_2_1<double>"
-                   << "vector" + stem + "newton_hard_vector_newton_3_1_hard_3_1<double>";
-        }
-    int picard = 0;
-    EXPECT_EQ(couplingClassNames(HeatElasticity::classTable(), picard), golden);
-    EXPECT_EQ(golden.size(), 48);
-    EXPECT_EQ(HeatElasticity::classTable().forms.size(), 48u);
-    EXPECT_EQ(picard, 0);
-}
 
 TEST(HeatElasticityPlugin, AnswersItsVolumeFormsOnly)
 {
@@ -74,7 +49,6 @@ TEST(HeatElasticityPlugin, AnswersItsVolumeFormsOnly)
         plugin->vectorFormVol(id, &info, nullptr, nullptr));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->i, 1u);
-    expectOnlyVolumeForms(*plugin, "heat-elasticity");
 }
 
 } // namespace

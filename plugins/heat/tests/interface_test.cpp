@@ -85,16 +85,14 @@ protected:
     Marker* fixed = nullptr;
 };
 
-TEST_F(HeatInterfaceTest, Identity)
+TEST_F(HeatInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "heat");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName(""), "");
     EXPECT_EQ(plugin->localeName("Radiation - ambient temperature"),
               "Radiation - ambient temperature");
     EXPECT_EQ(plugin->localeName("Heat"), "Heat");
     EXPECT_TRUE(plugin->localeDescription().startsWith("Heat transfer is a discipline"));
-    ASSERT_NE(plugin->module(), nullptr);
 }
 
 TEST_F(HeatInterfaceTest, FormFactories)

@@ -1,6 +1,5 @@
-// The magnetic-to-heat coupling plug-in as the application loads it: its identity, the named
-// classes of its class table (the golden list), what its factories create for a request, and
-// the operations a coupling does not offer.
+// The magnetic-to-heat coupling plug-in's own answers (the checks every plug-in answers are the
+// kit's table of plug-in checks): what its factories create for a request.
 #include "app_environment.h"
 #include "coupling_checks.h"
 #include "magnetic-heat/magnetic-heat_forms.h"
@@ -11,30 +10,6 @@ namespace
 {
 
 using namespace CouplingKeys;
-
-TEST(MagneticHeatClassTable, NamesEqualTheGoldenList)
-{
-    QSet<QString> golden;
-    for (const char* target : {"steadystate", "transient"})
-        for (const char* coordinate : {"planar", "axisymmetric"}) {
-            const QString harmonic =
-                QString("_magnetic_heat_harmonic_%1_%2_").arg(target, coordinate);
-            const QString steady =
-                QString("_magnetic_heat_steadystate_%1_%2_").arg(target, coordinate);
-            for (const char* linearity : {"linear_", "newton_"})
-                golden << "vector" + harmonic + linearity + "harmonic_weak_weak_1_1<double>"
-                       << "vector" + steady + linearity + "steady_weak_weak_1_1<double>";
-            for (const char* j : {"1", "2"})
-                golden << "matrix" + harmonic + "newton_harmonic_hard_matrix_newton_3_" + j +
-                              "_hard_5_" + j + "<double>"
-                       << "vector" + harmonic + "newton_harmonic_hard_vector_newton_3_" + j +
-                              "_hard_5_" + j + "<double>";
-        }
-    int picard = 0;
-    EXPECT_EQ(couplingClassNames(MagneticHeat::classTable(), picard), golden);
-    EXPECT_EQ(golden.size(), 32);
-    EXPECT_EQ(picard, 8);
-}
 
 TEST(MagneticHeatPlugin, AnswersItsVolumeFormsOnly)
 {
@@ -67,7 +42,6 @@ TEST(MagneticHeatPlugin, AnswersItsVolumeFormsOnly)
             {false, H, H, P, L, W, "harmonic_weak", nullptr},
             {true, S, S, P, N, D, "harmonic_hard_matrix_newton_3_1", nullptr},
         });
-    expectOnlyVolumeForms(*plugin, "magnetic-heat");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The module files in the data folder: every one validates against the module schema, and the
-// magnetic file keeps the orders and the form lists that the compiled magnetic forms rely on.
+// The magnetic module file keeps the orders and the form lists that the compiled magnetic forms
+// rely on (it validates, and its orders are in the magnetic golden list of the kit's checks).
 #include "common/exceptions.h"
 #include "util/enums.h"
 #include "util/global.h"
@@ -7,8 +7,6 @@
 #include "vosmek2d/form_templates.h"
 #include "vosmek2d/module_document.h"
 
-#include <QDir>
-#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -78,25 +76,6 @@ template <typename Sequence> QStringList ids(const Sequence& items)
     return result;
 }
 
-std::string text(const std::string& name)
-{
-    return name;
-}
-template <typename T> std::string text(const xsd::cxx::tree::optional<T>& name)
-{
-    return name.present() ? std::string(name.get()) : std::string();
-}
-
-/// The short names of the items that have one.
-template <typename Sequence> QStringList shortNames(const Sequence& items)
-{
-    QStringList result;
-    for (const auto& item : items)
-        if (!text(item.shortname()).empty())
-            result << QString::fromStdString(text(item.shortname()));
-    return result;
-}
-
 // id, i, j of every form of a list.
 QStringList signatures(const QList<FormInfo>& forms)
 {
@@ -111,25 +90,6 @@ class ModuleFiles : public ::testing::Test
 protected:
     static void SetUpTestSuite() { initLists(); }
 };
-
-TEST_F(ModuleFiles, EveryShippedFileValidates)
-{
-    const QStringList files = QDir(modulesFolder()).entryList({"*.xml"}, QDir::Files);
-    ASSERT_TRUE(files.contains("magnetic.xml"));
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        const auto document = readModuleDocument(modulesFolder() + "/" + file, true);
-        ASSERT_TRUE(document->field().present());
-        EXPECT_EQ(QString::fromStdString(document->field()->general_field().id()) + ".xml", file);
-
-        // Scripts key local values and material properties by their short names.
-        for (const auto& names :
-             {shortNames(document->field()->postprocessor().localvariables().localvariable()),
-              shortNames(document->field()->volume().quantity())})
-            EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
-                << names.join(" ").toStdString();
-    }
-}
 
 TEST_F(ModuleFiles, MagneticQuantitiesAndFunctionsKeepTheSlotOrder)
 {

@@ -1,7 +1,6 @@
-// The RF TE plug-in as the application loads it (from the data folder, through QPluginLoader):
-// its identity, the named classes its class table generates (the golden lists, written out here
-// from the module's catalogue), what every factory creates for a request (the class by its
-// demangled name, or null), its material functions and its display texts.
+// The RF TE plug-in's own answers (the checks every plug-in answers are the kit's table of
+// plug-in checks): its identity, what every factory creates for a request of a scene's markers
+// (the class by its demangled name, or null), its material functions and its display texts.
 #include "app_environment.h"
 #include "plugin_requests.h"
 #include "rf_te/rf_te_forms.h"
@@ -16,50 +15,6 @@
 
 namespace
 {
-
-TEST(Rf_teClassTable, NamesEqualTheGoldenLists)
-{
-    const Kit::ClassTable& table = Rf_te::classTable();
-    QSet<QString> forms, essentials, functions, norms;
-    for (const char* c : {"planar", "axisymmetric"}) {
-        const QString stem = QString("_rf_te_harmonic_%1_linear_").arg(c);
-        for (const char* form : {"laplace_1_1_1_1", "laplace_2_2_2_2", "frequency_1_1_1_1",
-                                 "frequency_1_2_1_2", "frequency_2_1_2_1", "frequency_2_2_2_2"})
-            forms << "volume_matrix" + stem + form + "<double>";
-        forms << "volume_vector" + stem + "rhs_1_1_1<double>"
-              << "volume_vector" + stem + "rhs_2_2_2<double>"
-              << "surface_vector" + stem + "magnetic_1_1_1_rf_te_magnetic_field<double>"
-              << "surface_vector" + stem + "magnetic_2_2_2_rf_te_magnetic_field<double>"
-              << "surface_vector" + stem + "current_1_1_1_rf_te_surface_current<double>"
-              << "surface_vector" + stem + "current_2_2_2_rf_te_surface_current<double>"
-              << "surface_matrix" + stem + "impedance_1_2_1_2_rf_te_impedance<double>"
-              << "surface_matrix" + stem + "impedance_2_1_2_1_rf_te_impedance<double>";
-        essentials << "exact" + stem + "essential_1_1_0_rf_te_electric_field<double>"
-                   << "exact" + stem + "essential_2_2_0_rf_te_electric_field<double>";
-        for (const char* q :
-             {"rf_te_permittivity", "rf_te_permeability", "rf_te_conductivity",
-              "rf_te_current_density_external_real", "rf_te_current_density_external_imag"})
-            functions << QString("ext_function_rf_te_harmonic_linear_%1_%2_value").arg(c, q);
-        for (const char* l : {"Linear", "Picard", "Newton"})
-            for (const char* n : {"l2", "h1"})
-                norms << QString("Rf_teErrorCalculatorNorm_CoordinateType_%1_LinearityType_%2_"
-                                 "AnalysisType_Harmonic_%3<double>")
-                             .arg(QString(c).replace(0, 1, QString(c).at(0).toUpper()), l, n);
-    }
-    EXPECT_EQ(classNames(table.forms), forms);
-    EXPECT_EQ(classNames(table.essentials), essentials);
-    EXPECT_EQ(classNames(table.functions), functions);
-    EXPECT_EQ(classNames(table.norms), norms);
-    EXPECT_EQ(table.forms.size(), 28u);
-    EXPECT_EQ(table.norms.size(), 12u);
-    for (const auto& row : table.forms)
-        EXPECT_EQ(demangledName(row.type), std::string(row.name) + "<double>");
-}
-
-TEST(Rf_tePlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
-{
-    expectPluginLoads(ZARVO_RF_TE_TEST_PLUGIN, "Rf_teInterface", "rf_te");
-}
 
 class Rf_teInterfaceTest : public ::testing::Test
 {
@@ -109,9 +64,8 @@ protected:
     Marker* impedance = nullptr;
 };
 
-TEST_F(Rf_teInterfaceTest, Identity)
+TEST_F(Rf_teInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "rf_te");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName("Poynting vector"), "Poynting vector");
     EXPECT_EQ(plugin->localeName("Heat flux"), "Heat flux");

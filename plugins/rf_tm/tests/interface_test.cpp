@@ -1,7 +1,6 @@
-// The RF TM plug-in as the application loads it (from the data folder, through QPluginLoader):
-// its identity, the named classes its class table generates (the golden lists, written out here
-// from the module's catalogue), what every factory creates for a request (the class by its
-// demangled name, or null), its material functions and its display texts.
+// The RF TM plug-in's own answers (the checks every plug-in answers are the kit's table of
+// plug-in checks): its identity, what every factory creates for a request of a scene's markers
+// (the class by its demangled name, or null), its material functions and its display texts.
 #include "app_environment.h"
 #include "plugin_requests.h"
 #include "rf_tm/rf_tm_forms.h"
@@ -16,47 +15,6 @@
 
 namespace
 {
-
-TEST(Rf_tmClassTable, NamesEqualTheGoldenLists)
-{
-    const Kit::ClassTable& table = Rf_tm::classTable();
-    QSet<QString> forms, essentials, functions, norms;
-    for (const char* c : {"planar", "axisymmetric"}) {
-        const QString stem = QString("_rf_tm_harmonic_%1_linear_").arg(c);
-        for (const char* form : {"laplace_1_1_1_1", "laplace_2_2_2_2", "frequency_1_1_1_1",
-                                 "frequency_1_2_1_2", "frequency_2_1_2_1", "frequency_2_2_2_2"})
-            forms << "volume_matrix" + stem + form + "<double>";
-        forms << "volume_vector" + stem + "rhs_remove_1_1<double>"
-              << "surface_vector" + stem + "electric_field_1_1_1_rf_tm_electric_field<double>"
-              << "surface_vector" + stem + "electric_field_2_2_2_rf_tm_electric_field<double>"
-              << "surface_vector" + stem + "current_1_1_1_rf_tm_surface_current<double>"
-              << "surface_vector" + stem + "current_2_2_2_rf_tm_surface_current<double>"
-              << "surface_matrix" + stem + "impedance_1_2_1_2_rf_tm_impedance<double>"
-              << "surface_matrix" + stem + "impedance_2_1_2_1_rf_tm_impedance<double>";
-        essentials << "exact" + stem + "essential_1_1_0_rf_tm_magnetic_field<double>"
-                   << "exact" + stem + "essential_2_2_0_rf_tm_magnetic_field<double>";
-        for (const char* q : {"rf_tm_permittivity", "rf_tm_permeability", "rf_tm_conductivity"})
-            functions << QString("ext_function_rf_tm_harmonic_linear_%1_%2_value").arg(c, q);
-        for (const char* l : {"Linear", "Picard", "Newton"})
-            for (const char* n : {"l2", "h1"})
-                norms << QString("Rf_tmErrorCalculatorNorm_CoordinateType_%1_LinearityType_%2_"
-                                 "AnalysisType_Harmonic_%3<double>")
-                             .arg(QString(c).replace(0, 1, QString(c).at(0).toUpper()), l, n);
-    }
-    EXPECT_EQ(classNames(table.forms), forms);
-    EXPECT_EQ(classNames(table.essentials), essentials);
-    EXPECT_EQ(classNames(table.functions), functions);
-    EXPECT_EQ(classNames(table.norms), norms);
-    EXPECT_EQ(table.forms.size(), 26u);
-    EXPECT_EQ(table.norms.size(), 12u);
-    for (const auto& row : table.forms)
-        EXPECT_EQ(demangledName(row.type), std::string(row.name) + "<double>");
-}
-
-TEST(Rf_tmPlugin, LoadsThroughQPluginLoaderFromTheDataFolder)
-{
-    expectPluginLoads(ZARVO_RF_TM_TEST_PLUGIN, "Rf_tmInterface", "rf_tm");
-}
 
 class Rf_tmInterfaceTest : public ::testing::Test
 {
@@ -105,9 +63,8 @@ protected:
     Marker* impedance = nullptr;
 };
 
-TEST_F(Rf_tmInterfaceTest, Identity)
+TEST_F(Rf_tmInterfaceTest, ForceAndTexts)
 {
-    EXPECT_EQ(plugin->fieldId(), "rf_tm");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName("Poynting vector"), "Poynting vector");
     EXPECT_EQ(plugin->localeName("Energy"), "Energy");

@@ -66,10 +66,8 @@ protected:
     std::map<std::string, Marker*> boundaries;
 };
 
-TEST_F(RichardsInterfaceTest, Identity)
+TEST_F(RichardsInterfaceTest, ForceAndTexts)
 {
-    expectPluginLoads(ZARVO_RICHARDS_TEST_PLUGIN, "RichardsInterface", "richards");
-    EXPECT_EQ(plugin->fieldId(), "richards");
     EXPECT_FALSE(plugin->hasForce(scene->field));
     EXPECT_EQ(plugin->localeName(""), "");
     EXPECT_EQ(plugin->localeName("Richard's equation"), "Richard's equation");
@@ -77,10 +75,6 @@ TEST_F(RichardsInterfaceTest, Identity)
     EXPECT_EQ(plugin->localeName("Richards equation"), "Richards equation");
     EXPECT_EQ(plugin->localeDescription(),
               "The Richards equation represents the movement of water in unsaturated soils.");
-    ASSERT_NE(plugin->module(), nullptr);
-    auto* object = dynamic_cast<QObject*>(plugin);
-    ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(object->metaObject()->className(), "RichardsInterface");
 }
 
 TEST_F(RichardsInterfaceTest, FormAndConditionFactories)
