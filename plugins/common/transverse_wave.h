@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 /// What the transverse wave fields share (the radio-frequency TE and TM fields): one
 /// time-harmonic field component F normal to the model plane (about an axis: the azimuthal one),
@@ -233,6 +234,50 @@ struct WaveMaterial {
     double permeability;
     double conductivity;
 };
+
+/// A point of a wave field as its local variables read it: the field component, the angular
+/// frequency and the medium's absolute permeability and permittivity.
+struct WavePoint {
+    Phasor field;
+    double omega;
+    double mu;
+    double eps;
+};
+
+/// The point of a harmonic field's state; none in any other analysis (the wave fields have only
+/// the harmonic one).
+inline std::optional<WavePoint> wavePointAt(const PointState& s, const WaveMaterial& m)
+{
+    if (s.analysis != AnalysisType_Harmonic)
+        return std::nullopt;
+    return WavePoint{phasorAt(s), two_pi * s.frequency, m.permeability * mu0,
+                     m.permittivity * eps0};
+}
+
+/// The variables every wave field lists at both ends of its ids: its own component's magnitude,
+/// real and imaginary part (variables 0, 1, 2) and the material's three values (the last three of
+/// `count`); none for the others.
+inline std::optional<VariableValue> commonWaveVariable(int variable, int count, const WavePoint& p,
+                                                       const WaveMaterial& m)
+{
+    switch (variable) {
+    case 0:
+        return scalarValue(p.field.magnitude());
+    case 1:
+        return scalarValue(p.field.re);
+    case 2:
+        return scalarValue(p.field.im);
+    default:
+        break;
+    }
+    if (variable == count - 3)
+        return scalarValue(m.permittivity);
+    if (variable == count - 2)
+        return scalarValue(m.permeability);
+    if (variable == count - 1)
+        return scalarValue(m.conductivity);
+    return std::nullopt;
+}
 
 /// The harmonic analysis, the only one of the wave fields.
 constexpr unsigned harmonic = analysisBit(AnalysisType_Harmonic);

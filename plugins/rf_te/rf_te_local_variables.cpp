@@ -18,19 +18,16 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
 {
     using Kit::scalarValue;
     using Kit::Wave::vectorOf;
-    if (s.analysis != AnalysisType_Harmonic)
+    const std::optional<Kit::Wave::WavePoint> point = Kit::Wave::wavePointAt(s, m);
+    if (!point)
         return std::nullopt;
-    const Kit::Wave::Phasor E = Kit::Wave::phasorAt(s);
-    const double omega = Kit::two_pi * s.frequency;
-    const double mu = m.permeability * Kit::mu0;
-    const double eps = m.permittivity * Kit::eps0;
+    if (auto common = Kit::Wave::commonWaveVariable(variable, count, *point, m))
+        return common;
+    const Kit::Wave::Phasor& E = point->field;
+    const double omega = point->omega;
+    const double mu = point->mu;
+    const double eps = point->eps;
     switch (variable) {
-    case 0:
-        return scalarValue(E.magnitude());
-    case 1:
-        return scalarValue(E.re);
-    case 2:
-        return scalarValue(E.im);
     case 3:
         return scalarValue(eps * E.magnitude());
     case 4:
@@ -55,12 +52,6 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
         return vectorOf(E.curlRe(), 1.0 / omega);
     case 14:
         return vectorOf(E.powerFlow(), 1.0 / (2.0 * omega * mu));
-    case 15:
-        return scalarValue(m.permittivity);
-    case 16:
-        return scalarValue(m.permeability);
-    case 17:
-        return scalarValue(m.conductivity);
     default:
         return std::nullopt;
     }

@@ -18,21 +18,18 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
 {
     using Kit::scalarValue;
     using Kit::Wave::vectorOf;
-    if (s.analysis != AnalysisType_Harmonic)
+    const std::optional<Kit::Wave::WavePoint> point = Kit::Wave::wavePointAt(s, m);
+    if (!point)
         return std::nullopt;
-    const Kit::Wave::Phasor H = Kit::Wave::phasorAt(s);
-    const double omega = Kit::two_pi * s.frequency;
-    const double mu = m.permeability * Kit::mu0;
-    const double eps = m.permittivity * Kit::eps0;
+    if (auto common = Kit::Wave::commonWaveVariable(variable, count, *point, m))
+        return common;
+    const Kit::Wave::Phasor& H = point->field;
+    const double omega = point->omega;
+    const double mu = point->mu;
+    const double eps = point->eps;
     // E = K curl H, K = 1 / (eps_r omega eps0).
     const double K = 1.0 / (m.permittivity * omega * Kit::eps0);
     switch (variable) {
-    case 0:
-        return scalarValue(H.magnitude());
-    case 1:
-        return scalarValue(H.re);
-    case 2:
-        return scalarValue(H.im);
     case 3:
         return scalarValue(H.magnitude() * mu);
     case 4:
@@ -57,12 +54,6 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
         return vectorOf(H.curlRe(), -K);
     case 14:
         return vectorOf(H.powerFlow(), K / 2.0);
-    case 15:
-        return scalarValue(m.permittivity);
-    case 16:
-        return scalarValue(m.permeability);
-    case 17:
-        return scalarValue(m.conductivity);
     default:
         return std::nullopt;
     }
