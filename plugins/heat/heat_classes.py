@@ -1,11 +1,13 @@
-"""The class table of the heat plug-in: every named form, essential condition and material
-function, with the kit template and integrand or evaluation it stands for. Read by
+"""The class table of the heat plug-in: every named form, essential condition, material function
+and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
+from class_rows import norm_rows
 
 NAMESPACE = "Heat"
 DECLARATION_HEADER = "heat/heat_forms.h"
-HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/generated_forms.h",
-           "heat/heat_conditions.h", "heat/heat_extfunction.h", "heat/heat_integrands.h"]
+HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
+           "common/generated_forms.h", "heat/heat_conditions.h", "heat/heat_extfunction.h",
+           "heat/heat_integrands.h"]
 
 ANALYSES = ["steadystate", "transient"]
 COORDINATES = ["planar", "axisymmetric"]
@@ -121,3 +123,7 @@ for analysis in ANALYSES:
                         "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
                         "id": quantity, "derivative": derivative, "linearized": linearized,
                         "derived": False, "base": qualify(base)})
+
+# The norms of the adaptivity, the same in every coordinate type and linearity.
+NORMS = [row for analysis in ANALYSES
+         for row in norm_rows("Heat", analysis, {"l2": "Kit::L2Norm", "h1": "Heat::H1Norm"})]

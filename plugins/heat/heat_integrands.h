@@ -151,3 +151,20 @@ template <CoordinateType C> struct Emission : FluxBoundary {
 };
 
 } // namespace Heat::Integrands
+
+namespace Heat
+{
+
+/// The h1 norm's integrand as the heat field sums it: u v + (grad u . grad v), in every
+/// coordinate type (no factor of the radius). Its l2 norm is the kit's.
+struct H1Norm {
+    static double coefficient(const Marker*) { return 1.0; }
+    static double at(double, const Vosmek::Vosmek2D::Func<double>& u,
+                     const Vosmek::Vosmek2D::Func<double>& v, const Vosmek::Vosmek2D::Geom<double>&,
+                     int k)
+    {
+        return u.val[k] * v.val[k] + (u.dx[k] * v.dx[k] + u.dy[k] * v.dy[k]);
+    }
+};
+
+} // namespace Heat

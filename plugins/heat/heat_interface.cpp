@@ -1,7 +1,7 @@
 #include "heat/heat_interface.h"
 
 #include "common/field_plugin.h"
-#include "heat/heat_errorcalculator.h"
+#include "common/table_post.h"
 #include "heat/heat_force.h"
 #include "heat/heat_forms.h"
 #include "heat/heat_local_value.h"
@@ -73,7 +73,8 @@ Vosmek::Vosmek2D::ErrorCalculator<double>*
 HeatInterface::errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
                                Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType)
 {
-    return new HeatErrorCalculator<double>(fieldInfo, calculator, calculatedErrorType);
+    return new Kit::ClassTableErrorCalculator<Heat::classTable>(fieldInfo, calculator,
+                                                                calculatedErrorType);
 }
 
 Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>

@@ -2,7 +2,8 @@
 // (two_areas.z2d): point values, the view filter, volume and surface integrals over selected
 // labels and edges, the error calculator, and the particle force.
 #include "app_environment.h"
-#include "heat/heat_errorcalculator.h"
+#include "common/table_post.h"
+#include "heat/heat_forms.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
@@ -190,12 +191,7 @@ std::string demangled(const std::type_info& type)
     return result;
 }
 
-class Calculator : public HeatErrorCalculator<double>
-{
-public:
-    using HeatErrorCalculator<double>::HeatErrorCalculator;
-    const std::vector<Vosmek::Vosmek2D::NormFormVol<double>*>& forms() const { return mfvol; }
-};
+using Calculator = Kit::ClassTableErrorCalculator<Heat::classTable>;
 
 TEST_F(HeatPostprocessing, ErrorCalculatorForms)
 {
