@@ -31,6 +31,32 @@ bool acceptStartupFile(const QString& fileName, const QString& suffix)
     return false;
 }
 
+// Without a display (and without a platform the user chose) the program draws on the offscreen
+// platform: a script run needs no X server, and the platform needs neither the X libraries' nor
+// the input methods' start. Child processes see the environment as the user gave it.
+class PlatformChoice
+{
+public:
+    PlatformChoice()
+    {
+        m_chosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+                   qEnvironmentVariableIsEmpty("DISPLAY") &&
+                   qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        if (m_chosen)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    /// Called once the application object has taken the platform.
+    void taken()
+    {
+        if (m_chosen)
+            qunsetenv("QT_QPA_PLATFORM");
+        m_chosen = false;
+    }
+
+private:
+    bool m_chosen = false;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -48,7 +74,9 @@ int main(int argc, char* argv[])
         cmd.parse(argc, argv);
 
         CleanExit cleanExit;
+        PlatformChoice platform;
         ZarvoApplication application(argc, argv);
+        platform.taken();
 
         setGUIStyle(Zarvo2D::configComputer()->value(Config::Config_GUIStyle).toString());
         setLocale(Zarvo2D::configComputer()->value(Config::Config_Locale).toString());

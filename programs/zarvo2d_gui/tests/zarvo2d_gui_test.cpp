@@ -181,6 +181,31 @@ TEST_F(ZarvoGuiProgram, StartupScriptRuns)
         << (run.out + run.err).toStdString();
 }
 
+// Without a display and without a platform named, the program takes the offscreen platform: a
+// script runs to its end with no X server. A platform the user names stays named (an X platform
+// without a display cannot start, see above), and the scripts and child processes see the
+// environment as it was given.
+TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrNamedPlatform)
+{
+    writeFile(path("platform.py"), "import os, codrel\n"
+                                   "print('platform:', os.environ.get('QT_QPA_PLATFORM', 'none'))\n"
+                                   "codrel.quit()\n");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* key : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(key);
+    for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(key, folder() + "/" + key);
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder());
+    process.start(program, {"-s", path("platform.py")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains("platform: none"));
+}
+
 // Files that are not handed over: the program reports a wrong suffix (compared with case) and
 // starts with an empty window; a missing file is ignored silently; with a problem option the
 // script is never examined.
