@@ -2,6 +2,7 @@
 // the main window and runs the event loop until the last window closes.
 
 #include "gui/mainwindow.h"
+#include "gui/webpanel.h"
 #include "util/conf.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <iostream>
 #include <tclap/CmdLine.h>
+#include <vector>
 
 namespace
 {
@@ -31,30 +33,30 @@ bool acceptStartupFile(const QString& fileName, const QString& suffix)
     return false;
 }
 
-// Without a display (and without a platform the user chose) the program draws on the offscreen
-// platform: a script run needs no X server, and the platform needs neither the X libraries' nor
-// the input methods' start. Child processes see the environment as the user gave it.
-class PlatformChoice
+// The command line the application object reads. Without a display (and without a platform the
+// user chose) the program draws on the offscreen platform: a script run needs no X server. The
+// choice goes to the application object alone; the environment that scripts and child processes
+// see stays as the user gave it.
+class ApplicationArguments
 {
 public:
-    PlatformChoice()
+    ApplicationArguments(int argc, char* argv[]) : m_arguments(argv, argv + argc)
     {
-        m_chosen = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-                   qEnvironmentVariableIsEmpty("DISPLAY") &&
-                   qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        if (m_chosen)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+            qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            m_arguments.insert(m_arguments.begin() + 1, {m_platformOption, m_offscreen});
+        m_count = int(m_arguments.size());
+        m_arguments.push_back(nullptr);
     }
-    /// Called once the application object has taken the platform.
-    void taken()
-    {
-        if (m_chosen)
-            qunsetenv("QT_QPA_PLATFORM");
-        m_chosen = false;
-    }
+    int& count() { return m_count; }
+    char** values() { return m_arguments.data(); }
 
 private:
-    bool m_chosen = false;
+    char m_platformOption[10] = "-platform";
+    char m_offscreen[10] = "offscreen";
+    std::vector<char*> m_arguments;
+    int m_count = 0;
 };
 
 } // namespace
@@ -74,9 +76,9 @@ int main(int argc, char* argv[])
         cmd.parse(argc, argv);
 
         CleanExit cleanExit;
-        PlatformChoice platform;
-        ZarvoApplication application(argc, argv);
-        platform.taken();
+        // Kept for the application's life, as it keeps the command line.
+        static ApplicationArguments arguments(argc, argv);
+        ZarvoApplication application(arguments.count(), arguments.values());
 
         setGUIStyle(Zarvo2D::configComputer()->value(Config::Config_GUIStyle).toString());
         setLocale(Zarvo2D::configComputer()->value(Config::Config_Locale).toString());
@@ -86,7 +88,11 @@ int main(int argc, char* argv[])
 
         Indicator::init();
 
+        // A start-up script's window makes the web views of its pages only when they are first
+        // painted: a script that ends the program at once never loads the web engine.
+        WebPanel::setDeferred(problemArg.getValue().empty() && !scriptArg.getValue().empty());
         MainWindow window;
+        WebPanel::setDeferred(false);
 
         if (remoteArg.getValue())
             application.runRemoteServer();

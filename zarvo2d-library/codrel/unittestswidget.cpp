@@ -20,9 +20,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 #include <charconv>
 #include <ctemplate/template.h>
 #include <iostream>
@@ -176,9 +173,9 @@ QString UnitTestsWidget::resultsFolder()
 
 void UnitTestsWidget::createControls()
 {
-    m_webView = new QWebView(this);
+    m_webView = new WebPanel(/* localFilesOnly = */ false, /* delegateLinks = */ true,
+                             /* copyShortcut = */ false, this);
     m_webView->setMinimumSize(200, 200);
-    m_webView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
 
     m_logWidget = new LogWidget(Zarvo2D::log(), nullptr, this);
     m_logWidget->setMemoryLabelVisible(false);
@@ -488,8 +485,7 @@ void UnitTestsWidget::showInfoTests(const QString& testKey)
         writeStringContent(fileName, page);
         m_webView->load(QUrl::fromLocalFile(fileName));
     }
-    QWebFrame* frame = m_webView->page()->mainFrame();
-    frame->setScrollBarValue(Qt::Vertical, frame->scrollBarMaximum(Qt::Vertical));
+    m_webView->scrollToEnd();
 }
 
 QString UnitTestsWidget::reportPage(const QString& testKey) const

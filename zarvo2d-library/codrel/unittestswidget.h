@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/webpanel.h"
 #include "test_xml.h"
 
 #include <QDialog>
@@ -65,7 +66,11 @@ public:
     const XMLTest::test& results() const { return *m_test; }
     QTreeWidget* testsTree() const { return m_trvTests; }
     QMenu* scenariosMenu() const { return m_mnuScenarios; }
-    QWebView* reportView() const { return m_webView; }
+    /// The web view (a QWebView), made now when it was not.
+    template <typename View = QWebView> View* reportView() const
+    {
+        return m_webView->viewAs<View>();
+    }
 
 public slots:
     /// Runs the checked classes and writes the result file.
@@ -89,7 +94,7 @@ private:
     bool m_isStopped = false;
 
     QTreeWidget* m_trvTests = nullptr;
-    QWebView* m_webView = nullptr;
+    WebPanel* m_webView = nullptr;
     LogWidget* m_logWidget = nullptr;
     QPushButton* m_btnRunTests = nullptr;
     QPushButton* m_btnScenarios = nullptr;

@@ -27,8 +27,6 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <QWebPage>
-#include <QWebView>
 #include <ctemplate/template.h>
 #include <memory>
 
@@ -44,9 +42,9 @@ ExamplesDialog::ExamplesDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Examples"));
     setModal(true);
 
-    m_webView = new QWebView(this);
-    setUpPanelWebView(m_webView, /* delegateLinks = */ true);
-    connect(m_webView->page(), &QWebPage::linkClicked, this, &ExamplesDialog::linkClicked);
+    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ true,
+                             /* copyShortcut = */ false, this);
+    connect(m_webView, &WebPanel::linkClicked, this, &ExamplesDialog::linkClicked);
 
     m_styleSheet = panelStyleSheet("style_common.css", 4);
 

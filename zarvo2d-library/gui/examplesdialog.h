@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/webpanel.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -39,7 +41,8 @@ public:
     QString selectedFormFilename() const { return m_selectedFormFilename; }
 
     QTreeWidget* tree() const { return m_trvExamples; }
-    QWebView* webView() const { return m_webView; }
+    /// The web view (a QWebView), made now when it was not.
+    template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
     QDialogButtonBox* buttonBox() const { return m_buttonBox; }
 
     /// The field icons of a problem file: one per field; none for a missing file.
@@ -69,7 +72,7 @@ private:
     int readExamples(QDir dir, QTreeWidgetItem* parentItem);
     void problemInfo(const QString& fileName);
 
-    QWebView* m_webView;
+    WebPanel* m_webView;
     QString m_styleSheet;
     QTreeWidget* m_trvExamples;
     QString m_selectedFilename;

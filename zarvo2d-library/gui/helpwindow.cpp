@@ -13,9 +13,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 namespace
 {
@@ -104,10 +101,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Help"));
     setModal(false);
 
-    m_webView = new QWebView(this);
-    setUpPanelWebView(m_webView, /* delegateLinks = */ true);
-    connect(m_webView->page(), &QWebPage::linkClicked, this, &HelpWindow::linkClicked);
-    connect(m_webView, &QWebView::titleChanged, this,
+    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ true,
+                             /* copyShortcut = */ false, this);
+    connect(m_webView, &WebPanel::linkClicked, this, &HelpWindow::linkClicked);
+    connect(m_webView, &WebPanel::titleChanged, this,
             [this](const QString& title) { setWindowTitle(title.isEmpty() ? tr("Help") : title); });
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -156,7 +153,7 @@ void HelpWindow::linkClicked(const QUrl& url)
             showHelpPage(path.mid(helpFolder().length() + 1));
             // The page's own anchor, once it has loaded.
             if (url.hasFragment())
-                m_webView->setUrl(url);
+                m_webView->load(url);
             return;
         }
     }

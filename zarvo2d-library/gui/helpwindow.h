@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/webpanel.h"
+
 #include <QDialog>
 #include <QUrl>
 
@@ -29,7 +31,8 @@ public:
 
     /// The page shown: its file URL, or an empty URL while a missing page is named.
     QUrl pageUrl() const { return m_page; }
-    QWebView* webView() const { return m_webView; }
+    /// The web view (a QWebView), made now when it was not.
+    template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
     QDialogButtonBox* buttonBox() const { return m_buttons; }
 
     /// The help window of the window that `over` belongs to (the active window when null), made
@@ -48,7 +51,7 @@ private:
     void linkClicked(const QUrl& url);
     void showMissing(const QString& page);
 
-    QWebView* m_webView;
+    WebPanel* m_webView;
     QDialogButtonBox* m_buttons;
     QUrl m_page;
 };

@@ -1,6 +1,6 @@
 #include "gui/htmlpanel.h"
 
-#include "gui/localnetworkaccessmanager.h"
+#include "gui/webpanel.h"
 #include "util/gui_utils.h"
 #include "util/util.h"
 
@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-#include <QWebPage>
-#include <QWebView>
 #include <ctemplate/template.h>
 #include <ctemplate/template_emitter.h>
 #include <ctemplate/template_modifiers.h>
@@ -132,14 +130,7 @@ void setProblemDetails(ctemplate::TemplateDictionary* dict, const QFileInfo& fil
         setTemplateValue(dict, "PROBLEM_DETAILS", details);
 }
 
-void setUpPanelWebView(QWebView* webView, bool delegateLinks)
-{
-    webView->page()->setNetworkAccessManager(new LocalNetworkAccessManager(webView));
-    if (delegateLinks)
-        webView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-}
-
-void showPageThroughFile(QWebView* webView, const QString& page, const QString& fileName)
+void showPageThroughFile(WebPanel* webView, const QString& page, const QString& fileName)
 {
     const QString path = tempProblemDir() + fileName;
     writeStringContent(path, page);

@@ -5,7 +5,7 @@
 
 class QFileInfo;
 class QUrl;
-class QWebView;
+class WebPanel;
 
 namespace ctemplate
 {
@@ -53,12 +53,9 @@ QString problemDetails(const QFileInfo& fileInfo);
 /// Sets "PROBLEM_DETAILS" to problemDetails() when the details file exists.
 void setProblemDetails(ctemplate::TemplateDictionary* dict, const QFileInfo& fileInfo);
 
-/// Gives the view's page a network access manager that reaches local files only; with
-/// delegateLinks the page follows no link itself and reports every click by linkClicked(QUrl).
-void setUpPanelWebView(QWebView* webView, bool delegateLinks);
 /// Writes the page into the file (tempProblemDir() + fileName, fileName such as "/info.html") and
 /// loads that file into the view, so that relative links resolve against the temporary folder.
-void showPageThroughFile(QWebView* webView, const QString& page, const QString& fileName);
+void showPageThroughFile(WebPanel* webView, const QString& page, const QString& fileName);
 
 /// Hands a link to the desktop's browser when it is a web address (scheme http or https), and a
 /// page of the help shipped with the program to showPage (the program's help window); any other

@@ -23,8 +23,6 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <QWebPage>
-#include <QWebView>
 #include <ctemplate/template.h>
 
 namespace
@@ -62,10 +60,9 @@ QString g6(double value)
 InfoWidget::InfoWidget(SceneViewPreprocessor* sceneView, QWidget* parent)
     : QWidget(parent), m_sceneView(sceneView)
 {
-    m_webView = new QWebView();
-    setUpPanelWebView(m_webView, /* delegateLinks = */ true);
+    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ true);
     m_webView->setMinimumSize(200, 200);
-    connect(m_webView->page(), &QWebPage::linkClicked, this, &InfoWidget::linkClicked);
+    connect(m_webView, &WebPanel::linkClicked, this, &InfoWidget::linkClicked);
 
     m_styleSheet = panelStyleSheet("style_common.css", 4);
 

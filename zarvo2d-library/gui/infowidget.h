@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/webpanel.h"
+
 #include <QPointF>
 #include <QStringList>
 #include <QUrl>
@@ -39,7 +41,8 @@ public:
     QStringList* recentProblemFiles = nullptr;
     QStringList* recentScriptFiles = nullptr;
 
-    QWebView* webView() const { return m_webView; }
+    /// The web view (a QWebView), made now when it was not.
+    template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
 
     /// @name Page dictionaries ("info")
     void fillWelcome(ctemplate::TemplateDictionary* dict) const;
@@ -71,5 +74,5 @@ private:
 
     SceneViewPreprocessor* m_sceneView;
     QString m_styleSheet;
-    QWebView* m_webView;
+    WebPanel* m_webView;
 };

@@ -25,8 +25,6 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <QVBoxLayout>
-#include <QWebPage>
-#include <QWebView>
 #include <ctemplate/template.h>
 #include <iostream>
 
@@ -112,9 +110,9 @@ MaterialBrowserDialog::MaterialBrowserDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Material Browser"));
     setModal(true);
 
-    m_webView = new QWebView(this);
-    setUpPanelWebView(m_webView, /* delegateLinks = */ true);
-    connect(m_webView->page(), &QWebPage::linkClicked, this, &MaterialBrowserDialog::linkClicked);
+    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ true,
+                             /* copyShortcut = */ false, this);
+    connect(m_webView, &WebPanel::linkClicked, this, &MaterialBrowserDialog::linkClicked);
 
     m_styleSheet = panelStyleSheet("style_common.css", 4);
 

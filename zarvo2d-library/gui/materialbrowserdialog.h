@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/materialpicker.h"
+#include "gui/webpanel.h"
 
 #include <QDialog>
 #include <QList>
@@ -49,7 +50,8 @@ public:
     QString materialName() const { return m_materialName; }
 
     QTreeWidget* tree() const { return m_trvMaterial; }
-    QWebView* webView() const { return m_webView; }
+    /// The web view (a QWebView), made now when it was not.
+    template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
     QString selectedFilename() const { return m_selectedFilename; }
     QPushButton* editButton() const { return m_btnEdit; }
     QPushButton* deleteButton() const { return m_btnDelete; }
@@ -75,7 +77,7 @@ private:
     void readMaterials(QDir dir, QTreeWidgetItem* parentItem);
     void materialInfo(const QString& fileName);
 
-    QWebView* m_webView;
+    WebPanel* m_webView;
     QTreeWidget* m_trvMaterial;
     QPushButton* m_btnNew;
     QPushButton* m_btnEdit;

@@ -12,9 +12,6 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 #include <algorithm>
 #include <cmath>
 #include <ctemplate/template.h>
@@ -87,18 +84,14 @@ ResultsView::ResultsView(PostVosmek* postVosmek, QWidget* parent)
 {
     setObjectName("ResultsView");
 
-    m_webView = new QWebView();
-    setUpPanelWebView(m_webView, /* delegateLinks = */ false);
-
-    QAction* copy = m_webView->page()->action(QWebPage::Copy);
-    copy->setShortcut(QKeySequence::Copy);
-    m_webView->addAction(copy);
+    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ false,
+                             /* copyShortcut = */ true);
 
     if (m_postVosmek)
         connect(m_postVosmek, &PostVosmek::processed, this, &ResultsView::doShowResults);
 
     m_styleSheet = panelStyleSheet("style_results.css", 5);
-    connect(m_webView, &QWebView::loadFinished, this, &ResultsView::widenToPage);
+    connect(m_webView, &WebPanel::loadFinished, this, &ResultsView::widenToPage);
 
     auto* layout = new QVBoxLayout();
     layout->setContentsMargins(0, 0, 0, 7);
@@ -287,8 +280,7 @@ void ResultsView::fillVolumeIntegrals(ctemplate::TemplateDictionary* dict,
 void ResultsView::widenToPage()
 {
     // How far the page's numbers and units reach beyond what the dock shows of it.
-    QWebFrame* frame = m_webView->page()->mainFrame();
-    const int beyond = frame
+    const int beyond = m_webView
                            ->evaluateJavaScript("document.documentElement.scrollWidth - "
                                                 "document.documentElement.clientWidth")
                            .toInt();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/webpanel.h"
 #include "sceneview_common.h"
 #include "util/point.h"
 #include "vosmek2d/plugin_interface.h"
@@ -33,7 +34,8 @@ public:
     /// time step, adaptivity step and solution mode
     ResultsView(PostVosmek* postVosmek, QWidget* parent = nullptr);
 
-    QWebView* webView() const { return m_webView; }
+    /// The web view (a QWebView), made now when it was not.
+    template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
 
     /// The values of a field at the point, or its integrals (id to value); may throw.
     using LocalValues = std::function<QMap<QString, LocalPointValue>(FieldInfo*)>;
@@ -81,5 +83,5 @@ private:
     PostVosmek* m_postVosmek;
     int m_mode = SceneModePostprocessor_Empty;
     QString m_styleSheet;
-    QWebView* m_webView;
+    WebPanel* m_webView;
 };

@@ -1,10 +1,12 @@
 // What every HTML panel shares: the stylesheet's font keys, template expansion (a missing
 // template is blank, a template changed on disk is read again, text values are escaped by the
 // shipped templates), the common browsing keys, the problem-details fragment, the network access
-// of a page (local files only) and the links handed to the desktop (web addresses only).
+// of a page (local files only), the links handed to the desktop (web addresses only) and the
+// panels' views made at once or, deferred, when first painted or asked for.
 #include "app_environment.h"
 #include "gui/htmlpanel.h"
 #include "gui/localnetworkaccessmanager.h"
+#include "gui/webpanel.h"
 #include "util/page_shower.h"
 #include "util/util.h"
 
@@ -16,7 +18,11 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <ctemplate/template.h>
 #include <gtest/gtest.h>
 
@@ -213,6 +219,50 @@ TEST(HtmlPanel, PagesReachLocalFilesButNeverTheNetwork)
     EXPECT_TRUE(webReply->url().isEmpty());
     delete fileReply;
     delete webReply;
+}
+
+// A panel made while views are deferred keeps the page it is given and makes its view when it is
+// first painted or when it is asked for, with the last page it was given; a panel made otherwise
+// has its view at once. Either view reaches local files only and delegates its links as asked.
+TEST(HtmlPanel, DeferredPanelsMakeTheirViewsWhenPaintedOrAsked)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/first.html", "<p>first page</p>");
+    writeFile(dir.path() + "/page.html", "<p>local page</p>");
+
+    WebPanel::setDeferred(true);
+    WebPanel shown(/* localFilesOnly = */ true, /* delegateLinks = */ true);
+    WebPanel asked(/* localFilesOnly = */ true, /* delegateLinks = */ false);
+    WebPanel::setDeferred(false);
+    WebPanel eager(/* localFilesOnly = */ true, /* delegateLinks = */ true);
+    EXPECT_TRUE(eager.isViewMade());
+    EXPECT_FALSE(shown.isViewMade());
+    EXPECT_FALSE(asked.isViewMade());
+    // Nothing to ask of a page not made yet.
+    EXPECT_FALSE(shown.evaluateJavaScript("1 + 1").isValid());
+
+    shown.load(QUrl::fromLocalFile(dir.path() + "/first.html"));
+    shown.setHtml("<p>the last page</p>");
+    QSignalSpy shownLoaded(&shown, &WebPanel::loadFinished);
+    shown.resize(300, 200);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isViewMade(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownLoaded.count() > 0; }, 10000));
+    auto* shownView = shown.viewAs<QWebView>();
+    EXPECT_EQ(shownView->page()->mainFrame()->toPlainText(), "the last page");
+    EXPECT_EQ(shown.evaluateJavaScript("1 + 1").toInt(), 2);
+    EXPECT_EQ(shownView->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    EXPECT_NE(dynamic_cast<LocalNetworkAccessManager*>(shownView->page()->networkAccessManager()),
+              nullptr);
+
+    asked.load(QUrl::fromLocalFile(dir.path() + "/page.html"));
+    QSignalSpy askedLoaded(&asked, &WebPanel::loadFinished);
+    auto* askedView = asked.viewAs<QWebView>();
+    ASSERT_NE(askedView, nullptr);
+    EXPECT_TRUE(asked.isViewMade());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askedLoaded.count() > 0; }, 10000));
+    EXPECT_EQ(askedView->page()->mainFrame()->toPlainText(), "local page");
+    EXPECT_EQ(askedView->page()->linkDelegationPolicy(), QWebPage::DontDelegateLinks);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ private:
 // Runs @p checkVersion once and waits until its reply has been evaluated.
 bool runAndWait(CheckVersion& checkVersion, bool quiet)
 {
-    auto* manager = checkVersion.findChild<QNetworkAccessManager*>();
+    auto* manager = checkVersion.networkManager();
     bool finished = false;
     // Connected after the check's own slot, so it runs once the reply has been evaluated.
     const auto connection = QObject::connect(manager, &QNetworkAccessManager::finished,
@@ -235,8 +235,8 @@ TEST(CheckVersion, NoAddressSendsNothingAndSaysWhyWhenAsked)
         CheckVersion checkVersion(QUrl(), false);
         const MessageBoxWatcher watcher;
         bool finished = false;
-        QObject::connect(checkVersion.findChild<QNetworkAccessManager*>(),
-                         &QNetworkAccessManager::finished, [&finished] { finished = true; });
+        QObject::connect(checkVersion.networkManager(), &QNetworkAccessManager::finished,
+                         [&finished] { finished = true; });
         checkVersion.run(quiet);
         QTest::qWait(300);
         EXPECT_FALSE(finished);
@@ -312,7 +312,9 @@ TEST(CheckForNewVersion, FollowsTheSettings)
 
     auto* checkVersion = QCoreApplication::instance()->findChild<CheckVersion*>();
     ASSERT_NE(checkVersion, nullptr);
-    auto* manager = checkVersion->findChild<QNetworkAccessManager*>();
+    // A start that asks nothing starts no network access either.
+    EXPECT_EQ(checkVersion->findChild<QNetworkAccessManager*>(), nullptr);
+    auto* manager = checkVersion->networkManager();
     int finished = 0;
     QObject::connect(manager, &QNetworkAccessManager::finished, [&finished] { ++finished; });
 

@@ -84,11 +84,18 @@ void showInformation(const QString& title, const QString& richText)
 
 } // namespace
 
-CheckVersion::CheckVersion(const QUrl& address, bool solver)
-    : m_solver(solver), m_address(address), m_networkManager(new QNetworkAccessManager(this))
+CheckVersion::CheckVersion(const QUrl& address, bool solver) : m_solver(solver), m_address(address)
 {
-    connect(m_networkManager, &QNetworkAccessManager::finished, this,
-            &CheckVersion::downloadFinished);
+}
+
+QNetworkAccessManager* CheckVersion::networkManager()
+{
+    if (!m_networkManager) {
+        m_networkManager = new QNetworkAccessManager(this);
+        connect(m_networkManager, &QNetworkAccessManager::finished, this,
+                &CheckVersion::downloadFinished);
+    }
+    return m_networkManager;
 }
 
 CheckVersion::~CheckVersion()
@@ -152,7 +159,7 @@ void CheckVersion::run(bool quiet)
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setTransferTimeout(transfer_timeout_ms);
 
-    m_networkReply = m_networkManager->post(request, requestBody());
+    m_networkReply = networkManager()->post(request, requestBody());
     connect(m_networkReply, &QNetworkReply::errorOccurred, this, &CheckVersion::handleError);
 }
 

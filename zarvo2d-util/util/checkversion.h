@@ -35,6 +35,10 @@ public:
     /// Whether requests may go to @p address: https://, or http:// to a loopback host.
     static bool isAllowedAddress(const QUrl& address);
 
+    /// The network access of the requests, made with the first request (or this call): the
+    /// network's start costs a program that never asks.
+    QNetworkAccessManager* networkManager();
+
 private slots:
     void downloadFinished(QNetworkReply* networkReply);
     void handleError(QNetworkReply::NetworkError error);
@@ -49,7 +53,7 @@ private:
     bool m_quiet = false;
     bool m_solver;
     QUrl m_address;
-    QNetworkAccessManager* m_networkManager;
+    QNetworkAccessManager* m_networkManager = nullptr;
     QNetworkReply* m_networkReply = nullptr;
 };
 

@@ -184,12 +184,18 @@ TEST_F(ZarvoGuiProgram, StartupScriptRuns)
 // Without a display and without a platform named, the program takes the offscreen platform: a
 // script runs to its end with no X server. A platform the user names stays named (an X platform
 // without a display cannot start, see above), and the scripts and child processes see the
-// environment as it was given.
-TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrNamedPlatform)
+// environment as it was given. A script that ends the program before its window is painted never
+// loads the web engine of the pages.
+TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
 {
-    writeFile(path("platform.py"), "import os, codrel\n"
-                                   "print('platform:', os.environ.get('QT_QPA_PLATFORM', 'none'))\n"
-                                   "codrel.quit()\n");
+    writeFile(path("platform.py"),
+              "import os, sys, codrel\n"
+              "out = sys.__stdout__\n"
+              "print('platform:', os.environ.get('QT_QPA_PLATFORM', 'none'), file=out)\n"
+              "maps = open('/proc/self/maps').read()\n"
+              "print('web engine:', 'libQt5WebKit' in maps, file=out)\n"
+              "out.flush()\n"
+              "codrel.quit()\n");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* key : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
@@ -203,7 +209,9 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrNamedPlatform)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains("platform: none"));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("platform: none")) << out.toStdString();
+    EXPECT_TRUE(out.contains("web engine: False")) << out.toStdString();
 }
 
 // Files that are not handed over: the program reports a wrong suffix (compared with case) and
