@@ -9,6 +9,20 @@ function(zarvo_warnings target)
     endif()
 endfunction()
 
+# zarvo_bind_own_functions(<target>...)
+#
+# A library's calls of its own functions bind to its own definitions when it is linked
+# (-Bsymbolic-functions; its vtables and function pointers need no symbol lookup when the process
+# starts: the lookups over the program's hundred libraries were a fifth of a script's start), and
+# its symbol table is laid out for short lookups (-O1). Its data stays shared with the process.
+# Not for a library whose functions tests put their own in place of (vosmek_common's entries of
+# the system libraries).
+function(zarvo_bind_own_functions)
+    foreach(target ${ARGN})
+        target_link_options(${target} PRIVATE "LINKER:-Bsymbolic-functions" "LINKER:-O1")
+    endforeach()
+endfunction()
+
 # The engine's libraries: their hot loops call many small functions of other files of the same
 # library. Such calls bind to the library's own definitions (no interposition by other objects),
 # and the Release build optimises each library as a whole (link-time optimisation), so that they
@@ -189,6 +203,7 @@ function(zarvo_add_plugin id)
         # The libraries it links live in bin/, two levels above share/zarvo2d/libs/.
         INSTALL_RPATH "$ORIGIN/../../../${ZARVO_INSTALL_BINDIR}")
     zarvo_warnings(${target})
+    zarvo_bind_own_functions(${target})
     install(TARGETS ${target} LIBRARY DESTINATION ${ZARVO_INSTALL_DATADIR}/libs)
 endfunction()
 
