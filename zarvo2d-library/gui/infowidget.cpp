@@ -60,7 +60,8 @@ QString g6(double value)
 InfoWidget::InfoWidget(SceneViewPreprocessor* sceneView, QWidget* parent)
     : QWidget(parent), m_sceneView(sceneView)
 {
-    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ true);
+    m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ true,
+                             /* copyShortcut = */ false, nullptr, /* windowSized = */ true);
     m_webView->setMinimumSize(200, 200);
     connect(m_webView, &WebPanel::linkClicked, this, &InfoWidget::linkClicked);
 

@@ -85,7 +85,7 @@ ResultsView::ResultsView(PostVosmek* postVosmek, QWidget* parent)
     setObjectName("ResultsView");
 
     m_webView = new WebPanel(/* localFilesOnly = */ true, /* delegateLinks = */ false,
-                             /* copyShortcut = */ true);
+                             /* copyShortcut = */ true, nullptr, /* windowSized = */ true);
 
     if (m_postVosmek)
         connect(m_postVosmek, &PostVosmek::processed, this, &ResultsView::doShowResults);

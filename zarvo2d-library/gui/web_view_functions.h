@@ -18,10 +18,10 @@ struct WebViewFunctions {
     /// Raised whenever the table changes; the program takes only a module of its own build.
     static constexpr int currentVersion = 1;
     int version;
-    /// A new view in the parent. A network access manager, when given, serves the page and is
-    /// then owned by the view; with delegateLinks the page follows no link and reports each click
-    /// by its linkClicked(QUrl); with copyShortcut the page's copy action takes the platform's
-    /// copy keys in the view.
+    /// A new view in the parent (none: a window until it is put in a layout). A network access
+    /// manager, when given, serves the page and is then owned by the view; with delegateLinks the
+    /// page follows no link and reports each click by its linkClicked(QUrl); with copyShortcut the
+    /// page's copy action takes the platform's copy keys in the view.
     QWidget* (*create)(QWidget* parent, QNetworkAccessManager* manager, bool delegateLinks,
                        bool copyShortcut);
     /// The view's page (its signal linkClicked(QUrl)).

@@ -43,9 +43,10 @@ const WebViewFunctions* functions()
 
 } // namespace
 
-WebPanel::WebPanel(bool localFilesOnly, bool delegateLinks, bool copyShortcut, QWidget* parent)
+WebPanel::WebPanel(bool localFilesOnly, bool delegateLinks, bool copyShortcut, QWidget* parent,
+                   bool windowSized)
     : QWidget(parent), m_localFilesOnly(localFilesOnly), m_delegateLinks(delegateLinks),
-      m_copyShortcut(copyShortcut)
+      m_copyShortcut(copyShortcut), m_windowSized(windowSized)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +117,8 @@ void WebPanel::makeView()
         return;
     QNetworkAccessManager* manager =
         m_localFilesOnly ? new LocalNetworkAccessManager(nullptr) : nullptr;
-    m_view = table->create(this, manager, m_delegateLinks, m_copyShortcut);
+    m_view =
+        table->create(m_windowSized ? nullptr : this, manager, m_delegateLinks, m_copyShortcut);
     layout()->addWidget(m_view);
     connect(table->page(m_view), SIGNAL(linkClicked(QUrl)), this, SIGNAL(linkClicked(QUrl)));
     connect(m_view, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));

@@ -17,9 +17,12 @@ class WebPanel : public QWidget
 public:
     /// With localFilesOnly the page reaches local files only (LocalNetworkAccessManager); with
     /// delegateLinks the page follows no link and reports each click by linkClicked(); with
-    /// copyShortcut the copy keys copy the selected text.
+    /// copyShortcut the copy keys copy the selected text. With windowSized the view is made at
+    /// a window's default size before it joins the panel, so that a page loaded while the panel
+    /// is hidden and not yet laid out (a page that sizes its charts as it loads) has a window's
+    /// width rather than a child's.
     WebPanel(bool localFilesOnly, bool delegateLinks, bool copyShortcut = false,
-             QWidget* parent = nullptr);
+             QWidget* parent = nullptr, bool windowSized = false);
 
     void load(const QUrl& url);
     void setHtml(const QString& html, const QUrl& baseUrl = QUrl());
@@ -50,6 +53,7 @@ private:
     bool m_localFilesOnly;
     bool m_delegateLinks;
     bool m_copyShortcut;
+    bool m_windowSized;
     bool m_makeScheduled = false;
     QWidget* m_view = nullptr;
     // The page given while the view was not made: a URL, or a text with its base.
