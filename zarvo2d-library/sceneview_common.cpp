@@ -18,7 +18,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLDebugMessage>
 #include <QSettings>
+#include <map>
 #include <stb/stb_truetype.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -202,21 +204,38 @@ void SceneViewCommon::initFont(BakedFont& font)
     const QString fileName =
         QFileInfo(QString("%1/resources/fonts/%2.ttf").arg(datadir(), font.family))
             .absoluteFilePath();
-    QFile file(fileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = file.readAll();
+    // Each view bakes the same fonts: a font file at a size is read and baked once for the
+    // process (GUI thread only), each view uploads its own texture.
+    struct Bitmap {
+        std::vector<unsigned char> pixels;
+        SceneViewGeometry::GlyphTable glyphs{};
+    };
+    static std::map<std::pair<QString, int>, Bitmap> baked;
+    const auto key = std::make_pair(fileName, font.pointSize);
+    auto found = baked.find(key);
+    if (found == baked.end()) {
+        QFile file(fileName);
+        if (!file.exists() || !file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray data = file.readAll();
 
+        constexpr int size = SceneViewGeometry::fontBitmapSize;
+        Bitmap bitmap;
+        bitmap.pixels.resize(size * size);
+        stbtt_bakedchar chars[96];
+        // Characters that do not fit are left out of the bitmap; the configured point size is
+        // the pixel height.
+        stbtt_BakeFontBitmap(reinterpret_cast<const unsigned char*>(data.constData()), 0,
+                             float(font.pointSize), bitmap.pixels.data(), size, size, 32, 96,
+                             chars);
+        for (int i = 0; i < 96; ++i)
+            bitmap.glyphs[i] = {chars[i].x0,   chars[i].y0,   chars[i].x1,      chars[i].y1,
+                                chars[i].xoff, chars[i].yoff, chars[i].xadvance};
+        found = baked.emplace(key, std::move(bitmap)).first;
+    }
+    font.glyphs = found->second.glyphs;
+    const std::vector<unsigned char>& bitmap = found->second.pixels;
     constexpr int size = SceneViewGeometry::fontBitmapSize;
-    std::vector<unsigned char> bitmap(size * size);
-    stbtt_bakedchar baked[96];
-    // Characters that do not fit are left out of the bitmap; the configured point size is the
-    // pixel height.
-    stbtt_BakeFontBitmap(reinterpret_cast<const unsigned char*>(data.constData()), 0,
-                         float(font.pointSize), bitmap.data(), size, size, 32, 96, baked);
-    for (int i = 0; i < 96; ++i)
-        font.glyphs[i] = {baked[i].x0,   baked[i].y0,   baked[i].x1,      baked[i].y1,
-                          baked[i].xoff, baked[i].yoff, baked[i].xadvance};
 
     glBindTexture(GL_TEXTURE_2D, font.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
