@@ -7,7 +7,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -40,6 +42,76 @@ QString defaultGUIStyle()
 #endif
 }
 
+namespace
+{
+
+// An icon whose picture is read when it is first drawn or measured: the program makes its icons
+// (a hundred scalable pictures, each parsed when an icon is made of it) while it builds its
+// windows, and a run that draws none of them needs none read.
+class FileIconEngine : public QIconEngine
+{
+public:
+    explicit FileIconEngine(const QString& fileName) : m_fileName(fileName) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize size = rect.size();
+        if (painter->device())
+            size *= painter->device()->devicePixelRatioF();
+        painter->drawPixmap(rect, icon().pixmap(size, mode, state));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode,
+                 QIcon::State state) override
+    {
+        icon().addFile(fileName, size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() const override { return icon().name(); }
+    QString key() const override { return QStringLiteral("zarvo2d-file"); }
+    QIconEngine* clone() const override { return new FileIconEngine(*this); }
+    void virtual_hook(int id, void* data) override
+    {
+        switch (id) {
+        case QIconEngine::IsNullHook:
+            *static_cast<bool*>(data) = icon().isNull();
+            return;
+        default:
+            QIconEngine::virtual_hook(id, data);
+        }
+    }
+
+private:
+    QIcon& icon() const
+    {
+        if (!m_read) {
+            m_icon = QIcon(m_fileName);
+            m_read = true;
+        }
+        return m_icon;
+    }
+
+    QString m_fileName;
+    mutable QIcon m_icon;
+    mutable bool m_read = false;
+};
+
+} // namespace
+
 QIcon icon(const QString& name)
 {
     // Filled on the GUI thread only; a missing name is cached as an empty icon.
@@ -53,7 +125,7 @@ QIcon icon(const QString& name)
     for (const char* suffix : {"-windows.png", ".svg", ".png"}) {
         const QString fileName = ":/" + name + suffix;
         if (QFile::exists(fileName)) {
-            result = QIcon(fileName);
+            result = QIcon(new FileIconEngine(fileName));
             break;
         }
     }
