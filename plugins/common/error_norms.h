@@ -76,28 +76,36 @@ private:
 /// The engine's error calculator with one norm form per solution component of the field: the
 /// table's row of the problem's coordinate type, the field's linearity and analysis and the
 /// calculator id (compared exactly). An id without a row leaves it without forms; the engine then
-/// refuses to compute errors.
+/// refuses to compute errors. A component may be measured in a norm of its own whatever the id
+/// (`componentIds`, by component: the id of its row, or null for the calculator's).
 template <typename Scalar>
 class TableErrorCalculator : public Vosmek::Vosmek2D::ErrorCalculator<Scalar>
 {
 public:
     TableErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
                          Vosmek::Vosmek2D::ErrorCalculationMode errorType,
-                         const std::vector<NormClass>& norms)
+                         const std::vector<NormClass>& norms,
+                         const std::vector<const char*>& componentIds = {})
         : Vosmek::Vosmek2D::ErrorCalculator<Scalar>(errorType), m_calculatorId(calculatorId),
           m_fieldInfo(fieldInfo)
     {
         const CoordinateType coordinate = Zarvo2D::problem()->config()->coordinateType();
-        const QByteArray id = calculatorId.toUtf8();
-        for (const NormClass& row : norms) {
-            if (row.coordinate != coordinate || row.linearity != fieldInfo->linearityType() ||
-                row.analysis != fieldInfo->analysisType() || id != row.id)
-                continue;
-            for (int i = 0; i < fieldInfo->numberOfSolutions(); ++i) {
-                m_forms.emplace_back(row.create(i, fieldInfo));
-                this->add_error_form(m_forms.back().get());
-            }
-            break;
+        auto row = [&](const QByteArray& id) -> const NormClass* {
+            for (const NormClass& candidate : norms)
+                if (candidate.coordinate == coordinate &&
+                    candidate.linearity == fieldInfo->linearityType() &&
+                    candidate.analysis == fieldInfo->analysisType() && id == candidate.id)
+                    return &candidate;
+            return nullptr;
+        };
+        const NormClass* chosen = row(calculatorId.toUtf8());
+        if (!chosen)
+            return;
+        for (int i = 0; i < fieldInfo->numberOfSolutions(); ++i) {
+            const char* own = i < static_cast<int>(componentIds.size()) ? componentIds[i] : nullptr;
+            const NormClass* component = own ? row(own) : chosen;
+            m_forms.emplace_back((component ? component : chosen)->create(i, fieldInfo));
+            this->add_error_form(m_forms.back().get());
         }
     }
 

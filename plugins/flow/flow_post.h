@@ -51,6 +51,25 @@ public:
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
 };
 
+/// The norm forms "l2" and "h1" of the velocity's two components and the L2 norm of the pressure
+/// (none for a transient field, whose adaptivity the engine then refuses). Taylor-Hood elements
+/// converge in these norms; the pressure's gradient is not held near walls, and measured in H1
+/// its error grows where the mesh is refined there. The velocity is measured as one vector and
+/// the pressure apart, each against its own size, so that neither the smaller velocity component
+/// nor the pressure's units decide where the mesh is refined: the estimate is the root mean
+/// square of the velocity's and the pressure's relative errors.
+class FlowErrorCalculator : public Kit::TableErrorCalculator<double>
+{
+public:
+    FlowErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
+                        Vosmek::Vosmek2D::ErrorCalculationMode errorType)
+        : Kit::TableErrorCalculator<double>(fieldInfo, calculatorId, errorType,
+                                            Flow::classTable().norms, {nullptr, nullptr, "l2"})
+    {
+        set_norm_groups({0, 0, 1});
+    }
+};
+
 namespace Flow
 {
 
@@ -60,6 +79,7 @@ struct Post : Kit::TablePost<Variables, classTable,
                              Kit::SelectedLabelsIntegral<FlowVolumetricIntegralCalculator>,
                              Kit::SelectedEdgesIntegral<FlowSurfaceIntegralCalculator>> {
     static constexpr const char* context = "FlowInterface";
+    using ErrorCalculator = FlowErrorCalculator;
 };
 
 } // namespace Flow

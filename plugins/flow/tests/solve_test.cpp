@@ -642,59 +642,91 @@ TEST_F(FlowSolve, OseenStepsAreSecondOrderInTime)
 namespace
 {
 
-// Flow adaptivity goes on step after step: Kovasznay flow at Re = 40 from its coarse mesh of
-// order 2, by hp-adaptivity to a tolerance it does not reach in four steps. The velocity and the
-// pressure keep one mesh and the pressure one order below the velocity; each selector refining its
-// own component's mesh and orders broke the Taylor-Hood pair and ended in a numerically singular
-// matrix at the second step. Each step adds DOFs and the estimate ends below where it started.
-TEST_F(FlowSolve, AdaptivityRefinesKovasznayFlowStepAfterStep)
+// Flow adapts as a scalar field does: Kovasznay flow at Re = 40 from its coarse mesh of order 2,
+// by h-, p- and hp-adaptivity to a tolerance it does not reach. The velocity is measured in H1 as
+// one vector and the pressure in L2, each against its own size. Each step adds DOFs, the estimate
+// falls at every step and, over five steps, by about as much as that of a heat field holding the
+// same function as its temperature (4.3-4.4 % to 0.55-0.83 %), and the true error against the
+// closed form, measured alike, falls with it and is what the estimate says. The pressure measured
+// in H1 (its gradient error grows where the mesh is refined at the walls) and the velocity's small
+// component against its own size (deciding where to refine while the larger one held the error)
+// kept the estimate at 4.4-4.8 % and let it grow again.
+TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
 {
+    using namespace Vosmek::Vosmek2D;
     const double lambda = 20 - std::sqrt(400 + 4 * M_PI * M_PI);
-    const auto velocityError = [&](int step) {
-        const auto solutions =
-            Zarvo2D::solutionStore()
-                ->multiArray(FieldSolutionID(field, 0, step, SolutionMode_Normal))
-                .solutions();
-        double error = 0.0;
-        for (int i = 0; i <= 10; i++)
-            for (int j = 0; j <= 10; j++) {
-                const double x = -0.5 + 1.5 * std::clamp(i / 10.0, 1e-6, 1 - 1e-6);
-                const double y = -0.5 + 2.0 * std::clamp(j / 10.0, 1e-6, 1 - 1e-6);
-                const double e = std::exp(lambda * x);
-                error = std::max({error,
-                                  std::abs(solutions[0]->get_pt_value(x, y)->val[0] -
-                                           (1 - e * std::cos(2 * M_PI * y))),
-                                  std::abs(solutions[1]->get_pt_value(x, y)->val[0] -
-                                           lambda / (2 * M_PI) * e * std::sin(2 * M_PI * y))});
-            }
-        return error;
+    // The pressure of zero mean over [-0.5, 1] x [-0.5, 1.5], as the solve gives it.
+    const double pressureLevel =
+        -0.5 + (std::exp(2 * lambda) - std::exp(-lambda)) / (2 * lambda * 1.5) / 2;
+    const std::vector<Formula::Fn> exact = {
+        [&](double x, double y, double& v, double& dx, double& dy) {
+            const double e = std::exp(lambda * x);
+            v = 1 - e * std::cos(2 * M_PI * y);
+            dx = -lambda * e * std::cos(2 * M_PI * y);
+            dy = 2 * M_PI * e * std::sin(2 * M_PI * y);
+        },
+        [&](double x, double y, double& v, double& dx, double& dy) {
+            const double e = std::exp(lambda * x);
+            v = lambda / (2 * M_PI) * e * std::sin(2 * M_PI * y);
+            dx = lambda * lambda / (2 * M_PI) * e * std::sin(2 * M_PI * y);
+            dy = lambda * e * std::cos(2 * M_PI * y);
+        },
+        [&](double x, double, double& v, double& dx, double& dy) {
+            const double e = std::exp(2 * lambda * x);
+            v = 0.5 * (1 - e) + pressureLevel;
+            dx = -lambda * e;
+            dy = 0;
+        }};
+    // 100 times the root mean square of the velocity's relative H1 error and the pressure's
+    // relative L2 error against the closed form.
+    const auto trueError = [&](int step) {
+        const MultiArray<double> stored = Zarvo2D::solutionStore()->multiArray(
+            FieldSolutionID(field, 0, step, SolutionMode_Normal));
+        std::vector<MeshFunctionSharedPtr<double>> formulas;
+        for (int c = 0; c < 3; c++)
+            formulas.push_back(
+                std::make_shared<Formula>(stored.spaces().at(c)->get_mesh(), exact[c]));
+        DefaultErrorCalculator<double, NormH1> h1(ErrorAbsolute, 2);
+        h1.calculate_errors({stored.solutions()[0], stored.solutions()[1]},
+                            {formulas[0], formulas[1]}, false);
+        DefaultErrorCalculator<double, NormL2> l2(ErrorAbsolute, 1);
+        l2.calculate_errors({stored.solutions()[2]}, {formulas[2]}, false);
+        const double velocity = (h1.get_error_squared(0) + h1.get_error_squared(1)) /
+                                (h1.get_norm_squared(0) + h1.get_norm_squared(1));
+        const double pressure = l2.get_error_squared(0) / l2.get_norm_squared(0);
+        return 100 * std::sqrt((velocity + pressure) / 2);
     };
-    const int steps = 4;
-    for (AdaptivityType type : {AdaptivityType_HP}) {
-        SCOPED_TRACE(adaptivityTypeToStringKey(type).toStdString());
+
+    struct Case {
+        AdaptivityType type;
+        double fallOverFiveSteps;
+    };
+    const int steps = 6;
+    for (const Case& c :
+         {Case{AdaptivityType_H, 2.5}, Case{AdaptivityType_P, 4.0}, Case{AdaptivityType_HP, 4.0}}) {
+        const std::string kind = adaptivityTypeToStringKey(c.type).toStdString();
+        SCOPED_TRACE(kind);
         ASSERT_NE(solveWith("kovasznay.z2d",
                             [&](FieldInfo* f) {
-                                f->setAdaptivityType(type);
+                                f->setAdaptivityType(c.type);
                                 f->setValue(FieldInfo::AdaptivityTolerance, 1e-6, false);
                                 f->setValue(FieldInfo::AdaptivitySteps, steps, false);
                             }),
                   nullptr);
-        const int last = Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal);
-        std::vector<double> estimates;
-        for (int step = 0; step <= last; step++) {
-            estimates.push_back(Zarvo2D::solutionStore()
-                                    ->multiSolutionRunTimeDetail(
-                                        FieldSolutionID(field, 0, step, SolutionMode_Normal))
-                                    .adaptivityError());
-            std::printf("  Kovasznay %s step %d: %d DOFs, estimate %.4f %%, velocity "
-                        "error %.3e\n",
-                        adaptivityTypeToStringKey(type).toStdString().c_str(), step, dofs(step),
-                        estimates.back(), velocityError(step));
-            if (step > 0)
+        ASSERT_EQ(lastAdaptivityStep(), steps - 1);
+        for (int step = 0; step < steps; step++) {
+            const double estimate = estimatedError(step), error = trueError(step);
+            std::printf("  Kovasznay %s step %d: %d DOFs of a velocity component, estimate "
+                        "%.4f %%, true error %.4f %%\n",
+                        kind.c_str(), step, dofs(step), estimate, error);
+            EXPECT_NEAR(estimate / error, 1.0, 0.1) << step;
+            if (step > 0) {
                 EXPECT_GT(dofs(step), dofs(step - 1)) << step;
+                EXPECT_LT(estimate, estimatedError(step - 1)) << step;
+            }
         }
-        ASSERT_GE(last, steps - 1);
-        EXPECT_LT(estimates.back(), estimates.front());
+        EXPECT_GT(estimatedError(0) / estimatedError(steps - 1), c.fallOverFiveSteps);
+        EXPECT_GT(trueError(0) / trueError(steps - 1), c.fallOverFiveSteps);
     }
 }
 

@@ -417,6 +417,64 @@ TEST(ErrorCalculator, ComponentsAreNormalisedSeparatelyAndZeroNormsGiveZero)
     EXPECT_EQ(all_zero.get_total_error_squared(), 0.0);
 }
 
+// Norm groups: components 0 and 1 (a vector whose second component is a tenth of the first) share
+// one norm, component 2 (a hundred times larger, with twice the error's size) has its own, and each
+// group counts by its own relative error: the total is the mean of the two groups' relative
+// errors, whatever their sizes, and the elements' errors are their shares in it (they add up to
+// it), so that the small component's elements rank below the others. Groups that leave one out
+// are refused.
+TEST(ErrorCalculator, NormGroupsShareANormAndWeighAlike)
+{
+    auto mesh = Testing::unit_square_2x2();
+    auto scaled = [&](double factor, double y_factor) {
+        return std::make_shared<Formula>(
+            mesh, [=](double x, double y, double& v, double& dx, double& dy) {
+                v = factor * (x + y_factor * y * y);
+                dx = factor;
+                dy = factor * 2 * y_factor * y;
+            });
+    };
+    const std::vector<MeshFunctionSharedPtr<double>> coarse{scaled(1, 1), scaled(0.1, 1),
+                                                            scaled(100, 2)};
+    const std::vector<MeshFunctionSharedPtr<double>> fine{scaled(1, 0), scaled(0.1, 0),
+                                                          scaled(100, 0)};
+    const double norm0 = 1.0 / 3 + 1.0, error0 = 1.0 / 5 + 4.0 / 3;
+
+    DefaultErrorCalculator<double, NormH1> calc(ErrorRelativeToComponentNorm, 3);
+    calc.set_norm_groups({0, 0, 1});
+    calc.calculate_errors(coarse, fine);
+    const double vector = error0 / norm0, single = 4 * error0 / norm0;
+    EXPECT_NEAR(calc.get_total_error_squared(), (vector + single) / 2, 1e-12);
+    EXPECT_NEAR(calc.get_error_squared(0), vector / 1.01, 1e-12);
+    EXPECT_NEAR(calc.get_error_squared(1), 0.01 * vector / 1.01, 1e-12);
+    EXPECT_NEAR(calc.get_error_squared(2), single, 1e-12);
+    EXPECT_NEAR(calc.get_total_norm_squared(), (1 + 0.01 + 1e4) * norm0, 1e-8);
+    double sum = 0.0;
+    for (int i = 0; i < calc.get_entry_count(); i++)
+        sum += *calc.get_element_entry(i).error;
+    EXPECT_NEAR(sum, calc.get_total_error_squared(), 1e-12);
+    // On each element: the small component's error a hundredth of the large one's (their shares in
+    // the vector's norm), and the single component's 4 x 1.01 times it.
+    for (int i = 0; i < calc.get_entry_count(); i++) {
+        const int id = calc.get_element_entry(i).id;
+        const double first = calc.get_element_error_squared(0, id);
+        EXPECT_NEAR(calc.get_element_error_squared(1, id), 0.01 * first, 1e-14) << id;
+        EXPECT_NEAR(calc.get_element_error_squared(2, id), 4.04 * first, 1e-12) << id;
+    }
+    // The sorted list ends with the small component's elements.
+    for (int i = 8; i < calc.get_entry_count(); i++)
+        EXPECT_EQ(calc.get_element_entry(i).comp, 1) << i;
+
+    // Without groups the large component's size decides the total.
+    DefaultErrorCalculator<double, NormH1> ungrouped(ErrorRelativeToComponentNorm, 3);
+    ungrouped.calculate_errors(coarse, fine);
+    EXPECT_NEAR(ungrouped.get_total_error_squared(), (1.01 + 4e4) * error0 / ((1.01 + 1e4) * norm0),
+                1e-12);
+
+    for (const std::vector<int>& refused : {std::vector<int>{0, 2}, std::vector<int>{-1, 0}})
+        EXPECT_THROW(calc.set_norm_groups(refused), Exception);
+}
+
 // Surface forms take half the sum of their values (the edge weights add up to twice the length): a
 // difference of 1 on every boundary edge gives the boundary length.
 TEST(ErrorCalculator, SurfaceFormsOnTheirMarkersOnly)

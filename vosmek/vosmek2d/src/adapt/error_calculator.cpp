@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <omp.h>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -781,8 +782,29 @@ void ErrorCalculator<Scalar>::calculate_errors(
     this->tick();
 }
 
+template <typename Scalar>
+void ErrorCalculator<Scalar>::set_norm_groups(const std::vector<int>& group_of_component)
+{
+    if (std::any_of(group_of_component.begin(), group_of_component.end(),
+                    [](int g) { return g < 0; }))
+        throw Exceptions::Exception("A norm group is negative.");
+    const int groups =
+        group_of_component.empty()
+            ? 0
+            : *std::max_element(group_of_component.begin(), group_of_component.end()) + 1;
+    for (int g = 0; g < groups; g++)
+        if (std::find(group_of_component.begin(), group_of_component.end(), g) ==
+            group_of_component.end())
+            throw Exceptions::Exception("Norm group %d has no component.", g);
+    norm_groups = group_of_component;
+}
+
 template <typename Scalar> void ErrorCalculator<Scalar>::normalize_errors()
 {
+    if (mode == ErrorRelativeToComponentNorm && !norm_groups.empty()) {
+        normalize_errors_by_groups();
+        return;
+    }
     const bool relative = mode != ErrorAbsolute;
     int k = 0;
     for (int c = 0; c < component_count; c++) {
@@ -809,6 +831,39 @@ template <typename Scalar> void ErrorCalculator<Scalar>::normalize_errors()
     if (relative)
         total_error_squared =
             total_norm_squared < zero_norm ? 0.0 : total_error_squared / total_norm_squared;
+}
+
+template <typename Scalar> void ErrorCalculator<Scalar>::normalize_errors_by_groups()
+{
+    // A component beyond the list given is a group of its own.
+    const int listed = static_cast<int>(norm_groups.size());
+    const int first_free = *std::max_element(norm_groups.begin(), norm_groups.end()) + 1;
+    std::vector<int> group(component_count);
+    for (int c = 0; c < component_count; c++)
+        group[c] = c < listed ? norm_groups[c] : first_free + c - listed;
+    const int groups = *std::max_element(group.begin(), group.end()) + 1;
+
+    for (int k = 0; k < entry_count; k++) {
+        component_errors[entries[k].comp] += *entries[k].error;
+        component_norms[entries[k].comp] += *entries[k].norm;
+    }
+    std::vector<double> group_norms(groups, 0.0);
+    for (int c = 0; c < component_count; c++) {
+        group_norms[group[c]] += component_norms[c];
+        total_norm_squared += component_norms[c];
+    }
+    // Only groups with a component in this calculation count.
+    const int counted = static_cast<int>(std::set<int>(group.begin(), group.end()).size());
+    auto relative = [&](double error, int c) {
+        const double norm = group_norms[group[c]];
+        return norm < zero_norm ? 0.0 : error / norm;
+    };
+    for (int k = 0; k < entry_count; k++)
+        *entries[k].error = relative(*entries[k].error, entries[k].comp) / counted;
+    for (int c = 0; c < component_count; c++) {
+        component_errors[c] = relative(component_errors[c], c);
+        total_error_squared += component_errors[c] / counted;
+    }
 }
 
 template <typename Scalar> void ErrorCalculator<Scalar>::sort_entries()

@@ -70,6 +70,16 @@ public:
     void calculate_errors(MeshFunctionSharedPtr<Scalar> coarse_solution,
                           MeshFunctionSharedPtr<Scalar> fine_solution, bool sort = true);
 
+    /// Components measured together in the mode relative to the component norm: entry c names
+    /// the group of component c (0, 1, ...). The members of a group share one norm, the sum of
+    /// theirs (the components of one vector), and each group counts by its own relative error, so
+    /// that quantities of different units and sizes weigh alike: the total is the mean over the
+    /// groups of their relative errors, and an element's error its share in that total. Empty (the
+    /// default): each component is divided by its own norm and the total error by the total norm.
+    /// Kept for the following calculations.
+    /// @throws Exceptions::Exception for a negative group or one left without a member
+    void set_norm_groups(const std::vector<int>& group_of_component);
+
     /// @return the total (squared, in the relative mode normalised) error.
     /// @throws Exceptions::Exception "Elements / norms have not been calculated so far." before the
     ///         first calculation
@@ -126,12 +136,15 @@ protected:
 
 private:
     class ThreadErrorEvaluator;
+    /// The group of each component (see `set_norm_groups`), empty without groups.
+    std::vector<int> norm_groups;
     /// Whether the volume forms of the running calculation are all default norms.
     bool volume_forms_are_products = false;
 
     void check_calculated() const;
     void prepare_storage();
     void normalize_errors();
+    void normalize_errors_by_groups();
     void sort_entries();
 };
 
