@@ -33,8 +33,10 @@
 /// numbers by those at one point (a point value evaluates them there, on the thread that asks;
 /// a view reads them from the numbers evaluated before it is drawn), and
 /// `bool inTheCoordinates(int variable) const`, whether the variable reads such a value. A Material
-/// whose values a coupled field adds to gives `void coupled(FieldInfo* field, int timeStep, const
-/// Point&)`, which adds them at the point of a point value.
+/// whose values a coupled field adds to names the source field and its variable
+/// (`static constexpr const char* coupledField`, `coupledVariable`) and gives
+/// `void addCoupled(double value)`, which adds the source's variable at one point to its numbers,
+/// in the point values and in the views alike.
 namespace Kit
 {
 
@@ -111,7 +113,9 @@ struct HasPointValues<M, std::void_t<decltype(&M::atPoint), decltype(&M::inTheCo
 
 template <class M, class = void> struct HasCoupledValues : std::false_type {
 };
-template <class M> struct HasCoupledValues<M, std::void_t<decltype(&M::coupled)>> : std::true_type {
+template <class M>
+struct HasCoupledValues<M, std::void_t<decltype(&M::addCoupled), decltype(M::coupledField),
+                                       decltype(M::coupledVariable)>> : std::true_type {
 };
 
 } // namespace Detail
@@ -165,8 +169,12 @@ public:
             });
         }
 
-        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value)
-            values.coupled(m_fieldInfo, m_timeStep, m_point);
+        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value) {
+            using M = typename Physics::Material;
+            if (const std::optional<double> coupled = coupledVariableAtPoint(
+                    m_fieldInfo, M::coupledField, M::coupledVariable, m_timeStep, m_point))
+                values.addCoupled(*coupled);
+        }
 
         PointState state;
         state.analysis = m_fieldInfo->analysisType();
@@ -203,20 +211,25 @@ public:
 /// variable) as a mesh function of the field's solution, for the views' linearizers, by the
 /// formulas of the point values. The element's material is read once per element. Where the
 /// field's analysis has no such variable or component, and on elements outside the field, the
-/// filter is 0. One object serves one thread at a time; the linearizers give each thread a clone.
-/// Named is the plug-in's class deriving from this one (its clone is of that class).
+/// filter is 0. A coupled source field that the material adds to is read through its own view
+/// filter, as the point values read it. One object serves one thread at a time; the linearizers
+/// give each thread a clone. Named is the plug-in's class deriving from this one (its clone is of
+/// that class).
 template <class Physics, class Named> class VariablesViewFilter : public FieldViewFilter
 {
 public:
+    /// @param coupled the coupled source's filter (a clone's); none to look it up in the problem
     /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
-    VariablesViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                        SolutionMode solutionType,
-                        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-                        const QString& variable, PhysicFieldVariableComp component)
-        : FieldViewFilter(fieldInfo, solutions), m_timeStep(timeStep),
-          m_adaptivityStep(adaptivityStep), m_solutionType(solutionType), m_variableId(variable),
-          m_variable(variableOfId<Physics>(variable)), m_component(component),
-          m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
+    VariablesViewFilter(
+        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+        const QString& variable, PhysicFieldVariableComp component,
+        std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled = {})
+        : FieldViewFilter(fieldInfo, solutions,
+                          coupled ? *coupled : coupledFilters(fieldInfo, timeStep)),
+          m_timeStep(timeStep), m_adaptivityStep(adaptivityStep), m_solutionType(solutionType),
+          m_variableId(variable), m_variable(variableOfId<Physics>(variable)),
+          m_component(component), m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
     {
     }
 
@@ -225,7 +238,7 @@ public:
     {
         auto copy =
             std::make_unique<Named>(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType,
-                                    cloneSources(), m_variableId, m_component);
+                                    cloneSources(), m_variableId, m_component, cloneCoupled());
         copy->shareNumbersOf(*this);
         return copy;
     }
@@ -239,6 +252,7 @@ protected:
         bool atPoints = false;
         if constexpr (Detail::HasPointValues<typename Physics::Material>::value)
             atPoints = material.inTheCoordinates(m_variable);
+        const bool coupledHere = !points.coupled.empty() && points.coupled.front() != nullptr;
         PointState state;
         state.analysis = m_fieldInfo->analysisType();
         state.frequency = m_fieldInfo->frequency();
@@ -257,11 +271,19 @@ protected:
                 if (atPoints) {
                     typename Physics::Material atPoint = material;
                     atPoint.atPoint(*points.material, pointNumbers().atPoint(state.x, state.y));
+                    addCoupled(points, i, atPoint);
                     value = Physics::evaluate(m_variable, state, atPoint);
                 }
             }
-            if (!atPoints)
-                value = Physics::evaluate(m_variable, state, material);
+            if (!atPoints) {
+                if (coupledHere) {
+                    typename Physics::Material withCoupled = material;
+                    addCoupled(points, i, withCoupled);
+                    value = Physics::evaluate(m_variable, state, withCoupled);
+                } else {
+                    value = Physics::evaluate(m_variable, state, material);
+                }
+            }
             if (!value || !componentOf(*value, m_component, result[i]))
                 return false;
         }
@@ -269,6 +291,33 @@ protected:
     }
 
 private:
+    /// The view filter of the coupled source the material adds to, if the problem has one.
+    static std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+    coupledFilters(const FieldInfo* fieldInfo, int timeStep)
+    {
+        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value) {
+            using M = typename Physics::Material;
+            if (auto filter =
+                    coupledVariableFilter(fieldInfo, M::coupledField, M::coupledVariable, timeStep))
+                return {filter};
+        }
+        (void)fieldInfo;
+        (void)timeStep;
+        return {};
+    }
+
+    /// The coupled source's value at point i added to the material, where the source has one.
+    static void addCoupled(const ElementPoints& points, int i, typename Physics::Material& material)
+    {
+        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value) {
+            if (!points.coupled.empty() && points.coupled.front())
+                material.addCoupled(points.coupled.front()[i]);
+        }
+        (void)points;
+        (void)i;
+        (void)material;
+    }
+
     int m_timeStep;
     int m_adaptivityStep;
     SolutionMode m_solutionType;

@@ -9,6 +9,7 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace Kit
 {
@@ -114,29 +117,68 @@ bool storedComponentsAtPoint(FieldInfo* fieldInfo, int timeStep, int adaptivityS
     return true;
 }
 
-FieldInfo* coupledSourceAtPoint(FieldInfo* target, const char* sourceId, int timeStep, double x,
-                                double y, ComponentValues& values)
+CoupledSolution coupledSolution(const FieldInfo* target, const char* sourceId, int timeStep)
 {
     Problem* problem = Zarvo2D::problem();
     if (!problem)
-        return nullptr;
+        return {};
     for (CouplingInfo* coupling : problem->couplingInfos()) {
         FieldInfo* source = coupling->sourceField();
         if (coupling->targetField() != target || source->fieldId() != QLatin1String(sourceId))
             continue;
         const int last = Zarvo2D::solutionStore()->lastTimeStep(source, SolutionMode_Normal);
         if (last < 0)
-            return nullptr;
-        const int step = std::min(std::max(timeStep, 0), last);
-        const int adaptivityStep =
-            Zarvo2D::solutionStore()->lastAdaptiveStep(source, SolutionMode_Normal, step);
-        const auto solutions =
-            storedSolutions(source, step, std::max(adaptivityStep, 0), SolutionMode_Normal);
-        if (solutions.empty() || !componentsAtPoint(solutions, x, y, nullptr, values))
-            return nullptr;
-        return source;
+            return {};
+        CoupledSolution coupled;
+        coupled.timeStep = std::min(std::max(timeStep, 0), last);
+        coupled.adaptivityStep = std::max(Zarvo2D::solutionStore()->lastAdaptiveStep(
+                                              source, SolutionMode_Normal, coupled.timeStep),
+                                          0);
+        coupled.solutions =
+            storedSolutions(source, coupled.timeStep, coupled.adaptivityStep, SolutionMode_Normal);
+        if (coupled.solutions.empty())
+            return {};
+        coupled.source = source;
+        return coupled;
     }
-    return nullptr;
+    return {};
+}
+
+std::optional<double> coupledVariableAtPoint(const FieldInfo* target, const char* sourceId,
+                                             const char* variable, int timeStep, const Point& point)
+{
+    const CoupledSolution coupled = coupledSolution(target, sourceId, timeStep);
+    if (!coupled.source || !coupled.source->plugin())
+        return std::nullopt;
+    std::unique_ptr<LocalValue> values;
+    try {
+        values.reset(coupled.source->plugin()->localValue(
+            coupled.source, coupled.timeStep, coupled.adaptivityStep, SolutionMode_Normal, point));
+    } catch (const ZarvoException&) {
+        // The point lies outside the source's mesh.
+        return std::nullopt;
+    }
+    if (!values)
+        return std::nullopt;
+    const QMap<QString, LocalPointValue> map = values->values();
+    const auto found = map.constFind(QLatin1String(variable));
+    if (found == map.constEnd())
+        return std::nullopt;
+    // A scalar variable has no vector part, a vector variable no scalar.
+    return found->scalar + std::hypot(found->vector.x, found->vector.y);
+}
+
+Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> coupledVariableFilter(const FieldInfo* target,
+                                                                      const char* sourceId,
+                                                                      const char* variable,
+                                                                      int timeStep)
+{
+    const CoupledSolution coupled = coupledSolution(target, sourceId, timeStep);
+    if (!coupled.source || !coupled.source->plugin())
+        return {};
+    return coupled.source->plugin()->filter(
+        coupled.source, coupled.timeStep, coupled.adaptivityStep, SolutionMode_Normal,
+        coupled.solutions, QLatin1String(variable), PhysicFieldVariableComp_Scalar);
 }
 
 bool readsPoints(const Value& value)
@@ -159,12 +201,31 @@ void refuseZero(const LabelValues& values, const char* name)
     }
 }
 
+namespace
+{
+
+std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+joined(std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> first,
+       const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+} // namespace
+
 FieldViewFilter::FieldViewFilter(
     const FieldInfo* fieldInfo,
-    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions)
-    : Vosmek::Vosmek2D::Filter<double>(solutions), m_fieldInfo(fieldInfo),
-      m_pointNumbers(*fieldInfo)
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
+    : Vosmek::Vosmek2D::Filter<double>(joined(solutions, coupled)), m_fieldInfo(fieldInfo),
+      m_pointNumbers(*fieldInfo), m_ownSources(static_cast<int>(solutions.size()))
 {
+}
+
+bool FieldViewFilter::coversActiveElement() const
+{
+    return this->element && materialOfElement(*m_fieldInfo, this->element->marker);
 }
 
 void FieldViewFilter::precalculate(int order, int mask)
@@ -172,11 +233,21 @@ void FieldViewFilter::precalculate(int order, int mask)
     using namespace Vosmek::Vosmek2D;
     ElementPoints points;
     points.count = this->get_quad_2d()->get_num_points(order, this->mode);
-    for (int k = 0; k < this->source_count; ++k) {
+    for (int k = 0; k < m_ownSources; ++k) {
         this->sources[k]->set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
         points.value.push_back(this->sources[k]->get_fn_values());
         points.dx.push_back(this->sources[k]->get_dx_values());
         points.dy.push_back(this->sources[k]->get_dy_values());
+    }
+    // A coupled filter offers values only, and has them only where its field has a material.
+    for (int k = m_ownSources; k < this->source_count; ++k) {
+        const auto* coupled = dynamic_cast<const FieldViewFilter*>(this->sources[k].get());
+        if (coupled && !coupled->coversActiveElement()) {
+            points.coupled.push_back(nullptr);
+            continue;
+        }
+        this->sources[k]->set_quad_order(order, V2D_VAL_0);
+        points.coupled.push_back(this->sources[k]->get_fn_values());
     }
     RefMap* map = this->get_refmap();
     points.x = map->get_phys_x(order);
@@ -199,7 +270,15 @@ FieldViewFilter::get_pt_value(double, double, bool, Vosmek::Vosmek2D::Element*)
 std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> FieldViewFilter::cloneSources() const
 {
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> copies;
-    for (int k = 0; k < this->source_count; ++k)
+    for (int k = 0; k < m_ownSources; ++k)
+        copies.emplace_back(this->sources[k]->clone());
+    return copies;
+}
+
+std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> FieldViewFilter::cloneCoupled() const
+{
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> copies;
+    for (int k = m_ownSources; k < this->source_count; ++k)
         copies.emplace_back(this->sources[k]->clone());
     return copies;
 }

@@ -5,11 +5,13 @@
 #include "util/enums.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FieldInfo;
 class Marker;
 class Problem;
+struct Point;
 
 /// What the post-processing of every plug-in shares: the material of an element or a point, the
 /// solution's components at a point, the filter base of the view variables, and the guard that
@@ -57,13 +59,35 @@ void evaluateValuesAtStep(FieldInfo* fieldInfo, int timeStep);
 std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
 storedSolutions(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType);
 
-/// The solution of the field with the id sourceId that a coupling of the problem carries into the
-/// target field, at (x, y), of the time step timeStep of the target (the source's last step when
-/// it has fewer, as a steady source), its last adaptive step: the source field, or null where no
-/// coupling of that source reaches the target, the source is not solved or the point lies outside
-/// its mesh.
-FieldInfo* coupledSourceAtPoint(FieldInfo* target, const char* sourceId, int timeStep, double x,
-                                double y, ComponentValues& values);
+/// A stored solution of a field that a coupling of the problem carries into another field.
+struct CoupledSolution {
+    /// The source field; null where there is none.
+    FieldInfo* source = nullptr;
+    int timeStep = 0;
+    int adaptivityStep = 0;
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions;
+};
+
+/// The stored solution of the field with the id sourceId that a coupling of the problem carries
+/// into the target field, of the time step timeStep of the target (the source's last step when
+/// it has fewer, as a steady source), its last adaptive step; no source where no coupling of that
+/// source reaches the target or the source is not solved.
+CoupledSolution coupledSolution(const FieldInfo* target, const char* sourceId, int timeStep);
+
+/// The variable `variable` (a scalar, or a vector's magnitude) of the coupled source field sourceId
+/// at the point, as the source's plug-in gives its point values (coupledSolution's step); none
+/// where there is no such source or the point lies outside it (in no element, or where the
+/// source has no material).
+std::optional<double> coupledVariableAtPoint(const FieldInfo* target, const char* sourceId,
+                                             const char* variable, int timeStep,
+                                             const Point& point);
+
+/// The source plug-in's view filter of the scalar variable `variable` of the coupled source field
+/// sourceId (coupledSolution's step); null where there is no such source.
+Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> coupledVariableFilter(const FieldInfo* target,
+                                                                      const char* sourceId,
+                                                                      const char* variable,
+                                                                      int timeStep);
 
 /// @throws ZarvoException "Point [x, y] does not lie in any element", translated in the
 ///         plug-in's context
@@ -90,6 +114,9 @@ struct ElementPoints {
     /// The element's internal marker and its material of the field (null outside the field).
     int elementMarker = 0;
     Marker* material = nullptr;
+    /// Per coupled source of the filter: its values at the points, null on an element where the
+    /// source field has no material.
+    std::vector<const double*> coupled;
 };
 
 /// A scalar view variable of a field computed point by point from the values and first
@@ -103,9 +130,13 @@ struct ElementPoints {
 class FieldViewFilter : public Vosmek::Vosmek2D::Filter<double>, public ReadsCoordinateValues
 {
 public:
-    /// @throws Vosmek::Exceptions::Exception as Filter (more than 10 solutions)
-    FieldViewFilter(const FieldInfo* fieldInfo,
-                    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions);
+    /// @param coupled view filters of coupled source fields (coupledVariableFilter) whose values
+    ///        the variable adds, moved with the field's solutions
+    /// @throws Vosmek::Exceptions::Exception as Filter (more than 10 solutions and coupled ones)
+    FieldViewFilter(
+        const FieldInfo* fieldInfo,
+        const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+        const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled = {});
 
     void precalculate(int order, int mask) override;
     std::unique_ptr<Vosmek::Vosmek2D::Func<double>>
@@ -117,13 +148,18 @@ public:
     /// Reads the numbers of `other` from now on (a clone those of its original).
     void shareNumbersOf(const FieldViewFilter& other) { m_pointNumbers = other.m_pointNumbers; }
 
+    /// Whether the field has a material on the active element.
+    bool coversActiveElement() const;
+
 protected:
     /// Writes the variable at the points into result.
     /// @return false when the variable has no value on this element (the filter writes zeros)
     virtual bool evaluate(const ElementPoints& points, double* result) = 0;
 
-    /// Clones of the sources, for a clone of the filter.
+    /// Clones of the field's solutions among the sources, for a clone of the filter.
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> cloneSources() const;
+    /// Clones of the coupled sources' filters, for a clone of the filter.
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> cloneCoupled() const;
 
     /// The numbers of the field's values in the coordinates at the points.
     const PointNumbers& pointNumbers() const { return m_pointNumbers; }
@@ -132,6 +168,8 @@ protected:
 
 private:
     PointNumbers m_pointNumbers;
+    /// The field's own solutions come first among the sources, the coupled filters after them.
+    int m_ownSources;
 };
 
 /// Sets the problem's post-processing flag while a plug-in reads a stored solution (so that no

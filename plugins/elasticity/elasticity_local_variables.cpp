@@ -65,13 +65,9 @@ void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoi
     forceY = numberAt(*material.valueNakedPtr(q_volume_force_y));
 }
 
-void Variables::Material::coupled(FieldInfo* field, int timeStep, const Point& point)
+void Variables::Material::addCoupled(double temperature)
 {
-    Kit::ComponentValues heat;
-    if (!Kit::coupledSourceAtPoint(field, "heat", timeStep, point.x, point.y, heat) ||
-        heat.value.empty())
-        return;
-    temperatureDifference += heat.value[0] - temperatureReference;
+    temperatureDifference += temperature - temperatureReference;
     stress.temperatureDifference = temperatureDifference;
 }
 

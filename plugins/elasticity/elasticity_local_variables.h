@@ -2,9 +2,7 @@
 
 #include "common/local_variables.h"
 
-class FieldInfo;
 class Marker;
-struct Point;
 
 namespace Elasticity
 {
@@ -54,7 +52,9 @@ struct Variables {
         void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
         /// The temperature T of a heat field coupled into the field adds T - T_ref to the
         /// temperature difference at the point.
-        void coupled(FieldInfo* field, int timeStep, const Point& point);
+        static constexpr const char* coupledField = "heat";
+        static constexpr const char* coupledVariable = "heat_temperature";
+        void addCoupled(double temperature);
         /// The inner force of volume forces in the coordinates.
         bool inTheCoordinates(int variable) const;
         double youngModulus;

@@ -13,29 +13,6 @@
 
 #include <QCoreApplication>
 
-namespace
-{
-
-/// The Joule losses sigma |grad phi|^2 at the point of a current field coupled into the heat
-/// field, with the conductivity of the current field's material there; 0 without one.
-double jouleHeating(FieldInfo* heat, int timeStep, const Point& point)
-{
-    Kit::ComponentValues potential;
-    FieldInfo* current =
-        Kit::coupledSourceAtPoint(heat, "current", timeStep, point.x, point.y, potential);
-    if (!current || potential.value.empty())
-        return 0.0;
-    Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
-        /* use_grid = */ false, current->initialMesh(), point.x, point.y);
-    Marker* material = element ? Kit::materialOfElement(*current, element->marker) : nullptr;
-    if (!material)
-        return 0.0;
-    const double sigma = material->valueNakedPtr("current_conductivity")->number();
-    return sigma * (potential.dx[0] * potential.dx[0] + potential.dy[0] * potential.dy[0]);
-}
-
-} // namespace
-
 HeatLocalValue::HeatLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
                                SolutionMode solutionType, const Point& point)
     : LocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point)
@@ -97,9 +74,12 @@ void HeatLocalValue::calculate()
             values.volumeHeat->isCoordinateDependent())
             value->scalar = values.volumeHeat->numberAtTimeAndPoint(
                 problem->timeStepToTotalTime(m_timeStep), m_point);
-        // What a coupled current field heats adds to the material's own.
+        // What coupled fields heat adds to the material's own.
         if (value && variable == Heat::Variable::volumeHeat)
-            value->scalar += jouleHeating(m_fieldInfo, m_timeStep, m_point);
+            for (const Heat::CoupledHeating& source : Heat::coupledHeating)
+                value->scalar += Kit::coupledVariableAtPoint(m_fieldInfo, source.field,
+                                                             source.variable, m_timeStep, m_point)
+                                     .value_or(0.0);
         if (value)
             m_values.insert(
                 Heat::variableId(variable),

@@ -32,6 +32,17 @@ const char* variableId(Variable variable);
 /// The variable of an id; Variable::count for an id the module does not have.
 Variable variableOfId(const QString& id);
 
+/// A field whose coupling into a heat field heats it, and its variable that gives the heat.
+struct CoupledHeating {
+    const char* field;
+    const char* variable;
+};
+
+/// The volume heat that coupled fields add to the material's: the Joule losses of a current
+/// field and the losses of a magnetic field's currents, as their own point values give them.
+inline constexpr CoupledHeating coupledHeating[] = {{"current", "current_joule_losses"},
+                                                    {"magnetic", "magnetic_losses_density"}};
+
 /// The seven quantities of a heat material, taken by id once.
 struct MaterialValues {
     /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for a

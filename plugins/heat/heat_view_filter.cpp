@@ -9,13 +9,37 @@
 
 #include <cmath>
 
+namespace
+{
+
+/// The view filters of the coupled fields that heat the field where it shows its volume heat.
+std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+coupledHeatingFilters(const FieldInfo* fieldInfo, int timeStep, Heat::Variable variable)
+{
+    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> filters;
+    if (variable != Heat::Variable::volumeHeat)
+        return filters;
+    for (const Heat::CoupledHeating& source : Heat::coupledHeating)
+        if (auto filter =
+                Kit::coupledVariableFilter(fieldInfo, source.field, source.variable, timeStep))
+            filters.push_back(filter);
+    return filters;
+}
+
+} // namespace
+
 HeatViewScalarFilter::HeatViewScalarFilter(
     const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions, const QString& variable,
-    PhysicFieldVariableComp physicFieldVariableComp)
-    : Kit::FieldViewFilter(fieldInfo, solutions), m_timeStep(timeStep),
-      m_adaptivityStep(adaptivityStep), m_solutionType(solutionType), m_variableId(variable),
-      m_variable(Heat::variableOfId(variable)), m_physicFieldVariableComp(physicFieldVariableComp),
+    PhysicFieldVariableComp physicFieldVariableComp,
+    std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled)
+    : Kit::FieldViewFilter(
+          fieldInfo, solutions,
+          coupled ? *coupled
+                  : coupledHeatingFilters(fieldInfo, timeStep, Heat::variableOfId(variable))),
+      m_timeStep(timeStep), m_adaptivityStep(adaptivityStep), m_solutionType(solutionType),
+      m_variableId(variable), m_variable(Heat::variableOfId(variable)),
+      m_physicFieldVariableComp(physicFieldVariableComp),
       m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
 {
 }
@@ -26,7 +50,7 @@ std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> HeatViewScalarFilter::cl
 {
     auto copy = std::make_unique<HeatViewScalarFilter>(m_fieldInfo, m_timeStep, m_adaptivityStep,
                                                        m_solutionType, cloneSources(), m_variableId,
-                                                       m_physicFieldVariableComp);
+                                                       m_physicFieldVariableComp, cloneCoupled());
     copy->shareNumbersOf(*this);
     return copy;
 }
@@ -42,6 +66,10 @@ bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* re
         if (m_physicFieldVariableComp != PhysicFieldVariableComp_Scalar)
             return false;
         pointNumbers().at(material.volumeHeat, points.count, points.x, points.y, result);
+        for (const double* heating : points.coupled)
+            if (heating)
+                for (int i = 0; i < points.count; ++i)
+                    result[i] += heating[i];
         return true;
     }
     Heat::PointState state;

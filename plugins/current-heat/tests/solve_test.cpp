@@ -3,6 +3,7 @@
 // method, against the closed form of a wire heated by a uniform current density.
 #include "coupled_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +34,13 @@ TEST_P(WireSolve, TemperatureOfAWireHeatedByItsCurrent)
     const std::unique_ptr<LocalValue> values(
         heat->plugin()->localValue(heat, 0, 0, SolutionMode_Normal, Point(0.2, 0.5)));
     EXPECT_NEAR(values->values()["heat_volume_heat"].scalar, sigma * E * E, 1e-8 * sigma);
+    // And so does the scalar view, at every vertex.
+    const auto view = scalarView(heat, "heat_volume_heat");
+    ASSERT_FALSE(view.empty());
+    double viewError = 0.0;
+    for (const auto& [x, y, q] : view)
+        viewError = std::max(viewError, std::abs(q - sigma * E * E));
+    EXPECT_LT(viewError, 1e-8 * sigma);
     std::printf("  %s heat: largest error %.2e K of a rise of %g K\n",
                 linearityTypeToStringKey(GetParam()).toUtf8().constData(), largest, rise);
     EXPECT_LT(largest, 1e-4 * rise);

@@ -68,8 +68,15 @@ TEST_F(HeatElasticitySolve, TransientHeatingLoadsEveryTimeStep)
             elasticity, step, 0, SolutionMode_Normal, Point(1.3, 0.7)));
         const double v = values->values()["elasticity_displacement"].vector.y;
         const double vonMises = values->values()["elasticity_von_mises_stress"].scalar;
-        // The temperature difference shown is the heat field's T - T_ref of that step.
+        // The temperature difference shown is the heat field's T - T_ref of that step, at a point
+        // and at every vertex of the scalar view.
         EXPECT_NEAR(values->values()["elasticity_temperature_difference"].scalar, dT, 1e-9);
+        const auto view = scalarView(elasticity, "elasticity_temperature_difference", step);
+        ASSERT_FALSE(view.empty());
+        double viewError = 0.0;
+        for (const auto& [x, y, shown] : view)
+            viewError = std::max(viewError, std::abs(shown - dT));
+        EXPECT_LT(viewError, 1e-9);
         const double exactV = 1.3 / 0.7 * 1e-5 * dT * 0.7, exactStress = 2.1e11 * 1e-5 * dT / 0.7;
         std::printf("  step %d, dT = %g K: v %.8e (exact %.8e), von Mises %.8e Pa (exact %.8e)\n",
                     step, dT, v, exactV, vonMises, exactStress);

@@ -1,8 +1,10 @@
 // Induction and Joule heating through problem files and the solve road: the magnetic field and
 // the heat field it heats are solved in one run; a strip of uniform loss density Q between two
-// ends held at 0 K has T = Q x (L - x) / (2 k), which the second-order elements hold exactly.
+// ends held at 0 K has T = Q x (L - x) / (2 k), which the second-order elements hold exactly, and
+// shows Q as its volume heat.
 #include "coupled_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,6 +37,17 @@ TEST_P(StripSolve, StripHeatedByItsLosses)
     std::printf("  %s, %s heat: relative error %.2e of %g K\n", c.file,
                 linearityTypeToStringKey(c.linearity).toUtf8().constData(), largest / peak, peak);
     EXPECT_LT(largest, 1e-8 * peak);
+
+    // The volume heat shown, at a point and at every vertex of the scalar view, is the loss.
+    const std::unique_ptr<LocalValue> values(
+        heat->plugin()->localValue(heat, 0, 0, SolutionMode_Normal, Point(0.04, 0.03)));
+    EXPECT_NEAR(values->values()["heat_volume_heat"].scalar, c.loss, 1e-8 * c.loss);
+    const auto view = scalarView(heat, "heat_volume_heat");
+    ASSERT_FALSE(view.empty());
+    double viewError = 0.0;
+    for (const auto& [x, y, q] : view)
+        viewError = std::max(viewError, std::abs(q - c.loss));
+    EXPECT_LT(viewError, 1e-8 * c.loss);
 }
 
 // The eddy loss 1/2 omega^2 sigma |A|^2 of a uniform harmonic potential (omega = sigma = 1,
