@@ -2941,10 +2941,6 @@
         <translation>Das Material &apos;%1&apos; gibt &apos;%2&apos; als Tabelle an, die ein linearer Löser nicht verwendet: wählen Sie für das Feld &apos;%3&apos; den Picard- oder den Newton-Löser.</translation>
     </message>
     <message>
-        <source>Picard solver stagnates: the change of the solution no longer falls.</source>
-        <translation>Der Picard-Löser stagniert: die Änderung der Lösung nimmt nicht mehr ab.</translation>
-    </message>
-    <message>
         <source>%1 solver did not converge.</source>
         <translation>Der %1-Löser ist nicht konvergiert.</translation>
     </message>
@@ -2971,6 +2967,10 @@
     <message>
         <source>Time step %1 of %2 s failed (%3): solved again with %4 s</source>
         <translation>Zeitschritt %1 von %2 s gescheitert (%3): erneut gelöst mit %4 s</translation>
+    </message>
+    <message>
+        <source>Picard solver stagnates: the change of the solution no longer falls. Newton&apos;s method or Anderson acceleration of Picard&apos;s may converge.</source>
+        <translation>Der Picard-Löser stagniert: die Änderung der Lösung nimmt nicht mehr ab. Das Newton-Verfahren oder die Anderson-Beschleunigung des Picard-Verfahrens können konvergieren.</translation>
     </message>
 </context>
 <context>
@@ -4519,6 +4519,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>Volume integrals</source>
         <translation>Volumenintegrale</translation>
+    </message>
+    <message>
+        <source>not defined: the selection touches the boundary</source>
+        <translation>nicht definiert: die Auswahl berührt den Rand</translation>
     </message>
 </context>
 <context>

@@ -282,7 +282,8 @@ QString nonlinearFailureText(const Vosmek::Exceptions::NonlinearException& e)
         // Picard ends so when its change stops falling.
         if (failure && name == QLatin1String("Picard"))
             return Problem::tr("Picard solver stagnates: the change of the solution no longer "
-                               "falls.");
+                               "falls. Newton's method or Anderson acceleration of Picard's may "
+                               "converge.");
         return Problem::tr("%1 solver did not converge.").arg(name);
     case 2:
         return Problem::tr("Damping coefficient below minimum.");

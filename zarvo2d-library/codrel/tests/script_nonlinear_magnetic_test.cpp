@@ -148,23 +148,42 @@ TEST_F(ScriptNonlinearMagnetic, NewtonConvergesQuadratically)
     EXPECT_EQ(count("Calculation finished"), 1);
 }
 
-// Plain Picard iteration circles on the saturated core: it says that it stagnates, long before
-// its iteration limit. With Anderson acceleration it converges to the tolerance asked.
+// Picard's iteration with the defaults converges on the saturated core to Newton's energy: the
+// full step swings between a saturated and an unsaturated state with changes of equal size, and
+// the automatic damping shortens such a step, which turns back along the one before. Undamped it
+// cannot converge: it says that it stagnates, long before its iteration limit, and names the
+// solvers that converge. With Anderson acceleration it converges to the tolerance asked.
 TEST_F(ScriptNonlinearMagnetic, PicardConvergesOrSaysItStagnates)
 {
-    const std::string picard =
-        "m.solver = 'picard'\nm.solver_parameters['relative_change_of_solutions'] = 1e-4\n";
-    EXPECT_EQ(solve(picard), "RuntimeError: Problem is not solved. Picard solver stagnates: the "
-                             "change of the solution no longer falls.");
-    std::printf("  Picard: %d iterations in %.1f s\n", count("Iteration:"), seconds);
-    EXPECT_EQ(count("E Solver (Picard): Picard solver stagnates: the change of the solution no "
-                    "longer falls."),
-              1)
+    ASSERT_EQ(solve("m.solver = 'picard'"), "None") << log.join("\n").toStdString();
+    const int iterations = count("Iteration:");
+    const double picard = pyNumber("m.volume_integrals()['Wm']");
+    const double picardSeconds = seconds;
+    ASSERT_EQ(solve("m.solver = 'newton'\n"
+                    "m.solver_parameters['relative_change_of_solutions'] = 1e-6"),
+              "None")
         << log.join("\n").toStdString();
+    const double newton = pyNumber("m.volume_integrals()['Wm']");
+    std::printf("  Picard with the defaults: %d iterations in %.1f s, energy %.8g J/m, Newton's "
+                "%.8g J/m\n",
+                iterations, picardSeconds, picard, newton);
+    // Within the default tolerance, a relative change of 0.1 %.
+    EXPECT_NEAR(picard, newton, 1e-3 * newton);
+    EXPECT_LT(iterations, 150);
+
+    const std::string undamped =
+        "m.solver = 'picard'\nm.solver_parameters['damping'] = 'disabled'\n"
+        "m.solver_parameters['relative_change_of_solutions'] = 1e-4\n";
+    const char* const stagnates = "Picard solver stagnates: the change of the solution no longer "
+                                  "falls. Newton's method or Anderson acceleration of Picard's "
+                                  "may converge.";
+    EXPECT_EQ(solve(undamped), std::string("RuntimeError: Problem is not solved. ") + stagnates);
+    std::printf("  undamped Picard: %d iterations in %.1f s\n", count("Iteration:"), seconds);
+    EXPECT_EQ(count(QString("E Solver (Picard): ") + stagnates), 1) << log.join("\n").toStdString();
     EXPECT_LT(count("Iteration:"), 30);
     EXPECT_EQ(count("Calculation finished"), 0);
 
-    ASSERT_EQ(solve(picard + "m.solver_parameters['anderson_acceleration'] = 1"), "None")
+    ASSERT_EQ(solve(undamped + "m.solver_parameters['anderson_acceleration'] = 1"), "None")
         << log.join("\n").toStdString();
     const std::vector<double> changes = recorded("solution_change");
     ASSERT_FALSE(changes.empty());

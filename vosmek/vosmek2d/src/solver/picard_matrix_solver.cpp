@@ -22,6 +22,13 @@ namespace
 constexpr double stagnation_improvement = 0.9;
 constexpr unsigned int stagnation_iterations = 10;
 
+// A step whose change turns back along the previous one by more than this cosine overshoots the
+// fixed point (the plain iteration on saturated iron swings between two states with equal
+// changes, which the change norms alone take as no worse); it improves only when its change is
+// below this fraction of the previous one, and is shortened otherwise.
+constexpr double reversal_cosine = 0.5;
+constexpr double reversal_improvement = 0.8;
+
 } // namespace
 
 template <typename Scalar> PicardMatrixSolver<Scalar>::PicardMatrixSolver()
@@ -67,6 +74,10 @@ template <typename Scalar> void PicardMatrixSolver<Scalar>::prepare_solving(Scal
     stored_vector_count = 0;
     best_relative_change = std::numeric_limits<double>::max();
     best_iteration = 0;
+    const std::size_t size = this->problem_size > 0 ? this->problem_size : 0;
+    last_direction.assign(size, Scalar(0));
+    previous_direction.assign(size, Scalar(0));
+    turns_back = false;
     if (anderson_enabled)
         allocate_anderson_storage();
 }
@@ -225,14 +236,21 @@ double PicardMatrixSolver<Scalar>::update_solution(Scalar* linear_system_solutio
     const Scalar* point = anderson_vectors.empty() ? u : linearisation_scratch.get();
     double sum = 0.0;
     double fixed_point_sum = 0.0;
+    double previous_sum = 0.0;
+    double turn = 0.0;
+    last_direction.swap(previous_direction);
     for (int i = 0; i < this->problem_size; ++i) {
         const Scalar change = linear_system_solution[i] - u[i];
         const Scalar residual = linear_system_solution[i] - point[i];
         sum += change * change;
         fixed_point_sum += residual * residual;
+        previous_sum += previous_direction[i] * previous_direction[i];
+        turn += change * previous_direction[i];
+        last_direction[i] = change;
         u[i] += damping * change;
     }
     undamped_change = std::sqrt(fixed_point_sum);
+    turns_back = turn < -reversal_cosine * std::sqrt(sum * previous_sum);
     return damping * std::sqrt(sum);
 }
 
@@ -272,7 +290,8 @@ template <typename Scalar> bool PicardMatrixSolver<Scalar>::step_improved()
     const std::size_t count = changes.size();
     if (count == 1)
         return true;
-    return changes[count - 1] < this->sufficient_improvement_factor * changes[count - 2];
+    const double factor = turns_back ? reversal_improvement : this->sufficient_improvement_factor;
+    return changes[count - 1] < factor * changes[count - 2];
 }
 
 template <typename Scalar> double PicardMatrixSolver<Scalar>::residual_norm()

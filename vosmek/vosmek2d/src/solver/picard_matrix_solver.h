@@ -13,9 +13,10 @@ namespace Vosmek::Solvers
 /// iteration, and the iteration can be accelerated by Anderson mixing of the last few iterates.
 ///
 /// Defaults: automatic damping as Newton's but a step succeeds below 1.05 times the previous
-/// change norm; no reuse of a changing matrix; the current iterate is the initial guess of
-/// iterative back ends; converged when the solution changes by less than 1e-3 relative to the
-/// previous iterate; Anderson acceleration off, with 3 vectors and beta 1 when switched on.
+/// change norm (0.8 of it where the step turns back along the previous one); no reuse of a changing
+/// matrix; the current iterate is the initial guess of iterative back ends; converged when the
+/// solution changes by less than 1e-3 relative to the previous iterate; Anderson acceleration off,
+/// with 3 vectors and beta 1 when switched on.
 template <typename Scalar> class PicardMatrixSolver : public NonlinearMatrixSolver<Scalar>
 {
 public:
@@ -58,7 +59,9 @@ protected:
     /// @throws Exceptions::NonlinearException (NotConverged) when it stagnates
     ConvergenceState convergence_state() override;
     void release_solving_storage() override;
-    /// On the solution change norms (one entry only: accepted), or the base test.
+    /// On the solution change norms (one entry only: accepted): below 1.05 times the previous
+    /// change, or below 0.8 of it for a step that turns back along the previous one (an
+    /// overshoot); or the base test.
     bool step_improved() override;
     /// The norm of the current matrix times the iterate minus the right-hand side.
     double residual_norm() override;
@@ -99,6 +102,11 @@ private:
     std::unique_ptr<Scalar[]> linearisation_scratch;
     /// The undamped change of the last linear solve.
     double undamped_change = 0.0;
+    /// The changes towards the last two linear-system solutions, and whether the last turns back
+    /// along the one before.
+    std::vector<Scalar> last_direction;
+    std::vector<Scalar> previous_direction;
+    bool turns_back = false;
     /// The smallest relative change of the running solve and the iteration that reached it.
     double best_relative_change = 0.0;
     unsigned int best_iteration = 0;
