@@ -4,10 +4,16 @@
 #include "boundary_conditions/essential_bcs.h"
 #include "common/exceptions.h"
 #include "function/solution.h"
+#include "mesh/curved.h"
 #include "mesh/element.h"
 #include "neighbor_search/neighbor_search.h"
 #include "solver/linear_solver.h"
 #include "space/space_h1.h"
+#include "util/global.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/module.h"
+#include "vosmek2d/problem.h"
 #include "weakform/weakforms_h1.h"
 
 #include <algorithm>
@@ -33,7 +39,94 @@ std::vector<std::pair<Element*, int>> neighbours(const MeshSharedPtr& mesh, Elem
     return result;
 }
 
+// Within this fraction of its length an edge's ends lie on one line of the motion's direction.
+constexpr double direction_tolerance = 1e-9;
+
+/// Whether edge j of e is curved.
+bool curved_edge(const Element* e, unsigned int j)
+{
+    // A son of a curved element follows its parent's curves: taken as curved.
+    return e->cm && (!e->cm->top_level || e->cm->curves[j] != nullptr);
+}
+
+/// Whether edge j of e, on the domain's boundary, runs along the motion.
+bool edge_runs_along(const Element* e, unsigned int j, EggShellMotion motion)
+{
+    if (curved_edge(e, j))
+        return false;
+    const Node* a = e->vn[j];
+    const Node* b = e->vn[e->next_vert(static_cast<int>(j))];
+    return runs_along(motion, a->x, a->y, b->x, b->y);
+}
+
 } // namespace
+
+bool runs_along(EggShellMotion motion, double x0, double y0, double x1, double y1)
+{
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    switch (motion) {
+    case EggShellMotion::translation_x:
+        return std::abs(y1 - y0) <= direction_tolerance * length;
+    case EggShellMotion::translation_y:
+        return std::abs(x1 - x0) <= direction_tolerance * length;
+    case EggShellMotion::rotation:
+        return false;
+    }
+    return false;
+}
+
+bool moves_freely(MeshSharedPtr mesh, MeshSharedPtr shell_mesh,
+                  const std::vector<std::string>& markers, EggShellMotion motion,
+                  const std::set<std::string>& prescribed)
+{
+    std::set<int> body;
+    for (const std::string& name : markers) {
+        const auto marker = mesh->get_element_markers_conversion().get_internal_marker(name);
+        if (!marker.valid)
+            throw Exceptions::Exception("Marker %s not valid in target_mesh::get_egg_shell.",
+                                        name.c_str());
+        body.insert(marker.marker);
+    }
+    // The body's vertices by node id, which the shell's copy of the mesh keeps.
+    std::set<int> corners;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        const Element* e = mesh->get_element(id);
+        if (e->used && e->active && body.count(e->marker) > 0)
+            for (unsigned int j = 0; j < e->nvert; j++)
+                corners.insert(e->vn[j]->id);
+    }
+    const auto& conversion = shell_mesh->get_boundary_markers_conversion();
+    for (int id = 0; id < shell_mesh->get_max_element_id(); id++) {
+        const Element* e = shell_mesh->get_element(id);
+        if (!e->used || !e->active)
+            continue;
+        for (unsigned int j = 0; j < e->nvert; j++) {
+            if (!e->en[j]->bnd ||
+                prescribed.count(conversion.get_user_marker(e->en[j]->marker).marker) == 0 ||
+                edge_runs_along(e, j, motion))
+                continue;
+            const Node* next = e->vn[e->next_vert(static_cast<int>(j))];
+            if (corners.count(e->vn[j]->id) > 0 || corners.count(next->id) > 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool reaches_boundary(MeshSharedPtr shell_mesh, const std::set<std::string>& prescribed)
+{
+    const auto& conversion = shell_mesh->get_boundary_markers_conversion();
+    for (int id = 0; id < shell_mesh->get_max_element_id(); id++) {
+        const Element* e = shell_mesh->get_element(id);
+        if (!e->used || !e->active)
+            continue;
+        for (unsigned int j = 0; j < e->nvert; j++)
+            if (e->en[j]->bnd &&
+                prescribed.count(conversion.get_user_marker(e->en[j]->marker).marker) > 0)
+                return true;
+    }
+    return false;
+}
 
 MeshSharedPtr get_egg_shell(MeshSharedPtr mesh, const std::vector<std::string>& markers,
                             unsigned int levels, int n_element_guess)
@@ -133,12 +226,33 @@ MeshSharedPtr get_egg_shell(MeshSharedPtr mesh, const std::vector<std::string>& 
     return target;
 }
 
-ExactSolutionEggShell::ExactSolutionEggShell(MeshSharedPtr shell_mesh, int polynomial_order)
+ExactSolutionEggShell::ExactSolutionEggShell(MeshSharedPtr shell_mesh, int polynomial_order,
+                                             std::optional<EggShellMotion> motion,
+                                             const std::set<std::string>& prescribed)
     : ExactSolutionScalar<double>(shell_mesh)
 {
+    // The boundary edges of prescribed values that the motion would cross, by their user markers
+    // (the scene's edges: all parts of one are straight alike, or curved).
+    std::set<std::string> held{EGG_SHELL_OUTER_MARKER};
+    if (motion) {
+        const auto& conversion = shell_mesh->get_boundary_markers_conversion();
+        for (int id = 0; id < shell_mesh->get_max_element_id(); id++) {
+            const Element* e = shell_mesh->get_element(id);
+            if (!e->used || !e->active)
+                continue;
+            for (unsigned int j = 0; j < e->nvert; j++) {
+                if (!e->en[j]->bnd)
+                    continue;
+                const std::string marker = conversion.get_user_marker(e->en[j]->marker).marker;
+                if (prescribed.count(marker) > 0 && !edge_runs_along(e, j, *motion))
+                    held.insert(marker);
+            }
+        }
+    }
+
     WeakFormsH1::DefaultWeakFormLaplaceLinear<double> weak_form(VOSMEK_ANY);
     DefaultEssentialBCConst<double> one(EGG_SHELL_INNER_MARKER, 1.0);
-    DefaultEssentialBCConst<double> zero(EGG_SHELL_OUTER_MARKER, 0.0);
+    DefaultEssentialBCConst<double> zero(std::vector<std::string>(held.begin(), held.end()), 0.0);
     EssentialBCs conditions(std::vector<EssentialBCs::Condition*>{&one, &zero});
     auto space = std::make_shared<H1Space<double>>(shell_mesh, &conditions, polynomial_order);
 
@@ -168,3 +282,21 @@ Ord ExactSolutionEggShell::ord(double, double) const
 }
 
 } // namespace Vosmek::Vosmek2D
+
+namespace Kit
+{
+
+std::set<std::string> prescribedEdges(const FieldInfo& field)
+{
+    std::set<std::string> edges;
+    const QList<Marker*> boundaries = Zarvo2D::problem()->edgeBoundaries(&field);
+    for (int index = 0; index < boundaries.size(); ++index) {
+        const auto* boundary = dynamic_cast<const Boundary*>(boundaries.at(index));
+        if (boundary && !boundary->isNone() && field.boundaryTypeContains(boundary->type()) &&
+            !field.boundaryType(boundary->type()).essential().isEmpty())
+            edges.insert(std::to_string(index));
+    }
+    return edges;
+}
+
+} // namespace Kit

@@ -130,7 +130,8 @@ void EggShellForce::operator()(FieldInfo* fieldInfo,
     using Calculator = ElectrostaticVolumetricIntegralEggShellCalculator;
     const auto forces = Kit::eggShellIntegrals<Calculator>(
         fieldInfo, solutions, selected,
-        Kit::labelNames(solutions.front()->get_mesh(), /* selected = */ false), Calculator::count);
+        Kit::labelNames(solutions.front()->get_mesh(), /* selected = */ false), Calculator::count,
+        axisymmetric());
     if (forces)
         for (int k = 0; k < Calculator::count; k++)
             values[Calculator::ids[k]] = (*forces)[k];

@@ -385,7 +385,8 @@ QMap<QString, double> MagneticVolumeIntegralValue::integrals(
     if (analysis != AnalysisType_SteadyState && analysis != AnalysisType_Transient)
         return values;
     const auto forces = Kit::eggShellIntegrals<MagneticVolumetricIntegralEggShellCalculator>(
-        fieldInfo, solutions, selected, others, 3);
+        fieldInfo, solutions, selected, others, 3,
+        Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric);
     if (forces)
         for (int k = 0; k < 3; k++)
             values[MagneticVolumetricIntegralEggShellCalculator::ids[k]] = (*forces)[k];

@@ -70,8 +70,14 @@ void fillIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleShee
             ctemplate::TemplateDictionary* item = fieldDict->AddSectionDictionary("ITEM");
             setTemplateValue(item, "NAME", integral.name);
             setTemplateValue(item, "SHORTNAME", integral.shortnameHtml);
+            // A force that the egg shell cannot give (the selection touches the boundary across
+            // it) is undefined, and says so.
+            const double number = integrals.value(integral.id, 0.0);
             setTemplateValue(item, "VALUE",
-                             ResultsView::numberText(integrals.value(integral.id, 0.0)));
+                             std::isnan(number)
+                                 ? ResultsView::tr("not defined: the selection touches the "
+                                                   "boundary")
+                                 : ResultsView::numberText(number));
             setTemplateValue(item, "UNIT", integral.unitHtml);
         }
     }

@@ -96,3 +96,105 @@ TEST_F(ScriptForces, MaxwellForceOnAnIronPlungerConvergesToTheVirtualWork)
     }
     EXPECT_LT(previous, 0.02);
 }
+
+namespace
+{
+
+// A dielectric slab (relative permittivity er, length 10 mm) half inside a plate capacitor (gap d,
+// plates 10 mm long and 0.5 mm thick at 0 V and V, their faces at y = 0 and y = d), in air whose
+// outer edges are free of charge. `slab(shift, gap, order, refinements)` solves it with the slab
+// moved by `shift` to the right (further in), `gap` of air between it and each plate, and returns
+// the volume integrals of the slab and the energy of the whole.
+const char* const slabInCapacitor = R"(
+d, t, L, V, er = 1e-3, 0.5e-3, 10e-3, 1000.0, 4.0
+
+def slab(shift = 0.0, gap = 0.0, order = 2, refinements = 0):
+    problem = zarvo2d.problem(clear = True)
+    problem.coordinate_type = "planar"
+    problem.mesh_type = "triangle"
+    e = zarvo2d.field("electrostatic")
+    e.analysis_type = "steadystate"
+    e.polynomial_order = order
+    e.number_of_refinements = refinements
+    e.add_boundary("0 V", "electrostatic_potential", {"electrostatic_potential": 0})
+    e.add_boundary("V", "electrostatic_potential", {"electrostatic_potential": V})
+    e.add_boundary("Free", "electrostatic_surface_charge_density",
+                   {"electrostatic_surface_charge_density": 0})
+    e.add_material("Air", {"electrostatic_permittivity": 1})
+    e.add_material("Slab", {"electrostatic_permittivity": er})
+    g = zarvo2d.geometry
+    def edge(p, q, boundary = None):
+        g.add_edge(p[0], p[1], q[0], q[1],
+                   boundaries = {"electrostatic": boundary} if boundary else {})
+    def polygon(points, boundary = None):
+        for k in range(len(points)):
+            edge(points[k], points[(k + 1) % len(points)], boundary)
+    polygon([(-15e-3, -8e-3), (25e-3, -8e-3), (25e-3, 9e-3), (-15e-3, 9e-3)], "Free")
+    a, b = -5e-3 + shift, 5e-3 + shift
+    if gap == 0:
+        # The slab's faces on the plates are parts of the plates' faces.
+        for (y, outer, plate) in ((0, -t, "0 V"), (d, d + t, "V")):
+            edge((0, y), (b, y), plate)
+            edge((b, y), (L, y), plate)
+            edge((L, y), (L, outer), plate)
+            edge((L, outer), (0, outer), plate)
+            edge((0, outer), (0, y), plate)
+            edge((a, y), (0, y))
+        edge((a, 0), (a, d))
+        edge((b, 0), (b, d))
+    else:
+        polygon([(0, -t), (L, -t), (L, 0), (0, 0)], "0 V")
+        polygon([(0, d), (L, d), (L, d + t), (0, d + t)], "V")
+        polygon([(a, gap), (b, gap), (b, d - gap), (a, d - gap)])
+    body = g.add_label((a + b) / 2, d / 2, materials = {"electrostatic": "Slab"})
+    g.add_label(-10e-3, 5e-3, materials = {"electrostatic": "Air"})
+    g.add_label(L / 2, -t / 2, materials = {"electrostatic": "none"})
+    g.add_label(L / 2, d + t / 2, materials = {"electrostatic": "none"})
+    problem.solve()
+    return e.volume_integrals([body]), e.volume_integrals()["We"]
+
+def work(gap, order, refinements, step = 1e-4):
+    return (slab(step, gap, order, refinements)[1] -
+            slab(-step, gap, order, refinements)[1]) / (2 * step)
+)";
+
+class ScriptSlabForces : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(py(slabInCapacitor), "None"); }
+    static void TearDownTestSuite() { py("zarvo2d.problem(clear = True)"); }
+};
+
+constexpr double eps0 = 8.8541878128e-12;
+constexpr double d = 1e-3, V = 1000.0, er = 4.0;
+
+// Pressed against both plates the slab is drawn in by (er - 1) eps0 V^2 / (2 d), as the energy
+// says; the shell around it cannot give that force (the plates' ends meet the slab, where the
+// plates hold it and the field is singular), so both components are undefined, never a number.
+TEST_F(ScriptSlabForces, SlabTouchingThePlatesHasNoShellForce)
+{
+    ASSERT_EQ(py("body, energy = slab()"), "None");
+    EXPECT_TRUE(std::isnan(pyNumber("body['Ftx']"))) << pyNumber("body['Ftx']");
+    EXPECT_TRUE(std::isnan(pyNumber("body['Fty']"))) << pyNumber("body['Fty']");
+    const double closed = (er - 1) * eps0 * V * V / (2 * d);
+    const double energy = pyNumber("work(0.0, 2, 0)");
+    std::printf("  touching: energy derivative %.6g N/m, closed form %.6g N/m\n", energy, closed);
+    EXPECT_NEAR(energy, closed, 0.02 * closed);
+}
+
+// With 0.05 mm of air on either side the slab lies in the field: the shell's force meets the
+// closed form of the layered gap, eps0 V^2 (1 / d_eff - 1 / d) / 2 with d_eff = (d - 2 g) / er +
+// 2 g, and the energy derivative.
+TEST_F(ScriptSlabForces, SlabInAThinGapHasTheShellForceOfTheEnergy)
+{
+    const double gap = 0.05e-3;
+    ASSERT_EQ(py("body, energy = slab(0.0, 0.05e-3, 3, 1)"), "None");
+    const double effective = (d - 2 * gap) / er + 2 * gap;
+    const double closed = 0.5 * eps0 * V * V * (1 / effective - 1 / d);
+    const double shell = pyNumber("body['Ftx']");
+    std::printf("  gap of 0.05 mm: shell force %.6g N/m, closed form %.6g N/m\n", shell, closed);
+    EXPECT_NEAR(shell, closed, 0.01 * closed);
+    EXPECT_NEAR(pyNumber("body['Fty']"), 0.0, 0.01 * closed);
+}
+
+} // namespace
