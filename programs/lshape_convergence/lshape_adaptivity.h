@@ -345,7 +345,8 @@ struct Step {
     double estimate;
     /// Relative energy error against the exact solution.
     double exact;
-    /// Seconds since the run started.
+    /// Seconds since the run started. In an adaptive run the exact errors are not counted: they
+    /// check the method and take no part in it.
     double seconds;
 };
 
@@ -455,6 +456,8 @@ inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, do
     // reference mesh as on the coarse one.
     CondensedElementStore<double> fine_store, coarse_store;
     std::vector<Step> history;
+    // Seconds spent on the exact errors.
+    double checking = 0.0;
     for (int step = 0; step < max_steps; step++) {
         MeshSharedPtr ref_mesh = Mesh::ReferenceMeshCreator(problem.mesh).create_ref_mesh();
         SpaceSharedPtr<double> ref_space =
@@ -467,9 +470,12 @@ inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, do
         DefaultErrorCalculator<double, NormH1> estimator(ErrorRelativeToComponentNorm, 1);
         estimator.calculate_errors(coarse, fine, true);
 
+        const double seconds = seconds_since(start) - checking;
+        const auto check_start = std::chrono::steady_clock::now();
+        const double exact = problem.exact_error(coarse);
+        checking += seconds_since(check_start);
         Step row{space->get_num_dofs(), problem.mesh->get_num_active_elements(),
-                 std::sqrt(estimator.get_total_error_squared()), problem.exact_error(coarse),
-                 seconds_since(start)};
+                 std::sqrt(estimator.get_total_error_squared()), exact, seconds};
         history.push_back(row);
         if (report)
             report(row);
