@@ -442,7 +442,8 @@ inline double seconds_since(std::chrono::steady_clock::time_point start)
 
 /// Adaptivity from the coarse mesh with every element of order `p_init`, each step solving on the
 /// uniformly refined reference space (orders + 1), until the exact relative energy error falls
-/// below `target` or the reference space would exceed `max_dofs`.
+/// below `target` or the reference space would exceed `max_dofs`. The step whose solution reaches
+/// the target solves no reference space and has no estimate.
 /// @param selector the refinement selector (h-only or projection-based)
 /// @param threshold of the single-element stopping criterion
 inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, double target,
@@ -464,22 +465,25 @@ inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, do
             Space<double>::ReferenceSpaceCreator(space, ref_mesh, 1).create_ref_space();
         if (ref_space->get_num_dofs() > max_dofs)
             break;
-        MeshFunctionSharedPtr<double> fine = problem.solve(ref_space, &fine_store);
         MeshFunctionSharedPtr<double> coarse = problem.solve(space, &coarse_store);
-
-        DefaultErrorCalculator<double, NormH1> estimator(ErrorRelativeToComponentNorm, 1);
-        estimator.calculate_errors(coarse, fine, true);
-
-        const double seconds = seconds_since(start) - checking;
         const auto check_start = std::chrono::steady_clock::now();
         const double exact = problem.exact_error(coarse);
         checking += seconds_since(check_start);
-        Step row{space->get_num_dofs(), problem.mesh->get_num_active_elements(),
-                 std::sqrt(estimator.get_total_error_squared()), exact, seconds};
+        Step row{space->get_num_dofs(), problem.mesh->get_num_active_elements(), -1.0, exact, 0.0};
+        // The exact error ends the run: the solution that reaches the target is not estimated,
+        // as no selector needs the reference solution of its step.
+        const bool done = exact < target;
+        DefaultErrorCalculator<double, NormH1> estimator(ErrorRelativeToComponentNorm, 1);
+        if (!done) {
+            MeshFunctionSharedPtr<double> fine = problem.solve(ref_space, &fine_store);
+            estimator.calculate_errors(coarse, fine, true);
+            row.estimate = std::sqrt(estimator.get_total_error_squared());
+        }
+        row.seconds = seconds_since(start) - checking;
         history.push_back(row);
         if (report)
             report(row);
-        if (row.exact < target)
+        if (done)
             break;
 
         AdaptStoppingCriterionSingleElement<double> criterion(threshold);

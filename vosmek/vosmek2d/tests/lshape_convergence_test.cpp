@@ -117,13 +117,16 @@ TEST(LShapeConvergence, HpAdaptivityConvergesExponentially)
         {1235, 0.0027828905916871503, 0.0018933163003480094},
         {1820, 0.0016304132391205051, 0.0011358062153420522},
         {2560, 0.0011053366162735482, 0.00080750625897137618},
-        {3304, 0.00058923904292435046, 0.00041474441026281486},
+        // The step that reaches the target solves no reference space: it is not estimated.
+        {3304, 0.00058923904292435046, -1.0},
     };
     ASSERT_EQ(history.size(), std::size(expected));
     for (std::size_t k = 0; k < history.size(); k++) {
         EXPECT_EQ(history[k].dofs, expected[k].dofs) << k;
         EXPECT_NEAR(history[k].exact, expected[k].exact, 1e-10 * expected[k].exact) << k;
-        EXPECT_NEAR(history[k].estimate, expected[k].estimate, 1e-10 * expected[k].estimate) << k;
+        EXPECT_NEAR(history[k].estimate, expected[k].estimate,
+                    1e-10 * std::abs(expected[k].estimate))
+            << k;
     }
 
     // log(error) against DOFs^(1/3) is close to a line after the first step.
