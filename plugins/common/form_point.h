@@ -23,7 +23,13 @@ constexpr int max_boundary_values = 8;
 /// A bilinear integrand that is a coefficient of the point times grad u . grad v sets
 /// gradientProduct and gives that coefficient as `template <typename Real> static Real
 /// coefficient(const FormPoint<Real>&)`: its element matrix is then summed for all pairs at once
-/// with the coefficient folded into the weights.
+/// with the coefficient folded into the weights. One that is such a coefficient times u v sets
+/// valueProduct instead and gives its coefficient the same way.
+///
+/// An integrand whose term is 0 wherever some of its coefficients are (a motion term in a
+/// material at rest) says so by `vanishes`: where it answers true for the points of an element,
+/// its bilinear form adds nothing there.
+template <typename Real> struct FormPoint;
 struct Integrand {
     static constexpr bool frequency = false;
     /// The frequency of a coupling's source field instead of the target's.
@@ -34,6 +40,9 @@ struct Integrand {
     /// history gives a history form's value (a linear form's integrand is linear in its history).
     static constexpr bool historyOfTrial = false;
     static constexpr bool gradientProduct = false;
+    static constexpr bool valueProduct = false;
+    /// Whether the term is 0 at each of the n points from p on (p.k = 0 to n - 1).
+    static bool vanishes(int, const FormPoint<double>&) { return false; }
     static constexpr const char* boundaryReal = nullptr;
     static constexpr const char* boundaryImag = nullptr;
     static constexpr std::array<const char*, 0> boundaryValues{};

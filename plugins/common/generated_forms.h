@@ -110,7 +110,7 @@ public:
                  Vosmek::Vosmek2D::Geom<double>* e,
                  Vosmek::Vosmek2D::Func<Scalar>** ext) const override
     {
-        if constexpr (gradientProduct) {
+        if constexpr (gradientProduct || valueProduct) {
             // Summed as the element matrix of all pairs sums it (values below), so that both
             // give the same number.
             Offset offset;
@@ -118,7 +118,11 @@ public:
             Scalar sum = Scalar(0);
             for (int k = 0; k < n; ++k) {
                 p.k = k;
-                sum += (wt[k] * I::coefficient(p)) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]);
+                if constexpr (gradientProduct)
+                    sum +=
+                        (wt[k] * I::coefficient(p)) * (u->dx[k] * v->dx[k] + u->dy[k] * v->dy[k]);
+                else
+                    sum += (wt[k] * I::coefficient(p)) * (u->val[k] * v->val[k]);
             }
             return sum;
         } else {
@@ -145,6 +149,23 @@ public:
             }
             Vosmek::Vosmek2D::gradient_products(n, weights.data(), nu, u, nv, v, upper, block,
                                                 scratch);
+        } else if constexpr (valueProduct) {
+            thread_local std::vector<double> weights;
+            weights.resize(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                p.k = k;
+                weights[k] = wt[k] * I::coefficient(p);
+            }
+            for (int r = 0; r < nv; ++r) {
+                const double* vr = v[r]->val;
+                for (int c = upper ? r : 0; c < nu; ++c) {
+                    const double* uc = u[c]->val;
+                    double sum = 0.0;
+                    for (int k = 0; k < n; ++k)
+                        sum += weights[k] * (uc[k] * vr[k]);
+                    block[r * nu + c] = sum;
+                }
+            }
         } else {
             for (int r = 0; r < nv; ++r)
                 for (int c = upper ? r : 0; c < nu; ++c) {
@@ -154,6 +175,17 @@ public:
                 }
         }
         return true;
+    }
+    /// The integrand's answer at the points of the element (on real values only).
+    bool vanishes(int n, Vosmek::Vosmek2D::Func<Scalar>** u_ext, Vosmek::Vosmek2D::Geom<double>* e,
+                  Vosmek::Vosmek2D::Func<Scalar>** ext) const override
+    {
+        if constexpr (std::is_same_v<Scalar, double>) {
+            Offset offset;
+            return I::vanishes(n, pointOf(u_ext, e, ext, offset));
+        } else {
+            return false;
+        }
     }
     Vosmek::Ord ord(int n, double* wt, Vosmek::Vosmek2D::Func<Vosmek::Ord>** u_ext,
                     Vosmek::Vosmek2D::Func<Vosmek::Ord>* u, Vosmek::Vosmek2D::Func<Vosmek::Ord>* v,
@@ -168,8 +200,10 @@ public:
     }
 
 private:
-    /// Only double values take the path of the gradient products (the engine's are real).
+    /// Only double values take the paths of the gradient and value products (the engine's are
+    /// real).
     static constexpr bool gradientProduct = I::gradientProduct && std::is_same_v<Scalar, double>;
+    static constexpr bool valueProduct = I::valueProduct && std::is_same_v<Scalar, double>;
 
     template <typename Real>
     FormPoint<Real> pointOf(Vosmek::Vosmek2D::Func<Real>** u_ext, Vosmek::Vosmek2D::Geom<Real>* e,

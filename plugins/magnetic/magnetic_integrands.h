@@ -6,6 +6,8 @@
 #include "magnetic/magnetic_slots.h"
 #include "util/enums.h"
 
+#include <type_traits>
+
 /// The integrands of the magnetic forms, one template per term over values and orders. The form
 /// classes sum weight times integrand over the points (Kit::integrate); a Newton right-hand side
 /// is its linear twin negated (Kit::Negated), a residual the bilinear integrand with the previous
@@ -45,8 +47,17 @@ template <CoordinateType C> struct Laplace : Kit::Integrand {
 };
 
 /// The motional term sigma v x curl A with the derivative moved onto the test function; the
-/// axisymmetric one keeps the axial velocity only.
+/// axisymmetric one keeps the axial velocity only. Harmonic fields have it in every conductor,
+/// most of which do not move.
 template <CoordinateType C> struct Velocity : Kit::Integrand {
+    /// No velocity at any of the points.
+    static bool vanishes(int n, FormPoint<double> p)
+    {
+        for (p.k = 0; p.k < n; ++p.k)
+            if (p.slot(ma_vx) != 0.0 || p.slot(ma_vy) != 0.0 || p.slot(ma_va) != 0.0)
+                return false;
+        return true;
+    }
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         if constexpr (axisymmetric(C))
@@ -138,16 +149,32 @@ struct History : Kit::Integrand {
 /// sigma (+-omega) u v: the eddy-current coupling of the real and imaginary parts.
 template <int Sign> struct EddyCoupling : Kit::Integrand {
     static constexpr bool frequency = true;
+    static constexpr bool valueProduct = true;
+    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+    {
+        return p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency);
+    }
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        return p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency) * p.u() * p.v();
+        return coefficient(p) * p.u() * p.v();
     }
 };
+
+/// Where the total current is not prescribed (JV = 0 at every point) the total-current terms are
+/// 0; in most conductors it is not.
+inline bool currentNotPrescribed(int n, FormPoint<double> p)
+{
+    for (p.k = 0; p.k < n; ++p.k)
+        if (p.slot(ma_JVariable) != 0.0)
+            return false;
+    return true;
+}
 
 /// The prescribed total current in the potential's rows (the total-current unknown as trial); in
 /// axisymmetric problems over the circumference 2 pi (r + 1e-12).
 template <CoordinateType C, int Sign> struct TotalCurrentInPotentialRow : Kit::Integrand {
     static constexpr bool frequency = true;
+    static bool vanishes(int n, const FormPoint<double>& p) { return currentNotPrescribed(n, p); }
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const Real term = p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency) *
@@ -162,6 +189,7 @@ template <CoordinateType C, int Sign> struct TotalCurrentInPotentialRow : Kit::I
 /// The potential in the total-current rows (no test function: one equation per material).
 template <int Sign> struct PotentialInTotalCurrentRow : Kit::Integrand {
     static constexpr bool frequency = true;
+    static bool vanishes(int n, const FormPoint<double>& p) { return currentNotPrescribed(n, p); }
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return p.slot(ma_gamma) * (Sign * Kit::two_pi * p.frequency) * p.slot(ma_JVariable) * p.u();
@@ -169,14 +197,17 @@ template <int Sign> struct PotentialInTotalCurrentRow : Kit::Integrand {
 };
 
 /// The diagonal of the total-current rows: the induced current where the current is prescribed
-/// (JV > 0), else 1 so that the unknown is 0 there. On orders the comparison is false and the
-/// constant branch counts with the roughest order.
+/// (JV > 0), else 1 so that the unknown is 0 there. On orders the comparison is false; the order
+/// is that of the induced current, which the constant 1 never exceeds. (The element's forms are
+/// integrated at the largest order among them: a rough order here would take every form on a
+/// conductor to the finest quadrature.)
 template <CoordinateType C, int Sign> struct TotalCurrentDiagonal : Kit::Integrand {
     static constexpr bool frequency = true;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        if (!Kit::positive(p.slot(ma_JVariable)))
-            return Kit::constant<Real>(1.0, Kit::quotient_order);
+        if constexpr (std::is_same_v<Real, double>)
+            if (!Kit::positive(p.slot(ma_JVariable)))
+                return 1.0;
         const Real term = p.frequency * (Sign * Kit::two_pi) * p.slot(ma_gamma) * p.u();
         if constexpr (axisymmetric(C))
             return quotient(term, (p.x() + 1e-12) * Kit::two_pi);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -106,6 +107,9 @@ TEST_P(MagneticFormValues, AllPairsAtOnceEqualThePairByPairValues)
     for (const auto* form : forms) {
         SCOPED_TRACE(typeid(*form).name());
         const bool upper = form->i == form->j && form->sym == Vosmek::Vosmek2D::SYM;
+        // Every coefficient is set: no term vanishes.
+        EXPECT_FALSE(
+            form->vanishes(n, iterates.pointers.data(), &geometry, coefficients.pointers.data()));
         std::vector<double> block(functions * functions, std::nan(""));
         ASSERT_TRUE(form->values(n, weights.data(), iterates.pointers.data(), functions,
                                  u.pointers.data(), functions, v.pointers.data(), &geometry,
@@ -121,6 +125,72 @@ TEST_P(MagneticFormValues, AllPairsAtOnceEqualThePairByPairValues)
     }
     geometry.x = geometry.y = nullptr;
     scene.problem()->config()->setCoordinateType(CoordinateType_Planar);
+}
+
+// A conductor at rest whose total current is not prescribed: the coefficients read as 0 at every
+// point. The motion terms and the couplings of the total current are 0 there and say so, so
+// that the assembly leaves them out; every other form, the diagonal of the total-current rows
+// (1 where the current is not prescribed) among them, is summed.
+TEST(MagneticFormVanishing, MotionAndTotalCurrentTermsOfAConductorAtRestAddNothing)
+{
+    for (const CoordinateType coordinate : {CoordinateType_Planar, CoordinateType_Axisymmetric}) {
+        SCOPED_TRACE(coordinate);
+        MagneticScene scene(AnalysisType_Harmonic, 1.0, 1.0, 1);
+        scene.problem()->config()->setCoordinateType(coordinate);
+        scene.field->setInitialMesh(scene.mesh());
+        Marker* zero = scene.makeBoundary(
+            "zero", "magnetic_potential",
+            {{"magnetic_potential_real", 0.0}, {"magnetic_potential_imag", 0.0}});
+        scene.edges = {zero, zero, zero, zero};
+        scene.labels = {scene.makeMaterial("conductor", {{"magnetic_conductivity", 5.7e7}})};
+        scene.linkScene();
+        scene.problem()->createStructure();
+        Block* block = scene.problem()->blocks().first();
+        block->weakForm()->updateExtField();
+
+        constexpr int n = 7, functions = 6;
+        std::mt19937 random(11);
+        RandomFunctions u(functions, n, random), v(functions, n, random);
+        RandomFunctions iterates(4, n, random), coefficients(64, n, random);
+        for (Func<double>* f : coefficients.pointers)
+            std::fill(f->val, f->val + n, 0.0);
+        std::vector<double> weights(n, 0.1), x(n, 0.2), y(n, 0.3);
+        Geom<double> geometry;
+        geometry.x = x.data();
+        geometry.y = y.data();
+        geometry.elem_marker = scene.field->initialMesh()
+                                   ->get_element_markers_conversion()
+                                   .get_internal_marker("0")
+                                   .marker;
+
+        std::vector<std::string> vanishing;
+        for (const auto* form : block->weakForm()->get_mfvol()) {
+            const std::string name = typeid(*form).name();
+            if (!form->vanishes(n, iterates.pointers.data(), &geometry,
+                                coefficients.pointers.data()))
+                continue;
+            vanishing.push_back(name);
+            for (int r = 0; r < functions; ++r)
+                for (int col = 0; col < functions; ++col)
+                    EXPECT_EQ(form->value(n, weights.data(), iterates.pointers.data(),
+                                          u.pointers[col], v.pointers[r], &geometry,
+                                          coefficients.pointers.data()),
+                              0.0)
+                        << name << ", row " << r << ", column " << col;
+        }
+        const auto named = [&](const char* part) {
+            return std::count_if(vanishing.begin(), vanishing.end(), [&](const std::string& s) {
+                return s.find(part) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(vanishing.size(), 6u);
+        EXPECT_EQ(named("harmonic_velocity_1_1"), 1);
+        EXPECT_EQ(named("harmonic_velocity_2_2"), 1);
+        for (const char* coupling : {"current_1_4", "current_2_3", "current_3_1", "current_4_2"})
+            EXPECT_EQ(named(coupling), 1) << coupling;
+        geometry.x = geometry.y = nullptr;
+        scene.problem()->config()->setCoordinateType(CoordinateType_Planar);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

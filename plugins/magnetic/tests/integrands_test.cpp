@@ -291,7 +291,10 @@ TEST_F(Orders, FollowTheExpression)
          TotalCurrentInPotentialRow<axi, 1>()(p).get_order(), 30},
         {"potential in total-current row", PotentialInTotalCurrentRow<1>()(p).get_order(),
          1 + 1 + 3},
-        {"total-current diagonal", TotalCurrentDiagonal<planar, 1>()(p).get_order(), 30},
+        // The induced current's order, not the roughest: it sets the quadrature of every form
+        // on a conductor.
+        {"total-current diagonal", TotalCurrentDiagonal<planar, 1>()(p).get_order(), 1 + 3},
+        {"total-current diagonal, axisymmetric", TotalCurrentDiagonal<axi, 1>()(p).get_order(), 30},
         {"harmonic current", HarmonicCurrent<ma_Jer_compl, ma_Jer>()(p).get_order(), 1 + 1 + 3},
         {"total-current right-hand side", TotalCurrentRhs<ma_Itr, ma_Jer>()(p).get_order(), 2},
         {"surface current", SurfaceCurrent<true>()(p).get_order(), 3},

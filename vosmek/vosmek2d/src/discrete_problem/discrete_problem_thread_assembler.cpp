@@ -940,6 +940,9 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
                                  symmetric_diagonal)) {
         ext = form_ext_values(form, order, geometry);
         u_ext_values = form_u_ext_values(form);
+        // A block of zeros would add nothing, to the matrix or to the lift.
+        if (form->vanishes(n_points, u_ext_values, geometry, ext))
+            return;
         all_pairs = form->values(n_points, jacobian_x_weights, u_ext_values, static_cast<int>(nc),
                                  column_fns, static_cast<int>(nr), row_fns, geometry, ext,
                                  symmetric_diagonal, form_values.data());

@@ -20,6 +20,12 @@ Scalar MatrixForm<Scalar>::value(int, double*, Func<Scalar>**, Func<double>*, Fu
 }
 
 template <typename Scalar>
+bool MatrixForm<Scalar>::vanishes(int, Func<Scalar>**, Geom<double>*, Func<Scalar>**) const
+{
+    return false;
+}
+
+template <typename Scalar>
 bool MatrixForm<Scalar>::values(int, double*, Func<Scalar>**, int, Func<double>**, int,
                                 Func<double>**, Geom<double>*, Func<Scalar>**, bool, Scalar*) const
 {

@@ -35,6 +35,11 @@ public:
     virtual bool values(int n, double* wt, Func<Scalar>** u_ext, int nu, Func<double>** u, int nv,
                         Func<double>** v, Geom<double>* e, Func<Scalar>** ext, bool upper,
                         Scalar* block) const;
+    /// Whether every value of the pairs of an element is 0, as a form can tell from the external
+    /// values at the n points before it evaluates any pair (a coefficient that is 0 in the
+    /// element's material); the assembler then adds nothing of the form there.
+    /// @return false in this base version
+    virtual bool vanishes(int n, Func<Scalar>** u_ext, Geom<double>* e, Func<Scalar>** ext) const;
     /// The same expression evaluated on orders: the quadrature order the integral needs.
     /// @throws Exceptions::MethodNotOverridenException in this base version
     virtual Ord ord(int n, double* wt, Func<Ord>** u_ext, Func<Ord>* u, Func<Ord>* v, Geom<Ord>* e,
