@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vosmek::Solvers
 {
@@ -18,7 +19,10 @@ namespace Vosmek::Solvers
 namespace
 {
 
-/// Two entries that assembly sums in different orders differ by a few units of round-off.
+/// Two entries that assembly sums in different orders differ by a few units of round-off of the
+/// terms summed, which are at most of the size of the diagonal: an entry whose terms cancel
+/// (an off-diagonal block of elasticity) keeps the round-off of its terms and can differ from
+/// its mirror by far more than its own size.
 constexpr double symmetry_tolerance = 1e-12;
 
 } // namespace
@@ -51,6 +55,15 @@ bool AutomaticDirectSolver<Scalar>::is_symmetric(const Algebra::CSCMatrix<Scalar
     if (ap == nullptr)
         return true;
     const unsigned int n = matrix.get_size();
+    // |a_ij| <= sqrt(a_ii a_jj) in a positive definite matrix: the scale of its terms.
+    std::vector<double> diagonal(n, 0.0);
+    for (unsigned int column = 0; column < n; column++) {
+        const int* first = ai + ap[column];
+        const int* last = ai + ap[column + 1];
+        const int* at = std::lower_bound(first, last, static_cast<int>(column));
+        if (at != last && *at == static_cast<int>(column))
+            diagonal[column] = std::abs(ax[at - ai]);
+    }
     for (unsigned int column = 0; column < n; column++)
         for (int p = ap[column]; p < ap[column + 1]; p++) {
             const int row = ai[p];
@@ -63,8 +76,9 @@ bool AutomaticDirectSolver<Scalar>::is_symmetric(const Algebra::CSCMatrix<Scalar
             const Scalar value = ax[p];
             const Scalar other =
                 mirror != last && *mirror == static_cast<int>(column) ? ax[mirror - ai] : Scalar(0);
-            if (!(std::abs(value - other) <=
-                  symmetry_tolerance * std::max(std::abs(value), std::abs(other))))
+            const double scale = std::max(
+                {std::abs(value), std::abs(other), std::sqrt(diagonal[row] * diagonal[column])});
+            if (!(std::abs(value - other) <= symmetry_tolerance * scale))
                 return false;
         }
     return true;

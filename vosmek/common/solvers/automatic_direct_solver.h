@@ -51,7 +51,8 @@ public:
     BackEnd back_end() const { return used; }
 
     /// Whether the matrix equals its transpose: every stored entry's mirror is stored (or the
-    /// entry is 0) and differs from it by at most a few units of round-off.
+    /// entry is 0) and differs from it by at most a few units of round-off of the larger of the
+    /// two and the geometric mean of their diagonal entries.
     static bool is_symmetric(const Algebra::CSCMatrix<Scalar>& matrix);
 
 private:

@@ -71,6 +71,16 @@ TEST(AutomaticDirectSolver, SolvesEachMatrixByTheBackEndThatIsRightForIt)
              return row < column ? value * (1.0 + 1e-15) : value;
          },
          BackEnd::Cholesky},
+        // Entries whose terms cancel keep the round-off of the terms, many times their own size.
+        {"symmetric to the round-off of the diagonal",
+         [](int row, int column, double value) {
+             if (row == 0 && column == 1)
+                 return 3.4332275390625e-16;
+             if (row == 1 && column == 0)
+                 return 3.35693359375e-16;
+             return value;
+         },
+         BackEnd::Cholesky},
         {"symmetric negative definite", [](int, int, double value) { return -value; },
          BackEnd::Umfpack},
         {"symmetric indefinite",
