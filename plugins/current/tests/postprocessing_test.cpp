@@ -157,8 +157,9 @@ TEST_F(CurrentPostprocessing, ErrorNorms)
         SCOPED_TRACE(c.id);
         Current::Post::ErrorCalculator calculator(field, c.id, Vosmek::Vosmek2D::ErrorAbsolute);
         ASSERT_EQ(calculator.forms().size(), c.forms);
-        if (c.forms > 0)
+        if (c.forms > 0) {
             EXPECT_DOUBLE_EQ(calculator.forms()[0]->value(1, &wt, &u, &u, &e), c.value);
+        }
     }
     e.x = e.y = nullptr;
 }

@@ -203,8 +203,9 @@ TEST_F(ElectrostaticPostprocessing, ErrorNorms)
         Electrostatic::Post::ErrorCalculator calculator(field, c.id,
                                                         Vosmek::Vosmek2D::ErrorAbsolute);
         ASSERT_EQ(calculator.forms().size(), c.forms);
-        if (c.forms > 0)
+        if (c.forms > 0) {
             EXPECT_NEAR(calculator.forms()[0]->value(1, &wt, &u, &v, &e), c.value, 1e-12 * c.value);
+        }
     }
     // u = v = 1 with no gradient: h1 is 1.
     u.dx[0] = v.dx[0] = 0.0;
