@@ -8,12 +8,8 @@
 #include "vosmek2d/form_zarvo.h"
 #include "vosmek2d/plugin_interface.h"
 
-#include <QPluginLoader>
-#include <QSet>
-#include <QString>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -28,52 +24,46 @@ inline std::string demangledName(const std::type_info& type)
     return result;
 }
 
-/// The class of what the factory of the plug-in's slot (2 volume matrix, 3 volume vector,
-/// 4 surface matrix, 5 surface vector, 6 essential condition on the mesh) creates for a form of
-/// the id with row 1 and column 1 (essential conditions: 0), or "null". The object is deleted.
+/// The demangled class name of the object, or "null" for none.
+template <typename T> std::string classOf(const T* object)
+{
+    return object ? demangledName(typeid(*object)) : std::string("null");
+}
+
+/// The factories of a plug-in by the slot createdClass takes.
+namespace Slot
+{
+enum : int {
+    volumeMatrix = 2,
+    volumeVector = 3,
+    surfaceMatrix = 4,
+    surfaceVector = 5,
+    /// the essential condition on the mesh
+    essential = 6
+};
+} // namespace Slot
+
+/// The class of what the factory of the plug-in's slot creates for a form of the id with row i
+/// and column j (essential conditions: row i, column 0), or "null". The object is deleted.
 inline std::string createdClass(PluginInterface& plugin, int slot, const ProblemID& id,
                                 const char* form, Marker* marker,
-                                const Vosmek::Vosmek2D::MeshSharedPtr& mesh)
+                                const Vosmek::Vosmek2D::MeshSharedPtr& mesh, int i = 1, int j = 1)
 {
-    FormInfo info(form, 1, slot == 6 ? 0 : 1);
+    FormInfo info(form, i, slot == Slot::essential ? 0 : j);
     auto name = [](auto* object) {
         const std::unique_ptr<std::remove_pointer_t<decltype(object)>> owner(object);
-        return owner ? demangledName(typeid(*owner)) : std::string("null");
+        return classOf(owner.get());
     };
     switch (slot) {
-    case 2:
+    case Slot::volumeMatrix:
         return name(plugin.matrixFormVol(id, &info, nullptr, marker));
-    case 3:
+    case Slot::volumeVector:
         return name(plugin.vectorFormVol(id, &info, nullptr, marker));
-    case 4:
+    case Slot::surfaceMatrix:
         return name(plugin.matrixFormSurf(id, &info, nullptr, marker));
-    case 5:
+    case Slot::surfaceVector:
         return name(plugin.vectorFormSurf(id, &info, nullptr, marker));
     default:
         return name(plugin.exactSolution(id, &info, mesh));
     }
-}
-
-/// The demangled class names of a class table's rows (the golden lists of the table tests).
-template <typename Rows> QSet<QString> classNames(const Rows& rows)
-{
-    QSet<QString> names;
-    for (const auto& row : rows)
-        names << QString::fromStdString(demangledName(row.type));
-    return names;
-}
-
-/// The plug-in file loads through QPluginLoader as the main library loads it, with its metadata
-/// ("org.kolvy.zarvo2d." and the class name) and the field id of its module.
-inline void expectPluginLoads(const QString& file, const QString& className, const QString& fieldId)
-{
-    QPluginLoader loader(file);
-    QObject* instance = loader.instance();
-    ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
-    EXPECT_EQ(loader.metaData().value("IID").toString(), "org.kolvy.zarvo2d." + className);
-    EXPECT_EQ(loader.metaData().value("className").toString(), className);
-    auto* plugin = qobject_cast<PluginInterface*>(instance);
-    ASSERT_NE(plugin, nullptr);
-    EXPECT_EQ(plugin->fieldId(), fieldId);
-    EXPECT_NE(plugin->module(), nullptr);
 }

@@ -1,35 +1,30 @@
-// The acoustic plug-in as the application loads it (QPluginLoader, from a data folder): its
-// identity, what its factories create for a request (or null), the material and derived functions
-// and their range check, and the point formulas of the module's variables.
+// The acoustic plug-in's own answers (the checks every plug-in answers are the kit's table of
+// plug-in checks, with the requests of its golden list): its conditions, the material and derived
+// functions and their values, the point formulas of the module's variables, and its display texts.
 #include "acoustic/acoustic_local_variables.h"
 #include "app_environment.h"
-#include "plugin_requests.h"
-#include "strip_scene.h"
-#include "vosmek2d/block.h"
-#include "vosmek2d/form_info.h"
-#include "vosmek2d/form_zarvo.h"
-#include "vosmek2d/plugin_interface.h"
-#include "vosmek2d/weakform_zarvo.h"
+#include "field_requests.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
-#include <type_traits>
+#include <tuple>
 
 namespace
 {
 
-class AcousticInterfaceTest : public ::testing::Test
+using namespace RequestKeys;
+
+class AcousticInterfaceTest : public FieldRequests
 {
 protected:
     void SetUp() override
     {
-        scene = std::make_unique<StripScene>("acoustic", ZARVO_ACOUSTIC_TEST_PLUGIN,
-                                             AnalysisType_Harmonic, 1.0, 1.0, 1);
-        plugin = scene->field->plugin();
-        ASSERT_NE(plugin, nullptr);
+        open(std::make_unique<StripScene>("acoustic", ZARVO_ACOUSTIC_TEST_PLUGIN,
+                                          AnalysisType_Harmonic, 1.0, 1.0, 1));
         for (const char* kind :
              {"acoustic_pressure", "acoustic_normal_acceleration", "acoustic_impedance"})
             boundaries[kind] = scene->makeBoundary(kind, kind,
@@ -41,42 +36,6 @@ protected:
                                                     {"acoustic_impedance", 6.0}});
     }
 
-    static ProblemID request(AnalysisType analysis,
-                             CoordinateType coordinate = CoordinateType_Planar,
-                             LinearityType linearity = LinearityType_Linear)
-    {
-        ProblemID id;
-        id.targetFieldId = "acoustic";
-        id.analysisTypeTarget = analysis;
-        id.linearityType = linearity;
-        id.coordinateType = coordinate;
-        return id;
-    }
-
-    /// The class name of what the factory of the kind creates, or "null".
-    std::string created(int kind, const ProblemID& id, const char* form, int i, int j,
-                        const char* boundary = nullptr)
-    {
-        FormInfo info(form, i, j);
-        Marker* marker = boundary ? boundaries.at(boundary) : scene->labels.first();
-        auto name = [](auto* object) {
-            const std::unique_ptr<std::remove_pointer_t<decltype(object)>> owner(object);
-            return owner ? demangledName(typeid(*owner)) : std::string("null");
-        };
-        switch (kind) {
-        case 0:
-            return name(plugin->matrixFormVol(id, &info, nullptr, marker));
-        case 1:
-            return name(plugin->matrixFormSurf(id, &info, nullptr, marker));
-        case 2:
-            return name(plugin->vectorFormVol(id, &info, nullptr, marker));
-        default:
-            return name(plugin->vectorFormSurf(id, &info, nullptr, marker));
-        }
-    }
-
-    std::unique_ptr<StripScene> scene;
-    PluginInterface* plugin = nullptr;
     std::map<std::string, Marker*> boundaries;
 };
 
@@ -88,74 +47,24 @@ TEST_F(AcousticInterfaceTest, ForceAndTexts)
     EXPECT_EQ(plugin->localeDescription().size(), 122);
 }
 
-TEST_F(AcousticInterfaceTest, FormFactories)
-{
-    const auto harmonic = request(AnalysisType_Harmonic);
-    const auto transient = request(AnalysisType_Transient);
-    const auto axiTransient = request(AnalysisType_Transient, CoordinateType_Axisymmetric);
-    struct Case {
-        int kind;
-        ProblemID id;
-        const char* form;
-        int i, j;
-        const char* boundary;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, harmonic, "harmonic_laplace_2_2", 2, 2, nullptr,
-         "volume_matrix_acoustic_harmonic_planar_linear_harmonic_laplace_2_2_2_2<double>"},
-        {0, axiTransient, "transient_2_1", 2, 1, nullptr,
-         "volume_matrix_acoustic_transient_axisymmetric_linear_transient_2_1_2_1<double>"},
-        // A harmonic field has no volume vector form; a transient one its two histories.
-        {2, harmonic, "transient_rhs_1_2", 1, 2, nullptr, "null"},
-        {2, transient, "transient_rhs_2_1", 2, 1, nullptr,
-         "volume_vector_acoustic_transient_planar_linear_transient_rhs_2_1_2_1<double>"},
-        // Boundary forms only on their boundary type.
-        {1, harmonic, "harmonic_impedance_1_2", 1, 2, "acoustic_normal_acceleration", "null"},
-        {1, harmonic, "harmonic_impedance_1_2", 1, 2, "acoustic_impedance",
-         "surface_matrix_acoustic_harmonic_planar_linear_harmonic_impedance_1_2_1_2_acoustic_"
-         "impedance<double>"},
-        {1, transient, "transient_impedance", 1, 2, "acoustic_impedance",
-         "surface_matrix_acoustic_transient_planar_linear_transient_impedance_1_2_acoustic_"
-         "impedance<double>"},
-        {3, harmonic, "harmonic_normal_acceleration_2", 2, 2, "acoustic_normal_acceleration",
-         "surface_vector_acoustic_harmonic_planar_linear_harmonic_normal_acceleration_2_2_2_"
-         "acoustic_normal_acceleration<double>"},
-        // No steady state, no Picard, no Newton.
-        {0, request(AnalysisType_SteadyState), "harmonic_laplace_1_1", 1, 1, nullptr, "null"},
-        {0, request(AnalysisType_Harmonic, CoordinateType_Planar, LinearityType_Newton),
-         "harmonic_laplace_1_1", 1, 1, nullptr, "null"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(created(c.kind, c.id, c.form, c.i, c.j, c.boundary), c.expected) << c.form;
-    }
-}
-
 TEST_F(AcousticInterfaceTest, EssentialConditionsAndFunctions)
 {
     // The second component of a pressure boundary: the imaginary part, or the time derivative.
     for (const auto& [analysis, form, value] :
          {std::make_tuple(AnalysisType_Harmonic, "harmonic_pressure_2", 2.0),
           std::make_tuple(AnalysisType_Transient, "transient_pressure_2", 3.0)}) {
-        FormInfo info(form, 2, 0);
-        std::unique_ptr<ExactSolutionScalarZarvo<double>> condition(
-            plugin->exactSolution(request(analysis), &info, scene->field->initialMesh()));
+        const auto condition =
+            this->condition(request(analysis, P, L), form, 2, boundaries.at("acoustic_pressure"));
         ASSERT_NE(condition, nullptr) << form;
-        condition->setMarkerTarget(boundaries.at("acoustic_pressure"));
         EXPECT_EQ(condition->value(0.3, 0.4), value);
     }
-    FormInfo harmonicPressure("harmonic_pressure_1", 1, 0);
-    EXPECT_EQ(plugin->exactSolution(request(AnalysisType_Transient), &harmonicPressure,
-                                    scene->field->initialMesh()),
-              nullptr);
+    EXPECT_EQ(condition(request(T, P, L), "harmonic_pressure_1", 1), nullptr);
 
     // rho = 2, c = 3 on the label: 2, 3, 1 / 2 and 1 / 18 at every point.
-    scene->labels.first()->setValue("acoustic_density", Value(2.0));
-    scene->labels.first()->setValue("acoustic_speed", Value(3.0));
-    scene->problem()->createStructure();
-    WeakFormZarvo<double>* wf = scene->problem()->blocks().first()->weakForm();
-    const auto id = request(AnalysisType_Harmonic, CoordinateType_Axisymmetric);
+    label()->setValue("acoustic_density", Value(2.0));
+    label()->setValue("acoustic_speed", Value(3.0));
+    WeakFormZarvo<double>* wf = weakForm();
+    const auto id = request(H, A, L);
     struct Case {
         const char* id;
         bool derivative, linearized;
@@ -176,9 +85,8 @@ TEST_F(AcousticInterfaceTest, EssentialConditionsAndFunctions)
                1.0 / 18.0},
           Case{"acoustic_pressure", false, false, "null", 0.0}}) {
         SCOPED_TRACE(c.id);
-        std::unique_ptr<ZarvoExtFunction> function(
-            plugin->extFunction(id, c.id, c.derivative, c.linearized, wf));
-        EXPECT_EQ(function ? demangledName(typeid(*function)) : std::string("null"), c.expected);
+        const auto function = this->function(id, c.id, c.derivative, c.linearized, wf);
+        EXPECT_EQ(classOf(function.get()), c.expected);
         if (!function)
             continue;
         Vosmek::Vosmek2D::Func<double> result(3, 1);

@@ -1,8 +1,8 @@
 #pragma once
 
-// What every coupling plug-in's tests ask of it: the class its volume form factories create for
-// a request (by demangled name, "null" for none), the answers of the operations a coupling does
-// not offer, and one integration point to evaluate its integrands at.
+// What every coupling plug-in's tests ask of it: its identity, the class its volume form
+// factories create for a request (by demangled name, "null" for none), the answers of the
+// operations a coupling does not offer, and one integration point to evaluate its integrands at.
 
 #include "common/class_table.h"
 #include "common/exceptions.h"
@@ -25,65 +25,48 @@
 #include <utility>
 #include <vector>
 
-/// Short names of the request keys for tables of cases.
-namespace CouplingKeys
+/// The coupling plug-in's field id, and its coupling description's id and fields, are the id.
+inline void expectCouplingIdentity(PluginInterface& plugin, const QString& id)
 {
-constexpr AnalysisType S = AnalysisType_SteadyState, T = AnalysisType_Transient,
-                       H = AnalysisType_Harmonic;
-constexpr CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
-constexpr LinearityType L = LinearityType_Linear, I = LinearityType_Picard,
-                        N = LinearityType_Newton;
-constexpr CouplingType W = CouplingType_Weak, D = CouplingType_Hard;
-} // namespace CouplingKeys
-
-/// The coupling plug-in of the id, loaded from the data folder as the application loads it,
-/// with its coupling description's id and fields checked.
-inline std::unique_ptr<PluginInterface> loadCoupling(const QString& id)
-{
-    std::unique_ptr<PluginInterface> plugin(Zarvo2D::loadPlugin(id));
-    EXPECT_NE(plugin, nullptr);
-    if (!plugin)
-        return plugin;
-    EXPECT_EQ(plugin->fieldId(), id);
-    const auto& general = plugin->coupling()->general_coupling();
+    EXPECT_EQ(plugin.fieldId(), id);
+    ASSERT_NE(plugin.coupling(), nullptr);
+    const auto& general = plugin.coupling()->general_coupling();
     EXPECT_EQ(QString::fromStdString(general.id()), id);
     EXPECT_EQ(QString::fromStdString(general.modules().source().id() + "-" +
                                      general.modules().target().id()),
               id);
-    EXPECT_THROW(plugin->module(), Vosmek::Exceptions::Exception);
+    EXPECT_THROW(plugin.module(), Vosmek::Exceptions::Exception);
+}
+
+/// The coupling plug-in of the id, loaded from the data folder as the application loads it,
+/// with its identity checked.
+inline std::unique_ptr<PluginInterface> loadCoupling(const QString& id)
+{
+    std::unique_ptr<PluginInterface> plugin(Zarvo2D::loadPlugin(id));
+    EXPECT_NE(plugin, nullptr);
+    if (plugin)
+        expectCouplingIdentity(*plugin, id);
     return plugin;
 }
 
-/// One request of a factory table: the volume matrix (matrix = true) or vector factory asked
-/// for the form of the id, and the class it creates (without "volume_") or null for none.
-struct FactoryCase {
-    bool matrix;
-    AnalysisType source;
-    AnalysisType target;
-    CoordinateType coordinate;
-    LinearityType linearity;
-    CouplingType coupling;
-    const char* form;
-    const char* created;
-};
-
-inline void expectFactoryCases(PluginInterface& plugin, const std::vector<FactoryCase>& cases)
+/// What the volume matrix or vector factory of the coupling creates for the form of the id
+/// (row and column 1), by demangled name, or "null".
+inline std::string createdCouplingForm(PluginInterface& plugin, bool matrix, AnalysisType source,
+                                       AnalysisType target, CoordinateType coordinate,
+                                       LinearityType linearity, CouplingType coupling,
+                                       const char* form)
 {
     const QStringList fields = plugin.fieldId().split('-');
-    for (const FactoryCase& c : cases) {
-        ProblemID id;
-        id.sourceFieldId = fields.value(0);
-        id.targetFieldId = fields.value(1);
-        id.analysisTypeSource = c.source;
-        id.analysisTypeTarget = c.target;
-        id.coordinateType = c.coordinate;
-        id.linearityType = c.linearity;
-        id.couplingType = c.coupling;
-        const std::string expected =
-            c.created ? std::string("volume_") + c.created + "<double>" : std::string("null");
-        EXPECT_EQ(createdClass(plugin, c.matrix ? 2 : 3, id, c.form, nullptr, nullptr), expected)
-            << c.form;
-    }
+    ProblemID id;
+    id.sourceFieldId = fields.value(0);
+    id.targetFieldId = fields.value(1);
+    id.analysisTypeSource = source;
+    id.analysisTypeTarget = target;
+    id.coordinateType = coordinate;
+    id.linearityType = linearity;
+    id.couplingType = coupling;
+    return createdClass(plugin, matrix ? Slot::volumeMatrix : Slot::volumeVector, id, form, nullptr,
+                        nullptr);
 }
 
 /// The operations a coupling does not offer fail the check "0" in its interface header at their

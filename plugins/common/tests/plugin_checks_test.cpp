@@ -2,8 +2,9 @@
 // from the data folder as the application loads it (a coupling offering only volume forms), its
 // class table holds the names of the golden list kept beside the plug-in
 // (tests/data/class_table.txt), its factories create each row's class for the row's request and
-// nothing for an unknown id, and its module or coupling file validates and keeps the orders other
-// code reads by position (also in the golden list).
+// nothing for an unknown id (a coupling's also what its list of requests names), and its module
+// or coupling file validates and keeps the orders other code reads by position (also in the
+// golden list).
 #include "app_environment.h"
 #include "common/class_table.h"
 #include "common/exceptions.h"
@@ -14,6 +15,7 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/util.h"
+#include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_info.h"
 #include "vosmek2d/form_templates.h"
@@ -29,6 +31,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -139,17 +142,11 @@ TEST_P(PluginChecks, LoadsFromTheDataFolder)
     const QString className = golden.value("plugin").value(0);
     EXPECT_EQ(loader.metaData().value("IID").toString(), "org.kolvy.zarvo2d." + className);
     EXPECT_EQ(loader.metaData().value("className").toString(), className);
-    EXPECT_EQ(plugin->fieldId(), id);
     if (isCoupling(id)) {
-        ASSERT_NE(plugin->coupling(), nullptr);
-        const auto& general = plugin->coupling()->general_coupling();
-        EXPECT_EQ(QString::fromStdString(general.id()), id);
-        EXPECT_EQ(QString::fromStdString(general.modules().source().id() + "-" +
-                                         general.modules().target().id()),
-                  id);
-        EXPECT_THROW(plugin->module(), Vosmek::Exceptions::Exception);
+        expectCouplingIdentity(*plugin, id);
         expectOnlyVolumeForms(*plugin, id);
     } else {
+        EXPECT_EQ(plugin->fieldId(), id);
         ASSERT_NE(plugin->module(), nullptr);
         EXPECT_EQ(QString::fromStdString(plugin->module()->general_field().id()), id);
     }
@@ -326,6 +323,86 @@ TEST_P(PluginChecks, DispatchAnswersTheListedRequests)
 {
     for (const QString& line : golden.value("dispatch"))
         expectDispatch(table->classTable(), line);
+}
+
+/// The markers of the markers section, on the field: "<name> boundary <kind> [quantity=value
+/// ...]" or "<name> material [quantity=value ...]", a value a number or an expression without
+/// spaces; the quantities not named keep their defaults.
+std::map<QString, std::unique_ptr<Marker>> markersOf(FieldInfo* field, const QStringList& lines)
+{
+    std::map<QString, std::unique_ptr<Marker>> markers;
+    for (const QString& line : lines) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        const bool boundary = words.value(1) == "boundary";
+        EXPECT_TRUE(boundary || words.value(1) == "material") << line.toStdString();
+        QMap<QString, Value> values;
+        for (const QString& word : words.mid(boundary ? 3 : 2)) {
+            const QString quantity = word.section('=', 0, 0), text = word.section('=', 1);
+            bool number = false;
+            const double value = text.toDouble(&number);
+            values[quantity] = number ? Value(value) : Value(text);
+        }
+        if (boundary)
+            markers[words[0]] = std::make_unique<Boundary>(field, words[0], words.value(2), values);
+        else
+            markers[words[0]] = std::make_unique<Material>(field, words[0], values);
+    }
+    return markers;
+}
+
+/// The requests of the golden list. A field's: the family ("volume_matrix", "volume_vector",
+/// "surface_matrix", "surface_vector", "essential"), the analysis, coordinate type and linearity
+/// keys, the form id, its row and column (of an essential condition 0) and the marker of the
+/// markers section ("-" for none). A coupling's: "matrix" or "vector", the source's and the
+/// target's analysis key, the coordinate type, linearity and coupling keys and the form id. Then
+/// after ": " the class the factory creates or "null".
+TEST_P(PluginChecks, FactoriesAnswerTheListedRequests)
+{
+    const QString id = this->id();
+    if (isCoupling(id)) {
+        for (const QString& line : golden.value("coupling requests")) {
+            SCOPED_TRACE(line.toStdString());
+            const QStringList parts = line.split(": ");
+            ASSERT_EQ(parts.size(), 2);
+            const QStringList words = parts[0].split(' ', Qt::SkipEmptyParts);
+            ASSERT_EQ(words.size(), 7);
+            ASSERT_TRUE(words[0] == "matrix" || words[0] == "vector");
+            const QByteArray form = words[6].toUtf8();
+            EXPECT_EQ(createdCouplingForm(*plugin, words[0] == "matrix",
+                                          analysisTypeFromStringKey(words[1]),
+                                          analysisTypeFromStringKey(words[2]),
+                                          coordinateTypeFromStringKey(words[3]),
+                                          linearityTypeFromStringKey(words[4]),
+                                          couplingTypeFromStringKey(words[5]), form.constData()),
+                      parts[1].toStdString());
+        }
+        return;
+    }
+    const std::map<QString, std::unique_ptr<Marker>> markers =
+        markersOf(field.get(), golden.value("markers"));
+    const QMap<QString, int> families = {{"volume_matrix", Slot::volumeMatrix},
+                                         {"volume_vector", Slot::volumeVector},
+                                         {"surface_matrix", Slot::surfaceMatrix},
+                                         {"surface_vector", Slot::surfaceVector},
+                                         {"essential", Slot::essential}};
+    for (const QString& line : golden.value("requests")) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList parts = line.split(": ");
+        ASSERT_EQ(parts.size(), 2);
+        const QStringList words = parts[0].split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(words.size(), 8);
+        ASSERT_TRUE(families.contains(words[0]));
+        ASSERT_TRUE(words[7] == "-" || markers.count(words[7]))
+            << "no marker " << words[7].toStdString();
+        Marker* marker = words[7] == "-" ? nullptr : markers.at(words[7]).get();
+        const QByteArray form = words[4].toUtf8();
+        const ProblemID problem =
+            request(id, analysisTypeFromStringKey(words[1]), coordinateTypeFromStringKey(words[2]),
+                    linearityTypeFromStringKey(words[3]));
+        EXPECT_EQ(createdClass(*plugin, families.value(words[0]), problem, form.constData(), marker,
+                               nullptr, words[5].toInt(), words[6].toInt()),
+                  parts[1].toStdString());
+    }
 }
 
 /// Words of a golden-list line; "-" for none.

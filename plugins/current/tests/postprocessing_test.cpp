@@ -4,8 +4,8 @@
 // phi = 2x - 3y + 1 comes from a Dirichlet value typed as an expression in x and y, honoured at
 // every boundary point.
 #include "current/current_post.h"
+#include "filter_points.h"
 #include "solved_problem.h"
-#include "views/linearizer_point_set.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -46,44 +46,23 @@ TEST_F(CurrentPostprocessing, PointValuesOfThePlane)
 // The filter at the vertices of every element; a variable or component it does not have is 0.
 TEST_F(CurrentPostprocessing, ViewFilterComponents)
 {
-    using namespace Vosmek::Vosmek2D;
     ASSERT_NE(solve("plane.z2d", "current"), nullptr);
-    struct Case {
-        const char* variable;
-        PhysicFieldVariableComp component;
-        double (*expected)(double x, double y);
-    };
-    const Case cases[] = {
-        {"current_potential_real", PhysicFieldVariableComp_Scalar,
-         [](double x, double y) { return 2.0 * x - 3.0 * y + 1.0; }},
-        {"current_electric_field_real", PhysicFieldVariableComp_Magnitude,
-         [](double, double) { return std::sqrt(13.0); }},
-        {"current_current_density_conductive_real", PhysicFieldVariableComp_X,
-         [](double, double) { return -20.0; }},
-        {"current_joule_losses", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 130.0; }},
-        {"current_joule_losses", PhysicFieldVariableComp_X, [](double, double) { return 0.0; }},
-        {"current_conductivity", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 10.0; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.variable << " " << c.component);
-        const MeshFunctionSharedPtr<double> filter =
-            plugin->filter(field, 0, 0, SolutionMode_Normal, {solution()}, c.variable, c.component);
-        filter->set_quad_2d(&Views::linearizer_point_set);
-        for (int id = 0; id < filter->get_mesh()->get_max_element_id(); ++id) {
-            Element* e = filter->get_mesh()->get_element_fast(id);
-            if (!e || !e->used || !e->active)
-                continue;
-            filter->set_active_element(e);
-            filter->set_quad_order(0, V2D_VAL_0);
-            for (unsigned v = 0; v < e->nvert; ++v) {
-                const double expected = c.expected(e->vn[v]->x, e->vn[v]->y);
-                EXPECT_NEAR(filter->get_fn_values()[v], expected,
-                            1e-8 * std::max(1.0, std::abs(expected)));
-            }
-        }
-    }
+    expectFilterCases(
+        *plugin, field, {solution()},
+        {
+            {"current_potential_real", PhysicFieldVariableComp_Scalar,
+             [](double x, double y) { return 2.0 * x - 3.0 * y + 1.0; }},
+            {"current_electric_field_real", PhysicFieldVariableComp_Magnitude,
+             [](double, double) { return std::sqrt(13.0); }},
+            {"current_current_density_conductive_real", PhysicFieldVariableComp_X,
+             [](double, double) { return -20.0; }},
+            {"current_joule_losses", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 130.0; }},
+            {"current_joule_losses", PhysicFieldVariableComp_X, [](double, double) { return 0.0; }},
+            {"current_conductivity", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 10.0; }},
+        },
+        [](double expected) { return 1e-8 * std::max(1.0, std::abs(expected)); });
 }
 
 // phi = -x with sigma = 3 over [0, 2] x [0, 1] (label 0 of two_areas.z2d).

@@ -5,13 +5,13 @@
 // filter of the same solutions.
 #include "app_environment.h"
 #include "elasticity/elasticity_local_variables.h"
+#include "filter_points.h"
 #include "function/filter.h"
-#include "mesh/refmap.h"
-#include "quadrature/quad.h"
 #include "scene.h"
 #include "scenebasic.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
+#include "solved_problem.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "util/util.h"
@@ -53,21 +53,9 @@ struct Lame {
     }
 };
 
-class ElasticitySolve : public ::testing::Test
+class ElasticitySolve : public SolvedProblem
 {
 protected:
-    void SetUp() override
-    {
-        connection = QObject::connect(
-            Zarvo2D::log(), &Log::errorMsg,
-            [this](const QString& module, const QString& text) { errors << module + ": " + text; });
-    }
-    void TearDown() override
-    {
-        QObject::disconnect(connection);
-        Zarvo2D::scene()->clear();
-    }
-
     /// Opens the problem file of the test data (or the path given) and solves it.
     FieldInfo* solve(const QString& file, bool expectSolved = true)
     {
@@ -128,9 +116,6 @@ protected:
             field->plugin()->localValue(field, 0, 0, SolutionMode_Normal, Point(x, y)));
         return value->values();
     }
-
-    QMetaObject::Connection connection;
-    QStringList errors;
 };
 
 // A uniform traction on one side of a square gives a constant stress, which linear elements hold
@@ -335,22 +320,14 @@ TEST_F(ElasticitySolve, FilterEqualsThePointValues)
                                                       : PhysicFieldVariableComp_Scalar;
         MeshFunctionSharedPtr<double> filter = field->plugin()->filter(
             field, 0, 0, SolutionMode_Normal, displacements(field), variable, component);
-        Vosmek::Vosmek2D::Element* element = filter->get_mesh()->get_element_fast(3);
-        filter->set_quad_2d(&Vosmek::Vosmek2D::g_quad_2d_std);
-        filter->set_active_element(element);
-        const int order = 4;
-        filter->set_quad_order(order, Vosmek::Vosmek2D::V2D_VAL_0);
-        const double* values = filter->get_fn_values();
-        const double* x = filter->get_refmap()->get_phys_x(order);
-        const double* y = filter->get_refmap()->get_phys_y(order);
-        const int points =
-            Vosmek::Vosmek2D::g_quad_2d_std.get_num_points(order, element->get_mode());
-        for (int i = 0; i < points; ++i) {
-            const LocalPointValue value = localValues(field, x[i], y[i])[variable];
-            const double expected =
-                component == PhysicFieldVariableComp_X ? value.vector.x : value.scalar;
-            EXPECT_NEAR(values[i], expected, 1e-9 * std::abs(expected)) << i;
-        }
+        forEachQuadratureValue(*filter, *filter->get_mesh()->get_element_fast(3), 4,
+                               [&](int i, double x, double y, double shown) {
+                                   const LocalPointValue value = localValues(field, x, y)[variable];
+                                   const double expected = component == PhysicFieldVariableComp_X
+                                                               ? value.vector.x
+                                                               : value.scalar;
+                                   EXPECT_NEAR(shown, expected, 1e-9 * std::abs(expected)) << i;
+                               });
     }
 }
 

@@ -4,8 +4,8 @@
 // a Dirichlet value typed as an expression in x and y, honoured at every boundary point.
 #include "common/physical_constants.h"
 #include "electrostatic/electrostatic_post.h"
+#include "filter_points.h"
 #include "solved_problem.h"
-#include "views/linearizer_point_set.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 
@@ -53,51 +53,33 @@ TEST_F(ElectrostaticPostprocessing, PointValuesOfThePlane)
 // The filter at the vertices of every element; a variable or component it does not have is 0.
 TEST_F(ElectrostaticPostprocessing, ViewFilterComponents)
 {
-    using namespace Vosmek::Vosmek2D;
     ASSERT_NE(solve("linear_potential.z2d", "electrostatic"), nullptr);
-    struct Case {
-        const char* variable;
-        PhysicFieldVariableComp component;
-        double (*expected)(double x, double y);
-    };
-    const Case cases[] = {
-        {"electrostatic_potential", PhysicFieldVariableComp_Scalar,
-         [](double x, double y) { return 10.0 - 2.0 * x - 3.0 * y; }},
-        {"electrostatic_potential", PhysicFieldVariableComp_X, [](double, double) { return 0.0; }},
-        {"electrostatic_electric_field", PhysicFieldVariableComp_Magnitude,
-         [](double, double) { return std::sqrt(13.0); }},
-        {"electrostatic_electric_field", PhysicFieldVariableComp_Y,
-         [](double, double) { return 3.0; }},
-        {"electrostatic_displacement", PhysicFieldVariableComp_X,
-         [](double, double) { return 4.0 * eps0; }},
-        {"electrostatic_energy_density", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 13.0 * eps0; }},
-        {"electrostatic_permittivity", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 2.0; }},
-        {"electrostatic_charge_density", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 0.0; }},
-        {"electrostatic_unknown", PhysicFieldVariableComp_Scalar,
-         [](double, double) { return 0.0; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.variable << " " << c.component);
-        const MeshFunctionSharedPtr<double> filter =
-            plugin->filter(field, 0, 0, SolutionMode_Normal, {solution()}, c.variable, c.component);
-        EXPECT_EQ(filter->get_pt_value(0.5, 0.5), nullptr);
-        filter->set_quad_2d(&Views::linearizer_point_set);
-        for (int id = 0; id < filter->get_mesh()->get_max_element_id(); ++id) {
-            Element* e = filter->get_mesh()->get_element_fast(id);
-            if (!e || !e->used || !e->active)
-                continue;
-            filter->set_active_element(e);
-            filter->set_quad_order(0, V2D_VAL_0);
-            for (unsigned v = 0; v < e->nvert; ++v) {
-                const double expected = c.expected(e->vn[v]->x, e->vn[v]->y);
-                EXPECT_NEAR(filter->get_fn_values()[v], expected,
-                            1e-8 * std::max(1e-10, std::abs(expected)));
-            }
-        }
-    }
+    expectFilterCases(
+        *plugin, field, {solution()},
+        {
+            {"electrostatic_potential", PhysicFieldVariableComp_Scalar,
+             [](double x, double y) { return 10.0 - 2.0 * x - 3.0 * y; }},
+            {"electrostatic_potential", PhysicFieldVariableComp_X,
+             [](double, double) { return 0.0; }},
+            {"electrostatic_electric_field", PhysicFieldVariableComp_Magnitude,
+             [](double, double) { return std::sqrt(13.0); }},
+            {"electrostatic_electric_field", PhysicFieldVariableComp_Y,
+             [](double, double) { return 3.0; }},
+            {"electrostatic_displacement", PhysicFieldVariableComp_X,
+             [](double, double) { return 4.0 * eps0; }},
+            {"electrostatic_energy_density", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 13.0 * eps0; }},
+            {"electrostatic_permittivity", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 2.0; }},
+            {"electrostatic_charge_density", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 0.0; }},
+            {"electrostatic_unknown", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 0.0; }},
+        },
+        [](double expected) { return 1e-8 * std::max(1e-10, std::abs(expected)); },
+        [](Vosmek::Vosmek2D::MeshFunction<double>& filter) {
+            EXPECT_EQ(filter.get_pt_value(0.5, 0.5), nullptr);
+        });
 }
 
 TEST_F(ElectrostaticPostprocessing, VolumeIntegrals)

@@ -4,8 +4,7 @@
 // method, flows held on every edge (a pressure whose level only its mean fixes), the vorticity and
 // the integrals of a selection.
 #include "common/solvers/precond.h"
-#include "mesh/refmap.h"
-#include "quadrature/quad.h"
+#include "filter_points.h"
 #include "solved_problem.h"
 #include "util/log.h"
 #include "util/util.h"
@@ -397,25 +396,14 @@ TEST_F(FlowSolve, RotationHeldOnEveryEdgeHasTwiceItsAngularVelocityAsVorticity)
         SCOPED_TRACE(c.variable);
         MeshFunctionSharedPtr<double> filter =
             plugin->filter(field, 0, 0, SolutionMode_Normal, solutions, c.variable, c.component);
-        for (int id = 0; id < mesh->get_max_element_id(); id++) {
-            Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
-            if (!element->used || !element->active)
-                continue;
-            filter->set_quad_2d(&Vosmek::Vosmek2D::g_quad_2d_std);
-            filter->set_active_element(element);
-            const int order = 4;
-            filter->set_quad_order(order, Vosmek::Vosmek2D::V2D_VAL_0);
-            const double* values = filter->get_fn_values();
-            const double* x = filter->get_refmap()->get_phys_x(order);
-            const double* y = filter->get_refmap()->get_phys_y(order);
-            const int points =
-                Vosmek::Vosmek2D::g_quad_2d_std.get_num_points(order, element->get_mode());
-            for (int k = 0; k < points; ++k) {
-                EXPECT_NEAR(values[k], c.expected(x[k], y[k]), 1e-12) << id << ", " << k;
-                if (std::string(c.variable) == "flow_vorticity")
-                    vorticityError = std::max(vorticityError, std::abs(values[k] - 2 * omega));
-            }
-        }
+        forEachActiveElement(mesh, [&](Vosmek::Vosmek2D::Element& element) {
+            forEachQuadratureValue(
+                *filter, element, 4, [&](int k, double x, double y, double value) {
+                    EXPECT_NEAR(value, c.expected(x, y), 1e-12) << element.id << ", " << k;
+                    if (std::string(c.variable) == "flow_vorticity")
+                        vorticityError = std::max(vorticityError, std::abs(value - 2 * omega));
+                });
+        });
     }
     std::printf("  vorticity: largest difference to 2 omega %.3e\n", vorticityError);
     EXPECT_NEAR(pointValues(0.3, 0.8)["flow_vorticity"].scalar, 2 * omega, 1e-12);

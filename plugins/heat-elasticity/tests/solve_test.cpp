@@ -3,7 +3,7 @@
 // and cylinders, steady and transient, have the displacements and the von Mises stress of their
 // closed forms at points and in the view.
 #include "coupled_solve.h"
-#include "quadrature/quad.h"
+#include "filter_points.h"
 #include "vosmek2d/coupling.h"
 
 #include <algorithm>
@@ -142,21 +142,12 @@ TEST_P(CoupledStress, HeatedBodiesHaveTheirClosedFormStress)
     Vosmek::Vosmek2D::MeshFunctionSharedPtr<double> filter = plugin->filter(
         field, 0, 0, SolutionMode_Normal, Zarvo2D::solutionStore()->multiArray(id).solutions(),
         "elasticity_von_mises_stress", PhysicFieldVariableComp_Scalar);
-    filter->set_quad_2d(&Vosmek::Vosmek2D::g_quad_2d_std);
     double view = 0.0;
-    const Vosmek::Vosmek2D::MeshSharedPtr mesh = filter->get_mesh();
-    for (int k = 0; k < mesh->get_max_element_id(); ++k) {
-        Vosmek::Vosmek2D::Element* e = mesh->get_element_fast(k);
-        if (!e || !e->used || !e->active)
-            continue;
-        filter->set_active_element(e);
-        const int order = 4;
-        filter->set_quad_order(order, Vosmek::Vosmek2D::V2D_VAL_0);
-        const double* values = filter->get_fn_values();
-        for (int i = 0; i < Vosmek::Vosmek2D::g_quad_2d_std.get_num_points(order, e->get_mode());
-             ++i)
-            view = std::max(view, std::abs(values[i] - expected));
-    }
+    forEachActiveElement(filter->get_mesh(), [&](Vosmek::Vosmek2D::Element& e) {
+        forEachQuadratureValue(*filter, e, 4, [&](int, double, double, double value) {
+            view = std::max(view, std::abs(value - expected));
+        });
+    });
     std::printf("  %s: von Mises stress %.6e Pa exact; largest errors: displacement %.2e of "
                 "%.2e, stress %.2e at points and %.2e in the view\n",
                 body.file, expected, displacement, alpha_dT, points, view);

@@ -3,12 +3,13 @@
 // labels and edges, the error calculator, and the particle force.
 #include "app_environment.h"
 #include "common/table_post.h"
+#include "filter_points.h"
 #include "heat/heat_forms.h"
+#include "plugin_requests.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
 #include "util/global.h"
-#include "views/linearizer_point_set.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
@@ -16,7 +17,6 @@
 #include "vosmek2d/solutionstore.h"
 
 #include <cmath>
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -147,48 +147,28 @@ TEST_F(HeatPostprocessing, PointValues)
 // The filter at the vertices of every element (T = 300 + 10 x, lambda = 1).
 TEST_F(HeatPostprocessing, ViewFilterAtTheVertices)
 {
-    using namespace Vosmek::Vosmek2D;
     const MultiArray<double> solution =
         Zarvo2D::solutionStore()->multiArray(FieldSolutionID(field, 0, 0, SolutionMode_Normal));
-    struct Case {
-        const char* variable;
-        PhysicFieldVariableComp component;
-        double (*expected)(double x);
-    };
-    for (const Case& c :
-         {Case{"heat_temperature_degrees", PhysicFieldVariableComp_Scalar,
-               [](double x) { return 300.0 + 10.0 * x - 273.15; }},
-          Case{"heat_heat_flux", PhysicFieldVariableComp_X, [](double) { return -10.0; }},
-          Case{"heat_heat_flux", PhysicFieldVariableComp_Magnitude, [](double) { return 10.0; }},
-          Case{"heat_temperature_gradient", PhysicFieldVariableComp_Y, [](double) { return 0.0; }},
-          Case{"heat_conductivity", PhysicFieldVariableComp_Scalar, [](double) { return 1.0; }},
-          // Not a variable of a steady field, nor a component of a scalar: zeros.
-          Case{"heat_density", PhysicFieldVariableComp_Scalar, [](double) { return 0.0; }},
-          Case{"heat_temperature", PhysicFieldVariableComp_X, [](double) { return 0.0; }}}) {
-        SCOPED_TRACE(testing::Message() << c.variable << " " << c.component);
-        const MeshFunctionSharedPtr<double> filter = plugin->filter(
-            field, 0, 0, SolutionMode_Normal, solution.solutions(), c.variable, c.component);
-        EXPECT_EQ(filter->get_pt_value(1.5, 0.5), nullptr);
-        filter->set_quad_2d(&Views::linearizer_point_set);
-        for (int id = 0; id < filter->get_mesh()->get_max_element_id(); ++id) {
-            Element* e = filter->get_mesh()->get_element_fast(id);
-            if (!e || !e->used || !e->active)
-                continue;
-            filter->set_active_element(e);
-            filter->set_quad_order(0, V2D_VAL_0);
-            for (unsigned v = 0; v < e->nvert; ++v)
-                EXPECT_NEAR(filter->get_fn_values()[v], c.expected(e->vn[v]->x), 1e-8);
-        }
-    }
-}
-
-std::string demangled(const std::type_info& type)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 ? name : type.name();
-    std::free(name);
-    return result;
+    expectFilterCases(
+        *plugin, field, solution.solutions(),
+        {
+            {"heat_temperature_degrees", PhysicFieldVariableComp_Scalar,
+             [](double x, double) { return 300.0 + 10.0 * x - 273.15; }},
+            {"heat_heat_flux", PhysicFieldVariableComp_X, [](double, double) { return -10.0; }},
+            {"heat_heat_flux", PhysicFieldVariableComp_Magnitude,
+             [](double, double) { return 10.0; }},
+            {"heat_temperature_gradient", PhysicFieldVariableComp_Y,
+             [](double, double) { return 0.0; }},
+            {"heat_conductivity", PhysicFieldVariableComp_Scalar,
+             [](double, double) { return 1.0; }},
+            // Not a variable of a steady field, nor a component of a scalar: zeros.
+            {"heat_density", PhysicFieldVariableComp_Scalar, [](double, double) { return 0.0; }},
+            {"heat_temperature", PhysicFieldVariableComp_X, [](double, double) { return 0.0; }},
+        },
+        [](double) { return 1e-8; },
+        [](Vosmek::Vosmek2D::MeshFunction<double>& filter) {
+            EXPECT_EQ(filter.get_pt_value(1.5, 0.5), nullptr);
+        });
 }
 
 using Calculator = Kit::ClassTableErrorCalculator<Heat::classTable>;
@@ -200,7 +180,7 @@ TEST_F(HeatPostprocessing, ErrorCalculatorForms)
     Zarvo2D::problem()->config()->setCoordinateType(CoordinateType_Axisymmetric);
     const Calculator h1(field, "h1", Vosmek::Vosmek2D::ErrorAbsolute);
     ASSERT_EQ(h1.forms().size(), 1u);
-    EXPECT_EQ(demangled(typeid(*h1.forms()[0])),
+    EXPECT_EQ(demangledName(typeid(*h1.forms()[0])),
               "HeatErrorCalculatorNorm_CoordinateType_Axisymmetric_LinearityType_Newton_"
               "AnalysisType_Transient_h1<double>");
     // Ids are compared exactly.

@@ -4,6 +4,7 @@
 #include "app_environment.h"
 #include "scene.h"
 #include "sceneedge.h"
+#include "solved_problem.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
@@ -49,36 +50,11 @@ using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
 
 constexpr double sigma = 5.670374419e-08;
 
-class HeatSolve : public ::testing::Test
+class HeatSolve : public SolvedProblem
 {
 protected:
-    void SetUp() override
-    {
-        connection = QObject::connect(
-            Zarvo2D::log(), &Log::errorMsg,
-            [this](const QString& module, const QString& text) { errors << module + ": " + text; });
-    }
-    void TearDown() override
-    {
-        QObject::disconnect(connection);
-        Zarvo2D::scene()->clear();
-    }
-
     /// Opens the problem file of the test data and solves it.
-    FieldInfo* solve(const QString& file)
-    {
-        Zarvo2D::scene()->clear();
-        try {
-            Zarvo2D::scene()->readFromFileChecked(QStringLiteral(ZARVO_TEST_DATA "/") + file);
-        } catch (const ZarvoException& e) {
-            ADD_FAILURE() << file.toStdString() << ": " << e.toString().toStdString();
-            return nullptr;
-        }
-        Zarvo2D::problem()->solve(/* silent = */ false);
-        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-        EXPECT_TRUE(Zarvo2D::problem()->isSolved());
-        return Zarvo2D::problem()->fieldInfo("heat");
-    }
+    FieldInfo* solve(const QString& file) { return SolvedProblem::solve(file, "heat"); }
 
     static MeshFunctionSharedPtr<double> temperature(FieldInfo* field, int timeStep = 0,
                                                      int adaptivityStep = 0)
@@ -127,9 +103,6 @@ protected:
         return Zarvo2D::solutionStore()->multiSolutionRunTimeDetail(
             FieldSolutionID(field, 0, 0, SolutionMode_Normal));
     }
-
-    QMetaObject::Connection connection;
-    QStringList errors;
 };
 
 /// The right face's temperature of the radiating slab: lambda (T_hot - T_R) / L =

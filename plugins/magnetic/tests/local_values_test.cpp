@@ -6,6 +6,7 @@
 #include "app_environment.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
+#include "filter_points.h"
 #include "function/solution.h"
 #include "magnetic_scene.h"
 #include "mesh/refmap.h"
@@ -389,35 +390,26 @@ TEST(MagneticViewFilter, AtTheVerticesItEqualsThePointValues)
                 for (MeshFunction<double>* f : {filter.get(), copy.get()}) {
                     f->set_quad_2d(&Views::linearizer_point_set);
                     EXPECT_EQ(f->get_pt_value(0.5, 0.5), nullptr);
-                    for (int id = 0; id < f->get_mesh()->get_max_element_id(); ++id) {
-                        Element* e = f->get_mesh()->get_element_fast(id);
-                        if (!e || !e->used || !e->active)
-                            continue;
-                        f->set_active_element(e);
-                        f->set_quad_order(0, V2D_VAL_0);
-                        const double* values = f->get_fn_values();
-                        for (unsigned v = 0; v < e->nvert; ++v) {
-                            const double x = e->vn[v]->x, y = e->vn[v]->y;
-                            // The interface between the labels belongs to both.
-                            if (std::abs(x - 1.0) < 1e-12)
-                                continue;
-                            SCOPED_TRACE(testing::Message() << variable.toStdString() << " " << comp
-                                                            << " (" << x << ", " << y << ")");
-                            if (!atVertex.contains({x, y}))
-                                atVertex[{x, y}] = field.valuesAt(x, y);
-                            const LocalPointValue point = atVertex[{x, y}].value(variable);
-                            double want = 0.0;
-                            if (!vector && comp == 0)
-                                want = point.scalar;
-                            else if (vector && comp == 1)
-                                want = std::hypot(point.vector.x, point.vector.y);
-                            else if (vector && comp == 2)
-                                want = point.vector.x;
-                            else if (vector && comp == 3)
-                                want = point.vector.y;
-                            EXPECT_NEAR(values[v], want, tolerance * (1.0 + std::abs(want)));
-                        }
-                    }
+                    forEachVertexValue(*f, [&](const Element&, double x, double y, double value) {
+                        // The interface between the labels belongs to both.
+                        if (std::abs(x - 1.0) < 1e-12)
+                            return;
+                        SCOPED_TRACE(testing::Message() << variable.toStdString() << " " << comp
+                                                        << " (" << x << ", " << y << ")");
+                        if (!atVertex.contains({x, y}))
+                            atVertex[{x, y}] = field.valuesAt(x, y);
+                        const LocalPointValue point = atVertex[{x, y}].value(variable);
+                        double want = 0.0;
+                        if (!vector && comp == 0)
+                            want = point.scalar;
+                        else if (vector && comp == 1)
+                            want = std::hypot(point.vector.x, point.vector.y);
+                        else if (vector && comp == 2)
+                            want = point.vector.x;
+                        else if (vector && comp == 3)
+                            want = point.vector.y;
+                        EXPECT_NEAR(value, want, tolerance * (1.0 + std::abs(want)));
+                    });
                 }
             }
         }
@@ -443,19 +435,15 @@ TEST(MagneticViewFilter, ElementsOutsideTheFieldShowZero)
     const MeshFunctionSharedPtr<double> filter =
         info->plugin()->filter(info, 0, 0, SolutionMode_Normal, solution.solutions(),
                                "magnetic_conductivity", PhysicFieldVariableComp_Scalar);
-    filter->set_quad_2d(&Views::linearizer_point_set);
     int inside = 0, outside = 0;
-    for (int id = 0; id < filter->get_mesh()->get_max_element_id(); ++id) {
-        Element* e = filter->get_mesh()->get_element_fast(id);
-        if (!e || !e->used || !e->active)
-            continue;
-        filter->set_active_element(e);
-        filter->set_quad_order(0, V2D_VAL_0);
-        const bool inField = Kit::materialOfElement(*info, e->marker) != nullptr;
-        (inField ? inside : outside)++;
-        for (unsigned v = 0; v < e->nvert; ++v)
-            EXPECT_EQ(filter->get_fn_values()[v], inField ? materials[0].sigma : 0.0);
-    }
+    const Element* previous = nullptr;
+    forEachVertexValue(*filter, [&](const Element& e, double, double, double value) {
+        const bool inField = Kit::materialOfElement(*info, e.marker) != nullptr;
+        if (&e != previous)
+            (inField ? inside : outside)++;
+        previous = &e;
+        EXPECT_EQ(value, inField ? materials[0].sigma : 0.0);
+    });
     EXPECT_GT(inside, 0);
     EXPECT_GT(outside, 0);
 }

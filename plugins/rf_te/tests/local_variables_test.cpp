@@ -6,6 +6,7 @@
 #include "point_variables.h"
 #include "rf_te/rf_te_local_variables.h"
 #include "rf_te_scene.h"
+#include "wave_form_values.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ namespace
 TEST(Rf_teLocalVariables, FixtureValues)
 {
     Rf_teScene scene(1.0, 1.0, 1);
-    Marker* material = scene.makeMaterial(
-        "m",
-        {{"rf_te_permittivity", 2.0}, {"rf_te_permeability", 1.5}, {"rf_te_conductivity", 3.0}});
-    const Rf_te::Variables::Material values(*material);
+    const Rf_te::Variables::Material values(*WaveFormValues::medium(scene, teWave));
     const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
     const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;
     const PointCase cases[] = {

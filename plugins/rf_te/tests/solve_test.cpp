@@ -1,65 +1,37 @@
 // RF TE waves opened from problem files and solved through the problem's solve road (meshing,
 // the block's weak form with the plug-in's forms, the linear solver), against closed forms: the
 // TE1 mode of a parallel-plate guide with a matched outlet (its phase constant, no reflection,
-// the same power through two cross-sections), the same guide below cut-off, and a plane wave in
-// a lossy medium.
-#include "common/physical_constants.h"
-#include "guided_wave.h"
-#include "solved_problem.h"
-#include "weakform/func.h"
+// the same power through two cross-sections), the same guide below cut-off, a plane wave in a
+// lossy medium and a wave about the axis in it.
+#include "rf_te_scene.h"
+#include "wave_solve.h"
 
 #include <cmath>
 #include <complex>
-#include <cstdio>
 
 namespace
 {
 
-constexpr double a = 0.1;
-
-class Rf_teSolve : public SolvedProblem
+class Rf_teSolve : public WaveSolve
 {
 protected:
-    std::complex<double> E(double x, double y)
-    {
-        const auto values = pointValues(x, y);
-        return {values["rf_te_electric_field_real"].scalar,
-                values["rf_te_electric_field_imag"].scalar};
-    }
-    /// The power through the cross-section at x per unit depth: the Poynting vector's x
-    /// component integrated over 0 < y < a.
-    double power(double x)
-    {
-        return integrateAcross(
-            [&](double y) { return pointValues(x, y)["rf_te_poynting_vector"].vector.x; }, a);
-    }
+    Rf_teSolve() : WaveSolve(teWave) {}
 };
-
-double wavenumber(double f)
-{
-    return Kit::two_pi * f * std::sqrt(Kit::mu0 * Kit::eps0);
-}
-
-void report(const char* name, double computed, double exact)
-{
-    std::printf("  %-28s %.9e  closed form %.9e  relative error %.1e\n", name, computed, exact,
-                std::abs(computed - exact) / std::abs(exact));
-}
 
 // E = sin(pi y / a) exp(-j beta x): the phase falls by beta per metre and |E| stays that of the
 // inlet along the whole guide; the power through any cross-section is beta a / (4 omega mu0).
 TEST_F(Rf_teSolve, MatchedGuideCarriesTheTE1Mode)
 {
-    ASSERT_NE(solve("guide_te1.z2d", "rf_te"), nullptr);
+    ASSERT_NE(solve("guide_te1.z2d"), nullptr);
     const double f = 3e9, k = wavenumber(f);
     const double beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
 
-    const PhaseFit fit = fitPhase([&](double x) { return E(x, a / 2); }, 0.02, 0.28, 41);
+    const PhaseFit fit = fitPhase([&](double x) { return field(x, a / 2); }, 0.02, 0.28, 41);
     report("phase constant", fit.constant, beta);
     EXPECT_NEAR(fit.constant, beta, 0.005 * beta);
     report("|E| largest / smallest", fit.magnitudeRatio, 1.0);
     EXPECT_LT(fit.magnitudeRatio - 1.0, 0.01);
-    EXPECT_NEAR(std::abs(E(0.15, a / 4)), std::sin(M_PI / 4), 0.01);
+    EXPECT_NEAR(std::abs(field(0.15, a / 4)), std::sin(M_PI / 4), 0.01);
 
     const double P1 = power(0.08), P2 = power(0.22);
     const double P = beta * a / (4.0 * Kit::two_pi * f * Kit::mu0);
@@ -72,59 +44,30 @@ TEST_F(Rf_teSolve, MatchedGuideCarriesTheTE1Mode)
 // Below cut-off the mode does not propagate: |E| = sin(pi y / a) exp(-kappa x).
 TEST_F(Rf_teSolve, BelowCutOffTheFieldDecays)
 {
-    ASSERT_NE(solve("guide_te1_cutoff.z2d", "rf_te"), nullptr);
+    ASSERT_NE(solve("guide_te1_cutoff.z2d"), nullptr);
     const double k = wavenumber(1e9);
     const double kappa = std::sqrt((M_PI / a) * (M_PI / a) - k * k);
     for (double x : {0.02, 0.05, 0.1, 0.15}) {
         SCOPED_TRACE(testing::Message() << "x = " << x);
         const double exact = std::exp(-kappa * x);
-        EXPECT_NEAR(std::abs(E(x, a / 2)), exact, 0.01 * exact);
+        EXPECT_NEAR(std::abs(field(x, a / 2)), exact, 0.01 * exact);
     }
-    const double fitted = std::log(std::abs(E(0.02, a / 2)) / std::abs(E(0.15, a / 2))) / 0.13;
+    const double fitted =
+        std::log(std::abs(field(0.02, a / 2)) / std::abs(field(0.15, a / 2))) / 0.13;
     report("attenuation below cut-off", fitted, kappa);
     EXPECT_NEAR(fitted, kappa, 0.01 * kappa);
 }
 
-// A plane wave in a medium with sigma = omega eps0: |E| = exp(-alpha x) with
-// alpha = Re sqrt(j omega mu0 (sigma + j omega eps0)).
 TEST_F(Rf_teSolve, PlaneWaveAttenuatesInALossyMedium)
 {
-    ASSERT_NE(solve("lossy_plane_wave.z2d", "rf_te"), nullptr);
-    const double omega = Kit::two_pi * 1e9, sigma = 0.0556;
-    const std::complex<double> j(0.0, 1.0);
-    const double alpha = std::sqrt(j * omega * Kit::mu0 * (sigma + j * omega * Kit::eps0)).real();
-    const double fitted = std::log(std::abs(E(0.05, 0.025)) / std::abs(E(0.35, 0.025))) / 0.3;
-    report("attenuation", fitted, alpha);
-    EXPECT_NEAR(fitted, alpha, 0.01 * alpha);
-    for (double x : {0.1, 0.2, 0.3})
-        EXPECT_NEAR(std::abs(E(x, 0.01)), std::exp(-alpha * x), 0.01 * std::exp(-alpha * x));
+    expectLossyPlaneWave();
 }
 
-// About the axis in a lossy medium: E_phi = r exp(-gamma z), so |E| / r = exp(-alpha z) (the
-// conduction terms carry r like every other term), and the axial component of B = j curl E /
-// omega, 2 j exp(-gamma z) / omega, is the same on the axis as beside it: both parts take dE/dr
-// in place of E / r there.
+// E_phi = r exp(-gamma z); the axial component of B = j curl E / omega is 2 j exp(-gamma z) /
+// omega.
 TEST_F(Rf_teSolve, AboutTheAxisTheWaveAttenuatesAndItsCurlIsFiniteOnTheAxis)
 {
-    ASSERT_NE(solve("axisymmetric_lossy.z2d", "rf_te"), nullptr);
-    const double omega = Kit::two_pi * 1e9, sigma = 0.0556;
-    const std::complex<double> j(0.0, 1.0);
-    const std::complex<double> gamma =
-        std::sqrt(j * omega * Kit::mu0 * (sigma + j * omega * Kit::eps0));
-    for (double z : {0.1, 0.2, 0.3}) {
-        SCOPED_TRACE(testing::Message() << "z = " << z);
-        const double exact = std::exp(-gamma.real() * z);
-        EXPECT_NEAR(std::abs(E(0.025, z)) / 0.025, exact, 0.01 * exact);
-    }
-    const double z = 0.1;
-    const std::complex<double> axial = 2.0 * j * std::exp(-gamma * z) / omega;
-    for (double r : {0.0, 2e-6, 0.01}) {
-        SCOPED_TRACE(testing::Message() << "r = " << r);
-        const auto values = pointValues(r, z);
-        const std::complex<double> computed(values["rf_te_flux_density_real"].vector.y,
-                                            values["rf_te_flux_density_imag"].vector.y);
-        EXPECT_NEAR(std::abs(computed - axial), 0.0, 0.01 * std::abs(axial));
-    }
+    expectWaveAboutTheAxis("flux_density", std::complex<double>(0.0, 1.0) / (Kit::two_pi * 1e9));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "point_variables.h"
 #include "rf_tm/rf_tm_local_variables.h"
 #include "rf_tm_scene.h"
+#include "wave_form_values.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ namespace
 TEST(Rf_tmLocalVariables, FixtureValues)
 {
     Rf_tmScene scene(1.0, 1.0, 1);
-    Marker* material = scene.makeMaterial(
-        "m",
-        {{"rf_tm_permittivity", 2.0}, {"rf_tm_permeability", 1.5}, {"rf_tm_conductivity", 3.0}});
-    const Rf_tm::Variables::Material values(*material);
+    const Rf_tm::Variables::Material values(*WaveFormValues::medium(scene, tmWave));
     const double omega = 6.283185307179586e6, mu = 1.5 * Kit::mu0;
     const double K = 1.0 / (2.0 * omega * 8.8541878128e-12);
     const CoordinateType P = CoordinateType_Planar, A = CoordinateType_Axisymmetric;

@@ -4,6 +4,7 @@
 // bottom 1, the right side 2 and the top 3.
 
 #include "strip_scene.h"
+#include "wave_names.h"
 
 #include <utility>
 
@@ -16,3 +17,7 @@ public:
     {
     }
 };
+
+/// The wave's names in the checks both waves share.
+inline const TransverseWave tmWave{
+    "rf_tm", "TM", "electric_field", "electric_field", "magnetic_field", "permittivity"};

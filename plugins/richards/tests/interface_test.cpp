@@ -1,34 +1,30 @@
-// The Richards plug-in as the application loads it (QPluginLoader, from a data folder): its
-// identity, what its factories create for a request (or null), its display texts, and the van
-// Genuchten functions it creates, by their law and their tables.
+// The Richards plug-in's own answers (the checks every plug-in answers are the kit's table of
+// plug-in checks, with the requests of its golden list): its condition, its coefficient
+// functions, the van Genuchten functions by their law and their tables, its local variables, and
+// its display texts.
 #include "app_environment.h"
-#include "plugin_requests.h"
+#include "field_requests.h"
 #include "richards/richards_local_variables.h"
-#include "strip_scene.h"
 #include "util/log.h"
-#include "vosmek2d/block.h"
-#include "vosmek2d/form_info.h"
-#include "vosmek2d/form_zarvo.h"
-#include "vosmek2d/plugin_interface.h"
-#include "vosmek2d/weakform_zarvo.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace
 {
 
-class RichardsInterfaceTest : public ::testing::Test
+using namespace RequestKeys;
+
+class RichardsInterfaceTest : public FieldRequests
 {
 protected:
     void SetUp() override
     {
-        scene = std::make_unique<StripScene>("richards", ZARVO_RICHARDS_TEST_PLUGIN,
-                                             AnalysisType_Transient, 1.0, 1.0, 1);
+        open(std::make_unique<StripScene>("richards", ZARVO_RICHARDS_TEST_PLUGIN,
+                                          AnalysisType_Transient, 1.0, 1.0, 1));
         // A field of an analysis takes the first linearity it offers.
         EXPECT_EQ(scene->field->linearityType(), LinearityType_Newton);
-        plugin = scene->field->plugin();
-        ASSERT_NE(plugin, nullptr);
         for (const char* kind : {"richards_pressure_head", "richards_darcy_velocity"})
             boundaries[kind] = scene->makeBoundary(
                 kind, kind, {{"richards_pressure_head", -2.0}, {"richards_darcy_velocity", 1e-6}});
@@ -40,29 +36,9 @@ protected:
                                                        {"richards_theta_s", 0.45},
                                                        {"richards_theta_r", 0.05}};
         for (const auto& [id, value] : soil)
-            scene->labels.first()->setValue(id, Value(value));
+            label()->setValue(id, Value(value));
     }
 
-    static ProblemID request(AnalysisType analysis, LinearityType linearity,
-                             CoordinateType coordinate = CoordinateType_Planar)
-    {
-        ProblemID id;
-        id.targetFieldId = "richards";
-        id.analysisTypeTarget = analysis;
-        id.linearityType = linearity;
-        id.coordinateType = coordinate;
-        return id;
-    }
-
-    std::string created(int slot, const ProblemID& id, const char* form,
-                        const char* boundary = nullptr)
-    {
-        Marker* marker = boundary ? boundaries.at(boundary) : scene->labels.first();
-        return createdClass(*plugin, slot, id, form, marker, scene->field->initialMesh());
-    }
-
-    std::unique_ptr<StripScene> scene;
-    PluginInterface* plugin = nullptr;
     std::map<std::string, Marker*> boundaries;
 };
 
@@ -77,92 +53,33 @@ TEST_F(RichardsInterfaceTest, ForceAndTexts)
               "The Richards equation represents the movement of water in unsaturated soils.");
 }
 
-TEST_F(RichardsInterfaceTest, FormAndConditionFactories)
+TEST_F(RichardsInterfaceTest, AConditionTakesItsBoundarysPressureHead)
 {
-    const auto steadyNewton = request(AnalysisType_SteadyState, LinearityType_Newton);
-    const auto steadyPicard = request(AnalysisType_SteadyState, LinearityType_Picard);
-    const auto picard = request(AnalysisType_Transient, LinearityType_Picard);
-    const auto axiNewton =
-        request(AnalysisType_Transient, LinearityType_Newton, CoordinateType_Axisymmetric);
-    struct Case {
-        int slot;
-        ProblemID id;
-        const char* form;
-        const char* boundary;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {2, steadyPicard, "conductivity", nullptr, "null"},
-        {2, picard, "conductivity", nullptr,
-         "volume_matrix_richards_transient_planar_picard_conductivity_1_1<double>"},
-        {2, axiNewton, "time_mat", nullptr,
-         "volume_matrix_richards_transient_axisymmetric_newton_time_mat_1_1<double>"},
-        {2, picard, "conductivity_jacobian", nullptr, "null"},
-        {3, picard, "conductivity", nullptr, "null"},
-        {3, steadyNewton, "conductivity_derivative", nullptr,
-         "volume_vector_richards_steadystate_planar_newton_conductivity_derivative_1_1<double>"},
-        {3, steadyNewton, "time_vec", nullptr, "null"},
-        {4, steadyNewton, "darcy_velocity", "richards_darcy_velocity", "null"},
-        {5, steadyNewton, "darcy_velocity", "richards_pressure_head", "null"},
-        {5, steadyPicard, "darcy_velocity", "richards_darcy_velocity",
-         "surface_vector_richards_steadystate_planar_picard_darcy_velocity_1_1_richards_darcy_"
-         "velocity<double>"},
-        {5, axiNewton, "time_vec", "richards_darcy_velocity", "null"},
-        {6, steadyPicard, "essential", nullptr,
-         "exact_richards_steadystate_planar_picard_essential_1_0_richards_pressure_head<double>"},
-        {6, axiNewton, "essential", nullptr,
-         "exact_richards_transient_axisymmetric_newton_essential_1_0_richards_pressure_head<"
-         "double>"},
-        {6, axiNewton, "darcy_velocity", nullptr, "null"},
-        {2, request(AnalysisType_Harmonic, LinearityType_Newton), "conductivity", nullptr, "null"},
-        {6, request(AnalysisType_SteadyState, LinearityType_Linear), "essential", nullptr, "null"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(created(c.slot, c.id, c.form, c.boundary), c.expected) << c.form;
-    }
-
-    // A condition takes its boundary's pressure head, the same at every point and coordinate type.
-    FormInfo essential("essential", 1, 0);
-    std::unique_ptr<ExactSolutionScalarZarvo<double>> condition(
-        plugin->exactSolution(steadyNewton, &essential, scene->field->initialMesh()));
+    // The same at every point and coordinate type.
+    const auto condition =
+        this->condition(request(S, P, N), "essential", 1, boundaries.at("richards_pressure_head"));
     ASSERT_NE(condition, nullptr);
-    condition->setMarkerTarget(boundaries.at("richards_pressure_head"));
     EXPECT_EQ(condition->value(0.3, 0.4), -2.0);
 }
 
 TEST_F(RichardsInterfaceTest, CoefficientFunctions)
 {
-    scene->problem()->createStructure();
-    WeakFormZarvo<double>* wf = scene->problem()->blocks().first()->weakForm();
-    const auto id =
-        request(AnalysisType_Transient, LinearityType_Picard, CoordinateType_Axisymmetric);
-    struct Case {
-        ProblemID id;
-        const char* quantity;
-        bool derivative, linearized;
-        const char* expected;
-    };
-    for (const Case& c :
-         {Case{id, "richards_ks", false, false,
-               "ext_function_richards_transient_picard_axisymmetric_richards_ks_value"},
-          Case{id, "richards_ks", true, false, "null"},
-          Case{id, "richards_func_k", true, false,
-               "richards_ext_function_transient_axisymmetric_picard_re_k"},
-          Case{id, "richards_func_c", false, true,
-               "richards_ext_function_transient_axisymmetric_picard_re_c"},
-          Case{id, "richards_density", false, false, "null"},
-          Case{request(AnalysisType_SteadyState, LinearityType_Picard), "richards_func_k", false,
-               false, "null"},
-          Case{request(AnalysisType_Harmonic, LinearityType_Newton), "richards_ks", false, false,
-               "null"},
-          Case{request(AnalysisType_Transient, LinearityType_Linear), "richards_func_k", false,
-               false, "null"}}) {
-        SCOPED_TRACE(c.expected);
-        std::unique_ptr<ZarvoExtFunction> function(
-            plugin->extFunction(c.id, c.quantity, c.derivative, c.linearized, wf));
-        EXPECT_EQ(function ? demangledName(typeid(*function)) : std::string("null"), c.expected);
-    }
+    const auto id = request(T, A, I);
+    expectFunctions(
+        {
+            {id, "richards_ks", false, false,
+             "ext_function_richards_transient_picard_axisymmetric_richards_ks_value"},
+            {id, "richards_ks", true, false, "null"},
+            {id, "richards_func_k", true, false,
+             "richards_ext_function_transient_axisymmetric_picard_re_k"},
+            {id, "richards_func_c", false, true,
+             "richards_ext_function_transient_axisymmetric_picard_re_c"},
+            {id, "richards_density", false, false, "null"},
+            {request(S, P, I), "richards_func_k", false, false, "null"},
+            {request(H, P, N), "richards_ks", false, false, "null"},
+            {request(T, P, L), "richards_func_k", false, false, "null"},
+        },
+        weakForm());
 }
 
 // The four functions of the soil Ks 1e-5, alpha 0.5, m 0.6, n 2.5, Ss 1e-4, theta_s 0.45,
@@ -189,8 +106,7 @@ TEST_F(RichardsInterfaceTest, VanGenuchtenLawAndTables)
                            .marker;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        std::unique_ptr<ZarvoExtFunction> created(plugin->extFunction(
-            request(AnalysisType_Transient, LinearityType_Newton), c.id, false, false, nullptr));
+        const auto created = function(request(T, P, N), c.id, false, false, nullptr);
         auto* function = dynamic_cast<ZarvoSpecialExtFunction*>(created.get());
         ASSERT_NE(function, nullptr);
         EXPECT_TRUE(function->useInterpolation());
@@ -214,7 +130,7 @@ TEST_F(RichardsInterfaceTest, VanGenuchtenLawAndTables)
 TEST_F(RichardsInterfaceTest, LocalVariablesAndAMissingFunction)
 {
     using Richards::Variables;
-    Variables::Material material(*scene->labels.first());
+    Variables::Material material(*label());
     EXPECT_TRUE(material.hasConductivity);
     EXPECT_TRUE(material.hasCapacity);
     Kit::PointState state;
