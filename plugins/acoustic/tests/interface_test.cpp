@@ -25,18 +25,14 @@ protected:
     {
         open(std::make_unique<StripScene>("acoustic", ZARVO_ACOUSTIC_TEST_PLUGIN,
                                           AnalysisType_Harmonic, 1.0, 1.0, 1));
-        for (const char* kind :
-             {"acoustic_pressure", "acoustic_normal_acceleration", "acoustic_impedance"})
-            boundaries[kind] = scene->makeBoundary(kind, kind,
-                                                   {{"acoustic_pressure_real", 1.0},
-                                                    {"acoustic_pressure_imag", 2.0},
-                                                    {"acoustic_pressure_time_derivative", 3.0},
-                                                    {"acoustic_normal_acceleration_real", 4.0},
-                                                    {"acoustic_normal_acceleration_imag", 5.0},
-                                                    {"acoustic_impedance", 6.0}});
+        makeBoundaries({"acoustic_pressure", "acoustic_normal_acceleration", "acoustic_impedance"},
+                       {{"acoustic_pressure_real", 1.0},
+                        {"acoustic_pressure_imag", 2.0},
+                        {"acoustic_pressure_time_derivative", 3.0},
+                        {"acoustic_normal_acceleration_real", 4.0},
+                        {"acoustic_normal_acceleration_imag", 5.0},
+                        {"acoustic_impedance", 6.0}});
     }
-
-    std::map<std::string, Marker*> boundaries;
 };
 
 TEST_F(AcousticInterfaceTest, ForceAndTexts)

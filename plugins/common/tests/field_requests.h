@@ -15,7 +15,11 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/weakform_zarvo.h"
 
+#include <QMap>
+#include <QString>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,6 +76,14 @@ protected:
         id.linearityType = linearity;
         id.coordinateType = coordinate;
         return id;
+    }
+
+    /// A boundary of each kind, named by its kind, with the values (each kind reads its own).
+    void makeBoundaries(std::initializer_list<const char*> kinds,
+                        const QMap<QString, Value>& values)
+    {
+        for (const char* kind : kinds)
+            boundaries[kind] = scene->makeBoundary(kind, kind, values);
     }
 
     /// The label's material of the scene.
@@ -151,4 +163,6 @@ protected:
 
     std::unique_ptr<StripScene> scene;
     PluginInterface* plugin = nullptr;
+    /// The boundaries makeBoundaries made, by kind.
+    std::map<std::string, Marker*> boundaries;
 };

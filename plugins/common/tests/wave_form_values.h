@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WaveFormValues
@@ -92,4 +93,45 @@ inline void expectValues(const std::map<std::string, double>& values, const Tran
     }
 }
 
+/// Both coordinate types, the parameters of a one-point test.
+inline const auto bothCoordinateTypes =
+    ::testing::Values(CoordinateType_Planar, CoordinateType_Axisymmetric);
+
 } // namespace WaveFormValues
+
+/// A wave's one-point test in the coordinate type of its parameter, with the point's numbers as
+/// FormPointFixture has them (r is its x) and the terms both waves' integrands are made of.
+class WaveFormValuesTest : public ::testing::TestWithParam<CoordinateType>
+{
+protected:
+    static constexpr double w = 0.5, r = 0.25, u = 2, ux = 3, uy = 5, v = 7, vx = 11, vy = 13;
+    static constexpr double omega = WaveFormValues::omega;
+
+    bool axi() const { return GetParam() == CoordinateType_Axisymmetric; }
+    /// The measure's factor: r about the axis.
+    double m() const { return axi() ? r : 1.0; }
+    /// The curl term's integrand of the one component, without its divisor (about the axis the
+    /// curl of u e_phi is expanded).
+    double curl() const
+    {
+        return axi() ? -(r * ux * vx + r * uy * vy + u * v / r + u * vx + ux * v)
+                     : -(ux * vx + uy * vy);
+    }
+
+    /// The values of the wave's forms in the scene of the literal integrands (see atOnePoint).
+    template <typename Scene>
+    std::map<std::string, double>
+    valuesAtThePoint(const TransverseWave& wave, QMap<QString, Value> currentValues,
+                     QMap<QString, Value> mediumValues, const std::vector<double>& coefficients)
+    {
+        Scene scene(1.0, 1.0, 1);
+        return WaveFormValues::atOnePoint(scene, wave, GetParam(), std::move(currentValues),
+                                          std::move(mediumValues), coefficients);
+    }
+
+    void expectValues(const std::map<std::string, double>& values, const TransverseWave& wave,
+                      const std::map<std::string, double>& expected) const
+    {
+        WaveFormValues::expectValues(values, wave, GetParam(), expected);
+    }
+};

@@ -3,7 +3,7 @@
 // A transverse wave's problem file of the test data solved through the problem's solve road, with
 // what both waves are checked by: the wave's own field component and the power through a
 // cross-section of the guide, and the two lossy media whose closed forms the waves share (a plane
-// wave, and a wave about the axis). Each wave's test adds its guide's mode.
+// wave, and a wave about the axis), and the matched guide's mode at the wave's own points.
 
 #include "common/physical_constants.h"
 #include "guided_wave.h"
@@ -59,6 +59,32 @@ protected:
     {
         std::printf("  %-28s %.9e  closed form %.9e  relative error %.1e\n", name, computed, exact,
                     std::abs(computed - exact) / std::abs(exact));
+    }
+
+    /// The matched guide of the file at 3 GHz carries the first mode: along y = along the phase
+    /// falls by beta = sqrt(k^2 - (pi / a)^2) per metre and |field| stays that of the inlet;
+    /// |field(0.15, y = at)| is `magnitude`; the power through two cross-sections is the same,
+    /// beta a / (4 omega medium) (medium: mu0 for TE, eps0 for TM).
+    void expectMatchedGuide(const char* file, double along, double at, double magnitude,
+                            double medium)
+    {
+        ASSERT_NE(solve(file), nullptr);
+        const double f = 3e9, omega = Kit::two_pi * f, k = wavenumber(f);
+        const double beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
+
+        const PhaseFit fit = fitPhase([&](double x) { return field(x, along); }, 0.02, 0.28, 41);
+        report("phase constant", fit.constant, beta);
+        EXPECT_NEAR(fit.constant, beta, 0.005 * beta);
+        report("|field| largest / smallest", fit.magnitudeRatio, 1.0);
+        EXPECT_LT(fit.magnitudeRatio - 1.0, 0.01);
+        EXPECT_NEAR(std::abs(field(0.15, at)), magnitude, 0.01);
+
+        const double P1 = power(0.08), P2 = power(0.22);
+        const double P = beta * a / (4.0 * omega * medium);
+        report("power at x = 0.08", P1, P);
+        report("power at x = 0.22", P2, P1);
+        EXPECT_NEAR(P2, P1, 1e-3 * P1);
+        EXPECT_NEAR(P1, P, 0.01 * P);
     }
 
     /// A plane wave in a medium with sigma = omega eps0: |field| = exp(-alpha x) with alpha the

@@ -20,16 +20,13 @@ protected:
     {
         open(std::make_unique<StripScene>("elasticity", ZARVO_ELASTICITY_TEST_PLUGIN,
                                           AnalysisType_SteadyState, 1.0, 1.0, 1));
-        for (const char* kind : {"elasticity_fixed_fixed", "elasticity_fixed_free",
-                                 "elasticity_free_fixed", "elasticity_free_free"})
-            boundaries[kind] = scene->makeBoundary(kind, kind,
-                                                   {{"elasticity_displacement_x", 1.0},
-                                                    {"elasticity_displacement_y", 2.0},
-                                                    {"elasticity_force_x", 3.0},
-                                                    {"elasticity_force_y", 4.0}});
+        makeBoundaries({"elasticity_fixed_fixed", "elasticity_fixed_free", "elasticity_free_fixed",
+                        "elasticity_free_free"},
+                       {{"elasticity_displacement_x", 1.0},
+                        {"elasticity_displacement_y", 2.0},
+                        {"elasticity_force_x", 3.0},
+                        {"elasticity_force_y", 4.0}});
     }
-
-    std::map<std::string, Marker*> boundaries;
 };
 
 TEST_F(ElasticityInterfaceTest, ForceAndTexts)

@@ -15,25 +15,18 @@
 namespace
 {
 
-class Rf_teFormValues : public ::testing::TestWithParam<CoordinateType>
+class Rf_teFormValues : public WaveFormValuesTest
 {
 };
 
 TEST_P(Rf_teFormValues, EqualTheLiteralIntegrands)
 {
-    const CoordinateType coordinate = GetParam();
-    const bool axi = coordinate == CoordinateType_Axisymmetric;
-    using namespace WaveFormValues;
-    Rf_teScene scene(1.0, 1.0, 1);
     // eps_r, mu_r, sigma, J_re, J_im in the forms' slots 0 to 4.
-    const auto values = atOnePoint(scene, teWave, coordinate, {},
-                                   {{"rf_te_current_density_external_real", 5.0},
-                                    {"rf_te_current_density_external_imag", 7.0}},
-                                   {2.0, 1.5, 3.0, 5.0, 7.0});
-    const double w = 0.5, r = 0.25, u = 2, ux = 3, uy = 5, v = 7, vx = 11, vy = 13;
-    const double m = axi ? r : 1.0;
-    const double curl =
-        axi ? -(r * ux * vx + r * uy * vy + u * v / r + u * vx + ux * v) : -(ux * vx + uy * vy);
+    const auto values = valuesAtThePoint<Rf_teScene>(teWave, {},
+                                                     {{"rf_te_current_density_external_real", 5.0},
+                                                      {"rf_te_current_density_external_imag", 7.0}},
+                                                     {2.0, 1.5, 3.0, 5.0, 7.0});
+    const double m = this->m(), curl = this->curl();
     const std::map<std::string, double> expected = {
         {"laplace_1_1_1_1", w * curl / (1.5 * Kit::mu0)},
         {"laplace_2_2_2_2", w * curl / (1.5 * Kit::mu0)},
@@ -50,10 +43,9 @@ TEST_P(Rf_teFormValues, EqualTheLiteralIntegrands)
         {"impedance_1_2_1_2_rf_te_impedance", w * m * omega * u * v / 50.0},
         {"impedance_2_1_2_1_rf_te_impedance", -w * m * omega * u * v / 50.0},
     };
-    expectValues(values, teWave, coordinate, expected);
+    expectValues(values, teWave, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rf_te, Rf_teFormValues,
-                         ::testing::Values(CoordinateType_Planar, CoordinateType_Axisymmetric));
+INSTANTIATE_TEST_SUITE_P(Rf_te, Rf_teFormValues, WaveFormValues::bothCoordinateTypes);
 
 } // namespace

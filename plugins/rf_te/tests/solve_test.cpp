@@ -22,23 +22,7 @@ protected:
 // inlet along the whole guide; the power through any cross-section is beta a / (4 omega mu0).
 TEST_F(Rf_teSolve, MatchedGuideCarriesTheTE1Mode)
 {
-    ASSERT_NE(solve("guide_te1.z2d"), nullptr);
-    const double f = 3e9, k = wavenumber(f);
-    const double beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
-
-    const PhaseFit fit = fitPhase([&](double x) { return field(x, a / 2); }, 0.02, 0.28, 41);
-    report("phase constant", fit.constant, beta);
-    EXPECT_NEAR(fit.constant, beta, 0.005 * beta);
-    report("|E| largest / smallest", fit.magnitudeRatio, 1.0);
-    EXPECT_LT(fit.magnitudeRatio - 1.0, 0.01);
-    EXPECT_NEAR(std::abs(field(0.15, a / 4)), std::sin(M_PI / 4), 0.01);
-
-    const double P1 = power(0.08), P2 = power(0.22);
-    const double P = beta * a / (4.0 * Kit::two_pi * f * Kit::mu0);
-    report("power at x = 0.08", P1, P);
-    report("power at x = 0.22", P2, P1);
-    EXPECT_NEAR(P2, P1, 1e-3 * P1);
-    EXPECT_NEAR(P1, P, 0.01 * P);
+    expectMatchedGuide("guide_te1.z2d", a / 2, a / 4, std::sin(M_PI / 4), Kit::mu0);
 }
 
 // Below cut-off the mode does not propagate: |E| = sin(pi y / a) exp(-kappa x).

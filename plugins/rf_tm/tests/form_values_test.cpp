@@ -15,24 +15,17 @@
 namespace
 {
 
-class Rf_tmFormValues : public ::testing::TestWithParam<CoordinateType>
+class Rf_tmFormValues : public WaveFormValuesTest
 {
 };
 
 TEST_P(Rf_tmFormValues, EqualTheLiteralIntegrands)
 {
-    const CoordinateType coordinate = GetParam();
-    const bool axi = coordinate == CoordinateType_Axisymmetric;
-    using namespace WaveFormValues;
-    Rf_tmScene scene(1.0, 1.0, 1);
     // eps_r, mu_r, sigma in the forms' slots 0 to 2.
     const auto values =
-        atOnePoint(scene, tmWave, coordinate, {{"rf_tm_conductivity", 2.0}}, {}, {2.0, 1.5, 3.0});
-    const double w = 0.5, r = 0.25, u = 2, ux = 3, uy = 5, v = 7, vx = 11, vy = 13;
-    const double m = axi ? r : 1.0, s = axi ? -1.0 : 1.0;
+        valuesAtThePoint<Rf_tmScene>(tmWave, {{"rf_tm_conductivity", 2.0}}, {}, {2.0, 1.5, 3.0});
+    const double m = this->m(), curl = this->curl(), s = axi() ? -1.0 : 1.0;
     const double mu = 1.5 * Kit::mu0, eps = 2.0 * 8.8541878128e-12;
-    const double curl =
-        axi ? -(r * ux * vx + r * uy * vy + u * v / r + u * vx + ux * v) : -(ux * vx + uy * vy);
     const std::map<std::string, double> expected = {
         {"laplace_1_1_1_1", w * curl / eps},
         {"laplace_2_2_2_2", w * curl / eps},
@@ -48,10 +41,9 @@ TEST_P(Rf_tmFormValues, EqualTheLiteralIntegrands)
         {"impedance_1_2_1_2_rf_tm_impedance", w * m * 50.0 * omega * u * v},
         {"impedance_2_1_2_1_rf_tm_impedance", -w * m * 50.0 * omega * u * v},
     };
-    expectValues(values, tmWave, coordinate, expected);
+    expectValues(values, tmWave, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rf_tm, Rf_tmFormValues,
-                         ::testing::Values(CoordinateType_Planar, CoordinateType_Axisymmetric));
+INSTANTIATE_TEST_SUITE_P(Rf_tm, Rf_tmFormValues, WaveFormValues::bothCoordinateTypes);
 
 } // namespace

@@ -23,23 +23,7 @@ protected:
 // cross-section is beta a / (4 omega eps0).
 TEST_F(Rf_tmSolve, MatchedGuideCarriesTheTM1Mode)
 {
-    ASSERT_NE(solve("guide_tm1.z2d"), nullptr);
-    const double f = 3e9, omega = Kit::two_pi * f, k = wavenumber(f);
-    const double beta = std::sqrt(k * k - (M_PI / a) * (M_PI / a));
-
-    const PhaseFit fit = fitPhase([&](double x) { return field(x, a / 2 - 0.03); }, 0.02, 0.28, 41);
-    report("phase constant", fit.constant, beta);
-    EXPECT_NEAR(fit.constant, beta, 0.005 * beta);
-    report("|H| largest / smallest", fit.magnitudeRatio, 1.0);
-    EXPECT_LT(fit.magnitudeRatio - 1.0, 0.01);
-    EXPECT_NEAR(std::abs(field(0.15, 0.0)), 1.0, 0.01);
-
-    const double P1 = power(0.08), P2 = power(0.22);
-    const double P = beta * a / (4.0 * omega * Kit::eps0);
-    report("power at x = 0.08", P1, P);
-    report("power at x = 0.22", P2, P1);
-    EXPECT_NEAR(P2, P1, 1e-3 * P1);
-    EXPECT_NEAR(P1, P, 0.01 * P);
+    expectMatchedGuide("guide_tm1.z2d", a / 2 - 0.03, 0.0, 1.0, Kit::eps0);
 }
 
 TEST_F(Rf_tmSolve, PlaneWaveAttenuatesInALossyMedium)

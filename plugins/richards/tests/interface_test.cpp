@@ -25,9 +25,8 @@ protected:
                                           AnalysisType_Transient, 1.0, 1.0, 1));
         // A field of an analysis takes the first linearity it offers.
         EXPECT_EQ(scene->field->linearityType(), LinearityType_Newton);
-        for (const char* kind : {"richards_pressure_head", "richards_darcy_velocity"})
-            boundaries[kind] = scene->makeBoundary(
-                kind, kind, {{"richards_pressure_head", -2.0}, {"richards_darcy_velocity", 1e-6}});
+        makeBoundaries({"richards_pressure_head", "richards_darcy_velocity"},
+                       {{"richards_pressure_head", -2.0}, {"richards_darcy_velocity", 1e-6}});
         const std::pair<const char*, double> soil[] = {{"richards_ks", 1e-5},
                                                        {"richards_a", 0.5},
                                                        {"richards_m", 0.6},
@@ -38,8 +37,6 @@ protected:
         for (const auto& [id, value] : soil)
             label()->setValue(id, Value(value));
     }
-
-    std::map<std::string, Marker*> boundaries;
 };
 
 TEST_F(RichardsInterfaceTest, ForceAndTexts)
