@@ -6,6 +6,7 @@
 #include "app_environment.h"
 #include "common/algebra/simple_vector.h"
 #include "common/exceptions.h"
+#include "common/tests/field_point.h"
 #include "discrete_problem/discrete_problem.h"
 #include "function/solution.h"
 #include "heat/heat_forms.h"
@@ -227,44 +228,12 @@ TEST_F(HeatForms, PrescribedTemperature)
     }
 }
 
-// The integrands at one point (x, y) = (2, 3) with the slotPointers and boundary values set by
-// hand.
-class HeatIntegrands : public ::testing::Test
+// The integrands at one point (x, y) = (2, 3) with the coefficient functions and boundary values
+// set by hand.
+class HeatIntegrands : public ::testing::Test, protected FieldPoint<Heat::slot_count>
 {
 protected:
-    HeatIntegrands()
-    {
-        for (int s = 0; s < Heat::slot_count; ++s) {
-            coefficients[s] = std::make_unique<Func<double>>(1, 1);
-            coefficients[s]->val[0] = 0.0;
-            slotPointers[s] = coefficients[s].get();
-        }
-        px[0] = 2.0;
-        py[0] = 3.0;
-        geometry.x = px;
-        geometry.y = py;
-        for (Func<double>* f : {&u, &v, &U})
-            f->val[0] = f->dx[0] = f->dy[0] = 0.0;
-    }
-    ~HeatIntegrands() override { geometry.x = geometry.y = nullptr; }
-
-    void set(Heat::Slot s, double value) { coefficients[s]->val[0] = value; }
-    Kit::FormPoint<double> point()
-    {
-        Kit::FormPoint<double> p;
-        p.trial = &u;
-        p.test = &v;
-        p.iterate = &U;
-        p.geometry = &geometry;
-        p.ext = slotPointers.data();
-        return p;
-    }
-
-    std::array<std::unique_ptr<Func<double>>, Heat::slot_count> coefficients;
-    std::array<Func<double>*, Heat::slot_count> slotPointers;
-    double px[1], py[1];
-    Geom<double> geometry;
-    Func<double> u{1, 1}, v{1, 1}, U{1, 1};
+    HeatIntegrands() : FieldPoint(2.0, 3.0) {}
 };
 
 TEST_F(HeatIntegrands, ConvectionAboutAnAxisTakesTheRadialVelocity)

@@ -1,5 +1,6 @@
 // The magnetic integrands at single points: the Newton Jacobians against the derivative of their
 // residuals, hand values of the terms with a sign or a branch, and the orders the terms demand.
+#include "common/tests/field_point.h"
 #include "magnetic/magnetic_flux_density.h"
 #include "magnetic/magnetic_integrands.h"
 #include "magnetic/magnetic_special_functions.h"
@@ -18,58 +19,28 @@ using Vosmek::Vosmek2D::Geom;
 namespace
 {
 
-// Owns the functions of one point and hands out a Kit::FormPoint over them.
-class PointData
+// The functions of one point, the trial and test functions and the iterate given with the point.
+class PointData : public FieldPoint<slot_count>
 {
 public:
-    PointData(double x, double y) : m_coefficients(), m_slotPointers()
+    using FieldPoint::FieldPoint;
+
+    Kit::FormPoint<double> point(const PotentialAtPoint& trial, const PotentialAtPoint& test,
+                                 const PotentialAtPoint& iterate)
     {
-        m_x[0] = x;
-        m_y[0] = y;
-        m_geometry.x = m_x;
-        m_geometry.y = m_y;
-        for (int s = 0; s < slot_count; ++s) {
-            m_coefficients[s] = std::make_unique<Func<double>>(1, 1);
-            set(static_cast<Slot>(s), 0.0);
-            m_slotPointers[s] = m_coefficients[s].get();
-        }
-    }
-    ~PointData()
-    {
-        m_geometry.x = nullptr;
-        m_geometry.y = nullptr;
+        fill(u, trial);
+        fill(v, test);
+        fill(U, iterate);
+        return FieldPoint::point();
     }
 
-    void set(Slot s, double value) { m_coefficients[s]->val[0] = value; }
-    static void fill(Func<double>& f, const PotentialAtPoint& a)
+private:
+    static void fill(Function& f, const PotentialAtPoint& a)
     {
         f.val[0] = a.value;
         f.dx[0] = a.dx;
         f.dy[0] = a.dy;
     }
-
-    Kit::FormPoint<double> point(const PotentialAtPoint& u, const PotentialAtPoint& v,
-                                 const PotentialAtPoint& U)
-    {
-        fill(m_u, u);
-        fill(m_v, v);
-        fill(m_U, U);
-        Kit::FormPoint<double> p;
-        p.trial = &m_u;
-        p.test = &m_v;
-        p.iterate = &m_U;
-        p.geometry = &m_geometry;
-        p.ext = m_slotPointers.data();
-        return p;
-    }
-
-private:
-    double m_x[1];
-    double m_y[1];
-    Geom<double> m_geometry;
-    Func<double> m_u{1, 1}, m_v{1, 1}, m_U{1, 1};
-    std::array<std::unique_ptr<Func<double>>, slot_count> m_coefficients;
-    std::array<Func<double>*, slot_count> m_slotPointers;
 };
 
 // A nonlinear material: mu_r(B) = 1 + 900 / (1 + B^2).
