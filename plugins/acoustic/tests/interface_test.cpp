@@ -23,8 +23,7 @@ class AcousticInterfaceTest : public FieldRequests
 protected:
     void SetUp() override
     {
-        open(std::make_unique<StripScene>("acoustic", ZARVO_ACOUSTIC_TEST_PLUGIN,
-                                          AnalysisType_Harmonic, 1.0, 1.0, 1));
+        open("acoustic", ZARVO_ACOUSTIC_TEST_PLUGIN, AnalysisType_Harmonic);
         makeBoundaries({"acoustic_pressure", "acoustic_normal_acceleration", "acoustic_impedance"},
                        {{"acoustic_pressure_real", 1.0},
                         {"acoustic_pressure_imag", 2.0},

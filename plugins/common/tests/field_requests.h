@@ -66,6 +66,11 @@ protected:
         plugin = scene->field->plugin();
         ASSERT_NE(plugin, nullptr);
     }
+    /// Opens the unit square of the field of the id, its plug-in file and analysis.
+    void open(const char* fieldId, const char* pluginFile, AnalysisType analysis)
+    {
+        open(std::make_unique<StripScene>(fieldId, pluginFile, analysis, 1.0, 1.0, 1));
+    }
 
     ProblemID request(AnalysisType analysis, CoordinateType coordinate,
                       LinearityType linearity) const

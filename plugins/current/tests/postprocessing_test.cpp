@@ -14,9 +14,7 @@
 namespace
 {
 
-class CurrentPostprocessing : public SolvedProblem
-{
-};
+using CurrentPostprocessing = SolvedProblem;
 
 TEST_F(CurrentPostprocessing, PointValuesOfThePlane)
 {

@@ -18,8 +18,7 @@ class ElasticityInterfaceTest : public FieldRequests
 protected:
     void SetUp() override
     {
-        open(std::make_unique<StripScene>("elasticity", ZARVO_ELASTICITY_TEST_PLUGIN,
-                                          AnalysisType_SteadyState, 1.0, 1.0, 1));
+        open("elasticity", ZARVO_ELASTICITY_TEST_PLUGIN, AnalysisType_SteadyState);
         makeBoundaries({"elasticity_fixed_fixed", "elasticity_fixed_free", "elasticity_free_fixed",
                         "elasticity_free_free"},
                        {{"elasticity_displacement_x", 1.0},

@@ -16,9 +16,7 @@ namespace
 
 constexpr double eps0 = 8.8541878128e-12;
 
-class ElectrostaticPostprocessing : public SolvedProblem
-{
-};
+using ElectrostaticPostprocessing = SolvedProblem;
 
 TEST_F(ElectrostaticPostprocessing, PointValuesOfThePlane)
 {

@@ -19,8 +19,7 @@ class FlowInterfaceTest : public FieldRequests
 protected:
     void SetUp() override
     {
-        open(std::make_unique<StripScene>("flow", ZARVO_FLOW_TEST_PLUGIN, AnalysisType_SteadyState,
-                                          1.0, 1.0, 1));
+        open("flow", ZARVO_FLOW_TEST_PLUGIN, AnalysisType_SteadyState);
         scene->labels[0] = scene->makeMaterial("water", {{"flow_viscosity", 1e-3},
                                                          {"flow_density", 1000.0},
                                                          {"flow_force_x", 0.0},

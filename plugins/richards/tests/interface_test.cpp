@@ -21,8 +21,7 @@ class RichardsInterfaceTest : public FieldRequests
 protected:
     void SetUp() override
     {
-        open(std::make_unique<StripScene>("richards", ZARVO_RICHARDS_TEST_PLUGIN,
-                                          AnalysisType_Transient, 1.0, 1.0, 1));
+        open("richards", ZARVO_RICHARDS_TEST_PLUGIN, AnalysisType_Transient);
         // A field of an analysis takes the first linearity it offers.
         EXPECT_EQ(scene->field->linearityType(), LinearityType_Newton);
         makeBoundaries({"richards_pressure_head", "richards_darcy_velocity"},
