@@ -102,7 +102,7 @@ PythonEditorDialog::PythonEditorDialog(PythonEngine* engine, QStringList args, Q
 #endif
 
     // The stored list first, so that the files opened below go to its front.
-    m_recentFiles = settings.value("PythonEditorDialog/RecentFiles").toStringList();
+    m_recentFiles = settings.value(recentFilesKey).toStringList();
     while (m_recentFiles.count() > maximumRecentFiles)
         m_recentFiles.removeLast();
 
@@ -123,7 +123,7 @@ PythonEditorDialog::~PythonEditorDialog()
     QSettings settings;
     settings.setValue("PythonEditorDialog/Geometry", saveGeometry());
     settings.setValue("PythonEditorDialog/State", saveState());
-    settings.setValue("PythonEditorDialog/RecentFiles", m_recentFiles);
+    settings.setValue(recentFilesKey, m_recentFiles);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -54,6 +54,8 @@ public:
 
     /// Most recent files kept.
     static constexpr int maximumRecentFiles = 15;
+    /// The setting that keeps the recent files between runs.
+    static constexpr const char* recentFilesKey = "PythonEditorDialog/RecentFiles";
 
 public slots:
     void doFileNew();

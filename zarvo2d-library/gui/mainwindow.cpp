@@ -392,14 +392,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
             &PreprocessorWidget::refresh);
     postprocessorWidget = new PostprocessorWidget(postVosmek, sceneViewPreprocessor, sceneViewMesh,
                                                   sceneViewPost2D, sceneViewPost3D, this);
-    particleTracingWidget = new ParticleTracingWidget(sceneViewParticleTracing, this);
-    chartWidget = new ChartWidget(sceneViewChart, this);
     problemWidget = new ProblemWidget(this);
 
-    scriptEditorDialog = new PythonEditorZarvoDialog(engine, QStringList(), nullptr);
     sceneInfoWidget = new InfoWidget(sceneViewPreprocessor, this);
     sceneInfoWidget->recentProblemFiles = &m_recentFiles;
-    sceneInfoWidget->recentScriptFiles = scriptEditorDialog->recentFiles();
+    m_recentScriptFiles = QSettings().value(PythonEditorDialog::recentFilesKey).toStringList();
+    while (m_recentScriptFiles.count() > PythonEditorDialog::maximumRecentFiles)
+        m_recentScriptFiles.removeLast();
+    sceneInfoWidget->recentScriptFiles = &m_recentScriptFiles;
     connect(sceneInfoWidget, &InfoWidget::open, this, &MainWindow::doDocumentOpen);
     connect(sceneInfoWidget, &InfoWidget::openForm, this, &MainWindow::doDocumentOpenForm);
     connect(sceneInfoWidget, &InfoWidget::examples, this, &MainWindow::doExamples);
@@ -416,7 +416,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         pick->materialName = browser.materialName();
         return true;
     });
-    sceneTransformDialog = new SceneTransformDialog(sceneViewPreprocessor, this);
     // The problem and the scene made their actions before the program's language was installed.
     for (QAction* action :
          Zarvo2D::problem()->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
@@ -561,7 +560,21 @@ MainWindow::~MainWindow()
         engine->setReplaceProblemQuery({});
     setPageShower({});
     delete m_logStdOut;
-    delete scriptEditorDialog;
+    delete m_scriptEditorDialog;
+}
+
+PythonEditorZarvoDialog* MainWindow::scriptEditorDialog()
+{
+    if (!m_scriptEditorDialog) {
+        auto* engine = static_cast<PythonEngineZarvo*>(currentPythonEngine());
+        m_scriptEditorDialog = new PythonEditorZarvoDialog(engine, QStringList(), nullptr);
+        // A script that runs now has disabled the editor's controls too.
+        if (engine->isScriptRunning())
+            QMetaObject::invokeMethod(m_scriptEditorDialog, "doStartedScript");
+        // From now on the editor keeps the list, files opened in it first.
+        sceneInfoWidget->recentScriptFiles = m_scriptEditorDialog->recentFiles();
+    }
+    return m_scriptEditorDialog;
 }
 
 void MainWindow::createActions()
@@ -946,8 +959,10 @@ void MainWindow::createMain()
     m_panels[PanelProblem] = problemWidget;
     m_panels[PanelPreprocessor] = preprocessorWidget;
     m_panels[PanelPostprocessor] = postprocessorWidget;
-    m_panels[PanelParticleTracing] = particleTracingWidget;
-    m_panels[PanelChart] = chartWidget;
+    // The particle tracing and chart panels are made when first shown; until then an empty page
+    // holds their place (their sizes are below the other panels', so the area's size stays).
+    m_panels[PanelParticleTracing] = new QWidget();
+    m_panels[PanelChart] = new QWidget();
 
     viewControls = new QWidget();
     tabControlsLayout = new QStackedLayout();
@@ -1099,7 +1114,7 @@ void MainWindow::setControls()
     };
     const auto show = [this](Mode mode, Panel panel) {
         tlbLayout->setCurrentWidget(m_pages[mode]);
-        tabControlsLayout->setCurrentWidget(m_panels[panel]);
+        tabControlsLayout->setCurrentWidget(controlPanel(panel));
     };
 
     if (actProperties->isChecked()) {
@@ -1131,6 +1146,23 @@ void MainWindow::setControls()
 
     postprocessorWidget->updateControls();
     setUpdatesEnabled(true);
+}
+
+QWidget* MainWindow::controlPanel(int index)
+{
+    QWidget* made = nullptr;
+    if (index == PanelParticleTracing && !particleTracingWidget)
+        made = particleTracingWidget = new ParticleTracingWidget(sceneViewParticleTracing, this);
+    else if (index == PanelChart && !chartWidget)
+        made = chartWidget = new ChartWidget(sceneViewChart, this);
+    if (made) {
+        QWidget* placeholder = m_panels[index];
+        tabControlsLayout->insertWidget(tabControlsLayout->indexOf(placeholder), made);
+        tabControlsLayout->removeWidget(placeholder);
+        delete placeholder;
+        m_panels[index] = made;
+    }
+    return m_panels[index];
 }
 
 void MainWindow::setEnabledControls(bool state)
@@ -1237,7 +1269,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // The script editor is a window of its own: it closes with the program, asking about its
     // unsaved scripts; kept open, it keeps the program running.
-    if (!scriptEditorDialog->close()) {
+    if (m_scriptEditorDialog && !m_scriptEditorDialog->close()) {
         event->ignore();
         return;
     }
@@ -1339,8 +1371,10 @@ void MainWindow::doDocumentOpen(const QString& fileName)
         const QString absolute = QFileInfo(file).absoluteFilePath();
         if (m_recentFiles.removeAll(absolute) > 0)
             fillRecentFilesMenu();
-        if (QStringList* scripts = scriptEditorDialog->recentFiles())
-            scripts->removeAll(absolute);
+        if (m_scriptEditorDialog)
+            m_scriptEditorDialog->recentFiles()->removeAll(absolute);
+        else if (m_recentScriptFiles.removeAll(absolute) > 0)
+            QSettings().setValue(PythonEditorDialog::recentFilesKey, m_recentScriptFiles);
         sceneInfoWidget->refresh();
         showError(tr("Problem"), tr("File '%1' is not found.").arg(file));
         return;
@@ -1379,10 +1413,10 @@ void MainWindow::doDocumentOpen(const QString& fileName)
         markDocumentSaved();
     } else if (suffix == "py") {
         if (isInstalledFile(file))
-            scriptEditorDialog->doFileOpenCopy(file);
+            scriptEditorDialog()->doFileOpenCopy(file);
         else
-            scriptEditorDialog->doFileOpen(file);
-        scriptEditorDialog->showDialog();
+            scriptEditorDialog()->doFileOpen(file);
+        scriptEditorDialog()->showDialog();
     } else {
         log()->printError(tr("Problem"), tr("Unknown suffix."));
     }
@@ -1635,7 +1669,7 @@ void MainWindow::doShowGeometryFault(const GeometryFault& fault)
 
 void MainWindow::doScriptEditor()
 {
-    scriptEditorDialog->showDialog();
+    scriptEditorDialog()->showDialog();
 }
 
 void MainWindow::doScriptEditorRunScript(const QString& fileName)
@@ -1676,6 +1710,9 @@ void MainWindow::doOptions()
 
 void MainWindow::doTransform()
 {
+    // Made with its first use and kept, with the values typed in it, for the window's life.
+    if (!sceneTransformDialog)
+        sceneTransformDialog = new SceneTransformDialog(sceneViewPreprocessor, this);
     sceneTransformDialog->showDialog();
 }
 

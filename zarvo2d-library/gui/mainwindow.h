@@ -168,6 +168,8 @@ private:
     /// The scene view of the checked mode (geometry, mesh, post 2-D, post 3-D, particle tracing);
     /// null in the problem-properties and chart modes.
     SceneViewCommon* currentSceneView() const;
+    /// The control panel of the index (the order of m_panels), made when first asked for.
+    QWidget* controlPanel(int index);
 
     QStringList m_recentFiles;
     QString m_startupProblemFilename;
@@ -192,15 +194,22 @@ private:
     ProblemWidget* problemWidget;
     PreprocessorWidget* preprocessorWidget;
     PostprocessorWidget* postprocessorWidget;
-    ParticleTracingWidget* particleTracingWidget;
-    ChartWidget* chartWidget;
+    // Made with the first show of their panels.
+    ParticleTracingWidget* particleTracingWidget = nullptr;
+    ChartWidget* chartWidget = nullptr;
 
     PythonScriptingConsoleView* consoleView;
     LogView* logView;
     ResultsView* resultsView;
 
-    PythonEditorZarvoDialog* scriptEditorDialog;
-    SceneTransformDialog* sceneTransformDialog;
+    /// The script editor, made when first asked for: a window that runs a script and ends never
+    /// builds it.
+    PythonEditorZarvoDialog* scriptEditorDialog();
+    PythonEditorZarvoDialog* m_scriptEditorDialog = nullptr;
+    // The script editor's recent files, read from its settings, until the editor exists and keeps
+    // them.
+    QStringList m_recentScriptFiles;
+    SceneTransformDialog* sceneTransformDialog = nullptr;
 
     // The view area and the control panel; a stand-in page stands for a view or panel that this
     // build does not have.

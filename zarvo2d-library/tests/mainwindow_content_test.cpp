@@ -271,6 +271,52 @@ TEST_F(MainWindowContent, MissingRecentFileSaysWhyAndLeavesTheList)
     EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty());
 }
 
+// The script editor is made when it is first opened. Until then the welcome page lists the recent
+// scripts the editor stored, and one that has gone leaves the stored list; the editor, once
+// opened, lists the same files.
+TEST_F(MainWindowContent, RecentScriptsBeforeTheScriptEditorIsOpened)
+{
+    const QString kept = path("kept.py");
+    const QString gone = path("gone.py");
+    for (const QString& file : {kept, gone})
+        writeStringContent(file, "print(1)\n");
+    QSettings().setValue("PythonEditorDialog/RecentFiles", QStringList{gone, kept});
+    restartWindow();
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    const auto editors = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<PythonEditorZarvoDialog*>(widget) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(editors(), 0);
+
+    ASSERT_TRUE(QFile::remove(gone));
+    QWebView* welcome = welcomePage();
+    ASSERT_NE(welcome, nullptr);
+    const QString link = "a[href*='gone.py']";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !welcome->page()->mainFrame()->findFirstElement(link).isNull(); }));
+    clickElement(welcome, link);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].contains(gone) && m_messages[0].contains("not found"))
+        << m_messages[0].toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return welcome->page()->mainFrame()->findFirstElement(link).isNull(); }));
+    EXPECT_FALSE(welcome->page()->mainFrame()->findFirstElement("a[href*='kept.py']").isNull());
+    EXPECT_EQ(QSettings().value("PythonEditorDialog/RecentFiles").toStringList(),
+              QStringList{kept});
+    EXPECT_EQ(editors(), 0);
+
+    action("Codrel")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return scriptEditor()->isVisible(); }));
+    EXPECT_EQ(editors(), 1);
+    EXPECT_EQ(*static_cast<PythonEditorZarvoDialog*>(scriptEditor())->recentFiles(),
+              QStringList{kept});
+    scriptEditor()->close();
+}
+
 // The preview of the script example in the examples browser shows the script line by line.
 TEST_F(MainWindowContent, ScriptExamplePreviewKeepsItsLines)
 {

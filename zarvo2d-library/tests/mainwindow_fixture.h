@@ -154,7 +154,7 @@ protected:
     QWidget* currentPage() const { return shownBy(m_window->tlbLayout->currentWidget()); }
     QWidget* currentPanel() const { return m_window->tabControlsLayout->currentWidget(); }
     QWidget* page(int i) const { return shownBy(m_window->m_pages[i]); }
-    QWidget* panel(int i) const { return m_window->m_panels[i]; }
+    QWidget* panel(int i) const { return m_window->controlPanel(i); }
     QWidget* controlPanel() const { return m_window->viewControls; }
     QMenu* recentMenu() const { return m_window->mnuRecentFiles; }
     SceneViewPreprocessor* geometryView() const { return m_window->sceneViewPreprocessor; }
@@ -168,7 +168,7 @@ protected:
     QWidget* preprocessorPanel() const { return m_window->preprocessorWidget; }
     SceneViewMesh* meshView() const { return m_window->sceneViewMesh; }
     SceneViewPost2D* post2DView() const { return m_window->sceneViewPost2D; }
-    QWidget* scriptEditor() const { return m_window->scriptEditorDialog; }
+    QWidget* scriptEditor() const { return m_window->scriptEditorDialog(); }
 
     void exportMeshFile() { m_window->doDocumentExportMeshFile(); }
     void saveAs() { m_window->doDocumentSaveAs(); }

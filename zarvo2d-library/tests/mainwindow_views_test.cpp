@@ -348,7 +348,8 @@ TEST_F(MainWindowViews, IntegralsOverAnIndexListRedrawTheView)
 }
 
 // The Post 2D caption is read whole in the window's default layout (it wraps rather than being
-// cut), and the chart carries a header of its own.
+// cut), and the chart carries a header of its own; its panel, made when first shown, offers the
+// fields just solved.
 TEST_F(MainWindowViews, HeadersShowTheirWholeCaption)
 {
     ASSERT_NO_FATAL_FAILURE(solveExample());
@@ -369,6 +370,13 @@ TEST_F(MainWindowViews, HeadersShowTheirWholeCaption)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Chart");
     EXPECT_TRUE(name->isVisible());
+    // The chart panel, first shown after the solve, offers the solved field.
+    auto* field = currentPanel()->findChild<QComboBox*>("field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->count(), Zarvo2D::problem()->fieldInfos().count());
+    EXPECT_GT(field->count(), 0);
+    EXPECT_TRUE(field->isVisible());
+    screenshot("views_chart_mode");
 }
 
 } // namespace
