@@ -1,8 +1,9 @@
 """The class table of the acoustic plug-in: every named form, essential condition, material
 function and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-
 import re
+
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
 
 NAMESPACE = "Acoustic"
 DECLARATION_HEADER = "acoustic/acoustic_forms.h"
@@ -10,8 +11,6 @@ HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/err
            "common/generated_forms.h", "acoustic/acoustic_integrands.h"]
 
 ANALYSES = ["harmonic", "transient"]
-COORDINATES = ["planar", "axisymmetric"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 
 
 def qualify(text):
@@ -100,16 +99,4 @@ for analysis in ANALYSES:
                     "derived": True, "base": qualify("ReciprocalFunction<%s>" % stiffness)})
 
 # Norm forms of the error calculator: every coordinate type, linearity, analysis and norm.
-_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
-NORMS = []
-for coordinate in COORDINATES:
-    for linearity in ["linear", "newton", "picard"]:
-        for analysis in ANALYSES:
-            for norm, integrand in _NORMS.items():
-                NORMS.append({
-                    "name": "AcousticErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                            "AnalysisType_%s_%s" % (coordinate.capitalize(),
-                                                    linearity.capitalize(),
-                                                    analysis.capitalize(), norm),
-                    "coordinate": coordinate, "linearity": linearity, "analysis": analysis,
-                    "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+NORMS = norm_rows("Acoustic", ANALYSES, KIT_NORMS, linearities=["linear", "newton", "picard"])

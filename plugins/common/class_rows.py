@@ -49,18 +49,30 @@ def function_rows(module, analysis, linearity, rows):
         for coordinate in COORDINATES for quantity, base, lines in rows]
 
 
-def norm_rows(stem, analysis, norms):
-    """norms: {calculator id: integrand}; one row per coordinate type and linearity (the names
-    cover them all whatever linearity the field has)."""
+# The norms every field's error calculator offers, by calculator id.
+KIT_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
+
+
+def norm_rows(stem, analyses, norms, form="Kit::NormForm<%s>",
+              linearities=("linear", "picard", "newton")):
+    """norms: {calculator id: integrand}, the integrand a C++ type in which {C} stands for the
+    coordinate type; one row per coordinate type, linearity and analysis (one, or a list of them)
+    in this order (the names cover every linearity whatever linearity the field has). The norm
+    form is `form` of the integrand (the kit's NormForm, or a plug-in's form class template whose
+    constructor takes the same arguments)."""
+    if isinstance(analyses, str):
+        analyses = [analyses]
     rows = []
     for coordinate in COORDINATES:
-        for linearity in ["linear", "picard", "newton"]:
-            for norm, integrand in norms.items():
-                rows.append({
-                    "name": "%sErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                            "AnalysisType_%s_%s" % (stem, coordinate.capitalize(),
-                                                    linearity.capitalize(),
-                                                    CPP_ANALYSIS[analysis], norm),
-                    "coordinate": coordinate, "linearity": linearity, "analysis": analysis,
-                    "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+        for linearity in linearities:
+            for analysis in analyses:
+                for norm, integrand in norms.items():
+                    rows.append({
+                        "name": "%sErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
+                                "AnalysisType_%s_%s" % (stem, coordinate.capitalize(),
+                                                        linearity.capitalize(),
+                                                        CPP_ANALYSIS[analysis], norm),
+                        "coordinate": coordinate, "linearity": linearity, "analysis": analysis,
+                        "id": norm,
+                        "base": form % integrand.replace("{C}", CPP_COORDINATE[coordinate])})
     return rows

@@ -112,6 +112,10 @@ constexpr unsigned analysisBit(AnalysisType analysis)
     return analysis > 0 ? 1u << analysis : 0u;
 }
 
+/// The set of a field whose integrals serve its steady state and its transient analysis.
+constexpr unsigned steady_and_transient =
+    analysisBit(AnalysisType_SteadyState) | analysisBit(AnalysisType_Transient);
+
 /// Whether a field's analysis is one of the set.
 inline bool servesAnalysis(unsigned analyses, const FieldInfo* field)
 {

@@ -78,8 +78,9 @@ def main(table_path, header_path, source_path):
     norms = getattr(table, "NORMS", [])
     for row in norms:
         base = row["base"]
+        ctor = base.split("<")[0].split("::")[-1]
         header.append("template <typename Scalar> class %s : public %s { public: using %s::"
-                      "NormForm; };" % (row["name"], base, base))
+                      "%s; };" % (row["name"], base, base, ctor))
     for row in table.FUNCTIONS:
         base = row["base"]
         ctor = base.split("<")[0].split("::")[-1]

@@ -207,28 +207,23 @@ public:
     }
 };
 
-/// One view variable of a field (a scalar variable, or the magnitude or a component of a vector
-/// variable) as a mesh function of the field's solution, for the views' linearizers, by the
-/// formulas of the point values. The element's material is read once per element. Where the
-/// field's analysis has no such variable or component, and on elements outside the field, the
-/// filter is 0. A coupled source field that the material adds to is read through its own view
-/// filter, as the point values read it. One object serves one thread at a time; the linearizers
-/// give each thread a clone. Named is the plug-in's class deriving from this one (its clone is of
-/// that class).
-template <class Physics, class Named> class VariablesViewFilter : public FieldViewFilter
+/// A view filter of one request: the variable and component of one stored solution (time step,
+/// adaptivity step, solution mode) that the views asked for, kept for its clones, and the problem's
+/// coordinate type. Its clones are of class Named (the plug-in's class deriving from this one),
+/// made from the same request over clones of the sources and the coupled filters, sharing the
+/// numbers at the points.
+template <class Named> class RequestViewFilter : public FieldViewFilter
 {
 public:
-    /// @param coupled the coupled source's filter (a clone's); none to look it up in the problem
+    /// @param coupled view filters of coupled source fields whose values the variable adds
     /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
-    VariablesViewFilter(
-        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-        const QString& variable, PhysicFieldVariableComp component,
-        std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled = {})
-        : FieldViewFilter(fieldInfo, solutions,
-                          coupled ? *coupled : coupledFilters(fieldInfo, timeStep)),
-          m_timeStep(timeStep), m_adaptivityStep(adaptivityStep), m_solutionType(solutionType),
-          m_variableId(variable), m_variable(variableOfId<Physics>(variable)),
+    RequestViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                      SolutionMode solutionType,
+                      const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+                      const QString& variable, PhysicFieldVariableComp component,
+                      const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
+        : FieldViewFilter(fieldInfo, solutions, coupled), m_timeStep(timeStep),
+          m_adaptivityStep(adaptivityStep), m_solutionType(solutionType), m_variableId(variable),
           m_component(component), m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
     {
     }
@@ -244,6 +239,45 @@ public:
     }
 
 protected:
+    int m_timeStep;
+    int m_adaptivityStep;
+    SolutionMode m_solutionType;
+    QString m_variableId;
+    PhysicFieldVariableComp m_component;
+    CoordinateType m_coordinateType;
+};
+
+/// One view variable of a field (a scalar variable, or the magnitude or a component of a vector
+/// variable) as a mesh function of the field's solution, for the views' linearizers, by the
+/// formulas of the point values. The element's material is read once per element. Where the
+/// field's analysis has no such variable or component, and on elements outside the field, the
+/// filter is 0. A coupled source field that the material adds to is read through its own view
+/// filter, as the point values read it. One object serves one thread at a time; the linearizers
+/// give each thread a clone. Named is the plug-in's class deriving from this one (its clone is of
+/// that class).
+template <class Physics, class Named> class VariablesViewFilter : public RequestViewFilter<Named>
+{
+public:
+    /// @param coupled the coupled source's filter (a clone's); none to look it up in the problem
+    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
+    VariablesViewFilter(
+        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+        const QString& variable, PhysicFieldVariableComp component,
+        std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled = {})
+        : RequestViewFilter<Named>(fieldInfo, timeStep, adaptivityStep, solutionType, solutions,
+                                   variable, component,
+                                   coupled ? *coupled : coupledFilters(fieldInfo, timeStep)),
+          m_variable(variableOfId<Physics>(variable))
+    {
+    }
+
+protected:
+    using RequestViewFilter<Named>::m_fieldInfo;
+    using RequestViewFilter<Named>::m_component;
+    using RequestViewFilter<Named>::m_coordinateType;
+    using RequestViewFilter<Named>::pointNumbers;
+
     bool evaluate(const ElementPoints& points, double* result) override
     {
         if (m_variable == Physics::count || points.value.empty())
@@ -318,13 +352,7 @@ private:
         (void)material;
     }
 
-    int m_timeStep;
-    int m_adaptivityStep;
-    SolutionMode m_solutionType;
-    QString m_variableId;
     int m_variable;
-    PhysicFieldVariableComp m_component;
-    CoordinateType m_coordinateType;
 };
 
 } // namespace Kit

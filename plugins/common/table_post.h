@@ -33,19 +33,28 @@ public:
     }
 };
 
+/// The post-processing objects of FieldPlugin for a field whose error norms are those of its
+/// class table and whose view filter, point values and integrals are the classes given.
+template <const ClassTable& (*table)(), class ViewFilterClass, class LocalValueClass,
+          class VolumeIntegralValue, class SurfaceIntegralValue>
+struct FieldPost {
+    using ErrorCalculator = ClassTableErrorCalculator<table>;
+    using ViewFilter = ViewFilterClass;
+    using LocalValue = LocalValueClass;
+    using SurfaceIntegral = SurfaceIntegralValue;
+    using VolumeIntegral = VolumeIntegralValue;
+};
+
 /// The post-processing objects of FieldPlugin for a field whose point values and view filter are
 /// those of its variables (Physics, local_variables.h), whose error norms are those of its class
 /// table and whose integrals are the values given (SelectedLabelsIntegral and
 /// SelectedEdgesIntegral of its calculators, or classes deriving from them). The plug-in's Post
-/// derives from it and adds the translation context of its messages (`context`).
+/// derives from it (or from FieldPost) and adds the translation context of its messages
+/// (`context`).
 template <class Physics, const ClassTable& (*table)(), class VolumeIntegralValue,
           class SurfaceIntegralValue>
-struct TablePost {
-    using ErrorCalculator = ClassTableErrorCalculator<table>;
-    using ViewFilter = TableViewFilter<Physics>;
-    using LocalValue = VariablesLocalValue<Physics>;
-    using SurfaceIntegral = SurfaceIntegralValue;
-    using VolumeIntegral = VolumeIntegralValue;
+struct TablePost : FieldPost<table, TableViewFilter<Physics>, VariablesLocalValue<Physics>,
+                             VolumeIntegralValue, SurfaceIntegralValue> {
 };
 
 } // namespace Kit

@@ -1,15 +1,14 @@
 """The class table of the current plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
 
 NAMESPACE = "Current"
 DECLARATION_HEADER = "current/current_forms.h"
 HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
            "common/generated_forms.h", "current/current_integrands.h"]
 
-COORDINATES = ["planar", "axisymmetric"]
 LINEARITIES = ["linear", "newton"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 
 # Forms: (family, form id, linearities, integrand, boundary). The Newton residual is the stiffness
 # at the previous iterate less the boundary load (its negation); Picard has no forms.
@@ -60,14 +59,4 @@ FUNCTIONS = [{
     for linearity in LINEARITIES for coordinate in COORDINATES]
 
 # Norm forms: every coordinate type and linearity of the steady state.
-_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
-NORMS = []
-for coordinate in COORDINATES:
-    for linearity in ["linear", "picard", "newton"]:
-        for norm, integrand in _NORMS.items():
-            NORMS.append({
-                "name": "CurrentErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
-                                                         linearity.capitalize(), norm),
-                "coordinate": coordinate, "linearity": linearity, "analysis": "steadystate",
-                "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+NORMS = norm_rows("Current", "steadystate", KIT_NORMS)

@@ -1,8 +1,9 @@
 """The class table of the elasticity plug-in: every named form, essential condition and material
 function, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-
 import re
+
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
 
 NAMESPACE = "Elasticity"
 DECLARATION_HEADER = "elasticity/elasticity_forms.h"
@@ -11,8 +12,6 @@ HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/err
            "elasticity/elasticity_extfunction.h", "elasticity/elasticity_integrands.h"]
 
 ANALYSIS = "steadystate"
-COORDINATES = ["planar", "axisymmetric"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 LINEARITIES = ["linear", "newton"]
 BLOCKS = [(1, 1), (1, 2), (2, 1), (2, 2)]
 
@@ -116,14 +115,4 @@ for coordinate in COORDINATES:
 
 # Norm forms of the error calculator: one per coordinate type, linearity and norm (the Picard
 # classes exist, though the module offers no Picard linearity).
-_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
-NORMS = []
-for coordinate in COORDINATES:
-    for linearity in ["linear", "newton", "picard"]:
-        for norm, integrand in _NORMS.items():
-            NORMS.append({
-                "name": "ElasticityErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
-                                                         linearity.capitalize(), norm),
-                "coordinate": coordinate, "linearity": linearity, "analysis": ANALYSIS,
-                "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+NORMS = norm_rows("Elasticity", ANALYSIS, KIT_NORMS, linearities=["linear", "newton", "picard"])

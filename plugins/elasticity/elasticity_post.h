@@ -1,45 +1,12 @@
 #pragma once
 
-#include "common/error_norms.h"
-#include "common/field_plugin.h"
-#include "common/local_variables.h"
+#include "common/table_post.h"
 #include "elasticity/elasticity_forms.h"
 #include "elasticity/elasticity_local_variables.h"
-#include "vosmek2d/plugin_interface.h"
-
-#include <vector>
 
 /// The post-processing of an elasticity field: point values, the view filter, the error
 /// calculator and the integrals over the selected labels and edges (all of them sizes of the
 /// selection).
-
-/// Every local variable at one point of a stored solution (empty outside the field).
-class ElasticityLocalValue : public Kit::VariablesLocalValue<Elasticity::Variables>
-{
-public:
-    using VariablesLocalValue::VariablesLocalValue;
-};
-
-/// One view variable and component as a mesh function (0 where it has none).
-class ElasticityViewScalarFilter
-    : public Kit::VariablesViewFilter<Elasticity::Variables, ElasticityViewScalarFilter>
-{
-public:
-    using VariablesViewFilter::VariablesViewFilter;
-};
-
-/// The norm forms "l2" and "h1" of both displacement components.
-template <typename Scalar>
-class ElasticityErrorCalculator : public Kit::TableErrorCalculator<Scalar>
-{
-public:
-    ElasticityErrorCalculator(FieldInfo* fieldInfo, const QString& calculatorId,
-                              Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-        : Kit::TableErrorCalculator<Scalar>(fieldInfo, calculatorId, errorType,
-                                            Elasticity::classTable().norms)
-    {
-    }
-};
 
 /// Volume (of revolution about an axis) and cross section of the selected labels.
 class ElasticityVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
@@ -69,33 +36,14 @@ public:
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
 };
 
-/// The volume integrals of the selected labels.
-class ElasticityVolumeIntegralValue
-    : public Kit::SelectedLabelsIntegral<ElasticityVolumetricIntegralCalculator>
-{
-public:
-    using SelectedLabelsIntegral::SelectedLabelsIntegral;
-};
-
-/// The surface integrals of the selected edges.
-class ElasticitySurfaceIntegralValue
-    : public Kit::SelectedEdgesIntegral<ElasticitySurfaceIntegralCalculator>
-{
-public:
-    using SelectedEdgesIntegral::SelectedEdgesIntegral;
-};
-
 namespace Elasticity
 {
 
 /// The post-processing objects the plug-in object creates.
-struct Post {
+struct Post : Kit::TablePost<Variables, classTable,
+                             Kit::SelectedLabelsIntegral<ElasticityVolumetricIntegralCalculator>,
+                             Kit::SelectedEdgesIntegral<ElasticitySurfaceIntegralCalculator>> {
     static constexpr const char* context = "ElasticityInterface";
-    using ErrorCalculator = ElasticityErrorCalculator<double>;
-    using ViewFilter = ElasticityViewScalarFilter;
-    using LocalValue = ElasticityLocalValue;
-    using SurfaceIntegral = ElasticitySurfaceIntegralValue;
-    using VolumeIntegral = ElasticityVolumeIntegralValue;
 };
 
 } // namespace Elasticity

@@ -1,14 +1,13 @@
 """The class table of the electrostatic plug-in: every named form, essential condition, material
 function and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
 
 NAMESPACE = "Electrostatic"
 DECLARATION_HEADER = "electrostatic/electrostatic_forms.h"
 HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
            "common/generated_forms.h", "electrostatic/electrostatic_integrands.h"]
 
-COORDINATES = ["planar", "axisymmetric"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 
 # Forms: (family, form id, integrand, boundary, condition). The module is steady and linear only.
 _FORM_ROWS = [
@@ -55,17 +54,5 @@ for coordinate in COORDINATES:
 
 # Norm forms: every coordinate type and linearity of the steady state (the field is linear only,
 # the names cover them all).
-_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm",
-          "energy": "Electrostatic::Norms::Energy<{C}>"}
-NORMS = []
-for coordinate in COORDINATES:
-    for linearity in ["linear", "picard", "newton"]:
-        for norm, integrand in _NORMS.items():
-            NORMS.append({
-                "name": "ElectrostaticErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
-                                                         linearity.capitalize(), norm),
-                "coordinate": coordinate, "linearity": linearity, "analysis": "steadystate",
-                "id": norm,
-                "base": "Kit::NormForm<%s>" % integrand.replace("{C}",
-                                                                CPP_COORDINATE[coordinate])})
+NORMS = norm_rows("Electrostatic", "steadystate",
+                  dict(KIT_NORMS, energy="Electrostatic::Norms::Energy<{C}>"))

@@ -1,8 +1,9 @@
 """The class table of the flow plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-
 import re
+
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
 
 NAMESPACE = "Flow"
 DECLARATION_HEADER = "flow/flow_forms.h"
@@ -10,9 +11,7 @@ HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/err
            "common/generated_forms.h", "flow/flow_extfunction.h", "flow/flow_integrands.h"]
 
 ANALYSES = ["steadystate", "transient"]
-COORDINATES = ["planar", "axisymmetric"]
 LINEARITIES = ["linear", "picard", "newton"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 ALL = LINEARITIES
 NEWTON = ["newton"]
 
@@ -134,14 +133,4 @@ for analysis in ANALYSES:
                     "base": base.replace("{L}", str(100 + len(FUNCTIONS)))})
 
 # Norm forms of the error calculator: steady state only, every coordinate type and linearity.
-_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
-NORMS = []
-for coordinate in COORDINATES:
-    for linearity in LINEARITIES:
-        for norm, integrand in _NORMS.items():
-            NORMS.append({
-                "name": "FlowErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                        "AnalysisType_SteadyState_%s" % (coordinate.capitalize(),
-                                                         linearity.capitalize(), norm),
-                "coordinate": coordinate, "linearity": linearity, "analysis": "steadystate",
-                "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+NORMS = norm_rows("Flow", "steadystate", KIT_NORMS, linearities=LINEARITIES)

@@ -1,7 +1,7 @@
 """The class table of the heat plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, norm_rows
 
 NAMESPACE = "Heat"
 DECLARATION_HEADER = "heat/heat_forms.h"
@@ -10,8 +10,6 @@ HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/err
            "heat/heat_integrands.h"]
 
 ANALYSES = ["steadystate", "transient"]
-COORDINATES = ["planar", "axisymmetric"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 CPP_LINEARITY = {"linear": "LinearityType_Linear", "picard": "LinearityType_Picard",
                  "newton": "LinearityType_Newton"}
 ALL = ["linear", "picard", "newton"]

@@ -1,13 +1,5 @@
 #include "heat/heat_interface.h"
 
-#include "common/field_plugin.h"
-#include "common/table_post.h"
-#include "heat/heat_force.h"
-#include "heat/heat_forms.h"
-#include "heat/heat_local_value.h"
-#include "heat/heat_surfaceintegral.h"
-#include "heat/heat_view_filter.h"
-#include "heat/heat_volumeintegral.h"
 #include "module_xml.h"
 
 #include <QCoreApplication>
@@ -61,59 +53,13 @@ const char* const description = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-HeatInterface::HeatInterface() : Kit::TablePlugin(Heat::classTable())
+HeatInterface::HeatInterface() : Kit::FieldPlugin<Heat::Post>(Heat::classTable())
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
 
 HeatInterface::~HeatInterface() = default;
-
-Vosmek::Vosmek2D::ErrorCalculator<double>*
-HeatInterface::errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
-                               Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType)
-{
-    return new Kit::ClassTableErrorCalculator<Heat::classTable>(fieldInfo, calculator,
-                                                                calculatedErrorType);
-}
-
-Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
-HeatInterface::filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                      SolutionMode solutionType,
-                      std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
-                      const QString& variable, PhysicFieldVariableComp physicFieldVariableComp)
-{
-    return std::make_shared<HeatViewScalarFilter>(fieldInfo, timeStep, adaptivityStep, solutionType,
-                                                  std::move(sln), variable,
-                                                  physicFieldVariableComp);
-}
-
-LocalValue* HeatInterface::localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                      SolutionMode solutionType, const Point& point)
-{
-    return new HeatLocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point);
-}
-
-IntegralValue* HeatInterface::surfaceIntegral(FieldInfo* fieldInfo, int timeStep,
-                                              int adaptivityStep, SolutionMode solutionType)
-{
-    return new HeatSurfaceIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
-}
-
-IntegralValue* HeatInterface::volumeIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                             SolutionMode solutionType)
-{
-    return new HeatVolumeIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
-}
-
-Point3 HeatInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                            SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
-                            Material*, const Point3& point, const Point3&)
-{
-    Heat::checkPointInSolution(fieldInfo, timeStep, adaptivityStep, solutionType, element, point.x,
-                               point.y);
-    return Point3();
-}
 
 QString HeatInterface::localeName(const QString& name)
 {

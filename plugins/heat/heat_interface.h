@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/table_plugin.h"
+#include "common/field_plugin.h"
+#include "heat/heat_post.h"
 
 #include <QObject>
 
@@ -12,7 +13,7 @@
 /// The module file, <data folder>/resources/modules/heat.xml beside the folder libs/ the plug-in
 /// was loaded from, is parsed by the first construction that succeeds and kept for the life of
 /// the process; every instance points m_module at its field description.
-class HeatInterface : public QObject, public Kit::TablePlugin
+class HeatInterface : public QObject, public Kit::FieldPlugin<Heat::Post>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.kolvy.zarvo2d.HeatInterface")
@@ -26,25 +27,8 @@ public:
 
     QString fieldId() override { return "heat"; }
 
-    Vosmek::Vosmek2D::ErrorCalculator<double>*
-    errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
-                    Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType) override;
-    Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
-    filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
-           const QString& variable, PhysicFieldVariableComp physicFieldVariableComp) override;
-    LocalValue* localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                           SolutionMode solutionType, const Point& point) override;
-    IntegralValue* surfaceIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                   SolutionMode solutionType) override;
-    IntegralValue* volumeIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                  SolutionMode solutionType) override;
-
-    /// Heat moves no particles: (0, 0, 0), once the solution is known to cover the point.
-    /// @throws ZarvoException "Point [x, y] does not lie in any element" where it does not
-    Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-                 Vosmek::Vosmek2D::Element* element, Material* material, const Point3& point,
-                 const Point3& velocity) override;
+    /// Heat moves no particles: the force is (0, 0, 0), once the solution is known to cover the
+    /// point.
     bool hasForce(FieldInfo*) override { return false; }
 
     /// The translation of a label of the module file (field, analyses, boundary kinds, norms,

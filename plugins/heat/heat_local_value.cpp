@@ -1,7 +1,6 @@
 #include "heat/heat_local_value.h"
 
 #include "common/post_processing.h"
-#include "heat/heat_force.h"
 #include "heat/heat_local_variables.h"
 #include "mesh/refmap.h"
 #include "util/global.h"
@@ -31,7 +30,7 @@ void HeatLocalValue::calculate()
     if (!store->contains(key))
         return;
     const MultiArray<double> solution = store->multiArray(key);
-    Heat::evaluateValuesAtStep(m_fieldInfo, m_timeStep);
+    Kit::evaluateValuesAtStep(m_fieldInfo, m_timeStep);
     if (!problem->isSolved())
         return;
 

@@ -18,16 +18,6 @@ const char* const ids[] = {
     "heat_velocity"};
 static_assert(sizeof(ids) / sizeof(ids[0]) == static_cast<int>(Variable::count));
 
-VariableValue scalar(double value)
-{
-    return VariableValue{false, value, 0.0, 0.0};
-}
-
-VariableValue vector(double x, double y)
-{
-    return VariableValue{true, 0.0, x, y};
-}
-
 } // namespace
 
 const char* variableId(Variable variable)
@@ -60,36 +50,36 @@ std::optional<VariableValue> evaluate(Variable variable, const PointState& s,
     const bool transient = s.analysis == AnalysisType_Transient;
     switch (variable) {
     case Variable::temperature:
-        return scalar(s.value);
+        return Kit::scalarValue(s.value);
     case Variable::temperatureDegrees:
-        return scalar(s.value - celsius_zero);
+        return Kit::scalarValue(s.value - celsius_zero);
     case Variable::heatFlux: {
         const double lambda = m.conductivity->numberFromTable(s.value);
-        return vector(-lambda * s.dx, -lambda * s.dy);
+        return Kit::vectorValue(-lambda * s.dx, -lambda * s.dy);
     }
     case Variable::temperatureGradient:
-        return vector(-s.dx, -s.dy);
+        return Kit::vectorValue(-s.dx, -s.dy);
     case Variable::conductivity:
-        return scalar(m.conductivity->numberFromTable(s.value));
+        return Kit::scalarValue(m.conductivity->numberFromTable(s.value));
     case Variable::volumeHeat:
-        return scalar(m.volumeHeat->number());
+        return Kit::scalarValue(m.volumeHeat->number());
     case Variable::density:
         if (!transient)
             return std::nullopt;
-        return scalar(m.density->numberFromTable(s.value));
+        return Kit::scalarValue(m.density->numberFromTable(s.value));
     case Variable::specificHeat:
         if (!transient)
             return std::nullopt;
-        return scalar(m.specificHeat->numberFromTable(s.value));
+        return Kit::scalarValue(m.specificHeat->numberFromTable(s.value));
     case Variable::velocity: {
         const double vx = m.velocityX->number();
         const double vy = m.velocityY->number();
         // About an axis the velocity that carries heat is the radial and axial one (the same
         // the convection form uses); a rotation about the axis moves nothing.
         if (s.coordinate == CoordinateType_Axisymmetric)
-            return vector(vx, vy);
+            return Kit::vectorValue(vx, vy);
         const double omega = m.velocityAngular->number();
-        return vector(vx - omega * s.y, vy + omega * s.x);
+        return Kit::vectorValue(vx - omega * s.y, vy + omega * s.x);
     }
     case Variable::count:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/local_variables.h"
 #include "util/enums.h"
 
 #include <QString>
@@ -69,12 +70,8 @@ struct PointState {
     double dy = 0.0;
 };
 
-struct VariableValue {
-    bool isVector = false;
-    double scalar = 0.0;
-    double x = 0.0;
-    double y = 0.0;
-};
+/// A scalar variable's value, or a vector variable's components.
+using VariableValue = Kit::VariableValue;
 
 /// The variable at the point; none where the field's analysis does not have it (density and
 /// specific heat are transient only). Conductivity, density and specific heat are read at the

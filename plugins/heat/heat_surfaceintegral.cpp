@@ -4,7 +4,6 @@
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
-#include "heat/heat_force.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -17,27 +16,12 @@
 
 #include <QString>
 
-using Vosmek::Ord;
 using Vosmek::Vosmek2D::Func;
 using Vosmek::Vosmek2D::Geom;
 using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
 
-const char* const HeatSurfaceIntegralCalculator::ids[4] = {"heat_length", "heat_surface",
-                                                           "heat_temperature", "heat_heat_flux"};
-
-HeatSurfaceIntegralCalculator::HeatSurfaceIntegralCalculator(
-    FieldInfo* fieldInfo, std::vector<MeshFunctionSharedPtr<double>> sources, int integralCount)
-    : SurfaceIntegralCalculator<double>(std::move(sources), integralCount), m_fieldInfo(fieldInfo)
-{
-}
-
-HeatSurfaceIntegralCalculator::~HeatSurfaceIntegralCalculator() = default;
-
-void HeatSurfaceIntegralCalculator::integration_order(Func<Ord>**, Ord* result) const
-{
-    for (int k = 0; k < 4 && k < integral_count; k++)
-        result[k] = Ord(20);
-}
+const char* const HeatSurfaceIntegralCalculator::ids[count] = {
+    "heat_length", "heat_surface", "heat_temperature", "heat_heat_flux"};
 
 void HeatSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<double>** fns,
                                               Geom<double>* e, double* result) const
@@ -65,20 +49,15 @@ HeatSurfaceIntegralValue::HeatSurfaceIntegralValue(FieldInfo* fieldInfo, int tim
     : IntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType)
 {
     const Kit::PostprocessingGuard guard(Zarvo2D::problem());
-    SolutionStore* store = Zarvo2D::solutionStore();
-    const FieldSolutionID id(fieldInfo, timeStep, adaptivityStep, solutionType);
-    if (store == nullptr || !store->contains(id) || !Zarvo2D::problem()->isSolved())
-        return;
-    const MultiArray<double> multiArray = store->multiArray(id);
-    Heat::evaluateValuesAtStep(fieldInfo, timeStep);
-    std::vector<MeshFunctionSharedPtr<double>> solutions(multiArray.solutions().begin(),
-                                                         multiArray.solutions().end());
+    const std::vector<MeshFunctionSharedPtr<double>> solutions =
+        Kit::storedSolutions(fieldInfo, timeStep, adaptivityStep, solutionType);
     if (solutions.empty())
         return;
     const Kit::SelectedEdges edges = Kit::selectedEdges(solutions.front()->get_mesh());
     if (edges.empty())
         return;
-    HeatSurfaceIntegralCalculator calculator(fieldInfo, solutions, 4);
+    HeatSurfaceIntegralCalculator calculator(fieldInfo, solutions,
+                                             HeatSurfaceIntegralCalculator::count);
     Kit::EdgeSums sums;
     calculator.setOrientedByEdge(true);
     sums.inner = Kit::edgeSums(calculator, {edges.inner, {}}, 4).inner;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "common/surface_integral_calculator.h"
-#include "vosmek2d/plugin_interface.h"
-
-#include <vector>
+#include "common/field_plugin.h"
 
 /// The surface integrals of a heat field over the edges selected in the scene, computed when the
 /// object is made: length, surface, the integral of the temperature and the heat flux. Each
@@ -21,15 +18,12 @@ public:
 
 /// The four surface integrals of a heat field on the sides of edges, in the order of `ids`.
 class HeatSurfaceIntegralCalculator
-    : public Vosmek::Vosmek2D::PostProcessing::SurfaceIntegralCalculator<double>
+    : public Kit::AnalysisSurfaceCalculator<Kit::steady_and_transient>
 {
 public:
-    static const char* const ids[4];
-
-    HeatSurfaceIntegralCalculator(
-        FieldInfo* fieldInfo, std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sources,
-        int integralCount);
-    ~HeatSurfaceIntegralCalculator() override;
+    static constexpr int count = 4;
+    static const char* const ids[count];
+    using AnalysisSurfaceCalculator::AnalysisSurfaceCalculator;
 
     /// Whether the flux of a side is turned to the scene edge's right-hand normal (inner edges)
     /// or kept as the side's outflow (outer edges).
@@ -37,10 +31,7 @@ public:
 
     void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
                    Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-    void integration_order(Vosmek::Vosmek2D::Func<Vosmek::Ord>** fns,
-                           Vosmek::Ord* result) const override;
 
 private:
-    FieldInfo* m_fieldInfo;
     bool m_orientedByEdge = false;
 };

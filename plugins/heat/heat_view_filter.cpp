@@ -7,8 +7,6 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
-#include <cmath>
-
 namespace
 {
 
@@ -33,27 +31,16 @@ HeatViewScalarFilter::HeatViewScalarFilter(
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions, const QString& variable,
     PhysicFieldVariableComp physicFieldVariableComp,
     std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled)
-    : Kit::FieldViewFilter(
-          fieldInfo, solutions,
+    : RequestViewFilter(
+          fieldInfo, timeStep, adaptivityStep, solutionType, solutions, variable,
+          physicFieldVariableComp,
           coupled ? *coupled
                   : coupledHeatingFilters(fieldInfo, timeStep, Heat::variableOfId(variable))),
-      m_timeStep(timeStep), m_adaptivityStep(adaptivityStep), m_solutionType(solutionType),
-      m_variableId(variable), m_variable(Heat::variableOfId(variable)),
-      m_physicFieldVariableComp(physicFieldVariableComp),
-      m_coordinateType(Zarvo2D::problem()->config()->coordinateType())
+      m_variable(Heat::variableOfId(variable))
 {
 }
 
 HeatViewScalarFilter::~HeatViewScalarFilter() = default;
-
-std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> HeatViewScalarFilter::clone() const
-{
-    auto copy = std::make_unique<HeatViewScalarFilter>(m_fieldInfo, m_timeStep, m_adaptivityStep,
-                                                       m_solutionType, cloneSources(), m_variableId,
-                                                       m_physicFieldVariableComp, cloneCoupled());
-    copy->shareNumbersOf(*this);
-    return copy;
-}
 
 bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
 {
@@ -63,7 +50,7 @@ bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* re
     // A volume heat in the coordinates has its numbers at the points, evaluated before the view
     // is drawn.
     if (m_variable == Heat::Variable::volumeHeat) {
-        if (m_physicFieldVariableComp != PhysicFieldVariableComp_Scalar)
+        if (m_component != PhysicFieldVariableComp_Scalar)
             return false;
         pointNumbers().at(material.volumeHeat, points.count, points.x, points.y, result);
         for (const double* heating : points.coupled)
@@ -84,27 +71,8 @@ bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* re
         state.dy = points.dy[0][i];
         const std::optional<Heat::VariableValue> value =
             Heat::evaluate(m_variable, state, material);
-        if (!value)
+        if (!value || !Kit::componentOf(*value, m_component, result[i]))
             return false;
-        if (!value->isVector) {
-            if (m_physicFieldVariableComp != PhysicFieldVariableComp_Scalar)
-                return false;
-            result[i] = value->scalar;
-            continue;
-        }
-        switch (m_physicFieldVariableComp) {
-        case PhysicFieldVariableComp_Magnitude:
-            result[i] = std::sqrt(value->x * value->x + value->y * value->y);
-            break;
-        case PhysicFieldVariableComp_X:
-            result[i] = value->x;
-            break;
-        case PhysicFieldVariableComp_Y:
-            result[i] = value->y;
-            break;
-        default:
-            return false;
-        }
     }
     return true;
 }

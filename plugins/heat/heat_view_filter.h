@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/post_processing.h"
+#include "common/local_variables.h"
 #include "heat/heat_local_variables.h"
 
 #include <QString>
@@ -15,7 +15,7 @@
 /// heat (Heat::coupledHeating), read through their own view filters.
 ///
 /// One object serves one thread at a time; the linearizers give each thread a clone.
-class HeatViewScalarFilter : public Kit::FieldViewFilter
+class HeatViewScalarFilter : public Kit::RequestViewFilter<HeatViewScalarFilter>
 {
 public:
     /// @param coupled the coupled sources' filters (a clone's); none to look them up
@@ -27,18 +27,9 @@ public:
         std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled = {});
     ~HeatViewScalarFilter() override;
 
-    /// The same variable of the same stored solution over clones of the solutions.
-    std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> clone() const override;
-
 protected:
     bool evaluate(const Kit::ElementPoints& points, double* result) override;
 
 private:
-    int m_timeStep;
-    int m_adaptivityStep;
-    SolutionMode m_solutionType;
-    QString m_variableId;
     Heat::Variable m_variable;
-    PhysicFieldVariableComp m_physicFieldVariableComp;
-    CoordinateType m_coordinateType;
 };

@@ -1,16 +1,16 @@
 """The class table of the magnetic plug-in: every named form, essential condition, material
-function and derived function, with the kit template and integrand or evaluation it stands for.
-Read by plugins/common/generate_classes.py."""
+function, derived function and norm form, with the kit template and integrand or evaluation it
+stands for. Read by plugins/common/generate_classes.py."""
+from class_rows import COORDINATES, CPP_ANALYSIS, CPP_COORDINATE, norm_rows
 
 NAMESPACE = "Magnetic"
 DECLARATION_HEADER = "magnetic/magnetic_forms.h"
 HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/generated_forms.h",
-           "magnetic/magnetic_conditions.h", "magnetic/magnetic_essential.h", "magnetic/magnetic_extfunction.h",
+           "magnetic/magnetic_conditions.h", "magnetic/magnetic_norms.h",
+           "magnetic/magnetic_essential.h", "magnetic/magnetic_extfunction.h",
            "magnetic/magnetic_integrands.h"]
 
 ANALYSES = ["steadystate", "transient", "harmonic"]
-COORDINATES = ["planar", "axisymmetric"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 ALL = ["linear", "picard", "newton"]
 LP = ["linear", "picard"]
 N = ["newton"]
@@ -209,3 +209,12 @@ for analysis in ANALYSES:
                         "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
                         "id": request, "derivative": False, "linearized": linearized,
                         "derived": True, "base": qualify(base)})
+
+# The norms of the adaptivity, in every linearity: l2 and h1, and the magnetic energy where the
+# analysis has one (not transient).
+NORMS = []
+for analysis, norms in [("steadystate", ["l2", "h1", "energy"]), ("transient", ["l2", "h1"]),
+                        ("harmonic", ["l2", "h1", "energy"])]:
+    NORMS += norm_rows("Magnetic", analysis, {
+        norm: "Magnetic::Norm::%s, AnalysisType_%s, {C}" % (norm, CPP_ANALYSIS[analysis])
+        for norm in norms}, form="Magnetic::ErrorNormForm<%s>")

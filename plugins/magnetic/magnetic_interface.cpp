@@ -1,18 +1,7 @@
 #include "magnetic/magnetic_interface.h"
 
-#include "common/field_plugin.h"
-#include "magnetic/magnetic_errorcalculator.h"
 #include "magnetic/magnetic_force.h"
-#include "magnetic/magnetic_forms.h"
-#include "magnetic/magnetic_local_value.h"
-#include "magnetic/magnetic_surfaceintegral.h"
-#include "magnetic/magnetic_view_filter.h"
-#include "magnetic/magnetic_volumeintegral.h"
 #include "module_xml.h"
-#include "util/global.h"
-#include "vosmek2d/field.h"
-#include "vosmek2d/problem.h"
-#include "vosmek2d/problem_config.h"
 
 #include <QCoreApplication>
 
@@ -104,7 +93,7 @@ const char* const labels[] = {
 
 } // namespace
 
-MagneticInterface::MagneticInterface() : Kit::TablePlugin(Magnetic::classTable())
+MagneticInterface::MagneticInterface() : Kit::FieldPlugin<Magnetic::Post>(Magnetic::classTable())
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
@@ -112,55 +101,12 @@ MagneticInterface::MagneticInterface() : Kit::TablePlugin(Magnetic::classTable()
 
 MagneticInterface::~MagneticInterface() = default;
 
-Vosmek::Vosmek2D::ErrorCalculator<double>*
-MagneticInterface::errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
-                                   Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType)
-{
-    return new MagneticErrorCalculator<double>(fieldInfo, calculator, calculatedErrorType);
-}
-
-Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
-MagneticInterface::filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                          SolutionMode solutionType,
-                          std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
-                          const QString& variable, PhysicFieldVariableComp physicFieldVariableComp)
-{
-    return std::make_shared<MagneticViewScalarFilter>(fieldInfo, timeStep, adaptivityStep,
-                                                      solutionType, std::move(sln), variable,
-                                                      physicFieldVariableComp);
-}
-
-LocalValue* MagneticInterface::localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                          SolutionMode solutionType, const Point& point)
-{
-    return new MagneticLocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point);
-}
-
-IntegralValue* MagneticInterface::surfaceIntegral(FieldInfo* fieldInfo, int timeStep,
-                                                  int adaptivityStep, SolutionMode solutionType)
-{
-    return new MagneticSurfaceIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
-}
-
-IntegralValue* MagneticInterface::volumeIntegral(FieldInfo* fieldInfo, int timeStep,
-                                                 int adaptivityStep, SolutionMode solutionType)
-{
-    return new MagneticVolumeIntegralValue(fieldInfo, timeStep, adaptivityStep, solutionType);
-}
-
 Point3 MagneticInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
                                 SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
                                 Material*, const Point3& point, const Point3& velocity)
 {
     return Magnetic::particleForce(fieldInfo, timeStep, adaptivityStep, solutionType, element,
                                    point, velocity);
-}
-
-bool MagneticInterface::hasForce(FieldInfo* fieldInfo)
-{
-    const CoordinateType coordinate = Zarvo2D::problem()->config()->coordinateType();
-    return fieldInfo->analysisType() == AnalysisType_SteadyState &&
-           (coordinate == CoordinateType_Planar || coordinate == CoordinateType_Axisymmetric);
 }
 
 QString MagneticInterface::localeName(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/table_plugin.h"
+#include "common/field_plugin.h"
+#include "magnetic/magnetic_post.h"
 
 #include <QObject>
 
@@ -12,7 +13,7 @@
 /// The module file, <data folder>/resources/modules/magnetic.xml beside the folder libs/ the
 /// plug-in was loaded from, is parsed by the first construction that succeeds and kept for the
 /// life of the process; every instance points m_module at its field description.
-class MagneticInterface : public QObject, public Kit::TablePlugin
+class MagneticInterface : public QObject, public Kit::FieldPlugin<Magnetic::Post>
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.kolvy.zarvo2d.MagneticInterface")
@@ -26,26 +27,11 @@ public:
 
     QString fieldId() override { return "magnetic"; }
 
-    Vosmek::Vosmek2D::ErrorCalculator<double>*
-    errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
-                    Vosmek::Vosmek2D::ErrorCalculationMode calculatedErrorType) override;
-    Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>
-    filter(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-           std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> sln,
-           const QString& variable, PhysicFieldVariableComp physicFieldVariableComp) override;
-    LocalValue* localValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                           SolutionMode solutionType, const Point& point) override;
-    IntegralValue* surfaceIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                   SolutionMode solutionType) override;
-    IntegralValue* volumeIntegral(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                  SolutionMode solutionType) override;
-
-    /// v x B at the point for a steady field (without the particle's charge); 0 otherwise.
+    /// v x B at the point for a steady field (without the particle's charge); 0 otherwise. Steady
+    /// fields, planar or axisymmetric, move particles.
     Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
                  Vosmek::Vosmek2D::Element* element, Material* material, const Point3& point,
                  const Point3& velocity) override;
-    /// Steady fields, planar or axisymmetric, move particles.
-    bool hasForce(FieldInfo* fieldInfo) override;
 
     /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
     /// material groups and quantities, local variables, integrals); any other text unchanged.

@@ -56,15 +56,6 @@ constexpr double axis_distance = 1e-5;
 // Added to the radius where a quotient by it must stay finite on the axis.
 constexpr double radius_guard = 1e-12;
 
-VariableValue scalar(double value)
-{
-    return {false, value, 0.0, 0.0};
-}
-VariableValue vector(double x, double y)
-{
-    return {true, 0.0, x, y};
-}
-
 // The terms of the formulas at one point, named as in the module's documentation: a, gx, gy the
 // components' values and derivatives, R the radial term A / r, w the motion term v . grad A.
 class Terms
@@ -158,16 +149,18 @@ public:
         if (s.analysis == AnalysisType_Harmonic) {
             const double tr = totalReal(), ti = totalImag();
             if (!axisymmetric)
-                return vector(0.5 * (tr * gx(0) + ti * gx(1)), 0.5 * (tr * gy(0) + ti * gy(1)));
+                return Kit::vectorValue(0.5 * (tr * gx(0) + ti * gx(1)),
+                                        0.5 * (tr * gy(0) + ti * gy(1)));
             // The radial term of each part includes its further component.
             auto radial = [&](int k, int extra) {
                 return s.x > axis_distance ? (h(extra) + a(k)) / s.x : gx(k);
             };
-            return vector(0.5 * (tr * (gx(0) + radial(0, 2)) + ti * (gx(1) + radial(1, 3))),
-                          0.5 * (tr * gy(0) + ti * gy(1)));
+            return Kit::vectorValue(0.5 *
+                                        (tr * (gx(0) + radial(0, 2)) + ti * (gx(1) + radial(1, 3))),
+                                    0.5 * (tr * gy(0) + ti * gy(1)));
         }
         const double j = s.analysis == AnalysisType_SteadyState ? steadyTotal() : transientTotal();
-        return vector(j * (axisymmetric ? gx(0) + R(0) : gx(0)), j * gy(0));
+        return Kit::vectorValue(j * (axisymmetric ? gx(0) + R(0) : gx(0)), j * gy(0));
     }
 
     bool harmonic() const { return s.analysis == AnalysisType_Harmonic; }
@@ -339,93 +332,99 @@ std::optional<VariableValue> evaluate(Variable variable, const PointState& s)
 
     switch (variable) {
     case Variable::potential:
-        return H ? std::optional(scalar(modulus(t.a(0), t.a(1)))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(modulus(t.a(0), t.a(1)))) : std::nullopt;
     case Variable::potential_real:
-        return scalar(t.a(0));
+        return Kit::scalarValue(t.a(0));
     case Variable::potential_imag:
-        return H ? std::optional(scalar(t.a(1))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(t.a(1))) : std::nullopt;
     case Variable::potential_lines:
-        return H ? std::optional(scalar(lines * modulus(t.a(0), t.a(1)))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(lines * modulus(t.a(0), t.a(1)))) : std::nullopt;
     case Variable::potential_lines_real:
-        return scalar(lines * t.a(0));
+        return Kit::scalarValue(lines * t.a(0));
     case Variable::potential_lines_imag:
-        return H ? std::optional(scalar(lines * t.a(1))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(lines * t.a(1))) : std::nullopt;
     case Variable::flux_density:
-        return H ? std::optional(scalar(std::sqrt(t.B2(0) + t.B2(1)))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(std::sqrt(t.B2(0) + t.B2(1)))) : std::nullopt;
     case Variable::flux_density_real:
-        return vector(t.Bx(0), t.By(0));
+        return Kit::vectorValue(t.Bx(0), t.By(0));
     case Variable::flux_density_imag:
-        return H ? std::optional(vector(t.Bx(1), t.By(1))) : std::nullopt;
+        return H ? std::optional(Kit::vectorValue(t.Bx(1), t.By(1))) : std::nullopt;
     case Variable::magnetic_field:
-        return H ? std::optional(scalar(std::sqrt(t.B2(0) + t.B2(1)) / t.mu())) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(std::sqrt(t.B2(0) + t.B2(1)) / t.mu()))
+                 : std::nullopt;
     case Variable::magnetic_field_real:
-        return vector(t.Bx(0) / t.mu(), t.By(0) / t.mu());
+        return Kit::vectorValue(t.Bx(0) / t.mu(), t.By(0) / t.mu());
     case Variable::magnetic_field_imag:
-        return H ? std::optional(vector(t.Bx(1) / t.mu(), t.By(1) / t.mu())) : std::nullopt;
+        return H ? std::optional(Kit::vectorValue(t.Bx(1) / t.mu(), t.By(1) / t.mu()))
+                 : std::nullopt;
     case Variable::energy_density:
         // The time average |B|^2 / (4 mu) of a harmonic field.
-        return H ? scalar(0.25 * (t.B2(0) + t.B2(1)) / t.mu()) : scalar(0.5 * t.B2(0) / t.mu());
+        return H ? Kit::scalarValue(0.25 * (t.B2(0) + t.B2(1)) / t.mu())
+                 : Kit::scalarValue(0.5 * t.B2(0) / t.mu());
     case Variable::permeability:
-        return scalar(t.relativePermeability());
+        return Kit::scalarValue(t.relativePermeability());
     case Variable::conductivity:
-        return scalar(gamma);
+        return Kit::scalarValue(gamma);
     case Variable::remanence: {
         const double angle = Kit::radians(s.material.remanenceAngle);
-        return vector(s.material.remanence * std::cos(angle),
-                      s.material.remanence * std::sin(angle));
+        return Kit::vectorValue(s.material.remanence * std::cos(angle),
+                                s.material.remanence * std::sin(angle));
     }
     case Variable::velocity:
         if (t.axisymmetric)
-            return vector(0.0, s.material.velocityY);
-        return vector(s.material.velocityX - s.material.velocityAngular * s.y,
-                      s.material.velocityY + s.material.velocityAngular * x);
+            return Kit::vectorValue(0.0, s.material.velocityY);
+        return Kit::vectorValue(s.material.velocityX - s.material.velocityAngular * s.y,
+                                s.material.velocityY + s.material.velocityAngular * x);
     case Variable::current_density_external:
         if (H)
-            return scalar(modulus(t.externalReal(), t.externalImag()));
-        return scalar(s.material.currentDensityReal);
+            return Kit::scalarValue(modulus(t.externalReal(), t.externalImag()));
+        return Kit::scalarValue(s.material.currentDensityReal);
     case Variable::current_density_external_real:
-        return H ? std::optional(scalar(t.externalReal())) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(t.externalReal())) : std::nullopt;
     case Variable::current_density_external_imag:
-        return H ? std::optional(scalar(t.externalImag())) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(t.externalImag())) : std::nullopt;
     case Variable::current_density_induced_velocity:
-        return H ? std::optional(scalar(modulus(gamma * t.w(0), gamma * t.w(1)))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(modulus(gamma * t.w(0), gamma * t.w(1))))
+                 : std::nullopt;
     case Variable::current_density_induced_velocity_real:
-        return scalar(-gamma * t.w(0));
+        return Kit::scalarValue(-gamma * t.w(0));
     case Variable::current_density_induced_velocity_imag:
-        return H ? std::optional(scalar(-gamma * t.w(1))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(-gamma * t.w(1))) : std::nullopt;
     case Variable::current_density_induced_transform:
-        return H ? std::optional(scalar(modulus(gamma * omega * t.a(0), gamma * omega * t.a(1))))
+        return H ? std::optional(
+                       Kit::scalarValue(modulus(gamma * omega * t.a(0), gamma * omega * t.a(1))))
                  : std::nullopt;
     case Variable::current_density_induced_transform_real:
         if (T)
-            return scalar(-gamma * t.a(1));
-        return H ? std::optional(scalar(gamma * omega * t.a(1))) : std::nullopt;
+            return Kit::scalarValue(-gamma * t.a(1));
+        return H ? std::optional(Kit::scalarValue(gamma * omega * t.a(1))) : std::nullopt;
     case Variable::current_density_induced_transform_imag:
-        return H ? std::optional(scalar(-gamma * omega * t.a(0))) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(-gamma * omega * t.a(0))) : std::nullopt;
     case Variable::current_density_total:
         if (S)
-            return scalar(t.steadyTotal());
-        return H ? std::optional(scalar(modulus(t.totalReal(), t.totalImag()))) : std::nullopt;
+            return Kit::scalarValue(t.steadyTotal());
+        return H ? std::optional(Kit::scalarValue(modulus(t.totalReal(), t.totalImag())))
+                 : std::nullopt;
     case Variable::current_density_total_real:
-        return scalar(S ? t.steadyTotal() : T ? t.transientTotal() : t.totalReal());
+        return Kit::scalarValue(S ? t.steadyTotal() : T ? t.transientTotal() : t.totalReal());
     case Variable::current_density_total_imag:
-        return H ? std::optional(scalar(t.totalImag())) : std::nullopt;
+        return H ? std::optional(Kit::scalarValue(t.totalImag())) : std::nullopt;
     case Variable::losses_density:
         // J^2 / gamma of the whole current density (source and induced parts together); the time
         // average |J|^2 / (2 gamma) of a harmonic one.
         if (S)
-            return scalar(t.losses(t.steadyTotal() * t.steadyTotal()));
+            return Kit::scalarValue(t.losses(t.steadyTotal() * t.steadyTotal()));
         if (T)
-            return scalar(t.losses(t.transientTotal() * t.transientTotal()));
-        return scalar(0.5 *
-                      t.losses(t.totalReal() * t.totalReal() + t.totalImag() * t.totalImag()));
+            return Kit::scalarValue(t.losses(t.transientTotal() * t.transientTotal()));
+        return Kit::scalarValue(
+            0.5 * t.losses(t.totalReal() * t.totalReal() + t.totalImag() * t.totalImag()));
     case Variable::lorentz_force:
         return t.lorentzForce();
     case Variable::lorentz_torque: {
         if (t.axisymmetric)
-            return scalar(0.0);
+            return Kit::scalarValue(0.0);
         const VariableValue force = t.lorentzForce();
-        return scalar(s.y * force.x - x * force.y);
+        return Kit::scalarValue(s.y * force.x - x * force.y);
     }
     case Variable::count:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/local_variables.h"
 #include "common/point_numbers.h"
 #include "util/enums.h"
 
@@ -145,12 +146,7 @@ struct PointState {
 };
 
 /// A scalar variable's value, or a vector variable's components.
-struct VariableValue {
-    bool isVector = false;
-    double scalar = 0.0;
-    double x = 0.0;
-    double y = 0.0;
-};
+using VariableValue = Kit::VariableValue;
 
 /// The variable at the point; nothing when the field's analysis (and coordinate type) has no such
 /// variable.

@@ -7,30 +7,18 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
-#include <cmath>
-
 MagneticViewScalarFilter::MagneticViewScalarFilter(
     const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions, const QString& variable,
-    PhysicFieldVariableComp physicFieldVariableComp)
-    : Kit::FieldViewFilter(fieldInfo, solutions), m_timeStep(timeStep),
-      m_adaptivityStep(adaptivityStep), m_solutionType(solutionType), m_variableId(variable),
-      m_variable(Magnetic::variableOfId(variable)),
-      m_physicFieldVariableComp(physicFieldVariableComp),
-      m_coordinateType(Zarvo2D::problem()->config()->coordinateType()), m_derivedCurrents(fieldInfo)
+    PhysicFieldVariableComp physicFieldVariableComp,
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
+    : RequestViewFilter(fieldInfo, timeStep, adaptivityStep, solutionType, solutions, variable,
+                        physicFieldVariableComp, coupled),
+      m_variable(Magnetic::variableOfId(variable)), m_derivedCurrents(fieldInfo)
 {
 }
 
 MagneticViewScalarFilter::~MagneticViewScalarFilter() = default;
-
-std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> MagneticViewScalarFilter::clone() const
-{
-    auto copy = std::make_unique<MagneticViewScalarFilter>(
-        m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType, cloneSources(), m_variableId,
-        m_physicFieldVariableComp);
-    copy->shareNumbersOf(*this);
-    return copy;
-}
 
 bool MagneticViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
 {
@@ -63,27 +51,8 @@ bool MagneticViewScalarFilter::evaluate(const Kit::ElementPoints& points, double
             state.dy[k] = points.dy[k][i];
         }
         const std::optional<Magnetic::VariableValue> value = Magnetic::evaluate(m_variable, state);
-        if (!value)
+        if (!value || !Kit::componentOf(*value, m_component, result[i]))
             return false;
-        if (!value->isVector) {
-            if (m_physicFieldVariableComp != PhysicFieldVariableComp_Scalar)
-                return false;
-            result[i] = value->scalar;
-            continue;
-        }
-        switch (m_physicFieldVariableComp) {
-        case PhysicFieldVariableComp_Magnitude:
-            result[i] = std::sqrt(value->x * value->x + value->y * value->y);
-            break;
-        case PhysicFieldVariableComp_X:
-            result[i] = value->x;
-            break;
-        case PhysicFieldVariableComp_Y:
-            result[i] = value->y;
-            break;
-        default:
-            return false;
-        }
     }
     return true;
 }

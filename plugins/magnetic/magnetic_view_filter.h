@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/post_processing.h"
+#include "common/local_variables.h"
 #include "magnetic/magnetic_local_variables.h"
 #include "util/enums.h"
 
@@ -13,32 +13,24 @@
 /// and on elements outside the field, the filter is 0.
 ///
 /// One object serves one thread at a time; the linearizers give each thread a clone.
-class MagneticViewScalarFilter : public Kit::FieldViewFilter
+class MagneticViewScalarFilter : public Kit::RequestViewFilter<MagneticViewScalarFilter>
 {
 public:
     /// @param solutions the field's solution components in order
+    /// @param coupled view filters of coupled sources (the magnetic variables add none)
     /// @throws Vosmek::Exceptions::Exception for more than 10 solutions, and as the field's
     ///         derived functions (Magnetic::DerivedCurrents)
-    MagneticViewScalarFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                             SolutionMode solutionType,
-                             std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-                             const QString& variable,
-                             PhysicFieldVariableComp physicFieldVariableComp);
+    MagneticViewScalarFilter(
+        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+        const QString& variable, PhysicFieldVariableComp physicFieldVariableComp,
+        const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled = {});
     ~MagneticViewScalarFilter() override;
-
-    /// The same variable of the same stored solution over clones of the solutions.
-    std::unique_ptr<Vosmek::Vosmek2D::MeshFunction<double>> clone() const override;
 
 protected:
     bool evaluate(const Kit::ElementPoints& points, double* result) override;
 
 private:
-    int m_timeStep;
-    int m_adaptivityStep;
-    SolutionMode m_solutionType;
-    QString m_variableId;
     Magnetic::Variable m_variable;
-    PhysicFieldVariableComp m_physicFieldVariableComp;
-    CoordinateType m_coordinateType;
     Magnetic::DerivedCurrents m_derivedCurrents;
 };

@@ -1,8 +1,9 @@
 """The class table of the Richards plug-in: every named form, essential condition, material and
 van Genuchten function and norm form, with the kit template and integrand or law it stands for.
 Read by plugins/common/generate_classes.py."""
-
 import re
+
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
 
 NAMESPACE = "Richards"
 DECLARATION_HEADER = "richards/richards_forms.h"
@@ -10,8 +11,6 @@ HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/err
            "common/generated_forms.h", "common/special_functions.h",
            "richards/richards_extfunction.h", "richards/richards_integrands.h"]
 
-COORDINATES = ["planar", "axisymmetric"]
-CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 # The combinations with volume forms and coefficient functions: the steady state by Newton, the
 # transient analysis by Newton and Picard.
 COMBINATIONS = [("steadystate", "newton"), ("transient", "newton"), ("transient", "picard")]
@@ -128,17 +127,5 @@ for analysis, linearity in COMBINATIONS:
 
 # Norm forms of the error calculator: every coordinate type, linearity (the linear classes exist
 # though the module offers no linear solve) and analysis.
-_NORMS = {"l2": "Kit::L2Norm", "h1": "Kit::H1Norm"}
-_ANALYSIS_KEYS = {"steadystate": "SteadyState", "transient": "Transient"}
-NORMS = []
-for coordinate in COORDINATES:
-    for linearity in ["linear", "newton", "picard"]:
-        for analysis in ["steadystate", "transient"]:
-            for norm, integrand in _NORMS.items():
-                NORMS.append({
-                    "name": "RichardsErrorCalculatorNorm_CoordinateType_%s_LinearityType_%s_"
-                            "AnalysisType_%s_%s" % (coordinate.capitalize(),
-                                                    linearity.capitalize(),
-                                                    _ANALYSIS_KEYS[analysis], norm),
-                    "coordinate": coordinate, "linearity": linearity, "analysis": analysis,
-                    "id": norm, "base": "Kit::NormForm<%s>" % integrand})
+NORMS = norm_rows("Richards", ["steadystate", "transient"], KIT_NORMS,
+                  linearities=["linear", "newton", "picard"])

@@ -2,15 +2,16 @@
 // sin(pi x) sin(pi y) on the unit square measured against zero through them.
 #include "app_environment.h"
 #include "common/physical_constants.h"
+#include "common/table_post.h"
 #include "formula_solution.h"
 #include "function/zero_solution.h"
-#include "magnetic/magnetic_errorcalculator.h"
+#include "magnetic/magnetic_forms.h"
 #include "magnetic_grid.h"
+#include "plugin_requests.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem_config.h"
 
 #include <cmath>
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -21,22 +22,8 @@ namespace
 using Vosmek::Vosmek2D::ErrorAbsolute;
 using Vosmek::Vosmek2D::MeshFunctionSharedPtr;
 
-std::string demangled(const std::type_info& type)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string result = status == 0 ? name : type.name();
-    std::free(name);
-    return result;
-}
-
-/// The forms of a calculator, exposed.
-class Calculator : public MagneticErrorCalculator<double>
-{
-public:
-    using MagneticErrorCalculator<double>::MagneticErrorCalculator;
-    const std::vector<Vosmek::Vosmek2D::NormFormVol<double>*>& forms() const { return mfvol; }
-};
+/// The field's error calculator: the norm rows of its class table.
+using Calculator = Kit::ClassTableErrorCalculator<Magnetic::classTable>;
 
 std::unique_ptr<MagneticGrid> unitSquare(AnalysisType analysis, double permeability = 1.0)
 {
@@ -62,16 +49,16 @@ TEST(MagneticErrorCalculator, OneNormFormPerComponentOfTheRequestedClass)
     const Case cases[] = {
         {AnalysisType_SteadyState, LinearityType_Linear, CoordinateType_Planar, "l2", 1,
          "MagneticErrorCalculatorNorm_CoordinateType_Planar_LinearityType_Linear_AnalysisType_"
-         "SteadyState_l2"},
+         "SteadyState_l2<double>"},
         {AnalysisType_SteadyState, LinearityType_Newton, CoordinateType_Axisymmetric, "energy", 1,
          "MagneticErrorCalculatorNorm_CoordinateType_Axisymmetric_LinearityType_Newton_"
-         "AnalysisType_SteadyState_energy"},
+         "AnalysisType_SteadyState_energy<double>"},
         {AnalysisType_Transient, LinearityType_Picard, CoordinateType_Planar, "h1", 2,
          "MagneticErrorCalculatorNorm_CoordinateType_Planar_LinearityType_Picard_AnalysisType_"
-         "Transient_h1"},
+         "Transient_h1<double>"},
         {AnalysisType_Harmonic, LinearityType_Linear, CoordinateType_Axisymmetric, "energy", 4,
          "MagneticErrorCalculatorNorm_CoordinateType_Axisymmetric_LinearityType_Linear_"
-         "AnalysisType_Harmonic_energy"},
+         "AnalysisType_Harmonic_energy<double>"},
         {AnalysisType_Transient, LinearityType_Linear, CoordinateType_Planar, "energy", 0, ""},
         {AnalysisType_SteadyState, LinearityType_Linear, CoordinateType_Planar, "L2", 0, ""},
     };
@@ -84,7 +71,7 @@ TEST(MagneticErrorCalculator, OneNormFormPerComponentOfTheRequestedClass)
         Calculator calculator(grid->scene.field, c.id, ErrorAbsolute);
         ASSERT_EQ(static_cast<int>(calculator.forms().size()), c.forms);
         for (int i = 0; i < c.forms; i++) {
-            EXPECT_EQ(demangled(typeid(*calculator.forms()[i])), c.name);
+            EXPECT_EQ(demangledName(typeid(*calculator.forms()[i])), c.name);
             EXPECT_EQ(calculator.forms()[i]->i, i);
             EXPECT_EQ(calculator.forms()[i]->j, i);
         }
@@ -106,7 +93,8 @@ TEST(MagneticErrorCalculator, ThePluginHandsOutTheFieldsCalculatorAndIntegrals)
     ASSERT_NE(plugin, nullptr);
     std::unique_ptr<Vosmek::Vosmek2D::ErrorCalculator<double>> calculator(
         plugin->errorCalculator(field, "l2", ErrorAbsolute));
-    EXPECT_EQ(demangled(typeid(*calculator)), "MagneticErrorCalculator<double>");
+    EXPECT_EQ(demangledName(typeid(*calculator)),
+              "Kit::ClassTableErrorCalculator<&Magnetic::classTable>");
     // Integral values are plain (no virtual operations): of an unsolved problem, empty.
     std::unique_ptr<IntegralValue> volume(plugin->volumeIntegral(field, 0, 0, SolutionMode_Normal));
     ASSERT_NE(volume, nullptr);
@@ -138,7 +126,7 @@ TEST(MagneticErrorCalculator, NormsOfASineAgainstZero)
     for (const Case& c : {Case{"l2", 0.25}, Case{"h1", 0.25 + pi * pi / 2},
                           Case{"energy", pi * pi / 2 / (2 * Kit::permeability(mur))}}) {
         SCOPED_TRACE(c.id);
-        MagneticErrorCalculator<double> calculator(grid->scene.field, c.id, ErrorAbsolute);
+        Calculator calculator(grid->scene.field, c.id, ErrorAbsolute);
         calculator.calculate_errors(zero, sine, false);
         EXPECT_NEAR(calculator.get_total_error_squared(), c.expected, 1e-9 * c.expected);
     }

@@ -1,4 +1,4 @@
-#include "magnetic/magnetic_errorcalculator.h"
+#include "magnetic/magnetic_norms.h"
 
 #include "common/integrals.h"
 #include "common/physical_constants.h"
@@ -21,7 +21,7 @@ namespace Magnetic
 {
 
 template <Norm N, AnalysisType A, CoordinateType C>
-ErrorNormForm<N, A, C>::ErrorNormForm(int i, int j, FieldInfo* fieldInfo)
+ErrorNormForm<N, A, C>::ErrorNormForm(int i, int j, const FieldInfo* fieldInfo)
     : NormFormVol<double>(i, j), m_fieldInfo(fieldInfo)
 {
 }
@@ -84,63 +84,3 @@ template class ErrorNormForm<Norm::energy, AnalysisType_SteadyState, CoordinateT
 template class ErrorNormForm<Norm::energy, AnalysisType_Harmonic, CoordinateType_Axisymmetric>;
 
 } // namespace Magnetic
-
-namespace
-{
-
-struct NormRow {
-    CoordinateType coordinate;
-    LinearityType linearity;
-    AnalysisType analysis;
-    const char* id;
-    NormFormVol<double>* (*create)(int, FieldInfo*);
-};
-
-#define MAGNETIC_NORM_ROW(C, L, A, N)                                                                            \
-    {CoordinateType_##C, LinearityType_##L, AnalysisType_##A, #N,                                                \
-     [](int i, FieldInfo* field) -> NormFormVol<double>* {                                                       \
-         return new MagneticErrorCalculatorNorm_CoordinateType_##C##_LinearityType_##L##_AnalysisType_##A##_##N( \
-             i, i, field);                                                                                       \
-     }},
-#define MAGNETIC_NORM_ROWS_OF(C, L)                                                                \
-    MAGNETIC_NORM_ROW(C, L, SteadyState, l2)                                                       \
-    MAGNETIC_NORM_ROW(C, L, SteadyState, h1)                                                       \
-    MAGNETIC_NORM_ROW(C, L, SteadyState, energy)                                                   \
-    MAGNETIC_NORM_ROW(C, L, Transient, l2)                                                         \
-    MAGNETIC_NORM_ROW(C, L, Transient, h1)                                                         \
-    MAGNETIC_NORM_ROW(C, L, Harmonic, l2)                                                          \
-    MAGNETIC_NORM_ROW(C, L, Harmonic, h1)                                                          \
-    MAGNETIC_NORM_ROW(C, L, Harmonic, energy)
-
-const NormRow normRows[] = {
-    MAGNETIC_NORM_ROWS_OF(Planar, Linear) MAGNETIC_NORM_ROWS_OF(Planar, Picard)
-        MAGNETIC_NORM_ROWS_OF(Planar, Newton) MAGNETIC_NORM_ROWS_OF(Axisymmetric, Linear)
-            MAGNETIC_NORM_ROWS_OF(Axisymmetric, Picard)
-                MAGNETIC_NORM_ROWS_OF(Axisymmetric, Newton)};
-
-} // namespace
-
-template <typename Scalar>
-MagneticErrorCalculator<Scalar>::MagneticErrorCalculator(
-    FieldInfo* fieldInfo, const QString& calculatorId,
-    Vosmek::Vosmek2D::ErrorCalculationMode errorType)
-    : Vosmek::Vosmek2D::ErrorCalculator<Scalar>(errorType), calculatorId(calculatorId),
-      fieldInfo(fieldInfo)
-{
-    const CoordinateType coordinate = Zarvo2D::problem()->config()->coordinateType();
-    const std::string id = calculatorId.toStdString();
-    for (const NormRow& row : normRows) {
-        if (row.coordinate != coordinate || row.linearity != fieldInfo->linearityType() ||
-            row.analysis != fieldInfo->analysisType() || id != row.id)
-            continue;
-        for (int i = 0; i < fieldInfo->numberOfSolutions(); i++) {
-            m_forms.emplace_back(row.create(i, fieldInfo));
-            this->add_error_form(m_forms.back().get());
-        }
-        break;
-    }
-}
-
-template <typename Scalar> MagneticErrorCalculator<Scalar>::~MagneticErrorCalculator() = default;
-
-template class MagneticErrorCalculator<double>;
