@@ -52,30 +52,10 @@ const char* const description =
 
 } // namespace
 
-AcousticInterface::AcousticInterface() : Kit::FieldPlugin<Acoustic::Post>(Acoustic::classTable())
+AcousticInterface::AcousticInterface()
+    : Kit::FieldPlugin<Acoustic::Post>(Acoustic::classTable(),
+                                       {"acoustic", "AcousticInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
-}
-
-AcousticInterface::~AcousticInterface() = default;
-
-Point3 AcousticInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
-                                Material*, const Point3& point, const Point3&)
-{
-    Kit::ComponentValues values;
-    Kit::storedComponentsAtPoint(fieldInfo, timeStep, adaptivityStep, solutionType, element,
-                                 point.x, point.y, Acoustic::Post::context, values);
-    return Point3();
-}
-
-QString AcousticInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("AcousticInterface", labels, name);
-}
-
-QString AcousticInterface::localeDescription()
-{
-    return QCoreApplication::translate("AcousticInterface", description);
 }

@@ -23,19 +23,8 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE AcousticInterface();
-    ~AcousticInterface() override;
 
-    QString fieldId() override { return "acoustic"; }
-
-    /// (0, 0, 0): the module defines no force. Once the problem is solved the point must still lie
-    /// in the solution's mesh.
-    /// @throws ZarvoException "Point [x, y] does not lie in any element"
-    Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-                 Vosmek::Vosmek2D::Element* element, Material* material, const Point3& point,
-                 const Point3& velocity) override;
+    /// No particle force: the kit's force then evaluates the solution at the point (failing
+    /// outside the mesh) and answers (0, 0, 0).
     bool hasForce(FieldInfo*) override { return false; }
-
-    /// The translation of a label of the module file; any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

@@ -22,16 +22,24 @@
 namespace Kit
 {
 
-/// The translation in `context` of one of the labels (the module file's texts, in the order they
-/// are compared); any other text unchanged.
-template <std::size_t N>
-QString translatedLabel(const char* context, const char* const (&labels)[N], const QString& name)
-{
-    for (const char* label : labels)
-        if (name == QLatin1String(label))
-            return QCoreApplication::translate(context, label);
-    return name;
-}
+/// What a field plug-in says of itself: its id, the translation context of its texts, the labels
+/// its module file uses (in the order they are compared; marked for the translation tools under
+/// the context) and the description of the field.
+struct FieldTexts {
+    template <std::size_t N>
+    FieldTexts(const char* fieldId, const char* context, const char* const (&labels)[N],
+               const char* description)
+        : fieldId(fieldId), context(context), labels(labels), labelCount(N),
+          description(description)
+    {
+    }
+
+    const char* fieldId;
+    const char* context;
+    const char* const* labels;
+    std::size_t labelCount;
+    const char* description;
+};
 
 /// Whether a field has a steady analysis in planar or axisymmetric coordinates: where the
 /// potential fields define their integrals and the particle force.
@@ -42,8 +50,9 @@ inline bool steadyPlaneOrAxis(const FieldInfo* field)
            (coordinate == CoordinateType_Planar || coordinate == CoordinateType_Axisymmetric);
 }
 
-/// The plug-in object of a field: the class table's factories (TablePlugin) and the
-/// post-processing objects of Post, new and owned by the caller:
+/// The plug-in object of a field: its texts (FieldTexts: the field id, the translation of a label
+/// of the module file, any other text unchanged, and the field's description), the class table's
+/// factories (TablePlugin) and the post-processing objects of Post, new and owned by the caller:
 /// `Post::ErrorCalculator` (FieldInfo*, id, error type), `Post::ViewFilter` (as
 /// FieldViewFilter's derived classes take it), `Post::LocalValue`, `Post::SurfaceIntegral`,
 /// `Post::VolumeIntegral` (field, time step, adaptivity step, solution mode and, for the point
@@ -53,7 +62,23 @@ inline bool steadyPlaneOrAxis(const FieldInfo* field)
 template <class Post> class FieldPlugin : public TablePlugin
 {
 public:
-    using TablePlugin::TablePlugin;
+    FieldPlugin(const ClassTable& table, const FieldTexts& texts)
+        : TablePlugin(table), m_texts(texts)
+    {
+    }
+
+    QString fieldId() override { return QString::fromLatin1(m_texts.fieldId); }
+    QString localeName(const QString& name) override
+    {
+        for (std::size_t k = 0; k < m_texts.labelCount; ++k)
+            if (name == QLatin1String(m_texts.labels[k]))
+                return QCoreApplication::translate(m_texts.context, m_texts.labels[k]);
+        return name;
+    }
+    QString localeDescription() override
+    {
+        return QCoreApplication::translate(m_texts.context, m_texts.description);
+    }
 
     Vosmek::Vosmek2D::ErrorCalculator<double>*
     errorCalculator(FieldInfo* fieldInfo, const QString& calculator,
@@ -104,6 +129,9 @@ public:
     }
     /// True for a steady field in planar or axisymmetric coordinates.
     bool hasForce(FieldInfo* fieldInfo) override { return steadyPlaneOrAxis(fieldInfo); }
+
+private:
+    FieldTexts m_texts;
 };
 
 /// A set of analyses, one bit each: the analyses a field's integrals are defined for.

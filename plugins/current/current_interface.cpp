@@ -47,20 +47,10 @@ const char* const description = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-CurrentInterface::CurrentInterface() : Kit::FieldPlugin<Current::Post>(Current::classTable())
+CurrentInterface::CurrentInterface()
+    : Kit::FieldPlugin<Current::Post>(Current::classTable(),
+                                      {"current", "CurrentInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
-}
-
-CurrentInterface::~CurrentInterface() = default;
-
-QString CurrentInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("CurrentInterface", labels, name);
-}
-
-QString CurrentInterface::localeDescription()
-{
-    return QCoreApplication::translate("CurrentInterface", description);
 }

@@ -23,11 +23,4 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE CurrentInterface();
-    ~CurrentInterface() override;
-
-    QString fieldId() override { return "current"; }
-
-    /// The translation of a label of the module file; any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

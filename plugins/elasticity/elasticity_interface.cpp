@@ -56,30 +56,9 @@ const char* const description = QT_TRANSLATE_NOOP(
 } // namespace
 
 ElasticityInterface::ElasticityInterface()
-    : Kit::FieldPlugin<Elasticity::Post>(Elasticity::classTable())
+    : Kit::FieldPlugin<Elasticity::Post>(Elasticity::classTable(),
+                                         {"elasticity", "ElasticityInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
-}
-
-ElasticityInterface::~ElasticityInterface() = default;
-
-Point3 ElasticityInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                                  SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
-                                  Material*, const Point3& point, const Point3&)
-{
-    Kit::ComponentValues values;
-    Kit::storedComponentsAtPoint(fieldInfo, timeStep, adaptivityStep, solutionType, element,
-                                 point.x, point.y, Elasticity::Post::context, values);
-    return Point3();
-}
-
-QString ElasticityInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("ElasticityInterface", labels, name);
-}
-
-QString ElasticityInterface::localeDescription()
-{
-    return QCoreApplication::translate("ElasticityInterface", description);
 }

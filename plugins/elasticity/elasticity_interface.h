@@ -24,19 +24,8 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE ElasticityInterface();
-    ~ElasticityInterface() override;
 
-    QString fieldId() override { return "elasticity"; }
-
-    /// Elasticity moves no particles: (0, 0, 0), once the solution is known to cover the point.
-    /// @throws ZarvoException "Point [x, y] does not lie in any element" where it does not
-    Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-                 Vosmek::Vosmek2D::Element* element, Material* material, const Point3& point,
-                 const Point3& velocity) override;
+    /// No particle force: the kit's force then evaluates the solution at the point (failing
+    /// outside the mesh) and answers (0, 0, 0).
     bool hasForce(FieldInfo*) override { return false; }
-
-    /// The translation of a label of the module file (field, analysis, boundary kinds, norms,
-    /// quantities, local variables, integrals); any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

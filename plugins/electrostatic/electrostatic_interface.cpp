@@ -48,20 +48,10 @@ const char* const description = QT_TRANSLATE_NOOP(
 } // namespace
 
 ElectrostaticInterface::ElectrostaticInterface()
-    : Kit::FieldPlugin<Electrostatic::Post>(Electrostatic::classTable())
+    : Kit::FieldPlugin<Electrostatic::Post>(
+          Electrostatic::classTable(),
+          {"electrostatic", "ElectrostaticInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
-}
-
-ElectrostaticInterface::~ElectrostaticInterface() = default;
-
-QString ElectrostaticInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("ElectrostaticInterface", labels, name);
-}
-
-QString ElectrostaticInterface::localeDescription()
-{
-    return QCoreApplication::translate("ElectrostaticInterface", description);
 }

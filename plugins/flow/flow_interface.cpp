@@ -48,13 +48,13 @@ const char* const description =
 
 } // namespace
 
-FlowInterface::FlowInterface() : Kit::FieldPlugin<Flow::Post>(Flow::classTable())
+FlowInterface::FlowInterface()
+    : Kit::FieldPlugin<Flow::Post>(Flow::classTable(),
+                                   {"flow", "FlowInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
-
-FlowInterface::~FlowInterface() = default;
 
 QList<int> FlowInterface::levelFreeComponents(FieldInfo* fieldInfo)
 {
@@ -66,14 +66,4 @@ void FlowInterface::checkSolve(FieldInfo* fieldInfo)
     Flow::refuseOrderBelowTaylorHood(*fieldInfo);
     Flow::refuseMassImbalance(*fieldInfo);
     Flow::noteStokesFlow(*fieldInfo);
-}
-
-QString FlowInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("FlowInterface", labels, name);
-}
-
-QString FlowInterface::localeDescription()
-{
-    return QCoreApplication::translate("FlowInterface", description);
 }

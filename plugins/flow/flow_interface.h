@@ -26,9 +26,6 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE FlowInterface();
-    ~FlowInterface() override;
-
-    QString fieldId() override { return "flow"; }
 
     bool hasForce(FieldInfo*) override { return false; }
 
@@ -43,9 +40,4 @@ public:
     /// Refuses an order below Taylor-Hood's and prescribed velocities that break the balance of
     /// mass in an enclosed fluid; notes that a steady linear solve is Stokes flow.
     void checkSolve(FieldInfo* fieldInfo) override;
-
-    /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
-    /// quantities, local variables, integrals); any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

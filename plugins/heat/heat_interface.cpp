@@ -53,20 +53,10 @@ const char* const description = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-HeatInterface::HeatInterface() : Kit::FieldPlugin<Heat::Post>(Heat::classTable())
+HeatInterface::HeatInterface()
+    : Kit::FieldPlugin<Heat::Post>(Heat::classTable(),
+                                   {"heat", "HeatInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
-}
-
-HeatInterface::~HeatInterface() = default;
-
-QString HeatInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("HeatInterface", labels, name);
-}
-
-QString HeatInterface::localeDescription()
-{
-    return QCoreApplication::translate("HeatInterface", description);
 }

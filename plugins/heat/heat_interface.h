@@ -23,16 +23,8 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE HeatInterface();
-    ~HeatInterface() override;
-
-    QString fieldId() override { return "heat"; }
 
     /// Heat moves no particles: the force is (0, 0, 0), once the solution is known to cover the
     /// point.
     bool hasForce(FieldInfo*) override { return false; }
-
-    /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
-    /// quantities, local variables, integrals); any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

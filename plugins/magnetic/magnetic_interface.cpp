@@ -91,15 +91,17 @@ const char* const labels[] = {
     QT_TRANSLATE_NOOP("MagneticInterface", "Surface"),
 };
 
+const char* const description = QT_TRANSLATE_NOOP("MagneticInterface", "Magnetic field ...");
+
 } // namespace
 
-MagneticInterface::MagneticInterface() : Kit::FieldPlugin<Magnetic::Post>(Magnetic::classTable())
+MagneticInterface::MagneticInterface()
+    : Kit::FieldPlugin<Magnetic::Post>(Magnetic::classTable(),
+                                       {"magnetic", "MagneticInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
-
-MagneticInterface::~MagneticInterface() = default;
 
 Point3 MagneticInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
                                 SolutionMode solutionType, Vosmek::Vosmek2D::Element* element,
@@ -107,14 +109,4 @@ Point3 MagneticInterface::force(FieldInfo* fieldInfo, int timeStep, int adaptivi
 {
     return Magnetic::particleForce(fieldInfo, timeStep, adaptivityStep, solutionType, element,
                                    point, velocity);
-}
-
-QString MagneticInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("MagneticInterface", labels, name);
-}
-
-QString MagneticInterface::localeDescription()
-{
-    return QCoreApplication::translate("MagneticInterface", "Magnetic field ...");
 }

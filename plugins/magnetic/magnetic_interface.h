@@ -23,18 +23,10 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE MagneticInterface();
-    ~MagneticInterface() override;
-
-    QString fieldId() override { return "magnetic"; }
 
     /// v x B at the point for a steady field (without the particle's charge); 0 otherwise. Steady
     /// fields, planar or axisymmetric, move particles.
     Point3 force(FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
                  Vosmek::Vosmek2D::Element* element, Material* material, const Point3& point,
                  const Point3& velocity) override;
-
-    /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
-    /// material groups and quantities, local variables, integrals); any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

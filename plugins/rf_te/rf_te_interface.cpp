@@ -60,13 +60,13 @@ const char* const description =
 
 } // namespace
 
-Rf_teInterface::Rf_teInterface() : Kit::FieldPlugin<Rf_te::Post>(Rf_te::classTable())
+Rf_teInterface::Rf_teInterface()
+    : Kit::FieldPlugin<Rf_te::Post>(Rf_te::classTable(),
+                                    {"rf_te", "Rf_teInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
-
-Rf_teInterface::~Rf_teInterface() = default;
 
 MatrixFormSurfZarvo<double>* Rf_teInterface::matrixFormSurf(const ProblemID problemId,
                                                             FormInfo* form,
@@ -77,14 +77,4 @@ MatrixFormSurfZarvo<double>* Rf_teInterface::matrixFormSurf(const ProblemID prob
         TablePlugin::matrixFormSurf(problemId, form, wfZarvo, marker);
     return Kit::Wave::refusingZero(created, marker, "rf_te_impedance", "rf_te_impedance",
                                    "impedance");
-}
-
-QString Rf_teInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("Rf_teInterface", labels, name);
-}
-
-QString Rf_teInterface::localeDescription()
-{
-    return QCoreApplication::translate("Rf_teInterface", description);
 }

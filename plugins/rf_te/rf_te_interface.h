@@ -22,9 +22,6 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE Rf_teInterface();
-    ~Rf_teInterface() override;
-
-    QString fieldId() override { return "rf_te"; }
 
     /// No particle force: the kit's force then evaluates the solution at the point (failing
     /// outside the mesh) and answers (0, 0, 0).
@@ -37,8 +34,4 @@ public:
     MatrixFormSurfZarvo<double>* matrixFormSurf(const ProblemID problemId, FormInfo* form,
                                                 WeakFormZarvo<double>* wfZarvo,
                                                 Marker* marker) override;
-
-    /// The translation of a label of the module file; any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

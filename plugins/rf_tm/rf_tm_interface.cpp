@@ -58,13 +58,13 @@ const char* const description =
 
 } // namespace
 
-Rf_tmInterface::Rf_tmInterface() : Kit::FieldPlugin<Rf_tm::Post>(Rf_tm::classTable())
+Rf_tmInterface::Rf_tmInterface()
+    : Kit::FieldPlugin<Rf_tm::Post>(Rf_tm::classTable(),
+                                    {"rf_tm", "Rf_tmInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
-
-Rf_tmInterface::~Rf_tmInterface() = default;
 
 VectorFormSurfZarvo<double>* Rf_tmInterface::vectorFormSurf(const ProblemID problemId,
                                                             FormInfo* form,
@@ -75,14 +75,4 @@ VectorFormSurfZarvo<double>* Rf_tmInterface::vectorFormSurf(const ProblemID prob
         TablePlugin::vectorFormSurf(problemId, form, wfZarvo, marker);
     return Kit::Wave::refusingZero(created, marker, "rf_tm_surface_current", "rf_tm_conductivity",
                                    "conductivity");
-}
-
-QString Rf_tmInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("Rf_tmInterface", labels, name);
-}
-
-QString Rf_tmInterface::localeDescription()
-{
-    return QCoreApplication::translate("Rf_tmInterface", description);
 }

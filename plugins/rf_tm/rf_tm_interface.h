@@ -22,9 +22,6 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE Rf_tmInterface();
-    ~Rf_tmInterface() override;
-
-    QString fieldId() override { return "rf_tm"; }
 
     /// No particle force: the kit's force then evaluates the solution at the point (failing
     /// outside the mesh) and answers (0, 0, 0).
@@ -38,8 +35,4 @@ public:
     VectorFormSurfZarvo<double>* vectorFormSurf(const ProblemID problemId, FormInfo* form,
                                                 WeakFormZarvo<double>* wfZarvo,
                                                 Marker* marker) override;
-
-    /// The translation of a label of the module file; any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };

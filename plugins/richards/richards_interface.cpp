@@ -46,13 +46,13 @@ const char* const description = QT_TRANSLATE_NOOP(
 
 } // namespace
 
-RichardsInterface::RichardsInterface() : Kit::FieldPlugin<Richards::Post>(Richards::classTable())
+RichardsInterface::RichardsInterface()
+    : Kit::FieldPlugin<Richards::Post>(Richards::classTable(),
+                                       {"richards", "RichardsInterface", labels, description})
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
 }
-
-RichardsInterface::~RichardsInterface() = default;
 
 ZarvoExtFunction* RichardsInterface::extFunction(const ProblemID problemId, QString id,
                                                  bool derivative, bool linearized,
@@ -64,14 +64,4 @@ ZarvoExtFunction* RichardsInterface::extFunction(const ProblemID problemId, QStr
         derivative = linearized = false;
     return Kit::FieldPlugin<Richards::Post>::extFunction(problemId, id, derivative, linearized,
                                                          wfZarvo);
-}
-
-QString RichardsInterface::localeName(const QString& name)
-{
-    return Kit::translatedLabel("RichardsInterface", labels, name);
-}
-
-QString RichardsInterface::localeDescription()
-{
-    return QCoreApplication::translate("RichardsInterface", description);
 }

@@ -24,9 +24,6 @@ public:
     /// @throws ZarvoException when the module file cannot be read (the next construction tries
     ///         again)
     Q_INVOKABLE RichardsInterface();
-    ~RichardsInterface() override;
-
-    QString fieldId() override { return "richards"; }
 
     /// The quantity functions of the class table; a van Genuchten function ("richards_func_...")
     /// whatever the derivative and linearized flags.
@@ -36,9 +33,4 @@ public:
     /// The soil moves no particles: the kit's force is then (0, 0, 0), once the solution is known
     /// to cover the point.
     bool hasForce(FieldInfo*) override { return false; }
-
-    /// The translation of a label of the module file (field, analyses, boundary kinds, norms,
-    /// quantities, local variables, integrals); any other text unchanged.
-    QString localeName(const QString& name) override;
-    QString localeDescription() override;
 };
