@@ -9,6 +9,7 @@
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/solutionstore.h"
 
 #include <QString>
 #include <array>
@@ -128,6 +129,33 @@ template <class Physics> int variableOfId(const QString& id)
             return k;
     return Physics::count;
 }
+
+/// The point values of a field whose plug-in computes them from the stored solution itself:
+/// `Values::compute(field, time step, point, solution, values)` fills the map while the problem's
+/// post-processing flag is set, called when the store holds the solution of the request (the map
+/// stays empty otherwise). Computed when the object is made.
+template <class Values> class StoredLocalValue : public LocalValue
+{
+public:
+    /// @throws what Values::compute throws; the post-processing flag is as before then
+    StoredLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                     SolutionMode solutionType, const Point& point)
+        : LocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point)
+    {
+        calculate();
+    }
+
+    void calculate() override
+    {
+        m_values.clear();
+        const PostprocessingGuard guard(Zarvo2D::problem());
+        const FieldSolutionID key(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType);
+        SolutionStore* store = Zarvo2D::solutionStore();
+        if (!store->contains(key))
+            return;
+        Values::compute(m_fieldInfo, m_timeStep, m_point, store->multiArray(key), m_values);
+    }
+};
 
 /// Every local variable of a field at one point of a stored solution, computed when the object is
 /// made. The map stays empty when the solution is not stored, the problem is not solved, or the

@@ -12,52 +12,42 @@
 
 #include <QCoreApplication>
 
-HeatLocalValue::HeatLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                               SolutionMode solutionType, const Point& point)
-    : LocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point)
+namespace Heat
 {
-    calculate();
-}
 
-void HeatLocalValue::calculate()
+void PointValues::compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                          const MultiArray<double>& solution,
+                          QMap<QString, LocalPointValue>& result)
 {
-    m_values.clear();
     Problem* problem = Zarvo2D::problem();
-    const Kit::PostprocessingGuard guard(problem);
-
-    const FieldSolutionID key(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType);
-    SolutionStore* store = Zarvo2D::solutionStore();
-    if (!store->contains(key))
-        return;
-    const MultiArray<double> solution = store->multiArray(key);
-    Kit::evaluateValuesAtStep(m_fieldInfo, m_timeStep);
+    Kit::evaluateValuesAtStep(fieldInfo, timeStep);
     if (!problem->isSolved())
         return;
 
     Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
-        /* use_grid = */ false, m_fieldInfo->initialMesh(), m_point.x, m_point.y);
+        /* use_grid = */ false, fieldInfo->initialMesh(), at.x, at.y);
     if (!element)
         return;
-    Marker* material = Kit::materialOfElement(*m_fieldInfo, element->marker);
+    Marker* material = Kit::materialOfElement(*fieldInfo, element->marker);
     if (!material)
         return;
     const Heat::MaterialValues values(*material);
 
     Heat::PointState state;
-    state.analysis = m_fieldInfo->analysisType();
+    state.analysis = fieldInfo->analysisType();
     state.coordinate = problem->config()->coordinateType();
-    state.x = m_point.x;
-    state.y = m_point.y;
-    if (state.analysis == AnalysisType_Transient && m_timeStep == 0) {
+    state.x = at.x;
+    state.y = at.y;
+    if (state.analysis == AnalysisType_Transient && timeStep == 0) {
         // The initial condition: a uniform temperature.
-        state.value = m_fieldInfo->value(FieldInfo::TransientInitialCondition).toDouble();
+        state.value = fieldInfo->value(FieldInfo::TransientInitialCondition).toDouble();
     } else {
         Kit::ComponentValues point;
-        if (!Kit::componentsAtPoint(solution.solutions(), m_point.x, m_point.y, nullptr, point))
+        if (!Kit::componentsAtPoint(solution.solutions(), at.x, at.y, nullptr, point))
             throw ZarvoException(QCoreApplication::translate(
                                      "HeatInterface", "Point [%1, %2] does not lie in any element")
-                                     .arg(m_point.x)
-                                     .arg(m_point.y));
+                                     .arg(at.x)
+                                     .arg(at.y));
         state.value = point.value[0];
         state.dx = point.dx[0];
         state.dy = point.dy[0];
@@ -71,17 +61,18 @@ void HeatLocalValue::calculate()
         // the thread that asks, never in the threads that draw the views).
         if (value && variable == Heat::Variable::volumeHeat &&
             values.volumeHeat->isCoordinateDependent())
-            value->scalar = values.volumeHeat->numberAtTimeAndPoint(
-                problem->timeStepToTotalTime(m_timeStep), m_point);
+            value->scalar =
+                values.volumeHeat->numberAtTimeAndPoint(problem->timeStepToTotalTime(timeStep), at);
         // What coupled fields heat adds to the material's own.
         if (value && variable == Heat::Variable::volumeHeat)
             for (const Heat::CoupledHeating& source : Heat::coupledHeating)
-                value->scalar += Kit::coupledVariableAtPoint(m_fieldInfo, source.field,
-                                                             source.variable, m_timeStep, m_point)
+                value->scalar += Kit::coupledVariableAtPoint(fieldInfo, source.field,
+                                                             source.variable, timeStep, at)
                                      .value_or(0.0);
         if (value)
-            m_values.insert(
-                Heat::variableId(variable),
-                LocalPointValue(value->scalar, Point(value->x, value->y), sceneMaterial));
+            result.insert(Heat::variableId(variable),
+                          LocalPointValue(value->scalar, Point(value->x, value->y), sceneMaterial));
     }
 }
+
+} // namespace Heat

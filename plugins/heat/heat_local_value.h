@@ -1,19 +1,24 @@
 #pragma once
 
+#include "common/local_variables.h"
 #include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/solutiontypes.h"
 
-/// Every local variable of a heat field at one point of a stored solution, computed when the
-/// object is made. The map stays empty when the solution is not stored, the problem is not
-/// solved, or the point lies outside the field (in no element, or in a label without a material
-/// of the field).
-class HeatLocalValue : public LocalValue
+namespace Heat
 {
-public:
+
+/// Every local variable of a heat field at the point `at` of a stored solution, into `result`
+/// (HeatLocalValue computes them when the object is made). The map stays empty when the solution is
+/// not stored, the problem is not solved, or the point lies outside the field (in no element, or in
+/// a label without a material of the field).
+struct PointValues {
     /// @throws ZarvoException "Point [x, y] does not lie in any element" when a solution does not
     ///         cover a point of the field's mesh; Vosmek::Exceptions::ValueException for a time
     ///         step the problem has not reached
-    HeatLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                   SolutionMode solutionType, const Point& point);
-
-    void calculate() override;
+    static void compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                        const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
 };
+
+} // namespace Heat
+
+using HeatLocalValue = Kit::StoredLocalValue<Heat::PointValues>;

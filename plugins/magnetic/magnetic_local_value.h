@@ -1,18 +1,23 @@
 #pragma once
 
+#include "common/local_variables.h"
 #include "vosmek2d/plugin_interface.h"
+#include "vosmek2d/solutiontypes.h"
 
-/// Every local variable of a magnetic field at one point of a stored solution, computed when the
-/// object is made. The map stays empty when the solution is not stored, the problem is not solved,
-/// or the point lies outside the field (in no element, or in a label without a material of the
-/// field).
-class MagneticLocalValue : public LocalValue
+namespace Magnetic
 {
-public:
+
+/// Every local variable of a magnetic field at the point `at` of a stored solution, into `result`
+/// (MagneticLocalValue computes them when the object is made). The map stays empty when the
+/// solution is not stored, the problem is not solved, or the point lies outside the field (in no
+/// element, or in a label without a material of the field).
+struct PointValues {
     /// @throws what reading the stored solution or making the field's derived functions throws;
     ///         the problem's post-processing flag is as before then
-    MagneticLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                       SolutionMode solutionType, const Point& point);
-
-    void calculate() override;
+    static void compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                        const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
 };
+
+} // namespace Magnetic
+
+using MagneticLocalValue = Kit::StoredLocalValue<Magnetic::PointValues>;
