@@ -3,7 +3,7 @@ function and norm form, with the kit template and integrand or evaluation it sta
 plugins/common/generate_classes.py."""
 import re
 
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, function_row, norm_rows
 
 NAMESPACE = "Acoustic"
 DECLARATION_HEADER = "acoustic/acoustic_forms.h"
@@ -80,23 +80,16 @@ for analysis in ANALYSES:
         density, speed = _LINES[(analysis, coordinate)]
         for quantity, is_density, line in (("acoustic_density", "true", density),
                                            ("acoustic_speed", "false", speed)):
-            FUNCTIONS.append({
-                "name": "ext_function_acoustic_%s_linear_%s_%s_value" % (analysis, coordinate,
-                                                                        quantity),
-                "analysis": analysis, "coordinate": coordinate, "linearity": "linear",
-                "id": quantity, "derivative": False, "linearized": False, "derived": False,
-                "base": qualify("Kit::MaterialFunction<Material<%s, %d>>" % (is_density,
-                                                                             line))})
+            FUNCTIONS.append(function_row(
+                "acoustic", analysis, "linear", coordinate, quantity,
+                qualify("Kit::MaterialFunction<Material<%s, %d>>" % (is_density, line))))
         for request, short, stiffness in (
                 ("acoustic_func_one_over_rho", "ac_one_over_rho", "false"),
                 ("acoustic_func_one_over_rho_vel_vel", "ac_one_over_rho_vel_vel", "true")):
             for linearized in (False, True):
-                FUNCTIONS.append({
-                    "name": "acoustic_ext_function_%s_%s_linear_%s%s" % (
-                        analysis, coordinate, short, "_linearized" if linearized else ""),
-                    "analysis": analysis, "coordinate": coordinate, "linearity": "linear",
-                    "id": request, "derivative": False, "linearized": linearized,
-                    "derived": True, "base": qualify("ReciprocalFunction<%s>" % stiffness)})
+                FUNCTIONS.append(derived_row(
+                    "acoustic", analysis, coordinate, "linear", request, short,
+                    qualify("ReciprocalFunction<%s>" % stiffness), linearized))
 
 # Norm forms of the error calculator: every coordinate type, linearity, analysis and norm.
 NORMS = norm_rows("Acoustic", ANALYSES, KIT_NORMS, linearities=["linear", "newton", "picard"])

@@ -123,26 +123,18 @@ inline constexpr char s_rho[] = "ac_rho";
 inline constexpr char s_vel[] = "ac_vel";
 
 /// The source name in the range checks of the acoustic functions.
-constexpr const char* extfunction_source = "acoustic_extfunction";
+inline constexpr char extfunction_source[] = "acoustic_extfunction";
 
 /// A material quantity, the density or the speed of sound: its number (or table at 0) at every
 /// point of the label. Neither may be 0: the forms divide by both.
-template <bool Density, int Line> struct Material {
-    static constexpr const char* quantity = Density ? q_density : q_speed;
-    static constexpr const char* shortName = Density ? s_rho : s_vel;
-    static constexpr const char* source = extfunction_source;
-    static constexpr int line = Line;
-    static constexpr const char* nonZero = Density ? "mass density" : "speed of sound";
-
-    template <class Function>
-    static void evaluate(const Function&, const Value& value, int n,
-                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
-    {
-        const double number = value.numberFromTable(0.0);
-        for (int i = 0; i < n; ++i)
-            result->val[i] = number;
-    }
+template <bool Density, int Line> struct Material;
+template <int Line>
+struct Material<true, Line> : Kit::ConstantQuantity<q_density, s_rho, extfunction_source, Line> {
+    static constexpr const char* nonZero = "mass density";
+};
+template <int Line>
+struct Material<false, Line> : Kit::ConstantQuantity<q_speed, s_vel, extfunction_source, Line> {
+    static constexpr const char* nonZero = "speed of sound";
 };
 
 /// 1 / rho (Stiffness false) or 1 / (c c rho) of the element's label, once per element; 0 for an

@@ -37,16 +37,34 @@ def essential_rows(module, analysis, linearity, rows):
         for form, i, boundary, traits in rows for coordinate in COORDINATES]
 
 
+def function_row(module, analysis, linearity, coordinate, quantity, base, variant="value",
+                 derivative=False, linearized=False):
+    """The row of a material quantity's function (its value, or the variant named, e.g. its
+    derivative)."""
+    return {
+        "name": "ext_function_%s_%s_%s_%s_%s_%s" % (module, analysis, linearity, coordinate,
+                                                  quantity, variant),
+        "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "id": quantity,
+        "derivative": derivative, "linearized": linearized, "derived": False, "base": base}
+
+
+def derived_row(module, analysis, coordinate, linearity, request, short, base,
+                linearized=False):
+    """The row of a derived function of the material (answering the request id), named by its
+    short name."""
+    return {
+        "name": "%s_ext_function_%s_%s_%s_%s%s" % (module, analysis, coordinate, linearity, short,
+                                                  "_linearized" if linearized else ""),
+        "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "id": request,
+        "derivative": False, "linearized": linearized, "derived": True, "base": base}
+
+
 def function_rows(module, analysis, linearity, rows):
     """rows: (quantity id, base with {line} for the line of its range check, lines by coordinate
     type): the value functions of the material quantities."""
-    return [{
-        "name": "ext_function_%s_%s_%s_%s_%s_value" % (module, analysis, linearity, coordinate,
-                                                       quantity),
-        "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "id": quantity,
-        "derivative": False, "linearized": False, "derived": False,
-        "base": base.replace("{line}", str(lines[coordinate]))}
-        for coordinate in COORDINATES for quantity, base, lines in rows]
+    return [function_row(module, analysis, linearity, coordinate, quantity,
+                         base.replace("{line}", str(lines[coordinate])))
+            for coordinate in COORDINATES for quantity, base, lines in rows]
 
 
 # The norms every field's error calculator offers, by calculator id.

@@ -237,6 +237,46 @@ protected:
 /// The edge calculators of a steady field.
 using FieldSurfaceCalculator = AnalysisSurfaceCalculator<analysisBit(AnalysisType_SteadyState)>;
 
+/// The size of the selected labels: their volume (of revolution about an axis) and cross section,
+/// under the field's two ids (`Ids`, e.g. "<field>_volume", "<field>_cross_section"), where the
+/// field's analysis is one of `Analyses`.
+template <unsigned Analyses, const char* const (&Ids)[2]>
+class SizeVolumeCalculator : public AnalysisVolumeCalculator<Analyses>
+{
+public:
+    static constexpr int count = 2;
+    static constexpr const char* const* ids = Ids;
+    using AnalysisVolumeCalculator<Analyses>::AnalysisVolumeCalculator;
+
+    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>**,
+                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override
+    {
+        if (servesAnalysis(Analyses, this->m_fieldInfo))
+            addVolumeAndCrossSection(n, wt, e->x, result);
+    }
+};
+
+/// The size of the selected edges: their length and surface (of revolution about an axis), each
+/// edge counted once by the kit's edge rules (edge_sides.h), under the field's two ids, where the
+/// field's analysis is one of `Analyses`; the field takes no stress on its edges.
+template <unsigned Analyses, const char* const (&Ids)[2]>
+class SizeSurfaceCalculator : public AnalysisSurfaceCalculator<Analyses>
+{
+public:
+    static constexpr int count = 2;
+    static constexpr const char* const* ids = Ids;
+    using AnalysisSurfaceCalculator<Analyses>::AnalysisSurfaceCalculator;
+
+    static bool freeSpace(const Marker*) { return false; }
+
+    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>**,
+                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override
+    {
+        if (servesAnalysis(Analyses, this->m_fieldInfo))
+            addLengthAndSurface(n, wt, e->x, this->sideWeight(*e), result);
+    }
+};
+
 /// The volume integrals of the labels selected in the scene, computed when the object is made by
 /// Calculator (its `ids`, `count` and `analyses`), then by `Extra(field, solutions, selected
 /// labels, values)` where a field adds more (the egg shell's force); empty when nothing is

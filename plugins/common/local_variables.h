@@ -130,14 +130,31 @@ template <class Physics> int variableOfId(const QString& id)
     return Physics::count;
 }
 
+/// The material of the field at a point: that of the label of the mesh's element that holds the
+/// point (`element` set to it); null where the point lies in no element (`element` null) or the
+/// label has no material of the field.
+inline Marker* materialAtPoint(const FieldInfo& field, const Vosmek::Vosmek2D::MeshSharedPtr& mesh,
+                               const Point& point, Vosmek::Vosmek2D::Element*& element)
+{
+    element = Vosmek::Vosmek2D::RefMap::find_element_at_point(/* use_grid = */ false, mesh, point.x,
+                                                              point.y);
+    return element ? materialOfElement(field, element->marker) : nullptr;
+}
+
+/// How a plug-in computes the point values of its field from a stored solution: every local
+/// variable at the point `at` into `result`.
+using PointValuesOf = void (*)(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                               const MultiArray<double>& solution,
+                               QMap<QString, LocalPointValue>& result);
+
 /// The point values of a field whose plug-in computes them from the stored solution itself:
-/// `Values::compute(field, time step, point, solution, values)` fills the map while the problem's
-/// post-processing flag is set, called when the store holds the solution of the request (the map
-/// stays empty otherwise). Computed when the object is made.
-template <class Values> class StoredLocalValue : public LocalValue
+/// `compute` fills the map while the problem's post-processing flag is set, called when the store
+/// holds the solution of the request (the map stays empty otherwise). Computed when the object is
+/// made.
+template <PointValuesOf compute> class StoredLocalValue : public LocalValue
 {
 public:
-    /// @throws what Values::compute throws; the post-processing flag is as before then
+    /// @throws what `compute` throws; the post-processing flag is as before then
     StoredLocalValue(FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
                      SolutionMode solutionType, const Point& point)
         : LocalValue(fieldInfo, timeStep, adaptivityStep, solutionType, point)
@@ -153,7 +170,7 @@ public:
         SolutionStore* store = Zarvo2D::solutionStore();
         if (!store->contains(key))
             return;
-        Values::compute(m_fieldInfo, m_timeStep, m_point, store->multiArray(key), m_values);
+        compute(m_fieldInfo, m_timeStep, m_point, store->multiArray(key), m_values);
     }
 };
 
@@ -182,11 +199,9 @@ public:
             storedSolutions(m_fieldInfo, m_timeStep, m_adaptivityStep, m_solutionType);
         if (solutions.empty() || !m_fieldInfo->initialMesh())
             return;
-        Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
-            /* use_grid = */ false, m_fieldInfo->initialMesh(), m_point.x, m_point.y);
-        if (!element)
-            return;
-        Marker* material = materialOfElement(*m_fieldInfo, element->marker);
+        Vosmek::Vosmek2D::Element* element = nullptr;
+        Marker* material =
+            materialAtPoint(*m_fieldInfo, m_fieldInfo->initialMesh(), m_point, element);
         if (!material)
             return;
         typename Physics::Material values(*material);

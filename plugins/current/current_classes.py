@@ -1,7 +1,7 @@
 """The class table of the current plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, function_row, norm_rows
 
 NAMESPACE = "Current"
 DECLARATION_HEADER = "current/current_forms.h"
@@ -50,12 +50,9 @@ ESSENTIALS = [{
 # The conductivity, with the line of its range check.
 _LINES = {("linear", "planar"): 55, ("linear", "axisymmetric"): 95, ("newton", "planar"): 135,
           ("newton", "axisymmetric"): 175}
-FUNCTIONS = [{
-    "name": "ext_function_current_steadystate_%s_%s_current_conductivity_value"
-            % (linearity, coordinate),
-    "analysis": "steadystate", "coordinate": coordinate, "linearity": linearity,
-    "id": "current_conductivity", "derivative": False, "linearized": False, "derived": False,
-    "base": "Kit::MaterialFunction<Current::Conductivity<%d>>" % _LINES[(linearity, coordinate)]}
+FUNCTIONS = [function_row(
+    "current", "steadystate", linearity, coordinate, "current_conductivity",
+    "Kit::MaterialFunction<Current::Conductivity<%d>>" % _LINES[(linearity, coordinate)])
     for linearity in LINEARITIES for coordinate in COORDINATES]
 
 # Norm forms: every coordinate type and linearity of the steady state.

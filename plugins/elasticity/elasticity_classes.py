@@ -3,7 +3,7 @@ function, with the kit template and integrand or evaluation it stands for. Read 
 plugins/common/generate_classes.py."""
 import re
 
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, function_row, norm_rows
 
 NAMESPACE = "Elasticity"
 DECLARATION_HEADER = "elasticity/elasticity_forms.h"
@@ -95,23 +95,16 @@ FUNCTIONS = []
 for linearity in LINEARITIES:
     for coordinate in COORDINATES:
         for quantity, constant, short in _QUANTITIES:
-            FUNCTIONS.append({
-                "name": "ext_function_elasticity_%s_%s_%s_%s_value" % (
-                    ANALYSIS, linearity, coordinate, quantity),
-                "analysis": ANALYSIS, "coordinate": coordinate, "linearity": linearity,
-                "id": quantity, "derivative": False, "linearized": False, "derived": False,
-                "base": qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))})
+            FUNCTIONS.append(function_row(
+                "elasticity", ANALYSIS, linearity, coordinate, quantity,
+                qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))))
 for coordinate in COORDINATES:
     for linearity in LINEARITIES:
         for request, short, mu in _DERIVED:
             for linearized in (False, True):
-                FUNCTIONS.append({
-                    "name": "elasticity_ext_function_%s_%s_%s_%s%s" % (
-                        ANALYSIS, coordinate, linearity, short,
-                        "_linearized" if linearized else ""),
-                    "analysis": ANALYSIS, "coordinate": coordinate, "linearity": linearity,
-                    "id": request, "derivative": False, "linearized": linearized,
-                    "derived": True, "base": qualify("LameFunction<%s>" % mu)})
+                FUNCTIONS.append(derived_row(
+                    "elasticity", ANALYSIS, coordinate, linearity, request, short,
+                    qualify("LameFunction<%s>" % mu), linearized))
 
 # Norm forms of the error calculator: one per coordinate type, linearity and norm (the Picard
 # classes exist, though the module offers no Picard linearity).

@@ -8,41 +8,19 @@
 /// calculator and the integrals over the selected labels and edges (all of them sizes of the
 /// selection).
 
-/// Volume (of revolution about an axis) and cross section of the selected labels.
-class ElasticityVolumetricIntegralCalculator : public Kit::FieldVolumeCalculator
-{
-public:
-    static constexpr int count = 2;
-    static const char* const ids[count];
-    using Kit::FieldVolumeCalculator::FieldVolumeCalculator;
-
-    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
-                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-};
-
-/// Length and surface (of revolution about an axis) of the selected edges, each edge counted once
-/// by the kit's edge rules (edge_sides.h).
-class ElasticitySurfaceIntegralCalculator : public Kit::FieldSurfaceCalculator
-{
-public:
-    static constexpr int count = 2;
-    static const char* const ids[count];
-    using Kit::FieldSurfaceCalculator::FieldSurfaceCalculator;
-
-    /// Elasticity takes no stress on its edges.
-    static bool freeSpace(const Marker*) { return false; }
-
-    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
-                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-};
-
 namespace Elasticity
 {
 
+/// The ids of the integrals over the selected labels and over the selected edges.
+extern const char* const volume_ids[2];
+extern const char* const surface_ids[2];
+
 /// The post-processing objects the plug-in object creates.
 struct Post : Kit::TablePost<Variables, classTable,
-                             Kit::SelectedLabelsIntegral<ElasticityVolumetricIntegralCalculator>,
-                             Kit::SelectedEdgesIntegral<ElasticitySurfaceIntegralCalculator>> {
+                             Kit::SelectedLabelsIntegral<Kit::SizeVolumeCalculator<
+                                 Kit::analysisBit(AnalysisType_SteadyState), volume_ids>>,
+                             Kit::SelectedEdgesIntegral<Kit::SizeSurfaceCalculator<
+                                 Kit::analysisBit(AnalysisType_SteadyState), surface_ids>>> {
     static constexpr const char* context = "ElasticityInterface";
 };
 

@@ -1,7 +1,7 @@
 """The class table of the electrostatic plug-in: every named form, essential condition, material
 function and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, function_row, norm_rows
 
 NAMESPACE = "Electrostatic"
 DECLARATION_HEADER = "electrostatic/electrostatic_forms.h"
@@ -45,12 +45,9 @@ _QUANTITIES = [
 FUNCTIONS = []
 for coordinate in COORDINATES:
     for quantity, traits, lines in _QUANTITIES:
-        FUNCTIONS.append({
-            "name": "ext_function_electrostatic_steadystate_linear_%s_%s_value"
-                    % (coordinate, quantity),
-            "analysis": "steadystate", "coordinate": coordinate, "linearity": "linear",
-            "id": quantity, "derivative": False, "linearized": False, "derived": False,
-            "base": "Kit::MaterialFunction<Electrostatic::%s<%d>>" % (traits, lines[coordinate])})
+        FUNCTIONS.append(function_row(
+            "electrostatic", "steadystate", "linear", coordinate, quantity,
+            "Kit::MaterialFunction<Electrostatic::%s<%d>>" % (traits, lines[coordinate])))
 
 # Norm forms: every coordinate type and linearity of the steady state (the field is linear only,
 # the names cover them all).

@@ -3,7 +3,7 @@ and norm form, with the kit template and integrand or evaluation it stands for. 
 plugins/common/generate_classes.py."""
 import re
 
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, function_row, norm_rows
 
 NAMESPACE = "Flow"
 DECLARATION_HEADER = "flow/flow_forms.h"
@@ -125,12 +125,9 @@ for analysis in ANALYSES:
     for linearity in LINEARITIES:
         for coordinate in COORDINATES:
             for quantity, base in _QUANTITIES:
-                FUNCTIONS.append({
-                    "name": "ext_function_flow_%s_%s_%s_%s_value" % (analysis, linearity,
-                                                                      coordinate, quantity),
-                    "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                    "id": quantity, "derivative": False, "linearized": False, "derived": False,
-                    "base": base.replace("{L}", str(100 + len(FUNCTIONS)))})
+                FUNCTIONS.append(function_row(
+                    "flow", analysis, linearity, coordinate, quantity,
+                    base.replace("{L}", str(100 + len(FUNCTIONS)))))
 
 # Norm forms of the error calculator: steady state only, every coordinate type and linearity.
 NORMS = norm_rows("Flow", "steadystate", KIT_NORMS, linearities=LINEARITIES)

@@ -25,18 +25,7 @@ bool axisymmetric()
 
 } // namespace
 
-const char* const FlowVolumetricIntegralCalculator::ids[count] = {"flow_volume",
-                                                                  "flow_cross_section"};
-
-void FlowVolumetricIntegralCalculator::integrand(int n, const double* wt, Func<double>**,
-                                                 Geom<double>* e, double* result) const
-{
-    const bool axi = axisymmetric();
-    for (int i = 0; i < n; i++) {
-        result[0] += (axi ? Kit::two_pi * e->x[i] : 1.0) * wt[i];
-        result[1] += wt[i];
-    }
-}
+const char* const Flow::volume_ids[2] = {"flow_volume", "flow_cross_section"};
 
 const char* const FlowSurfaceIntegralCalculator::ids[count] = {"flow_length", "flow_force_x",
                                                                "flow_force_y"};

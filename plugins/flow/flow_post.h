@@ -11,34 +11,13 @@
 /// the integrals over the selected labels (their size) and edges (their length and the force of
 /// the fluid on them), in steady state and transient.
 
-namespace Flow
-{
-
-/// The analyses with integrals: steady state and transient.
-constexpr unsigned integral_analyses =
-    Kit::analysisBit(AnalysisType_SteadyState) | Kit::analysisBit(AnalysisType_Transient);
-
-} // namespace Flow
-
-/// Volume (of revolution about an axis) and cross section of the selected labels.
-class FlowVolumetricIntegralCalculator
-    : public Kit::AnalysisVolumeCalculator<Flow::integral_analyses>
-{
-public:
-    static constexpr int count = 2;
-    static const char* const ids[count];
-    using AnalysisVolumeCalculator::AnalysisVolumeCalculator;
-
-    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
-                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-};
-
 /// Length of the selected edges and the force of the fluid on them, -(T n) with the Cauchy stress
 /// T = -p I + mu (grad v + grad v^T) and n the outer normal of the fluid's side: per unit depth in
 /// the plane, about an axis the axial force of the surface of revolution (the radial one is 0).
 /// Each edge counts once by the kit's edge rules (edge_sides.h), the fluid taking the place of
 /// free space.
-class FlowSurfaceIntegralCalculator : public Kit::AnalysisSurfaceCalculator<Flow::integral_analyses>
+class FlowSurfaceIntegralCalculator
+    : public Kit::AnalysisSurfaceCalculator<Kit::steady_and_transient>
 {
 public:
     static constexpr int count = 3;
@@ -73,10 +52,14 @@ public:
 namespace Flow
 {
 
+/// The ids of the integrals over the selected labels.
+extern const char* const volume_ids[2];
+
 /// The post-processing objects the plug-in object creates. The error norms serve a steady field
 /// (a transient one has none: the engine then refuses its adaptivity).
 struct Post : Kit::TablePost<Variables, classTable,
-                             Kit::SelectedLabelsIntegral<FlowVolumetricIntegralCalculator>,
+                             Kit::SelectedLabelsIntegral<
+                                 Kit::SizeVolumeCalculator<Kit::steady_and_transient, volume_ids>>,
                              Kit::SelectedEdgesIntegral<FlowSurfaceIntegralCalculator>> {
     static constexpr const char* context = "FlowInterface";
     using ErrorCalculator = FlowErrorCalculator;

@@ -1,7 +1,7 @@
 """The class table of the heat plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import COORDINATES, CPP_COORDINATE, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, function_row, norm_rows
 
 NAMESPACE = "Heat"
 DECLARATION_HEADER = "heat/heat_forms.h"
@@ -115,12 +115,9 @@ for analysis in ANALYSES:
                         argument = "handedOver" if linearized else "iterate"
                     base = "Kit::MaterialFunction<Material<%s, %s, %s, Argument::%s>>" % (
                         constant, short, str(derivative).lower(), argument)
-                    FUNCTIONS.append({
-                        "name": "ext_function_heat_%s_%s_%s_%s_%s" % (
-                            analysis, linearity, coordinate, quantity, variant),
-                        "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                        "id": quantity, "derivative": derivative, "linearized": linearized,
-                        "derived": False, "base": qualify(base)})
+                    FUNCTIONS.append(function_row(
+                        "heat", analysis, linearity, coordinate, quantity, qualify(base),
+                        variant, derivative, linearized))
 
 # The norms of the adaptivity, the same in every coordinate type and linearity.
 NORMS = [row for analysis in ANALYSES

@@ -15,20 +15,16 @@
 namespace Heat
 {
 
-void PointValues::compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                          const MultiArray<double>& solution,
-                          QMap<QString, LocalPointValue>& result)
+void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                 const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result)
 {
     Problem* problem = Zarvo2D::problem();
     Kit::evaluateValuesAtStep(fieldInfo, timeStep);
     if (!problem->isSolved())
         return;
 
-    Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
-        /* use_grid = */ false, fieldInfo->initialMesh(), at.x, at.y);
-    if (!element)
-        return;
-    Marker* material = Kit::materialOfElement(*fieldInfo, element->marker);
+    Vosmek::Vosmek2D::Element* element = nullptr;
+    Marker* material = Kit::materialAtPoint(*fieldInfo, fieldInfo->initialMesh(), at, element);
     if (!material)
         return;
     const Heat::MaterialValues values(*material);

@@ -11,14 +11,12 @@ namespace Heat
 /// (HeatLocalValue computes them when the object is made). The map stays empty when the solution is
 /// not stored, the problem is not solved, or the point lies outside the field (in no element, or in
 /// a label without a material of the field).
-struct PointValues {
-    /// @throws ZarvoException "Point [x, y] does not lie in any element" when a solution does not
-    ///         cover a point of the field's mesh; Vosmek::Exceptions::ValueException for a time
-    ///         step the problem has not reached
-    static void compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                        const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
-};
+/// @throws ZarvoException "Point [x, y] does not lie in any element" when a solution does not
+///         cover a point of the field's mesh; Vosmek::Exceptions::ValueException for a time
+///         step the problem has not reached
+void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                 const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
 
 } // namespace Heat
 
-using HeatLocalValue = Kit::StoredLocalValue<Heat::PointValues>;
+using HeatLocalValue = Kit::StoredLocalValue<&Heat::pointValues>;

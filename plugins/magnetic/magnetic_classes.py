@@ -1,7 +1,8 @@
 """The class table of the magnetic plug-in: every named form, essential condition, material
 function, derived function and norm form, with the kit template and integrand or evaluation it
 stands for. Read by plugins/common/generate_classes.py."""
-from class_rows import COORDINATES, CPP_ANALYSIS, CPP_COORDINATE, norm_rows
+from class_rows import (COORDINATES, CPP_ANALYSIS, CPP_COORDINATE, derived_row, function_row,
+                        norm_rows)
 
 NAMESPACE = "Magnetic"
 DECLARATION_HEADER = "magnetic/magnetic_forms.h"
@@ -185,12 +186,9 @@ for analysis in ANALYSES:
                     base = "Kit::MaterialFunction<Material<%s, %s, %s, Argument::%s, %s, %s>>" % (
                         constant, short, str(derivative).lower(), argument,
                         CPP_COORDINATE[coordinate], str(analysis == "harmonic").lower())
-                    FUNCTIONS.append({
-                        "name": "ext_function_magnetic_%s_%s_%s_%s_%s" % (
-                            analysis, linearity, coordinate, quantity, variant),
-                        "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                        "id": quantity, "derivative": derivative, "linearized": linearized,
-                        "derived": False, "base": qualify(base)})
+                    FUNCTIONS.append(function_row(
+                        "magnetic", analysis, linearity, coordinate, quantity, qualify(base),
+                        variant, derivative, linearized))
 for analysis in ANALYSES:
     for coordinate in COORDINATES:
         for linearity in LINEARITIES_OF[analysis]:
@@ -202,13 +200,8 @@ for analysis in ANALYSES:
                         evaluation, CPP_COORDINATE[coordinate],
                         str(linearity != "linear").lower(), str(analysis == "harmonic").lower(),
                         str(linearized).lower())
-                    FUNCTIONS.append({
-                        "name": "magnetic_ext_function_%s_%s_%s_%s%s" % (
-                            analysis, coordinate, linearity, function,
-                            "_linearized" if linearized else ""),
-                        "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                        "id": request, "derivative": False, "linearized": linearized,
-                        "derived": True, "base": qualify(base)})
+                    FUNCTIONS.append(derived_row("magnetic", analysis, coordinate, linearity,
+                                                 request, function, qualify(base), linearized))
 
 # The norms of the adaptivity, in every linearity: l2 and h1, and the magnetic energy where the
 # analysis has one (not transient).

@@ -16,9 +16,8 @@
 namespace Magnetic
 {
 
-void PointValues::compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                          const MultiArray<double>& solution,
-                          QMap<QString, LocalPointValue>& result)
+void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                 const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result)
 {
     Problem* problem = Zarvo2D::problem();
 
@@ -37,11 +36,8 @@ void PointValues::compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
         solution.solutions().begin(), solution.solutions().end());
     const Vosmek::Vosmek2D::MeshSharedPtr mesh =
         solutions.empty() ? fieldInfo->initialMesh() : solutions.front()->get_mesh();
-    Vosmek::Vosmek2D::Element* element = Vosmek::Vosmek2D::RefMap::find_element_at_point(
-        /* use_grid = */ false, mesh, at.x, at.y);
-    if (!element)
-        return;
-    Marker* material = Kit::materialOfElement(*fieldInfo, element->marker);
+    Vosmek::Vosmek2D::Element* element = nullptr;
+    Marker* material = Kit::materialAtPoint(*fieldInfo, mesh, at, element);
     if (!material)
         return;
 

@@ -11,13 +11,11 @@ namespace Magnetic
 /// (MagneticLocalValue computes them when the object is made). The map stays empty when the
 /// solution is not stored, the problem is not solved, or the point lies outside the field (in no
 /// element, or in a label without a material of the field).
-struct PointValues {
-    /// @throws what reading the stored solution or making the field's derived functions throws;
-    ///         the problem's post-processing flag is as before then
-    static void compute(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                        const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
-};
+/// @throws what reading the stored solution or making the field's derived functions throws;
+///         the problem's post-processing flag is as before then
+void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                 const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
 
 } // namespace Magnetic
 
-using MagneticLocalValue = Kit::StoredLocalValue<Magnetic::PointValues>;
+using MagneticLocalValue = Kit::StoredLocalValue<&Magnetic::pointValues>;

@@ -3,7 +3,7 @@ van Genuchten function and norm form, with the kit template and integrand or law
 Read by plugins/common/generate_classes.py."""
 import re
 
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, function_row, norm_rows
 
 NAMESPACE = "Richards"
 DECLARATION_HEADER = "richards/richards_forms.h"
@@ -109,21 +109,14 @@ FUNCTIONS = []
 for analysis, linearity in COMBINATIONS:
     for coordinate in COORDINATES:
         for quantity, constant, short in _QUANTITIES:
-            FUNCTIONS.append({
-                "name": "ext_function_richards_%s_%s_%s_%s_value" % (
-                    analysis, linearity, coordinate, quantity),
-                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                "id": quantity, "derivative": False, "linearized": False, "derived": False,
-                "base": qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))})
+            FUNCTIONS.append(function_row(
+                "richards", analysis, linearity, coordinate, quantity,
+                qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))))
 for analysis, linearity in COMBINATIONS:
     for coordinate in COORDINATES:
         for request, short, law in _SPECIAL:
-            FUNCTIONS.append({
-                "name": "richards_ext_function_%s_%s_%s_%s" % (
-                    analysis, coordinate, linearity, short),
-                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                "id": request, "derivative": False, "linearized": False, "derived": True,
-                "base": qualify("Kit::SpecialFunction<%s>" % law)})
+            FUNCTIONS.append(derived_row("richards", analysis, coordinate, linearity, request,
+                                         short, qualify("Kit::SpecialFunction<%s>" % law)))
 
 # Norm forms of the error calculator: every coordinate type, linearity (the linear classes exist
 # though the module offers no linear solve) and analysis.

@@ -12,48 +12,17 @@
 namespace Richards
 {
 
-/// Steady and transient fields have the integrals.
-constexpr unsigned integral_analyses =
-    Kit::analysisBit(AnalysisType_SteadyState) | Kit::analysisBit(AnalysisType_Transient);
-
-} // namespace Richards
-
-/// Volume (of revolution about an axis) and cross section of the selected labels.
-class RichardsVolumetricIntegralCalculator
-    : public Kit::AnalysisVolumeCalculator<Richards::integral_analyses>
-{
-public:
-    static constexpr int count = 2;
-    static const char* const ids[count];
-    using AnalysisVolumeCalculator::AnalysisVolumeCalculator;
-
-    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
-                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-};
-
-/// Length and surface (of revolution about an axis) of the selected edges, each edge counted once
-/// by the kit's edge rules (edge_sides.h).
-class RichardsSurfaceIntegralCalculator
-    : public Kit::AnalysisSurfaceCalculator<Richards::integral_analyses>
-{
-public:
-    static constexpr int count = 2;
-    static const char* const ids[count];
-    using AnalysisSurfaceCalculator::AnalysisSurfaceCalculator;
-    /// Soil takes no stress on its edges.
-    static bool freeSpace(const Marker*) { return false; }
-
-    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>** fns,
-                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override;
-};
-
-namespace Richards
-{
+/// The ids of the integrals over the selected labels and over the selected edges.
+extern const char* const volume_ids[2];
+extern const char* const surface_ids[2];
 
 /// The post-processing objects the plug-in object creates.
-struct Post : Kit::TablePost<Variables, classTable,
-                             Kit::SelectedLabelsIntegral<RichardsVolumetricIntegralCalculator>,
-                             Kit::SelectedEdgesIntegral<RichardsSurfaceIntegralCalculator>> {
+struct Post
+    : Kit::TablePost<Variables, classTable,
+                     Kit::SelectedLabelsIntegral<
+                         Kit::SizeVolumeCalculator<Kit::steady_and_transient, volume_ids>>,
+                     Kit::SelectedEdgesIntegral<
+                         Kit::SizeSurfaceCalculator<Kit::steady_and_transient, surface_ids>>> {
     static constexpr const char* context = "RichardsInterface";
 };
 
