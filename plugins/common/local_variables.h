@@ -301,16 +301,26 @@ protected:
 template <class Physics, class Named> class VariablesViewFilter : public RequestViewFilter<Named>
 {
 public:
-    /// @param coupled the coupled source's filter (a clone's); none to look it up in the problem
+    /// The coupled source the material adds to is looked up in the problem.
     /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
-    VariablesViewFilter(
-        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-        const QString& variable, PhysicFieldVariableComp component,
-        std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled = {})
+    VariablesViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                        SolutionMode solutionType,
+                        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+                        const QString& variable, PhysicFieldVariableComp component)
+        : VariablesViewFilter(fieldInfo, timeStep, adaptivityStep, solutionType,
+                              std::move(solutions), variable, component,
+                              coupledFilters(fieldInfo, timeStep))
+    {
+    }
+    /// @param coupled the coupled source's filter (a clone's)
+    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
+    VariablesViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                        SolutionMode solutionType,
+                        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+                        const QString& variable, PhysicFieldVariableComp component,
+                        const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
         : RequestViewFilter<Named>(fieldInfo, timeStep, adaptivityStep, solutionType, solutions,
-                                   variable, component,
-                                   coupled ? *coupled : coupledFilters(fieldInfo, timeStep)),
+                                   variable, component, coupled),
           m_variable(variableOfId<Physics>(variable))
     {
     }
