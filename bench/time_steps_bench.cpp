@@ -4,7 +4,8 @@
 //                             t = 0, insulated elsewhere, k = 1, rho cp = 1e6, P2 (finer for
 //                             x < 0.1), up to t = 100 s by BDF2 in 100 fixed steps;
 //   BM_HeatStrip/1            the same by the adaptive method with its default tolerance.
-//   Counters: "DOFs", "steps", "s/step" (the whole run over the steps) and "error": the relative
+//   Counters: "DOFs", "steps", "s/step" (the whole run over the steps), "matrices" (the
+//   factorisations the step lengths ask for) and "error": the relative
 //   difference at (0.01, 0.005) to the semi-infinite solution 100 erfc(x / (2 sqrt(k t / rho
 //   cp))) = 100 erfc(1/2) (the strip's far end is 50 diffusion lengths away). The target: the
 //   adaptive step costs at most twice the fixed one, and its error is below 1e-3.
@@ -17,6 +18,7 @@
 #include "scene.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "vosmek2d/bdf2.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
@@ -28,6 +30,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +173,28 @@ MultiArray<double> lastSolution(FieldInfo* field)
         FieldSolutionID(field, last, 0, SolutionMode_Normal));
 }
 
+// The matrices a linear block with a matrix constant in time factorises over the steps: one
+// whenever the order or the coefficient of the new level changes (BDF2 from the second step).
+int factorisations(const QList<double>& lengths)
+{
+    BDF2ATable table;
+    QList<double> steps;
+    int count = 0;
+    int order = 0;
+    double coefficient = 0.0;
+    for (double length : lengths) {
+        steps.append(length);
+        const int stepOrder = std::min(2, static_cast<int>(steps.size()));
+        table.setOrderAndPreviousSteps(stepOrder, steps);
+        if (stepOrder != order ||
+            !BDF2Table::sameMatrixCoefficient(coefficient, table.matrixFormCoefficient()))
+            count++;
+        order = stepOrder;
+        coefficient = table.matrixFormCoefficient();
+    }
+    return count;
+}
+
 void BM_HeatStrip(benchmark::State& state)
 {
     const bool adaptive = state.range(0) != 0;
@@ -188,8 +213,11 @@ void BM_HeatStrip(benchmark::State& state)
     state.counters["steps"] = steps;
     state.counters["s/step"] = seconds / steps;
     state.counters["error"] = error;
-    std::printf("heat strip, %s steps: %d steps, %.3f s, %.4f s per step, relative error %.2e\n",
-                adaptive ? "adaptive" : "fixed", steps, seconds, seconds / steps, error);
+    const int matrices = factorisations(Zarvo2D::problem()->timeStepLengths());
+    state.counters["matrices"] = matrices;
+    std::printf("heat strip, %s steps: %d steps, %d matrices, %.3f s, %.4f s per step, relative "
+                "error %.2e\n",
+                adaptive ? "adaptive" : "fixed", steps, matrices, seconds, seconds / steps, error);
     Zarvo2D::scene()->clear();
 }
 BENCHMARK(BM_HeatStrip)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

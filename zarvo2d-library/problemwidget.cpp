@@ -148,7 +148,7 @@ void ProblemWidget::createControls()
     layoutTransient->addWidget(cmbTransientMethod, 0, 2);
     layoutTransient->addWidget(new QLabel(tr("Order:")), 1, 0, 1, 2);
     layoutTransient->addWidget(txtTransientOrder, 1, 2);
-    layoutTransient->addWidget(new QLabel(tr("Tolerance:")), 2, 0, 1, 2);
+    layoutTransient->addWidget(new QLabel(tr("Tolerance (%):")), 2, 0, 1, 2);
     layoutTransient->addWidget(txtTransientTolerance, 2, 2);
     layoutTransient->addWidget(lblTransientTimeTotal, 3, 0, 1, 2);
     layoutTransient->addWidget(txtTransientTimeTotal, 3, 2);

@@ -1319,6 +1319,10 @@
         <source>Browse all examples</source>
         <translation>Alle Beispiele durchsuchen</translation>
     </message>
+    <message>
+        <source>Tolerance (%):</source>
+        <translation>Toleranz (%):</translation>
+    </message>
 </context>
 <context>
     <name>KeyedSettings</name>
@@ -3083,10 +3087,6 @@
         <translation>Ordnung:</translation>
     </message>
     <message>
-        <source>Tolerance:</source>
-        <translation>Toleranz:</translation>
-    </message>
-    <message>
         <source>Initial time step:</source>
         <translation>Anfänglicher Zeitschritt:</translation>
     </message>
@@ -3117,6 +3117,10 @@
     <message>
         <source>Error: %1</source>
         <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Tolerance (%):</source>
+        <translation>Toleranz (%):</translation>
     </message>
 </context>
 <context>

@@ -269,7 +269,7 @@ void InfoWidget::fillProblemInfo(ctemplate::TemplateDictionary* dict) const
     setTemplateValue(dict, "TRANSIENT_STEP_ORDER_LABEL", tr("Order:"));
     setTemplateValue(dict, "TRANSIENT_STEP_ORDER",
                      QString::number(config->value(ProblemConfig::TimeOrder).toInt()));
-    setTemplateValue(dict, "TRANSIENT_TOLERANCE_LABEL", tr("Tolerance:"));
+    setTemplateValue(dict, "TRANSIENT_TOLERANCE_LABEL", tr("Tolerance (%):"));
     setTemplateValue(dict, "TRANSIENT_TOLERANCE",
                      g6(config->value(ProblemConfig::TimeMethodTolerance).toDouble()));
     setTemplateValue(dict, "TRANSIENT_INITIALTIMESTEP_LABEL", tr("Initial step size:"));

@@ -141,6 +141,72 @@ TEST(BDF2Table, ReportsWhenTheCoefficientsAreUnchanged)
             << "call " << i;
 }
 
+// The length that gives a coefficient of the new level gives it back, on even and uneven
+// histories; after constant steps, the coefficient of those steps asks for the same step again.
+TEST(BDF2Table, LengthForACoefficientGivesItBack)
+{
+    const QList<double> uneven = {0.3, 0.05, 0.2};
+    for (int order = 1; order <= 3; order++) {
+        SCOPED_TRACE(order);
+        const double constant = BDF2Table::constantStepCoefficient(order, 0.1);
+        EXPECT_NEAR(BDF2Table::lengthForMatrixCoefficient(order, {0.1, 0.1, 0.1}, constant), 0.1,
+                    1e-15);
+        for (double coefficient : {0.5 * constant, constant, 7.0 * constant}) {
+            const double length = BDF2Table::lengthForMatrixCoefficient(order, uneven, coefficient);
+            QList<double> steps = uneven;
+            steps.append(length);
+            Table table;
+            table.setOrderAndPreviousSteps(order, steps);
+            EXPECT_TRUE(BDF2Table::sameMatrixCoefficient(coefficient, table.coefficient(0)))
+                << coefficient << " " << table.coefficient(0);
+        }
+    }
+    EXPECT_DOUBLE_EQ(BDF2Table::constantStepCoefficient(2, 0.25), 6.0);
+    EXPECT_FALSE(BDF2Table::sameMatrixCoefficient(6.0, 6.0 * (1.0 + 1e-9)));
+}
+
+// BDF2 on steps that double and then quarter their length while keeping one coefficient of the
+// new level per length (one matrix each) stays second order: y' = -10 (y - sin t) + cos t,
+// y = sin t, up to t = 2 from exact starting levels; halving every length quarters the error.
+TEST(BDF2Table, StepsThatKeepTheCoefficientStaySecondOrder)
+{
+    const double lambda = -10.0;
+    const auto run = [lambda](double base, int& coefficients) {
+        QList<double> steps = {base, base};
+        QList<double> values = {0.0, std::sin(base), std::sin(2.0 * base)}; // oldest first
+        double t = 2.0 * base;
+        double previous = 0.0;
+        coefficients = 0;
+        Table table;
+        while (t < 2.0 - 1e-12) {
+            const double rung = t < 0.5 ? base : (t < 1.2 ? 2.0 * base : 0.5 * base);
+            const double wanted = BDF2Table::constantStepCoefficient(2, rung);
+            const double length = BDF2Table::lengthForMatrixCoefficient(2, steps, wanted);
+            steps.append(length);
+            t += length;
+            table.setOrderAndPreviousSteps(2, steps);
+            const double alpha0 = table.coefficient(0);
+            EXPECT_TRUE(BDF2Table::sameMatrixCoefficient(wanted, alpha0));
+            if (!BDF2Table::sameMatrixCoefficient(previous, alpha0))
+                coefficients++;
+            previous = alpha0;
+            // alpha0 y + alpha1 y(0) + alpha2 y(1) = lambda (y - sin t) + cos t.
+            const double rhs = std::cos(t) - lambda * std::sin(t) +
+                               table.previousLevelFactor(0) * values.last() +
+                               table.previousLevelFactor(1) * values.at(values.size() - 2);
+            values.append(rhs / (alpha0 - lambda));
+        }
+        return std::abs(values.last() - std::sin(t));
+    };
+    int coarseCoefficients = 0;
+    int fineCoefficients = 0;
+    const double coarse = run(0.02, coarseCoefficients);
+    const double fine = run(0.01, fineCoefficients);
+    EXPECT_EQ(coarseCoefficients, 3);
+    EXPECT_EQ(fineCoefficients, 3);
+    EXPECT_NEAR(coarse / fine, 4.0, 0.8) << coarse << " " << fine;
+}
+
 TEST(BDF2Table, CopyKeepsOrderAndCoefficients)
 {
     Table table;

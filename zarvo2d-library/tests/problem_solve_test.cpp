@@ -617,8 +617,8 @@ public:
 TEST_F(ModeTest, AdaptiveStepsBeatFixedStepsOfTheSameAccuracy)
 {
     FieldInfo* field = modeSquare();
-    // The tolerance bounds the relative H1 error squared of one step.
-    constexpr double tolerance = 1e-5;
+    // The tolerance bounds the relative error all steps add, in percent.
+    constexpr double tolerance = 0.1;
     problem()->config()->setValue(ProblemConfig::TimeMethod, TimeStepMethod_BDFTolerance);
     problem()->config()->setValue(ProblemConfig::TimeMethodTolerance, tolerance);
     problem()->solve(false);
@@ -627,9 +627,8 @@ TEST_F(ModeTest, AdaptiveStepsBeatFixedStepsOfTheSameAccuracy)
     const int adaptiveSteps = problem()->timeStepLengths().count();
     const double adaptiveError = largestError(field);
     EXPECT_EQ(storedKeys(field), adaptiveSteps + 1);
-    // Within the tolerance: the error of the solution, relative to its size 1, stays below the
-    // square root of the tolerance on the squared error.
-    EXPECT_LT(adaptiveError, std::sqrt(tolerance));
+    // The error of the solution, relative to its size 1, stays within the tolerance.
+    EXPECT_LT(adaptiveError, tolerance / 100.0);
     const QList<double> lengths = problem()->timeStepLengths();
     EXPECT_LT(lengths.first() * 5.0, *std::max_element(lengths.begin(), lengths.end()));
 

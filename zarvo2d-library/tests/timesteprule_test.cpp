@@ -83,7 +83,8 @@ TEST(TimeStepRule, RefusesOnlyAboveTwoAndAHalfTolerances)
 
 TEST(TimeStepRule, ToleranceByMethod)
 {
-    EXPECT_EQ(byTolerance().tolerance(4.0, 0.5, 4, 123.0, 2), 0.05);
+    // By tolerance: the method's, in percent.
+    EXPECT_DOUBLE_EQ(byTolerance().tolerance(4.0, 0.5, 4, 123.0, 2), 0.0005);
 
     // Ten planned steps of 1 s; the error constant so far is 0.5 (per second^order).
     const TimeStepRule byNumber(TimeStepMethod_BDFNumSteps, T, 0.05, 1.0);
@@ -98,6 +99,52 @@ TEST(TimeStepRule, ToleranceByMethod)
     // At the end (within 1e-5 of the total time): the step just taken.
     EXPECT_NEAR(byNumber.tolerance(T - 1e-6 * T, 0.3, 12, logHalf, 2), 0.5 * 0.09, EPS);
     EXPECT_NEAR(byNumber.tolerance(T, 0.3, 12, logHalf, 2), 0.5 * 0.09, EPS);
+}
+
+// By tolerance, with the error from the levels: a step may add its share of the tolerance in
+// the total time, and the lengths sit on rungs anchor * 2^j, anchor = T * tolerance^(1/order).
+TEST(TimeStepRule, LadderOfLengths)
+{
+    // 0.05 % over 10 s: a step of 1 s may add 5e-5, or 5e-4 of its change where that is larger.
+    EXPECT_DOUBLE_EQ(byTolerance().allowedError(1.0, 0.0), 5e-5);
+    EXPECT_DOUBLE_EQ(byTolerance().allowedError(0.25, 0.01), 1.25e-5);
+    EXPECT_DOUBLE_EQ(byTolerance().allowedError(0.25, 0.05), 2.5e-5);
+
+    // BDF2: anchor 10 s * sqrt(5e-4) = 0.2236 s.
+    const double anchor = T * std::sqrt(5e-4);
+    struct Case {
+        const char* what;
+        double proposal, rung, expected;
+    };
+    const Case cases[] = {
+        {"first rung: at or below the proposal", 0.5, 0.0, 2.0 * anchor},
+        {"a proposal on a rung to round-off is that rung", 2.0 * anchor * (1.0 - 1e-13), 0.0,
+         2.0 * anchor},
+        {"below the rung: down to the rung below the proposal", 3.9 * anchor, 4.0 * anchor,
+         2.0 * anchor},
+        {"far below: several rungs at once", 0.3 * anchor, 4.0 * anchor, 0.25 * anchor},
+        {"between the rung and the climb margin: kept", 4.7 * anchor, 2.0 * anchor, 2.0 * anchor},
+        {"past the next rung by the margin: one rung up", 4.9 * anchor, 2.0 * anchor, 4.0 * anchor},
+        {"far above: still one rung", 40.0 * anchor, anchor, 2.0 * anchor},
+        {"the top rung is four anchors", 40.0 * anchor, 4.0 * anchor, 4.0 * anchor},
+        {"above the top from the start", 40.0 * anchor, 0.0, 4.0 * anchor},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(byTolerance().ladderLength(c.proposal, c.rung, 2), c.expected, EPS) << c.what;
+    // The anchor follows the tolerance: half of it moves every BDF2 rung by 1 / sqrt 2.
+    const TimeStepRule half(TimeStepMethod_BDFTolerance, T, 0.025, 1.0);
+    EXPECT_NEAR(half.ladderLength(0.5, 0.0, 2), 2.0 * anchor / std::sqrt(2.0), EPS);
+    // The proposal for the ladder: (allowed / error)^(1 / order), without growth limits, at
+    // most a tenth of the total time.
+    EXPECT_NEAR(byTolerance().unlimitedLength(1e-6, 1.6e-5, 0.2, 2), 0.8, EPS);
+    EXPECT_NEAR(byTolerance().unlimitedLength(1e-9, 1.6e-5, 0.2, 2), 1.0, EPS);
+    EXPECT_NEAR(byTolerance().unlimitedLength(0.0, 1.6e-5, 0.2, 2), 1.0, EPS);
+    // BDF3: anchor 10 s * (5e-4)^(1/3) = 0.7937 s.
+    EXPECT_NEAR(byTolerance().ladderLength(1.0, 0.0, 3), T * std::cbrt(5e-4), EPS);
+    // The first steps: the 500th of the total time at the default tolerance, in proportion to
+    // the tolerance.
+    EXPECT_NEAR(TimeStepRule::initialLength(T, 0.05), T / 500.0, EPS);
+    EXPECT_NEAR(TimeStepRule::initialLength(T, 0.01), T / 2500.0, EPS);
 }
 
 TEST(TimeStepRule, AverageErrorConstantIsTheMeanOfItsLogarithms)

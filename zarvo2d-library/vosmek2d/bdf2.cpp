@@ -69,6 +69,59 @@ bool BDF2Table::setOrderAndPreviousSteps(int order, QList<double> previousSteps)
     return unchanged;
 }
 
+bool BDF2Table::sameMatrixCoefficient(double assembled, double coefficient)
+{
+    // The length found for a coefficient gives it back to a few units in the last place.
+    constexpr double roundOff = 1e-12;
+    return std::abs(assembled - coefficient) <= roundOff * std::abs(coefficient);
+}
+
+double BDF2Table::constantStepCoefficient(int order, double length)
+{
+    BDF2ATable table;
+    QList<double> steps;
+    for (int i = 0; i < std::max(order, 1); i++)
+        steps.append(length);
+    table.setOrderAndPreviousSteps(order, steps);
+    return table.matrixFormCoefficient();
+}
+
+double BDF2Table::lengthForMatrixCoefficient(int order, const QList<double>& previousSteps,
+                                             double coefficient)
+{
+    VOSMEK_ASSERT(order >= 1 && order <= 3 && coefficient > 0.0 &&
+                  previousSteps.size() >= order - 1);
+    // The coefficient is the sum of 1 / (t(new) - t(level)) over the `order` levels before the
+    // new one: between order / coefficient (the levels at the new one's distance) and
+    // 1 / coefficient (the earlier levels infinitely far) lies the length.
+    BDF2ATable table;
+    QList<double> steps = previousSteps.mid(previousSteps.size() - (order - 1));
+    steps.append(0.0);
+    const auto coefficientFor = [&](double length) {
+        steps.last() = length;
+        table.setOrderAndPreviousSteps(order, steps);
+        return table.matrixFormCoefficient();
+    };
+    double shorter = 1.0 / coefficient;
+    double longer = order / coefficient;
+    if (order == 1)
+        return shorter;
+    // Bisection to round-off: a few dozen evaluations of a closed form.
+    constexpr int halvings = 80;
+    for (int i = 0; i < halvings && longer - shorter > 4e-16 * longer; i++) {
+        const double middle = 0.5 * (shorter + longer);
+        if (coefficientFor(middle) > coefficient)
+            shorter = middle;
+        else
+            longer = middle;
+    }
+    // Of the two ends, the one whose coefficient is nearer.
+    return std::abs(coefficientFor(shorter) - coefficient) <=
+                   std::abs(coefficientFor(longer) - coefficient)
+               ? shorter
+               : longer;
+}
+
 void BDF2Table::calculateExtrapolation()
 {
     // The times of the levels counted back from the new level: the latest step, then each step

@@ -48,6 +48,24 @@ public:
     ///         the order (the order is stored already) or the order is not 1 to 3
     bool setOrderAndPreviousSteps(int order, QList<double> previousSteps);
 
+    /// Whether a matrix assembled with the coefficient `assembled` of the new level serves a
+    /// step whose coefficient is `coefficient`: they agree to round-off. The matrix of a block
+    /// that reads no previous level in its matrix forms depends on the formula through this
+    /// coefficient alone.
+    static bool sameMatrixCoefficient(double assembled, double coefficient);
+
+    /// The coefficient of the new level for constant steps of `length`: 1, 3/2 and 11/6 over
+    /// the length for the orders 1, 2 and 3.
+    static double constantStepCoefficient(int order, double length);
+
+    /// The length of the next step after `previousSteps` (oldest first, at least `order - 1`)
+    /// for which the formula of `order` has the coefficient `coefficient` (> 0) of the new
+    /// level: a linear block then keeps its factorised matrix while the steps change. The
+    /// coefficient falls strictly with the length, from infinity to 0, so that there is exactly
+    /// one such length.
+    static double lengthForMatrixCoefficient(int order, const QList<double>& previousSteps,
+                                             double coefficient);
+
     /// The factor of the level `level` levels back (0: the most recent) in the right-hand-side
     /// part of the time derivative: -alpha(level + 1). 0 for a level beyond the order.
     double previousLevelFactor(int level) const

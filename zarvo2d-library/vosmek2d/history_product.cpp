@@ -107,11 +107,11 @@ void HistoryProduct::forget()
 
 std::vector<double> HistoryProduct::timeSchemeFactors() const
 {
+    // The factors of the previous levels sum to the coefficient of the new level (a formula
+    // differentiates a constant to 0), so that the Dirichlet part of the history, the same lift
+    // at every level, is that coefficient times the lift's product whatever the steps.
     const BDF2Table* table = m_block->weakForm()->bdf2Table();
-    std::vector<double> result{static_cast<double>(table->order()), table->matrixFormCoefficient()};
-    for (int level = 0; level < table->order(); level++)
-        result.push_back(table->previousLevelFactor(level));
-    return result;
+    return {static_cast<double>(table->order()), table->matrixFormCoefficient()};
 }
 
 std::vector<long long> HistoryProduct::stamp(const Spaces& spaces)
@@ -207,7 +207,10 @@ bool HistoryProduct::assemble(Vosmek::Vosmek2D::DiscreteProblem<double>& dp,
     // The kept vector holds the Dirichlet part of the history for the coefficients it was made
     // with.
     const std::vector<double> factors = timeSchemeFactors();
-    if (!m_matrix || m_matrixStamp != stamp(spaces) || m_keptFactors != factors) {
+    const bool factorsKept = m_keptFactors.size() == factors.size() &&
+                             m_keptFactors.front() == factors.front() &&
+                             BDF2Table::sameMatrixCoefficient(m_keptFactors.back(), factors.back());
+    if (!m_matrix || m_matrixStamp != stamp(spaces) || !factorsKept) {
         m_matrix = historyMatrix(spaces);
         if (!m_matrix || m_matrix->get_size() != size) {
             forget();

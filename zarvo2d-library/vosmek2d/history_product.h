@@ -87,7 +87,8 @@ private:
     /// level's coefficients are not remembered on these spaces.
     bool history(const Spaces& spaces, std::vector<double>& result) const;
 
-    /// The order and the coefficients of the weak form's time scheme.
+    /// The order of the weak form's time scheme and the coefficient of its new level: what the
+    /// kept vector depends on.
     std::vector<double> timeSchemeFactors() const;
 
     /// H on the spaces.

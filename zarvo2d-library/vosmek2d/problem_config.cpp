@@ -4,6 +4,7 @@
 #include "problem_z2d_31_xml.h"
 #include "util/global.h"
 #include "util/keyed_settings.h"
+#include "vosmek2d/timesteprule.h"
 
 #include <QDebug>
 
@@ -75,7 +76,10 @@ double ProblemConfig::initialTimeStepLength() const
     case TimeStepMethod_BDFNumSteps:
         return initialStep > 0.0 ? initialStep : constantTimeStepLength() / 3.0;
     case TimeStepMethod_BDFTolerance:
-        return initialStep > 0.0 ? initialStep : value(TimeTotal).toDouble() / 500.0;
+        return initialStep > 0.0
+                   ? initialStep
+                   : TimeStepRule::initialLength(value(TimeTotal).toDouble(),
+                                                 value(TimeMethodTolerance).toDouble());
     default:
         VOSMEK_ASSERT(0);
     }

@@ -436,9 +436,16 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
     if (m_block->isTransient()) {
         const int order =
             std::min(problem()->config()->value(ProblemConfig::TimeOrder).toInt(), timeStep);
-        const bool unchanged = m_block->weakForm()->bdf2Table()->setOrderAndPreviousSteps(
-            order, problem()->timeStepLengths());
-        const bool matrixKept = unchanged && !matrixChangesInTime(m_block);
+        BDF2Table* table = m_block->weakForm()->bdf2Table();
+        const int assembledOrder = table->order();
+        const double assembled = table->matrixFormCoefficient();
+        const bool unchanged = table->setOrderAndPreviousSteps(order, problem()->timeStepLengths());
+        // A matrix that reads no previous level depends on the formula through the coefficient
+        // of the new level only: steps whose lengths keep it keep the matrix too.
+        const bool sameCoefficient =
+            order == assembledOrder &&
+            BDF2Table::sameMatrixCoefficient(assembled, table->matrixFormCoefficient());
+        const bool matrixKept = (unchanged || sameCoefficient) && !matrixChangesInTime(m_block);
         m_solverContainer->setMatrixReuse(matrixKept);
         // The weak form's latest previous level is the last step of the lengths so far.
         if (m_historyProduct)
@@ -476,6 +483,13 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
         if (m_historyProduct)
             m_historyProduct->remember(timeStep, spaces, vector);
+        if (m_block->isTransient()) {
+            m_levels[timeStep].assign(vector, vector + dofs);
+            // The estimate reads at most four levels before the step (order 3).
+            constexpr std::size_t keptLevels = 5;
+            while (m_levels.size() > keptLevels)
+                m_levels.erase(m_levels.begin());
+        }
         Solutions solutions = createSolutions(spaceMeshes(spaces));
         // The steps of a transient block build their solutions on the same spaces.
         if (m_block->isTransient())

@@ -6,11 +6,13 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
 class Block;
 class HistoryProduct;
+class TimeStepRule;
 template <typename Scalar> class VosmekSolverContainer;
 
 namespace Vosmek::Vosmek2D
@@ -164,6 +166,14 @@ private:
     /// stored and shown as a solve that succeeded.
     /// @throws ZarvoSolverException naming the block's fields
     void refuseNonFiniteSolution(const Spaces& spaces, const Scalar* vector) const;
+    /// The local error of the step just solved and its change of the solution, both relative
+    /// to the solution, from the levels already solved: the error is the difference of the
+    /// solution to the extrapolation of the `order` + 1 levels before it, times the share of the
+    /// formula's own error in that difference. False when a level is not at hand.
+    bool errorFromLevels(int timeStep, int order, double& error, double& change) const;
+    /// The next length and the refusal for the error from the levels (by tolerance).
+    TimeStepEstimate lengthFromLevels(const TimeStepRule& rule, double error, double change,
+                                      int order);
 
     Block* m_block = nullptr;
     QSharedPointer<VosmekSolverContainer<Scalar>> m_solverContainer;
@@ -174,6 +184,13 @@ private:
     double m_averageLogErrorConstant = 0.0;
     /// The block components held at one point during the solve (see `moveFreeLevelsToZeroMean`).
     std::vector<int> m_levelFreeComponents;
+    /// The coefficient vectors of the latest time steps a transient block solved, by time step
+    /// (the spaces stay during a solve with adaptive time steps): the levels the time-step
+    /// error is estimated from.
+    std::map<int, std::vector<Scalar>> m_levels;
+    /// The length the steps of a block that keeps its matrix aim at (0 before the first
+    /// estimate; the adaptive time-step rule's ladder).
+    double m_rung = 0.0;
     /// The right-hand sides of a linear transient block's kept matrix (null where it does not
     /// apply); the container's linear solver borrows it.
     std::unique_ptr<HistoryProduct> m_historyProduct;

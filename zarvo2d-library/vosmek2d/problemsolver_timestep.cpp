@@ -13,6 +13,9 @@
 #include "vosmek2d/weakform_zarvo.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
 
 // Time-step length control of a transient block.
 
@@ -40,9 +43,23 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
         return {length, false};
     }
 
+    const int order = std::min(config->value(ProblemConfig::TimeOrder).toInt(), timeStep);
+    const TimeStepRule rule(method, config->value(ProblemConfig::TimeTotal).toDouble(),
+                            config->value(ProblemConfig::TimeMethodTolerance).toDouble(),
+                            config->constantTimeStepLength());
+    if (method == TimeStepMethod_BDFTolerance && m_levelFreeComponents.empty()) {
+        // The error from the levels needs the order + 1 levels before the step, all solved (the
+        // initial condition has no coefficients): until then the steps keep their length.
+        if (timeStep < order + 2)
+            return {length, false};
+        double error = 0.0;
+        double change = 0.0;
+        if (errorFromLevels(timeStep, order, error, change))
+            return lengthFromLevels(rule, error, change, order);
+    }
+
     // The same step once more with the formula one order lower: the difference between the two
     // solutions estimates the local error of the lower one.
-    const int order = std::min(config->value(ProblemConfig::TimeOrder).toInt(), timeStep);
     WeakFormZarvo<Scalar>* weakForm = m_block->weakForm();
     const bool unchanged =
         weakForm->bdf2Table()->setOrderAndPreviousSteps(order - 1, problem->timeStepLengths());
@@ -65,9 +82,6 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
 
     m_averageLogErrorConstant = TimeStepRule::averageLogErrorConstant(
         m_averageLogErrorConstant, error, length, order, timeStep);
-    const TimeStepRule rule(method, config->value(ProblemConfig::TimeTotal).toDouble(),
-                            config->value(ProblemConfig::TimeMethodTolerance).toDouble(),
-                            config->constantTimeStepLength());
     const double tolerance =
         rule.tolerance(actualTime, length, timeStep, m_averageLogErrorConstant, order);
     const bool refuse = TimeStepRule::refuses(error, tolerance);
@@ -88,4 +102,104 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
     return {next, refuse};
 }
 
+template <typename Scalar>
+bool ProblemSolver<Scalar>::errorFromLevels(int timeStep, int order, double& error,
+                                            double& change) const
+{
+    // The times of the levels back from the new one: tau(j) = t(new) - t(new - j).
+    const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
+    const int levels = order + 1;
+    if (lengths.size() < levels + 1)
+        return false;
+    std::vector<double> tau(levels + 1, 0.0);
+    for (int j = 1; j <= levels; j++)
+        tau[j] = tau[j - 1] + lengths.at(lengths.size() - j);
+
+    const auto found = m_levels.find(timeStep);
+    const auto before = m_levels.find(timeStep - 1);
+    if (found == m_levels.end() || before == m_levels.end())
+        return false;
+    const std::vector<Scalar>& solution = found->second;
+    // The solution minus the polynomial through the levels before it, at the new time.
+    std::vector<Scalar> difference = solution;
+    for (int i = 1; i <= levels; i++) {
+        const auto level = m_levels.find(timeStep - i);
+        if (level == m_levels.end() || level->second.size() != solution.size())
+            return false;
+        double factor = 1.0;
+        for (int m = 1; m <= levels; m++)
+            if (m != i)
+                factor *= tau[m] / (tau[m] - tau[i]);
+        for (std::size_t d = 0; d < difference.size(); d++)
+            difference[d] -= factor * level->second[d];
+    }
+    // Both the formula and the extrapolation err by the step's (order + 1)-th derivative, times
+    // prod tau(1..order) / alpha0 and prod tau(1..order + 1): the formula's share of the
+    // difference is 1 / (1 + alpha0 tau(order + 1)) (2/11 for BDF2 of equal steps).
+    const double alpha0 = m_block->weakForm()->bdf2Table()->matrixFormCoefficient();
+    const double share = 1.0 / (1.0 + alpha0 * tau[levels]);
+    double differenceSquared = 0.0;
+    double changeSquared = 0.0;
+    double solutionSquared = 0.0;
+    for (std::size_t d = 0; d < difference.size(); d++) {
+        differenceSquared += std::norm(difference[d]);
+        changeSquared += std::norm(solution[d] - before->second[d]);
+        solutionSquared += std::norm(solution[d]);
+    }
+    if (!(solutionSquared > 0.0))
+        return false;
+    error = share * std::sqrt(differenceSquared / solutionSquared);
+    change = std::sqrt(changeSquared / solutionSquared);
+    return true;
+}
+
+template <typename Scalar>
+TimeStepEstimate ProblemSolver<Scalar>::lengthFromLevels(const TimeStepRule& rule, double error,
+                                                         double change, int order)
+{
+    Problem* problem = Zarvo2D::problem();
+    const double length = problem->actualTimeStepLength();
+    const double allowed = rule.allowedError(length, change);
+    const bool refuse = TimeStepRule::refuses(error, allowed);
+    // The error per step scales like length^(order + 1), the allowed one like the length.
+    const double proposal = rule.nextLength(error, allowed, length, order);
+
+    double next = proposal;
+    const bool keepsMatrix = m_block->linearityType() == LinearityType_Linear &&
+                             !matrixChangesInTime(m_block) &&
+                             order == problem->config()->value(ProblemConfig::TimeOrder).toInt();
+    if (keepsMatrix) {
+        // The coming steps aim at a rung, and their lengths keep the coefficient of the new
+        // level that steps of the rung have: one factorisation per rung.
+        m_rung =
+            rule.ladderLength(rule.unlimitedLength(error, allowed, length, order), m_rung, order);
+        QList<double> history = problem->timeStepLengths();
+        if (refuse)
+            history.removeLast();
+        next = BDF2Table::lengthForMatrixCoefficient(
+            order, history, BDF2Table::constantStepCoefficient(order, m_rung));
+        // Variable steps stay stable for ratios below 1 + sqrt 2 (order 2), 1.5 (order 3).
+        const double stableRatio = order == 3 ? 1.5 : 2.4;
+        if (!history.isEmpty())
+            next = std::min(next, stableRatio * history.last());
+    }
+
+    Zarvo2D::log()->printDebug(m_solverName,
+                               QString("Time adaptivity, time %1 s, rel. error %2, tolerance %3, "
+                                       "step size %4 -> %5 (%6 %), average err/len %7")
+                                   .arg(problem->actualTime())
+                                   .arg(error)
+                                   .arg(allowed)
+                                   .arg(length)
+                                   .arg(next)
+                                   .arg(next / length * 100.0)
+                                   .arg(m_averageLogErrorConstant));
+    if (refuse)
+        Zarvo2D::log()->printMessage(m_solverName, "Transient step refused");
+    return {next, refuse};
+}
+
 template TimeStepEstimate ProblemSolver<double>::estimateTimeStepLength(int, int);
+template bool ProblemSolver<double>::errorFromLevels(int, int, double&, double&) const;
+template TimeStepEstimate ProblemSolver<double>::lengthFromLevels(const TimeStepRule&, double,
+                                                                  double, int);

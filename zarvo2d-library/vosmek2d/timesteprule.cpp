@@ -12,6 +12,10 @@ constexpr double longStepFactor = 2.0;
 constexpr double shortStepFactor = 3.0;
 // No step is longer than this share of the total time.
 constexpr double maximumStepShare = 0.1;
+// The ladder of step lengths ends at this many anchors.
+constexpr double topRungs = 4.0;
+// The method's tolerance is in percent; the error a fraction.
+constexpr double percent = 0.01;
 // Closer than this share of the total time to its end, the end counts as reached.
 constexpr double endShare = 1e-5;
 // The number-of-steps method plans for at least this many steps to come: with more, a method
@@ -45,7 +49,7 @@ double TimeStepRule::tolerance(double actualTime, double length, int timeStep,
                                double averageLogErrorConstant, int order) const
 {
     if (m_method != TimeStepMethod_BDFNumSteps)
-        return m_methodTolerance;
+        return m_methodTolerance * percent;
 
     double planned = length;
     if (!(std::abs(m_totalTime - actualTime) < endShare * m_totalTime)) {
@@ -66,6 +70,41 @@ double TimeStepRule::nextLength(double error, double tolerance, double length, i
     next = std::min(next, length * factor);
     next = std::max(next, length / factor);
     return next;
+}
+
+double TimeStepRule::allowedError(double length, double change) const
+{
+    return m_methodTolerance * percent * std::max(change, length / m_totalTime);
+}
+
+double TimeStepRule::initialLength(double totalTime, double tolerancePercent)
+{
+    constexpr double factor = 4.0;
+    return factor * totalTime * tolerancePercent * percent;
+}
+
+double TimeStepRule::ladderLength(double proposal, double rung, int order) const
+{
+    const double anchor = m_totalTime * std::pow(m_methodTolerance * percent, 1.0 / order);
+    // The rung at or below a length; a length on a rung to round-off is that rung.
+    const auto rungBelow = [anchor](double length) {
+        return anchor * std::exp2(std::floor(std::log2(length / anchor) + 1e-9));
+    };
+    // The top rung, four anchors (within the tenth of the total time that bounds the proposal),
+    // scales with the tolerance as the others do: without it, the long steps of a solution
+    // that has settled would have the same length whatever the tolerance.
+    const double top = rungBelow(std::min(proposal, topRungs * anchor));
+    if (!(rung > 0.0) || proposal < rung)
+        return std::min(top, rungBelow(proposal));
+    return std::min(top, proposal >= 2.0 * climbMargin * rung ? 2.0 * rung : rung);
+}
+
+double TimeStepRule::unlimitedLength(double error, double allowed, double length, int order) const
+{
+    const double maximumLength = m_totalTime * maximumStepShare;
+    if (!(error > 0.0))
+        return maximumLength;
+    return std::min(maximumLength, length * std::pow(allowed / error, 1.0 / order));
 }
 
 double TimeStepRule::retryLength(double failed, double totalTime)

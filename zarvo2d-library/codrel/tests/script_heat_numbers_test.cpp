@@ -438,15 +438,18 @@ TEST_F(ScriptHeatNumbers, AdaptiveTimeStepsFollowTheirSettings)
     ASSERT_EQ(py(suddenFaceScript), "None");
 
     double previous = 0.0;
-    for (double tolerance : {4e-3, 2e-3, 1e-3}) {
+    for (double tolerance : {0.04, 0.02, 0.01}) {
         SCOPED_TRACE(tolerance);
         ASSERT_EQ(py("run = sudden_face('adaptive', " + std::to_string(tolerance) + ")"), "None");
         const double error = number("run[0]");
         std::printf("  adaptive, tolerance %g: error %.3e K in %g steps\n", tolerance, error,
                     number("run[1]"));
-        // The error falls at least in proportion to the tolerance (within a tenth).
+        // The error falls in proportion to the tolerance, within a fifth: the lengths lie on a
+        // ladder of factors of two that moves with the tolerance, and the longest steps of the
+        // settled slab are its top rung. (From 0.1 % on, the tenth of the total time would
+        // cap them whatever the tolerance.)
         if (previous > 0.0) {
-            EXPECT_LT(error, 0.55 * previous);
+            EXPECT_LT(error, 0.6 * previous);
         }
         previous = error;
     }
@@ -461,6 +464,30 @@ TEST_F(ScriptHeatNumbers, AdaptiveTimeStepsFollowTheirSettings)
         EXPECT_GE(taken, 0.9 * steps);
         EXPECT_LE(taken, 1.1 * steps);
     }
+}
+
+// A strip held at 100 degrees at x = 0 from t = 0 (k = 1, rho c = 1e6, insulated elsewhere,
+// five diffusion lengths long at the end), solved by the adaptive method with its default
+// tolerance: at t = 100 s the temperature at x = 0.01 is that of the semi-infinite body,
+// 100 erfc(x / (2 sqrt(k t / rho c))) = 100 erfc(1/2), within 1e-3 of it.
+TEST_F(ScriptHeatNumbers, DefaultAdaptiveStepsMeetTheExactTemperature)
+{
+    ASSERT_EQ(py("import math\n"
+                 "held = ('heat_temperature', {'heat_temperature': 100})\n"
+                 "problem, heat = slab({'Bottom': insulated, 'Right': insulated, "
+                 "'Top': insulated, 'Left': held}, {'heat_conductivity': 1, "
+                 "'heat_density': 1e6, 'heat_specific_heat': 1}, analysis = 'transient', "
+                 "order = 3, L = 0.1, H = 0.01, area = 1e-6, initial_condition = 0, "
+                 "total = 100.0, steps = 100)\n"
+                 "problem.time_step_method = 'adaptive'\n"
+                 "problem.solve()\n"
+                 "error = abs(value(0.01, 0.005) - 100 * math.erfc(0.5)) / (100 * "
+                 "math.erfc(0.5))\n"
+                 "steps = len(problem.time_steps_length())\n"),
+              "None");
+    const double error = number("error");
+    std::printf("  default adaptive run: %g steps, relative error %.2e\n", number("steps"), error);
+    EXPECT_LT(error, 1e-3);
 }
 
 } // namespace
