@@ -120,59 +120,63 @@ void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, c
     function(uplo, n, nrhs, a, lda, b, ldb, info, uplo_length);
 }
 
-// --- UMFPACK ---------------------------------------------------------------------------------
+// --- UMFPACK (64-bit indices) ----------------------------------------------------------------
 
-void umfpack_di_defaults(double Control[UMFPACK_CONTROL])
+void umfpack_dl_defaults(double Control[UMFPACK_CONTROL])
 {
     static const auto function =
-        umfpack_function<decltype(&umfpack_di_defaults)>("umfpack_di_defaults");
+        umfpack_function<decltype(&umfpack_dl_defaults)>("umfpack_dl_defaults");
     function(Control);
 }
 
-int umfpack_di_symbolic(int n_row, int n_col, const int Ap[], const int Ai[], const double Ax[],
-                        void** Symbolic, const double Control[UMFPACK_CONTROL],
-                        double Info[UMFPACK_INFO])
+SuiteSparse_long umfpack_dl_symbolic(SuiteSparse_long n_row, SuiteSparse_long n_col,
+                                     const SuiteSparse_long Ap[], const SuiteSparse_long Ai[],
+                                     const double Ax[], void** Symbolic,
+                                     const double Control[UMFPACK_CONTROL],
+                                     double Info[UMFPACK_INFO])
 {
     static const auto function =
-        umfpack_function<decltype(&umfpack_di_symbolic)>("umfpack_di_symbolic");
+        umfpack_function<decltype(&umfpack_dl_symbolic)>("umfpack_dl_symbolic");
     return function(n_row, n_col, Ap, Ai, Ax, Symbolic, Control, Info);
 }
 
-int umfpack_di_numeric(const int Ap[], const int Ai[], const double Ax[], void* Symbolic,
-                       void** Numeric, const double Control[UMFPACK_CONTROL],
-                       double Info[UMFPACK_INFO])
+SuiteSparse_long umfpack_dl_numeric(const SuiteSparse_long Ap[], const SuiteSparse_long Ai[],
+                                    const double Ax[], void* Symbolic, void** Numeric,
+                                    const double Control[UMFPACK_CONTROL],
+                                    double Info[UMFPACK_INFO])
 {
     static const auto function =
-        umfpack_function<decltype(&umfpack_di_numeric)>("umfpack_di_numeric");
+        umfpack_function<decltype(&umfpack_dl_numeric)>("umfpack_dl_numeric");
     return function(Ap, Ai, Ax, Symbolic, Numeric, Control, Info);
 }
 
-int umfpack_di_solve(int sys, const int Ap[], const int Ai[], const double Ax[], double X[],
-                     const double B[], void* Numeric, const double Control[UMFPACK_CONTROL],
-                     double Info[UMFPACK_INFO])
+SuiteSparse_long umfpack_dl_solve(SuiteSparse_long sys, const SuiteSparse_long Ap[],
+                                  const SuiteSparse_long Ai[], const double Ax[], double X[],
+                                  const double B[], void* Numeric,
+                                  const double Control[UMFPACK_CONTROL], double Info[UMFPACK_INFO])
 {
-    static const auto function = umfpack_function<decltype(&umfpack_di_solve)>("umfpack_di_solve");
+    static const auto function = umfpack_function<decltype(&umfpack_dl_solve)>("umfpack_dl_solve");
     return function(sys, Ap, Ai, Ax, X, B, Numeric, Control, Info);
 }
 
-void umfpack_di_free_symbolic(void** Symbolic)
+void umfpack_dl_free_symbolic(void** Symbolic)
 {
     static const auto function =
-        umfpack_function<decltype(&umfpack_di_free_symbolic)>("umfpack_di_free_symbolic");
+        umfpack_function<decltype(&umfpack_dl_free_symbolic)>("umfpack_dl_free_symbolic");
     function(Symbolic);
 }
 
-void umfpack_di_free_numeric(void** Numeric)
+void umfpack_dl_free_numeric(void** Numeric)
 {
     static const auto function =
-        umfpack_function<decltype(&umfpack_di_free_numeric)>("umfpack_di_free_numeric");
+        umfpack_function<decltype(&umfpack_dl_free_numeric)>("umfpack_dl_free_numeric");
     function(Numeric);
 }
 
-void umfpack_di_report_info(const double Control[UMFPACK_CONTROL], const double Info[UMFPACK_INFO])
+void umfpack_dl_report_info(const double Control[UMFPACK_CONTROL], const double Info[UMFPACK_INFO])
 {
     static const auto function =
-        umfpack_function<decltype(&umfpack_di_report_info)>("umfpack_di_report_info");
+        umfpack_function<decltype(&umfpack_dl_report_info)>("umfpack_dl_report_info");
     function(Control, Info);
 }
 

@@ -32,13 +32,15 @@ int numericFactorisations = 0;
 
 // UMFPACK's numeric factorisation, defined here so that the library's calls land in this program
 // first: it counts them and hands over to UMFPACK.
-extern "C" int umfpack_di_numeric(const int Ap[], const int Ai[], const double Ax[], void* Symbolic,
-                                  void** Numeric, const double Control[UMFPACK_CONTROL],
-                                  double Info[UMFPACK_INFO])
+extern "C" SuiteSparse_long umfpack_dl_numeric(const SuiteSparse_long Ap[],
+                                               const SuiteSparse_long Ai[], const double Ax[],
+                                               void* Symbolic, void** Numeric,
+                                               const double Control[UMFPACK_CONTROL],
+                                               double Info[UMFPACK_INFO])
 {
-    using Numeric_fn =
-        int (*)(const int*, const int*, const double*, void*, void**, const double*, double*);
-    static const auto real = reinterpret_cast<Numeric_fn>(dlsym(RTLD_NEXT, "umfpack_di_numeric"));
+    using Numeric_fn = SuiteSparse_long (*)(const SuiteSparse_long*, const SuiteSparse_long*,
+                                            const double*, void*, void**, const double*, double*);
+    static const auto real = reinterpret_cast<Numeric_fn>(dlsym(RTLD_NEXT, "umfpack_dl_numeric"));
     numericFactorisations++;
     return real(Ap, Ai, Ax, Symbolic, Numeric, Control, Info);
 }

@@ -11,8 +11,9 @@ namespace Vosmek::Solvers
 /// numbers of the coordinate form, or column starts and row indices of the compressed one). A
 /// kept analysis or factorization fits a later matrix only when its pattern is this one: two
 /// matrices of the same size and entry count may differ in where their entries lie, as the
-/// spaces of two adaptivity steps do.
-class AnalysedPattern
+/// spaces of two adaptivity steps do. The copies are kept as `Index`, so that a library whose
+/// indices are wider than the matrix's can be handed them.
+template <typename Index> class BasicAnalysedPattern
 {
 public:
     /// Keeps copies of both arrays.
@@ -41,10 +42,16 @@ public:
         kept = false;
     }
 
+    /// The kept copies (valid until the next keep or forget).
+    const Index* first() const { return first_indices.data(); }
+    const Index* second() const { return second_indices.data(); }
+
 private:
-    std::vector<int> first_indices;
-    std::vector<int> second_indices;
+    std::vector<Index> first_indices;
+    std::vector<Index> second_indices;
     bool kept = false;
 };
+
+using AnalysedPattern = BasicAnalysedPattern<int>;
 
 } // namespace Vosmek::Solvers

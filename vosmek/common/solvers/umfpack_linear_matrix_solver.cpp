@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 #include <umfpack.h>
 
 namespace Vosmek::Solvers
@@ -18,7 +19,7 @@ namespace
 {
 
 /// The failure text of a UMFPACK status in one step ("UMFPACK numeric factorization" ...).
-std::string status_text(const char* step, int status)
+std::string status_text(const char* step, long status)
 {
     // The messages fit in a buffer of this size; longer ones are cut.
     constexpr int text_size = 100;
@@ -55,7 +56,7 @@ std::string status_text(const char* step, int status)
         std::snprintf(text, text_size, "%s: UMFPACK_ERROR_internal_error", step);
         break;
     default:
-        std::snprintf(text, text_size, "%s: unknown error (%d)", step, status);
+        std::snprintf(text, text_size, "%s: unknown error (%ld)", step, status);
         break;
     }
     return text;
@@ -70,7 +71,8 @@ UMFPackLinearMatrixSolver<Scalar>::UMFPackLinearMatrixSolver(Algebra::CSCMatrix<
 {
     static_assert(info_size == UMFPACK_INFO && control_size == UMFPACK_CONTROL,
                   "UMFPACK's array sizes");
-    umfpack_di_defaults(control);
+    static_assert(std::is_same_v<SuiteSparse_long, long>, "UMFPACK's 64-bit index type");
+    umfpack_dl_defaults(control);
 }
 
 template <typename Scalar> UMFPackLinearMatrixSolver<Scalar>::~UMFPackLinearMatrixSolver()
@@ -86,9 +88,9 @@ template <typename Scalar> int UMFPackLinearMatrixSolver<Scalar>::get_matrix_siz
 template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::free_factorization_data()
 {
     if (symbolic != nullptr)
-        umfpack_di_free_symbolic(&symbolic);
+        umfpack_dl_free_symbolic(&symbolic);
     if (numeric != nullptr)
-        umfpack_di_free_numeric(&numeric);
+        umfpack_dl_free_numeric(&numeric);
     symbolic = nullptr;
     numeric = nullptr;
     symbolic_pattern.forget();
@@ -103,6 +105,25 @@ template <typename Scalar>
 void UMFPackLinearMatrixSolver<Scalar>::set_print_level(double print_level)
 {
     control[UMFPACK_PRL] = print_level;
+}
+
+template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::analyse(int strategy)
+{
+    const long n = static_cast<long>(m->get_size());
+    std::fill(info, info + info_size, 0.0);
+    control[UMFPACK_STRATEGY] = strategy;
+    const bool given = m->get_Ap() != nullptr && m->get_Ai() != nullptr;
+    const long status = umfpack_dl_symbolic(n, n, given ? symbolic_pattern.first() : nullptr,
+                                            given ? symbolic_pattern.second() : nullptr,
+                                            m->get_Ax(), &symbolic, control, info);
+    if (status != UMFPACK_OK) {
+        if (symbolic != nullptr)
+            umfpack_dl_free_symbolic(&symbolic);
+        symbolic = nullptr;
+        symbolic_pattern.forget();
+        throw Exceptions::LinearMatrixSolverException(
+            "%s", status_text("UMFPACK symbolic factorization", status).c_str());
+    }
 }
 
 template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::factorize()
@@ -121,32 +142,39 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::factorize()
 
     if (scheme == ReuseNothing) {
         if (symbolic != nullptr)
-            umfpack_di_free_symbolic(&symbolic);
+            umfpack_dl_free_symbolic(&symbolic);
         symbolic = nullptr;
-        std::fill(info, info + info_size, 0.0);
-        const int status = umfpack_di_symbolic(n, n, m->get_Ap(), m->get_Ai(), m->get_Ax(),
-                                               &symbolic, control, info);
-        if (status != UMFPACK_OK) {
-            if (symbolic != nullptr)
-                umfpack_di_free_symbolic(&symbolic);
+        // A matrix never allocated has no arrays; UMFPACK names what is missing.
+        if (m->get_Ap() != nullptr && m->get_Ai() != nullptr)
+            symbolic_pattern.keep(m->get_Ap(), std::size_t(n) + 1, m->get_Ai(), m->get_nnz());
+        else
+            symbolic_pattern.forget();
+        analyse(UMFPACK_STRATEGY_AUTO);
+        // UMFPACK's own choice takes its symmetric strategy only when nine in ten of the
+        // diagonal entries are there, so a saddle-point system (a flow's velocity and pressure,
+        // whose pressure block is zero) is ordered by its columns alone, with factors several
+        // times those of the symmetric ordering of its pattern. The zero block's pivots come
+        // from off the diagonal as the numeric factorization finds them.
+        if (info[UMFPACK_STRATEGY_USED] == UMFPACK_STRATEGY_UNSYMMETRIC &&
+            info[UMFPACK_PATTERN_SYMMETRY] >= symmetric_pattern &&
+            info[UMFPACK_NZDIAG] >= filled_diagonal * info[UMFPACK_N2]) {
+            umfpack_dl_free_symbolic(&symbolic);
             symbolic = nullptr;
-            throw Exceptions::LinearMatrixSolverException(
-                "%s", status_text("UMFPACK symbolic factorization", status).c_str());
+            analyse(UMFPACK_STRATEGY_SYMMETRIC);
         }
-        symbolic_pattern.keep(m->get_Ap(), std::size_t(n) + 1, m->get_Ai(), m->get_nnz());
     }
     if (scheme >= ReuseFactorization)
         return;
 
     if (numeric != nullptr)
-        umfpack_di_free_numeric(&numeric);
+        umfpack_dl_free_numeric(&numeric);
     numeric = nullptr;
     std::fill(info, info + info_size, 0.0);
-    const int status = umfpack_di_numeric(m->get_Ap(), m->get_Ai(), m->get_Ax(), symbolic, &numeric,
-                                          control, info);
+    const long status = umfpack_dl_numeric(symbolic_pattern.first(), symbolic_pattern.second(),
+                                           m->get_Ax(), symbolic, &numeric, control, info);
     if (status != UMFPACK_OK) {
         if (numeric != nullptr)
-            umfpack_di_free_numeric(&numeric);
+            umfpack_dl_free_numeric(&numeric);
         numeric = nullptr;
         throw Exceptions::LinearMatrixSolverException(
             "%s", status_text("UMFPACK numeric factorization", status).c_str());
@@ -158,14 +186,14 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::factorize()
     // told from zero. A NaN says that the matrix holds no numbers.
     const double rcond = info[UMFPACK_RCOND];
     if (!(rcond > n * std::numeric_limits<double>::epsilon())) {
-        umfpack_di_free_numeric(&numeric);
+        umfpack_dl_free_numeric(&numeric);
         numeric = nullptr;
         throw Exceptions::LinearMatrixSolverException(
             "UMFPACK numeric factorization: numerically singular matrix (reciprocal condition "
             "number %g)",
             rcond);
     }
-    umfpack_di_report_info(control, info);
+    umfpack_dl_report_info(control, info);
 }
 
 template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::solve()
@@ -180,8 +208,9 @@ template <typename Scalar> void UMFPackLinearMatrixSolver<Scalar>::solve()
     this->sln = nullptr;
     this->sln = calloc_with_check<Scalar>(m->get_size(), this);
 
-    const int status = umfpack_di_solve(UMFPACK_A, m->get_Ap(), m->get_Ai(), m->get_Ax(), this->sln,
-                                        rhs_vector->get_c_array(), numeric, nullptr, nullptr);
+    const long status = umfpack_dl_solve(UMFPACK_A, symbolic_pattern.first(),
+                                         symbolic_pattern.second(), m->get_Ax(), this->sln,
+                                         rhs_vector->get_c_array(), numeric, nullptr, nullptr);
     if (status != UMFPACK_OK) {
         free_factorization_data();
         // A failed solve leaves no solution rather than Inf and NaN.

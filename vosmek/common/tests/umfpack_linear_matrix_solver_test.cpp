@@ -7,9 +7,12 @@
 #include "solver_test_helpers.h"
 
 #include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <suitesparse/umfpack.h>
+#include <utility>
 #include <vector>
 
 using namespace Vosmek::Algebra;
@@ -26,6 +29,8 @@ int numeric_calls = 0;
 int forced_numeric_status = 0;
 /// The BLAS's thread count during the last numeric factorization.
 int blas_threads_in_numeric = -1;
+/// The entries of L and U of the last numeric factorization.
+double factor_entries = 0;
 
 template <typename Function> Function next_definition(const char* name)
 {
@@ -33,30 +38,37 @@ template <typename Function> Function next_definition(const char* name)
 }
 } // namespace
 
-extern "C" int umfpack_di_symbolic(int n_row, int n_col, const int Ap[], const int Ai[],
-                                   const double Ax[], void** Symbolic, const double Control[],
-                                   double Info[])
+extern "C" SuiteSparse_long umfpack_dl_symbolic(SuiteSparse_long n_row, SuiteSparse_long n_col,
+                                                const SuiteSparse_long Ap[],
+                                                const SuiteSparse_long Ai[], const double Ax[],
+                                                void** Symbolic, const double Control[],
+                                                double Info[])
 {
-    using Symbolic_fn =
-        int (*)(int, int, const int*, const int*, const double*, void**, const double*, double*);
-    static const auto real = next_definition<Symbolic_fn>("umfpack_di_symbolic");
+    using Symbolic_fn = SuiteSparse_long (*)(SuiteSparse_long, SuiteSparse_long,
+                                             const SuiteSparse_long*, const SuiteSparse_long*,
+                                             const double*, void**, const double*, double*);
+    static const auto real = next_definition<Symbolic_fn>("umfpack_dl_symbolic");
     symbolic_calls++;
     return real(n_row, n_col, Ap, Ai, Ax, Symbolic, Control, Info);
 }
 
-extern "C" int umfpack_di_numeric(const int Ap[], const int Ai[], const double Ax[], void* Symbolic,
-                                  void** Numeric, const double Control[], double Info[])
+extern "C" SuiteSparse_long umfpack_dl_numeric(const SuiteSparse_long Ap[],
+                                               const SuiteSparse_long Ai[], const double Ax[],
+                                               void* Symbolic, void** Numeric,
+                                               const double Control[], double Info[])
 {
-    using Numeric_fn =
-        int (*)(const int*, const int*, const double*, void*, void**, const double*, double*);
-    static const auto real = next_definition<Numeric_fn>("umfpack_di_numeric");
+    using Numeric_fn = SuiteSparse_long (*)(const SuiteSparse_long*, const SuiteSparse_long*,
+                                            const double*, void*, void**, const double*, double*);
+    static const auto real = next_definition<Numeric_fn>("umfpack_dl_numeric");
     numeric_calls++;
     blas_threads_in_numeric = SingleThreadedBlas::blas_thread_count();
     if (forced_numeric_status != 0) {
         *Numeric = nullptr;
         return forced_numeric_status;
     }
-    return real(Ap, Ai, Ax, Symbolic, Numeric, Control, Info);
+    const SuiteSparse_long status = real(Ap, Ai, Ax, Symbolic, Numeric, Control, Info);
+    factor_entries = Info[UMFPACK_LNZ] + Info[UMFPACK_UNZ];
+    return status;
 }
 
 namespace
@@ -218,6 +230,106 @@ TEST(UMFPackSolver, AnotherPatternOfTheSameCountIsAnalysedAgain)
         EXPECT_EQ(symbolic_calls, 2) << scheme;
         EXPECT_EQ(numeric_calls, 2) << scheme;
     }
+}
+
+/// The saddle-point system of a flow on the grid: two velocity components, each with the grid
+/// Laplacian, and a pressure at every other node of every other row, tied to the velocities by
+/// a difference of each component (the divergence) in its row and column, numbered after them
+/// as the spaces of a flow are. Its pressure block is zero unless `pressure_diagonal` is not;
+/// a ninth of the unknowns are pressures.
+void set_saddle_point(CSCMatrix<double>& matrix, int n, double pressure_diagonal)
+{
+    const int velocities = n * n, half = (n + 1) / 2;
+    const int size = 2 * velocities + half * half;
+    const auto pressure = [&](int i, int j) { return 2 * velocities + (i / 2) * half + j / 2; };
+    // The pressure's couplings: (velocity unknown, coefficient).
+    const auto divergence = [&](int i, int j) {
+        std::vector<std::pair<int, double>> terms{{GridLaplacian::node(n, i, j), 1.0},
+                                                  {velocities + GridLaplacian::node(n, i, j), 1.0}};
+        if (j + 1 < n)
+            terms.emplace_back(GridLaplacian::node(n, i, j + 1), -0.5);
+        if (i + 1 < n)
+            terms.emplace_back(velocities + GridLaplacian::node(n, i + 1, j), -0.5);
+        return terms;
+    };
+    matrix.begin_pattern(size);
+    for (int c = 0; c < 2; c++)
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                const int p = GridLaplacian::node(n, i, j);
+                for (const int q :
+                     {p, GridLaplacian::node(n, i - 1, j), GridLaplacian::node(n, i + 1, j),
+                      GridLaplacian::node(n, i, j - 1), GridLaplacian::node(n, i, j + 1)})
+                    if (q >= 0)
+                        matrix.pattern_add(c * velocities + p, c * velocities + q);
+            }
+    for (int i = 0; i < n; i += 2)
+        for (int j = 0; j < n; j += 2) {
+            if (pressure_diagonal != 0)
+                matrix.pattern_add(pressure(i, j), pressure(i, j));
+            for (const auto& [velocity, coefficient] : divergence(i, j)) {
+                matrix.pattern_add(pressure(i, j), velocity);
+                matrix.pattern_add(velocity, pressure(i, j));
+            }
+        }
+    matrix.alloc();
+    for (int c = 0; c < 2; c++)
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                const int p = c * velocities + GridLaplacian::node(n, i, j);
+                matrix.add(p, p, 4.0);
+                for (const int q :
+                     {GridLaplacian::node(n, i - 1, j), GridLaplacian::node(n, i + 1, j),
+                      GridLaplacian::node(n, i, j - 1), GridLaplacian::node(n, i, j + 1)})
+                    if (q >= 0)
+                        matrix.add(p, c * velocities + q, -1.0);
+            }
+    for (int i = 0; i < n; i += 2)
+        for (int j = 0; j < n; j += 2) {
+            if (pressure_diagonal != 0)
+                matrix.add(pressure(i, j), pressure(i, j), pressure_diagonal);
+            for (const auto& [velocity, coefficient] : divergence(i, j)) {
+                matrix.add(pressure(i, j), velocity, coefficient);
+                matrix.add(velocity, pressure(i, j), coefficient);
+            }
+        }
+}
+
+// A flow's saddle-point system, whose zero pressure block leaves a ninth of the diagonal empty,
+// factorizes into factors about the size of those of the same system with its diagonal filled
+// (a stabilized pressure), and solves. Ordered by its columns alone, as UMFPACK's own choice
+// does for it, its factors held several times as many entries; on a flow's reference space of
+// 870 000 unknowns they outgrew what UMFPACK with int indices can hold, and the factorization
+// failed as out of memory with memory free.
+TEST(UMFPackSolver, ASaddlePointSystemFactorizesAsCompactlyAsItsFilledTwin)
+{
+    constexpr int n = 160;
+    SimpleVector<double> rhs;
+    CSCMatrix<double> filled;
+    set_saddle_point(filled, n, -1e-3);
+    rhs.alloc(filled.get_size());
+    UMFPackLinearMatrixSolver<double> filled_solver(&filled, &rhs);
+    filled_solver.solve();
+    const double filled_entries = factor_entries;
+
+    CSCMatrix<double> saddle;
+    set_saddle_point(saddle, n, 0.0);
+    ASSERT_EQ(saddle.get_size(), filled.get_size());
+    const unsigned int size = saddle.get_size();
+    std::vector<double> x(size);
+    for (unsigned int i = 0; i < size; i++)
+        x[i] = std::sin(0.3 * i) + 2.0;
+    double* b = rhs.get_c_array();
+    saddle.multiply_vector(x.data(), b, true);
+    UMFPackLinearMatrixSolver<double> solver(&saddle, &rhs);
+    solver.solve();
+    std::printf("  factor entries: saddle point %.0f, filled diagonal %.0f\n", factor_entries,
+                filled_entries);
+    EXPECT_LT(factor_entries, 1.5 * filled_entries);
+    double error = 0;
+    for (unsigned int i = 0; i < size; i++)
+        error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
+    EXPECT_LT(error, 1e-9);
 }
 
 TEST(UMFPackSolver, ASingularMatrixFailsAndLeavesNoFactorization)
