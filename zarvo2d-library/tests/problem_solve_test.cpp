@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -332,6 +333,44 @@ TEST_F(ProblemSolveTest, FailingTimeCallbackIsLoggedAndIgnored)
     ASSERT_EQ(errors.count(), 2);
     EXPECT_TRUE(errors[0].startsWith("Transient callback: ")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("ZeroDivisionError")) << errors[0].toStdString();
+}
+
+// Each step evaluates the values that depend on the time at its time, and refuses one that
+// cannot be evaluated there; a marker none of whose values depends on the time keeps its numbers
+// from step to step, so its expressions are not evaluated again at every step.
+TEST_F(ProblemSolveTest, StepsEvaluateWhatChangesInTime)
+{
+    FieldInfo* field = conductionSquare(AnalysisType_Transient, 1.0, true);
+    setTransient(10, 1.0);
+    runPython("heat_calls = 0\n"
+              "def heat():\n"
+              "    global heat_calls\n"
+              "    heat_calls += 1\n"
+              "    return 1.0\n");
+    Marker* body = nullptr;
+    for (Marker* material : problem()->materialMarkers(field))
+        if (material->name() == "body")
+            body = material;
+    ASSERT_NE(body, nullptr);
+
+    body->setValue("conduction_volume_heat", Value("heat()"));
+    problem()->solve(false);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(problem()->actualTimeStep(), 10);
+    double calls = 0.0;
+    ASSERT_TRUE(currentPythonEngine()->runExpression("heat_calls", &calls));
+    EXPECT_LT(calls, 10.0) << "evaluated at every step";
+
+    body->setValue("conduction_volume_heat", Value("1 / (0.5 - time)"));
+    // Refused at step 5, whose time is 0.5 s: the steps before it stay.
+    problem()->solve(false);
+    EXPECT_EQ(problem()->actualTimeStep(), 5);
+    EXPECT_EQ(storedKeys(field), 4 + 1);
+    EXPECT_TRUE(std::any_of(errors.cbegin(), errors.cend(), [](const QString& error) {
+        return error.contains("Material 'body' of field 'conduction' at the time 0.5 s: value "
+                              "'1 / (0.5 - time)' of 'conduction_volume_heat' cannot be "
+                              "evaluated.");
+    })) << errors.join("\n").toStdString();
 }
 
 // An abort request is honoured between steps: the step being solved finishes, nothing after

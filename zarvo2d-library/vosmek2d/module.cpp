@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 namespace Module
@@ -346,30 +347,74 @@ void evaluateAtTime(const FieldInfo* field, Marker* marker, const QString& quant
         throw ZarvoSolverException(prefix + refusal);
 }
 
+/// The texts of the marker's values ("id=text", sorted), or none when one of them depends on the
+/// time.
+QStringList timeIndependentTexts(const Marker* marker)
+{
+    QStringList texts;
+    const auto values = marker->values();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!it.value())
+            continue;
+        if (it.value()->isTimeDependent())
+            return QStringList();
+        texts.append(it.key() + '=' + it.value()->toString());
+    }
+    texts.sort();
+    return texts;
+}
+
+/// Whether the marker was found good with the texts it has now, none depending on the time.
+bool alreadyChecked(const QHash<const Marker*, QStringList>* checked, const Marker* marker,
+                    QStringList& texts)
+{
+    if (!checked)
+        return false;
+    texts = timeIndependentTexts(marker);
+    const auto found = checked->constFind(marker);
+    return !texts.isEmpty() && found != checked->constEnd() && *found == texts;
+}
+
 } // namespace
 
-void updateTimeFunctions(double time, bool refuse)
+void updateTimeFunctions(double time, bool refuse, QHash<const Marker*, QStringList>* checked)
 {
     Problem* problem = Zarvo2D::problem();
     for (FieldInfo* field : problem->fieldInfos()) {
         if (field->analysisType() != AnalysisType_Transient)
             continue;
-        const QList<MaterialTypeVariable> quantities = field->materialTypeVariables();
-        for (Marker* material : problem->materialMarkers(field))
-            for (const MaterialTypeVariable& quantity : quantities)
+        // The module's lists are made only for a marker that is evaluated.
+        QStringList texts;
+        std::optional<QList<MaterialTypeVariable>> quantities;
+        for (Marker* material : problem->materialMarkers(field)) {
+            if (alreadyChecked(checked, material, texts))
+                continue;
+            if (!quantities)
+                quantities = field->materialTypeVariables();
+            for (const MaterialTypeVariable& quantity : *quantities)
                 if (quantity.isTimeDep())
                     evaluateAtTime(field, material, quantity.id(),
                                    materialCondition(field, quantity.id(), markerNumbers(material)),
                                    time, refuse);
-        const QList<BoundaryType> types = field->boundaryTypes();
-        for (Marker* boundary : problem->boundaryMarkers(field))
-            for (const BoundaryType& type : types)
+            if (checked && !texts.isEmpty())
+                checked->insert(material, texts);
+        }
+        std::optional<QList<BoundaryType>> types;
+        for (Marker* boundary : problem->boundaryMarkers(field)) {
+            if (alreadyChecked(checked, boundary, texts))
+                continue;
+            if (!types)
+                types = field->boundaryTypes();
+            for (const BoundaryType& type : *types)
                 for (const BoundaryTypeVariable& variable : type.variables())
                     if (variable.isTimeDep())
                         evaluateAtTime(
                             field, boundary, variable.id(),
                             boundaryCondition(field, variable.id(), markerNumbers(boundary)), time,
                             refuse);
+            if (checked && !texts.isEmpty())
+                checked->insert(boundary, texts);
+        }
     }
 }
 

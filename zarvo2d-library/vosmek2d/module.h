@@ -4,9 +4,11 @@
 #include "util/enums.h"
 #include "vosmek2d/form_info.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class FieldInfo;
@@ -269,8 +271,13 @@ QMap<QString, QString> availableModules(const QString& dataDir = QString());
 /// quantities keep their numbers). Runs before an assembly or evaluation reads the numbers.
 /// @param refuse the solve's call: a value that does not evaluate at the time, is not finite or
 ///        is outside its quantity's range stops the solve
+/// @param checked the markers the calls of one solve have evaluated and found good, each with the
+///        texts of its values: a marker none of whose values depends on the time has the same
+///        numbers at every time, so while its texts stay it is neither evaluated nor checked
+///        again; null evaluates every marker
 /// @throws ZarvoSolverException when refuse is set, naming the marker, the quantity and the time
-void updateTimeFunctions(double time, bool refuse = false);
+void updateTimeFunctions(double time, bool refuse = false,
+                         QHash<const Marker*, QStringList>* checked = nullptr);
 
 /// @name The check of every number given to a quantity
 /// One check serves every road by which a value reaches a marker: the marker dialogs, the

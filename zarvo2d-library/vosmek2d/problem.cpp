@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <memory>
@@ -430,7 +431,11 @@ void Problem::clearSolution()
 
     if (SolutionStore* store = Zarvo2D::solutionStore()) {
         store->clearAll();
-        removeDirectory(cacheProblemDir());
+        // Cleared again and again while a problem is built up (each node, edge and field): an
+        // empty directory stays rather than being removed and made again each time.
+        const QString cache = cacheProblemDir();
+        if (!QDir(cache).isEmpty())
+            removeDirectory(cache);
     }
     emit clearedSolution();
 }

@@ -216,6 +216,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
         throw ZarvoSolverException(Text::tr("Problem is not meshed"));
 
     m_actualSpaces = MultiArray<Scalar>();
+    m_checkedMarkers.clear();
     for (Field* field : m_block->fields())
         field->fieldInfo()->plugin()->checkSolve(field->fieldInfo());
     m_block->createBoundaryConditions();
@@ -450,7 +451,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
         // The weak form's latest previous level is the last step of the lengths so far.
         if (m_historyProduct)
             m_historyProduct->prepare(matrixKept, problem()->timeStepLengths().count() - 1);
-        Module::updateTimeFunctions(time, /* refuse = */ true);
+        Module::updateTimeFunctions(time, /* refuse = */ true, &m_checkedMarkers);
     }
     m_block->weakForm()->set_current_time(time);
     m_block->weakForm()->updateExtField();

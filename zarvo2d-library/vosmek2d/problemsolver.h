@@ -4,14 +4,17 @@
 #include "mesh/mesh.h"
 #include "vosmek2d/solutiontypes.h"
 
+#include <QHash>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <vector>
 
 class Block;
 class HistoryProduct;
+class Marker;
 class TimeStepRule;
 template <typename Scalar> class VosmekSolverContainer;
 
@@ -197,6 +200,9 @@ private:
     /// What building a transient block's solution on the actual spaces repeats from step to
     /// step, one plan per space.
     std::vector<Vosmek::Vosmek2D::SolutionPlan<Scalar>> m_solutionPlans;
+    /// The markers whose numbers the steps of this solve have evaluated and checked (see
+    /// `Module::updateTimeFunctions`).
+    QHash<const Marker*, QStringList> m_checkedMarkers;
 };
 
 extern template class ProblemSolver<double>;
