@@ -332,6 +332,22 @@ TEST(Numbering, UpToDateFollowsOrdersAndMesh)
     EXPECT_FALSE(space.is_up_to_date());
 }
 
+// A numbering of the lowest order has no edge functions, and an element's list skips its edges;
+// once the orders are raised, the next numbering lists the edges again.
+TEST(Numbering, EdgeEntriesFollowTheLatestOrders)
+{
+    auto mesh = quad_2x2();
+    H1Space<double> space(mesh, nullptr, 1);
+    EXPECT_EQ(element_dofs(space, 3).size(), 4u);
+    space.set_uniform_order(2);
+    ASSERT_EQ(space.assign_dofs(), 25);
+    // Four vertices, four edges, one bubble.
+    EXPECT_EQ(element_dofs(space, 3).size(), 9u);
+    space.set_uniform_order(1);
+    ASSERT_EQ(space.assign_dofs(), 9);
+    EXPECT_EQ(element_dofs(space, 3).size(), 4u);
+}
+
 TEST(Numbering, NoOrderEverSetNumbersNothing)
 {
     H1Space<double> space;

@@ -449,7 +449,7 @@ template <typename Scalar> void DiscreteProblem<Scalar>::prefetch_node_data(cons
             const std::size_t edge = static_cast<std::size_t>(e->en[i]->id);
             if (vertex < size)
                 __builtin_prefetch(&space->ndata[vertex]);
-            if (edge < size)
+            if (space->edges_hold_functions && edge < size)
                 __builtin_prefetch(&space->ndata[edge]);
         }
     }

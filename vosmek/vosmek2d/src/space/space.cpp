@@ -365,6 +365,16 @@ template <typename Scalar> void Space<Scalar>::store_function_orders()
     }
 }
 
+template <typename Scalar> void Space<Scalar>::find_edge_functions()
+{
+    edges_hold_functions = false;
+    const int nodes = std::min(mesh->get_max_node_id(), static_cast<int>(ndata.size()));
+    for (int id = 0; id < nodes && !edges_hold_functions; id++) {
+        const Node* node = mesh->get_node(id);
+        edges_hold_functions = node->used && node->type == VOSMEK_TYPE_EDGE && ndata[id].n != 0;
+    }
+}
+
 template <typename Scalar> int Space<Scalar>::edge_node_order(Node* edge) const
 {
     int side[2];
@@ -507,6 +517,7 @@ template <typename Scalar> int Space<Scalar>::assign_dofs(int first_dof)
     build_constraints();
     after_assign();
     store_function_orders();
+    find_edge_functions();
 
     mesh_seq = mesh->get_seq();
     ndof = next_dof - first_dof;

@@ -313,6 +313,10 @@ public:
     std::vector<SpaceElementData> edata;
     /// Node data by node id.
     std::vector<SpaceNodeData> ndata;
+    /// Whether any edge of the numbering holds functions of its own (a Dirichlet edge included)
+    /// or is tied to another edge: without one (a space of the lowest order without hanging
+    /// edges) an element's assembly list is that of its vertices and bubbles alone.
+    bool edges_hold_functions = true;
 
 protected:
     virtual void grow_tables();
@@ -389,6 +393,9 @@ protected:
     /// Fills the function orders of the active elements; the numbering calls it once the orders
     /// and the constrained edges are settled.
     void store_function_orders();
+    /// Sets edges_hold_functions from the numbering's edge entries; called with
+    /// store_function_orders.
+    void find_edge_functions();
     /// The edge step of the lift computation.
     void update_edge_bc(Element* e, EdgePosition* pos);
 

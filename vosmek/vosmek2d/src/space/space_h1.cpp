@@ -147,7 +147,9 @@ void H1Space<Scalar>::get_element_assembly_list_unchecked(Element* e, AsmList* a
     const int vertices = static_cast<int>(e->nvert);
     for (int i = 0; i < vertices; i++)
         H1Space<Scalar>::get_vertex_assembly_list(e, i, al);
-    for (int i = 0; i < vertices; i++)
+    // Without edge functions anywhere the edges' entries need not be read (an element of the
+    // lowest order reads them only to find nothing there).
+    for (int i = 0; this->edges_hold_functions && i < vertices; i++)
         if (this->ndata[e->en[i]->id].n != 0)
             this->get_edge_assembly_list_generic(e, i, al, 2);
     this->get_bubble_assembly_list_unchecked(e, al);
