@@ -30,12 +30,14 @@ namespace
 
 constexpr int squares_per_side = 224;
 
-/// The source f = sin(3x) cos(2y), evaluated once per integration point of an element.
+/// The source f = sin(3x) cos(2y), evaluated once per integration point of an element. It is no
+/// polynomial: it counts as of the order of the element's functions, as the application counts
+/// such an expression in the coordinates (the rule is exact for its interpolant times the test
+/// functions: on the linear triangles the 3-point rule, on the bilinear squares the 2 x 2 Gauss
+/// rule, as other libraries integrate it by default).
 class Source : public UExtFunction<double>
 {
 public:
-    /// @param order the integration order the source asks of the right-hand side
-    explicit Source(int order) : order(order) {}
     void value(int n, Func<double>**, Func<double>**, Func<double>* result,
                Geom<double>* geometry) const override
     {
@@ -44,26 +46,20 @@ public:
     }
     void ord(Func<Vosmek::Ord>**, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* result) const override
     {
-        result->val = Vosmek::Ord(order);
+        result->val = Vosmek::Ord(1);
     }
-
-private:
-    int order;
+    void ord_on_element(int, int function_order, Func<Vosmek::Ord>**, Func<Vosmek::Ord>**,
+                        Func<Vosmek::Ord>* result) const override
+    {
+        result->val = Vosmek::Ord(function_order);
+    }
 };
-
-/// The integration orders the right-hand side gives the source: on triangles, and on the squares
-/// (with the bilinear test functions, the 2 x 2 Gauss rule).
-constexpr int triangle_source_order = 4;
-constexpr int square_source_order = 2;
 
 /// Integral of f v, f read from the form's first external value.
 class SourceTermForm : public VectorFormVol<double>
 {
 public:
-    explicit SourceTermForm(int source_order) : VectorFormVol<double>(0), source_order(source_order)
-    {
-        u_ext_fn.push_back(std::make_shared<Source>(source_order));
-    }
+    SourceTermForm() : VectorFormVol<double>(0) { u_ext_fn.push_back(std::make_shared<Source>()); }
     double value(int n, double* wt, Func<double>**, Func<double>* v, Geom<double>*,
                  Func<double>** ext) const override
     {
@@ -89,14 +85,11 @@ public:
         return true;
     }
     Vosmek::Ord ord(int, double*, Func<Vosmek::Ord>**, Func<Vosmek::Ord>* v, Geom<Vosmek::Ord>*,
-                    Func<Vosmek::Ord>**) const override
+                    Func<Vosmek::Ord>** ext) const override
     {
-        return Vosmek::Ord(source_order) * v->val;
+        return ext[0]->val * v->val;
     }
     SourceTermForm* clone() const override { return new SourceTermForm(*this); }
-
-private:
-    int source_order;
 };
 
 /// One Poisson problem per order and element shape, built once for all thread counts.
@@ -106,8 +99,7 @@ struct Problem {
         mesh = square_mesh(squares_per_side, triangles);
         space = std::make_shared<H1Space<double>>(mesh, &bcs, order);
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
-        wf.add_vector_form(
-            new SourceTermForm(triangles ? triangle_source_order : square_source_order));
+        wf.add_vector_form(new SourceTermForm());
     }
     DefaultEssentialBCConst<double> zero;
     EssentialBCs bcs;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 /// The anatomy of a plug-in's generated coefficient functions: the material functions (one
 /// material quantity of the label an element lies in) and the derived functions (values computed
@@ -148,10 +149,24 @@ struct ConstantQuantity {
     }
 };
 
-/// The order an expression in the coordinates counts as in the integration order: exact for the
-/// polynomials of up to this degree that such values mostly are, and fine enough for smooth
-/// functions beyond.
+/// The order an expression in the coordinates counts as in the integration order where the
+/// element is not known (boundary values): exact for the polynomials of up to this degree that
+/// such values mostly are, and fine enough for smooth functions beyond.
 constexpr int coordinate_value_order = 4;
+
+/// The degree of a value's text as a polynomial in the coordinates; -1 where it is none.
+int coordinateDegree(const Value& value);
+
+/// The order a value in the coordinates of the given degree (coordinateDegree) counts as on an
+/// element whose functions are of order `functionOrder`: its degree where it is a polynomial, so
+/// that the rule integrates it exactly, else `functionOrder`. The rule is then exact for the
+/// value's interpolant in the element's space times the element's functions: its error is of the
+/// interpolation's order, the element's own (a source times a linear test function takes the
+/// rule of order 2, where the fixed coordinate_value_order asked for 5).
+inline int coordinateValueOrder(int degree, int functionOrder)
+{
+    return degree >= 0 ? degree : functionOrder;
+}
 
 /// Whether a material function reads a value at each point instead of its one number: an
 /// expression in the coordinates, unless a nonlinear solve reads the value's table.
@@ -176,10 +191,15 @@ public:
     {
         if constexpr (Detail::NonZeroName<Traits>::value != nullptr)
             refuseZero(m_values, Detail::NonZeroName<Traits>::value);
-        if constexpr (!Detail::IsDerivative<Traits>::value)
-            for (int label = 0; label < m_values.size() && !m_points; ++label)
-                if (const Value* value = m_values.at(label); value && readsPoints(*value))
-                    m_points = std::make_unique<CoordinateValues>();
+        if constexpr (!Detail::IsDerivative<Traits>::value) {
+            m_degrees.assign(static_cast<std::size_t>(m_values.size()), constant_on_label);
+            for (int label = 0; label < m_values.size(); ++label)
+                if (const Value* value = m_values.at(label); value && readsPoints(*value)) {
+                    m_degrees[static_cast<std::size_t>(label)] = coordinateDegree(*value);
+                    if (!m_points)
+                        m_points = std::make_unique<CoordinateValues>();
+                }
+        }
     }
 
     void value(int n, Vosmek::Vosmek2D::Func<double>** ext, Vosmek::Vosmek2D::Func<double>** u_ext,
@@ -207,15 +227,36 @@ public:
         if (m_points)
             result->val = Vosmek::Ord(coordinate_value_order);
     }
+    /// On an element: the order of its label's value (coordinateValueOrder), 0 where the label's
+    /// value is a number.
+    void ord_on_element(int marker, int functionOrder, Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+                        Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+                        Vosmek::Vosmek2D::Func<Vosmek::Ord>* result) const override
+    {
+        if (!m_points)
+            return;
+        const int label = m_fieldInfo->vosmekMarkerToZarvoLabel(marker);
+        if (label < 0 || label >= static_cast<int>(m_degrees.size()))
+            return;
+        const int degree = m_degrees[static_cast<std::size_t>(label)];
+        if (degree != constant_on_label)
+            result->val = Vosmek::Ord(coordinateValueOrder(degree, functionOrder));
+    }
 
     CoordinateValues* coordinateValues() override { return m_points.get(); }
 
     const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
 
 private:
+    /// A label whose value is read once, not at the points.
+    static constexpr int constant_on_label = -2;
+
     LabelValues m_values;
     /// Only where a label's value is an expression in the coordinates, and never for a derivative.
     std::unique_ptr<CoordinateValues> m_points;
+    /// Per label: the coordinateDegree of its value where it is read at the points, else
+    /// constant_on_label.
+    std::vector<int> m_degrees;
 };
 
 /// The family of derived functions: besides their values at the points of an element, their

@@ -3,6 +3,7 @@
 #include "common/coefficient_functions.h"
 #include "common/integrals.h"
 #include "mesh/refmap.h"
+#include "parser/polynomial_degree.h"
 #include "quadrature/quad.h"
 #include "util/global.h"
 #include "vosmek2d/coupling.h"
@@ -185,6 +186,15 @@ bool readsPoints(const Value& value)
 {
     return value.isCoordinateDependent() &&
            !(value.hasTable() && Zarvo2D::problem() && Zarvo2D::problem()->isNonlinear());
+}
+
+int coordinateDegree(const Value& value)
+{
+    // Both pairs of names: a planar problem binds no r or z at the points (and an axisymmetric
+    // one no x or y), so a name of the other pair is a number of the script, which at worst
+    // counts a degree too many.
+    static const QStringList coordinates{"x", "y", "r", "z"};
+    return polynomialDegree(value.text(), coordinates);
 }
 
 void refuseZero(const LabelValues& values, const char* name)

@@ -249,10 +249,14 @@ public:
         refuseDivisionByZero();
         if constexpr (Derived::PointQuantity<F>::value >= 0) {
             const Kit::LabelValues& table = m_tables.table[Derived::PointQuantity<F>::value];
-            for (int label = 0; label < table.size() && weakForm && !m_points; ++label)
+            m_degrees.assign(static_cast<std::size_t>(table.size()), constant_on_label);
+            for (int label = 0; label < table.size() && weakForm; ++label)
                 if (const Value* value = table.at(label); value && Kit::readsPoints(*value)) {
-                    m_points = &weakForm->coordinateValues();
-                    m_points->setNeeded();
+                    m_degrees[static_cast<std::size_t>(label)] = Kit::coordinateDegree(*value);
+                    if (!m_points) {
+                        m_points = &weakForm->coordinateValues();
+                        m_points->setNeeded();
+                    }
                 }
         }
     }
@@ -308,6 +312,21 @@ public:
         if (m_points)
             result->val = Vosmek::Ord(Kit::coordinate_value_order);
     }
+    /// On an element: the order of its label's value in the coordinates (the function is affine
+    /// in it), 0 where the label's value is a number.
+    void ord_on_element(int marker, int functionOrder, Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+                        Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
+                        Vosmek::Vosmek2D::Func<Vosmek::Ord>* result) const override
+    {
+        if (!m_points)
+            return;
+        const int label = m_fieldInfo->vosmekMarkerToZarvoLabel(marker);
+        if (label < 0 || label >= static_cast<int>(m_degrees.size()))
+            return;
+        const int degree = m_degrees[static_cast<std::size_t>(label)];
+        if (degree != constant_on_label)
+            result->val = Vosmek::Ord(Kit::coordinateValueOrder(degree, functionOrder));
+    }
 
     double valueAtMarker(int marker, double x) const override
     {
@@ -350,6 +369,11 @@ private:
     Tables<(F::count > 0 ? F::count : 1)> m_tables;
     /// Where a label's PointQuantity is an expression in the coordinates: the weak form's numbers.
     CoordinateValues* m_points = nullptr;
+    /// A label whose PointQuantity is read once, not at the points.
+    static constexpr int constant_on_label = -2;
+    /// Per label: the Kit::coordinateDegree of its PointQuantity where that is read at the
+    /// points, else constant_on_label.
+    std::vector<int> m_degrees;
 };
 
 } // namespace Magnetic

@@ -7,6 +7,7 @@
 #include "discrete_problem/discrete_problem.h"
 #include "discrete_problem/discrete_problem_integration_order_calculator.h"
 #include "discrete_problem/discrete_problem_selective_assembler.h"
+#include "function/uext_function.h"
 #include "mesh/refmap.h"
 #include "mesh/traverse.h"
 #include "quadrature/limit_order.h"
@@ -148,6 +149,75 @@ TEST(IntegrationOrder, BoundaryStateTakesTheLargerOfVolumeAndSurface)
     low.add_matrix_form(new MassForm(0, 0));
     low.add_vector_form_surf(new SurfaceOrderForm(1));
     EXPECT_EQ(state_order(space, low), 4);
+}
+
+/// A user function of no known degree: on an element it counts as of the order of the element's
+/// functions, and remembers what it was told; without an element its order is 3.
+class ElementOrderFunction : public UExtFunction<double>
+{
+public:
+    void value(int n, Func<double>**, Func<double>**, Func<double>* result,
+               Geom<double>*) const override
+    {
+        for (int k = 0; k < n; k++)
+            result->val[k] = 1.0;
+    }
+    void ord(Func<Ord>**, Func<Ord>**, Func<Ord>* result) const override { result->val = Ord(3); }
+    void ord_on_element(int marker, int function_order, Func<Ord>** ext, Func<Ord>** u_ext,
+                        Func<Ord>* result) const override
+    {
+        told_marker = marker;
+        told_order = function_order;
+        if (follows_element)
+            result->val = Ord(function_order);
+        else
+            UExtFunction<double>::ord_on_element(marker, function_order, ext, u_ext, result);
+    }
+    bool follows_element = true;
+    mutable int told_marker = -1;
+    mutable int told_order = -1;
+};
+
+/// Integral of f v, f the form's first user function.
+class UserSourceForm : public VectorFormVol<double>
+{
+public:
+    explicit UserSourceForm(std::shared_ptr<ElementOrderFunction> f) : VectorFormVol<double>(0)
+    {
+        u_ext_fn.push_back(std::move(f));
+    }
+    double value(int, double*, Func<double>**, Func<double>*, Geom<double>*,
+                 Func<double>**) const override
+    {
+        return 0.0;
+    }
+    Ord ord(int, double*, Func<Ord>**, Func<Ord>* v, Geom<Ord>*, Func<Ord>** ext) const override
+    {
+        return ext[0]->val * v->val;
+    }
+    UserSourceForm* clone() const override { return new UserSourceForm(*this); }
+};
+
+// A source of no known degree times a test function of order p takes the rule of order 2p: exact
+// for its interpolant in the element's space. The function is told the element's marker and the
+// order of its functions; one that answers only `ord` keeps that order.
+TEST(IntegrationOrder, UserFunctionsAreToldTheElementsFunctionOrder)
+{
+    for (const int p : {1, 2, 4}) {
+        MeshSharedPtr mesh = square_mesh(1, true);
+        auto space = std::make_shared<H1Space<double>>(mesh, nullptr, p);
+        auto f = std::make_shared<ElementOrderFunction>();
+        WeakForm<double> wf;
+        wf.add_vector_form(new UserSourceForm(f));
+        EXPECT_EQ(state_order(space, wf), 2 * p) << "p = " << p;
+        EXPECT_EQ(f->told_order, p);
+        EXPECT_EQ(f->told_marker, mesh->get_element(0)->marker);
+
+        f->follows_element = false;
+        WeakForm<double> fixed;
+        fixed.add_vector_form(new UserSourceForm(f));
+        EXPECT_EQ(state_order(space, fixed), 3 + p) << "p = " << p;
+    }
 }
 
 /// The stiffness matrix of `wf` over `space`, assembled with the orders the calculator chooses or,

@@ -147,6 +147,10 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::evaluate_order(const Spac
                                                                       WeakForm<Scalar>* wf)
 {
     Traverse::State* state = current_state;
+    element_function_order = 0;
+    for (unsigned int k = 0; k < spaces.size(); k++)
+        if (state->e[k] != nullptr)
+            element_function_order = std::max(element_function_order, function_order(spaces, k));
     // Element orders first: a negative edge index means the element interior.
     state->isurf = -1;
     OrdRecords u_ext_orders = init_u_ext_orders();
@@ -246,14 +250,17 @@ DiscreteProblemIntegrationOrderCalculator<Scalar>::init_ext_orders(
             std::make_unique<Func<Ord>>(ord_record(mesh_function_order(function), state_mode())));
         records.pointers[user_count + k] = records.owned.back().get();
     }
-    // A user function's order sees the orders of the mesh functions only.
+    // A user function's order sees the orders of the mesh functions only, besides the element's
+    // marker and the order of the spaces' functions there (both in the key of the order).
     Func<Ord>** mesh_function_orders = records.pointers.data() + user_count;
+    const int marker = current_state->rep->marker;
     for (std::size_t k = 0; k < user_count; k++) {
         if (u_ext_fn[k] == nullptr)
             continue;
         records.owned.push_back(std::make_unique<Func<Ord>>(ord_record(0, state_mode())));
         Func<Ord>* record = records.owned.back().get();
-        u_ext_fn[k]->ord(mesh_function_orders, u_ext_orders.data(), record);
+        u_ext_fn[k]->ord_on_element(marker, element_function_order, mesh_function_orders,
+                                    u_ext_orders.data(), record);
         records.pointers[k] = record;
     }
     return records;

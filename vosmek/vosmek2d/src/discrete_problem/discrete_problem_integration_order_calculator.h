@@ -108,6 +108,9 @@ private:
     /// comparison costs less than the lookup. An empty key matches no state.
     std::vector<int> last_key;
     int last_order = 0;
+    /// The highest function_order among the spaces on the state whose order is evaluated: what
+    /// the user functions' ord_on_element receive.
+    int element_function_order = 0;
     /// The mesh functions whose orders go into the key (previous iterates, the weak form's and
     /// the forms' external functions), collected at the first state after forget_orders.
     std::vector<const MeshFunction<Scalar>*> key_functions;

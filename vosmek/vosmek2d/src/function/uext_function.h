@@ -35,6 +35,16 @@ public:
                        Geom<double>* geometry) const = 0;
     /// Writes the integration order of the values into `result`.
     virtual void ord(Func<Ord>** ext, Func<Ord>** u_ext, Func<Ord>* result) const = 0;
+    /// The order of the values on one element, as the assembly asks for it: `marker` is the
+    /// element's marker and `function_order` the highest polynomial order of the spaces'
+    /// functions there. Values of no known polynomial degree may count as of `function_order`:
+    /// the rule is then exact for their interpolant in the element's space times its functions,
+    /// which keeps the element's order of convergence. Gives ord() unless overridden.
+    virtual void ord_on_element(int marker, int function_order, Func<Ord>** ext, Func<Ord>** u_ext,
+                                Func<Ord>* result) const
+    {
+        ord(ext, u_ext, result);
+    }
 
     /// Refuses: an external function exists only at integration points.
     /// @throws Exceptions::Exception "UExtFunction is only usable in assembling, not for getting

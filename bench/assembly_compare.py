@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""One-thread Poisson assembly, order 1: our triangles beside deal.II's Q1 squares, alternately.
+
+Ours is bench_assembly_bench's BM_PoissonAssembly/order:1/threads:1 (the unit square cut into
+224 x 224 squares, each halved into two triangles: 100 352 elements, 49 729 DOFs, the matrix and
+the right-hand side of -lap u = f with f = sin(3x) cos(2y)), and beside it our bilinear squares
+(BM_PoissonAssemblySquares, the same mesh uncut). The peer is the shared peers' assembly_only
+(Q1 on 224 x 224 cells, 50 625 DOFs with the boundary's, its 2 x 2 Gauss rule, a sine source,
+the serial loop). Both run on one thread (DEAL_II_NUM_THREADS=1, OMP_NUM_THREADS=1, our thread
+count 1), pinned to the same core (--cpu, by taskset), one after the other, --reps times each.
+
+Each side times a full assembly into a structure built before the timing (ours: the median of
+the benchmark's repetitions; the peer: the median of its serial loops). The ratio is ours over
+the peer's per DOF, each side's time divided by its own DOF count; medians over the rounds.
+
+Usage: bench/assembly_compare.py [--build build-rel] [--peer /tmp/zarvo-peers] [--reps 5]
+                                 [--cpu 3]
+"""
+
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = {"triangles": "BM_PoissonAssembly/order:1/threads:1",
+         "squares": "BM_PoissonAssemblySquares/order:1/threads:1"}
+
+
+def one_thread_environment():
+    env = dict(os.environ)
+    env.update(DEAL_II_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
+    return env
+
+
+def ours(build, cpu, case):
+    """(median seconds of one assembly, DOFs)."""
+    program = os.path.join(build, "bin", "bench_assembly_bench")
+    command = ["taskset", "-c", str(cpu), program,
+               "--benchmark_filter=^%s/real_time$" % CASES[case], "--benchmark_repetitions=5",
+               "--benchmark_format=json"]
+    out = subprocess.run(command, env=one_thread_environment(), check=True,
+                         capture_output=True, text=True).stdout
+    runs = [run for run in json.loads(out)["benchmarks"] if run.get("run_type") == "iteration"]
+    # real_time is in the benchmark's unit, milliseconds.
+    return statistics.median(run["real_time"] for run in runs) / 1000, int(runs[0]["DOFs"])
+
+
+def peer(folder, cpu):
+    """(median seconds of the serial assembly over 5 loops, DOFs)."""
+    program = os.path.join(folder, "assembly_only")
+    command = ["taskset", "-c", str(cpu), program, "1", "224", "5", "1"]
+    out = subprocess.run(command, env=one_thread_environment(), check=True,
+                         capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if line.startswith("RESULT"):
+            fields = dict(re.findall(r"(\w+)=(\S+)", line))
+            return float(fields["serial_median"]), int(fields["dofs"])
+    raise RuntimeError("the peer printed no RESULT line")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build-rel"))
+    parser.add_argument("--peer", default="/tmp/zarvo-peers",
+                        help="folder of the peer programs (the shared peers' build.sh)")
+    parser.add_argument("--reps", type=int, default=5)
+    parser.add_argument("--cpu", type=int, default=3)
+    args = parser.parse_args()
+
+    print("load average: %.1f %.1f %.1f" % os.getloadavg())
+    times = {case: [] for case in CASES}
+    ratios = {case: [] for case in CASES}
+    dofs = {}
+    theirs = []
+    for _ in range(args.reps):
+        for case in CASES:
+            seconds, dofs[case] = ours(args.build, args.cpu, case)
+            times[case].append(seconds)
+            peer_seconds, peer_dofs = peer(args.peer, args.cpu)
+            theirs.append(peer_seconds)
+            ratios[case].append((seconds / dofs[case]) / (peer_seconds / peer_dofs))
+    print("%-10s %10s %8s %14s %18s" % ("ours", "ours ms", "DOFs", "peer ms (DOFs)",
+                                         "ratio per DOF"))
+    for case in CASES:
+        print("%-10s %10.2f %8d %8.2f (%d) %8.2f [%.2f-%.2f]" %
+              (case, 1000 * statistics.median(times[case]), dofs[case],
+               1000 * statistics.median(theirs), peer_dofs, statistics.median(ratios[case]),
+               min(ratios[case]), max(ratios[case])))
+    print("load average: %.1f %.1f %.1f" % os.getloadavg())
+
+
+if __name__ == "__main__":
+    main()
