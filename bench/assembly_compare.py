@@ -11,7 +11,8 @@ count 1), pinned to the same core (--cpu, by taskset), one after the other, --re
 
 Each side times a full assembly into a structure built before the timing (ours: the median of
 the benchmark's repetitions; the peer: the median of its serial loops). The ratio is ours over
-the peer's per DOF, each side's time divided by its own DOF count; medians over the rounds.
+the peer's per DOF, each side's time divided by its own DOF count; medians over the rounds, and
+beside them the least times of all rounds and their ratio.
 
 Usage: bench/assembly_compare.py [--build build-rel] [--peer /tmp/zarvo-peers] [--reps 5]
                                  [--cpu 3]
@@ -36,7 +37,7 @@ def one_thread_environment():
 
 
 def ours(build, cpu, case):
-    """(median seconds of one assembly, DOFs)."""
+    """(median and least seconds of one assembly over the benchmark's repetitions, DOFs)."""
     program = os.path.join(build, "bin", "bench_assembly_bench")
     command = ["taskset", "-c", str(cpu), program,
                "--benchmark_filter=^%s/real_time$" % CASES[case], "--benchmark_repetitions=5",
@@ -45,11 +46,12 @@ def ours(build, cpu, case):
                          capture_output=True, text=True).stdout
     runs = [run for run in json.loads(out)["benchmarks"] if run.get("run_type") == "iteration"]
     # real_time is in the benchmark's unit, milliseconds.
-    return statistics.median(run["real_time"] for run in runs) / 1000, int(runs[0]["DOFs"])
+    times = [run["real_time"] / 1000 for run in runs]
+    return statistics.median(times), min(times), int(runs[0]["DOFs"])
 
 
 def peer(folder, cpu):
-    """(median seconds of the serial assembly over 5 loops, DOFs)."""
+    """(median and least seconds of the serial assembly over 5 loops, DOFs)."""
     program = os.path.join(folder, "assembly_only")
     command = ["taskset", "-c", str(cpu), program, "1", "224", "5", "1"]
     out = subprocess.run(command, env=one_thread_environment(), check=True,
@@ -57,7 +59,8 @@ def peer(folder, cpu):
     for line in out.splitlines():
         if line.startswith("RESULT"):
             fields = dict(re.findall(r"(\w+)=(\S+)", line))
-            return float(fields["serial_median"]), int(fields["dofs"])
+            return (float(fields["serial_median"]), float(fields["serial_min"]),
+                    int(fields["dofs"]))
     raise RuntimeError("the peer printed no RESULT line")
 
 
@@ -73,23 +76,31 @@ def main():
 
     print("load average: %.1f %.1f %.1f" % os.getloadavg())
     times = {case: [] for case in CASES}
+    least = {case: [] for case in CASES}
     ratios = {case: [] for case in CASES}
     dofs = {}
-    theirs = []
+    theirs, theirs_least = [], []
     for _ in range(args.reps):
         for case in CASES:
-            seconds, dofs[case] = ours(args.build, args.cpu, case)
+            seconds, fastest, dofs[case] = ours(args.build, args.cpu, case)
             times[case].append(seconds)
-            peer_seconds, peer_dofs = peer(args.peer, args.cpu)
+            least[case].append(fastest)
+            peer_seconds, peer_fastest, peer_dofs = peer(args.peer, args.cpu)
             theirs.append(peer_seconds)
+            theirs_least.append(peer_fastest)
             ratios[case].append((seconds / dofs[case]) / (peer_seconds / peer_dofs))
-    print("%-10s %10s %8s %14s %18s" % ("ours", "ours ms", "DOFs", "peer ms (DOFs)",
-                                         "ratio per DOF"))
+    # On a shared machine a core also runs other programs: the least times are those with the
+    # fewest interruptions, printed beside the medians.
+    print("%-10s %10s %8s %14s %22s %16s" % ("ours", "ours ms", "DOFs", "peer ms (DOFs)",
+                                              "ratio per DOF", "least ms, ratio"))
+    peer_least = min(theirs_least)
     for case in CASES:
-        print("%-10s %10.2f %8d %8.2f (%d) %8.2f [%.2f-%.2f]" %
+        fastest = min(least[case])
+        print("%-10s %10.2f %8d %8.2f (%d) %8.2f [%.2f-%.2f] %6.2f/%.2f %5.2f" %
               (case, 1000 * statistics.median(times[case]), dofs[case],
                1000 * statistics.median(theirs), peer_dofs, statistics.median(ratios[case]),
-               min(ratios[case]), max(ratios[case])))
+               min(ratios[case]), max(ratios[case]), 1000 * fastest, 1000 * peer_least,
+               (fastest / dofs[case]) / (peer_least / peer_dofs)))
     print("load average: %.1f %.1f %.1f" % os.getloadavg())
 
 
