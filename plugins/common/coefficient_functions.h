@@ -168,6 +168,24 @@ inline int coordinateValueOrder(int degree, int functionOrder)
     return degree >= 0 ? degree : functionOrder;
 }
 
+/// The degree a label's value is kept at where it is read once, not at the points.
+constexpr int constant_on_label = -2;
+
+/// On an element of `marker`: the order of its label's value in the coordinates
+/// (coordinateValueOrder), from `degrees`, the coordinateDegree of each label's value where that
+/// is read at the points, else constant_on_label; `result` is left as it is for a label whose
+/// value is a number.
+inline void labelValueOrder(const FieldInfo& fieldInfo, const std::vector<int>& degrees, int marker,
+                            int functionOrder, Vosmek::Vosmek2D::Func<Vosmek::Ord>* result)
+{
+    const int label = fieldInfo.vosmekMarkerToZarvoLabel(marker);
+    if (label < 0 || label >= static_cast<int>(degrees.size()))
+        return;
+    const int degree = degrees[static_cast<std::size_t>(label)];
+    if (degree != constant_on_label)
+        result->val = Vosmek::Ord(coordinateValueOrder(degree, functionOrder));
+}
+
 /// Whether a material function reads a value at each point instead of its one number: an
 /// expression in the coordinates, unless a nonlinear solve reads the value's table.
 bool readsPoints(const Value& value);
@@ -233,14 +251,8 @@ public:
                         Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
                         Vosmek::Vosmek2D::Func<Vosmek::Ord>* result) const override
     {
-        if (!m_points)
-            return;
-        const int label = m_fieldInfo->vosmekMarkerToZarvoLabel(marker);
-        if (label < 0 || label >= static_cast<int>(m_degrees.size()))
-            return;
-        const int degree = m_degrees[static_cast<std::size_t>(label)];
-        if (degree != constant_on_label)
-            result->val = Vosmek::Ord(coordinateValueOrder(degree, functionOrder));
+        if (m_points)
+            labelValueOrder(*m_fieldInfo, m_degrees, marker, functionOrder, result);
     }
 
     CoordinateValues* coordinateValues() override { return m_points.get(); }
@@ -248,9 +260,6 @@ public:
     const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
 
 private:
-    /// A label whose value is read once, not at the points.
-    static constexpr int constant_on_label = -2;
-
     LabelValues m_values;
     /// Only where a label's value is an expression in the coordinates, and never for a derivative.
     std::unique_ptr<CoordinateValues> m_points;

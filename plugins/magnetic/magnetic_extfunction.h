@@ -249,7 +249,7 @@ public:
         refuseDivisionByZero();
         if constexpr (Derived::PointQuantity<F>::value >= 0) {
             const Kit::LabelValues& table = m_tables.table[Derived::PointQuantity<F>::value];
-            m_degrees.assign(static_cast<std::size_t>(table.size()), constant_on_label);
+            m_degrees.assign(static_cast<std::size_t>(table.size()), Kit::constant_on_label);
             for (int label = 0; label < table.size() && weakForm; ++label)
                 if (const Value* value = table.at(label); value && Kit::readsPoints(*value)) {
                     m_degrees[static_cast<std::size_t>(label)] = Kit::coordinateDegree(*value);
@@ -318,14 +318,8 @@ public:
                         Vosmek::Vosmek2D::Func<Vosmek::Ord>**,
                         Vosmek::Vosmek2D::Func<Vosmek::Ord>* result) const override
     {
-        if (!m_points)
-            return;
-        const int label = m_fieldInfo->vosmekMarkerToZarvoLabel(marker);
-        if (label < 0 || label >= static_cast<int>(m_degrees.size()))
-            return;
-        const int degree = m_degrees[static_cast<std::size_t>(label)];
-        if (degree != constant_on_label)
-            result->val = Vosmek::Ord(Kit::coordinateValueOrder(degree, functionOrder));
+        if (m_points)
+            Kit::labelValueOrder(*m_fieldInfo, m_degrees, marker, functionOrder, result);
     }
 
     double valueAtMarker(int marker, double x) const override
@@ -369,10 +363,8 @@ private:
     Tables<(F::count > 0 ? F::count : 1)> m_tables;
     /// Where a label's PointQuantity is an expression in the coordinates: the weak form's numbers.
     CoordinateValues* m_points = nullptr;
-    /// A label whose PointQuantity is read once, not at the points.
-    static constexpr int constant_on_label = -2;
     /// Per label: the Kit::coordinateDegree of its PointQuantity where that is read at the
-    /// points, else constant_on_label.
+    /// points, else Kit::constant_on_label.
     std::vector<int> m_degrees;
 };
 

@@ -21,6 +21,31 @@
 
 using namespace Vosmek::Vosmek2D;
 
+namespace
+{
+
+/// The controller's choice of the next step length, written to the log.
+TimeStepEstimate loggedChoice(const QString& solverName, double time, double error,
+                              double tolerance, double length, double next, bool refuse,
+                              double averageLogErrorConstant)
+{
+    Zarvo2D::log()->printDebug(solverName,
+                               QString("Time adaptivity, time %1 s, rel. error %2, tolerance %3, "
+                                       "step size %4 -> %5 (%6 %), average err/len %7")
+                                   .arg(time)
+                                   .arg(error)
+                                   .arg(tolerance)
+                                   .arg(length)
+                                   .arg(next)
+                                   .arg(next / length * 100.0)
+                                   .arg(averageLogErrorConstant));
+    if (refuse)
+        Zarvo2D::log()->printMessage(solverName, "Transient step refused");
+    return {next, refuse};
+}
+
+} // namespace
+
 template <typename Scalar>
 TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int adaptivityStep)
 {
@@ -87,19 +112,8 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
     const bool refuse = TimeStepRule::refuses(error, tolerance);
     const double next = rule.nextLength(error, tolerance, length, order);
 
-    Zarvo2D::log()->printDebug(m_solverName,
-                               QString("Time adaptivity, time %1 s, rel. error %2, tolerance %3, "
-                                       "step size %4 -> %5 (%6 %), average err/len %7")
-                                   .arg(actualTime)
-                                   .arg(error)
-                                   .arg(tolerance)
-                                   .arg(length)
-                                   .arg(next)
-                                   .arg(next / length * 100.0)
-                                   .arg(m_averageLogErrorConstant));
-    if (refuse)
-        Zarvo2D::log()->printMessage(m_solverName, "Transient step refused");
-    return {next, refuse};
+    return loggedChoice(m_solverName, actualTime, error, tolerance, length, next, refuse,
+                        m_averageLogErrorConstant);
 }
 
 template <typename Scalar>
@@ -184,19 +198,8 @@ TimeStepEstimate ProblemSolver<Scalar>::lengthFromLevels(const TimeStepRule& rul
             next = std::min(next, stableRatio * history.last());
     }
 
-    Zarvo2D::log()->printDebug(m_solverName,
-                               QString("Time adaptivity, time %1 s, rel. error %2, tolerance %3, "
-                                       "step size %4 -> %5 (%6 %), average err/len %7")
-                                   .arg(problem->actualTime())
-                                   .arg(error)
-                                   .arg(allowed)
-                                   .arg(length)
-                                   .arg(next)
-                                   .arg(next / length * 100.0)
-                                   .arg(m_averageLogErrorConstant));
-    if (refuse)
-        Zarvo2D::log()->printMessage(m_solverName, "Transient step refused");
-    return {next, refuse};
+    return loggedChoice(m_solverName, problem->actualTime(), error, allowed, length, next, refuse,
+                        m_averageLogErrorConstant);
 }
 
 template TimeStepEstimate ProblemSolver<double>::estimateTimeStepLength(int, int);
