@@ -53,7 +53,7 @@ using Golden = QMap<QString, QStringList>;
 Golden readGolden(const QString& id)
 {
     Golden golden;
-    QFile file(QStringLiteral(ZARVO_PLUGIN_SOURCES "/") + id + "/tests/data/class_table.txt");
+    QFile file(QStringLiteral(ZARVO_PLUGIN_FIXTURES "/") + id + "/class_table.txt");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
     QTextStream in(&file);
     QString section;
