@@ -3,9 +3,12 @@
 #include "common/exceptions.h"
 #include "common/system_libraries.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <mpi.h>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace Vosmek::Solvers
@@ -27,6 +30,37 @@ bool initialized_here = false;
 // The variable through which hwloc, which Open MPI reads the machine's topology with, takes a
 // described topology instead of the machine's.
 constexpr const char* synthetic_topology = "HWLOC_SYNTHETIC";
+
+// The variables through which Open MPI is told where to keep its session directory.
+constexpr const char* session_base = "OMPI_MCA_orte_tmpdir_base";
+constexpr const char* session_top = "OMPI_MCA_orte_top_session_dir";
+
+// The folder made for this process's session directory; empty where the environment names one.
+std::string& own_session_folder()
+{
+    static auto* folder = new std::string;
+    return *folder;
+}
+
+/// Makes a folder of this process's own under TMPDIR (else /tmp) to hold Open MPI's session
+/// directory. A world of one process started without a launcher always names its session
+/// directory alike (job family 0, job 1), so processes running side by side would share one,
+/// and one removing it at its end makes another's start fail. Returns an empty string where no
+/// folder could be made: Open MPI then keeps its default.
+std::string make_session_folder()
+{
+    const char* tmpdir = getenv("TMPDIR");
+    std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/zarvo2d-mpi-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*)
+{
+    std::remove(path);
+    return 0;
+}
 
 /// The functions of MPI's library that the session calls. The engine is not linked with MPI: the
 /// library is opened when a solver first needs MPI (common/system_libraries.h).
@@ -58,6 +92,10 @@ void finalize_at_exit()
     mpi().is_finalized(&finalized);
     if (initialized_here && !finalized)
         mpi().finalize();
+    // Open MPI removes its own files at finalisation; what a failed one leaves goes with the
+    // folder.
+    if (!own_session_folder().empty())
+        nftw(own_session_folder().c_str(), &remove_entry, 8, FTW_DEPTH | FTW_PHYS);
 }
 
 } // namespace
@@ -90,13 +128,26 @@ void MpiSession::ensure_initialized()
     const bool own_topology = getenv(synthetic_topology) == nullptr;
     if (own_topology)
         setenv(synthetic_topology, "pack:1 pu:1", /* overwrite = */ 1);
+    // Like the topology, the session folder is this process's own and not handed to programs
+    // it starts.
+    if (getenv(session_base) == nullptr && getenv(session_top) == nullptr) {
+        own_session_folder() = make_session_folder();
+        if (!own_session_folder().empty())
+            setenv(session_base, own_session_folder().c_str(), /* overwrite = */ 1);
+    }
     // The engine calls the libraries from one thread at a time, not always the same one.
     int provided = 0;
     const int status = mpi().init_thread(nullptr, nullptr, MPI_THREAD_SERIALIZED, &provided);
     if (own_topology)
         unsetenv(synthetic_topology);
-    if (status != MPI_SUCCESS)
+    if (!own_session_folder().empty())
+        unsetenv(session_base);
+    if (status != MPI_SUCCESS) {
+        if (!own_session_folder().empty())
+            nftw(own_session_folder().c_str(), &remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+        own_session_folder().clear();
         throw Exceptions::Exception("MPI could not be initialized.");
+    }
     initialized_here = true;
     std::atexit(&finalize_at_exit);
 }
