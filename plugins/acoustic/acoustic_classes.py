@@ -3,12 +3,12 @@ function and norm form, with the kit template and integrand or evaluation it sta
 plugins/common/generate_classes.py."""
 import re
 
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, function_row, norm_rows
+from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS, derived_row,
+                        function_row, norm_rows)
 
 NAMESPACE = "Acoustic"
 DECLARATION_HEADER = "acoustic/acoustic_forms.h"
-HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
-           "common/generated_forms.h", "acoustic/acoustic_integrands.h"]
+HEADERS = FIELD_HEADERS + ["acoustic/acoustic_integrands.h"]
 
 ANALYSES = ["harmonic", "transient"]
 

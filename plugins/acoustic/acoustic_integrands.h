@@ -3,6 +3,7 @@
 #include "common/coefficient_functions.h"
 #include "common/form_point.h"
 #include "common/physical_constants.h"
+#include "common/scalar_terms.h"
 #include "util/enums.h"
 
 #include <QCoreApplication>
@@ -27,21 +28,16 @@ enum Slot : int { ac_rho = 0, ac_vel, ac_one_over_rho, ac_one_over_rho_vel_vel, 
 namespace Integrands
 {
 
-/// A grad u . grad v: the stiffness of both analyses.
-template <CoordinateType C> struct Laplace : Kit::Integrand {
-    static constexpr bool gradientProduct = true;
-    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+/// A = 1 / rho, the coefficient of the stiffness.
+struct ReciprocalDensity {
+    template <typename Real> static Real of(const FormPoint<Real>& p)
     {
-        if constexpr (C == CoordinateType_Axisymmetric)
-            return p.slot(ac_one_over_rho) * p.x();
-        else
-            return p.slot(ac_one_over_rho);
-    }
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return Real(coefficient(p) * (p.u_x() * p.v_x() + p.u_y() * p.v_y()));
+        return p.slot(ac_one_over_rho);
     }
 };
+
+/// A grad u . grad v: the stiffness of both analyses.
+template <CoordinateType C> using Laplace = Kit::GradientProduct<C, ReciprocalDensity>;
 
 /// -(2 pi f)^2 B u v: the mass term of the Helmholtz equation at the field's frequency.
 template <CoordinateType C> struct Frequency : Kit::Integrand {
@@ -106,13 +102,9 @@ template <CoordinateType C, int Sign> struct Impedance : Kit::Integrand {
 };
 
 /// a_n v: the normal acceleration of the boundary into the fluid (its real or imaginary part).
-template <CoordinateType C, bool Imag> struct NormalAcceleration : Kit::Integrand {
+template <CoordinateType C, bool Imag> struct NormalAcceleration : Kit::BoundaryLoad<C> {
     static constexpr const char* boundaryReal =
         Imag ? "acoustic_normal_acceleration_imag" : "acoustic_normal_acceleration_real";
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return measure<C>(p, Real(p.boundaryReal * p.v()));
-    }
 };
 
 } // namespace Integrands

@@ -7,6 +7,9 @@ plugins/common/generate_classes.py loads (it puts this folder on the module path
 COORDINATES = ["planar", "axisymmetric"]
 CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
 CPP_ANALYSIS = {"steadystate": "SteadyState", "transient": "Transient", "harmonic": "Harmonic"}
+# The kit's headers a field table's classes include, before the field's own.
+FIELD_HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
+                 "common/generated_forms.h"]
 
 
 def form_rows(module, analysis, linearity, rows):

@@ -57,4 +57,15 @@ struct TablePost : FieldPost<table, TableViewFilter<Physics>, VariablesLocalValu
                              VolumeIntegralValue, SurfaceIntegralValue> {
 };
 
+/// The TablePost of a field whose integrals are those of its volume and edge calculators
+/// (SelectedLabelsIntegral, SelectedEdgesIntegral), in the translation context of its variables:
+/// the plug-in's Post is then this class, and its post-processing file holds only its variables
+/// and its two calculators.
+template <class Physics, const ClassTable& (*table)(), class VolumeCalculator,
+          class SurfaceCalculator>
+struct CalculatorPost : TablePost<Physics, table, SelectedLabelsIntegral<VolumeCalculator>,
+                                  SelectedEdgesIntegral<SurfaceCalculator>> {
+    static constexpr const char* context = Physics::context;
+};
+
 } // namespace Kit

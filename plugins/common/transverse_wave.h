@@ -2,9 +2,11 @@
 
 #include "common/field_plugin.h"
 #include "common/form_point.h"
+#include "common/integrals.h"
 #include "common/local_variables.h"
 #include "common/order_rules.h"
 #include "common/physical_constants.h"
+#include "common/table_post.h"
 #include "util/enums.h"
 #include "value.h"
 #include "vosmek2d/marker.h"
@@ -279,6 +281,39 @@ inline std::optional<VariableValue> commonWaveVariable(int variable, int count, 
     return std::nullopt;
 }
 
+/// The local variables of a wave field (Kit::VariablesLocalValue's Physics, local_variables.h),
+/// shared by the point values and the view filter, from what is the wave's own (Own):
+/// - `context`, `count` and `ids`, as local_variables.h says;
+/// - `permittivity`, `permeability`, `conductivity`: the ids of the material's three values;
+/// - `static std::optional<VariableValue> variable(int variable, const WavePoint&, const
+///   WaveMaterial&)`: the variables between the component's three and the material's three (none
+///   for the others).
+/// Every variable of a harmonic field; none in any other analysis.
+template <class Own> struct WaveVariables {
+    static constexpr const char* context = Own::context;
+    static constexpr int count = Own::count;
+    static constexpr const char* const* ids = Own::ids;
+
+    struct Material : WaveMaterial {
+        /// @throws as WaveMaterial
+        explicit Material(const Marker& material)
+            : WaveMaterial(material, Own::permittivity, Own::permeability, Own::conductivity)
+        {
+        }
+    };
+
+    static std::optional<VariableValue> evaluate(int variable, const PointState& s,
+                                                 const Material& m)
+    {
+        const std::optional<WavePoint> point = wavePointAt(s, m);
+        if (!point)
+            return std::nullopt;
+        if (auto common = commonWaveVariable(variable, count, *point, m))
+            return common;
+        return Own::variable(variable, *point, m);
+    }
+};
+
 /// The harmonic analysis, the only one of the wave fields.
 constexpr unsigned harmonic = analysisBit(AnalysisType_Harmonic);
 
@@ -297,42 +332,24 @@ public:
     {
         if (!servesAnalysis(harmonic, m_fieldInfo))
             return;
-        const bool axi =
-            Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
+        addVolumeAndCrossSection(n, wt, e->x, result);
         for (int i = 0; i < n; i++) {
             const double re = fns[0]->val[i], im = fns[1]->val[i];
-            result[0] += (axi ? two_pi * e->x[i] : 1.0) * wt[i];
-            result[1] += wt[i];
             result[2] += std::sqrt(re * re + im * im) * wt[i];
         }
     }
 };
 
 /// Length and surface of the selected edges (Names::surface, two ids), each edge once by the
-/// kit's edge rules; about the axis the surface is 2 pi r times the length.
-template <class Names> class SurfaceCalculator : public AnalysisSurfaceCalculator<harmonic>
-{
-public:
-    static constexpr int count = 2;
-    static constexpr const char* const* ids = Names::surface;
-    using AnalysisSurfaceCalculator<harmonic>::AnalysisSurfaceCalculator;
+/// kit's edge rules; about the axis the surface is 2 pi r times the length. The wave fields have
+/// no stress on their edges.
+template <class Names> using SurfaceCalculator = SizeSurfaceCalculator<harmonic, Names::surface>;
 
-    /// The wave fields have no stress on their edges.
-    static bool freeSpace(const Marker*) { return false; }
-
-    void integrand(int n, const double* wt, Vosmek::Vosmek2D::Func<double>**,
-                   Vosmek::Vosmek2D::Geom<double>* e, double* result) const override
-    {
-        if (!servesAnalysis(harmonic, m_fieldInfo))
-            return;
-        const bool axi =
-            Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
-        const double side = sideWeight(*e);
-        for (int i = 0; i < n; i++) {
-            result[0] += wt[i] * side;
-            result[1] += (axi ? two_pi * e->x[i] : 1.0) * wt[i] * side;
-        }
-    }
-};
+/// The post-processing objects of a wave field's plug-in: the point values and view filter of its
+/// variables (WaveVariables), the norms of its class table, and the integrals above over its ids
+/// (Names: `volume`, `surface`).
+template <class Variables, const ClassTable& (*table)(), class Names>
+using WavePost =
+    CalculatorPost<Variables, table, VolumeCalculator<Names>, SurfaceCalculator<Names>>;
 
 } // namespace Kit::Wave

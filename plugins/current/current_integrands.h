@@ -2,6 +2,7 @@
 
 #include "common/coefficient_functions.h"
 #include "common/form_point.h"
+#include "common/scalar_terms.h"
 #include "util/enums.h"
 
 /// The physics of the current field: -div(sigma grad phi) = 0 for the potential phi, a fixed
@@ -22,22 +23,14 @@ enum Slot : int { cu_gamma = 0, cu_epsr, slot_count };
 namespace Integrands
 {
 
+/// sigma, the coefficient of the stiffness.
+struct Sigma {
+    template <typename Real> static Real of(const FormPoint<Real>& p) { return p.slot(cu_gamma); }
+};
+
 /// sigma grad u . grad v: the stiffness, and the Newton Jacobian (the conductivity does not
 /// depend on the potential).
-template <CoordinateType C> struct Laplace : Kit::Integrand {
-    static constexpr bool gradientProduct = true;
-    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
-    {
-        if constexpr (C == CoordinateType_Axisymmetric)
-            return p.slot(cu_gamma) * p.x();
-        else
-            return p.slot(cu_gamma);
-    }
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return Real(coefficient(p) * (p.u_x() * p.v_x() + p.u_y() * p.v_y()));
-    }
-};
+template <CoordinateType C> using Laplace = Kit::GradientProduct<C, Sigma>;
 
 /// sigma grad phi_e . grad v: the Newton residual's volume term at the previous iterate.
 template <CoordinateType C> struct LaplaceResidual : Kit::Integrand {
@@ -48,12 +41,8 @@ template <CoordinateType C> struct LaplaceResidual : Kit::Integrand {
 };
 
 /// J_n v: the inward current density of a boundary (a positive one drives current in).
-template <CoordinateType C> struct InwardCurrent : Kit::Integrand {
+template <CoordinateType C> struct InwardCurrent : Kit::BoundaryLoad<C> {
     static constexpr const char* boundaryReal = "current_inward_current_flow";
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return measure<C>(p, Real(p.boundaryReal * p.v()));
-    }
 };
 
 } // namespace Integrands
@@ -61,32 +50,21 @@ template <CoordinateType C> struct InwardCurrent : Kit::Integrand {
 inline constexpr char q_conductivity[] = "current_conductivity";
 inline constexpr char s_gamma[] = "cu_gamma";
 
+/// The source name in the range checks of the material function.
+inline constexpr char extfunction_source[] = "current_extfunction";
+
 /// The conductivity of the element's label: its number (or its table at 0) at every point, in
 /// every linearity. It may not be 0: the potential in a label without conductivity is not
 /// determined.
-template <int Line> struct Conductivity {
-    static constexpr const char* quantity = q_conductivity;
-    static constexpr const char* shortName = s_gamma;
-    static constexpr const char* source = "current_extfunction";
-    static constexpr int line = Line;
+template <int Line>
+struct Conductivity : Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line> {
     static constexpr const char* nonZero = "conductivity";
-
-    template <class Function>
-    static void evaluate(const Function&, const Value& value, int n,
-                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
-    {
-        for (int i = 0; i < n; ++i)
-            result->val[i] = value.numberFromTable(0.0);
-    }
 };
 
 /// The Dirichlet value of a fixed-potential boundary, honoured at every point where it is an
 /// expression in x and y.
-struct Potential {
+struct Potential : Kit::FixedValue {
     static constexpr const char* value = "current_potential";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
 
 } // namespace Current

@@ -59,11 +59,10 @@ void CurrentVolumetricIntegralCalculator::integrand(int n, const double* wt, Fun
     const double sigma = conductivityOf(*m_fieldInfo, e->elem_marker);
     const bool axi = axisymmetric();
     const Func<double>* phi = fns[0];
+    Kit::addVolumeAndCrossSection(n, wt, e->x, result);
     for (int i = 0; i < n; i++) {
         const double dx = phi->dx[i], dy = phi->dy[i];
         const double measure = axi ? Kit::two_pi * e->x[i] : 1.0;
-        result[0] += measure * wt[i];
-        result[1] += wt[i];
         result[2] += measure * sigma * (dx * dx + dy * dy) * wt[i];
         result[3] += measure * sigma * std::sqrt(dx * dx + dy * dy) * wt[i];
         result[4] += measure * sigma * dx * wt[i];
@@ -82,11 +81,9 @@ void CurrentSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<d
     const double sigma = conductivityOf(*m_fieldInfo, e->elem_marker);
     const bool axi = axisymmetric();
     const Func<double>* phi = fns[0];
+    Kit::addLengthAndSurface(n, wt, e->x, sideWeight(*e), result);
     for (int i = 0; i < n; i++) {
         const double measure = axi ? Kit::two_pi * e->x[i] : 1.0;
-        const double side = sideWeight(*e);
-        result[0] += wt[i] * side;
-        result[1] += measure * wt[i] * side;
         // -sigma dphi/dn with n the side's outer normal: the current leaving the side's element.
         const double outflow = outflowWeight(*e, i);
         result[2] +=

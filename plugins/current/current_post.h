@@ -41,10 +41,7 @@ namespace Current
 {
 
 /// The post-processing objects the plug-in object creates.
-struct Post : Kit::TablePost<Variables, classTable,
-                             Kit::SelectedLabelsIntegral<CurrentVolumetricIntegralCalculator>,
-                             Kit::SelectedEdgesIntegral<CurrentSurfaceIntegralCalculator>> {
-    static constexpr const char* context = "CurrentInterface";
-};
+using Post = Kit::CalculatorPost<Variables, classTable, CurrentVolumetricIntegralCalculator,
+                                 CurrentSurfaceIntegralCalculator>;
 
 } // namespace Current

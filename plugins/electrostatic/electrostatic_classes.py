@@ -1,12 +1,12 @@
 """The class table of the electrostatic plug-in: every named form, essential condition, material
 function and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, function_row, norm_rows
+from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS, function_row,
+                        norm_rows)
 
 NAMESPACE = "Electrostatic"
 DECLARATION_HEADER = "electrostatic/electrostatic_forms.h"
-HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
-           "common/generated_forms.h", "electrostatic/electrostatic_integrands.h"]
+HEADERS = FIELD_HEADERS + ["electrostatic/electrostatic_integrands.h"]
 
 
 # Forms: (family, form id, integrand, boundary, condition). The module is steady and linear only.

@@ -5,6 +5,7 @@
 #include "common/form_point.h"
 #include "common/integrals.h"
 #include "common/physical_constants.h"
+#include "common/scalar_terms.h"
 #include "util/enums.h"
 #include "vosmek2d/marker.h"
 
@@ -27,21 +28,16 @@ enum Slot : int { el_epsr = 0, el_rho, slot_count };
 namespace Integrands
 {
 
-/// eps0 eps_r grad u . grad v.
-template <CoordinateType C> struct Laplace : Kit::Integrand {
-    static constexpr bool gradientProduct = true;
-    template <typename Real> static Real coefficient(const FormPoint<Real>& p)
+/// eps0 eps_r, the coefficient of the stiffness.
+struct AbsolutePermittivity {
+    template <typename Real> static Real of(const FormPoint<Real>& p)
     {
-        if constexpr (C == CoordinateType_Axisymmetric)
-            return p.slot(el_epsr) * Kit::eps0 * p.x();
-        else
-            return p.slot(el_epsr) * Kit::eps0;
-    }
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return Real((p.u_x() * p.v_x() + p.u_y() * p.v_y()) * coefficient(p));
+        return p.slot(el_epsr) * Kit::eps0;
     }
 };
+
+/// eps0 eps_r grad u . grad v.
+template <CoordinateType C> using Laplace = Kit::GradientProduct<C, AbsolutePermittivity>;
 
 /// rho v: the volume charge.
 template <CoordinateType C> struct ChargeDensity : Kit::Integrand {
@@ -52,53 +48,33 @@ template <CoordinateType C> struct ChargeDensity : Kit::Integrand {
 };
 
 /// sigma v: the surface charge of a boundary.
-template <CoordinateType C> struct SurfaceCharge : Kit::Integrand {
+template <CoordinateType C> struct SurfaceCharge : Kit::BoundaryLoad<C> {
     static constexpr const char* boundaryReal = "electrostatic_surface_charge_density";
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return measure<C>(p, Real(p.boundaryReal * p.v()));
-    }
 };
 
 } // namespace Integrands
 
 /// The source name in the range checks of the material functions.
-constexpr const char* extfunction_source = "electrostatic_extfunction";
+inline constexpr char extfunction_source[] = "electrostatic_extfunction";
 
 inline constexpr char q_permittivity[] = "electrostatic_permittivity";
 inline constexpr char q_charge_density[] = "electrostatic_charge_density";
 inline constexpr char s_epsr[] = "el_epsr";
 inline constexpr char s_rho[] = "el_rho";
 
-/// A material quantity of the field: its number (or its table at 0) at every point. The
+/// The material quantities of the field: their number (or their table at 0) at every point. The
 /// permittivity may not be 0: the potential in a label without permittivity is not determined.
-template <const char* Quantity, const char* ShortName, int Line> struct Material {
-    static constexpr const char* quantity = Quantity;
-    static constexpr const char* shortName = ShortName;
-    static constexpr const char* source = extfunction_source;
-    static constexpr int line = Line;
-
-    template <class Function>
-    static void evaluate(const Function&, const Value& value, int n,
-                         Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-                         Vosmek::Vosmek2D::Func<double>* result, Vosmek::Vosmek2D::Geom<double>*)
-    {
-        for (int i = 0; i < n; ++i)
-            result->val[i] = value.numberFromTable(0.0);
-    }
-};
-
-template <int Line> struct Permittivity : Material<q_permittivity, s_epsr, Line> {
+template <int Line>
+struct Permittivity : Kit::ConstantQuantity<q_permittivity, s_epsr, extfunction_source, Line> {
     static constexpr const char* nonZero = "relative permittivity";
 };
-template <int Line> using ChargeDensity = Material<q_charge_density, s_rho, Line>;
+template <int Line>
+using ChargeDensity = Kit::ConstantQuantity<q_charge_density, s_rho, extfunction_source, Line>;
 
 /// The Dirichlet value of a fixed-potential boundary, honoured at every point where it is an
 /// expression in x and y.
-struct Potential {
+struct Potential : Kit::FixedValue {
     static constexpr const char* value = "electrostatic_potential";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
 
 namespace Conditions

@@ -1,6 +1,7 @@
 #include "electrostatic/electrostatic_local_variables.h"
 
 #include "common/physical_constants.h"
+#include "common/potential_variables.h"
 #include "value.h"
 #include "vosmek2d/marker.h"
 
@@ -41,12 +42,10 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
 {
     if (s.analysis != AnalysisType_SteadyState)
         return std::nullopt;
+    if (auto potential = Kit::potentialVariable(variable, s))
+        return potential;
     const double dx = s.dx[0], dy = s.dy[0];
     switch (variable) {
-    case 0:
-        return Kit::scalarValue(s.value[0]);
-    case 1:
-        return Kit::vectorValue(-dx, -dy);
     case 2:
         return Kit::vectorValue(m.permittivity * (-Kit::eps0) * dx,
                                 m.permittivity * (-Kit::eps0) * dy);

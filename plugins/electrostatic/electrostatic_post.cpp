@@ -80,10 +80,9 @@ void ElectrostaticVolumetricIntegralCalculator::integrand(int n, const double* w
     const double epsr = permittivity ? permittivity->number() : 0.0;
     const bool axi = axisymmetric();
     const Func<double>* phi = fns[0];
+    Kit::addVolumeAndCrossSection(n, wt, e->x, result);
     for (int i = 0; i < n; i++) {
         const double gradient = phi->dx[i] * phi->dx[i] + phi->dy[i] * phi->dy[i];
-        result[0] += (axi ? Kit::two_pi * e->x[i] : 1.0) * wt[i];
-        result[1] += wt[i];
         result[2] += (axi ? epsr * (Kit::two_pi * e->x[i] * 0.5) : epsr * 0.5) * Kit::eps0 *
                      gradient * wt[i];
     }
@@ -156,11 +155,9 @@ void ElectrostaticSurfaceIntegralCalculator::integrand(int n, const double* wt, 
     const bool free = permittivity && Electrostatic::isFreeSpace(epsr);
     const bool axi = axisymmetric();
     const Func<double>* phi = fns[0];
+    Kit::addLengthAndSurface(n, wt, e->x, sideWeight(*e), result);
     for (int i = 0; i < n; i++) {
         const double measure = axi ? Kit::two_pi * e->x[i] : 1.0;
-        const double side = sideWeight(*e);
-        result[0] += wt[i] * side;
-        result[1] += measure * wt[i] * side;
         // eps dphi/dn with n the side's outer normal: the charge on the body across.
         const double across = acrossWeight(*e, i);
         result[2] += epsr * measure * Kit::eps0 * (phi->dx[i] * e->ty[i] - e->tx[i] * phi->dy[i]) *

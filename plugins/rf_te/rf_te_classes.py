@@ -1,12 +1,12 @@
 """The class table of the RF TE plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. What it shares with
 the TM wave comes from plugins/common/wave_classes.py. Read by plugins/common/generate_classes.py."""
+from class_rows import FIELD_HEADERS
 from wave_classes import W, wave_essentials, wave_forms, wave_functions, wave_norms
 
 NAMESPACE = "Rf_te"
 DECLARATION_HEADER = "rf_te/rf_te_forms.h"
-HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
-           "common/generated_forms.h", "rf_te/rf_te_integrands.h"]
+HEADERS = FIELD_HEADERS + ["rf_te/rf_te_integrands.h"]
 
 # The sources: (family, form id, i, j, integrand, boundary, condition). The module is harmonic
 # and linear only.

@@ -4,6 +4,7 @@
 #include "common/form_conditions.h"
 #include "common/form_point.h"
 #include "common/physical_constants.h"
+#include "common/scalar_terms.h"
 #include "common/transverse_wave.h"
 #include "vosmek2d/marker.h"
 
@@ -69,15 +70,11 @@ template <int Line>
 using CurrentImag = Kit::ConstantQuantity<q_current_imag, s_Jei, extfunction_source, Line>;
 
 /// The Dirichlet values of a fixed-field boundary, evaluated at every point.
-struct ElectricFieldReal {
+struct ElectricFieldReal : Kit::FixedValue {
     static constexpr const char* value = "rf_te_electric_field_real";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
-struct ElectricFieldImag {
+struct ElectricFieldImag : Kit::FixedValue {
     static constexpr const char* value = "rf_te_electric_field_imag";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
 
 namespace Conditions

@@ -5,7 +5,7 @@
 namespace Rf_te
 {
 
-const char* const Variables::ids[count] = {
+const char* const OwnVariables::ids[count] = {
     "rf_te_electric_field",       "rf_te_electric_field_real",  "rf_te_electric_field_imag",
     "rf_te_displacement",         "rf_te_displacement_real",    "rf_te_displacement_imag",
     "rf_te_surface_current_real", "rf_te_surface_current_imag", "rf_te_magnetic_field",
@@ -13,27 +13,22 @@ const char* const Variables::ids[count] = {
     "rf_te_flux_density_real",    "rf_te_flux_density_imag",    "rf_te_poynting_vector",
     "rf_te_permittivity",         "rf_te_permeability",         "rf_te_conductivity"};
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+std::optional<Kit::VariableValue> OwnVariables::variable(int variable,
+                                                         const Kit::Wave::WavePoint& p,
+                                                         const Kit::Wave::WaveMaterial& m)
 {
     using Kit::scalarValue;
     using Kit::Wave::vectorOf;
-    const std::optional<Kit::Wave::WavePoint> point = Kit::Wave::wavePointAt(s, m);
-    if (!point)
-        return std::nullopt;
-    if (auto common = Kit::Wave::commonWaveVariable(variable, count, *point, m))
-        return common;
-    const Kit::Wave::Phasor& E = point->field;
-    const double omega = point->omega;
-    const double mu = point->mu;
-    const double eps = point->eps;
+    const Kit::Wave::Phasor& E = p.field;
+    const double omega = p.omega;
+    const double mu = p.mu;
     switch (variable) {
     case 3:
-        return scalarValue(eps * E.magnitude());
+        return scalarValue(p.eps * E.magnitude());
     case 4:
-        return scalarValue(eps * E.re);
+        return scalarValue(p.eps * E.re);
     case 5:
-        return scalarValue(eps * E.im);
+        return scalarValue(p.eps * E.im);
     case 6:
         return scalarValue(m.conductivity * E.re);
     case 7:

@@ -1,12 +1,12 @@
 """The class table of the RF TM plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. What it shares with
 the TE wave comes from plugins/common/wave_classes.py. Read by plugins/common/generate_classes.py."""
+from class_rows import FIELD_HEADERS
 from wave_classes import W, wave_essentials, wave_forms, wave_functions, wave_norms
 
 NAMESPACE = "Rf_tm"
 DECLARATION_HEADER = "rf_tm/rf_tm_forms.h"
-HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/error_norms.h",
-           "common/generated_forms.h", "rf_tm/rf_tm_integrands.h"]
+HEADERS = FIELD_HEADERS + ["rf_tm/rf_tm_integrands.h"]
 
 # The axisymmetric electric-field and surface-current forms have the opposite sign of the planar
 # ones: the normal to the r-z plane is minus the azimuthal direction.

@@ -3,6 +3,7 @@
 #include "common/coefficient_functions.h"
 #include "common/form_point.h"
 #include "common/physical_constants.h"
+#include "common/scalar_terms.h"
 #include "common/transverse_wave.h"
 
 /// The physics of the TM wave: the magnetic field H normal to the plane (azimuthal about an
@@ -63,15 +64,11 @@ template <int Line>
 using Conductivity = Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
 
 /// The Dirichlet values of a fixed-field boundary, evaluated at every point.
-struct MagneticFieldReal {
+struct MagneticFieldReal : Kit::FixedValue {
     static constexpr const char* value = "rf_tm_magnetic_field_real";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
-struct MagneticFieldImag {
+struct MagneticFieldImag : Kit::FixedValue {
     static constexpr const char* value = "rf_tm_magnetic_field_imag";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
 
 /// The volume source of the module's one right-hand side: nothing (the module has no external

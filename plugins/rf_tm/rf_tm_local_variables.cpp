@@ -5,7 +5,7 @@
 namespace Rf_tm
 {
 
-const char* const Variables::ids[count] = {
+const char* const OwnVariables::ids[count] = {
     "rf_tm_magnetic_field",       "rf_tm_magnetic_field_real",  "rf_tm_magnetic_field_imag",
     "rf_tm_flux_density",         "rf_tm_flux_density_real",    "rf_tm_flux_density_imag",
     "rf_tm_displacement",         "rf_tm_displacement_real",    "rf_tm_displacement_imag",
@@ -13,35 +13,28 @@ const char* const Variables::ids[count] = {
     "rf_tm_electric_field_real",  "rf_tm_electric_field_imag",  "rf_tm_poynting_vector",
     "rf_tm_permittivity",         "rf_tm_permeability",         "rf_tm_conductivity"};
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+std::optional<Kit::VariableValue> OwnVariables::variable(int variable,
+                                                         const Kit::Wave::WavePoint& p,
+                                                         const Kit::Wave::WaveMaterial& m)
 {
     using Kit::scalarValue;
     using Kit::Wave::vectorOf;
-    const std::optional<Kit::Wave::WavePoint> point = Kit::Wave::wavePointAt(s, m);
-    if (!point)
-        return std::nullopt;
-    if (auto common = Kit::Wave::commonWaveVariable(variable, count, *point, m))
-        return common;
-    const Kit::Wave::Phasor& H = point->field;
-    const double omega = point->omega;
-    const double mu = point->mu;
-    const double eps = point->eps;
+    const Kit::Wave::Phasor& H = p.field;
     // E = K curl H, K = 1 / (eps_r omega eps0).
-    const double K = 1.0 / (m.permittivity * omega * Kit::eps0);
+    const double K = 1.0 / (m.permittivity * p.omega * Kit::eps0);
     switch (variable) {
     case 3:
-        return scalarValue(H.magnitude() * mu);
+        return scalarValue(H.magnitude() * p.mu);
     case 4:
-        return scalarValue(mu * H.re);
+        return scalarValue(p.mu * H.re);
     case 5:
-        return scalarValue(mu * H.im);
+        return scalarValue(p.mu * H.im);
     case 6:
-        return scalarValue(H.curlMagnitude() / omega);
+        return scalarValue(H.curlMagnitude() / p.omega);
     case 7:
-        return vectorOf(H.curlIm(), eps * K);
+        return vectorOf(H.curlIm(), p.eps * K);
     case 8:
-        return vectorOf(H.curlRe(), -eps * K);
+        return vectorOf(H.curlRe(), -p.eps * K);
     case 9:
         return vectorOf(H.curlIm(), m.conductivity * K);
     case 10:

@@ -6,27 +6,24 @@
 namespace Rf_tm
 {
 
-/// The local variables of a TM wave, shared by the point values and the view filter: the
-/// magnetic field H (its magnitude, real and imaginary parts), the flux density mu H, the
-/// displacement eps E, the conduction current density sigma E, the electric field
-/// E = curl H / (j omega eps), the Poynting vector Re(E x H*) / 2 and the material's three values.
-/// About the axis the curl takes H / r beside dH/dr (dH/dr itself within 1e-5 of the axis).
-struct Variables {
+/// What a TM wave's local variables have of their own (Kit::Wave::WaveVariables): beside the
+/// magnetic field H (its magnitude, real and imaginary parts) and the material's three values, the
+/// flux density mu H, the displacement eps E, the conduction current density sigma E, the electric
+/// field E = curl H / (j omega eps) and the Poynting vector Re(E x H*) / 2. About the axis the curl
+/// takes H / r beside dH/dr (dH/dr itself within 1e-5 of the axis).
+struct OwnVariables {
     static constexpr const char* context = "Rf_tmInterface";
     static constexpr int count = 18;
     static const char* const ids[count];
+    static constexpr const char* permittivity = "rf_tm_permittivity";
+    static constexpr const char* permeability = "rf_tm_permeability";
+    static constexpr const char* conductivity = "rf_tm_conductivity";
 
-    struct Material : Kit::Wave::WaveMaterial {
-        explicit Material(const Marker& material)
-            : WaveMaterial(material, "rf_tm_permittivity", "rf_tm_permeability",
-                           "rf_tm_conductivity")
-        {
-        }
-    };
-
-    /// Every variable of a harmonic field; none otherwise.
-    static std::optional<Kit::VariableValue> evaluate(int variable, const Kit::PointState& state,
-                                                      const Material& material);
+    static std::optional<Kit::VariableValue> variable(int variable, const Kit::Wave::WavePoint& p,
+                                                      const Kit::Wave::WaveMaterial& m);
 };
+
+/// The local variables of a TM wave, shared by the point values and the view filter.
+using Variables = Kit::Wave::WaveVariables<OwnVariables>;
 
 } // namespace Rf_tm

@@ -3,17 +3,8 @@
 // A rectangle [0, L] x [0, H] for the electrostatic field (see StripScene): the left side is
 // edge 0, the bottom 1, the right side 2 and the top 3.
 
-#include "strip_scene.h"
+#include "field_scene.h"
 
-#include <utility>
-
-class ElectrostaticScene : public StripScene
-{
-public:
-    ElectrostaticScene(double length, double height, int columns,
-                       std::vector<int> columnLabels = {})
-        : StripScene("electrostatic", ZARVO_ELECTROSTATIC_TEST_PLUGIN, AnalysisType_SteadyState,
-                     length, height, columns, std::move(columnLabels))
-    {
-    }
-};
+inline constexpr SceneField electrostaticField{"electrostatic", ZARVO_ELECTROSTATIC_TEST_PLUGIN,
+                                               AnalysisType_SteadyState};
+using ElectrostaticScene = FieldScene<electrostaticField>;

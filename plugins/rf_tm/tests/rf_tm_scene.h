@@ -3,20 +3,11 @@
 // A rectangle [0, L] x [0, H] for the RF TM field (see StripScene): the left side is edge 0, the
 // bottom 1, the right side 2 and the top 3.
 
-#include "strip_scene.h"
+#include "field_scene.h"
 #include "wave_names.h"
 
-#include <utility>
-
-class Rf_tmScene : public StripScene
-{
-public:
-    Rf_tmScene(double length, double height, int columns, std::vector<int> columnLabels = {})
-        : StripScene("rf_tm", ZARVO_RF_TM_TEST_PLUGIN, AnalysisType_Harmonic, length, height,
-                     columns, std::move(columnLabels))
-    {
-    }
-};
+inline constexpr SceneField rf_tmField{"rf_tm", ZARVO_RF_TM_TEST_PLUGIN, AnalysisType_Harmonic};
+using Rf_tmScene = FieldScene<rf_tmField>;
 
 /// The wave's names in the checks both waves share.
 inline const TransverseWave tmWave{
