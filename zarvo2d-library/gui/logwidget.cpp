@@ -12,12 +12,16 @@
 #include <QSettings>
 #include <QTextCursor>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
 {
 // The view keeps the latest messages only.
 constexpr int maximumBlocks = 500;
+// The longest a new entry waits for the event loop while the log was last shown longer ago: a
+// computation that keeps the GUI thread busy (a script's solve) still shows its progress.
+constexpr qint64 longestWaitMs = 100;
 const char* const showTimestampKey = "LogWidget/ShowTimestamp";
 const char* const showDebugKey = "LogWidget/ShowDebug";
 } // namespace
@@ -29,6 +33,12 @@ LogWidget::LogWidget(const Log* log, const QObject* memoryMonitor, QWidget* pare
     plainLog->setReadOnly(true);
     plainLog->setMaximumBlockCount(maximumBlocks);
     plainLog->setMinimumSize(160, 80);
+
+    m_showTimer = new QTimer(this);
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(0);
+    connect(m_showTimer, &QTimer::timeout, this, &LogWidget::showPending);
+    m_sinceShown.start();
 
     memoryLabel = new QLabel(QString(57, ' '), this);
     memoryLabel->setVisible(false);
@@ -84,6 +94,8 @@ void LogWidget::welcomeMessage()
 
 void LogWidget::clear()
 {
+    m_pending.clear();
+    m_showTimer->stop();
     plainLog->clear();
 }
 
@@ -107,7 +119,6 @@ bool LogWidget::isMemoryLabelVisible() const
 void LogWidget::printHeading(const QString& message)
 {
     print(tr("Start"), message, "green");
-    plainLog->ensureCursorVisible();
 }
 
 void LogWidget::printMessage(const QString& module, const QString& message)
@@ -141,7 +152,22 @@ void LogWidget::print(const QString& module, const QString& message, const QStri
     const QString entry = QString("<div><span style=\"color: gray;\">%1</span>"
                                   "<span style=\"color: %2;\"><strong>%3</strong>: %4</span></div>")
                               .arg(timestamp, colour, module, message.toHtmlEscaped());
-    plainLog->appendHtml(entry);
+    m_pending += entry;
+    if (m_sinceShown.elapsed() > longestWaitMs)
+        showPending();
+    else if (!m_showTimer->isActive())
+        m_showTimer->start();
+}
+
+void LogWidget::showPending()
+{
+    m_showTimer->stop();
+    m_sinceShown.restart();
+    if (m_pending.isEmpty())
+        return;
+    // One paragraph per entry, all parsed, laid out and scrolled to at once.
+    plainLog->appendHtml(m_pending);
+    m_pending.clear();
 
     plainLog->moveCursor(QTextCursor::End);
     plainLog->ensureCursorVisible();

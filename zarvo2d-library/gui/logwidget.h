@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -9,9 +10,15 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPoint;
+class QTimer;
 
 /// The rich-text view of a log's messages, with optional time stamps, a debug filter and a label
 /// for the memory use of the process.
+///
+/// Entries are shown in batches: each one parsed, laid out and scrolled to on its own cost more
+/// than a time step of a small transient problem that writes one. The entries printed while the
+/// event loop does not turn are shown together when it turns next; an entry printed when the
+/// view was last brought up to date more than 0.1 s ago is shown at once, with those waiting.
 ///
 /// Settings: "LogWidget/ShowTimestamp" and "LogWidget/ShowDebug" (bools, false by default) keep
 /// the two checkable actions of the context menu.
@@ -29,7 +36,7 @@ public:
 
     /// Adds the entry "version: <application version>" of the module "Zarvo2D" in green.
     void welcomeMessage();
-    /// Empties the view.
+    /// Empties the view, with the entries not yet shown.
     void clear();
 
     /// Showing the label connects it to the memory monitor, hiding disconnects it.
@@ -51,6 +58,8 @@ protected:
     void print(const QString& module, const QString& message, const QString& colour);
 
 private slots:
+    /// Appends the entries waiting to the view and scrolls to the last.
+    void showPending();
     void refreshMemory(int memoryMiB);
     void showTimestamp();
     void showDebug();
@@ -60,6 +69,10 @@ private:
     void createActions();
 
     const QObject* m_memoryMonitor;
+    /// The markup of the entries not yet shown, in order.
+    QString m_pending;
+    QTimer* m_showTimer;
+    QElapsedTimer m_sinceShown;
 
     QMenu* mnuInfo;
     QPlainTextEdit* plainLog;
