@@ -26,6 +26,10 @@ std::recursive_mutex s_checkSection;
 
 const char* const userModuleDeleterKey = "PythonEngine/UserModuleDeleter";
 
+// The compiled expressions kept: a run evaluates a few dozen different texts (material values,
+// conditions, callbacks); more are made of numbers that change and are dropped all together.
+constexpr int maximumCompiledExpressions = 256;
+
 // Enters a critical section. A thread that holds the interpreter lock gives it up while it waits,
 // so that the section's holder, which may need the lock, can finish.
 std::unique_lock<std::recursive_mutex> enterSection(std::recursive_mutex& section)
@@ -164,6 +168,9 @@ PythonEngine::~PythonEngine()
     PyEval_RestoreThread(m_mainThreadState);
     m_mainThreadState = nullptr;
     releaseError();
+    for (PyObject* code : qAsConst(m_compiledExpressions))
+        Py_DECREF(code);
+    m_compiledExpressions.clear();
     Py_XDECREF(m_dictLocal);
     Py_XDECREF(m_dictGlobal);
     Py_XDECREF(m_mainModule);
@@ -362,8 +369,27 @@ bool PythonEngine::runExpression(const QString& expression, double* value, const
     auto section = enterSection(s_expressionSection);
     InterpreterLock lock;
 
-    PyObject* result =
-        PyRun_String(pythonSource(text).constData(), Py_single_input, dict(), dict());
+    // Compiling took most of an evaluation of a short expression; a text that fails to compile
+    // is compiled, and refused, each time.
+    PyObject* code = m_compiledExpressions.value(text);
+    if (code) {
+        Py_INCREF(code);
+    } else {
+        code = Py_CompileString(pythonSource(text).constData(), "<string>", Py_single_input);
+        if (!code) {
+            fetchError();
+            return false;
+        }
+        if (m_compiledExpressions.size() >= maximumCompiledExpressions) {
+            for (PyObject* kept : qAsConst(m_compiledExpressions))
+                Py_DECREF(kept);
+            m_compiledExpressions.clear();
+        }
+        Py_INCREF(code);
+        m_compiledExpressions.insert(text, code);
+    }
+    PyObject* result = PyEval_EvalCode(code, dict(), dict());
+    Py_DECREF(code);
     if (!result) {
         fetchError();
         return false;
@@ -391,6 +417,17 @@ bool PythonEngine::runExpression(const QString& expression, double* value, const
     }
     *value = number;
     return true;
+}
+
+bool PythonEngine::setInteger(const QString& name, long long value)
+{
+    InterpreterLock lock;
+    PyObject* number = PyLong_FromLongLong(value);
+    const bool set = number && PyDict_SetItemString(dict(), name.toUtf8().constData(), number) == 0;
+    Py_XDECREF(number);
+    if (!set)
+        PyErr_Clear();
+    return set;
 }
 
 bool PythonEngine::runExpressionConsole(const QString& expression)
@@ -547,6 +584,7 @@ QList<PythonVariable> PythonEngine::variableList()
                                             "StdoutCatcher",
                                             "python_engine_stdout",
                                             "result_codrel",
+                                            "time_step_codrel",
                                             "python_engine_get_completion_interpreter",
                                             "python_engine_get_completion_script",
                                             "CodrelRopeProject",

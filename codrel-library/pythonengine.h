@@ -2,6 +2,7 @@
 
 #include "pythonengineprofiler.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -84,8 +85,13 @@ public:
     /// Evaluates one expression or statement in single-input mode. With value non-null the
     /// expression's number (bool, int or float, as it is: never rounded) is stored there,
     /// after the command (when not empty) has run. @return true on success.
+    /// The compiled form of each text is kept for the next evaluation of the same text.
     bool runExpression(const QString& expression, double* value = nullptr,
                        const QString& command = QString());
+    /// Binds the name to the integer in dict(): an argument of the expressions evaluated after it,
+    /// whose text, and so its compiled form, then stays the same from one call to the next.
+    /// @return false when the interpreter could not make the number.
+    bool setInteger(const QString& name, long long value);
     /// runExpression() of a console line; emits executedScript() on success.
     bool runExpressionConsole(const QString& expression);
     /// The stored error, formatted; the error is cleared.
@@ -169,6 +175,9 @@ private:
     bool m_useProfiler = false;
     bool m_useGlobalDict = true;
     QString m_functions;
+
+    // The compiled texts of runExpression() (new references), at most maximumCompiledExpressions.
+    QHash<QString, PyObject*> m_compiledExpressions;
 
     PyObject* m_errorType = nullptr;
     PyObject* m_errorValue = nullptr;

@@ -274,12 +274,20 @@ TEST_F(ProblemSolveTest, FixedStepTransientStoresEveryStep)
     EXPECT_EQ(problem()->timeStepHistory().count(), 4);
 }
 
-// A time callback that answers False after step 3 ends the run with three steps.
+// A time callback that answers False after step 3 ends the run with three steps. The text that
+// calls it is compiled once for the run, not at every step.
 TEST_F(ProblemSolveTest, TimeCallbackFalseEndsTheRun)
 {
     FieldInfo* field = conductionSquare(AnalysisType_Transient, 1.0, true);
     setTransient(10, 1.0);
-    runPython("calls = []\n"
+    runPython("import sys\n"
+              "callback_compiles = []\n"
+              "def count_callback_compiles(event, arguments):\n"
+              "    if event == 'compile' and isinstance(arguments[0], bytes) and \\\n"
+              "            b'.time_callback(' in arguments[0]:\n"
+              "        callback_compiles.append(arguments[0])\n"
+              "sys.addaudithook(count_callback_compiles)\n"
+              "calls = []\n"
               "def stop_after_three(step):\n"
               "    calls.append(step)\n"
               "    return step < 3\n"
@@ -292,6 +300,12 @@ TEST_F(ProblemSolveTest, TimeCallbackFalseEndsTheRun)
     double calls = 0;
     ASSERT_TRUE(currentPythonEngine()->runExpression("len(calls) * 10 + calls[0]", &calls));
     EXPECT_EQ(calls, 31); // first called with 1, three times
+    ASSERT_TRUE(currentPythonEngine()->runExpression("calls == [1, 2, 3]", &calls));
+    EXPECT_EQ(calls, 1);
+    double compiles = 0;
+    ASSERT_TRUE(currentPythonEngine()->runExpression("len(callback_compiles)", &compiles));
+    // None when an earlier solve of the process compiled it already.
+    EXPECT_LE(compiles, 1);
 }
 
 // Adaptivity stops after its steps although the error is above the tolerance; every step

@@ -149,6 +149,20 @@ bool evaluateCallback(const QString& expression, const QString& module)
     return std::fabs(value) >= callbackZeroTolerance;
 }
 
+/// The Python time callback after the time step; the step is bound to a name, so that the text
+/// of the call, compiled once, is the same at every step.
+bool evaluateTimeCallback(int timeStep)
+{
+    PythonEngine* engine = currentPythonEngine();
+    if (!engine)
+        return true;
+    engine->setInteger("time_step_codrel", timeStep);
+    return evaluateCallback("(zarvo2d.problem().time_callback(time_step_codrel) if "
+                            "(zarvo2d.problem().time_callback is not None and "
+                            "hasattr(zarvo2d.problem().time_callback, '__call__')) else True)",
+                            Problem::tr("Transient callback"));
+}
+
 /// The "initial.msh" that a generator wrote: kept across the clearing of the cache directory,
 /// because reading a stored solution loads it again.
 class InitialMeshFile
@@ -828,13 +842,7 @@ void Problem::solveAction()
                               tr("Removing solutions on time step %1").arg(actualTimeStep()));
             store->removeTimeStep(actualTimeStep());
             refuseLastTimeStepLength();
-        } else if (actualTimeStep() > 0 &&
-                   !evaluateCallback(
-                       QString("(zarvo2d.problem().time_callback(%1) if (zarvo2d.problem()."
-                               "time_callback is not None and hasattr(zarvo2d.problem()."
-                               "time_callback, '__call__')) else True)")
-                           .arg(actualTimeStep()),
-                       tr("Transient callback"))) {
+        } else if (actualTimeStep() > 0 && !evaluateTimeCallback(actualTimeStep())) {
             break;
         }
 
