@@ -1,9 +1,11 @@
 // Reading a module definition document with the application's error texts.
 #include "util/global.h"
 #include "util/xml_document.h"
+#include "vosmek2d/document_summary_cache.h"
 #include "vosmek2d/module_document.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
@@ -13,6 +15,33 @@ namespace
 {
 
 const QString dataDir = QStringLiteral(ZARVO_TEST_DATA "/module");
+
+// Validating reads keep what passed in the summary cache: the tests' cache folder, not the user's.
+class CacheOfTheTests : public ::testing::Environment
+{
+public:
+    void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+};
+::testing::Environment* const cacheOfTheTests =
+    ::testing::AddGlobalTestEnvironment(new CacheOfTheTests);
+
+// toy.xml with the given replacement, written to the folder; returns its path.
+QString writeToy(const QTemporaryDir& dir, const QByteArray& from, const QByteArray& to)
+{
+    QFile source(dataDir + "/toy.xml");
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = source.readAll();
+    if (!from.isEmpty() && !text.contains(from))
+        return QString();
+    if (!from.isEmpty())
+        text.replace(from, to);
+    QFile edited(dir.path() + "/toy.xml");
+    if (!edited.open(QIODevice::WriteOnly))
+        return QString();
+    edited.write(text);
+    return edited.fileName();
+}
 
 struct FailureCase {
     const char* name;
@@ -140,6 +169,41 @@ TEST(ModuleDocumentReader, AValidatingReadNamesTheRuleBroken)
             "instance document parsing failed: " + edited.fileName() + ", position "))
             << e.toString().toStdString();
         EXPECT_TRUE(e.toString().contains("'one'")) << e.toString().toStdString();
+    }
+}
+
+// Content that passed the schema once is kept and read without building the grammar again, in
+// later runs too; a document that breaks it is refused with the schema's message every run.
+TEST(ModuleDocumentReader, ContentThatPassedTheSchemaIsNotCheckedAgain)
+{
+    const char* const purpose = "valid module document";
+    QTemporaryDir dir;
+    const QString file = writeToy(dir, QByteArray(), QByteArray());
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray valid = DocumentSummaryCache::content(file);
+
+    ASSERT_EQ(readModuleDocument(file, true)->field().get().general_field().id(), "toy");
+    for (int run = 0; run < 2; run++) {
+        DocumentSummaryCache::reload();
+        EXPECT_FALSE(DocumentSummaryCache::summary(purpose, valid).isEmpty()) << run;
+        EXPECT_EQ(readModuleDocument(file, true)->field().get().general_field().id(), "toy");
+    }
+
+    // The same file broken, after it passed: its new content is checked.
+    ASSERT_EQ(writeToy(dir, "solutions=\"1\"", "solutions=\"one\""), file);
+    const QByteArray broken = DocumentSummaryCache::content(file);
+    for (int run = 0; run < 2; run++) {
+        DocumentSummaryCache::reload();
+        try {
+            readModuleDocument(file, true);
+            ADD_FAILURE() << "the broken document was read in run " << run;
+        } catch (const ZarvoException& e) {
+            EXPECT_TRUE(e.toString().startsWith("instance document parsing failed: " + file +
+                                                ", position "))
+                << e.toString().toStdString();
+            EXPECT_TRUE(e.toString().contains("'one'")) << e.toString().toStdString();
+        }
+        EXPECT_TRUE(DocumentSummaryCache::summary(purpose, broken).isEmpty()) << run;
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include "util/global.h"
 #include "util/xml_document.h"
+#include "vosmek2d/document_summary_cache.h"
 
 #include <QDebug>
 #include <QStringList>
 #include <QUrl>
+#include <iterator>
+#include <sstream>
 
 namespace
 {
@@ -20,6 +23,9 @@ ZarvoException reported(const QString& message)
     qDebug().noquote() << message;
     return ZarvoException(message);
 }
+
+// The summary purpose under which a document's content is kept once it has passed the schema.
+const char* const validPurpose = "valid module document";
 
 } // namespace
 
@@ -44,7 +50,26 @@ std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, b
     try {
         std::unique_ptr<XMLModule::module> document;
         XmlDocument::parseChecked(fileName, [&](std::istream& text, const std::string& name) {
-            document = XMLModule::module_(text, name, flags, properties);
+            if (!validate) {
+                document = XMLModule::module_(text, name, flags, properties);
+                return;
+            }
+            // Building the schema's grammar cost more than reading the document: content that
+            // has passed it once (the cache files it under the schema's content too) is read
+            // without it. A document that fails is never kept, so it is checked, and refused
+            // with its reason, every time.
+            const std::string bytes{std::istreambuf_iterator<char>(text),
+                                    std::istreambuf_iterator<char>()};
+            const QByteArray content = QByteArray::fromStdString(bytes);
+            const bool passed = !DocumentSummaryCache::summary(validPurpose, content).isEmpty();
+            std::istringstream in(bytes);
+            if (passed) {
+                document = XMLModule::module_(in, name, flags | xml_schema::flags::dont_validate,
+                                              xml_schema::properties());
+            } else {
+                document = XMLModule::module_(in, name, flags, properties);
+                DocumentSummaryCache::keep(validPurpose, content, "1");
+            }
         });
         return document;
     } catch (const xml_schema::expected_element& e) {

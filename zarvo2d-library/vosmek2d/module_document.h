@@ -17,7 +17,8 @@
 /// refused with a text that names the file.
 /// @param fileName the document's path
 /// @param validate check the document against the program's module schema (resources/xsd of the
-///        data directory), whatever schema the document names
+///        data directory), whatever schema the document names; content that passed the check
+///        before (in this run or an earlier one, DocumentSummaryCache) is not checked again
 /// @throws ZarvoException as above; nothing of a failed document is kept
 std::unique_ptr<XMLModule::module> readModuleDocument(const QString& fileName, bool validate);
 
