@@ -36,6 +36,11 @@ Store& store()
     return *instance;
 }
 
+// The key tells a changed file (or schema) from the one read before. It guards against no one:
+// whoever can write a definition file or the cache can change what the program runs anyway.
+// SHA-1 reads the catalogues' few hundred kilobytes in a third of SHA-256's time.
+constexpr QCryptographicHash::Algorithm keyAlgorithm = QCryptographicHash::Sha1;
+
 // The module schema's content, which decides how every definition document reads.
 const QByteArray& schemaDigest()
 {
@@ -43,14 +48,14 @@ const QByteArray& schemaDigest()
         QFile schema(XmlDocument::schemaLocation("module_xml.xsd"));
         if (!schema.open(QIODevice::ReadOnly))
             return QByteArray();
-        return QCryptographicHash::hash(schema.readAll(), QCryptographicHash::Sha256);
+        return QCryptographicHash::hash(schema.readAll(), keyAlgorithm);
     }();
     return digest;
 }
 
 QByteArray key(const QString& purpose, const QByteArray& content)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(keyAlgorithm);
     hash.addData(purpose.toUtf8());
     hash.addData(QByteArray(1, '\0'));
     hash.addData(schemaDigest());

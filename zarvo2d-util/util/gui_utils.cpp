@@ -88,7 +88,10 @@ public:
     {
         switch (id) {
         case QIconEngine::IsNullHook:
-            *static_cast<bool*>(data) = icon().isNull();
+            // Asked whenever an icon is set (a window's, an action's): an icon is only made of a
+            // resource that exists, and every one of those draws, so the picture is not read
+            // for the answer.
+            *static_cast<bool*>(data) = m_read && m_icon.isNull();
             return;
         default:
             QIconEngine::virtual_hook(id, data);
