@@ -129,54 +129,32 @@ struct Material<false, Line> : Kit::ConstantQuantity<q_speed, s_vel, extfunction
     static constexpr const char* nonZero = "speed of sound";
 };
 
-/// 1 / rho (Stiffness false) or 1 / (c c rho) of the element's label, once per element; 0 for an
-/// element outside the field. Its label is checked against the tables it reads with the material
-/// functions' assertion.
-template <bool Stiffness> class ReciprocalFunction : public Kit::DerivedFunction
+/// @name The reciprocals of the forms' coefficients, of rho and c
+/// @{
+inline double oneOverRho(double rho, double)
 {
-public:
-    ReciprocalFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
-        : Kit::DerivedFunction(fieldInfo, weakForm), m_rho(fieldInfo->valuePointerTable(q_density)),
-          m_vel(fieldInfo->valuePointerTable(q_speed))
-    {
-    }
+    return 1.0 / rho;
+}
+inline double oneOverRhoVelVel(double rho, double c)
+{
+    return 1.0 / (c * c * rho);
+}
+/// @}
 
-    void value(int n, Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-               Vosmek::Vosmek2D::Func<double>* result,
-               Vosmek::Vosmek2D::Geom<double>* geometry) const override
-    {
-        const int label = labelOf(geometry->elem_marker);
-        const double number =
-            label == LABEL_OUTSIDE_FIELD
-                ? 0.0
-                : of(m_rho.at(label)->number(), Stiffness ? m_vel.at(label)->number() : 0.0);
-        for (int i = 0; i < n; ++i)
-            result->val[i] = number;
-    }
+/// The quantities the reciprocals read, with the lines of their range checks.
+using DensityNames = Kit::QuantityNames<q_density, s_rho, extfunction_source, __LINE__>;
+using SpeedNames = Kit::QuantityNames<q_speed, s_vel, extfunction_source, __LINE__>;
 
-    double valueAtMarker(int marker, double x) const override
-    {
-        const int label = labelOf(marker);
-        if (label == LABEL_OUTSIDE_FIELD)
-            return 0.0;
-        return of(m_rho.at(label)->numberFromTable(x),
-                  Stiffness ? m_vel.at(label)->numberFromTable(x) : 0.0);
-    }
-
-private:
-    static double of(double rho, double c) { return Stiffness ? 1.0 / (c * c * rho) : 1.0 / rho; }
-
-    int labelOf(int marker) const
-    {
-        const int label =
-            Kit::labelOf(*m_fieldInfo, marker, m_rho, s_rho, extfunction_source, __LINE__);
-        if (label == LABEL_OUTSIDE_FIELD || !Stiffness)
-            return label;
-        return Kit::labelOf(*m_fieldInfo, marker, m_vel, s_vel, extfunction_source, __LINE__);
-    }
-
-    Kit::LabelValues m_rho;
-    Kit::LabelValues m_vel;
+/// 1 / rho (Stiffness false) or 1 / (c c rho) of the element's label, once per element; 0 for an
+/// element outside the field.
+template <bool Stiffness>
+struct ReciprocalFunction
+    : Kit::LabelQuantitiesFunction<DensityNames, SpeedNames,
+                                   Stiffness ? &oneOverRhoVelVel : &oneOverRho, Stiffness> {
+    using Base =
+        Kit::LabelQuantitiesFunction<DensityNames, SpeedNames,
+                                     Stiffness ? &oneOverRhoVelVel : &oneOverRho, Stiffness>;
+    using Base::Base;
 };
 
 /// The Dirichlet value of a pressure boundary for one component: harmonic, the real or the

@@ -30,14 +30,20 @@ def form_rows(module, analysis, linearity, rows):
     return forms
 
 
-def essential_rows(module, analysis, linearity, rows):
-    """rows: (form id, i, boundary kind, traits)."""
-    return [{
+def essential_row(module, analysis, coordinate, linearity, form, i, variable, traits):
+    """The row of the essential condition of component i (prescribing the variable) that the form
+    id asks for."""
+    return {
         "name": "exact_%s_%s_%s_%s_%s_%d_0_%s" % (module, analysis, coordinate, linearity, form, i,
-                                                   boundary),
+                                                   variable),
         "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "form": form,
         "i": i, "traits": traits}
-        for form, i, boundary, traits in rows for coordinate in COORDINATES]
+
+
+def essential_rows(module, analysis, linearity, rows):
+    """rows: (form id, i, boundary kind, traits)."""
+    return [essential_row(module, analysis, coordinate, linearity, form, i, boundary, traits)
+            for form, i, boundary, traits in rows for coordinate in COORDINATES]
 
 
 def function_row(module, analysis, linearity, coordinate, quantity, base, variant="value",

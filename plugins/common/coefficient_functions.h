@@ -129,15 +129,20 @@ template <class T> struct IsDerivative<T, std::void_t<decltype(T::derivative)>> 
 /// @throws ZarvoException "The <name> of label <k> is 0: the field cannot be solved with it."
 void refuseZero(const LabelValues& values, const char* name);
 
-/// The Traits of a material function whose quantity is constant on a label: numberFromTable(0),
-/// the number the user entered (or the table at 0 where one is in use; no solution value enters).
+/// The names every material function's Traits give: the quantity's id, the short name of its
+/// table, and the source name and line its range check reports.
 template <const char* Quantity, const char* ShortName, const char* Source, int Line>
-struct ConstantQuantity {
+struct QuantityNames {
     static constexpr const char* quantity = Quantity;
     static constexpr const char* shortName = ShortName;
     static constexpr const char* source = Source;
     static constexpr int line = Line;
+};
 
+/// The Traits of a material function whose quantity is constant on a label: numberFromTable(0),
+/// the number the user entered (or the table at 0 where one is in use; no solution value enters).
+template <const char* Quantity, const char* ShortName, const char* Source, int Line>
+struct ConstantQuantity : QuantityNames<Quantity, ShortName, Source, Line> {
     template <class Function>
     static void evaluate(const Function&, const Value& value, int n,
                          Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
@@ -281,6 +286,61 @@ public:
     virtual double valueAtMarker(int marker, double x) const = 0;
 
     const WeakFormZarvo<double>* weakForm() const { return m_weakForm; }
+};
+
+/// A derived function of two material quantities of the element's label, constant on the label:
+/// of(a, b) of their numbers, once per element; for one label at an argument x, of their tables
+/// at x; 0 for an element outside the field. First and Second are the quantities' QuantityNames;
+/// the label is checked against each table the function reads, with the material functions'
+/// assertion. A function that does not read the second quantity (ReadsSecond false) is of(a, 0).
+template <class First, class Second, double (*of)(double, double), bool ReadsSecond = true>
+class LabelQuantitiesFunction : public DerivedFunction
+{
+public:
+    /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable
+    LabelQuantitiesFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
+        : DerivedFunction(fieldInfo, weakForm),
+          m_first(fieldInfo->valuePointerTable(First::quantity)),
+          m_second(fieldInfo->valuePointerTable(Second::quantity))
+    {
+    }
+
+    void value(int n, Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
+               Vosmek::Vosmek2D::Func<double>* result,
+               Vosmek::Vosmek2D::Geom<double>* geometry) const override
+    {
+        const int label = checkedLabel(geometry->elem_marker);
+        const double number =
+            label == LABEL_OUTSIDE_FIELD
+                ? 0.0
+                : of(m_first.at(label)->number(), ReadsSecond ? m_second.at(label)->number() : 0.0);
+        for (int i = 0; i < n; ++i)
+            result->val[i] = number;
+    }
+
+    double valueAtMarker(int marker, double x) const override
+    {
+        const int label = checkedLabel(marker);
+        if (label == LABEL_OUTSIDE_FIELD)
+            return 0.0;
+        return of(m_first.at(label)->numberFromTable(x),
+                  ReadsSecond ? m_second.at(label)->numberFromTable(x) : 0.0);
+    }
+
+protected:
+    LabelValues m_first;
+    LabelValues m_second;
+
+private:
+    int checkedLabel(int marker) const
+    {
+        const int label =
+            labelOf(*m_fieldInfo, marker, m_first, First::shortName, First::source, First::line);
+        if (label == LABEL_OUTSIDE_FIELD || !ReadsSecond)
+            return label;
+        return labelOf(*m_fieldInfo, marker, m_second, Second::shortName, Second::source,
+                       Second::line);
+    }
 };
 
 /// A Dirichlet value read from one value of the boundary: at the point, and in a transient

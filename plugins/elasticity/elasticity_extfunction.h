@@ -98,11 +98,17 @@ inline constexpr char s_alpha[] = "st_alpha";
 inline constexpr char s_dT[] = "st_dT";
 inline constexpr char s_Tr[] = "st_Tr";
 
+/// The quantities of the Lame coefficients, with the lines of their range checks.
+using YoungModulusNames = Kit::QuantityNames<q_young_modulus, s_E, extfunction_source, __LINE__>;
+using PoissonRatioNames = Kit::QuantityNames<q_poisson_ratio, s_nu, extfunction_source, __LINE__>;
+
 /// A Lame coefficient of the label (Mu: mu, else lambda). At the points it reads the numbers of E
 /// and nu; for one label at an argument x their tables at x. A label without an elasticity
 /// material has 0. The label index is checked against both tables, with the material functions'
 /// assertion.
-template <bool Mu> class LameFunction : public Kit::DerivedFunction
+template <bool Mu>
+class LameFunction : public Kit::LabelQuantitiesFunction<YoungModulusNames, PoissonRatioNames,
+                                                         Mu ? &lameMu : &lameLambda>
 {
 public:
     /// Made for a weak form (before assembly), the function refuses every label whose E and nu
@@ -110,58 +116,24 @@ public:
     /// @throws Vosmek::Exceptions::Exception from FieldInfo::valuePointerTable; ZarvoException
     ///         from checkElasticConstants
     LameFunction(const FieldInfo* fieldInfo, const WeakFormZarvo<double>* weakForm)
-        : Kit::DerivedFunction(fieldInfo, weakForm),
-          m_E(fieldInfo->valuePointerTable(q_young_modulus)),
-          m_nu(fieldInfo->valuePointerTable(q_poisson_ratio))
+        : Kit::LabelQuantitiesFunction < YoungModulusNames,
+    PoissonRatioNames, Mu ? &lameMu : &lameLambda > (fieldInfo, weakForm)
     {
         if (!weakForm)
             return;
-        const int order = m_fieldInfo->value(FieldInfo::SpacePolynomialOrder).toInt();
-        for (int label = 0; label < m_E.size() && label < m_nu.size(); ++label)
-            if (m_E.at(label) && m_nu.at(label)) {
-                checkElasticConstants(label, m_E.at(label)->number(), m_nu.at(label)->number());
+        const Kit::LabelValues& E = this->m_first;
+        const Kit::LabelValues& nu = this->m_second;
+        const int order = fieldInfo->value(FieldInfo::SpacePolynomialOrder).toInt();
+        for (int label = 0; label < E.size() && label < nu.size(); ++label)
+            if (E.at(label) && nu.at(label)) {
+                checkElasticConstants(label, E.at(label)->number(), nu.at(label)->number());
                 // One of the two coefficients warns, once per weak form.
-                const QString warning = lockingWarning(label, m_nu.at(label)->number(), order);
+                const QString warning = lockingWarning(label, nu.at(label)->number(), order);
                 if (Mu && !warning.isEmpty())
                     Zarvo2D::log()->printWarning(
                         QCoreApplication::translate("ElasticityInterface", "Elasticity"), warning);
             }
     }
-
-    void value(int n, Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
-               Vosmek::Vosmek2D::Func<double>* result,
-               Vosmek::Vosmek2D::Geom<double>* geometry) const override
-    {
-        const int label = labelOf(geometry->elem_marker);
-        const double number = label == LABEL_OUTSIDE_FIELD
-                                  ? 0.0
-                                  : of(m_E.at(label)->number(), m_nu.at(label)->number());
-        for (int i = 0; i < n; ++i)
-            result->val[i] = number;
-    }
-
-    double valueAtMarker(int marker, double x) const override
-    {
-        const int label = labelOf(marker);
-        if (label == LABEL_OUTSIDE_FIELD)
-            return 0.0;
-        return of(m_E.at(label)->numberFromTable(x), m_nu.at(label)->numberFromTable(x));
-    }
-
-private:
-    static double of(double E, double nu) { return Mu ? lameMu(E, nu) : lameLambda(E, nu); }
-
-    int labelOf(int marker) const
-    {
-        const int label =
-            Kit::labelOf(*m_fieldInfo, marker, m_E, s_E, extfunction_source, __LINE__);
-        if (label == LABEL_OUTSIDE_FIELD)
-            return label;
-        return Kit::labelOf(*m_fieldInfo, marker, m_nu, s_nu, extfunction_source, __LINE__);
-    }
-
-    Kit::LabelValues m_E;
-    Kit::LabelValues m_nu;
 };
 
 } // namespace Elasticity

@@ -41,12 +41,10 @@ double vonMises(const Stress& s)
 }
 
 Variables::Material::Material(const Marker& material)
-    : youngModulus(material.valueNakedPtr(q_young_modulus)->number()),
+    : Kit::CoordinateSources<2>(material, {q_volume_force_x, q_volume_force_y},
+                                /* variable = inner force */ 4),
+      youngModulus(material.valueNakedPtr(q_young_modulus)->number()),
       poissonRatio(material.valueNakedPtr(q_poisson_ratio)->number()),
-      forceX(material.valueNakedPtr(q_volume_force_x)->number()),
-      forceY(material.valueNakedPtr(q_volume_force_y)->number()),
-      forceInTheCoordinates(material.valueNakedPtr(q_volume_force_x)->isCoordinateDependent() ||
-                            material.valueNakedPtr(q_volume_force_y)->isCoordinateDependent()),
       alpha(material.valueNakedPtr(q_alpha)->number()),
       temperatureDifference(material.valueNakedPtr(q_temperature_difference)->number()),
       temperatureReference(material.valueNakedPtr(q_temperature_reference)->number())
@@ -57,23 +55,10 @@ Variables::Material::Material(const Marker& material)
     stress.temperatureDifference = temperatureDifference;
 }
 
-void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt)
-{
-    if (!forceInTheCoordinates)
-        return;
-    forceX = numberAt(*material.valueNakedPtr(q_volume_force_x));
-    forceY = numberAt(*material.valueNakedPtr(q_volume_force_y));
-}
-
 void Variables::Material::addCoupled(double temperature)
 {
     temperatureDifference += temperature - temperatureReference;
     stress.temperatureDifference = temperatureDifference;
-}
-
-bool Variables::Material::inTheCoordinates(int variable) const
-{
-    return forceInTheCoordinates && variable == 4;
 }
 
 std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
@@ -91,7 +76,7 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     case 3:
         return Kit::scalarValue(m.poissonRatio);
     case 4:
-        return Kit::vectorValue(m.forceX, m.forceY);
+        return Kit::vectorValue(m.source(0), m.source(1));
     case 5:
         return Kit::scalarValue(m.alpha);
     case 6:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/coordinate_sources.h"
 #include "common/local_variables.h"
 
 class Marker;
@@ -43,25 +44,19 @@ struct Variables {
     static constexpr int count = 8;
     static const char* const ids[count];
 
-    /// The material's values as plain numbers, and the Lame coefficients of its E and nu.
-    struct Material {
+    /// The material's values as plain numbers, and the Lame coefficients of its E and nu; the
+    /// volume force (x, y), which the inner force shows, may be in the coordinates.
+    struct Material : Kit::CoordinateSources<2> {
         /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
         ///         a material without one of them
         explicit Material(const Marker& material);
-        /// Volume forces in the coordinates take their numbers at the point.
-        void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
         /// The temperature T of a heat field coupled into the field adds T - T_ref to the
         /// temperature difference at the point.
         static constexpr const char* coupledField = "heat";
         static constexpr const char* coupledVariable = "heat_temperature";
         void addCoupled(double temperature);
-        /// The inner force of volume forces in the coordinates.
-        bool inTheCoordinates(int variable) const;
         double youngModulus;
         double poissonRatio;
-        double forceX;
-        double forceY;
-        bool forceInTheCoordinates;
         double alpha;
         double temperatureDifference;
         double temperatureReference;

@@ -8,33 +8,15 @@
 namespace Electrostatic
 {
 
-namespace
-{
-
-const QString q_charge_density = QStringLiteral("electrostatic_charge_density");
-
-} // namespace
-
 const char* const Variables::ids[count] = {
     "electrostatic_potential",      "electrostatic_electric_field", "electrostatic_displacement",
     "electrostatic_energy_density", "electrostatic_permittivity",   "electrostatic_charge_density"};
 
 Variables::Material::Material(const Marker& material)
-    : permittivity(material.valueNakedPtr("electrostatic_permittivity")->number()),
-      chargeDensity(material.valueNakedPtr(q_charge_density)->number()),
-      chargeInTheCoordinates(material.valueNakedPtr(q_charge_density)->isCoordinateDependent())
+    : Kit::CoordinateSources<1>(material, {"electrostatic_charge_density"},
+                                /* variable = charge density */ 5),
+      permittivity(material.valueNakedPtr("electrostatic_permittivity")->number())
 {
-}
-
-void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt)
-{
-    if (chargeInTheCoordinates)
-        chargeDensity = numberAt(*material.valueNakedPtr(q_charge_density));
-}
-
-bool Variables::Material::inTheCoordinates(int variable) const
-{
-    return chargeInTheCoordinates && variable == 5;
 }
 
 std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
@@ -54,7 +36,7 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     case 4:
         return Kit::scalarValue(m.permittivity);
     case 5:
-        return Kit::scalarValue(m.chargeDensity);
+        return Kit::scalarValue(m.source(0));
     default:
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/coordinate_sources.h"
 #include "common/local_variables.h"
 
 class Marker;
@@ -17,17 +18,12 @@ struct Variables {
     static constexpr int count = 6;
     static const char* const ids[count];
 
-    struct Material {
+    /// The permittivity; the charge density, which its variable shows, may be in the coordinates.
+    struct Material : Kit::CoordinateSources<1> {
         /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
         ///         a material without one of them
         explicit Material(const Marker& material);
-        /// A charge density in the coordinates takes its number at the point.
-        void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
-        /// The charge density variable of a charge density in the coordinates.
-        bool inTheCoordinates(int variable) const;
         double permittivity;
-        double chargeDensity;
-        bool chargeInTheCoordinates;
     };
 
     /// Every variable of a steady field; none otherwise.

@@ -12,26 +12,10 @@ const char* const Variables::ids[count] = {"flow_velocity", "flow_pressure",  "f
                                            "flow_density",  "flow_viscosity", "flow_inner_force"};
 
 Variables::Material::Material(const Marker& material)
-    : viscosity(material.valueNakedPtr(q_viscosity)->number()),
-      density(material.valueNakedPtr(q_density)->number()),
-      forceX(material.valueNakedPtr(q_force_x)->number()),
-      forceY(material.valueNakedPtr(q_force_y)->number()),
-      forceInTheCoordinates(material.valueNakedPtr(q_force_x)->isCoordinateDependent() ||
-                            material.valueNakedPtr(q_force_y)->isCoordinateDependent())
+    : Kit::CoordinateSources<2>(material, {q_force_x, q_force_y}, /* variable = inner force */ 5),
+      viscosity(material.valueNakedPtr(q_viscosity)->number()),
+      density(material.valueNakedPtr(q_density)->number())
 {
-}
-
-void Variables::Material::atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt)
-{
-    if (!forceInTheCoordinates)
-        return;
-    forceX = numberAt(*material.valueNakedPtr(q_force_x));
-    forceY = numberAt(*material.valueNakedPtr(q_force_y));
-}
-
-bool Variables::Material::inTheCoordinates(int variable) const
-{
-    return forceInTheCoordinates && variable == 5;
 }
 
 std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
@@ -51,7 +35,7 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     case 4:
         return Kit::scalarValue(m.viscosity);
     case 5:
-        return Kit::vectorValue(m.forceX, m.forceY);
+        return Kit::vectorValue(m.source(0), m.source(1));
     default:
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/coordinate_sources.h"
 #include "common/local_variables.h"
 
 class Marker;
@@ -15,20 +16,14 @@ struct Variables {
     static constexpr int count = 6;
     static const char* const ids[count];
 
-    /// The material's values as plain numbers.
-    struct Material {
+    /// The material's values as plain numbers; the force (x, y), which the inner force shows, may
+    /// be in the coordinates.
+    struct Material : Kit::CoordinateSources<2> {
         /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
         ///         a material without one of them
         explicit Material(const Marker& material);
-        /// Forces in the coordinates take their numbers at the point.
-        void atPoint(const Marker& material, const Kit::NumberAtPoint& numberAt);
-        /// The inner force of forces in the coordinates.
-        bool inTheCoordinates(int variable) const;
         double viscosity;
         double density;
-        double forceX;
-        double forceY;
-        bool forceInTheCoordinates;
     };
 
     /// Every variable of a steady or transient field; none otherwise.

@@ -1,7 +1,7 @@
 """The class table of the heat plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import COORDINATES, CPP_COORDINATE, function_row, norm_rows
+from class_rows import COORDINATES, CPP_COORDINATE, essential_row, function_row, norm_rows
 
 NAMESPACE = "Heat"
 DECLARATION_HEADER = "heat/heat_forms.h"
@@ -76,16 +76,10 @@ for analyses, family, form, linearities, integrand, condition in _FORM_ROWS:
                                          .replace("{L}", CPP_LINEARITY[linearity]))})
 
 # Essential conditions: the prescribed temperature, at the step's time in transient analyses.
-ESSENTIALS = []
-for analysis in ANALYSES:
-    for coordinate in COORDINATES:
-        for linearity in ALL:
-            ESSENTIALS.append({
-                "name": "exact_heat_%s_%s_%s_essential_1_0_heat_temperature" % (
-                    analysis, coordinate, linearity),
-                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                "form": "essential", "i": 1,
-                "traits": "Heat::Temperature<%s>" % str(analysis == "transient").lower()})
+ESSENTIALS = [essential_row("heat", analysis, coordinate, linearity, "essential", 1,
+                             "heat_temperature",
+                             "Heat::Temperature<%s>" % str(analysis == "transient").lower())
+              for analysis in ANALYSES for coordinate in COORDINATES for linearity in ALL]
 
 # Material functions: (quantity id, short name constant, quantity constant, nonlinear).
 _QUANTITIES = [

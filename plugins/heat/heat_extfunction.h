@@ -8,7 +8,7 @@ namespace Heat
 {
 
 /// The source name in the range checks of these functions.
-constexpr const char* extfunction_source = "heat_extfunction";
+inline constexpr char extfunction_source[] = "heat_extfunction";
 
 /// Where a material function looks its quantity up.
 /// - constant: the quantity's number (sources and velocities, which have no table);
@@ -23,11 +23,7 @@ enum class Argument { constant, iterate, handedOver, iterateIfAny };
 /// A heat material quantity: numberFromTable(T), or derivativeFromTable(T) for a derivative
 /// function, with T the temperature the argument names.
 template <const char* Quantity, const char* ShortName, bool Derivative, Argument A>
-struct Material {
-    static constexpr const char* quantity = Quantity;
-    static constexpr const char* shortName = ShortName;
-    static constexpr const char* source = extfunction_source;
-    static constexpr int line = __LINE__;
+struct Material : Kit::QuantityNames<Quantity, ShortName, extfunction_source, __LINE__> {
     static constexpr bool derivative = Derivative;
 
     /// @throws as WeakFormZarvo::offsetInfo and Value::numberFromTable

@@ -36,7 +36,7 @@ void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
     state.y = at.y;
     if (state.analysis == AnalysisType_Transient && timeStep == 0) {
         // The initial condition: a uniform temperature.
-        state.value = fieldInfo->value(FieldInfo::TransientInitialCondition).toDouble();
+        state.value[0] = fieldInfo->value(FieldInfo::TransientInitialCondition).toDouble();
     } else {
         Kit::ComponentValues point;
         if (!Kit::componentsAtPoint(solution.solutions(), at.x, at.y, nullptr, point))
@@ -44,9 +44,9 @@ void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
                                      "HeatInterface", "Point [%1, %2] does not lie in any element")
                                      .arg(at.x)
                                      .arg(at.y));
-        state.value = point.value[0];
-        state.dx = point.dx[0];
-        state.dy = point.dy[0];
+        state.value[0] = point.value[0];
+        state.dx[0] = point.dx[0];
+        state.dy[0] = point.dy[0];
     }
 
     auto* sceneMaterial = dynamic_cast<Material*>(material);

@@ -50,27 +50,27 @@ std::optional<VariableValue> evaluate(Variable variable, const PointState& s,
     const bool transient = s.analysis == AnalysisType_Transient;
     switch (variable) {
     case Variable::temperature:
-        return Kit::scalarValue(s.value);
+        return Kit::scalarValue(s.value[0]);
     case Variable::temperatureDegrees:
-        return Kit::scalarValue(s.value - celsius_zero);
+        return Kit::scalarValue(s.value[0] - celsius_zero);
     case Variable::heatFlux: {
-        const double lambda = m.conductivity->numberFromTable(s.value);
-        return Kit::vectorValue(-lambda * s.dx, -lambda * s.dy);
+        const double lambda = m.conductivity->numberFromTable(s.value[0]);
+        return Kit::vectorValue(-lambda * s.dx[0], -lambda * s.dy[0]);
     }
     case Variable::temperatureGradient:
-        return Kit::vectorValue(-s.dx, -s.dy);
+        return Kit::vectorValue(-s.dx[0], -s.dy[0]);
     case Variable::conductivity:
-        return Kit::scalarValue(m.conductivity->numberFromTable(s.value));
+        return Kit::scalarValue(m.conductivity->numberFromTable(s.value[0]));
     case Variable::volumeHeat:
         return Kit::scalarValue(m.volumeHeat->number());
     case Variable::density:
         if (!transient)
             return std::nullopt;
-        return Kit::scalarValue(m.density->numberFromTable(s.value));
+        return Kit::scalarValue(m.density->numberFromTable(s.value[0]));
     case Variable::specificHeat:
         if (!transient)
             return std::nullopt;
-        return Kit::scalarValue(m.specificHeat->numberFromTable(s.value));
+        return Kit::scalarValue(m.specificHeat->numberFromTable(s.value[0]));
     case Variable::velocity: {
         const double vx = m.velocityX->number();
         const double vy = m.velocityY->number();

@@ -59,16 +59,8 @@ struct MaterialValues {
     const Value* velocityAngular;
 };
 
-/// What a variable is computed from at one point.
-struct PointState {
-    AnalysisType analysis = AnalysisType_SteadyState;
-    CoordinateType coordinate = CoordinateType_Planar;
-    double x = 0.0;
-    double y = 0.0;
-    double value = 0.0;
-    double dx = 0.0;
-    double dy = 0.0;
-};
+/// What a variable is computed from at one point: the temperature is component 0.
+using PointState = Kit::PointState;
 
 /// A scalar variable's value, or a vector variable's components.
 using VariableValue = Kit::VariableValue;

@@ -66,9 +66,9 @@ bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* re
     for (int i = 0; i < points.count; ++i) {
         state.x = points.x[i];
         state.y = points.y[i];
-        state.value = points.value[0][i];
-        state.dx = points.dx[0][i];
-        state.dy = points.dy[0][i];
+        state.value[0] = points.value[0][i];
+        state.dx[0] = points.dx[0][i];
+        state.dy[0] = points.dy[0][i];
         const std::optional<Heat::VariableValue> value =
             Heat::evaluate(m_variable, state, material);
         if (!value || !Kit::componentOf(*value, m_component, result[i]))

@@ -1,8 +1,8 @@
 """The class table of the magnetic plug-in: every named form, essential condition, material
 function, derived function and norm form, with the kit template and integrand or evaluation it
 stands for. Read by plugins/common/generate_classes.py."""
-from class_rows import (COORDINATES, CPP_ANALYSIS, CPP_COORDINATE, derived_row, function_row,
-                        norm_rows)
+from class_rows import (COORDINATES, CPP_ANALYSIS, CPP_COORDINATE, derived_row, essential_row,
+                        function_row, norm_rows)
 
 NAMESPACE = "Magnetic"
 DECLARATION_HEADER = "magnetic/magnetic_forms.h"
@@ -132,11 +132,8 @@ for analysis, form, i in [("steadystate", "steady_essential", 1), ("transient", 
             traits = "PotentialValue<%s, %s, %s>" % (
                 "true" if i == 2 else "false", "true" if analysis == "harmonic" else "false",
                 "true" if analysis == "transient" else "false")
-            ESSENTIALS.append({
-                "name": "exact_magnetic_%s_%s_%s_%s_%d_0_magnetic_potential" % (
-                    analysis, coordinate, linearity, form, i),
-                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                "form": form, "i": i, "traits": qualify(traits)})
+            ESSENTIALS.append(essential_row("magnetic", analysis, coordinate, linearity, form, i,
+                                            "magnetic_potential", qualify(traits)))
 
 # Material functions: (quantity id, short name constant, quantity constant, analyses).
 _QUANTITIES = [

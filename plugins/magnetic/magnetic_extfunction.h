@@ -16,7 +16,7 @@ namespace Magnetic
 {
 
 /// The source name in the range checks of these functions.
-constexpr const char* extfunction_source = "magnetic_extfunction";
+inline constexpr char extfunction_source[] = "magnetic_extfunction";
 
 /// Where a material function looks its quantity up: at key 0, or at |B| of the current iterate
 /// or of the solution handed over to the weak form (a weak-coupling source).
@@ -55,11 +55,7 @@ inline FieldPotential potentialOf(const ZarvoExtFunction& function,
 /// for the permeability's derivative, with a = 0 or |B| at the point.
 template <const char* Quantity, const char* ShortName, bool Derivative, Argument A,
           CoordinateType C, bool Harmonic>
-struct Material {
-    static constexpr const char* quantity = Quantity;
-    static constexpr const char* shortName = ShortName;
-    static constexpr const char* source = extfunction_source;
-    static constexpr int line = __LINE__;
+struct Material : Kit::QuantityNames<Quantity, ShortName, extfunction_source, __LINE__> {
     static constexpr bool derivative = Derivative;
 
     template <class Function>

@@ -130,19 +130,9 @@ private:
 /// radius and y the axial coordinate. The components are the field's solution components:
 /// steady state the potential A; transient A and the time-derivative variable of the transient
 /// forms; harmonic the real and imaginary part of A and the two further components of the
-/// prescribed total current.
-struct PointState {
-    AnalysisType analysis = AnalysisType_SteadyState;
-    CoordinateType coordinate = CoordinateType_Planar;
-    double x = 0.0;
-    double y = 0.0;
-    /// Value and derivatives of each solution component (unused entries 0).
-    double value[4] = {0.0, 0.0, 0.0, 0.0};
-    double dx[4] = {0.0, 0.0, 0.0, 0.0};
-    double dy[4] = {0.0, 0.0, 0.0, 0.0};
+/// prescribed total current (unused entries 0). The frequency is that of a harmonic field, in Hz.
+struct PointState : Kit::PointState {
     MaterialNumbers material;
-    /// Of a harmonic field, in Hz.
-    double frequency = 0.0;
 };
 
 /// A scalar variable's value, or a vector variable's components.

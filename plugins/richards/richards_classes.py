@@ -3,7 +3,8 @@ van Genuchten function and norm form, with the kit template and integrand or law
 Read by plugins/common/generate_classes.py."""
 import re
 
-from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, function_row, norm_rows
+from class_rows import (COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, essential_row,
+                        function_row, norm_rows)
 
 NAMESPACE = "Richards"
 DECLARATION_HEADER = "richards/richards_forms.h"
@@ -76,16 +77,11 @@ for analysis in ["steadystate", "transient"]:
                  else "Kit::Negated<BoundaryFlux<{C}>>", BOUNDARY)
 
 # Essential conditions: the prescribed pressure head, at the step's time in transient analyses.
-ESSENTIALS = []
-for analysis in ["steadystate", "transient"]:
-    for coordinate in COORDINATES:
-        for linearity in ["picard", "newton"]:
-            ESSENTIALS.append({
-                "name": "exact_richards_%s_%s_%s_essential_1_0_richards_pressure_head" % (
-                    analysis, coordinate, linearity),
-                "analysis": analysis, "coordinate": coordinate, "linearity": linearity,
-                "form": "essential", "i": 1,
-                "traits": "Richards::PressureHead<%s>" % str(analysis == "transient").lower()})
+ESSENTIALS = [essential_row("richards", analysis, coordinate, linearity, "essential", 1,
+                             "richards_pressure_head",
+                             "Richards::PressureHead<%s>" % str(analysis == "transient").lower())
+              for analysis in ["steadystate", "transient"] for coordinate in COORDINATES
+              for linearity in ["picard", "newton"]]
 
 # Material functions: (quantity id, quantity constant, short name constant) in the module file's
 # order; then the four van Genuchten functions (request id, short name, law).

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-/// A field of one analysis as a StripScene takes it: its id, the file of its plug-in.
+/// A field as a StripScene takes it: its id, the file of its plug-in and the analysis its scenes
+/// have unless a test names another.
 struct SceneField {
     const char* module;
     const char* plugin;
@@ -16,12 +17,18 @@ struct SceneField {
 };
 
 /// The StripScene of the field: a field's scene header names its SceneField and this class, and
-/// its tests give the rectangle, its columns and their labels.
+/// its tests give the rectangle, its columns and their labels, and where they solve more than one
+/// analysis the analysis.
 template <const SceneField& Field> class FieldScene : public StripScene
 {
 public:
     FieldScene(double length, double height, int columns, std::vector<int> columnLabels = {})
-        : StripScene(Field.module, Field.plugin, Field.analysis, length, height, columns,
+        : FieldScene(Field.analysis, length, height, columns, std::move(columnLabels))
+    {
+    }
+    FieldScene(AnalysisType analysis, double length, double height, int columns,
+               std::vector<int> columnLabels = {})
+        : StripScene(Field.module, Field.plugin, analysis, length, height, columns,
                      std::move(columnLabels))
     {
     }
