@@ -31,10 +31,10 @@ namespace
 constexpr int squares_per_side = 224;
 
 /// The source f = sin(3x) cos(2y), evaluated once per integration point of an element. It is no
-/// polynomial: it counts as of the order of the element's functions, as the application counts
-/// such an expression in the coordinates (the rule is exact for its interpolant times the test
-/// functions: on the linear triangles the 3-point rule, on the bilinear squares the 2 x 2 Gauss
-/// rule, as other libraries integrate it by default).
+/// polynomial: it counts as one order below the element's functions, as the application counts
+/// such an expression in the coordinates (the rule is exact for polynomials of twice the order
+/// less one, what keeps the order of the error: on the linear triangles the one-point rule, on the
+/// bilinear squares the 2 x 2 Gauss rule, as other libraries integrate it by default).
 class Source : public UExtFunction<double>
 {
 public:
@@ -51,7 +51,7 @@ public:
     void ord_on_element(int, int function_order, Func<Vosmek::Ord>**, Func<Vosmek::Ord>**,
                         Func<Vosmek::Ord>* result) const override
     {
-        result->val = Vosmek::Ord(function_order);
+        result->val = Vosmek::Ord(function_order - 1);
     }
 };
 

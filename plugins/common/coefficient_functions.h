@@ -16,6 +16,7 @@
 #include <QSharedPointer>
 #include <QVector>
 #include <QWeakPointer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -164,13 +165,15 @@ int coordinateDegree(const Value& value);
 
 /// The order a value in the coordinates of the given degree (coordinateDegree) counts as on an
 /// element whose functions are of order `functionOrder`: its degree where it is a polynomial, so
-/// that the rule integrates it exactly, else `functionOrder`. The rule is then exact for the
-/// value's interpolant in the element's space times the element's functions: its error is of the
-/// interpolation's order, the element's own (a source times a linear test function takes the
-/// rule of order 2, where the fixed coordinate_value_order asked for 5).
+/// that the rule integrates it exactly, else one below `functionOrder`. A source times a test
+/// function of order p then takes a rule exact for polynomials of degree 2p - 1, and a
+/// coefficient of a product of gradients one exact for degree 3p - 3 >= 2p - 2: what the
+/// classical estimates of quadrature on straight elements need to keep the error of order p + 1
+/// in the L2 norm and of order p in the energy (a source times a linear test function takes the
+/// one-point rule).
 inline int coordinateValueOrder(int degree, int functionOrder)
 {
-    return degree >= 0 ? degree : functionOrder;
+    return degree >= 0 ? degree : std::max(functionOrder - 1, 0);
 }
 
 /// The degree a label's value is kept at where it is read once, not at the points.

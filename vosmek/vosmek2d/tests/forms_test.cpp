@@ -321,7 +321,7 @@ TEST(FormArguments, OrderRecords)
     struct Case {
         int order, value, derivative;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{1, 1, 1}, Case{3, 3, 2}, Case{7, 7, 6}}) {
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 1, 0}, Case{3, 3, 2}, Case{7, 7, 6}}) {
         std::unique_ptr<Func<Ord>> f(init_fn_ord(c.order));
         EXPECT_EQ(f->val.get_order(), c.value);
         EXPECT_EQ(f->val0.get_order(), c.value);

@@ -151,6 +151,35 @@ TEST(IntegrationOrder, BoundaryStateTakesTheLargerOfVolumeAndSurface)
     EXPECT_EQ(state_order(space, low), 4);
 }
 
+// The gradients of linear functions on a triangle are constants: the stiffness matrix of P1
+// takes the one-point rule, and a source counted one order below the functions times a linear
+// test function no more; from order 2 on, and on quadrilaterals, where a derivative keeps the
+// degree in the other direction, the orders stay those of the products.
+TEST(IntegrationOrder, GradientsOfLinearTrianglesAreConstants)
+{
+    struct Case {
+        bool triangles;
+        int p;
+        int source_order; // -1: no source
+        int expected;
+    };
+    for (const Case& c :
+         {Case{true, 1, -1, 0}, Case{true, 1, 0, 1}, Case{true, 1, 1, 2}, Case{true, 2, -1, 2},
+          Case{true, 2, 1, 3}, Case{false, 1, -1, 2}, Case{false, 1, 0, 2}}) {
+        MeshSharedPtr mesh = square_mesh(1, c.triangles);
+        auto space = std::make_shared<H1Space<double>>(mesh, nullptr, c.p);
+        WeakForm<double> wf;
+        wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
+        if (c.source_order >= 0)
+            wf.add_vector_form(new SourceForm(
+                0, [](double, double) { return 1.0; }, c.source_order));
+        const int mode = c.triangles ? VOSMEK_MODE_TRIANGLE : VOSMEK_MODE_QUAD;
+        EXPECT_EQ(state_order(space, wf), limited(c.expected, mode))
+            << (c.triangles ? "triangles" : "quadrilaterals") << ", p = " << c.p
+            << ", source order " << c.source_order;
+    }
+}
+
 /// A user function of no known degree: on an element it counts as of the order of the element's
 /// functions, and remembers what it was told; without an element its order is 3.
 class ElementOrderFunction : public UExtFunction<double>

@@ -1,6 +1,8 @@
 // -Laplace u = f on the unit square with u = sin(pi x) sin(pi y), zero on the boundary: the
 // assembled and solved H1 approximations of orders 1 to 4 converge at the rates of the theory,
-// h^p in the H1 norm and h^(p+1) in the L2 norm.
+// h^p in the H1 norm and h^(p+1) in the L2 norm, with the source integrated closely and with it
+// counted one order below the functions (a rule exact for degree 2p - 1 only: on linear
+// triangles the one-point rule).
 
 #include "assembly_test_support.h"
 #include "boundary_conditions/default_essential_bc_const.h"
@@ -109,6 +111,8 @@ double fitted_rate(const std::vector<double>& h, const std::vector<double>& erro
 struct Case {
     int p;
     bool triangles;
+    /// The order the source counts as in the integration order.
+    int source_order = 10;
 };
 
 class PoissonConvergence : public ::testing::TestWithParam<Case>
@@ -122,16 +126,15 @@ TEST_P(PoissonConvergence, RatesFollowThePolynomialOrder)
     EssentialBCs bcs(&zero);
 
     std::vector<double> h, l2, h1;
-    std::printf("order %d, %s\n   n   DOFs    H1 error      L2 error\n", c.p,
-                c.triangles ? "triangles" : "quadrilaterals");
+    std::printf("order %d, %s, source of order %d\n   n   DOFs    H1 error      L2 error\n", c.p,
+                c.triangles ? "triangles" : "quadrilaterals", c.source_order);
     for (int n : {4, 8, 16}) {
         MeshSharedPtr mesh = square_mesh(n, c.triangles);
         auto space = std::make_shared<H1Space<double>>(mesh, &bcs, c.p);
         WeakForm<double> wf;
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
         wf.add_vector_form(new SourceForm(
-            0, [](double x, double y) { return 2 * pi * pi * exact(x, y); },
-            /* source_order = */ 10));
+            0, [](double x, double y) { return 2 * pi * pi * exact(x, y); }, c.source_order));
         DiscreteProblem<double> dp(&wf, space);
         dp.set_linear(true, true);
 
@@ -159,6 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Orders, PoissonConvergence,
                          ::testing::Values(Case{1, true}, Case{2, true}, Case{3, true},
                                            Case{4, true}, Case{1, false}, Case{2, false},
                                            Case{3, false}, Case{4, false}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.triangles ? "Triangles" : "Quads") +
+                                    "P" + std::to_string(info.param.p);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(SourceOneOrderBelow, PoissonConvergence,
+                         ::testing::Values(Case{1, true, 0}, Case{2, true, 1}, Case{3, true, 2},
+                                           Case{4, true, 3}, Case{1, false, 0}, Case{2, false, 1}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.triangles ? "Triangles" : "Quads") +
                                     "P" + std::to_string(info.param.p);

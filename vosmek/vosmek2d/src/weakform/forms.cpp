@@ -296,7 +296,7 @@ Func<Ord>* init_fn_ord(int order)
 
 Func<Ord>* init_fn_ord(int order, int mode)
 {
-    const int derivative = (mode == VOSMEK_MODE_TRIANGLE && order > 1) ? order - 1 : order;
+    const int derivative = (mode == VOSMEK_MODE_TRIANGLE && order > 0) ? order - 1 : order;
     auto* result = new Func<Ord>();
     result->val = result->val0 = result->val1 = Ord(order);
     result->dx = result->dy = result->curl = result->div = Ord(derivative);

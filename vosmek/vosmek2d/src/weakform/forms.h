@@ -53,7 +53,7 @@ template <typename Scalar>
 Func<Scalar>* init_zero_fn(int mode, int order, const Quad2D* quad = nullptr, int nc = 1);
 
 /// A new order record for a function of polynomial order `order` on a triangle: values of that
-/// order, derivatives, curl and divergence one lower (for orders above 1); the caller owns it.
+/// order, derivatives, curl and divergence one lower (of a linear one, constants); caller owns it.
 Func<Ord>* init_fn_ord(int order);
 /// As above on an element of `mode` (VOSMEK_MODE_TRIANGLE or VOSMEK_MODE_QUAD). On a
 /// quadrilateral the order is the degree in each direction: a derivative in one direction keeps
