@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/local_variables.h"
+#include "util/enums.h"
 
 #include <optional>
 
@@ -19,6 +20,20 @@ inline std::optional<VariableValue> potentialVariable(int variable, const PointS
     default:
         return std::nullopt;
     }
+}
+
+/// A variable of a steady potential field (the `evaluate` of its Variables, local_variables.h):
+/// none in any other analysis; the potential and the field by potentialVariable; the field's own,
+/// `own(variable, state, material)`, for the others.
+template <class Material, class Own>
+std::optional<VariableValue> steadyPotentialVariable(int variable, const PointState& s,
+                                                     const Material& m, Own own)
+{
+    if (s.analysis != AnalysisType_SteadyState)
+        return std::nullopt;
+    if (auto potential = potentialVariable(variable, s))
+        return potential;
+    return own(variable, s, m);
 }
 
 } // namespace Kit

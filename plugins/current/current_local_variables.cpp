@@ -21,13 +21,13 @@ Variables::Material::Material(const Marker& material)
 {
 }
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+namespace
 {
-    if (s.analysis != AnalysisType_SteadyState)
-        return std::nullopt;
-    if (auto potential = Kit::potentialVariable(variable, s))
-        return potential;
+
+/// The current field's own variables: the current densities, the Joule losses, the conductivity.
+std::optional<Kit::VariableValue> currentVariable(int variable, const Kit::PointState& s,
+                                                  const Variables::Material& m)
+{
     const double dx = s.dx[0], dy = s.dy[0];
     const double sigma = m.conductivity;
     switch (variable) {
@@ -44,6 +44,14 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    return Kit::steadyPotentialVariable(variable, s, m, currentVariable);
 }
 
 } // namespace Current

@@ -19,13 +19,14 @@ Variables::Material::Material(const Marker& material)
 {
 }
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+namespace
 {
-    if (s.analysis != AnalysisType_SteadyState)
-        return std::nullopt;
-    if (auto potential = Kit::potentialVariable(variable, s))
-        return potential;
+
+/// The electrostatic field's own variables: the displacement, the energy density, the
+/// permittivity, the charge density.
+std::optional<Kit::VariableValue> electrostaticVariable(int variable, const Kit::PointState& s,
+                                                        const Variables::Material& m)
+{
     const double dx = s.dx[0], dy = s.dy[0];
     switch (variable) {
     case 2:
@@ -40,6 +41,14 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
+                                                      const Material& m)
+{
+    return Kit::steadyPotentialVariable(variable, s, m, electrostaticVariable);
 }
 
 } // namespace Electrostatic
