@@ -21,29 +21,20 @@ Usage: bench/assembly_compare.py [--build build-rel] [--peer /tmp/zarvo-peers] [
 import argparse
 import json
 import os
-import re
 import statistics
-import subprocess
+
+from pinned_runs import pinned_output, result_fields
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = {"triangles": "BM_PoissonAssembly/order:1/threads:1",
          "squares": "BM_PoissonAssemblySquares/order:1/threads:1"}
 
 
-def one_thread_environment():
-    env = dict(os.environ)
-    env.update(DEAL_II_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
-    return env
-
-
 def ours(build, cpu, case):
     """(median and least seconds of one assembly over the benchmark's repetitions, DOFs)."""
     program = os.path.join(build, "bin", "bench_assembly_bench")
-    command = ["taskset", "-c", str(cpu), program,
-               "--benchmark_filter=^%s/real_time$" % CASES[case], "--benchmark_repetitions=5",
-               "--benchmark_format=json"]
-    out = subprocess.run(command, env=one_thread_environment(), check=True,
-                         capture_output=True, text=True).stdout
+    out = pinned_output(cpu, [program, "--benchmark_filter=^%s/real_time$" % CASES[case],
+                              "--benchmark_repetitions=5", "--benchmark_format=json"])
     runs = [run for run in json.loads(out)["benchmarks"] if run.get("run_type") == "iteration"]
     # real_time is in the benchmark's unit, milliseconds.
     times = [run["real_time"] / 1000 for run in runs]
@@ -53,14 +44,8 @@ def ours(build, cpu, case):
 def peer(folder, cpu):
     """(median and least seconds of the serial assembly over 5 loops, DOFs)."""
     program = os.path.join(folder, "assembly_only")
-    command = ["taskset", "-c", str(cpu), program, "1", "224", "5", "1"]
-    out = subprocess.run(command, env=one_thread_environment(), check=True,
-                         capture_output=True, text=True).stdout
-    for line in out.splitlines():
-        if line.startswith("RESULT"):
-            fields = dict(re.findall(r"(\w+)=(\S+)", line))
-            return (float(fields["serial_median"]), float(fields["serial_min"]),
-                    int(fields["dofs"]))
+    for fields in result_fields(pinned_output(cpu, [program, "1", "224", "5", "1"])):
+        return (float(fields["serial_median"]), float(fields["serial_min"]), int(fields["dofs"]))
     raise RuntimeError("the peer printed no RESULT line")
 
 

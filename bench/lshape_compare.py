@@ -20,29 +20,20 @@ Usage: bench/lshape_compare.py [--build build-rel] [--peer /tmp/zarvo-peers] [--
 import argparse
 import json
 import os
-import re
 import statistics
-import subprocess
 import sys
+
+from pinned_runs import pinned_output, result_fields
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPONENTS = {"1e-3": 3, "1e-6": 6}
 
 
-def one_thread_environment():
-    env = dict(os.environ)
-    env.update(DEAL_II_NUM_THREADS="1", OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
-    return env
-
-
 def ours(build, cpu, target):
     """(seconds per run after the first, seconds of the first run, DOFs, exact error)."""
     program = os.path.join(build, "bin", "bench_lshape_hp_bench")
-    command = ["taskset", "-c", str(cpu), program,
-               "--benchmark_filter=error_exp:%d/threads:1/" % EXPONENTS[target],
-               "--benchmark_format=json"]
-    out = subprocess.run(command, env=one_thread_environment(), check=True,
-                         capture_output=True, text=True).stdout
+    out = pinned_output(cpu, [program, "--benchmark_filter=error_exp:%d/threads:1/" %
+                              EXPONENTS[target], "--benchmark_format=json"])
     run = json.loads(out)["benchmarks"][0]
     return run["real_time"], run["first_run_s"], int(run["DOFs"]), run["error"]
 
@@ -50,14 +41,8 @@ def ours(build, cpu, target):
 def peer(folder, cpu, target, reps):
     """(median seconds over the peer's repetitions, DOFs, exact error) of its last cycle."""
     program = os.path.join(folder, "lshape_adapt")
-    command = ["taskset", "-c", str(cpu), program, "hp", str(reps), "1000000", target]
-    out = subprocess.run(command, env=one_thread_environment(), check=True,
-                         capture_output=True, text=True).stdout
     last = {}
-    for line in out.splitlines():
-        if not line.startswith("RESULT"):
-            continue
-        fields = dict(re.findall(r"(\w+)=(\S+)", line))
+    for fields in result_fields(pinned_output(cpu, [program, "hp", str(reps), "1000000", target])):
         last[fields["rep"]] = fields
     times = [float(f["t_cumulative"]) for f in last.values()]
     final = list(last.values())[-1]

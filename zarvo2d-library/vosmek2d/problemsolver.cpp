@@ -217,6 +217,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
 
     m_actualSpaces = MultiArray<Scalar>();
     m_checkedMarkers.clear();
+    m_levels.clear();
     for (Field* field : m_block->fields())
         field->fieldInfo()->plugin()->checkSolve(field->fieldInfo());
     m_block->createBoundaryConditions();
@@ -484,7 +485,10 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
         if (m_historyProduct)
             m_historyProduct->remember(timeStep, spaces, vector);
-        if (m_block->isTransient()) {
+        // Only the steps by tolerance estimate their error from the levels.
+        if (m_block->isTransient() &&
+            problem()->config()->value(ProblemConfig::TimeMethod).toInt() ==
+                TimeStepMethod_BDFTolerance) {
             m_levels[timeStep].assign(vector, vector + dofs);
             // The estimate reads at most four levels before the step (order 3).
             constexpr std::size_t keptLevels = 5;

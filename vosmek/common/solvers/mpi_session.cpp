@@ -62,6 +62,13 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*)
     return 0;
 }
 
+/// Removes the folder of this process's session directory with what it holds, if one was made.
+void remove_session_folder()
+{
+    if (!own_session_folder().empty())
+        nftw(own_session_folder().c_str(), &remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+}
+
 /// The functions of MPI's library that the session calls. The engine is not linked with MPI: the
 /// library is opened when a solver first needs MPI (common/system_libraries.h).
 struct MpiFunctions {
@@ -94,8 +101,7 @@ void finalize_at_exit()
         mpi().finalize();
     // Open MPI removes its own files at finalisation; what a failed one leaves goes with the
     // folder.
-    if (!own_session_folder().empty())
-        nftw(own_session_folder().c_str(), &remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+    remove_session_folder();
 }
 
 } // namespace
@@ -143,8 +149,7 @@ void MpiSession::ensure_initialized()
     if (!own_session_folder().empty())
         unsetenv(session_base);
     if (status != MPI_SUCCESS) {
-        if (!own_session_folder().empty())
-            nftw(own_session_folder().c_str(), &remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+        remove_session_folder();
         own_session_folder().clear();
         throw Exceptions::Exception("MPI could not be initialized.");
     }
