@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <ctemplate/template.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -202,6 +203,35 @@ TEST_F(ScriptHeatNumbers, VolumeHeatInTheCoordinatesIsEvaluatedAtEachPoint)
     }
     std::printf("  Q = 5e6 r about the axis: largest error %.3e K\n", largest);
     EXPECT_LT(largest, 1e-3);
+}
+
+// A volume heat that is no polynomial is integrated with as few points as the element's order
+// allows: on linear elements the temperature still converges at their order. Between faces held
+// at 300 K the slab heated by Q = Q0 sin(pi x / L) has T = 300 + Q0 L^2 / (k pi^2) sin(pi x / L),
+// about 101 K above the faces' temperature at the middle.
+TEST_F(ScriptHeatNumbers, ASourceOfNoPolynomialDegreeKeepsTheOrderOfLinearElements)
+{
+    ASSERT_EQ(py("import math"), "None");
+    std::vector<double> errors;
+    for (const char* area : {"2e-5", "5e-6", "1.25e-6"}) {
+        SCOPED_TRACE(area);
+        ASSERT_EQ(py(std::string("t = ('heat_temperature', {'heat_temperature': 300})\n"
+                                 "slab({'Bottom': insulated, 'Right': t, 'Top': insulated, "
+                                 "'Left': t}, {'heat_conductivity': 10, 'heat_volume_heat': "
+                                 "{'expression': '1e6*sin(pi*x/0.1)'}}, order = 1, area = ") +
+                     area + ")[0].solve()"),
+                  "None");
+        // The root mean square of the error over a grid of points.
+        errors.push_back(number(
+            "(sum((value(0.1 * (i + 0.5) / 20, 0.02 * (j + 0.5) / 4) - 300 - 1e6 * 0.01 / (10 * "
+            "math.pi**2) * math.sin(math.pi * (i + 0.5) / 20))**2 for i in range(20) for j in "
+            "range(4)) / 80) ** 0.5"));
+        std::printf("  area %s: error %.3e K\n", area, errors.back());
+    }
+    // Two halvings of the elements' size at the order two of linear elements divide it by 16;
+    // a first-order error would divide it by 4.
+    EXPECT_LT(errors[2], 0.05);
+    EXPECT_GT(errors[0] / errors[2], 9.0);
 }
 
 // An insulated slab heated by Q(t) = rho c_p 20 t warms as T = T0 + 10 t^2 everywhere; the time
