@@ -38,10 +38,12 @@ QFont chartFont(const QWidget* widget)
     return font;
 }
 
+// Each value is marked as well as joined, so that the first step, a single point, shows.
 void styleGraph(QCPGraph* graph, const QColor& fill)
 {
     graph->setPen(QPen(graphPen, 1));
     graph->setBrush(QBrush(fill));
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, graphPen, graphPen, 4));
 }
 
 void setProgress(QProgressBar* bar, double value)

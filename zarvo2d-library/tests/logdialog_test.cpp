@@ -174,6 +174,49 @@ TEST_F(LogDialogTest, AdaptivityProgressIsTheLargerMeasure)
     delete dialog;
 }
 
+// Pixels of the graphs' colour inside the chart's axes and outside its legend: what the graphs
+// draw.
+int graphPixels(QCustomPlot* chart)
+{
+    chart->replot();
+    const QImage image = chart->toPixmap().toImage();
+    const QRect inside = chart->axisRect()->rect();
+    const QRect legend = chart->legend->visible() ? chart->legend->outerRect() : QRect();
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); y++)
+        for (int x = inside.left(); x <= inside.right(); x++)
+            if (!legend.contains(x, y) && image.pixelColor(x, y) == QColor(Qt::darkGray))
+                count++;
+    return count;
+}
+
+TEST_F(LogDialogTest, TheFirstStepShowsOnEveryChart)
+{
+    problem.transient = problem.nonlinear = true;
+    problem.adaptiveFields = 1;
+    problem.lengths = {0.1};
+    problem.details[{0, 0}] = {1.0, 100};
+    open();
+    dialog->resize(900, 600);
+    QApplication::processEvents();
+    QList<QCustomPlot*> charts = dialog->findChildren<QCustomPlot*>();
+    ASSERT_EQ(charts.size(), 3);
+    for (QCustomPlot* chart : charts)
+        EXPECT_EQ(graphPixels(chart), 0);
+
+    // One time step, one nonlinear iteration and one adaptivity step: a single value each.
+    log.updateTransientChartInfo(0.1);
+    log.updateNonlinearChartInfo(SolverZarvo::Phase_Finished, {1.0}, {0.5});
+    log.updateAdaptivityChartInfo(nullptr, 0, 1);
+    for (QCustomPlot* chart : charts) {
+        SCOPED_TRACE(
+            static_cast<QCPTextElement*>(chart->plotLayout()->element(0, 0))->text().toStdString());
+        ASSERT_GE(chart->graph(0)->dataCount(), 1);
+        EXPECT_GT(graphPixels(chart), 0);
+    }
+    delete dialog;
+}
+
 TEST_F(LogDialogTest, TransientProgressIsTheShareOfTheTotalTime)
 {
     problem.transient = true;
