@@ -65,7 +65,7 @@ template <class Physics, const ClassTable& (*table)(), class VolumeCalculator,
           class SurfaceCalculator>
 struct CalculatorPost : TablePost<Physics, table, SelectedLabelsIntegral<VolumeCalculator>,
                                   SelectedEdgesIntegral<SurfaceCalculator>> {
-    static constexpr const char* context = Physics::context;
+    static constexpr const char* const& context = Physics::context;
 };
 
 } // namespace Kit

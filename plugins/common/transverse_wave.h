@@ -281,23 +281,36 @@ inline std::optional<VariableValue> commonWaveVariable(int variable, int count, 
     return std::nullopt;
 }
 
+/// What a wave field has of its own, declared here once for every wave and defined by each wave
+/// in its own sources for its type Wave (a struct the wave declares to name itself):
+/// - `context`: the translation context of its messages;
+/// - `ids`: its variable ids in the module file's order: its component's magnitude, real and
+///   imaginary part first, the material's three values last, under the quantity ids of the
+///   relative permittivity, the relative permeability and the conductivity;
+/// - `variable`: its own variables between those (none for the others).
+template <class Wave> struct OwnVariables {
+    static const char* const context;
+    /// The component's three variables, twelve of the wave's own and the material's three.
+    static constexpr int count = 18;
+    static const char* const ids[count];
+
+    static std::optional<VariableValue> variable(int variable, const WavePoint& p,
+                                                 const WaveMaterial& m);
+};
+
 /// The local variables of a wave field (Kit::VariablesLocalValue's Physics, local_variables.h),
-/// shared by the point values and the view filter, from what is the wave's own (Own):
-/// - `context`, `count` and `ids`, as local_variables.h says;
-/// - `permittivity`, `permeability`, `conductivity`: the ids of the material's three values;
-/// - `static std::optional<VariableValue> variable(int variable, const WavePoint&, const
-///   WaveMaterial&)`: the variables between the component's three and the material's three (none
-///   for the others).
-/// Every variable of a harmonic field; none in any other analysis.
-template <class Own> struct WaveVariables {
-    static constexpr const char* context = Own::context;
+/// shared by the point values and the view filter, from what is the wave's own
+/// (OwnVariables<Wave>): every variable of a harmonic field; none in any other analysis.
+template <class Wave> struct WaveVariables {
+    using Own = OwnVariables<Wave>;
+    static constexpr const char* const& context = Own::context;
     static constexpr int count = Own::count;
     static constexpr const char* const* ids = Own::ids;
 
     struct Material : WaveMaterial {
         /// @throws as WaveMaterial
         explicit Material(const Marker& material)
-            : WaveMaterial(material, Own::permittivity, Own::permeability, Own::conductivity)
+            : WaveMaterial(material, ids[count - 3], ids[count - 2], ids[count - 1])
         {
         }
     };
@@ -312,6 +325,14 @@ template <class Own> struct WaveVariables {
             return common;
         return Own::variable(variable, *point, m);
     }
+};
+
+/// The integral ids of a wave field's module file, in its order, declared here once and defined
+/// by each wave for its type Wave: volume, cross section and the integral of the field's
+/// magnitude; length and surface.
+template <class Wave> struct IntegralNames {
+    static const char* const volume[3];
+    static const char* const surface[2];
 };
 
 /// The harmonic analysis, the only one of the wave fields.
@@ -347,9 +368,9 @@ template <class Names> using SurfaceCalculator = SizeSurfaceCalculator<harmonic,
 
 /// The post-processing objects of a wave field's plug-in: the point values and view filter of its
 /// variables (WaveVariables), the norms of its class table, and the integrals above over its ids
-/// (Names: `volume`, `surface`).
-template <class Variables, const ClassTable& (*table)(), class Names>
-using WavePost =
-    CalculatorPost<Variables, table, VolumeCalculator<Names>, SurfaceCalculator<Names>>;
+/// (IntegralNames).
+template <class Wave, const ClassTable& (*table)()>
+using WavePost = CalculatorPost<WaveVariables<Wave>, table, VolumeCalculator<IntegralNames<Wave>>,
+                                SurfaceCalculator<IntegralNames<Wave>>>;
 
 } // namespace Kit::Wave

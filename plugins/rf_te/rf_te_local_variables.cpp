@@ -2,10 +2,15 @@
 
 #include "common/physical_constants.h"
 
-namespace Rf_te
+namespace
 {
+using Own = Kit::Wave::OwnVariables<Rf_te::Wave>;
+} // namespace
 
-const char* const OwnVariables::ids[count] = {
+template <> const char* const Own::context = "Rf_teInterface";
+
+template <>
+const char* const Own::ids[Own::count] = {
     "rf_te_electric_field",       "rf_te_electric_field_real",  "rf_te_electric_field_imag",
     "rf_te_displacement",         "rf_te_displacement_real",    "rf_te_displacement_imag",
     "rf_te_surface_current_real", "rf_te_surface_current_imag", "rf_te_magnetic_field",
@@ -13,9 +18,9 @@ const char* const OwnVariables::ids[count] = {
     "rf_te_flux_density_real",    "rf_te_flux_density_imag",    "rf_te_poynting_vector",
     "rf_te_permittivity",         "rf_te_permeability",         "rf_te_conductivity"};
 
-std::optional<Kit::VariableValue> OwnVariables::variable(int variable,
-                                                         const Kit::Wave::WavePoint& p,
-                                                         const Kit::Wave::WaveMaterial& m)
+template <>
+std::optional<Kit::VariableValue> Own::variable(int variable, const Kit::Wave::WavePoint& p,
+                                                const Kit::Wave::WaveMaterial& m)
 {
     using Kit::scalarValue;
     using Kit::Wave::vectorOf;
@@ -51,5 +56,3 @@ std::optional<Kit::VariableValue> OwnVariables::variable(int variable,
         return std::nullopt;
     }
 }
-
-} // namespace Rf_te

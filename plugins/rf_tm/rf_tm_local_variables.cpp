@@ -2,10 +2,15 @@
 
 #include "common/physical_constants.h"
 
-namespace Rf_tm
+namespace
 {
+using Own = Kit::Wave::OwnVariables<Rf_tm::Wave>;
+} // namespace
 
-const char* const OwnVariables::ids[count] = {
+template <> const char* const Own::context = "Rf_tmInterface";
+
+template <>
+const char* const Own::ids[Own::count] = {
     "rf_tm_magnetic_field",       "rf_tm_magnetic_field_real",  "rf_tm_magnetic_field_imag",
     "rf_tm_flux_density",         "rf_tm_flux_density_real",    "rf_tm_flux_density_imag",
     "rf_tm_displacement",         "rf_tm_displacement_real",    "rf_tm_displacement_imag",
@@ -13,9 +18,9 @@ const char* const OwnVariables::ids[count] = {
     "rf_tm_electric_field_real",  "rf_tm_electric_field_imag",  "rf_tm_poynting_vector",
     "rf_tm_permittivity",         "rf_tm_permeability",         "rf_tm_conductivity"};
 
-std::optional<Kit::VariableValue> OwnVariables::variable(int variable,
-                                                         const Kit::Wave::WavePoint& p,
-                                                         const Kit::Wave::WaveMaterial& m)
+template <>
+std::optional<Kit::VariableValue> Own::variable(int variable, const Kit::Wave::WavePoint& p,
+                                                const Kit::Wave::WaveMaterial& m)
 {
     using Kit::scalarValue;
     using Kit::Wave::vectorOf;
@@ -51,5 +56,3 @@ std::optional<Kit::VariableValue> OwnVariables::variable(int variable,
         return std::nullopt;
     }
 }
-
-} // namespace Rf_tm

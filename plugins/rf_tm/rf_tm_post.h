@@ -11,13 +11,8 @@
 namespace Rf_tm
 {
 
-/// The integral ids of the module file, in its order.
-struct IntegralNames {
-    static const char* const volume[3];
-    static const char* const surface[2];
-};
-
-/// The post-processing objects the plug-in object creates.
-using Post = Kit::Wave::WavePost<Variables, classTable, IntegralNames>;
+/// The post-processing objects the plug-in object creates (its integral ids,
+/// Kit::Wave::IntegralNames<Wave>, are defined in rf_tm_post.cpp).
+using Post = Kit::Wave::WavePost<Wave, classTable>;
 
 } // namespace Rf_tm
