@@ -5,6 +5,7 @@
 #include "exception_message.h"
 #include "formula_solution.h"
 #include "function/exact_solution_scalar.h"
+#include "function/solution.h"
 #include "mesh_builder.h"
 #include "refinement_selectors/candidates.h"
 #include "refinement_selectors/h1_proj_based_selector.h"
@@ -14,7 +15,10 @@
 #include "refinement_selectors/refinement_type.h"
 #include "shapeset/shapeset.h"
 #include "shapeset/shapeset_h1.h"
+#include "solver/ogprojection.h"
+#include "space/space_h1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -393,6 +397,52 @@ TEST(H1ProjBasedSelector, ReferenceMeshAndSubElementsAgree)
         for (std::size_t i = 0; i < a.size(); i++)
             EXPECT_NEAR(a[i].error, b[i].error, 1e-12 * (1 + a[i].error));
     }
+}
+
+// A computed reference solution on straight elements is a polynomial there, sampled at the points
+// that integrate its products with the candidates' functions exactly, whichever of the two has
+// the higher order: its candidate errors are those of the same polynomial as a formula, sampled at
+// the finest points. (x + 2y + 1/2)^d lies in the reference space of order d on either element;
+// candidates from order p reach p + 1.
+TEST(H1ProjBasedSelector, ComputedReferenceSolutionsGiveTheErrorsOfTheirFormulas)
+{
+    const struct {
+        int reference_order, element_order;
+    } cases[] = {{4, 1}, {3, 3}};
+    for (const auto& c : cases)
+        for (auto mesh : {reference_square(), reference_triangle()}) {
+            const int d = c.reference_order;
+            auto ref_mesh = Mesh::ReferenceMeshCreator(mesh).create_ref_mesh();
+            auto formula = std::make_shared<Formula>(
+                ref_mesh, [d](double x, double y, double& v, double& dx, double& dy) {
+                    const double t = x + 2 * y + 0.5;
+                    v = std::pow(t, d);
+                    dx = d * std::pow(t, d - 1);
+                    dy = 2 * dx;
+                });
+            auto ref_space = std::make_shared<H1Space<double>>(ref_mesh, nullptr, d);
+            auto computed = std::make_shared<Solution<double>>();
+            OGProjection<double>::project_global(ref_space, formula, computed);
+            Element* e = mesh->get_element(0);
+            e->iro_cache = 0;
+            ExposedH1Selector selector(e->is_quad() ? HP_ANISO : HP_ISO);
+            std::vector<Cand> a, b;
+            const int p = c.element_order;
+            selector.generate_candidates(e, quad(p, p), a);
+            b = a;
+            selector.compute_candidate_errors(e, formula.get(), a);
+            selector.compute_candidate_errors(e, computed.get(), b);
+            ASSERT_GT(a.size(), 4u);
+            double largest = 0.0;
+            for (std::size_t i = 0; i < a.size(); i++) {
+                EXPECT_NEAR(a[i].error, b[i].error, 1e-10 * (1 + a[i].error)) << d << p << i;
+                largest = std::max(largest, a[i].error);
+                for (int j = 0; j < 4; j++)
+                    EXPECT_NEAR(a[i].errors[j], b[i].errors[j], 1e-10 * (1 + a[i].errors[j]))
+                        << d << p << i << j;
+            }
+            EXPECT_GT(largest, 0.01) << d << p;
+        }
 }
 
 // A smooth function is best served by a higher order, in both candidate lists; the order grows in

@@ -1,6 +1,7 @@
 #include "refinement_selectors/h1_proj_based_selector.h"
 
 #include "function/mesh_function.h"
+#include "function/solution.h"
 #include "mesh/element.h"
 #include "mesh/refmap.h"
 #include "shapeset/shapeset_h1.h"
@@ -242,7 +243,7 @@ void H1ProjBasedSelector<Scalar>::precalc_ref_solution(
     int son, MeshFunction<Scalar>* rsln, Element* element,
     typename ProjBasedSelector<Scalar>::SonValues& values)
 {
-    constexpr int order = ProjBasedSelector<Scalar>::integration_order;
+    constexpr int top_order = ProjBasedSelector<Scalar>::integration_order;
     rsln->set_quad_2d(&g_quad_2d_std);
     if (element->active) {
         rsln->set_active_element(element);
@@ -252,6 +253,17 @@ void H1ProjBasedSelector<Scalar>::precalc_ref_solution(
         rsln->set_active_element(element->sons[son]);
         rsln->set_transform(0);
     }
+    RefMap* rm = rsln->get_refmap(true);
+    const bool const_map = rm->is_jacobian_const();
+    // A computed solution on an affine element is a polynomial of its order there, in the son's
+    // coordinates as in the element's: the points of twice the larger of its order and the
+    // candidates' integrate every product exactly. Anything else takes the finest points.
+    const auto* solution = dynamic_cast<const Solution<Scalar>*>(rsln);
+    const bool polynomial = const_map && solution != nullptr && solution->get_type() == COMPUTED;
+    const int order = polynomial
+                          ? std::min(top_order, std::max(values.order, 2 * rsln->get_fn_order()))
+                          : top_order;
+    values.order = order;
     rsln->set_quad_order(order, V2D_VAL_0 | V2D_DX_0 | V2D_DY_0);
 
     const int np = g_quad_2d_std.get_num_points(order, element->get_mode());
@@ -263,8 +275,6 @@ void H1ProjBasedSelector<Scalar>::precalc_ref_solution(
     // [0][1] deta/dx, [1][0] dxi/dy, [1][1] deta/dy) is that of the element the function is
     // evaluated on: grad_element u = M^-1 grad_phys u. A sub-element scales its coordinates by
     // the current transformation: d/dxi_son = scale * d/dxi_element.
-    RefMap* rm = rsln->get_refmap(true);
-    const bool const_map = rm->is_jacobian_const();
     const double2x2* maps = const_map ? rm->get_const_inv_ref_map() : rm->get_inv_ref_map(order);
     const TrfMatrix* ctm = rsln->get_ctm();
 
@@ -330,15 +340,16 @@ void H1ProjBasedSelector<Scalar>::evaluate_rhs_subdomain(
     const typename ProjBasedSelector<Scalar>::SonValues& u, double* products) const
 {
     int np = 0;
-    const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
+    const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, u.order, np);
     // Every shape up to the last one asked for, by point, then those asked for.
     if (shapes.empty())
         return;
     const int count = shapes.back() + 1;
     thread_local std::vector<double> all;
     all.resize(count);
-    h1_products(np, points, count, this->shape_values_by_point(mode, sub.trf), u.values[0].data(),
-                u.values[1].data(), u.values[2].data(), sub.coef_mx, sub.coef_my, all.data());
+    h1_products(np, points, count, this->shape_values_by_point(mode, sub.trf, u.order),
+                u.values[0].data(), u.values[1].data(), u.values[2].data(), sub.coef_mx,
+                sub.coef_my, all.data());
     for (std::size_t k = 0; k < shapes.size(); k++)
         products[k] = all[shapes[k]];
 }
@@ -350,7 +361,7 @@ void H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
     const typename ProjBasedSelector<Scalar>::SonValues& u, double* errors) const
 {
     int np = 0;
-    const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, np);
+    const double3* points = ProjBasedSelector<Scalar>::integration_points(mode, u.order, np);
     // Scratch of the calling thread, from call to call.
     thread_local std::vector<std::size_t> offsets;
     thread_local std::vector<double> projections;
@@ -361,9 +372,9 @@ void H1ProjBasedSelector<Scalar>::evaluate_error_squared_subdomain(
         offsets[k] = Base::panel_offset(np, shapes[k]);
     projections.resize(std::size_t(Base::panel_count(np)) * panel_values * num_orders);
     h1_projection_errors(np, points, static_cast<int>(shapes.size()), offsets.data(),
-                         this->shape_panels(mode, sub.trf), Base::panel_stride, coeffs, num_orders,
-                         u.values[0].data(), u.values[1].data(), u.values[2].data(), sub.coef_mx,
-                         sub.coef_my, projections.data(), errors);
+                         this->shape_panels(mode, sub.trf, u.order), Base::panel_stride, coeffs,
+                         num_orders, u.values[0].data(), u.values[1].data(), u.values[2].data(),
+                         sub.coef_mx, sub.coef_my, projections.data(), errors);
 }
 
 template class H1ProjBasedSelector<double>;

@@ -160,8 +160,12 @@ ProjBasedSelector<Scalar>::ProjBasedSelector(CandidateList cand_list, int max_or
 {
     // The tables are filled in place as orders are asked for, while other threads read the ones
     // filled before.
-    for (int mode = 0; mode < 2; mode++)
-        tables[mode] = shared_entry<ShapeTables>(shapes_key(mode), [](ShapeTables&) {});
+    for (int mode = 0; mode < 2; mode++) {
+        const std::string key = shapes_key(mode);
+        for (int order = 0; order <= integration_order; order += 2)
+            tables[mode][order / 2] = shared_entry<ShapeTables>(
+                key + " at order " + std::to_string(order), [](ShapeTables&) {});
+    }
 }
 
 template <typename Scalar> std::string ProjBasedSelector<Scalar>::shapes_key(int mode) const
@@ -178,16 +182,22 @@ template <typename Scalar> ProjBasedSelector<Scalar>::~ProjBasedSelector() = def
 template <typename Scalar>
 const double3* ProjBasedSelector<Scalar>::integration_points(int mode, int& num_points)
 {
-    num_points = g_quad_2d_std.get_num_points(integration_order, mode);
-    return g_quad_2d_std.get_points(integration_order, mode);
+    return integration_points(mode, integration_order, num_points);
 }
 
 template <typename Scalar>
-void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int first, int last,
+const double3* ProjBasedSelector<Scalar>::integration_points(int mode, int order, int& num_points)
+{
+    num_points = g_quad_2d_std.get_num_points(order, mode);
+    return g_quad_2d_std.get_points(order, mode);
+}
+
+template <typename Scalar>
+void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int order, int first, int last,
                                                std::vector<TrfShapeExp> values[9])
 {
     int np = 0;
-    const double3* points = integration_points(mode, np);
+    const double3* points = integration_points(mode, order, np);
     const auto& shapes = this->shape_indices[mode];
     const int num_trfs = mode == VOSMEK_MODE_TRIANGLE ? 4 : 8;
 
@@ -226,9 +236,10 @@ void ProjBasedSelector<Scalar>::precalc_shapes(int mode, int first, int last,
     }
 }
 
-template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int mode, int count)
+template <typename Scalar>
+void ProjBasedSelector<Scalar>::make_shape_values(int mode, int count, int order)
 {
-    ShapeTables& shared = *tables[mode];
+    ShapeTables& shared = *tables[mode][order / 2];
     if (shared.ready.load(std::memory_order_acquire) >= count)
         return;
     std::lock_guard<std::mutex> lock(shared.mutex);
@@ -248,7 +259,7 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
     // point, for sums over many shapes at once; a shape at a time, so that its values are held
     // twice only while they are copied.
     int np = 0;
-    integration_points(mode, np);
+    integration_points(mode, order, np);
     const int rows = 3 * np;
     const int panels = panel_count(np);
     const int groups = (listed + 3) / 4;
@@ -256,7 +267,7 @@ template <typename Scalar> void ProjBasedSelector<Scalar>::make_shape_values(int
     for (auto& shapes : by_shape)
         shapes.resize(listed);
     for (int k = ready; k < last; k++) {
-        precalc_shapes(mode, k, k + 1, by_shape);
+        precalc_shapes(mode, order, k, k + 1, by_shape);
         for (int t = 0; t <= identity_trf; t++) {
             if (by_shape[t][k].empty())
                 continue;
@@ -708,6 +719,7 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(
     const int num_shapes = static_cast<int>(this->shape_indices[mode].size());
     thread_local PartWork work[num_parts];
     int shapes_needed = 0;
+    int largest_order = 0;
     for (int part = 0; part < num_parts; part++) {
         PartWork& w = work[part];
         w.num_orders = 0;
@@ -727,6 +739,7 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(
             }
         if (w.num_orders == 0)
             continue;
+        largest_order = std::max(largest_order, std::max(max_h, max_v));
         shapes_up_to(mode, max_h, max_v, w.shapes);
         w.place.assign(num_shapes, -1);
         for (std::size_t k = 0; k < w.shapes.size(); k++)
@@ -735,13 +748,19 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(
             shapes_needed = std::max(shapes_needed, w.shapes.back() + 1);
     }
 
-    // The reference solution on the element's sons.
+    // The reference solution on the element's sons, at the points that integrate the products
+    // of the candidates' polynomials exactly (the sampling raises the order to the reference
+    // solution's where it needs more). The projection matrices are built at integration_order.
     Element* ref_element = rsln->get_mesh()->get_element(element->id);
     SonValues sons[4];
     try {
-        for (int s = 0; s < 4; s++)
+        for (int s = 0; s < 4; s++) {
+            sons[s].order = std::min(integration_order, 2 * largest_order);
             precalc_ref_solution(s, rsln, ref_element, sons[s]);
+        }
         make_shape_values(mode, shapes_needed);
+        for (int s = 0; s < 4; s++)
+            make_shape_values(mode, shapes_needed, sons[s].order);
         project_parts(mode, work, sons, errors);
     } catch (...) {
         free_ref_solution_data(sons);

@@ -58,9 +58,10 @@ public:
     };
 
     /// The reference solution on one son: value and derivatives in the son's own reference
-    /// coordinates, at the integration points.
+    /// coordinates, at the integration points of `order` (even, at most integration_order).
     struct SonValues {
         std::vector<double> values[3];
+        int order = 20;
     };
 
     /// One son's contribution to a part: the son, the transformation that places it in the part
@@ -74,7 +75,9 @@ public:
 
     /// Transformation index of the identity in the shape tables.
     static constexpr int identity_trf = 8;
-    /// Order of the integration points on which everything is sampled.
+    /// Order of the integration points on which everything is sampled where the integrands are
+    /// not known to be polynomials of a lower order; the projection matrices are always built on
+    /// them.
     static constexpr int integration_order = 20;
     /// Orders (h, v) of the error tables run from 0 to order_table_size - 1; higher ones take
     /// the last.
@@ -86,8 +89,11 @@ public:
 
     ~ProjBasedSelector() override;
 
-    /// @return the integration points of a mode and their count.
+    /// @return the integration points of a mode and their count, of `integration_order`.
     static const double3* integration_points(int mode, int& num_points);
+    /// @return the integration points of a mode and order (even, at most integration_order) and
+    ///         their count.
+    static const double3* integration_points(int mode, int order, int& num_points);
 
 protected:
     ProjBasedSelector(CandidateList cand_list, int max_order, Shapeset* shapeset,
@@ -101,9 +107,9 @@ protected:
                                   std::vector<Cand>& candidates) override;
 
     /// Fills `shape_values[trf][k]` for the listed shapes k from `first` to `last - 1` of `mode`
-    /// at the points of `integration_order` mapped by every transformation of the mode and the
-    /// identity.
-    void precalc_shapes(int mode, int first, int last, std::vector<TrfShapeExp> shape_values[9]);
+    /// at the points of `order` mapped by every transformation of the mode and the identity.
+    void precalc_shapes(int mode, int order, int first, int last,
+                        std::vector<TrfShapeExp> shape_values[9]);
     /// Squared projection errors of the parts the candidates need, for the orders they need,
     /// in `errors[part][h * order_table_size + v]` (parts: 0 the whole element, 1-4 the sons, 5-8
     /// the bottom, top, left and right halves). Entries that no candidate needs stay negative.
@@ -112,7 +118,8 @@ protected:
                                         double errors[9][order_table_size * order_table_size]);
 
     /// Samples the reference solution on son `son` of `element` (an element of the reference
-    /// mesh; when it is active, its sub-element `son`).
+    /// mesh; when it is active, its sub-element `son`) at the points of `values.order` (on entry
+    /// the order the candidates' products need) or of a higher order, which it leaves there.
     virtual void precalc_ref_solution(int son, MeshFunction<Scalar>* rsln, Element* element,
                                       SonValues& values) = 0;
     /// Releases the samples.
@@ -139,8 +146,9 @@ protected:
     /// Shapes whose panels lie side by side in shape_panels.
     static constexpr int panel_group = 8;
 
-    /// Makes the shape values of the first `count` listed shapes of `mode` ready.
-    void make_shape_values(int mode, int count);
+    /// Makes the shape values of the first `count` listed shapes of `mode` ready at the points of
+    /// `order`.
+    void make_shape_values(int mode, int count, int order = integration_order);
     /// The values of the shapes under transformation `trf`, each shape's as a table of 3 rows
     /// (value, d/dx, d/dy) of `num_points` values laid end to end, in panels of panel_width values:
     /// value i = kind * num_points + p of the shape at list position q at panel_offset(num_points,
@@ -148,8 +156,11 @@ protected:
     /// panel_group shapes lie side by side, so that a sum over shapes reads one panel after the
     /// other, and the pages of a group are taken only when its shapes are made ready; the last
     /// panel is padded with zeros. Valid for the positions made ready (calc_projection_errors
-    /// makes those of the orders it projects on).
-    const double* shape_panels(int mode, int trf) const { return tables[mode]->panels[trf].get(); }
+    /// makes those of the orders it projects on). At the points of `order`.
+    const double* shape_panels(int mode, int trf, int order = integration_order) const
+    {
+        return tables[mode][order / 2]->panels[trf].get();
+    }
     /// The number of panels of a shape's values at `num_points` points.
     static int panel_count(int num_points)
     {
@@ -163,14 +174,15 @@ protected:
         return std::size_t(position / panel_group) * panel_count(num_points) * panel_stride +
                std::size_t(position % panel_group) * panel_width;
     }
-    /// Copies the 3 rows of the shape at list position `position` under `trf` to `rows`.
+    /// Copies the 3 rows of the shape at list position `position` under `trf` to `rows`, at the
+    /// points of `integration_order`.
     void copy_shape_rows(int mode, int trf, int position, double* rows) const;
     /// The same values by point, in blocks of four shapes: derivative `kind` of the shape at list
     /// position k at point p is entry ((k / 4) * 3 * num_points + kind * num_points + p) * 4 +
     /// k % 4; valid for the positions made ready.
-    const double* shape_values_by_point(int mode, int trf) const
+    const double* shape_values_by_point(int mode, int trf, int order = integration_order) const
     {
-        return tables[mode]->by_point[trf].get();
+        return tables[mode][order / 2]->by_point[trf].get();
     }
 
 private:
@@ -212,8 +224,9 @@ private:
     /// The key of the shapes of a mode: the shapeset's kind and the listed functions.
     std::string shapes_key(int mode) const;
 
-    /// Shared with the selectors of the same shapes; set at construction.
-    std::shared_ptr<ShapeTables> tables[2];
+    /// Per mode and even order (index order / 2); shared with the selectors of the same shapes;
+    /// set at construction.
+    std::shared_ptr<ShapeTables> tables[2][integration_order / 2 + 1];
     /// Shared with the selectors of the same shapes and inner product; set on first use, under
     /// `proj_matrices_mutex`.
     std::shared_ptr<MatrixTables> matrix_tables[2];
