@@ -159,13 +159,11 @@ struct ReciprocalFunction
 
 /// The Dirichlet value of a pressure boundary for one component: harmonic, the real or the
 /// imaginary part; transient, the pressure or its time derivative at the step's time.
-template <bool Transient, int Component> struct Pressure {
+template <bool Transient, int Component> struct Pressure : Kit::SingleValue<Transient> {
     static constexpr const char* value =
         Component == 1
             ? "acoustic_pressure_real"
             : (Transient ? "acoustic_pressure_time_derivative" : "acoustic_pressure_imag");
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = Transient;
 };
 
 } // namespace Acoustic

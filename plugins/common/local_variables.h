@@ -16,6 +16,8 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 /// The local variables of a field, written once per plug-in as a table of formulas and served by
 /// both the point values and the view filter.
@@ -142,10 +144,12 @@ inline Marker* materialAtPoint(const FieldInfo& field, const Vosmek::Vosmek2D::M
 }
 
 /// How a plug-in computes the point values of its field from a stored solution: every local
-/// variable at the point `at` into `result`.
-using PointValuesOf = void (*)(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                               const MultiArray<double>& solution,
-                               QMap<QString, LocalPointValue>& result);
+/// variable at the point `at` into `result`. The plug-in declares its function by this type
+/// (`Kit::PointValues pointValues;`) and defines it in its sources.
+using PointValues = void(FieldInfo* fieldInfo, int timeStep, const Point& at,
+                         const MultiArray<double>& solution,
+                         QMap<QString, LocalPointValue>& result);
+using PointValuesOf = PointValues*;
 
 /// The point values of a field whose plug-in computes them from the stored solution itself:
 /// `compute` fills the map while the problem's post-processing flag is set, called when the store
@@ -288,6 +292,53 @@ protected:
     QString m_variableId;
     PhysicFieldVariableComp m_component;
     CoordinateType m_coordinateType;
+};
+
+/// A view filter of a field whose plug-in evaluates the element's points itself
+/// (`bool evaluate(const ElementPoints&, double* result) override` of Named, the plug-in's class
+/// deriving from this one, which takes these constructors): the request and the field's variable
+/// of its id (`m_variable`, `variableOfId` of the id). The coupled sources whose filters the
+/// variable reads are those Named names for it (a static
+/// `std::vector<MeshFunctionSharedPtr<double>> coupledFilters(const FieldInfo*, int timeStep,
+/// Variable)` of Named; none by default).
+template <class Named, class Variable, Variable (*variableOfId)(const QString&)>
+class OwnVariableViewFilter : public RequestViewFilter<Named>
+{
+public:
+    /// The coupled sources are those that Named::coupledFilters names for the variable.
+    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions; what
+    ///         Named::coupledFilters throws
+    OwnVariableViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
+                          SolutionMode solutionType,
+                          std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+                          const QString& variable, PhysicFieldVariableComp component)
+        : OwnVariableViewFilter(fieldInfo, timeStep, adaptivityStep, solutionType,
+                                std::move(solutions), variable, component,
+                                Named::coupledFilters(fieldInfo, timeStep, variableOfId(variable)))
+    {
+    }
+    /// @param coupled the coupled sources' filters (a clone's)
+    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
+    OwnVariableViewFilter(
+        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
+        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
+        const QString& variable, PhysicFieldVariableComp component,
+        const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
+        : RequestViewFilter<Named>(fieldInfo, timeStep, adaptivityStep, solutionType, solutions,
+                                   variable, component, coupled),
+          m_variable(variableOfId(variable))
+    {
+    }
+
+    /// No coupled source: the default of a field whose variables read none.
+    static std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+    coupledFilters(const FieldInfo*, int, Variable)
+    {
+        return {};
+    }
+
+protected:
+    Variable m_variable;
 };
 
 /// One view variable of a field (a scalar variable, or the magnitude or a component of a vector

@@ -39,11 +39,16 @@ template <CoordinateType C> struct BoundaryLoad : Integrand {
 };
 
 /// The Traits of Kit::EssentialCondition for a boundary value as it is entered, at every point
-/// where it is an expression in x and y (no other value, no time). A field's traits derive from
-/// this and name the value's id (`static constexpr const char* value`).
-struct FixedValue {
+/// where it is an expression in x and y, with no other value the boundary must hold; where
+/// Transient, in a transient analysis at the time of the step being solved. A field's traits
+/// derive from this and name the value's id (`static constexpr const char* value`, null for a
+/// component held at 0).
+template <bool Transient> struct SingleValue {
     static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
+    static constexpr bool transient = Transient;
 };
+
+/// A SingleValue with no time.
+using FixedValue = SingleValue<false>;
 
 } // namespace Kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "common/scalar_terms.h"
 #include "util/log.h"
 
 #include <QCoreApplication>
@@ -76,11 +77,9 @@ inline QString lockingWarning(int label, double nu, int order)
 }
 
 /// The Dirichlet value of a fixed component: the boundary's displacement of that component.
-template <int Component> struct Displacement {
+template <int Component> struct Displacement : Kit::FixedValue {
     static constexpr const char* value =
         Component == 1 ? "elasticity_displacement_x" : "elasticity_displacement_y";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
 
 inline constexpr char q_young_modulus[] = "elasticity_young_modulus";

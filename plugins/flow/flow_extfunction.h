@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "common/scalar_terms.h"
 
 /// The flow material functions (one quantity of the element's label at the points) and the
 /// Dirichlet values of its boundaries. The named classes are generated from the class table.
@@ -85,17 +86,13 @@ template <int Component, bool Transient> struct Velocity {
 };
 
 /// The Dirichlet value of the pressure; in a transient analysis at the step's time.
-template <bool Transient> struct Pressure {
+template <bool Transient> struct Pressure : Kit::SingleValue<Transient> {
     static constexpr const char* value = "flow_pressure";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = Transient;
 };
 
 /// The radial (x) velocity held at 0 on a symmetry line or the axis.
-struct ZeroVelocity {
+struct ZeroVelocity : Kit::FixedValue {
     static constexpr const char* value = nullptr;
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = false;
 };
 
 } // namespace Flow

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "common/scalar_terms.h"
 
 /// The heat material functions: one quantity of the element's label at the points. The named
 /// classes are generated from the class table.
@@ -57,10 +58,8 @@ struct Material : Kit::QuantityNames<Quantity, ShortName, extfunction_source, __
 };
 
 /// The Dirichlet value of a temperature boundary; a transient one at the step's time.
-template <bool Transient> struct Temperature {
+template <bool Transient> struct Temperature : Kit::SingleValue<Transient> {
     static constexpr const char* value = "heat_temperature";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = Transient;
 };
 
 /// @name Quantity ids and the short names of their tables

@@ -14,8 +14,7 @@ namespace Heat
 /// @throws ZarvoException "Point [x, y] does not lie in any element" when a solution does not
 ///         cover a point of the field's mesh; Vosmek::Exceptions::ValueException for a time
 ///         step the problem has not reached
-void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                 const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
+Kit::PointValues pointValues;
 
 } // namespace Heat
 

@@ -7,12 +7,9 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
-namespace
-{
-
-/// The view filters of the coupled fields that heat the field where it shows its volume heat.
 std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
-coupledHeatingFilters(const FieldInfo* fieldInfo, int timeStep, Heat::Variable variable)
+HeatViewScalarFilter::coupledFilters(const FieldInfo* fieldInfo, int timeStep,
+                                     Heat::Variable variable)
 {
     std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> filters;
     if (variable != Heat::Variable::volumeHeat)
@@ -23,24 +20,6 @@ coupledHeatingFilters(const FieldInfo* fieldInfo, int timeStep, Heat::Variable v
             filters.push_back(filter);
     return filters;
 }
-
-} // namespace
-
-HeatViewScalarFilter::HeatViewScalarFilter(
-    const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions, const QString& variable,
-    PhysicFieldVariableComp physicFieldVariableComp,
-    std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled)
-    : RequestViewFilter(
-          fieldInfo, timeStep, adaptivityStep, solutionType, solutions, variable,
-          physicFieldVariableComp,
-          coupled ? *coupled
-                  : coupledHeatingFilters(fieldInfo, timeStep, Heat::variableOfId(variable))),
-      m_variable(Heat::variableOfId(variable))
-{
-}
-
-HeatViewScalarFilter::~HeatViewScalarFilter() = default;
 
 bool HeatViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
 {

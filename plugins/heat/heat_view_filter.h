@@ -3,8 +3,6 @@
 #include "common/local_variables.h"
 #include "heat/heat_local_variables.h"
 
-#include <QString>
-#include <optional>
 #include <vector>
 
 /// One view variable of a heat field (a scalar variable, or the magnitude or a component of a
@@ -15,21 +13,16 @@
 /// heat (Heat::coupledHeating), read through their own view filters.
 ///
 /// One object serves one thread at a time; the linearizers give each thread a clone.
-class HeatViewScalarFilter : public Kit::RequestViewFilter<HeatViewScalarFilter>
+class HeatViewScalarFilter
+    : public Kit::OwnVariableViewFilter<HeatViewScalarFilter, Heat::Variable, &Heat::variableOfId>
 {
 public:
-    /// @param coupled the coupled sources' filters (a clone's); none to look them up
-    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
-    HeatViewScalarFilter(
-        const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-        const QString& variable, PhysicFieldVariableComp physicFieldVariableComp,
-        std::optional<std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>> coupled = {});
-    ~HeatViewScalarFilter() override;
+    using OwnVariableViewFilter::OwnVariableViewFilter;
+
+    /// The view filters of the coupled fields that heat the field, where it shows its volume heat.
+    static std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+    coupledFilters(const FieldInfo* fieldInfo, int timeStep, Heat::Variable variable);
 
 protected:
     bool evaluate(const Kit::ElementPoints& points, double* result) override;
-
-private:
-    Heat::Variable m_variable;
 };

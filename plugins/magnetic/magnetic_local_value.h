@@ -13,8 +13,7 @@ namespace Magnetic
 /// element, or in a label without a material of the field).
 /// @throws what reading the stored solution or making the field's derived functions throws;
 ///         the problem's post-processing flag is as before then
-void pointValues(FieldInfo* fieldInfo, int timeStep, const Point& at,
-                 const MultiArray<double>& solution, QMap<QString, LocalPointValue>& result);
+Kit::PointValues pointValues;
 
 } // namespace Magnetic
 

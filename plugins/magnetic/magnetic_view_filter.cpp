@@ -7,19 +7,6 @@
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 
-MagneticViewScalarFilter::MagneticViewScalarFilter(
-    const FieldInfo* fieldInfo, int timeStep, int adaptivityStep, SolutionMode solutionType,
-    std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions, const QString& variable,
-    PhysicFieldVariableComp physicFieldVariableComp,
-    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
-    : RequestViewFilter(fieldInfo, timeStep, adaptivityStep, solutionType, solutions, variable,
-                        physicFieldVariableComp, coupled),
-      m_variable(Magnetic::variableOfId(variable)), m_derivedCurrents(fieldInfo)
-{
-}
-
-MagneticViewScalarFilter::~MagneticViewScalarFilter() = default;
-
 bool MagneticViewScalarFilter::evaluate(const Kit::ElementPoints& points, double* result)
 {
     if (m_variable == Magnetic::Variable::count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coefficient_functions.h"
+#include "common/scalar_terms.h"
 #include "common/special_functions.h"
 
 #include <array>
@@ -114,10 +115,8 @@ struct CapacityLaw : VanGenuchtenTable {
 /// @}
 
 /// The Dirichlet value of a pressure-head boundary; a transient one at the step's time.
-template <bool Transient> struct PressureHead {
+template <bool Transient> struct PressureHead : Kit::SingleValue<Transient> {
     static constexpr const char* value = "richards_pressure_head";
-    static constexpr const char* other = nullptr;
-    static constexpr bool transient = Transient;
 };
 
 } // namespace Richards
