@@ -9,17 +9,6 @@
 namespace Acoustic
 {
 
-const char* const Variables::ids[count] = {"acoustic_pressure",
-                                           "acoustic_pressure_real",
-                                           "acoustic_pressure_imag",
-                                           "acoustic_pressure_derivative",
-                                           "acoustic_sound_pressure_level",
-                                           "acoustic_local_acceleration",
-                                           "acoustic_local_acceleration_real",
-                                           "acoustic_local_acceleration_imag",
-                                           "acoustic_density",
-                                           "acoustic_speed"};
-
 double soundPressureLevel(double amplitude)
 {
     return 20.0 * std::log10(std::abs(amplitude) / reference_pressure);
@@ -39,14 +28,18 @@ double signedAmplitude(double re, double im)
 
 } // namespace
 
-Variables::Material::Material(const Marker& material)
+MaterialValues::MaterialValues(const Marker& material)
     : density(material.valueNakedPtr(q_density)->number()),
       speed(material.valueNakedPtr(q_speed)->number())
 {
 }
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+namespace
+{
+
+/// Every variable at the point (Variables::evaluate, below).
+std::optional<Kit::VariableValue> variableOf(int variable, const Kit::PointState& s,
+                                             const MaterialValues& m)
 {
     const bool harmonic = s.analysis == AnalysisType_Harmonic;
     if (!harmonic && s.analysis != AnalysisType_Transient)
@@ -90,4 +83,28 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     }
 }
 
+} // namespace
+
 } // namespace Acoustic
+
+template <> const char* const Acoustic::Variables::context = "AcousticInterface";
+
+template <>
+const char* const Acoustic::Variables::ids[Acoustic::Variables::count] = {
+    "acoustic_pressure",
+    "acoustic_pressure_real",
+    "acoustic_pressure_imag",
+    "acoustic_pressure_derivative",
+    "acoustic_sound_pressure_level",
+    "acoustic_local_acceleration",
+    "acoustic_local_acceleration_real",
+    "acoustic_local_acceleration_imag",
+    "acoustic_density",
+    "acoustic_speed"};
+
+template <>
+std::optional<Kit::VariableValue>
+Acoustic::Variables::evaluate(int variable, const Kit::PointState& s, const Material& m)
+{
+    return Acoustic::variableOf(variable, s, m);
+}

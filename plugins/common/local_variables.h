@@ -22,8 +22,9 @@
 /// The local variables of a field, written once per plug-in as a table of formulas and served by
 /// both the point values and the view filter.
 ///
-/// A plug-in describes its variables by a struct Physics:
-/// - `static constexpr const char* context`: the translation context of its messages;
+/// A plug-in describes its variables by a struct Physics (Kit::MaterialVariables declares one over
+/// the field's material values):
+/// - `static const char* const context`: the translation context of its messages;
 /// - `static constexpr int count` and `static const char* const ids[count]`: the variable ids in
 ///   the module file's order;
 /// - `struct Material { explicit Material(const Marker&); }`: the material's values, taken once
@@ -75,6 +76,20 @@ struct PointState {
     std::array<double, max_point_components> value{};
     std::array<double, max_point_components> dx{};
     std::array<double, max_point_components> dy{};
+};
+
+/// The local variables of a field (a Physics as above) declared once, over the values of the
+/// field's material that its variables read (Values, the Physics' Material) and the number of its
+/// variables: each field defines `context`, `ids` and `evaluate` for its Values in its own
+/// sources.
+template <class Values, int n> struct MaterialVariables {
+    static const char* const context;
+    static constexpr int count = n;
+    static const char* const ids[count];
+    using Material = Values;
+
+    static std::optional<VariableValue> evaluate(int variable, const PointState& state,
+                                                 const Material& material);
 };
 
 /// The component of a variable a view shows: a scalar for the scalar component, a vector's

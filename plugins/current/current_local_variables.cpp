@@ -8,14 +8,7 @@
 namespace Current
 {
 
-const char* const Variables::ids[count] = {"current_potential_real",
-                                           "current_electric_field_real",
-                                           "current_current_density_conductive_real",
-                                           "current_current_density_total_real",
-                                           "current_joule_losses",
-                                           "current_conductivity"};
-
-Variables::Material::Material(const Marker& material)
+MaterialValues::MaterialValues(const Marker& material)
     : conductivity(material.valueNakedPtr("current_conductivity")->number()),
       permittivity(material.valueNakedPtr("current_permittivity")->number())
 {
@@ -26,7 +19,7 @@ namespace
 
 /// The current field's own variables: the current densities, the Joule losses, the conductivity.
 std::optional<Kit::VariableValue> currentVariable(int variable, const Kit::PointState& s,
-                                                  const Variables::Material& m)
+                                                  const MaterialValues& m)
 {
     const double dx = s.dx[0], dy = s.dy[0];
     const double sigma = m.conductivity;
@@ -48,10 +41,22 @@ std::optional<Kit::VariableValue> currentVariable(int variable, const Kit::Point
 
 } // namespace
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
-{
-    return Kit::steadyPotentialVariable(variable, s, m, currentVariable);
-}
-
 } // namespace Current
+
+template <> const char* const Current::Variables::context = "CurrentInterface";
+
+template <>
+const char* const Current::Variables::ids[Current::Variables::count] = {
+    "current_potential_real",
+    "current_electric_field_real",
+    "current_current_density_conductive_real",
+    "current_current_density_total_real",
+    "current_joule_losses",
+    "current_conductivity"};
+
+template <>
+std::optional<Kit::VariableValue>
+Current::Variables::evaluate(int variable, const Kit::PointState& s, const Material& m)
+{
+    return Kit::steadyPotentialVariable(variable, s, m, Current::currentVariable);
+}

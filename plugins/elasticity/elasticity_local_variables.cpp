@@ -10,15 +10,6 @@
 namespace Elasticity
 {
 
-const char* const Variables::ids[count] = {"elasticity_displacement",
-                                           "elasticity_young_modulus",
-                                           "elasticity_von_mises_stress",
-                                           "elasticity_poisson_ratio",
-                                           "elasticity_inner_force",
-                                           "elasticity_alpha",
-                                           "elasticity_temperature_difference",
-                                           "elasticity_temperature_reference"};
-
 Stress stressAt(const Kit::PointState& s, const StressMaterial& m)
 {
     const double ux = s.dx[0], uy = s.dy[0], vx = s.dx[1], vy = s.dy[1];
@@ -40,7 +31,7 @@ double vonMises(const Stress& s)
     return std::sqrt(0.5 * (a * a + b * b + c * c + 6.0 * s.xy * s.xy));
 }
 
-Variables::Material::Material(const Marker& material)
+MaterialValues::MaterialValues(const Marker& material)
     : Kit::CoordinateSources<2>(material, {q_volume_force_x, q_volume_force_y},
                                 /* variable = inner force */ 4),
       youngModulus(material.valueNakedPtr(q_young_modulus)->number()),
@@ -55,14 +46,18 @@ Variables::Material::Material(const Marker& material)
     stress.temperatureDifference = temperatureDifference;
 }
 
-void Variables::Material::addCoupled(double temperature)
+void MaterialValues::addCoupled(double temperature)
 {
     temperatureDifference += temperature - temperatureReference;
     stress.temperatureDifference = temperatureDifference;
 }
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+namespace
+{
+
+/// Every variable at the point (Variables::evaluate, below).
+std::optional<Kit::VariableValue> variableOf(int variable, const Kit::PointState& s,
+                                             const MaterialValues& m)
 {
     if (s.analysis != AnalysisType_SteadyState)
         return std::nullopt;
@@ -88,4 +83,26 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     }
 }
 
+} // namespace
+
 } // namespace Elasticity
+
+template <> const char* const Elasticity::Variables::context = "ElasticityInterface";
+
+template <>
+const char* const Elasticity::Variables::ids[Elasticity::Variables::count] = {
+    "elasticity_displacement",
+    "elasticity_young_modulus",
+    "elasticity_von_mises_stress",
+    "elasticity_poisson_ratio",
+    "elasticity_inner_force",
+    "elasticity_alpha",
+    "elasticity_temperature_difference",
+    "elasticity_temperature_reference"};
+
+template <>
+std::optional<Kit::VariableValue>
+Elasticity::Variables::evaluate(int variable, const Kit::PointState& s, const Material& m)
+{
+    return Elasticity::variableOf(variable, s, m);
+}

@@ -3,8 +3,6 @@
 #include "common/coordinate_sources.h"
 #include "common/local_variables.h"
 
-class Marker;
-
 namespace Elasticity
 {
 
@@ -38,34 +36,27 @@ Stress stressAt(const Kit::PointState& state, const StressMaterial& material);
 /// sqrt(((s_xx - s_yy)^2 + (s_yy - s_zz)^2 + (s_zz - s_xx)^2 + 6 t_xy^2) / 2).
 double vonMises(const Stress& s);
 
-/// The local variables of an elasticity field, shared by the point values and the view filter.
-struct Variables {
-    static constexpr const char* context = "ElasticityInterface";
-    static constexpr int count = 8;
-    static const char* const ids[count];
-
-    /// The material's values as plain numbers, and the Lame coefficients of its E and nu; the
-    /// volume force (x, y), which the inner force shows, may be in the coordinates.
-    struct Material : Kit::CoordinateSources<2> {
-        /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
-        ///         a material without one of them
-        explicit Material(const Marker& material);
-        /// The temperature T of a heat field coupled into the field adds T - T_ref to the
-        /// temperature difference at the point.
-        static constexpr const char* coupledField = "heat";
-        static constexpr const char* coupledVariable = "heat_temperature";
-        void addCoupled(double temperature);
-        double youngModulus;
-        double poissonRatio;
-        double alpha;
-        double temperatureDifference;
-        double temperatureReference;
-        StressMaterial stress;
-    };
-
-    /// Every variable of a steady field; none otherwise.
-    static std::optional<Kit::VariableValue> evaluate(int variable, const Kit::PointState& state,
-                                                      const Material& material);
+/// The material's values as plain numbers, and the Lame coefficients of its E and nu; the
+/// volume force (x, y), which the inner force shows, may be in the coordinates.
+struct MaterialValues : Kit::CoordinateSources<2> {
+    /// @throws Vosmek::Exceptions::Exception "Failed assertion: m_values.contains(id) ..." for
+    ///         a material without one of them
+    explicit MaterialValues(const Marker& material);
+    /// The temperature T of a heat field coupled into the field adds T - T_ref to the
+    /// temperature difference at the point.
+    static constexpr const char* coupledField = "heat";
+    static constexpr const char* coupledVariable = "heat_temperature";
+    void addCoupled(double temperature);
+    double youngModulus;
+    double poissonRatio;
+    double alpha;
+    double temperatureDifference;
+    double temperatureReference;
+    StressMaterial stress;
 };
+
+/// The local variables of an elasticity field, shared by the point values and the view filter.
+/// Every variable of a steady field; none otherwise.
+using Variables = Kit::MaterialVariables<MaterialValues, 8>;
 
 } // namespace Elasticity

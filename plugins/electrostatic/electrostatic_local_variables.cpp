@@ -8,11 +8,7 @@
 namespace Electrostatic
 {
 
-const char* const Variables::ids[count] = {
-    "electrostatic_potential",      "electrostatic_electric_field", "electrostatic_displacement",
-    "electrostatic_energy_density", "electrostatic_permittivity",   "electrostatic_charge_density"};
-
-Variables::Material::Material(const Marker& material)
+MaterialValues::MaterialValues(const Marker& material)
     : Kit::CoordinateSources<1>(material, {"electrostatic_charge_density"},
                                 /* variable = charge density */ 5),
       permittivity(material.valueNakedPtr("electrostatic_permittivity")->number())
@@ -25,7 +21,7 @@ namespace
 /// The electrostatic field's own variables: the displacement, the energy density, the
 /// permittivity, the charge density.
 std::optional<Kit::VariableValue> electrostaticVariable(int variable, const Kit::PointState& s,
-                                                        const Variables::Material& m)
+                                                        const MaterialValues& m)
 {
     const double dx = s.dx[0], dy = s.dy[0];
     switch (variable) {
@@ -45,10 +41,18 @@ std::optional<Kit::VariableValue> electrostaticVariable(int variable, const Kit:
 
 } // namespace
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
-{
-    return Kit::steadyPotentialVariable(variable, s, m, electrostaticVariable);
-}
-
 } // namespace Electrostatic
+
+template <> const char* const Electrostatic::Variables::context = "ElectrostaticInterface";
+
+template <>
+const char* const Electrostatic::Variables::ids[Electrostatic::Variables::count] = {
+    "electrostatic_potential",      "electrostatic_electric_field", "electrostatic_displacement",
+    "electrostatic_energy_density", "electrostatic_permittivity",   "electrostatic_charge_density"};
+
+template <>
+std::optional<Kit::VariableValue>
+Electrostatic::Variables::evaluate(int variable, const Kit::PointState& s, const Material& m)
+{
+    return Kit::steadyPotentialVariable(variable, s, m, Electrostatic::electrostaticVariable);
+}

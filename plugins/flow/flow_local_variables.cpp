@@ -8,18 +8,19 @@
 namespace Flow
 {
 
-const char* const Variables::ids[count] = {"flow_velocity", "flow_pressure",  "flow_vorticity",
-                                           "flow_density",  "flow_viscosity", "flow_inner_force"};
-
-Variables::Material::Material(const Marker& material)
+MaterialValues::MaterialValues(const Marker& material)
     : Kit::CoordinateSources<2>(material, {q_force_x, q_force_y}, /* variable = inner force */ 5),
       viscosity(material.valueNakedPtr(q_viscosity)->number()),
       density(material.valueNakedPtr(q_density)->number())
 {
 }
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+namespace
+{
+
+/// Every variable at the point (Variables::evaluate, below).
+std::optional<Kit::VariableValue> variableOf(int variable, const Kit::PointState& s,
+                                             const MaterialValues& m)
 {
     if (s.analysis != AnalysisType_SteadyState && s.analysis != AnalysisType_Transient)
         return std::nullopt;
@@ -41,4 +42,20 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     }
 }
 
+} // namespace
+
 } // namespace Flow
+
+template <> const char* const Flow::Variables::context = "FlowInterface";
+
+template <>
+const char* const Flow::Variables::ids[Flow::Variables::count] = {
+    "flow_velocity", "flow_pressure",  "flow_vorticity",
+    "flow_density",  "flow_viscosity", "flow_inner_force"};
+
+template <>
+std::optional<Kit::VariableValue> Flow::Variables::evaluate(int variable, const Kit::PointState& s,
+                                                            const Material& m)
+{
+    return Flow::variableOf(variable, s, m);
+}

@@ -33,11 +33,7 @@ std::atomic<bool> capacityMissing{false};
 
 } // namespace
 
-const char* const Variables::ids[count] = {
-    "richards_pressure_head", "richards_pressure_darcy_velocity",
-    "richards_pressure_hydraulic_conductivity", "richards_specific_moisture_capacity"};
-
-Variables::Material::Material(const Marker& material)
+MaterialValues::MaterialValues(const Marker& material)
     : soil{material.valueNakedPtr(q_ks)->number(),
            material.valueNakedPtr(q_a)->number(),
            material.valueNakedPtr(q_m)->number(),
@@ -52,8 +48,12 @@ Variables::Material::Material(const Marker& material)
     }
 }
 
-std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::PointState& s,
-                                                      const Material& m)
+namespace
+{
+
+/// Every variable at the point (Variables::evaluate, below).
+std::optional<Kit::VariableValue> variableOf(int variable, const Kit::PointState& s,
+                                             const MaterialValues& m)
 {
     if (s.analysis != AnalysisType_SteadyState && s.analysis != AnalysisType_Transient)
         return std::nullopt;
@@ -76,4 +76,20 @@ std::optional<Kit::VariableValue> Variables::evaluate(int variable, const Kit::P
     }
 }
 
+} // namespace
+
 } // namespace Richards
+
+template <> const char* const Richards::Variables::context = "RichardsInterface";
+
+template <>
+const char* const Richards::Variables::ids[Richards::Variables::count] = {
+    "richards_pressure_head", "richards_pressure_darcy_velocity",
+    "richards_pressure_hydraulic_conductivity", "richards_specific_moisture_capacity"};
+
+template <>
+std::optional<Kit::VariableValue>
+Richards::Variables::evaluate(int variable, const Kit::PointState& s, const Material& m)
+{
+    return Richards::variableOf(variable, s, m);
+}
