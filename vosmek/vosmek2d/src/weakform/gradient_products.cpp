@@ -103,19 +103,17 @@ add_pair_terms(const double* wt, const double* const (&x)[Nu], const double* con
 
 /// A block of a size known here (the lowest orders): the derivatives' addresses are read once,
 /// the sums stay in registers and the terms of point_chunk points are formed side by side; the
-/// last chunk ends at the last point and leaves out the points summed already. Each entry still
-/// sums its points in order, so it is bit for bit the loop over the points of its pair. With
-/// Same, the test functions are the basis functions (a form of one space with itself) and each
-/// derivative is read once.
-/// @return false, having done nothing, for fewer than point_chunk points
+/// last chunk ends at the last point and leaves out the points summed already. Fewer points than
+/// a chunk (the one-point rule of linear triangles) are summed one by one, every pair unrolled.
+/// Each entry still sums its points in order, so it is bit for bit the loop over the points of
+/// its pair. With Same, the test functions are the basis functions (a form of one space with
+/// itself) and each derivative is read once.
 template <int Nu, int Nv, bool Upper, bool Same>
-[[gnu::always_inline]] inline bool fixed_gradient_products(int n, const double* wt,
+[[gnu::always_inline]] inline void fixed_gradient_products(int n, const double* wt,
                                                            Func<double>* const* u,
                                                            Func<double>* const* v, double* block)
 {
     static_assert(!Same || Nu == Nv, "the same functions on both sides make a square block");
-    if (n < point_chunk)
-        return false;
     const double* x[Nu];
     const double* y[Nu];
     const double* a[Nv];
@@ -129,6 +127,20 @@ template <int Nu, int Nv, bool Upper, bool Same>
         b[r] = Same ? y[r] : v[r]->dy;
     }
     double sums[Nv][Nu] = {};
+    if (n < point_chunk) {
+        for (int k = 0; k < n; k++) {
+            const double w = wt[k];
+#pragma GCC unroll 4
+            for (int r = 0; r < Nv; r++)
+#pragma GCC unroll 4
+                for (int c = Upper ? r : 0; c < Nu; c++)
+                    sums[r][c] += w * (x[c][k] * a[r][k] + y[c][k] * b[r][k]);
+        }
+        for (int r = 0; r < Nv; r++)
+            for (int c = Upper ? r : 0; c < Nu; c++)
+                block[std::size_t(r) * Nu + c] = sums[r][c];
+        return;
+    }
     int k = 0;
     for (; k + point_chunk <= n; k += point_chunk)
         add_pair_terms<Nu, Nv, Upper>(wt, x, y, a, b, k, sums);
@@ -148,21 +160,25 @@ template <int Nu, int Nv, bool Upper, bool Same>
     for (int r = 0; r < Nv; r++)
         for (int c = Upper ? r : 0; c < Nu; c++)
             block[std::size_t(r) * Nu + c] = sums[r][c];
-    return true;
 }
 
 /// fixed_gradient_products for an N x N block, chosen by whether only the upper triangle is
 /// needed and whether both sides hold the same functions.
 template <int N>
-[[gnu::always_inline]] inline bool
+[[gnu::always_inline]] inline void
 square_gradient_products(int n, const double* wt, Func<double>* const* u, Func<double>* const* v,
                          bool upper, double* block)
 {
-    if (u == v)
-        return upper ? fixed_gradient_products<N, N, true, true>(n, wt, u, v, block)
-                     : fixed_gradient_products<N, N, false, true>(n, wt, u, v, block);
-    return upper ? fixed_gradient_products<N, N, true, false>(n, wt, u, v, block)
-                 : fixed_gradient_products<N, N, false, false>(n, wt, u, v, block);
+    if (u == v) {
+        if (upper)
+            fixed_gradient_products<N, N, true, true>(n, wt, u, v, block);
+        else
+            fixed_gradient_products<N, N, false, true>(n, wt, u, v, block);
+    } else if (upper) {
+        fixed_gradient_products<N, N, true, false>(n, wt, u, v, block);
+    } else {
+        fixed_gradient_products<N, N, false, false>(n, wt, u, v, block);
+    }
 }
 
 /// Blocks with at least this many pairs times points go to the BLAS matrix product, which runs
@@ -434,10 +450,14 @@ void gradient_products(int n, const double* wt, int nu, Func<double>* const* u, 
                        std::vector<double>& scratch)
 {
     // The square blocks of linear triangles and bilinear quadrilaterals.
-    if (nu == 3 && nv == 3 && square_gradient_products<3>(n, wt, u, v, upper, block))
+    if (nu == 3 && nv == 3) {
+        square_gradient_products<3>(n, wt, u, v, upper, block);
         return;
-    if (nu == 4 && nv == 4 && square_gradient_products<4>(n, wt, u, v, upper, block))
+    }
+    if (nu == 4 && nv == 4) {
+        square_gradient_products<4>(n, wt, u, v, upper, block);
         return;
+    }
 
     // Any other block that fits one tile is summed straight from the functions: the copy below
     // would cost more than the sums.
