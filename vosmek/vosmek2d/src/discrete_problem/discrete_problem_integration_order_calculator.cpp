@@ -61,6 +61,27 @@ int DiscreteProblemIntegrationOrderCalculator<Scalar>::calculate_order(const Spa
     if (wf->global_integration_order_set)
         return wf->global_integration_order;
 
+    // A state whose key would hold only its element's kind, marker, function orders and
+    // inverse-map orders (no function read by the forms, no surface forms on its edges) is
+    // compared with the previous key in place: most states share it, and building the key costs
+    // more than the order it saves.
+    const Traverse::State* state = current_state;
+    const std::size_t space_count = spaces.size();
+    if (key_functions_known && key_functions.empty() && last_key.size() == 2 + 3 * space_count &&
+        !(state->isBnd && (!wf->get_mfsurf().empty() || !wf->get_vfsurf().empty())) &&
+        last_key[0] == state_mode() && last_key[1] == state->rep->marker) {
+        bool same = true;
+        for (unsigned int k = 0; same && k < space_count; k++) {
+            const Element* e = state->e[k];
+            const int* last = last_key.data() + 2 + 3 * k;
+            same = e != nullptr && last[0] == e->get_mode() &&
+                   last[1] == function_order(spaces, k) &&
+                   last[2] == refmaps[k]->get_inv_ref_order();
+        }
+        if (same)
+            return last_order;
+    }
+
     build_order_key(spaces, refmaps, wf);
     if (same_key(order_key, last_key))
         return last_order;

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 namespace Vosmek::Vosmek2D
@@ -289,8 +290,9 @@ void DiscreteProblemThreadAssembler<Scalar>::init_assembling_one_state(const Spa
     const bool surface_forms = !wf->get_mfsurf().empty() || !wf->get_vfsurf().empty();
     const int edges = static_cast<int>(state->rep->nvert);
     any_surface_edge = false;
-    for (int edge = 0; edge < 4; edge++) {
-        surface_edges[edge] = state->isBnd && surface_forms && edge < edges && state->bnd[edge];
+    std::fill(std::begin(surface_edges), std::end(surface_edges), false);
+    for (int edge = 0; state->isBnd && surface_forms && edge < edges; edge++) {
+        surface_edges[edge] = state->bnd[edge];
         any_surface_edge = any_surface_edge || surface_edges[edge];
     }
     for (int edge = 0; any_surface_edge && edge < edges; edge++) {
@@ -838,8 +840,10 @@ template <typename Scalar> void DiscreteProblemThreadAssembler<Scalar>::assemble
     };
 
     previous_iterates(order);
-    init_ext_values(ext_funcs, wf->get_ext(), wf->get_u_ext_fn(), ext_storage, order, geometry,
-                    true);
+    // Without external functions there is nothing to evaluate (and nothing left to clear).
+    if (!wf->get_ext().empty() || !wf->get_u_ext_fn().empty() || !ext_funcs.empty())
+        init_ext_values(ext_funcs, wf->get_ext(), wf->get_u_ext_fn(), ext_storage, order, geometry,
+                        true);
 
     const bool matrix_forms = this->current_mat != nullptr || add_dirichlet_lift;
     if (matrix_forms)
