@@ -500,7 +500,7 @@ TEST(FormArguments, FunctionsThatAreMissingAreRefused)
 // (high orders), in the full block and in the upper triangle. The lowest orders' square blocks
 // are summed several points at a time, the last points in a shorter step, and read the
 // derivatives once when both sides hold the same functions; with fewer points than one step
-// they take the general small-block loop.
+// (the one-point rule of linear triangles) they are summed point by point.
 TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
 {
     const struct {
@@ -516,8 +516,9 @@ TEST(FormArguments, GradientProductsOfAllPairsMatchThePairs)
         {25, 49, false, false, false}};
     // Point counts, and whether one weight is negative, as some rules have (without, the upper
     // triangle of a large block of one set of functions is a symmetric product).
-    const std::pair<int, bool> point_sets[] = {{2, true}, {4, true},  {5, true},  {6, true},
-                                               {7, true}, {12, true}, {4, false}, {12, false}};
+    const std::pair<int, bool> point_sets[] = {{1, true},  {2, true},  {3, true}, {4, true},
+                                               {5, true},  {6, true},  {7, true}, {12, true},
+                                               {4, false}, {12, false}};
     for (const auto& points : point_sets) {
         const int n = points.first;
         const bool negative_weight = points.second;
