@@ -940,8 +940,9 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_matrix_form(
     Func<Scalar>** ext = nullptr;
     Func<Scalar>** u_ext_values = nullptr;
     bool all_pairs = true;
-    if (surface || !tensor_block(static_cast<const MatrixFormVol<Scalar>*>(form), nr, nc,
-                                 symmetric_diagonal)) {
+    if (surface || !tensor_state ||
+        !tensor_block(static_cast<const MatrixFormVol<Scalar>*>(form), nr, nc,
+                      symmetric_diagonal)) {
         ext = form_ext_values(form, order, geometry);
         u_ext_values = form_u_ext_values(form);
         // A block of zeros would add nothing, to the matrix or to the lift.

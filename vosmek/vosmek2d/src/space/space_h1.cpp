@@ -113,12 +113,19 @@ template <typename Scalar> void H1Space<Scalar>::assign_bubble_dofs()
     this->assign_bubble_dofs_generic();
 }
 
+namespace
+{
+
+/// The entries of vertex iv of e in the space: those of the DOFs a constrained vertex is tied to,
+/// else its own (a Dirichlet vertex's with the coefficient of its lift). Inlined into the lists
+/// of whole elements, which take every vertex.
 template <typename Scalar>
-void H1Space<Scalar>::get_vertex_assembly_list(Element* e, int iv, AsmList* al) const
+[[gnu::always_inline]] inline void add_vertex_entries(const Space<Scalar>& space, Element* e,
+                                                      int iv, AsmList* al)
 {
     Node* vn = e->vn[iv];
-    const auto& d = this->ndata[vn->id];
-    int index = this->shapeset->get_vertex_index(iv, e->get_mode());
+    const auto& d = space.ndata[vn->id];
+    int index = space.get_shapeset()->get_vertex_index(iv, e->get_mode());
     if (vn->is_constrained_vertex()) {
         for (int k = 0; k < d.ncomponents && d.baselist != nullptr; k++)
             if (d.baselist[k].coef != Scalar(0))
@@ -129,6 +136,14 @@ void H1Space<Scalar>::get_vertex_assembly_list(Element* e, int iv, AsmList* al) 
     if (d.dof < 0)
         coef = d.vertex_bc_coef != nullptr ? *d.vertex_bc_coef : Scalar(0);
     al->add(index, d.dof, coef);
+}
+
+} // namespace
+
+template <typename Scalar>
+void H1Space<Scalar>::get_vertex_assembly_list(Element* e, int iv, AsmList* al) const
+{
+    add_vertex_entries(*this, e, iv, al);
 }
 
 template <typename Scalar>
@@ -146,13 +161,15 @@ void H1Space<Scalar>::get_element_assembly_list_unchecked(Element* e, AsmList* a
     al->cnt = 0;
     const int vertices = static_cast<int>(e->nvert);
     for (int i = 0; i < vertices; i++)
-        H1Space<Scalar>::get_vertex_assembly_list(e, i, al);
+        add_vertex_entries(*this, e, i, al);
     // Without edge functions anywhere the edges' entries need not be read (an element of the
     // lowest order reads them only to find nothing there).
     for (int i = 0; this->edges_hold_functions && i < vertices; i++)
         if (this->ndata[e->en[i]->id].n != 0)
             this->get_edge_assembly_list_generic(e, i, al, 2);
-    this->get_bubble_assembly_list_unchecked(e, al);
+    // Elements of the lowest order have no bubble functions.
+    if (this->edata[e->id].n > 0)
+        this->get_bubble_assembly_list_unchecked(e, al);
 }
 
 template <typename Scalar> void H1Space<Scalar>::build_constraints()

@@ -356,7 +356,12 @@ Geom<double>* init_geom_surf(RefMap* rm, int isurf, int marker, int order, const
     return geometry;
 }
 
-int jacobian_times_weights(RefMap* rm, int order, double* __restrict jacobian_x_weights)
+namespace
+{
+
+/// jacobian_times_weights, inlined where the geometry of the points is made.
+[[gnu::always_inline]] inline int weights_of_points(RefMap* rm, int order,
+                                                    double* __restrict jacobian_x_weights)
 {
     const Quad2D* quad = rm->get_quad_2d();
     const int mode = element_mode(rm->get_active_element());
@@ -374,6 +379,13 @@ int jacobian_times_weights(RefMap* rm, int order, double* __restrict jacobian_x_
     return np;
 }
 
+} // namespace
+
+int jacobian_times_weights(RefMap* rm, int order, double* __restrict jacobian_x_weights)
+{
+    return weights_of_points(rm, order, jacobian_x_weights);
+}
+
 int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry, double* jacobian_x_weights)
 {
     const int np = jacobian_times_weights(rm, order, jacobian_x_weights);
@@ -384,7 +396,7 @@ int init_geometry_points(RefMap* rm, int order, Geom<double>*& geometry, double*
 int init_geometry_points(RefMap* rm, int order, Geom<double>& geometry, double* x, double* y,
                          double* jacobian_x_weights)
 {
-    const int np = jacobian_times_weights(rm, order, jacobian_x_weights);
+    const int np = weights_of_points(rm, order, jacobian_x_weights);
     rm->get_phys(order, x, y);
     const Element* e = rm->get_active_element();
     geometry.x = x;
