@@ -99,7 +99,8 @@ template <bool Atomic, typename Scalar>
         position++;
     if (line.inner[position] != index)
         throw Exceptions::Exception("Sparse matrix entry not found: [%i, %i]", index, outer);
-    if (v != Scalar(0))
+    // As add_found_column: a plain addition takes a zero unchanged.
+    if (!Atomic || v != Scalar(0))
         add_value<Atomic>(line.values[position], v);
 }
 

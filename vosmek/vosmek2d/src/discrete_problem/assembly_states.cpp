@@ -4,6 +4,7 @@
 #include "mesh/mesh.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Vosmek::Vosmek2D
 {
@@ -62,13 +63,15 @@ Traverse::State* AssemblyStates::get(std::size_t k, Traverse::State& scratch) co
     // Whole elements only: the paths stay those of the element itself once set.
     if (scratch.sub_idx.size() != n)
         scratch.sub_idx.assign(n, SubElementIndex());
-    scratch.isBnd = false;
-    for (int edge = 0; edge < 4; edge++) {
-        scratch.bnd[edge] = edge < static_cast<int>(e->nvert) && e->en[edge]->bnd;
-        scratch.isBnd = scratch.isBnd || scratch.bnd[edge];
+    // Edge k runs from vertex k: one pass over both.
+    bool on_boundary = false;
+    std::fill(std::begin(scratch.bnd), std::end(scratch.bnd), false);
+    for (unsigned k = 0; k < e->nvert; k++) {
+        const bool edge = e->en[k]->bnd;
+        scratch.bnd[k] = edge;
+        on_boundary = on_boundary || edge || e->vn[k]->bnd;
     }
-    for (unsigned vertex = 0; vertex < e->nvert; vertex++)
-        scratch.isBnd = scratch.isBnd || e->vn[vertex]->bnd;
+    scratch.isBnd = on_boundary;
     scratch.rep = e;
     scratch.rep_subidx = SubElementIndex();
     scratch.rep_i = rep_i;

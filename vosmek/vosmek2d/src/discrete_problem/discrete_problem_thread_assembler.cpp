@@ -1115,13 +1115,20 @@ void DiscreteProblemThreadAssembler<Scalar>::assemble_vector_form(
     const bool all_functions =
         form->values(n_points, jacobian_x_weights, u_ext_values, static_cast<int>(list->cnt), fns,
                      geometry, ext, vector_values.data());
+    // The values go to the right-hand side being assembled, or to the element system (as
+    // add_rhs takes them).
+    Algebra::Vector<Scalar>* rhs = condensation == nullptr ? this->current_rhs : nullptr;
     for (unsigned int p = 0; p < list->cnt; p++) {
         if (list->dof[p] < 0 || negligible(*list, p))
             continue;
         const Scalar v = all_functions ? vector_values[p]
                                        : form->value(n_points, jacobian_x_weights, u_ext_values,
                                                      fns[p], geometry, ext);
-        add_rhs(list->dof[p], v * factor * list->coef[p]);
+        const Scalar entry = v * factor * list->coef[p];
+        if (rhs != nullptr)
+            rhs->add(static_cast<unsigned int>(list->dof[p]), entry);
+        else
+            element_rhs[list->dof[p]] += entry;
     }
 }
 
