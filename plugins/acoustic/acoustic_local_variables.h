@@ -29,3 +29,10 @@ struct MaterialValues {
 using Variables = Kit::MaterialVariables<MaterialValues, 10>;
 
 } // namespace Acoustic
+
+// Defined in acoustic_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Acoustic::Variables::context;
+template <> const char* const Acoustic::Variables::ids[Acoustic::Variables::count];
+template <>
+std::optional<Kit::VariableValue>
+Acoustic::Variables::evaluate(int, const Kit::PointState&, const Acoustic::Variables::Material&);

@@ -81,7 +81,7 @@ struct PointState {
 /// The local variables of a field (a Physics as above) declared once, over the values of the
 /// field's material that its variables read (Values, the Physics' Material) and the number of its
 /// variables: each field defines `context`, `ids` and `evaluate` for its Values in its own
-/// sources.
+/// sources, and declares those specializations after its alias, for every file that reads them.
 template <class Values, int n> struct MaterialVariables {
     static const char* const context;
     static constexpr int count = n;

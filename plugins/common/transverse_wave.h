@@ -282,7 +282,8 @@ inline std::optional<VariableValue> commonWaveVariable(int variable, int count, 
 }
 
 /// What a wave field has of its own, declared here once for every wave and defined by each wave
-/// in its own sources for its type Wave (a struct the wave declares to name itself):
+/// in its own sources for its type Wave (a struct the wave declares to name itself; its header
+/// declares these specializations for every file that reads them):
 /// - `context`: the translation context of its messages;
 /// - `ids`: its variable ids in the module file's order: its component's magnitude, real and
 ///   imaginary part first, the material's three values last, under the quantity ids of the
@@ -328,8 +329,8 @@ template <class Wave> struct WaveVariables {
 };
 
 /// The integral ids of a wave field's module file, in its order, declared here once and defined
-/// by each wave for its type Wave: volume, cross section and the integral of the field's
-/// magnitude; length and surface.
+/// (and their specializations declared) by each wave for its type Wave: volume, cross section and
+/// the integral of the field's magnitude; length and surface.
 template <class Wave> struct IntegralNames {
     static const char* const volume[3];
     static const char* const surface[2];

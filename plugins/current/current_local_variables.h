@@ -22,3 +22,10 @@ struct MaterialValues {
 using Variables = Kit::MaterialVariables<MaterialValues, 6>;
 
 } // namespace Current
+
+// Defined in current_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Current::Variables::context;
+template <> const char* const Current::Variables::ids[Current::Variables::count];
+template <>
+std::optional<Kit::VariableValue> Current::Variables::evaluate(int, const Kit::PointState&,
+                                                               const Current::Variables::Material&);

@@ -60,3 +60,11 @@ struct MaterialValues : Kit::CoordinateSources<2> {
 using Variables = Kit::MaterialVariables<MaterialValues, 8>;
 
 } // namespace Elasticity
+
+// Defined in elasticity_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Elasticity::Variables::context;
+template <> const char* const Elasticity::Variables::ids[Elasticity::Variables::count];
+template <>
+std::optional<Kit::VariableValue>
+Elasticity::Variables::evaluate(int, const Kit::PointState&,
+                                const Elasticity::Variables::Material&);

@@ -21,3 +21,11 @@ struct MaterialValues : Kit::CoordinateSources<1> {
 using Variables = Kit::MaterialVariables<MaterialValues, 6>;
 
 } // namespace Electrostatic
+
+// Defined in electrostatic_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Electrostatic::Variables::context;
+template <> const char* const Electrostatic::Variables::ids[Electrostatic::Variables::count];
+template <>
+std::optional<Kit::VariableValue>
+Electrostatic::Variables::evaluate(int, const Kit::PointState&,
+                                   const Electrostatic::Variables::Material&);

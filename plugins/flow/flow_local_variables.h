@@ -23,3 +23,10 @@ struct MaterialValues : Kit::CoordinateSources<2> {
 using Variables = Kit::MaterialVariables<MaterialValues, 6>;
 
 } // namespace Flow
+
+// Defined in flow_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Flow::Variables::context;
+template <> const char* const Flow::Variables::ids[Flow::Variables::count];
+template <>
+std::optional<Kit::VariableValue> Flow::Variables::evaluate(int, const Kit::PointState&,
+                                                            const Flow::Variables::Material&);

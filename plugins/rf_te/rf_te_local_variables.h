@@ -17,3 +17,13 @@ struct Wave;
 using Variables = Kit::Wave::WaveVariables<Wave>;
 
 } // namespace Rf_te
+
+// Defined in rf_te_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Kit::Wave::OwnVariables<Rf_te::Wave>::context;
+template <>
+const char* const
+    Kit::Wave::OwnVariables<Rf_te::Wave>::ids[Kit::Wave::OwnVariables<Rf_te::Wave>::count];
+template <>
+std::optional<Kit::VariableValue>
+Kit::Wave::OwnVariables<Rf_te::Wave>::variable(int, const Kit::Wave::WavePoint&,
+                                               const Kit::Wave::WaveMaterial&);

@@ -16,3 +16,7 @@ namespace Rf_te
 using Post = Kit::Wave::WavePost<Wave, classTable>;
 
 } // namespace Rf_te
+
+// Defined in rf_te_post.cpp; declared here for every file that reads them.
+template <> const char* const Kit::Wave::IntegralNames<Rf_te::Wave>::volume[3];
+template <> const char* const Kit::Wave::IntegralNames<Rf_te::Wave>::surface[2];

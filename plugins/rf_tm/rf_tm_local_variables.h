@@ -17,3 +17,13 @@ struct Wave;
 using Variables = Kit::Wave::WaveVariables<Wave>;
 
 } // namespace Rf_tm
+
+// Defined in rf_tm_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Kit::Wave::OwnVariables<Rf_tm::Wave>::context;
+template <>
+const char* const
+    Kit::Wave::OwnVariables<Rf_tm::Wave>::ids[Kit::Wave::OwnVariables<Rf_tm::Wave>::count];
+template <>
+std::optional<Kit::VariableValue>
+Kit::Wave::OwnVariables<Rf_tm::Wave>::variable(int, const Kit::Wave::WavePoint&,
+                                               const Kit::Wave::WaveMaterial&);

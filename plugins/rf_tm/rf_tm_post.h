@@ -16,3 +16,7 @@ namespace Rf_tm
 using Post = Kit::Wave::WavePost<Wave, classTable>;
 
 } // namespace Rf_tm
+
+// Defined in rf_tm_post.cpp; declared here for every file that reads them.
+template <> const char* const Kit::Wave::IntegralNames<Rf_tm::Wave>::volume[3];
+template <> const char* const Kit::Wave::IntegralNames<Rf_tm::Wave>::surface[2];

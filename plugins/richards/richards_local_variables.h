@@ -26,3 +26,10 @@ struct MaterialValues {
 using Variables = Kit::MaterialVariables<MaterialValues, 4>;
 
 } // namespace Richards
+
+// Defined in richards_local_variables.cpp; declared here for every file that reads them.
+template <> const char* const Richards::Variables::context;
+template <> const char* const Richards::Variables::ids[Richards::Variables::count];
+template <>
+std::optional<Kit::VariableValue>
+Richards::Variables::evaluate(int, const Kit::PointState&, const Richards::Variables::Material&);
