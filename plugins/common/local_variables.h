@@ -364,38 +364,38 @@ protected:
 /// filter, as the point values read it. One object serves one thread at a time; the linearizers
 /// give each thread a clone. Named is the plug-in's class deriving from this one (its clone is of
 /// that class).
-template <class Physics, class Named> class VariablesViewFilter : public RequestViewFilter<Named>
+template <class Physics, class Named>
+class VariablesViewFilter : public OwnVariableViewFilter<Named, int, &variableOfId<Physics>>
 {
+    using Base = OwnVariableViewFilter<Named, int, &variableOfId<Physics>>;
+
 public:
-    /// The coupled source the material adds to is looked up in the problem.
+    /// The constructors of the base: the coupled source the material adds to is looked up in the
+    /// problem (coupledFilters), or given (a clone's).
     /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
-    VariablesViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                        SolutionMode solutionType,
-                        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-                        const QString& variable, PhysicFieldVariableComp component)
-        : VariablesViewFilter(fieldInfo, timeStep, adaptivityStep, solutionType,
-                              std::move(solutions), variable, component,
-                              coupledFilters(fieldInfo, timeStep))
+    using Base::Base;
+
+    /// The view filter of the coupled source the material adds to, if the problem has one.
+    static std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
+    coupledFilters(const FieldInfo* fieldInfo, int timeStep, int)
     {
-    }
-    /// @param coupled the coupled source's filter (a clone's)
-    /// @throws Vosmek::Exceptions::Exception for more than 10 solutions
-    VariablesViewFilter(const FieldInfo* fieldInfo, int timeStep, int adaptivityStep,
-                        SolutionMode solutionType,
-                        std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>> solutions,
-                        const QString& variable, PhysicFieldVariableComp component,
-                        const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& coupled)
-        : RequestViewFilter<Named>(fieldInfo, timeStep, adaptivityStep, solutionType, solutions,
-                                   variable, component, coupled),
-          m_variable(variableOfId<Physics>(variable))
-    {
+        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value) {
+            using M = typename Physics::Material;
+            if (auto filter =
+                    coupledVariableFilter(fieldInfo, M::coupledField, M::coupledVariable, timeStep))
+                return {filter};
+        }
+        (void)fieldInfo;
+        (void)timeStep;
+        return {};
     }
 
 protected:
-    using RequestViewFilter<Named>::m_fieldInfo;
-    using RequestViewFilter<Named>::m_component;
-    using RequestViewFilter<Named>::m_coordinateType;
-    using RequestViewFilter<Named>::pointNumbers;
+    using Base::m_component;
+    using Base::m_coordinateType;
+    using Base::m_fieldInfo;
+    using Base::m_variable;
+    using Base::pointNumbers;
 
     bool evaluate(const ElementPoints& points, double* result) override
     {
@@ -444,21 +444,6 @@ protected:
     }
 
 private:
-    /// The view filter of the coupled source the material adds to, if the problem has one.
-    static std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>
-    coupledFilters(const FieldInfo* fieldInfo, int timeStep)
-    {
-        if constexpr (Detail::HasCoupledValues<typename Physics::Material>::value) {
-            using M = typename Physics::Material;
-            if (auto filter =
-                    coupledVariableFilter(fieldInfo, M::coupledField, M::coupledVariable, timeStep))
-                return {filter};
-        }
-        (void)fieldInfo;
-        (void)timeStep;
-        return {};
-    }
-
     /// The coupled source's value at point i added to the material, where the source has one.
     static void addCoupled(const ElementPoints& points, int i, typename Physics::Material& material)
     {
@@ -470,8 +455,6 @@ private:
         (void)i;
         (void)material;
     }
-
-    int m_variable;
 };
 
 } // namespace Kit
