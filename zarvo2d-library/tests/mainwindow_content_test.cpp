@@ -356,7 +356,8 @@ TEST_F(MainWindowContent, ScriptExamplePreviewKeepsItsLines)
 }
 
 // The adaptivity chart of the progress window, after one adaptivity step (the tolerance met at
-// the first estimate), shows its one point inside axes of some length.
+// the first estimate), shows its one point inside axes of some length, drawn in the graphs'
+// colour.
 TEST_F(MainWindowContent, AdaptivityChartOfOneStepShowsItsPoint)
 {
     open(example("adaptive.z2d"));
@@ -371,6 +372,7 @@ TEST_F(MainWindowContent, AdaptivityChartOfOneStepShowsItsPoint)
         int points = 0;
         QCPRange x, error, dofs;
         double value = 0.0;
+        QRect inside, legend;
     };
     QList<Axes> seen;
     QPixmap picture;
@@ -388,9 +390,13 @@ TEST_F(MainWindowContent, AdaptivityChartOfOneStepShowsItsPoint)
                              if (chart->graphCount() == 2 && chart->graph(0)->name() == "error") {
                                  chart->replot();
                                  const auto* data = chart->graph(0)->data().data();
-                                 seen << Axes{data->size(), chart->xAxis->range(),
-                                              chart->yAxis->range(), chart->yAxis2->range(),
-                                              data->isEmpty() ? 0.0 : data->constBegin()->value};
+                                 seen << Axes{data->size(),
+                                              chart->xAxis->range(),
+                                              chart->yAxis->range(),
+                                              chart->yAxis2->range(),
+                                              data->isEmpty() ? 0.0 : data->constBegin()->value,
+                                              chart->axisRect()->rect(),
+                                              chart->legend->outerRect()};
                                  picture = chart->toPixmap();
                              }
                      });
@@ -403,6 +409,13 @@ TEST_F(MainWindowContent, AdaptivityChartOfOneStepShowsItsPoint)
     EXPECT_GT(last.error.size(), 0.0);
     EXPECT_TRUE(last.error.contains(last.value)) << last.value;
     EXPECT_GT(last.dofs.size(), 0.0);
+    const QImage image = picture.toImage();
+    int drawn = 0;
+    for (int y = last.inside.top(); y <= last.inside.bottom(); y++)
+        for (int x = last.inside.left(); x <= last.inside.right(); x++)
+            if (!last.legend.contains(x, y) && image.pixelColor(x, y) == QColor(Qt::darkGray))
+                drawn++;
+    EXPECT_GT(drawn, 0);
     picture.save(QDir(QCoreApplication::applicationDirPath() + "/..")
                      .absoluteFilePath("mainwindow_adaptivity_chart.png"));
 }
