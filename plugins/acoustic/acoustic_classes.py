@@ -4,7 +4,7 @@ plugins/common/generate_classes.py."""
 import re
 
 from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS, derived_row,
-                        function_row, norm_rows)
+                        function_row, norm_rows, volume_quantities)
 
 NAMESPACE = "Acoustic"
 DECLARATION_HEADER = "acoustic/acoustic_forms.h"
@@ -17,7 +17,7 @@ def qualify(text):
     """The names of the acoustic namespace written out: the classes live in the global one."""
     text = re.sub(r"\b(Laplace|Frequency|TimeStiffness|TimeMass|MinusMass|History|Impedance|"
                   r"NormalAcceleration)<", r"Acoustic::Integrands::\1<", text)
-    return re.sub(r"(?<!::)\b(q_\w+|s_\w+|Material|ReciprocalFunction|Pressure)\b",
+    return re.sub(r"(?<!::)\b(q_\w+|s_\w+|ReciprocalFunction|Pressure)\b",
                   r"Acoustic::\1", text)
 
 
@@ -71,18 +71,17 @@ for analysis in ANALYSES:
                 "form": "%s_pressure_%d" % (analysis, k), "i": k,
                 "traits": qualify("Pressure<%s, %d>" % (str(analysis == "transient").lower(), k))})
 
-# Material functions, with the lines of their range checks; then the derived functions.
+# Material functions (the density and the speed of sound), with the lines of their range checks;
+# then the derived functions.
 _LINES = {("harmonic", "planar"): (55, 81), ("harmonic", "axisymmetric"): (351, 377),
           ("transient", "planar"): (647, 673), ("transient", "axisymmetric"): (943, 969)}
 FUNCTIONS = []
 for analysis in ANALYSES:
     for coordinate in COORDINATES:
-        density, speed = _LINES[(analysis, coordinate)]
-        for quantity, is_density, line in (("acoustic_density", "true", density),
-                                           ("acoustic_speed", "false", speed)):
+        for quantity, line in zip(volume_quantities("acoustic"), _LINES[(analysis, coordinate)]):
             FUNCTIONS.append(function_row(
-                "acoustic", analysis, "linear", coordinate, quantity,
-                qualify("Kit::MaterialFunction<Material<%s, %d>>" % (is_density, line))))
+                "acoustic", analysis, "linear", coordinate, quantity.id,
+                "Kit::MaterialFunction<Acoustic::%s<%d>>" % (quantity.traits, line)))
         for request, short, stiffness in (
                 ("acoustic_func_one_over_rho", "ac_one_over_rho", "false"),
                 ("acoustic_func_one_over_rho_vel_vel", "ac_one_over_rho_vel_vel", "true")):

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acoustic_module_names.h"
 #include "common/coefficient_functions.h"
 #include "common/form_point.h"
 #include "common/physical_constants.h"
@@ -93,7 +94,7 @@ template <CoordinateType C, bool Stiffness> struct History : Kit::Integrand {
 /// row. A boundary of impedance rho c lets a plane wave leave without reflection in both.
 template <CoordinateType C, int Sign> struct Impedance : Kit::Integrand {
     static constexpr bool frequency = Sign != 0;
-    static constexpr const char* boundaryReal = "acoustic_impedance";
+    static constexpr const char* boundaryReal = b_impedance;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const double factor = Sign == 0 ? 1.0 : Sign * Kit::two_pi * p.frequency;
@@ -104,28 +105,17 @@ template <CoordinateType C, int Sign> struct Impedance : Kit::Integrand {
 /// a_n v: the normal acceleration of the boundary into the fluid (its real or imaginary part).
 template <CoordinateType C, bool Imag> struct NormalAcceleration : Kit::BoundaryLoad<C> {
     static constexpr const char* boundaryReal =
-        Imag ? "acoustic_normal_acceleration_imag" : "acoustic_normal_acceleration_real";
+        Imag ? b_normal_acceleration_imag : b_normal_acceleration_real;
 };
 
 } // namespace Integrands
 
-inline constexpr char q_density[] = "acoustic_density";
-inline constexpr char q_speed[] = "acoustic_speed";
-inline constexpr char s_rho[] = "ac_rho";
-inline constexpr char s_vel[] = "ac_vel";
-
-/// The source name in the range checks of the acoustic functions.
-inline constexpr char extfunction_source[] = "acoustic_extfunction";
-
-/// A material quantity, the density or the speed of sound: its number (or table at 0) at every
-/// point of the label. Neither may be 0: the forms divide by both.
-template <bool Density, int Line> struct Material;
-template <int Line>
-struct Material<true, Line> : Kit::ConstantQuantity<q_density, s_rho, extfunction_source, Line> {
+/// The material quantities, the density and the speed of sound (Density<Line>, Speed<Line>): their
+/// number (or table at 0) at every point of the label. Neither may be 0: the forms divide by both.
+template <> struct QuantityRule<q_density> {
     static constexpr const char* nonZero = "mass density";
 };
-template <int Line>
-struct Material<false, Line> : Kit::ConstantQuantity<q_speed, s_vel, extfunction_source, Line> {
+template <> struct QuantityRule<q_speed> {
     static constexpr const char* nonZero = "speed of sound";
 };
 
@@ -161,9 +151,8 @@ struct ReciprocalFunction
 /// imaginary part; transient, the pressure or its time derivative at the step's time.
 template <bool Transient, int Component> struct Pressure : Kit::SingleValue<Transient> {
     static constexpr const char* value =
-        Component == 1
-            ? "acoustic_pressure_real"
-            : (Transient ? "acoustic_pressure_time_derivative" : "acoustic_pressure_imag");
+        Component == 1 ? b_pressure_real
+                       : (Transient ? b_pressure_time_derivative : b_pressure_imag);
 };
 
 } // namespace Acoustic

@@ -3,6 +3,7 @@ coordinate types, named as the generated classes of every physics plug-in are na
 class table (<id>_classes.py) lists its forms, essential conditions, material functions and norms
 once; these functions spread them over the coordinate types. Read by the class tables that
 plugins/common/generate_classes.py loads (it puts this folder on the module path)."""
+from module_names import namespace_of, volume_quantities
 
 COORDINATES = ["planar", "axisymmetric"]
 CPP_COORDINATE = {"planar": "CoordinateType_Planar", "axisymmetric": "CoordinateType_Axisymmetric"}
@@ -55,6 +56,33 @@ def function_row(module, analysis, linearity, coordinate, quantity, base, varian
                                                   quantity, variant),
         "analysis": analysis, "coordinate": coordinate, "linearity": linearity, "id": quantity,
         "derivative": derivative, "linearized": linearized, "derived": False, "base": base}
+
+
+# Where the range checks of constant material functions report: a block of them per linearity and
+# coordinate type (in the order of the rows), the block's first at line 55 and the next quantity's
+# 26 lines on, the next block 14 lines after the block's last.
+FIRST_RANGE_CHECK = 55
+RANGE_CHECK_STEP = 26
+RANGE_CHECK_BLOCK_GAP = 14
+
+
+def constant_function_rows(module, analysis, linearities):
+    """The material functions of a field whose material functions read each quantity as one number
+    on a label (the traits module_names.py generates, Namespace::<Quantity>, with the line of the
+    range check): one per linearity, coordinate type and quantity its module file's weak forms
+    list, in the module file's order."""
+    quantities = volume_quantities(module)
+    block = RANGE_CHECK_STEP * len(quantities) + RANGE_CHECK_BLOCK_GAP
+    rows = []
+    for linearity in linearities:
+        for coordinate in COORDINATES:
+            first = FIRST_RANGE_CHECK + block * (len(rows) // len(quantities))
+            for k, quantity in enumerate(quantities):
+                rows.append(function_row(
+                    module, analysis, linearity, coordinate, quantity.id,
+                    "Kit::MaterialFunction<%s::%s<%d>>" % (
+                        namespace_of(module), quantity.traits, first + RANGE_CHECK_STEP * k)))
+    return rows
 
 
 def derived_row(module, analysis, coordinate, linearity, request, short, base,

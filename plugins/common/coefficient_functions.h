@@ -140,10 +140,16 @@ struct QuantityNames {
     static constexpr int line = Line;
 };
 
+/// What a quantity has of its own where it has nothing (a Rule of ConstantQuantity).
+struct NoRule {
+};
+
 /// The Traits of a material function whose quantity is constant on a label: numberFromTable(0),
 /// the number the user entered (or the table at 0 where one is in use; no solution value enters).
-template <const char* Quantity, const char* ShortName, const char* Source, int Line>
-struct ConstantQuantity : QuantityNames<Quantity, ShortName, Source, Line> {
+/// Rule adds what is the quantity's own, e.g. `nonZero`.
+template <const char* Quantity, const char* ShortName, const char* Source, int Line,
+          class Rule = NoRule>
+struct ConstantQuantity : QuantityNames<Quantity, ShortName, Source, Line>, Rule {
     template <class Function>
     static void evaluate(const Function&, const Value& value, int n,
                          Vosmek::Vosmek2D::Func<double>**, Vosmek::Vosmek2D::Func<double>**,
@@ -215,7 +221,7 @@ public:
         : ZarvoExtFunction(fieldInfo, weakForm),
           m_values(fieldInfo->valuePointerTable(Traits::quantity))
     {
-        if constexpr (Detail::NonZeroName<Traits>::value != nullptr)
+        if (Detail::NonZeroName<Traits>::value != nullptr)
             refuseZero(m_values, Detail::NonZeroName<Traits>::value);
         if constexpr (!Detail::IsDerivative<Traits>::value) {
             m_degrees.assign(static_cast<std::size_t>(m_values.size()), constant_on_label);
@@ -349,7 +355,9 @@ private:
 /// A Dirichlet value read from one value of the boundary: at the point, and in a transient
 /// analysis at the time of the step being solved (the problem's actual time). Traits: `value` (the
 /// id of the value read, or null for a component held at 0), `other` (an id the boundary must also
-/// hold, or null), `transient`.
+/// hold, or null), `transient`. (An id may be the address of a field's array, which the compiler
+/// does not take as a constant in a comparison with null where the null check of the sanitizer is
+/// on: the tests of the ids are plain ones, which the optimizer folds.)
 template <typename Scalar, template <typename> class Named, class Traits>
 class EssentialCondition : public ExactSolutionScalarZarvo<Scalar>
 {
@@ -364,17 +372,17 @@ public:
     void setMarkerTarget(const Marker* marker) override
     {
         FormZarvoInterface<Scalar>::setMarkerTarget(marker);
-        if constexpr (Traits::value != nullptr)
+        if (Traits::value != nullptr)
             m_value = marker->valueNakedPtr(Traits::value);
-        if constexpr (Traits::other != nullptr)
+        if (Traits::other != nullptr)
             m_other = marker->valueNakedPtr(Traits::other);
     }
 
     Scalar value(double x, double y) const override
     {
-        if constexpr (Traits::value == nullptr)
+        if (Traits::value == nullptr)
             return Scalar(0.0);
-        else if constexpr (Traits::transient)
+        if constexpr (Traits::transient)
             return m_value->numberAtTimeAndPoint(time(), Point(x, y));
         else
             return m_value->numberAtPoint(Point(x, y));

@@ -395,9 +395,11 @@ public:
     ///         the missing one stay taken
     void take(const Marker& marker, const WeakFormZarvo<double>* weakForm)
     {
-        if constexpr (I::boundaryReal != nullptr)
+        // Plain tests: an id may be a field's array, whose address is no constant to compare with
+        // null where the sanitizer checks null (see Kit::EssentialCondition).
+        if (I::boundaryReal != nullptr)
             m_real = marker.valueNakedPtr(I::boundaryReal);
-        if constexpr (I::boundaryImag != nullptr)
+        if (I::boundaryImag != nullptr)
             m_imag = marker.valueNakedPtr(I::boundaryImag);
         constexpr std::size_t count = I::boundaryValues.size();
         static_assert(count <= max_boundary_values);

@@ -38,6 +38,11 @@ template <CoordinateType C> struct BoundaryLoad : Integrand {
     }
 };
 
+/// The BoundaryLoad of the boundary value Id (the field's id, e.g. b_surface_charge_density).
+template <CoordinateType C, const char* Id> struct BoundaryLoadOf : BoundaryLoad<C> {
+    static constexpr const char* boundaryReal = Id;
+};
+
 /// The Traits of Kit::EssentialCondition for a boundary value as it is entered, at every point
 /// where it is an expression in x and y, with no other value the boundary must hold; where
 /// Transient, in a transient analysis at the time of the step being solved. A field's traits
@@ -50,5 +55,10 @@ template <bool Transient> struct SingleValue {
 
 /// A SingleValue with no time.
 using FixedValue = SingleValue<false>;
+
+/// The SingleValue of the boundary value Id (the field's id, e.g. b_potential).
+template <const char* Id, bool Transient = false> struct ValueOf : SingleValue<Transient> {
+    static constexpr const char* value = Id;
+};
 
 } // namespace Kit

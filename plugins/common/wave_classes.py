@@ -3,7 +3,7 @@ forms of the two components, the impedance boundary, the essential condition of 
 component, the material functions of the medium and the norms. A table adds the rows of its
 sources, which differ with the physics. Read by the tables through plugins/common/generate_classes.py.
 """
-from class_rows import essential_rows, form_rows, function_rows, norm_rows
+from class_rows import constant_function_rows, essential_rows, form_rows, norm_rows
 
 W = "Kit::Wave::"
 
@@ -52,13 +52,10 @@ def wave_essentials(module, namespace, quantity, real, imag):
     ])
 
 
-def wave_functions(module, namespace, rows):
-    """The material functions: the medium's permittivity, permeability and conductivity, then the
-    table's own; rows: (quantity without the module's prefix, traits, lines by coordinate type)."""
-    return function_rows(module, "harmonic", "linear", [
-        ("%s_%s" % (module, quantity), "Kit::MaterialFunction<%s::%s<{line}>>" % (namespace, traits),
-         lines)
-        for quantity, traits, lines in rows])
+def wave_functions(module):
+    """The material functions: one per quantity of the module file's weak form (the medium's
+    permittivity, permeability and conductivity, then the wave's own)."""
+    return constant_function_rows(module, "harmonic", ["linear"])
 
 
 def wave_norms(namespace):

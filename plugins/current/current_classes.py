@@ -1,8 +1,8 @@
 """The class table of the current plug-in: every named form, essential condition, material function
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS, function_row,
-                        norm_rows)
+from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS,
+                        constant_function_rows, norm_rows)
 
 NAMESPACE = "Current"
 DECLARATION_HEADER = "current/current_forms.h"
@@ -47,13 +47,8 @@ ESSENTIALS = [{
     "form": "essential", "i": 1, "traits": "Current::Potential"}
     for coordinate in COORDINATES for linearity in LINEARITIES]
 
-# The conductivity, with the line of its range check.
-_LINES = {("linear", "planar"): 55, ("linear", "axisymmetric"): 95, ("newton", "planar"): 135,
-          ("newton", "axisymmetric"): 175}
-FUNCTIONS = [function_row(
-    "current", "steadystate", linearity, coordinate, "current_conductivity",
-    "Kit::MaterialFunction<Current::Conductivity<%d>>" % _LINES[(linearity, coordinate)])
-    for linearity in LINEARITIES for coordinate in COORDINATES]
+# The conductivity, the one quantity of the weak form.
+FUNCTIONS = constant_function_rows("current", "steadystate", LINEARITIES)
 
 # Norm forms: every coordinate type and linearity of the steady state.
 NORMS = norm_rows("Current", "steadystate", KIT_NORMS)

@@ -3,6 +3,7 @@
 #include "common/coefficient_functions.h"
 #include "common/form_point.h"
 #include "common/scalar_terms.h"
+#include "current_module_names.h"
 #include "util/enums.h"
 
 /// The physics of the current field: -div(sigma grad phi) = 0 for the potential phi, a fixed
@@ -41,30 +42,19 @@ template <CoordinateType C> struct LaplaceResidual : Kit::Integrand {
 };
 
 /// J_n v: the inward current density of a boundary (a positive one drives current in).
-template <CoordinateType C> struct InwardCurrent : Kit::BoundaryLoad<C> {
-    static constexpr const char* boundaryReal = "current_inward_current_flow";
-};
+template <CoordinateType C> using InwardCurrent = Kit::BoundaryLoadOf<C, b_inward_current_flow>;
 
 } // namespace Integrands
 
-inline constexpr char q_conductivity[] = "current_conductivity";
-inline constexpr char s_gamma[] = "cu_gamma";
-
-/// The source name in the range checks of the material function.
-inline constexpr char extfunction_source[] = "current_extfunction";
-
-/// The conductivity of the element's label: its number (or its table at 0) at every point, in
-/// every linearity. It may not be 0: the potential in a label without conductivity is not
-/// determined.
-template <int Line>
-struct Conductivity : Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line> {
+/// The conductivity of the element's label (Conductivity<Line>, its number or its table at 0 at
+/// every point, in every linearity) may not be 0: the potential in a label without conductivity
+/// is not determined.
+template <> struct QuantityRule<q_conductivity> {
     static constexpr const char* nonZero = "conductivity";
 };
 
 /// The Dirichlet value of a fixed-potential boundary, honoured at every point where it is an
 /// expression in x and y.
-struct Potential : Kit::FixedValue {
-    static constexpr const char* value = "current_potential";
-};
+using Potential = Kit::ValueOf<b_potential>;
 
 } // namespace Current

@@ -4,6 +4,7 @@ plugins/common/generate_classes.py."""
 import re
 
 from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, function_row, norm_rows
+from module_names import volume_quantities
 
 NAMESPACE = "Elasticity"
 DECLARATION_HEADER = "elasticity/elasticity_forms.h"
@@ -77,27 +78,18 @@ for coordinate in COORDINATES:
                 "form": "fixed_%d" % k, "i": k,
                 "traits": "Elasticity::Displacement<%d>" % k})
 
-# Material functions: (quantity id, quantity constant, short name constant), in the module file's
-# order; then the derived Lame coefficients.
-_QUANTITIES = [
-    ("elasticity_young_modulus", "q_young_modulus", "s_E"),
-    ("elasticity_poisson_ratio", "q_poisson_ratio", "s_nu"),
-    ("elasticity_volume_force_x", "q_volume_force_x", "s_fvx"),
-    ("elasticity_volume_force_y", "q_volume_force_y", "s_fvy"),
-    ("elasticity_alpha", "q_alpha", "s_alpha"),
-    ("elasticity_temperature_difference", "q_temperature_difference", "s_dT"),
-    ("elasticity_temperature_reference", "q_temperature_reference", "s_Tr"),
-]
+# Material functions: one per quantity of the module file's weak form, in its order; then the
+# derived Lame coefficients.
 _DERIVED = [("elasticity_func_lambda", "st_lambda", "false"),
             ("elasticity_func_mu", "st_mu", "true")]
 
 FUNCTIONS = []
 for linearity in LINEARITIES:
     for coordinate in COORDINATES:
-        for quantity, constant, short in _QUANTITIES:
+        for quantity in volume_quantities("elasticity"):
             FUNCTIONS.append(function_row(
-                "elasticity", ANALYSIS, linearity, coordinate, quantity,
-                qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))))
+                "elasticity", ANALYSIS, linearity, coordinate, quantity.id,
+                qualify("Kit::MaterialFunction<Material<%s, %s>>" % (quantity.q, quantity.s))))
 for coordinate in COORDINATES:
     for linearity in LINEARITIES:
         for request, short, mu in _DERIVED:

@@ -2,6 +2,7 @@
 
 #include "common/coefficient_functions.h"
 #include "common/scalar_terms.h"
+#include "elasticity_module_names.h"
 #include "util/log.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,6 @@
 /// Poisson ratio. The named classes are generated from the class table.
 namespace Elasticity
 {
-
-/// The source name in the range checks of these functions.
-inline constexpr char extfunction_source[] = "elasticity_extfunction";
 
 /// An elasticity material quantity: constant on a label, numberFromTable(0): the number the user
 /// entered (or, in a nonlinear problem, a table at 0; no quantity depends on the displacement).
@@ -78,24 +76,8 @@ inline QString lockingWarning(int label, double nu, int order)
 
 /// The Dirichlet value of a fixed component: the boundary's displacement of that component.
 template <int Component> struct Displacement : Kit::FixedValue {
-    static constexpr const char* value =
-        Component == 1 ? "elasticity_displacement_x" : "elasticity_displacement_y";
+    static constexpr const char* value = Component == 1 ? b_displacement_x : b_displacement_y;
 };
-
-inline constexpr char q_young_modulus[] = "elasticity_young_modulus";
-inline constexpr char q_poisson_ratio[] = "elasticity_poisson_ratio";
-inline constexpr char q_volume_force_x[] = "elasticity_volume_force_x";
-inline constexpr char q_volume_force_y[] = "elasticity_volume_force_y";
-inline constexpr char q_alpha[] = "elasticity_alpha";
-inline constexpr char q_temperature_difference[] = "elasticity_temperature_difference";
-inline constexpr char q_temperature_reference[] = "elasticity_temperature_reference";
-inline constexpr char s_E[] = "st_E";
-inline constexpr char s_nu[] = "st_nu";
-inline constexpr char s_fvx[] = "st_fvx";
-inline constexpr char s_fvy[] = "st_fvy";
-inline constexpr char s_alpha[] = "st_alpha";
-inline constexpr char s_dT[] = "st_dT";
-inline constexpr char s_Tr[] = "st_Tr";
 
 /// The quantities of the Lame coefficients, with the lines of their range checks.
 using YoungModulusNames = Kit::QuantityNames<q_young_modulus, s_E, extfunction_source, __LINE__>;

@@ -1,8 +1,8 @@
 """The class table of the electrostatic plug-in: every named form, essential condition, material
 function and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
-from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS, function_row,
-                        norm_rows)
+from class_rows import (COORDINATES, CPP_COORDINATE, FIELD_HEADERS, KIT_NORMS,
+                        constant_function_rows, norm_rows)
 
 NAMESPACE = "Electrostatic"
 DECLARATION_HEADER = "electrostatic/electrostatic_forms.h"
@@ -36,18 +36,8 @@ ESSENTIALS = [{
     "form": "essential", "i": 1, "traits": "Electrostatic::Potential"}
     for coordinate in COORDINATES]
 
-# Material functions: (quantity, traits, line of the range check per coordinate type).
-_QUANTITIES = [
-    ("electrostatic_permittivity", "Permittivity", {"planar": 55, "axisymmetric": 121}),
-    ("electrostatic_charge_density", "ChargeDensity", {"planar": 81, "axisymmetric": 147}),
-]
-
-FUNCTIONS = []
-for coordinate in COORDINATES:
-    for quantity, traits, lines in _QUANTITIES:
-        FUNCTIONS.append(function_row(
-            "electrostatic", "steadystate", "linear", coordinate, quantity,
-            "Kit::MaterialFunction<Electrostatic::%s<%d>>" % (traits, lines[coordinate])))
+# Material functions: the permittivity and the charge density.
+FUNCTIONS = constant_function_rows("electrostatic", "steadystate", ["linear"])
 
 # Norm forms: every coordinate type and linearity of the steady state (the field is linear only,
 # the names cover them all).

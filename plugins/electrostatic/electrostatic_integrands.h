@@ -6,6 +6,7 @@
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/scalar_terms.h"
+#include "electrostatic_module_names.h"
 #include "util/enums.h"
 #include "vosmek2d/marker.h"
 
@@ -48,34 +49,20 @@ template <CoordinateType C> struct ChargeDensity : Kit::Integrand {
 };
 
 /// sigma v: the surface charge of a boundary.
-template <CoordinateType C> struct SurfaceCharge : Kit::BoundaryLoad<C> {
-    static constexpr const char* boundaryReal = "electrostatic_surface_charge_density";
-};
+template <CoordinateType C> using SurfaceCharge = Kit::BoundaryLoadOf<C, b_surface_charge_density>;
 
 } // namespace Integrands
 
-/// The source name in the range checks of the material functions.
-inline constexpr char extfunction_source[] = "electrostatic_extfunction";
-
-inline constexpr char q_permittivity[] = "electrostatic_permittivity";
-inline constexpr char q_charge_density[] = "electrostatic_charge_density";
-inline constexpr char s_epsr[] = "el_epsr";
-inline constexpr char s_rho[] = "el_rho";
-
-/// The material quantities of the field: their number (or their table at 0) at every point. The
-/// permittivity may not be 0: the potential in a label without permittivity is not determined.
-template <int Line>
-struct Permittivity : Kit::ConstantQuantity<q_permittivity, s_epsr, extfunction_source, Line> {
+/// The material quantities of the field (Permittivity<Line>, ChargeDensity<Line>) are their
+/// number (or their table at 0) at every point. The permittivity may not be 0: the potential in a
+/// label without permittivity is not determined.
+template <> struct QuantityRule<q_permittivity> {
     static constexpr const char* nonZero = "relative permittivity";
 };
-template <int Line>
-using ChargeDensity = Kit::ConstantQuantity<q_charge_density, s_rho, extfunction_source, Line>;
 
 /// The Dirichlet value of a fixed-potential boundary, honoured at every point where it is an
 /// expression in x and y.
-struct Potential : Kit::FixedValue {
-    static constexpr const char* value = "electrostatic_potential";
-};
+using Potential = Kit::ValueOf<b_potential>;
 
 namespace Conditions
 {

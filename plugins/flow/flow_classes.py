@@ -4,6 +4,7 @@ plugins/common/generate_classes.py."""
 import re
 
 from class_rows import COORDINATES, CPP_COORDINATE, KIT_NORMS, function_row, norm_rows
+from module_names import volume_quantities
 
 NAMESPACE = "Flow"
 DECLARATION_HEADER = "flow/flow_forms.h"
@@ -112,21 +113,19 @@ for analysis in ANALYSES:
                     "form": form, "i": i,
                     "traits": traits.replace("{T}", str(analysis == "transient").lower())})
 
-# Material functions, in the module file's order: (quantity id, base with the line of its range
-# check). The viscosity's also refuses a pressure that no boundary determines.
-_QUANTITIES = [
-    ("flow_viscosity", "Flow::ViscosityFunction<{L}>"),
-    ("flow_density", "Kit::MaterialFunction<Flow::Quantity<Flow::q_density, Flow::s_rho, {L}>>"),
-    ("flow_force_x", "Kit::MaterialFunction<Flow::Quantity<Flow::q_force_x, Flow::s_fx, {L}>>"),
-    ("flow_force_y", "Kit::MaterialFunction<Flow::Quantity<Flow::q_force_y, Flow::s_fy, {L}>>"),
-]
+# Material functions: one per quantity of the module file's weak forms, in its order, with the line
+# of its range check. The viscosity's is the field's own: it also refuses a pressure that no
+# boundary determines.
+_OWN_FUNCTIONS = {"Viscosity": "Flow::ViscosityFunction<{L}>"}
 FUNCTIONS = []
 for analysis in ANALYSES:
     for linearity in LINEARITIES:
         for coordinate in COORDINATES:
-            for quantity, base in _QUANTITIES:
+            for quantity in volume_quantities("flow"):
+                base = _OWN_FUNCTIONS.get(quantity.traits,
+                                          "Kit::MaterialFunction<Flow::%s<{L}>>" % quantity.traits)
                 FUNCTIONS.append(function_row(
-                    "flow", analysis, linearity, coordinate, quantity,
+                    "flow", analysis, linearity, coordinate, quantity.id,
                     base.replace("{L}", str(100 + len(FUNCTIONS)))))
 
 # Norm forms of the error calculator: steady state only, every coordinate type and linearity.

@@ -2,33 +2,16 @@
 
 #include "common/coefficient_functions.h"
 #include "common/scalar_terms.h"
+#include "flow_module_names.h"
 
 /// The flow material functions (one quantity of the element's label at the points) and the
 /// Dirichlet values of its boundaries. The named classes are generated from the class table.
 namespace Flow
 {
 
-/// The source name in the range checks of these functions.
-inline constexpr char extfunction_source[] = "flow_extfunction";
-
-/// @name Quantity ids and the short names of their tables
-/// @{
-inline constexpr char q_viscosity[] = "flow_viscosity";
-inline constexpr char q_density[] = "flow_density";
-inline constexpr char q_force_x[] = "flow_force_x";
-inline constexpr char q_force_y[] = "flow_force_y";
-inline constexpr char s_mu[] = "fl_mu";
-inline constexpr char s_rho[] = "fl_rho";
-inline constexpr char s_fx[] = "fl_fx";
-inline constexpr char s_fy[] = "fl_fy";
-/// @}
-
-/// A flow material quantity (constant on a label), with the line of its range check.
-template <const char* Id, const char* ShortName, int Line>
-using Quantity = Kit::ConstantQuantity<Id, ShortName, extfunction_source, Line>;
-
-/// The viscosity, which the momentum rows cannot do without: 0 in a label is refused.
-template <int Line> struct Viscosity : Quantity<q_viscosity, s_mu, Line> {
+/// The viscosity (Viscosity<Line>, constant on a label as every flow material quantity), which
+/// the momentum rows cannot do without: 0 in a label is refused.
+template <> struct QuantityRule<q_viscosity> {
     static constexpr const char* nonZero = "viscosity";
 };
 
@@ -80,15 +63,13 @@ public:
 /// The Dirichlet value of a velocity component: the boundary must hold both components; in a
 /// transient analysis at the step's time.
 template <int Component, bool Transient> struct Velocity {
-    static constexpr const char* value = Component == 1 ? "flow_velocity_x" : "flow_velocity_y";
-    static constexpr const char* other = Component == 1 ? "flow_velocity_y" : "flow_velocity_x";
+    static constexpr const char* value = Component == 1 ? b_velocity_x : b_velocity_y;
+    static constexpr const char* other = Component == 1 ? b_velocity_y : b_velocity_x;
     static constexpr bool transient = Transient;
 };
 
 /// The Dirichlet value of the pressure; in a transient analysis at the step's time.
-template <bool Transient> struct Pressure : Kit::SingleValue<Transient> {
-    static constexpr const char* value = "flow_pressure";
-};
+template <bool Transient> using Pressure = Kit::ValueOf<b_pressure, Transient>;
 
 /// The radial (x) velocity held at 0 on a symmetry line or the axis.
 struct ZeroVelocity : Kit::FixedValue {

@@ -2,6 +2,7 @@
 and norm form, with the kit template and integrand or evaluation it stands for. Read by
 plugins/common/generate_classes.py."""
 from class_rows import COORDINATES, CPP_COORDINATE, essential_row, function_row, norm_rows
+from module_names import volume_quantities
 
 NAMESPACE = "Heat"
 DECLARATION_HEADER = "heat/heat_forms.h"
@@ -81,22 +82,15 @@ ESSENTIALS = [essential_row("heat", analysis, coordinate, linearity, "essential"
                              "Heat::Temperature<%s>" % str(analysis == "transient").lower())
               for analysis in ANALYSES for coordinate in COORDINATES for linearity in ALL]
 
-# Material functions: (quantity id, short name constant, quantity constant, nonlinear).
-_QUANTITIES = [
-    ("heat_conductivity", "s_lambda", "q_conductivity", True),
-    ("heat_volume_heat", "s_p", "q_volume_heat", False),
-    ("heat_velocity_x", "s_vx", "q_velocity_x", False),
-    ("heat_velocity_y", "s_vy", "q_velocity_y", False),
-    ("heat_velocity_angular", "s_va", "q_velocity_angular", False),
-    ("heat_density", "s_rho", "q_density", True),
-    ("heat_specific_heat", "s_cp", "q_specific_heat", True),
-]
-
+# Material functions: one per quantity of the module file's weak forms, in its order; a nonlinear
+# one (which the weak forms read at the temperature) also gives its derivative and its value at
+# the solution handed over.
 FUNCTIONS = []
 for analysis in ANALYSES:
     for linearity in ALL:
         for coordinate in COORDINATES:
-            for quantity, short, constant, nonlinear in _QUANTITIES:
+            for quantity in volume_quantities("heat"):
+                nonlinear = quantity.nonlinear
                 variants = [("value", False, False)]
                 if nonlinear:
                     variants += [("derivative", True, False), ("value_linearized", False, True)]
@@ -108,9 +102,9 @@ for analysis in ANALYSES:
                     else:
                         argument = "handedOver" if linearized else "iterate"
                     base = "Kit::MaterialFunction<Material<%s, %s, %s, Argument::%s>>" % (
-                        constant, short, str(derivative).lower(), argument)
+                        quantity.q, quantity.s, str(derivative).lower(), argument)
                     FUNCTIONS.append(function_row(
-                        "heat", analysis, linearity, coordinate, quantity, qualify(base),
+                        "heat", analysis, linearity, coordinate, quantity.id, qualify(base),
                         variant, derivative, linearized))
 
 # The norms of the adaptivity, the same in every coordinate type and linearity.

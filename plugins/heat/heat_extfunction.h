@@ -2,14 +2,12 @@
 
 #include "common/coefficient_functions.h"
 #include "common/scalar_terms.h"
+#include "heat_module_names.h"
 
 /// The heat material functions: one quantity of the element's label at the points. The named
 /// classes are generated from the class table.
 namespace Heat
 {
-
-/// The source name in the range checks of these functions.
-inline constexpr char extfunction_source[] = "heat_extfunction";
 
 /// Where a material function looks its quantity up.
 /// - constant: the quantity's number (sources and velocities, which have no table);
@@ -58,26 +56,6 @@ struct Material : Kit::QuantityNames<Quantity, ShortName, extfunction_source, __
 };
 
 /// The Dirichlet value of a temperature boundary; a transient one at the step's time.
-template <bool Transient> struct Temperature : Kit::SingleValue<Transient> {
-    static constexpr const char* value = "heat_temperature";
-};
-
-/// @name Quantity ids and the short names of their tables
-/// @{
-inline constexpr char q_conductivity[] = "heat_conductivity";
-inline constexpr char q_volume_heat[] = "heat_volume_heat";
-inline constexpr char q_density[] = "heat_density";
-inline constexpr char q_specific_heat[] = "heat_specific_heat";
-inline constexpr char q_velocity_x[] = "heat_velocity_x";
-inline constexpr char q_velocity_y[] = "heat_velocity_y";
-inline constexpr char q_velocity_angular[] = "heat_velocity_angular";
-inline constexpr char s_lambda[] = "he_lambda";
-inline constexpr char s_p[] = "he_p";
-inline constexpr char s_rho[] = "he_rho";
-inline constexpr char s_cp[] = "he_cp";
-inline constexpr char s_vx[] = "he_vx";
-inline constexpr char s_vy[] = "he_vy";
-inline constexpr char s_va[] = "he_va";
-/// @}
+template <bool Transient> using Temperature = Kit::ValueOf<b_temperature, Transient>;
 
 } // namespace Heat

@@ -3,6 +3,7 @@ function, derived function and norm form, with the kit template and integrand or
 stands for. Read by plugins/common/generate_classes.py."""
 from class_rows import (COORDINATES, CPP_ANALYSIS, CPP_COORDINATE, derived_row, essential_row,
                         function_row, norm_rows)
+from module_names import volume_quantities
 
 NAMESPACE = "Magnetic"
 DECLARATION_HEADER = "magnetic/magnetic_forms.h"
@@ -135,21 +136,9 @@ for analysis, form, i in [("steadystate", "steady_essential", 1), ("transient", 
             ESSENTIALS.append(essential_row("magnetic", analysis, coordinate, linearity, form, i,
                                             "magnetic_potential", qualify(traits)))
 
-# Material functions: (quantity id, short name constant, quantity constant, analyses).
-_QUANTITIES = [
-    ("magnetic_permeability", "s_mur", "q_permeability", ANALYSES),
-    ("magnetic_conductivity", "s_gamma", "q_conductivity", ANALYSES),
-    ("magnetic_remanence", "s_Brm", "q_remanence", ANALYSES),
-    ("magnetic_remanence_angle", "s_Bra", "q_remanence_angle", ANALYSES),
-    ("magnetic_velocity_x", "s_vx", "q_velocity_x", ANALYSES),
-    ("magnetic_velocity_y", "s_vy", "q_velocity_y", ANALYSES),
-    ("magnetic_velocity_angular", "s_va", "q_velocity_angular", ANALYSES),
-    ("magnetic_current_density_external_real", "s_Jer", "q_current_real", ANALYSES),
-    ("magnetic_current_density_external_imag", "s_Jei", "q_current_imag", ["harmonic"]),
-    ("magnetic_total_current_prescribed", "s_IPrescribed", "q_prescribed", ["steadystate", "harmonic"]),
-    ("magnetic_total_current_real", "s_Itr", "q_total_real", ["steadystate", "harmonic"]),
-    ("magnetic_total_current_imag", "s_Iti", "q_total_imag", ["harmonic"]),
-]
+# Material functions: one per quantity of the module file's weak form of each analysis, in its
+# order; the nonlinear one (the permeability, read at |B|) also gives its derivative and its value
+# at the solution handed over.
 LINEARITIES_OF = {"steadystate": ALL, "transient": LP, "harmonic": ALL}
 
 # Derived functions: (request id, function id, evaluation, analyses).
@@ -170,21 +159,21 @@ FUNCTIONS = []
 for analysis in ANALYSES:
     for linearity in LINEARITIES_OF[analysis]:
         for coordinate in COORDINATES:
-            for quantity, short, constant, analyses in _QUANTITIES:
-                if analysis not in analyses:
+            for quantity in volume_quantities("magnetic"):
+                if analysis not in quantity.analyses:
                     continue
                 variants = [("value", False, False)]
-                if quantity == "magnetic_permeability":
+                if quantity.nonlinear:
                     variants += [("derivative", True, False), ("value_linearized", False, True)]
                 for variant, derivative, linearized in variants:
                     argument = "zero"
-                    if quantity == "magnetic_permeability" and linearity != "linear":
+                    if quantity.nonlinear and linearity != "linear":
                         argument = "handedOver" if linearized else "current"
                     base = "Kit::MaterialFunction<Material<%s, %s, %s, Argument::%s, %s, %s>>" % (
-                        constant, short, str(derivative).lower(), argument,
+                        quantity.q, quantity.s, str(derivative).lower(), argument,
                         CPP_COORDINATE[coordinate], str(analysis == "harmonic").lower())
                     FUNCTIONS.append(function_row(
-                        "magnetic", analysis, linearity, coordinate, quantity, qualify(base),
+                        "magnetic", analysis, linearity, coordinate, quantity.id, qualify(base),
                         variant, derivative, linearized))
 for analysis in ANALYSES:
     for coordinate in COORDINATES:

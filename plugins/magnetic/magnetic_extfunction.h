@@ -4,6 +4,7 @@
 #include "common/physical_constants.h"
 #include "magnetic/magnetic_flux_density.h"
 #include "magnetic/magnetic_special_functions.h"
+#include "magnetic_module_names.h"
 #include "util/enums.h"
 
 #include <QString>
@@ -14,9 +15,6 @@
 /// and the variable-current flag). The named classes are generated from the class table.
 namespace Magnetic
 {
-
-/// The source name in the range checks of these functions.
-inline constexpr char extfunction_source[] = "magnetic_extfunction";
 
 /// Where a material function looks its quantity up: at key 0, or at |B| of the current iterate
 /// or of the solution handed over to the weak form (a weak-coupling source).
@@ -86,34 +84,6 @@ struct Material : Kit::QuantityNames<Quantity, ShortName, extfunction_source, __
     }
 };
 
-/// @name Quantity ids and the short names of their tables
-/// @{
-inline constexpr char q_permeability[] = "magnetic_permeability";
-inline constexpr char q_conductivity[] = "magnetic_conductivity";
-inline constexpr char q_remanence[] = "magnetic_remanence";
-inline constexpr char q_remanence_angle[] = "magnetic_remanence_angle";
-inline constexpr char q_velocity_x[] = "magnetic_velocity_x";
-inline constexpr char q_velocity_y[] = "magnetic_velocity_y";
-inline constexpr char q_velocity_angular[] = "magnetic_velocity_angular";
-inline constexpr char q_current_real[] = "magnetic_current_density_external_real";
-inline constexpr char q_current_imag[] = "magnetic_current_density_external_imag";
-inline constexpr char q_prescribed[] = "magnetic_total_current_prescribed";
-inline constexpr char q_total_real[] = "magnetic_total_current_real";
-inline constexpr char q_total_imag[] = "magnetic_total_current_imag";
-inline constexpr char s_mur[] = "ma_mur";
-inline constexpr char s_gamma[] = "ma_gamma";
-inline constexpr char s_Brm[] = "mu_Brm";
-inline constexpr char s_Bra[] = "ma_Bra";
-inline constexpr char s_vx[] = "ma_vx";
-inline constexpr char s_vy[] = "ma_vy";
-inline constexpr char s_va[] = "ma_va";
-inline constexpr char s_Jer[] = "ma_Jer";
-inline constexpr char s_Jei[] = "ma_Jei";
-inline constexpr char s_IPrescribed[] = "ma_IPrescribed";
-inline constexpr char s_Itr[] = "ma_Itr";
-inline constexpr char s_Iti[] = "ma_Iti";
-/// @}
-
 /// The quantities a derived function reads, one table each, filled in this order.
 template <int Count> struct Tables {
     Kit::LabelValues table[Count];
@@ -167,9 +137,9 @@ template <bool Cosine> struct RemanenceDirection {
 /// J, P, I: the complete current density needs the label's area S.
 template <bool Imaginary> struct CompleteCurrentDensity {
     static constexpr int count = 3;
-    static constexpr const char* quantities[] = {Imaginary ? q_current_imag : q_current_real,
-                                                 q_prescribed,
-                                                 Imaginary ? q_total_imag : q_total_real};
+    static constexpr const char* quantities[] = {
+        Imaginary ? q_current_density_external_imag : q_current_density_external_real,
+        q_total_current_prescribed, Imaginary ? q_total_current_imag : q_total_current_real};
     static constexpr bool usesFluxDensity = false;
     static constexpr bool usesArea = true;
     static double at(const Value* const* v, double area)
@@ -193,7 +163,7 @@ template <bool Imaginary> struct CompleteCurrentDensity {
 
 struct CurrentIsVariable {
     static constexpr int count = 2;
-    static constexpr const char* quantities[] = {q_conductivity, q_prescribed};
+    static constexpr const char* quantities[] = {q_conductivity, q_total_current_prescribed};
     static constexpr bool usesFluxDensity = false;
     static double at(const Value* const* v, double)
     {

@@ -15,26 +15,20 @@ FORMS = wave_forms("rf_te", "Rf_te", [
      "&Rf_te::Conditions::currentImag"),
     ("volume_vector", "rhs_2", 2, 2, W + "VolumeSource<{C}, Rf_te::rf_Jer, 1>", None,
      "&Rf_te::Conditions::currentReal"),
-    ("surface_vector", "magnetic_1", 1, 1, W + "BoundarySource<{C}, Rf_te::b_magnetic_imag, 1>",
+    ("surface_vector", "magnetic_1", 1, 1, W + "BoundarySource<{C}, Rf_te::b_magnetic_field_imag, 1>",
      "rf_te_magnetic_field", None),
-    ("surface_vector", "magnetic_2", 2, 2, W + "BoundarySource<{C}, Rf_te::b_magnetic_real, -1>",
+    ("surface_vector", "magnetic_2", 2, 2, W + "BoundarySource<{C}, Rf_te::b_magnetic_field_real, -1>",
      "rf_te_magnetic_field", None),
-    ("surface_vector", "current_1", 1, 1, W + "BoundarySource<{C}, Rf_te::b_current_imag, -1>",
+    ("surface_vector", "current_1", 1, 1, W + "BoundarySource<{C}, Rf_te::b_surface_current_imag, -1>",
      "rf_te_surface_current", None),
-    ("surface_vector", "current_2", 2, 2, W + "BoundarySource<{C}, Rf_te::b_current_real, 1>",
+    ("surface_vector", "current_2", 2, 2, W + "BoundarySource<{C}, Rf_te::b_surface_current_real, 1>",
      "rf_te_surface_current", None),
 ], divided=True)
 
 ESSENTIALS = wave_essentials("rf_te", "Rf_te", "electric_field", "ElectricFieldReal",
                              "ElectricFieldImag")
 
-# Material functions: (quantity, traits, line of the range check per coordinate type).
-FUNCTIONS = wave_functions("rf_te", "Rf_te", [
-    ("permittivity", "Permittivity", {"planar": 55, "axisymmetric": 199}),
-    ("permeability", "Permeability", {"planar": 81, "axisymmetric": 225}),
-    ("conductivity", "Conductivity", {"planar": 107, "axisymmetric": 251}),
-    ("current_density_external_real", "CurrentReal", {"planar": 133, "axisymmetric": 277}),
-    ("current_density_external_imag", "CurrentImag", {"planar": 159, "axisymmetric": 303}),
-])
+# Material functions: the medium's, then the external current density.
+FUNCTIONS = wave_functions("rf_te")
 
 NORMS = wave_norms("Rf_te")

@@ -6,6 +6,7 @@
 #include "common/physical_constants.h"
 #include "common/scalar_terms.h"
 #include "common/transverse_wave.h"
+#include "rf_te_module_names.h"
 #include "vosmek2d/marker.h"
 
 #include <cmath>
@@ -36,46 +37,14 @@ struct Medium {
     template <typename Real> static Real loss(const FormPoint<Real>& p) { return p.slot(rf_gamma); }
 };
 
-inline constexpr char q_permittivity[] = "rf_te_permittivity";
-inline constexpr char q_permeability[] = "rf_te_permeability";
-inline constexpr char q_conductivity[] = "rf_te_conductivity";
-inline constexpr char q_current_real[] = "rf_te_current_density_external_real";
-inline constexpr char q_current_imag[] = "rf_te_current_density_external_imag";
-inline constexpr char b_magnetic_real[] = "rf_te_magnetic_field_real";
-inline constexpr char b_magnetic_imag[] = "rf_te_magnetic_field_imag";
-inline constexpr char b_current_real[] = "rf_te_surface_current_real";
-inline constexpr char b_current_imag[] = "rf_te_surface_current_imag";
-inline constexpr char b_impedance[] = "rf_te_impedance";
-
-/// The source name in the range checks of the material functions.
-inline constexpr char extfunction_source[] = "rf_te_extfunction";
-inline constexpr char s_eps[] = "rf_eps";
-inline constexpr char s_mur[] = "rf_mur";
-inline constexpr char s_gamma[] = "rf_gamma";
-inline constexpr char s_Jer[] = "rf_Jer";
-inline constexpr char s_Jei[] = "rf_Jei";
-
-template <int Line>
-using Permittivity = Kit::ConstantQuantity<q_permittivity, s_eps, extfunction_source, Line>;
 /// The curl term divides by the permeability: a label with 0 is refused.
-template <int Line>
-struct Permeability : Kit::ConstantQuantity<q_permeability, s_mur, extfunction_source, Line> {
+template <> struct QuantityRule<q_permeability> {
     static constexpr const char* nonZero = "relative permeability";
 };
-template <int Line>
-using Conductivity = Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
-template <int Line>
-using CurrentReal = Kit::ConstantQuantity<q_current_real, s_Jer, extfunction_source, Line>;
-template <int Line>
-using CurrentImag = Kit::ConstantQuantity<q_current_imag, s_Jei, extfunction_source, Line>;
 
 /// The Dirichlet values of a fixed-field boundary, evaluated at every point.
-struct ElectricFieldReal : Kit::FixedValue {
-    static constexpr const char* value = "rf_te_electric_field_real";
-};
-struct ElectricFieldImag : Kit::FixedValue {
-    static constexpr const char* value = "rf_te_electric_field_imag";
-};
+using ElectricFieldReal = Kit::ValueOf<b_electric_field_real>;
+using ElectricFieldImag = Kit::ValueOf<b_electric_field_imag>;
 
 namespace Conditions
 {
@@ -86,11 +55,11 @@ namespace Conditions
 ///         material without the quantity
 inline bool currentImag(const Marker& material)
 {
-    return Kit::isSet(material, q_current_imag);
+    return Kit::isSet(material, q_current_density_external_imag);
 }
 inline bool currentReal(const Marker& material)
 {
-    return Kit::isSet(material, q_current_real);
+    return Kit::isSet(material, q_current_density_external_real);
 }
 
 } // namespace Conditions

@@ -17,27 +17,23 @@ S = "({C} == CoordinateType_Axisymmetric ? %d : %d)"
 FORMS = wave_forms("rf_tm", "Rf_tm", [
     ("volume_vector", "rhs_remove", 1, 1, "Rf_tm::NoSource", None, None),
     ("surface_vector", "electric_field_1", 1, 1,
-     W + "BoundarySource<{C}, Rf_tm::b_electric_imag, %s>" % (S % (1, -1)),
+     W + "BoundarySource<{C}, Rf_tm::b_electric_field_imag, %s>" % (S % (1, -1)),
      "rf_tm_electric_field", None),
     ("surface_vector", "electric_field_2", 2, 2,
-     W + "BoundarySource<{C}, Rf_tm::b_electric_real, %s>" % (S % (-1, 1)),
+     W + "BoundarySource<{C}, Rf_tm::b_electric_field_real, %s>" % (S % (-1, 1)),
      "rf_tm_electric_field", None),
     ("surface_vector", "current_1", 1, 1,
-     W + "BoundarySourcePer<{C}, Rf_tm::b_current_imag, Rf_tm::b_conductivity, %s>"
+     W + "BoundarySourcePer<{C}, Rf_tm::b_surface_current_imag, Rf_tm::b_conductivity, %s>"
      % (S % (1, -1)), "rf_tm_surface_current", None),
     ("surface_vector", "current_2", 2, 2,
-     W + "BoundarySourcePer<{C}, Rf_tm::b_current_real, Rf_tm::b_conductivity, %s>"
+     W + "BoundarySourcePer<{C}, Rf_tm::b_surface_current_real, Rf_tm::b_conductivity, %s>"
      % (S % (-1, 1)), "rf_tm_surface_current", None),
 ], divided=False)
 
 ESSENTIALS = wave_essentials("rf_tm", "Rf_tm", "magnetic_field", "MagneticFieldReal",
                              "MagneticFieldImag")
 
-# Material functions: (quantity, traits, line of the range check per coordinate type).
-FUNCTIONS = wave_functions("rf_tm", "Rf_tm", [
-    ("permittivity", "Permittivity", {"planar": 55, "axisymmetric": 147}),
-    ("permeability", "Permeability", {"planar": 81, "axisymmetric": 173}),
-    ("conductivity", "Conductivity", {"planar": 107, "axisymmetric": 199}),
-])
+# Material functions: the medium's.
+FUNCTIONS = wave_functions("rf_tm")
 
 NORMS = wave_norms("Rf_tm")

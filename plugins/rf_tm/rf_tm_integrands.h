@@ -5,6 +5,7 @@
 #include "common/physical_constants.h"
 #include "common/scalar_terms.h"
 #include "common/transverse_wave.h"
+#include "rf_tm_module_names.h"
 
 /// The physics of the TM wave: the magnetic field H normal to the plane (azimuthal about an
 /// axis), written for a medium of one eps, mu and sigma as
@@ -37,39 +38,14 @@ struct Medium {
     }
 };
 
-inline constexpr char q_permittivity[] = "rf_tm_permittivity";
-inline constexpr char q_permeability[] = "rf_tm_permeability";
-inline constexpr char q_conductivity[] = "rf_tm_conductivity";
-inline constexpr char b_electric_real[] = "rf_tm_electric_field_real";
-inline constexpr char b_electric_imag[] = "rf_tm_electric_field_imag";
-inline constexpr char b_current_real[] = "rf_tm_surface_current_real";
-inline constexpr char b_current_imag[] = "rf_tm_surface_current_imag";
-inline constexpr char b_conductivity[] = "rf_tm_conductivity";
-inline constexpr char b_impedance[] = "rf_tm_impedance";
-
-/// The source name in the range checks of the material functions.
-inline constexpr char extfunction_source[] = "rf_tm_extfunction";
-inline constexpr char s_eps[] = "rf_eps";
-inline constexpr char s_mur[] = "rf_mur";
-inline constexpr char s_gamma[] = "rf_gamma";
-
 /// The curl term divides by the permittivity: a label with 0 is refused.
-template <int Line>
-struct Permittivity : Kit::ConstantQuantity<q_permittivity, s_eps, extfunction_source, Line> {
+template <> struct QuantityRule<q_permittivity> {
     static constexpr const char* nonZero = "relative permittivity";
 };
-template <int Line>
-using Permeability = Kit::ConstantQuantity<q_permeability, s_mur, extfunction_source, Line>;
-template <int Line>
-using Conductivity = Kit::ConstantQuantity<q_conductivity, s_gamma, extfunction_source, Line>;
 
 /// The Dirichlet values of a fixed-field boundary, evaluated at every point.
-struct MagneticFieldReal : Kit::FixedValue {
-    static constexpr const char* value = "rf_tm_magnetic_field_real";
-};
-struct MagneticFieldImag : Kit::FixedValue {
-    static constexpr const char* value = "rf_tm_magnetic_field_imag";
-};
+using MagneticFieldReal = Kit::ValueOf<b_magnetic_field_real>;
+using MagneticFieldImag = Kit::ValueOf<b_magnetic_field_imag>;
 
 /// The volume source of the module's one right-hand side: nothing (the module has no external
 /// current density).

@@ -5,6 +5,7 @@ import re
 
 from class_rows import (COORDINATES, CPP_COORDINATE, KIT_NORMS, derived_row, essential_row,
                         function_row, norm_rows)
+from module_names import volume_quantities
 
 NAMESPACE = "Richards"
 DECLARATION_HEADER = "richards/richards_forms.h"
@@ -83,17 +84,8 @@ ESSENTIALS = [essential_row("richards", analysis, coordinate, linearity, "essent
               for analysis in ["steadystate", "transient"] for coordinate in COORDINATES
               for linearity in ["picard", "newton"]]
 
-# Material functions: (quantity id, quantity constant, short name constant) in the module file's
-# order; then the four van Genuchten functions (request id, short name, law).
-_QUANTITIES = [
-    ("richards_ks", "q_ks", "s_ks"),
-    ("richards_a", "q_a", "s_a"),
-    ("richards_m", "q_m", "s_m"),
-    ("richards_n", "q_n", "s_n"),
-    ("richards_storativity", "q_storativity", "s_st"),
-    ("richards_theta_s", "q_theta_s", "s_theta_s"),
-    ("richards_theta_r", "q_theta_r", "s_theta_r"),
-]
+# Material functions: one per quantity of the module file's weak forms, in its order; then the four
+# van Genuchten functions (request id, short name, law).
 _SPECIAL = [
     ("richards_func_k", "re_k", "ConductivityLaw"),
     ("richards_func_dkdh", "re_dkdh", "ConductivityDerivativeLaw"),
@@ -104,10 +96,10 @@ _SPECIAL = [
 FUNCTIONS = []
 for analysis, linearity in COMBINATIONS:
     for coordinate in COORDINATES:
-        for quantity, constant, short in _QUANTITIES:
+        for quantity in volume_quantities("richards"):
             FUNCTIONS.append(function_row(
-                "richards", analysis, linearity, coordinate, quantity,
-                qualify("Kit::MaterialFunction<Material<%s, %s>>" % (constant, short))))
+                "richards", analysis, linearity, coordinate, quantity.id,
+                qualify("Kit::MaterialFunction<Material<%s, %s>>" % (quantity.q, quantity.s))))
 for analysis, linearity in COMBINATIONS:
     for coordinate in COORDINATES:
         for request, short, law in _SPECIAL:

@@ -3,6 +3,7 @@
 #include "common/coefficient_functions.h"
 #include "common/scalar_terms.h"
 #include "common/special_functions.h"
+#include "richards_module_names.h"
 
 #include <array>
 
@@ -12,27 +13,6 @@
 /// value of a pressure-head boundary. The named classes are generated from the class table.
 namespace Richards
 {
-
-/// The source name in the range checks of these functions.
-inline constexpr char extfunction_source[] = "richards_extfunction";
-
-/// @name Quantity ids and the short names of their tables
-/// @{
-inline constexpr char q_ks[] = "richards_ks";
-inline constexpr char q_a[] = "richards_a";
-inline constexpr char q_m[] = "richards_m";
-inline constexpr char q_n[] = "richards_n";
-inline constexpr char q_storativity[] = "richards_storativity";
-inline constexpr char q_theta_s[] = "richards_theta_s";
-inline constexpr char q_theta_r[] = "richards_theta_r";
-inline constexpr char s_ks[] = "re_ks";
-inline constexpr char s_a[] = "re_a";
-inline constexpr char s_m[] = "re_m";
-inline constexpr char s_n[] = "re_n";
-inline constexpr char s_st[] = "re_st";
-inline constexpr char s_theta_s[] = "re_theta_s";
-inline constexpr char s_theta_r[] = "re_theta_r";
-/// @}
 
 /// A Richards material quantity: constant on a label (the van Genuchten functions read the
 /// tables at the pressure head).
@@ -91,9 +71,6 @@ struct ConductivityFamilyLaw : VanGenuchtenTable {
     }
 };
 
-inline constexpr char s_k[] = "re_k";
-inline constexpr char s_dkdh[] = "re_dkdh";
-inline constexpr char s_ddkdhh[] = "re_ddkdhh";
 /// K(h), dK/dh and d2K/dh2.
 using ConductivityLaw = ConductivityFamilyLaw<conductivity, s_k>;
 using ConductivityDerivativeLaw = ConductivityFamilyLaw<conductivityDerivative, s_dkdh>;
@@ -104,7 +81,7 @@ using ConductivitySecondDerivativeLaw =
 struct CapacityLaw : VanGenuchtenTable {
     static constexpr std::array<const char*, 7> quantities = {
         q_ks, q_a, q_m, q_n, q_storativity, q_theta_s, q_theta_r};
-    static constexpr const char* shortName = "re_c";
+    static constexpr const char* shortName = s_c;
     static double evaluate(const double* q, double h, double* slope)
     {
         const Soil soil{q[0], q[1], q[2], q[3], q[4], q[5], q[6]};
@@ -115,8 +92,6 @@ struct CapacityLaw : VanGenuchtenTable {
 /// @}
 
 /// The Dirichlet value of a pressure-head boundary; a transient one at the step's time.
-template <bool Transient> struct PressureHead : Kit::SingleValue<Transient> {
-    static constexpr const char* value = "richards_pressure_head";
-};
+template <bool Transient> using PressureHead = Kit::ValueOf<b_pressure_head, Transient>;
 
 } // namespace Richards
