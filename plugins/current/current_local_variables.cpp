@@ -2,6 +2,7 @@
 
 #include "common/physical_constants.h"
 #include "common/potential_variables.h"
+#include "current_module_names.h"
 #include "value.h"
 #include "vosmek2d/marker.h"
 
@@ -9,8 +10,8 @@ namespace Current
 {
 
 MaterialValues::MaterialValues(const Marker& material)
-    : conductivity(material.valueNakedPtr("current_conductivity")->number()),
-      permittivity(material.valueNakedPtr("current_permittivity")->number())
+    : conductivity(material.valueNakedPtr(q_conductivity)->number()),
+      permittivity(material.valueNakedPtr(q_permittivity)->number())
 {
 }
 

@@ -3,6 +3,7 @@
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
+#include "current_module_names.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -37,7 +38,7 @@ bool steady(const FieldInfo* field)
 double conductivityOf(const FieldInfo& field, int elementMarker)
 {
     const Value* value =
-        Kit::valueOf(Kit::materialOfElement(field, elementMarker), "current_conductivity");
+        Kit::valueOf(Kit::materialOfElement(field, elementMarker), Current::q_conductivity);
     return value ? value->number() : 0.0;
 }
 

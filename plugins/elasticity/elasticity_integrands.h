@@ -87,8 +87,7 @@ template <CoordinateType C, int Row> struct ThermalLoad : Kit::Integrand {
 
 /// F v: the surface load of the boundary in the test function's direction.
 template <CoordinateType C, int Row> struct SurfaceLoad : Kit::Integrand {
-    static constexpr const char* boundaryReal =
-        Row == 1 ? "elasticity_force_x" : "elasticity_force_y";
+    static constexpr const char* boundaryReal = Row == 1 ? b_force_x : b_force_y;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return Kit::measure<C>(p, Real(p.boundaryReal * p.v()));

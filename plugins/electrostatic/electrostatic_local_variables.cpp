@@ -2,6 +2,7 @@
 
 #include "common/physical_constants.h"
 #include "common/potential_variables.h"
+#include "electrostatic_module_names.h"
 #include "value.h"
 #include "vosmek2d/marker.h"
 
@@ -9,9 +10,9 @@ namespace Electrostatic
 {
 
 MaterialValues::MaterialValues(const Marker& material)
-    : Kit::CoordinateSources<1>(material, {"electrostatic_charge_density"},
+    : Kit::CoordinateSources<1>(material, {q_charge_density},
                                 /* variable = charge density */ 5),
-      permittivity(material.valueNakedPtr("electrostatic_permittivity")->number())
+      permittivity(material.valueNakedPtr(q_permittivity)->number())
 {
 }
 

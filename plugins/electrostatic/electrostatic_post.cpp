@@ -5,6 +5,7 @@
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
 #include "common/stress.h"
+#include "electrostatic_module_names.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -41,7 +42,8 @@ bool steady(const FieldInfo* field)
 
 const Value* permittivityOf(const FieldInfo& field, int elementMarker)
 {
-    return Kit::valueOf(Kit::materialOfElement(field, elementMarker), "electrostatic_permittivity");
+    return Kit::valueOf(Kit::materialOfElement(field, elementMarker),
+                        Electrostatic::q_permittivity);
 }
 
 /// The Maxwell stress eps_r eps0 (E_i E_j - delta_ij |E|^2 / 2), E = -grad phi.
@@ -179,6 +181,6 @@ void ElectrostaticSurfaceIntegralCalculator::integrand(int n, const double* wt, 
 
 bool ElectrostaticSurfaceIntegralCalculator::freeSpace(const Marker* material)
 {
-    const Value* epsr = Kit::valueOf(material, "electrostatic_permittivity");
+    const Value* epsr = Kit::valueOf(material, Electrostatic::q_permittivity);
     return epsr && Electrostatic::isFreeSpace(epsr->number());
 }

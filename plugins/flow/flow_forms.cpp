@@ -97,8 +97,8 @@ BoundaryOutflow prescribedOutflow(const FieldInfo& field)
                 dynamic_cast<const Boundary*>(isIndex ? boundaries.value(index, nullptr) : nullptr);
             if (!boundary || boundary->isNone() || boundary->type() != "flow_velocity")
                 continue;
-            const Value* vx = boundary->valueNakedPtr("flow_velocity_x");
-            const Value* vy = boundary->valueNakedPtr("flow_velocity_y");
+            const Value* vx = boundary->valueNakedPtr(b_velocity_x);
+            const Value* vy = boundary->valueNakedPtr(b_velocity_y);
             map.set_active_element(element);
             const int mode = element->get_mode();
             const int points = g_quad_2d_std.get_edge_points(edge, edge_order, mode);
@@ -159,7 +159,7 @@ void noteStokesFlow(const FieldInfo& field)
     for (const Marker* material : Zarvo2D::problem()->labelMaterials(&field)) {
         if (!material || material->isNone())
             continue;
-        const Value* density = material->valueNakedPtr("flow_density");
+        const Value* density = material->valueNakedPtr(q_density);
         if (density && density->number() != 0.0) {
             Zarvo2D::log()->printWarning(
                 QCoreApplication::translate("FlowInterface", "Solver"),

@@ -154,7 +154,7 @@ struct PicardConvection : Kit::Integrand {
 /// through the edges it is given on; about an axis as in the plane, the forms carrying no factor
 /// of the radius.
 template <int Row> struct PressureTraction : Kit::Integrand {
-    static constexpr const char* boundaryReal = "flow_pressure";
+    static constexpr const char* boundaryReal = b_pressure;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const Real normal = Row == 1 ? p.geometry->nx[p.k] : p.geometry->ny[p.k];

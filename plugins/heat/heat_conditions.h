@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/form_conditions.h"
+#include "heat_module_names.h"
 
 /// When a heat form is worth creating for a material: a convection term without velocity or a
 /// steady source without volume heat adds nothing, so the factories leave it out of the weak
@@ -14,13 +15,13 @@ using Kit::isSet;
 /// Any of the three velocities, read in the order x, y, angular up to the first that is set.
 inline bool velocity(const Marker& material)
 {
-    return isSet(material, "heat_velocity_x") || isSet(material, "heat_velocity_y") ||
-           isSet(material, "heat_velocity_angular");
+    return isSet(material, q_velocity_x) || isSet(material, q_velocity_y) ||
+           isSet(material, q_velocity_angular);
 }
 
 inline bool volumeHeat(const Marker& material)
 {
-    return isSet(material, "heat_volume_heat");
+    return isSet(material, q_volume_heat);
 }
 
 } // namespace Heat::Conditions

@@ -3,6 +3,7 @@
 #include "common/form_point.h"
 #include "common/order_rules.h"
 #include "heat/heat_slots.h"
+#include "heat_module_names.h"
 #include "util/enums.h"
 
 #include <array>
@@ -88,9 +89,8 @@ template <CoordinateType C> struct Source : Kit::Integrand {
 /// The values of a heat-flux boundary, in the order every boundary form takes them.
 struct FluxBoundary : Kit::Integrand {
     static constexpr std::array<const char*, 5> boundaryValues = {
-        "heat_heat_flux", "heat_convection_heat_transfer_coefficient",
-        "heat_convection_external_temperature", "heat_radiation_emissivity",
-        "heat_radiation_ambient_temperature"};
+        b_heat_flux, b_convection_heat_transfer_coefficient, b_convection_external_temperature,
+        b_radiation_emissivity, b_radiation_ambient_temperature};
     enum { q = 0, h, externalTemperature, emissivity, ambientTemperature };
 };
 

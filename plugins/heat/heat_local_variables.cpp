@@ -1,5 +1,6 @@
 #include "heat/heat_local_variables.h"
 
+#include "heat_module_names.h"
 #include "value.h"
 #include "vosmek2d/marker.h"
 
@@ -34,13 +35,12 @@ Variable variableOfId(const QString& id)
 }
 
 MaterialValues::MaterialValues(const Marker& material)
-    : conductivity(material.valueNakedPtr("heat_conductivity")),
-      volumeHeat(material.valueNakedPtr("heat_volume_heat")),
-      density(material.valueNakedPtr("heat_density")),
-      specificHeat(material.valueNakedPtr("heat_specific_heat")),
-      velocityX(material.valueNakedPtr("heat_velocity_x")),
-      velocityY(material.valueNakedPtr("heat_velocity_y")),
-      velocityAngular(material.valueNakedPtr("heat_velocity_angular"))
+    : conductivity(material.valueNakedPtr(q_conductivity)),
+      volumeHeat(material.valueNakedPtr(q_volume_heat)), density(material.valueNakedPtr(q_density)),
+      specificHeat(material.valueNakedPtr(q_specific_heat)),
+      velocityX(material.valueNakedPtr(q_velocity_x)),
+      velocityY(material.valueNakedPtr(q_velocity_y)),
+      velocityAngular(material.valueNakedPtr(q_velocity_angular))
 {
 }
 

@@ -4,6 +4,7 @@
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
+#include "heat_module_names.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -29,7 +30,7 @@ void HeatSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<doub
     const bool axi = Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric;
     const Func<double>* t = fns[0];
     const Value* conductivity =
-        Kit::valueOf(Kit::materialOfElement(*m_fieldInfo, e->elem_marker), "heat_conductivity");
+        Kit::valueOf(Kit::materialOfElement(*m_fieldInfo, e->elem_marker), Heat::q_conductivity);
     const double sign = m_orientedByEdge && n > 0 ? Kit::edgeOrientation(*m_fieldInfo, *e, 0) : 1.0;
     for (int i = 0; i < n; i++) {
         const double measure = axi ? Kit::two_pi * e->x[i] * wt[i] : wt[i];

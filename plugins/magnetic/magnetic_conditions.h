@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/form_conditions.h"
+#include "magnetic_module_names.h"
 
 /// When a magnetic form is worth creating for a material: a term whose coefficient is zero in the
 /// material (a motion term without conductivity or velocity, a remanence of 0) adds nothing, so
@@ -14,27 +15,27 @@ using Kit::isSet;
 
 inline bool conductivity(const Marker& material)
 {
-    return isSet(material, "magnetic_conductivity");
+    return isSet(material, q_conductivity);
 }
 
 inline bool remanence(const Marker& material)
 {
-    return isSet(material, "magnetic_remanence");
+    return isSet(material, q_remanence);
 }
 
 /// The motion terms of steady and transient fields: a conductor that moves.
 inline bool motion(const Marker& material)
 {
     return conductivity(material) &&
-           (isSet(material, "magnetic_velocity_x") || isSet(material, "magnetic_velocity_y") ||
-            isSet(material, "magnetic_velocity_angular"));
+           (isSet(material, q_velocity_x) || isSet(material, q_velocity_y) ||
+            isSet(material, q_velocity_angular));
 }
 
 /// The motion terms of harmonic fields: any of conductivity and the three velocities.
 inline bool harmonicMotion(const Marker& material)
 {
-    return conductivity(material) || isSet(material, "magnetic_velocity_x") ||
-           isSet(material, "magnetic_velocity_y") || isSet(material, "magnetic_velocity_angular");
+    return conductivity(material) || isSet(material, q_velocity_x) ||
+           isSet(material, q_velocity_y) || isSet(material, q_velocity_angular);
 }
 
 } // namespace Magnetic::Conditions

@@ -4,6 +4,7 @@
 #include "common/order_rules.h"
 #include "common/physical_constants.h"
 #include "magnetic/magnetic_slots.h"
+#include "magnetic_module_names.h"
 #include "util/enums.h"
 
 #include <type_traits>
@@ -237,9 +238,9 @@ template <Slot Total, Slot External> struct TotalCurrentRhs : Kit::Integrand {
 
 /// -K v: a surface current on the boundary. Harmonic boundaries hold both parts.
 template <bool Imaginary, bool Harmonic = false> struct SurfaceCurrent : Kit::Integrand {
-    static constexpr const char* boundaryReal = "magnetic_surface_current_real";
+    static constexpr const char* boundaryReal = b_surface_current_real;
     static constexpr const char* boundaryImag =
-        Harmonic || Imaginary ? "magnetic_surface_current_imag" : nullptr;
+        Harmonic || Imaginary ? b_surface_current_imag : nullptr;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return -(Imaginary ? p.boundaryImag : p.boundaryReal) * p.v();

@@ -3,6 +3,7 @@
 #include "common/coefficient_functions.h"
 #include "common/physical_constants.h"
 #include "magnetic/magnetic_forms.h"
+#include "magnetic_module_names.h"
 #include "value.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
@@ -194,15 +195,15 @@ Variable variableOfId(const QString& id)
 MaterialNumbers materialNumbers(const Marker& material, std::optional<double> time)
 {
     // Made once: the views read a material per element.
-    static const QString permeability = "magnetic_permeability";
-    static const QString quantities[] = {"magnetic_conductivity",
-                                         "magnetic_remanence",
-                                         "magnetic_remanence_angle",
-                                         "magnetic_velocity_x",
-                                         "magnetic_velocity_y",
-                                         "magnetic_velocity_angular",
-                                         "magnetic_current_density_external_real",
-                                         "magnetic_current_density_external_imag"};
+    static const QString permeability = q_permeability;
+    static const QString quantities[] = {q_conductivity,
+                                         q_remanence,
+                                         q_remanence_angle,
+                                         q_velocity_x,
+                                         q_velocity_y,
+                                         q_velocity_angular,
+                                         q_current_density_external_real,
+                                         q_current_density_external_imag};
     double numbers[8];
     for (int q = 0; q < 8; ++q) {
         const Value* value = material.valueNakedPtr(quantities[q]);
@@ -224,8 +225,8 @@ MaterialNumbers materialNumbers(const Marker& material, std::optional<double> ti
 namespace
 {
 
-const char* const current_density_ids[] = {"magnetic_current_density_external_real",
-                                           "magnetic_current_density_external_imag"};
+const char* const current_density_ids[] = {q_current_density_external_real,
+                                           q_current_density_external_imag};
 
 } // namespace
 
@@ -259,7 +260,7 @@ void currentDensitiesAtPoint(const Marker& material, const Kit::NumberAtPoint& n
                              MaterialNumbers& numbers)
 {
     // A prescribed total current replaces the label's current density in the complete one.
-    const double kept = 1.0 - material.valueNakedPtr("magnetic_total_current_prescribed")->number();
+    const double kept = 1.0 - material.valueNakedPtr(q_total_current_prescribed)->number();
     double* densities[] = {&numbers.currentDensityReal, &numbers.currentDensityImag};
     double* complete[] = {&numbers.completeCurrentDensityReal, &numbers.completeCurrentDensityImag};
     for (int k = 0; k < 2; ++k) {

@@ -3,6 +3,7 @@
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
+#include "magnetic_module_names.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -41,8 +42,8 @@ double ErrorNormForm<N, A, C>::value(int n, double* wt, Func<double>* u, Func<do
         for (int i = 0; i < n; i++)
             sum += wt[i] * (u->val[i] * v->val[i] + u->dx[i] * v->dx[i] + u->dy[i] * v->dy[i]);
     } else {
-        const Value* permeability = Kit::valueOf(
-            Kit::materialOfElement(*m_fieldInfo, e->elem_marker), "magnetic_permeability");
+        const Value* permeability =
+            Kit::valueOf(Kit::materialOfElement(*m_fieldInfo, e->elem_marker), q_permeability);
         // A harmonic field's |B| sums the real and imaginary parts; one part at a time stands
         // for both here.
         const double parts = A == AnalysisType_Harmonic ? 2.0 : 1.0;

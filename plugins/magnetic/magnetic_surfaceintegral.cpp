@@ -4,6 +4,7 @@
 #include "common/integrals.h"
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
+#include "magnetic_module_names.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -62,7 +63,7 @@ void MagneticSurfaceIntegralCalculator::integrand(int n, const double* wt, Func<
     const Marker* material = Kit::materialOfElement(*m_fieldInfo, e->elem_marker);
     if (material == nullptr)
         return;
-    const Value* permeability = Kit::valueOf(material, "magnetic_permeability");
+    const Value* permeability = Kit::valueOf(material, Magnetic::q_permeability);
     const Func<double>* a = fns[0];
     for (int i = 0; i < n; i++) {
         const double x = e->x[i];
@@ -106,7 +107,7 @@ MagneticSurfaceIntegralValue::integrals(FieldInfo* fieldInfo,
     // Non-magnetic sides, where the Maxwell stress holds.
     const Kit::EdgeSides sides(
         *fieldInfo, solutions.front()->get_mesh(), edges, [](const Marker* material) {
-            const Value* mur = Kit::valueOf(material, "magnetic_permeability");
+            const Value* mur = Kit::valueOf(material, Magnetic::q_permeability);
             return material && std::abs((mur ? mur->number() : 1.0) - 1.0) < 1e-5;
         });
     MagneticSurfaceIntegralCalculator calculator(fieldInfo, solutions, 5);

@@ -7,6 +7,7 @@
 #include "common/physical_constants.h"
 #include "common/post_processing.h"
 #include "magnetic/magnetic_forms.h"
+#include "magnetic_module_names.h"
 #include "util/global.h"
 #include "value.h"
 #include "vosmek2d/field.h"
@@ -143,14 +144,14 @@ void MagneticVolumetricIntegralCalculator::integrand(int n, const double* wt, Fu
     const Marker* material = Kit::materialOfElement(*m_fieldInfo, marker);
     if (material == nullptr)
         return;
-    const Value* permeability = Kit::valueOf(material, "magnetic_permeability");
-    const double sigma = number(Kit::valueOf(material, "magnetic_conductivity"));
-    const double vx = number(Kit::valueOf(material, "magnetic_velocity_x"));
-    const double vy = number(Kit::valueOf(material, "magnetic_velocity_y"));
-    const double omegaV = number(Kit::valueOf(material, "magnetic_velocity_angular"));
-    const Value* currentReal = Kit::valueOf(material, "magnetic_current_density_external_real");
-    const Value* currentImag = Kit::valueOf(material, "magnetic_current_density_external_imag");
-    const double prescribed = number(Kit::valueOf(material, "magnetic_total_current_prescribed"));
+    const Value* permeability = Kit::valueOf(material, Magnetic::q_permeability);
+    const double sigma = number(Kit::valueOf(material, Magnetic::q_conductivity));
+    const double vx = number(Kit::valueOf(material, Magnetic::q_velocity_x));
+    const double vy = number(Kit::valueOf(material, Magnetic::q_velocity_y));
+    const double omegaV = number(Kit::valueOf(material, Magnetic::q_velocity_angular));
+    const Value* currentReal = Kit::valueOf(material, Magnetic::q_current_density_external_real);
+    const Value* currentImag = Kit::valueOf(material, Magnetic::q_current_density_external_imag);
+    const double prescribed = number(Kit::valueOf(material, Magnetic::q_total_current_prescribed));
     auto mu = [&](double b) {
         return Kit::permeability(permeability ? permeability->numberFromTable(b) : 1.0);
     };
@@ -319,7 +320,7 @@ void MagneticVolumetricIntegralEggShellCalculator::integrand(int n, const double
     const Marker* material = Kit::materialOfElement(*m_fieldInfo, e->elem_marker);
     if (material == nullptr)
         return;
-    const Value* permeability = Kit::valueOf(material, "magnetic_permeability");
+    const Value* permeability = Kit::valueOf(material, Magnetic::q_permeability);
     auto mu = [&](double b) {
         return Kit::permeability(permeability ? permeability->numberFromTable(b) : 1.0);
     };

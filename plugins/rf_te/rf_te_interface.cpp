@@ -1,6 +1,7 @@
 #include "rf_te/rf_te_interface.h"
 
 #include "rf_te/rf_te_forms.h"
+#include "rf_te_module_names.h"
 #include "vosmek2d/form_zarvo.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,6 @@ MatrixFormSurfZarvo<double>* Rf_teInterface::matrixFormSurf(const ProblemID prob
 {
     MatrixFormSurfZarvo<double>* created =
         TablePlugin::matrixFormSurf(problemId, form, wfZarvo, marker);
-    return Kit::Wave::refusingZero(created, marker, "rf_te_impedance", "rf_te_impedance",
+    return Kit::Wave::refusingZero(created, marker, "rf_te_impedance", Rf_te::b_impedance,
                                    "impedance");
 }

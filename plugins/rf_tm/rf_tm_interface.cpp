@@ -1,6 +1,7 @@
 #include "rf_tm/rf_tm_interface.h"
 
 #include "rf_tm/rf_tm_forms.h"
+#include "rf_tm_module_names.h"
 #include "vosmek2d/form_zarvo.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,6 @@ VectorFormSurfZarvo<double>* Rf_tmInterface::vectorFormSurf(const ProblemID prob
 {
     VectorFormSurfZarvo<double>* created =
         TablePlugin::vectorFormSurf(problemId, form, wfZarvo, marker);
-    return Kit::Wave::refusingZero(created, marker, "rf_tm_surface_current", "rf_tm_conductivity",
+    return Kit::Wave::refusingZero(created, marker, "rf_tm_surface_current", Rf_tm::b_conductivity,
                                    "conductivity");
 }

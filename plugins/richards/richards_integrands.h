@@ -97,7 +97,7 @@ template <CoordinateType C> struct History : Kit::Integrand {
 /// q v: the prescribed normal Darcy flux q = -K (grad h + e_y) . n of a Darcy-velocity boundary,
 /// n the outward normal (q > 0 where water leaves the domain, q < 0 where it enters).
 template <CoordinateType C> struct BoundaryFlux : Kit::Integrand {
-    static constexpr const char* boundaryReal = "richards_darcy_velocity";
+    static constexpr const char* boundaryReal = b_darcy_velocity;
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         return measure<C>(p, Real(p.boundaryReal * p.v()));
