@@ -1,6 +1,8 @@
 // The names a field takes from its module file (plugins/common/module_names.py, run at configure
 // time): the naming rule where a module's ids and short names are irregular, and the stop with
 // the module file and the id where the field's code names an id the module file does not define.
+#include "util/util.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,7 +12,11 @@
 namespace
 {
 
-const QString modules = QStringLiteral(ZARVO_MODULES_DIR);
+/// The module files as the build ships them.
+QString modules()
+{
+    return datadir() + "/resources/modules";
+}
 
 struct Generated {
     int exitCode = -1;
@@ -47,7 +53,7 @@ TEST(KitModuleNames, FollowOneRuleWhereTheModuleFilesPrefixesDiffer)
 {
     // magnetic: one short name with another prefix ("mu_Brm"), long ids; rf_tm: a boundary value
     // with the id of a volume quantity.
-    const Generated magnetic = generate(modules + "/magnetic.xml", "");
+    const Generated magnetic = generate(modules() + "/magnetic.xml", "");
     ASSERT_EQ(magnetic.exitCode, 0) << magnetic.error.toStdString();
     for (const char* line :
          {"inline constexpr char s_Brm[] = \"mu_Brm\";",
@@ -58,7 +64,7 @@ TEST(KitModuleNames, FollowOneRuleWhereTheModuleFilesPrefixesDiffer)
         EXPECT_TRUE(magnetic.header.contains(line)) << line;
     EXPECT_FALSE(magnetic.header.contains("ConstantQuantity"));
 
-    const Generated tm = generate(modules + "/rf_tm.xml", "", /* constantTraits = */ true);
+    const Generated tm = generate(modules() + "/rf_tm.xml", "", /* constantTraits = */ true);
     ASSERT_EQ(tm.exitCode, 0) << tm.error.toStdString();
     for (const char* line :
          {"inline constexpr char q_conductivity[] = \"rf_tm_conductivity\";",
@@ -70,7 +76,7 @@ TEST(KitModuleNames, FollowOneRuleWhereTheModuleFilesPrefixesDiffer)
 
 TEST(KitModuleNames, StopWithTheModuleFileAndTheIdTheCodeNames)
 {
-    const QString module = modules + "/current.xml";
+    const QString module = modules() + "/current.xml";
     struct Case {
         const char* source;
         const char* what;
@@ -93,10 +99,10 @@ TEST(KitModuleNames, CountOnlyTheNamesTheCodeUses)
 {
     // A comment, a format and a constant of the source's own are no uses of the module's ids.
     const Generated run =
-        generate(modules + "/current.xml", "// q_resistivity\n"
-                                           "name = \"%s_resistivity_%d\"  # s_rho\n"
-                                           "inline constexpr char b_own[] = \"own\";\n"
-                                           "use(b_own, q_conductivity, b_potential);\n");
+        generate(modules() + "/current.xml", "// q_resistivity\n"
+                                             "name = \"%s_resistivity_%d\"  # s_rho\n"
+                                             "inline constexpr char b_own[] = \"own\";\n"
+                                             "use(b_own, q_conductivity, b_potential);\n");
     EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
 }
 
