@@ -80,8 +80,8 @@ class Quantity:
 
 class Module:
     """What a module file defines: the field's `id`, its volume `quantities` (Quantity, in file
-    order), the short names of its volume `functions` and the ids of its `boundary_values` (the
-    surface quantities), both in file order."""
+    order), the ids (`function_ids`) and short names (`functions`) of its volume functions and the
+    ids of its `boundary_values` (the surface quantities), all in file order."""
 
     def __init__(self, path):
         root = ElementTree.parse(path).getroot()
@@ -102,6 +102,7 @@ class Module:
                         quantity.nonlinear = True
                     if weakform.get("analysistype") not in quantity.analyses:
                         quantity.analyses.append(weakform.get("analysistype"))
+        self.function_ids = [element.get("id") for element in _children(volume, "function")]
         self.functions = [element.get("shortname") for element in _children(volume, "function")]
         if not all(short_name and "_" in short_name for short_name in self.functions):
             raise ValueError("a volume function without a short name <prefix>_<name>")
