@@ -1,6 +1,13 @@
 #include "heat/heat_interface.h"
 
+#include "heat_module_names.h"
 #include "module_xml.h"
+#include "util/global.h"
+#include "util/log.h"
+#include "value.h"
+#include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
+#include "vosmek2d/problem.h"
 
 #include <QCoreApplication>
 
@@ -59,4 +66,27 @@ HeatInterface::HeatInterface()
 {
     m_coupling = nullptr;
     m_module = Kit::moduleField(moduleCache(), reinterpret_cast<const void*>(&moduleCache));
+}
+
+void HeatInterface::checkSolve(FieldInfo* fieldInfo)
+{
+    if (fieldInfo->linearityType() != LinearityType_Linear)
+        return;
+    for (const Marker* boundary : Zarvo2D::problem()->edgeBoundaries(fieldInfo)) {
+        if (!boundary || boundary->isNone())
+            continue;
+        const Value* emissivity = boundary->valueNakedPtr(Heat::b_radiation_emissivity);
+        if (!emissivity || (emissivity->number() == 0.0 && emissivity->isNumber()))
+            continue;
+        Zarvo2D::log()->printWarning(
+            QCoreApplication::translate("HeatInterface", "Solver"),
+            QCoreApplication::translate(
+                "HeatInterface",
+                "Boundary '%1' radiates, and the linear solver takes the radiation "
+                "linearised at the ambient temperature, 4 sigma eps Tamb^3 (T - Tamb): right "
+                "only where T stays close to Tamb. Newton's method solves the radiation "
+                "sigma eps (T^4 - Tamb^4) itself.")
+                .arg(boundary->name()));
+        return;
+    }
 }

@@ -27,4 +27,8 @@ public:
     /// Heat moves no particles: the force is (0, 0, 0), once the solution is known to cover the
     /// point.
     bool hasForce(FieldInfo*) override { return false; }
+
+    /// A linear solve of a field that radiates from an edge (emissivity not 0) takes the radiation
+    /// linearised at the ambient temperature: it logs that warning, naming Newton's method.
+    void checkSolve(FieldInfo* fieldInfo) override;
 };

@@ -279,9 +279,19 @@ void PyProblem::solve()
     const QMetaObject::Connection logged = QObject::connect(
         Zarvo2D::log(), &Log::errorMsg,
         [&reasons](const QString&, const QString& text) { reasons << text.trimmed(); });
+    // What the solve warns of (a term it leaves out or linearises) goes to the script's output
+    // too, as the warnings of the other commands do.
+    QStringList warnings;
+    const QMetaObject::Connection warned = QObject::connect(
+        Zarvo2D::log(), &Log::warningMsg,
+        [&warnings](const QString&, const QString& text) { warnings << text.trimmed(); });
     problem()->solve(/* silent = */ false);
     QObject::disconnect(connection);
     QObject::disconnect(logged);
+    QObject::disconnect(warned);
+    if (PythonEngine* engine = currentPythonEngine())
+        for (const QString& warning : warnings)
+            engine->pythonShowMessageCommand("Warning: " + warning + "\n");
     if (!solved || !problem()->isSolved()) {
         const QString refusal = Text::tr("Problem is not solved.");
         throw std::logic_error(

@@ -291,6 +291,8 @@ QString nonlinearFailureText(const Vosmek::Exceptions::NonlinearException& e)
 {
     const auto* failure = dynamic_cast<const NonlinearSolverFailure*>(&e);
     const QString name = failure ? failure->solverName() : QStringLiteral("Newton");
+    if (failure && !failure->text().isEmpty())
+        return failure->text();
     switch (e.get_state()) {
     case 1:
         // Picard ends so when its change stops falling.

@@ -41,19 +41,24 @@ constexpr double newtonMaxResidualNorm = 1e15;
 // stops while the flux next to a Dirichlet boundary is still percent off.
 constexpr double defaultResidualRatio = 1e-6;
 
-/// Both stopping rules of a nonlinear solve, which must hold together: the residual (the block's
-/// norm, or the default drop from the initial residual) and the relative change of the
-/// solution. Then the iteration limit.
+/// The stopping rules of a nonlinear solve, which must hold together: the residual and the
+/// relative change of the solution. Then the iteration limit. The residual is the block's norm
+/// where it sets one; without it, Newton's method also waits for the default drop from the
+/// initial residual (which its quadratic convergence reaches within a step of the change), and
+/// Picard's iteration stops on the relative change alone, as the field's settings say: its
+/// residual falls only as fast as its change, times the condition of the matrix (an iron core
+/// in air would iterate on long after the solution has stopped changing).
 template <typename Scalar>
-void setStoppingRules(NonlinearMatrixSolver<Scalar>& solver, const Block* block)
+void setStoppingRules(NonlinearMatrixSolver<Scalar>& solver, const Block* block,
+                      bool residualByDefault)
 {
     using namespace Vosmek::Solvers;
     solver.clear_tolerances();
-    if (block->nonlinearResidualNorm() >= Block::noNonlinearTolerance)
-        solver.set_tolerance(defaultResidualRatio, ResidualRatioToInitial,
-                             /* all_required = */ true);
-    else
+    if (block->nonlinearResidualNorm() < Block::noNonlinearTolerance)
         solver.set_tolerance(block->nonlinearResidualNorm(), AbsoluteResidual,
+                             /* all_required = */ true);
+    else if (residualByDefault)
+        solver.set_tolerance(defaultResidualRatio, ResidualRatioToInitial,
                              /* all_required = */ true);
     // The setting is in percent; the engine measures a fraction.
     solver.set_tolerance(block->nonlinearRelativeChangeOfSolutions() / 100.0,
@@ -122,6 +127,97 @@ QString fieldIds(const Block* block, const QString& separator)
     for (const Field* field : block->fields())
         ids.append(field->fieldInfo()->fieldId());
     return ids.join(separator);
+}
+
+/// How far the residual of a failed Newton solve grew.
+struct Divergence {
+    bool diverged = false;
+    double initial = 0.0;
+    double last = 0.0;
+    int iterations = 0;
+};
+
+// A Newton iteration that ends with its residual this many times above the smallest one it
+// reached, and above the initial one, has diverged rather than converged too slowly.
+constexpr double divergenceGrowth = 10.0;
+
+/// Whether the residual of the last solve ended above the initial residual and `growth` times
+/// above the smallest residual on the way.
+template <typename Scalar>
+Divergence divergenceOf(const NewtonSolverZarvo<Scalar>& solver, double growth)
+{
+    Divergence divergence;
+    // Without an iteration the solve failed before its records of this solve began.
+    if (solver.get_current_iteration_number() == 0)
+        return divergence;
+    const auto& residuals =
+        Vosmek::Mixins::OutputAttachable::get_parameter_value(solver.residual_norms);
+    if (residuals.size() < 2)
+        return divergence;
+    divergence.initial = residuals.front();
+    divergence.last = residuals.back();
+    divergence.iterations = static_cast<int>(solver.get_current_iteration_number());
+    const double smallest = *std::min_element(residuals.begin(), residuals.end());
+    divergence.diverged =
+        divergence.last > divergence.initial && divergence.last > growth * smallest;
+    return divergence;
+}
+
+/// What may converge where the damping of the block lets Newton's steps diverge.
+QString dampingRemedy(const Block* block)
+{
+    if (block->nonlinearDampingType() == DampingType_Automatic)
+        return QCoreApplication::translate(
+            "ProblemSolver", "A start closer to the solution (a coarser mesh, a lower order or "
+                             "a smaller load first) or Picard's iteration may converge.");
+    return QCoreApplication::translate(
+        "ProblemSolver", "Automatic damping (damping type \"automatic\") shortens the steps that "
+                         "make the residual grow and may converge.");
+}
+
+/// The failure of a Newton solve whose residual grew: that it diverged, how, and what may
+/// converge. `linearFailure` is the reason of a linear solver that failed on the Jacobian of
+/// the iterate it reached (empty where the iteration itself gave up).
+QString divergedText(const Divergence& divergence, const Block* block, const QString& linearFailure)
+{
+    QString text =
+        QCoreApplication::translate(
+            "ProblemSolver", "Newton solver diverged: the residual norm grew from %1 to %2 in %3 "
+                             "iterations")
+            .arg(divergence.initial, 0, 'g', 4)
+            .arg(divergence.last, 0, 'g', 4)
+            .arg(divergence.iterations);
+    if (!linearFailure.isEmpty())
+        text += QCoreApplication::translate(
+                    "ProblemSolver", ", and the linear solver failed on the Jacobian there (%1)")
+                    .arg(linearFailure);
+    return text + ". " + dampingRemedy(block);
+}
+
+/// The failure of a solve that reached the block's iteration limit, with what may converge.
+QString iterationLimitText(const Block* block, LinearityType linearity)
+{
+    const QString limit =
+        QCoreApplication::translate("ProblemSolver", "Number of iterations exceeded limit.");
+    QString remedy;
+    if (linearity == LinearityType_Picard)
+        remedy = block->picardAndersonAcceleration()
+                     ? QCoreApplication::translate(
+                           "ProblemSolver",
+                           "Newton's method or more iterations (the limit is %1) may converge.")
+                     : QCoreApplication::translate(
+                           "ProblemSolver", "Newton's method, Anderson acceleration of Picard's "
+                                            "iteration or more iterations (the limit is %1) may "
+                                            "converge.");
+    else
+        remedy =
+            block->nonlinearDampingType() == DampingType_Automatic
+                ? QCoreApplication::translate("ProblemSolver",
+                                              "More iterations (the limit is %1) may converge.")
+                : QCoreApplication::translate("ProblemSolver",
+                                              "Automatic damping or more iterations (the limit is "
+                                              "%1) may converge.");
+    return limit + " " + remedy.arg(block->nonlinearMaxIterations());
 }
 
 } // namespace
@@ -248,7 +344,8 @@ NewtonSolverContainer<Scalar>::NewtonSolverContainer(Block* block)
     NewtonSolverZarvo<Scalar>& newton = *solver;
     this->adoptSolver(std::move(solver));
 
-    setStoppingRules<Scalar>(newton, block);
+    m_newton = &newton;
+    setStoppingRules<Scalar>(newton, block, /* residualByDefault = */ true);
     newton.set_max_allowed_residual_norm(newtonMaxResidualNorm);
     newton.set_sufficient_improvement_factor_jacobian(block->newtonJacobianReuseRatio());
     newton.set_sufficient_improvement_factor(block->nonlinearDampingFactorDecreaseRatio());
@@ -262,10 +359,27 @@ NewtonSolverContainer<Scalar>::NewtonSolverContainer(Block* block)
 template <typename Scalar> Scalar* NewtonSolverContainer<Scalar>::solve(Scalar* initial)
 {
     this->solver()->clearRecord();
+    const QString newton = QStringLiteral("Newton");
     try {
         return this->engineSolve(initial);
     } catch (const Vosmek::Exceptions::NonlinearException& e) {
-        throw NonlinearSolverFailure(e.get_state(), QStringLiteral("Newton"));
+        const Divergence divergence = divergenceOf(*m_newton, divergenceGrowth);
+        if (divergence.diverged)
+            throw NonlinearSolverFailure(e.get_state(), newton,
+                                         divergedText(divergence, this->m_block, QString()));
+        if (e.get_state() == Vosmek::Solvers::IterationsAboveMaximum)
+            throw NonlinearSolverFailure(e.get_state(), newton,
+                                         iterationLimitText(this->m_block, LinearityType_Newton));
+        throw NonlinearSolverFailure(e.get_state(), newton);
+    } catch (const Vosmek::Exceptions::LinearMatrixSolverException& e) {
+        // A singular Jacobian at an iterate whose residual grew is the divergence's, not the
+        // linear solver's fault; on the first Jacobian the linear solver's reason stands.
+        const Divergence divergence = divergenceOf(*m_newton, 1.0);
+        if (!divergence.diverged)
+            throw;
+        throw NonlinearSolverFailure(
+            Vosmek::Solvers::ResidualAboveMaximum, newton,
+            divergedText(divergence, this->m_block, QString::fromStdString(e.what())));
     }
 }
 
@@ -279,8 +393,14 @@ PicardSolverContainer<Scalar>::PicardSolverContainer(Block* block)
     PicardSolverZarvo<Scalar>& picard = *solver;
     this->adoptSolver(std::move(solver));
 
-    setStoppingRules<Scalar>(picard, block);
+    setStoppingRules<Scalar>(picard, block, /* residualByDefault = */ false);
     setDamping<Scalar>(picard, block);
+    // Automatic damping judges a step by the residual at the iterate it reached (the matrix is
+    // assembled there anyway), as Newton's does: the length of a damped step says nothing of the
+    // iterate, and doubles with the damping coefficient, so that a coefficient once reduced
+    // would never grow back.
+    picard.set_damping_on_solution_change(false);
+    picard.set_sufficient_improvement_factor(block->nonlinearDampingFactorDecreaseRatio());
     if (block->picardAndersonAcceleration()) {
         // The extrapolation mixes the iterates by its beta; automatic damping, which judges a
         // step by the change before it, would shorten the steps the extrapolation takes.
@@ -300,7 +420,10 @@ template <typename Scalar> Scalar* PicardSolverContainer<Scalar>::solve(Scalar* 
     try {
         return this->engineSolve(initial);
     } catch (const Vosmek::Exceptions::NonlinearException& e) {
-        throw NonlinearSolverFailure(e.get_state(), QStringLiteral("Picard"));
+        throw NonlinearSolverFailure(e.get_state(), QStringLiteral("Picard"),
+                                     e.get_state() == Vosmek::Solvers::IterationsAboveMaximum
+                                         ? iterationLimitText(this->m_block, LinearityType_Picard)
+                                         : QString());
     }
 }
 

@@ -26,19 +26,24 @@ template <typename Scalar> class Solver;
 template <typename Scalar> class WeakForm;
 } // namespace Vosmek::Vosmek2D
 
-/// A nonlinear solve of a block that failed: the engine's state, and the solver that reports it
-/// ("Newton" or "Picard", the log module "Solver (%1)").
+/// A nonlinear solve of a block that failed: the engine's state, the solver that reports it
+/// ("Newton" or "Picard", the log module "Solver (%1)") and, where the container can tell more
+/// than the state (that the iteration diverged, what may converge), the text the log shows.
 class NonlinearSolverFailure : public Vosmek::Exceptions::NonlinearException
 {
 public:
-    NonlinearSolverFailure(int state, QString solverName)
-        : NonlinearException(state, "NonlinearException"), m_solverName(std::move(solverName))
+    NonlinearSolverFailure(int state, QString solverName, QString text = QString())
+        : NonlinearException(state, "NonlinearException"), m_solverName(std::move(solverName)),
+          m_text(std::move(text))
     {
     }
     const QString& solverName() const { return m_solverName; }
+    /// Empty where the state says it all.
+    const QString& text() const { return m_text; }
 
 private:
     QString m_solverName;
+    QString m_text;
 };
 
 /// The holder of the engine solver of one block: it owns the solver object that matches the
@@ -122,7 +127,9 @@ private:
 };
 
 /// The container of a block solved by Newton's method. Converged when the residual norm and the
-/// relative change of the solution are both below the block's settings; at most 500 iterations.
+/// relative change of the solution are both below the block's settings (without a residual norm
+/// of the block's, a fall of the residual to 1e-6 of the initial one); at most the block's
+/// iterations.
 /// @throws Vosmek::Exceptions::ValueException from the constructor for settings the engine
 ///         refuses; Vosmek::Exceptions::Exception (check "0") for an unknown damping type
 template <typename Scalar> class NewtonSolverContainer : public VosmekSolverContainer<Scalar>
@@ -131,11 +138,18 @@ public:
     explicit NewtonSolverContainer(Block* block);
 
     /// Empties the record of the last solve, then solves.
+    /// @throws NonlinearSolverFailure for a failed iteration, with the text that says whether it
+    ///         diverged (its residual grew beyond the initial one: also where the linear solver
+    ///         then fails on the Jacobian of a diverged iterate) and what may converge
     Scalar* solve(Scalar* initial) override;
+
+private:
+    NewtonSolverZarvo<Scalar>* m_newton;
 };
 
 /// The container of a block solved by the Picard iteration. Converged when the relative change
-/// of the solution is below the block's setting; at most 50 iterations.
+/// of the solution is below the block's setting, and the residual norm too where the block sets
+/// one; at most the block's iterations.
 /// @throws as NewtonSolverContainer's constructor
 template <typename Scalar> class PicardSolverContainer : public VosmekSolverContainer<Scalar>
 {
@@ -143,6 +157,7 @@ public:
     explicit PicardSolverContainer(Block* block);
 
     /// Empties the record of the last solve, then solves.
+    /// @throws NonlinearSolverFailure for a failed iteration, naming what may converge
     Scalar* solve(Scalar* initial) override;
 };
 

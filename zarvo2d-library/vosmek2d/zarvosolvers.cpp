@@ -153,7 +153,6 @@ template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
     }
 
     const auto& solutionNorms = OutputAttachable::get_parameter_value(this->solution_norms);
-    const auto& changes = OutputAttachable::get_parameter_value(this->solution_change_norms);
     const auto& dampingFactors = OutputAttachable::get_parameter_value(this->damping_factors);
 
     const int iteration = static_cast<int>(this->get_current_iteration_number()) - 1;
@@ -165,7 +164,9 @@ template <typename Scalar> void PicardSolverZarvo<Scalar>::reportStep()
     if (!skip) {
         m_steps.append(iteration);
         m_solutionNorms.append(lastOf(solutionNorms));
-        m_relativeChangeOfSolutions.append(100.0 * lastOf(changes) / referenceNorm);
+        // The change the stopping rule tests: the undamped one, from the point the system was
+        // assembled at to its solution (a damped step is shorter by its damping alone).
+        m_relativeChangeOfSolutions.append(100.0 * this->tested_solution_change() / referenceNorm);
     }
 
     VOSMEK_ASSERT(m_steps.size() == m_solutionNorms.size());

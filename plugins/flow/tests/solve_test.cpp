@@ -719,3 +719,70 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
 }
 
 } // namespace
+
+namespace
+{
+
+// Flow over a backward-facing step at Re = 100 (on the step height and the mean inlet velocity):
+// a new flow field's defaults, Newton's method with automatic damping from the Stokes flow of its
+// first step, solve it at orders 2, 3 and 4 and on a finer mesh in a few iterations, and each
+// case's backflow along the bottom wall ends (u = 0 at y = 0.02) where the converged flow's does,
+// x = 2.454 (order 4 on the finer mesh, 67765 DOFs: 2.45407; order 4: 2.45501), to its
+// discretisation error. Undamped, Newton's iteration from the same start diverges at order 2 on
+// the coarse mesh (before, that was the default): it says so and names the damping, instead of
+// running to its limit for a reason that names neither (or blaming the linear solver where the
+// Jacobian of a diverged iterate is singular).
+TEST_F(FlowRefusals, BackwardFacingStepSolvesWithTheDefaults)
+{
+    const double reattachment = 2.454;
+    struct Case {
+        int order, refinements;
+        double bound;
+    };
+    for (const Case& c :
+         {Case{2, 0, 0.015}, Case{3, 0, 0.005}, Case{4, 0, 0.001}, Case{2, 1, 0.005}}) {
+        SCOPED_TRACE(std::to_string(c.order) + ", " + std::to_string(c.refinements));
+        const Logged logged = solveLogging("backward_facing_step.z2d", [&](FieldInfo* f) {
+            f->setValue(FieldInfo::SpacePolynomialOrder, c.order, false);
+            f->setValue(FieldInfo::SpaceNumberOfRefinements, c.refinements, false);
+        });
+        ASSERT_TRUE(logged.errors.isEmpty()) << logged.errors.join("\n").toStdString();
+        const auto u = [&](double x) { return components().at(0)->get_pt_value(x, 0.02)->val[0]; };
+        double upstream = 2.0, downstream = 3.0;
+        ASSERT_LT(u(upstream), 0.0);
+        ASSERT_GT(u(downstream), 0.0);
+        for (int k = 0; k < 30; k++) {
+            const double x = 0.5 * (upstream + downstream);
+            (u(x) < 0.0 ? upstream : downstream) = x;
+        }
+        const int iterations =
+            Zarvo2D::solutionStore()
+                ->multiSolutionRunTimeDetail(FieldSolutionID(field, 0, 0, SolutionMode_Normal))
+                .relativeChangeOfSolutions()
+                .size();
+        const double end = 0.5 * (upstream + downstream);
+        std::printf(
+            "  backward-facing step, order %d, %d refinements: %d DOFs of u, %d iterations, "
+            "backflow ends at x = %.5f\n",
+            c.order, c.refinements, dofs(), iterations, end);
+        EXPECT_EQ(field->value(FieldInfo::NonlinearDampingType).toInt(), DampingType_Automatic);
+        EXPECT_LE(iterations, 15);
+        EXPECT_NEAR(end, reattachment, c.bound * reattachment);
+    }
+
+    const Logged undamped = solveLogging("backward_facing_step.z2d", [](FieldInfo* f) {
+        f->setValue(FieldInfo::NonlinearDampingType, DampingType_Off, false);
+    });
+    ASSERT_EQ(undamped.errors.size(), 1) << undamped.errors.join("\n").toStdString();
+    const QString error = undamped.errors.first();
+    std::printf("  undamped: %s\n", error.toStdString().c_str());
+    EXPECT_TRUE(error.startsWith("Solver (Newton): Newton solver diverged: the residual norm grew "
+                                 "from "))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith("Automatic damping (damping type \"automatic\") shortens the steps "
+                               "that make the residual grow and may converge."))
+        << error.toStdString();
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+}
+
+} // namespace

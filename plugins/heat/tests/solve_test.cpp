@@ -223,24 +223,44 @@ TEST_F(HeatSolve, RadiationBalance)
     }
 }
 
-// A field keeps the module's stopping rules and damping: the residual must fall as well as the
-// relative change, automatic damping takes full steps unless a step fails, and the heat that flows
-// through the faces of the k(T) slab is right to 1e-4 with Newton, Picard and Picard with Anderson
-// acceleration alike.
+// A field keeps the module's stopping rules and damping: Newton's residual must fall as well as
+// the relative change, Picard's iteration stops at the first iteration whose relative change is
+// below the module's 0.001 % (with Anderson acceleration too: before, it went on until the
+// residual had fallen to 1e-6 of the initial one, 21 iterations where the record showed changes
+// below the tolerance from the second on), automatic damping takes full steps unless a step
+// fails, and the heat that flows through the faces of the k(T) slab is right to 1e-4 with Newton,
+// Picard and Picard with Anderson acceleration alike.
 TEST_F(HeatSolve, DefaultStoppingRulesGiveTheHeatFlow)
 {
     // theta = 10 T + 0.025 T^2 changes by 6000 W/m across the 0.1 m slab, 0.02 m high.
     const double flow = 6000.0 / 0.1 * 0.02;
-    for (const char* file : {"defaults_conductivity_newton.z2d", "defaults_conductivity_picard.z2d",
-                             "defaults_conductivity_anderson.z2d"}) {
-        SCOPED_TRACE(file);
-        FieldInfo* field = solve(file);
+    struct Case {
+        const char* file;
+        bool picard;
+    };
+    for (const Case& c : {Case{"defaults_conductivity_newton.z2d", false},
+                          Case{"defaults_conductivity_picard.z2d", true},
+                          Case{"defaults_conductivity_anderson.z2d", true}}) {
+        SCOPED_TRACE(c.file);
+        FieldInfo* field = solve(c.file);
         ASSERT_NE(field, nullptr);
         const double cold = heatFlow(field, 3), hot = heatFlow(field, 1);
-        std::printf("  %s: %d iterations, heat flow %.7f W in, %.7f W out (exact %g W)\n", file,
-                    record(field).relativeChangeOfSolutions().size(), -hot, cold, flow);
+        const QVector<double> changes = record(field).relativeChangeOfSolutions();
+        std::printf("  %s: %d iterations, last relative change %.3g %%, heat flow %.7f W in, "
+                    "%.7f W out (exact %g W)\n",
+                    c.file, changes.size(), changes.isEmpty() ? 0.0 : changes.last(), -hot, cold,
+                    flow);
         EXPECT_NEAR(cold, flow, 1e-4 * flow);
         EXPECT_NEAR(-hot, flow, 1e-4 * flow);
+        const double tolerance =
+            field->value(FieldInfo::NonlinearRelativeChangeOfSolutions).toDouble();
+        EXPECT_EQ(tolerance, 0.001);
+        if (!c.picard)
+            continue;
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_LT(changes.last(), tolerance);
+        for (int i = 0; i + 1 < changes.size(); i++)
+            EXPECT_GE(changes[i], tolerance) << "iteration " << i + 1 << " was below it";
     }
 }
 

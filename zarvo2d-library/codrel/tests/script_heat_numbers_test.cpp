@@ -1,7 +1,7 @@
 // Heat problems built, meshed and solved by scripts, checked against closed-form temperatures:
 // values in the coordinates and the time, the initial condition, nonlinear material input, the
-// reasons a script is told when a solve is refused, meshing once, and solutions that come back
-// from their archive with their solver record.
+// reasons a script is told when a solve is refused, meshing once, solutions that come back from
+// their archive with their solver record, and the warning of a linear solve of radiation.
 #include "gui/infowidget.h"
 #include "script_environment.h"
 #include "template_dictionary_dump.h"
@@ -10,6 +10,7 @@
 #include "vosmek2d/problem.h"
 
 #include <QObject>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -584,5 +585,65 @@ TEST_F(ScriptHeatNumbers, NonlinearSolveNeverEndsBelowAbsoluteZero)
 
         ASSERT_EQ(py(std::string("radiating_slab(1000, '") + solver + "').solve()"), "None");
         EXPECT_GT(number("value(0.1 - 1e-9, 0.01)"), 500.0);
+    }
+}
+
+// A slab held at 1000 K on one face radiates from the other (emissivity 0.8 into 300 K, lambda =
+// 2, L = 0.1 m), whose temperature T_R balances lambda (1000 - T_R) / L = sigma eps (T_R^4 -
+// 300^4). Newton's method finds T_R; the linear solver takes the radiation linearised at the
+// ambient temperature, far from T_R, and says so in the log and in the script's output, naming
+// Newton's method. A linear slab that does not radiate is solved without a word.
+TEST_F(ScriptHeatNumbers, LinearSolveOfARadiatingFaceWarnsNamingNewton)
+{
+    const double sigma = 5.670374419e-08, lambda = 2.0, L = 0.1, hot = 1000.0, eps = 0.8,
+                 ambient = 300.0;
+    double root = 500.0;
+    for (int k = 0; k < 50; k++)
+        root -= (lambda * (hot - root) / L - sigma * eps * (std::pow(root, 4) - 81e8)) /
+                (-lambda / L - 4 * sigma * eps * std::pow(root, 3));
+    const double hr = 4 * sigma * eps * std::pow(ambient, 3);
+    const double linearised = (lambda * hot / L + hr * ambient) / (lambda / L + hr);
+
+    ASSERT_EQ(py("def radiating_slab(solver, emissivity = 0.8):\n"
+                 "    face = ('heat_heat_flux', {'heat_heat_flux': 0, "
+                 "'heat_radiation_emissivity': emissivity, "
+                 "'heat_radiation_ambient_temperature': 300})\n"
+                 "    hot = ('heat_temperature', {'heat_temperature': 1000})\n"
+                 "    return slab({'Bottom': insulated, 'Right': face, 'Top': insulated, "
+                 "'Left': hot}, {'heat_conductivity': 2}, solver = solver, change = 1e-7)[0]\n"),
+              "None");
+    struct Case {
+        const char* solver;
+        double emissivity;
+        double face;
+        bool warns;
+    };
+    for (const Case& c : {Case{"linear", 0.8, linearised, true}, Case{"newton", 0.8, root, false},
+                          Case{"linear", 0.0, hot, false}}) {
+        SCOPED_TRACE(std::string(c.solver) + ", emissivity " + std::to_string(c.emissivity));
+        QSignalSpy printed(ScriptEnvironment::engine(), &PythonEngine::pythonShowMessage);
+        QSignalSpy warnings(Zarvo2D::log(), &Log::warningMsg);
+        ASSERT_EQ(py("radiating_slab('" + std::string(c.solver) + "', " +
+                     std::to_string(c.emissivity) + ").solve()"),
+                  "None");
+        QString output;
+        for (const QList<QVariant>& call : printed)
+            output += call[0].toString();
+        const double face = number("value(0.1 - 1e-9, 0.01)");
+        std::printf("  %s: T_R = %.4f K (root %.4f K, linearised %.4f K)\n", c.solver, face, root,
+                    linearised);
+        EXPECT_NEAR(face, c.face, 1e-5 * c.face);
+        if (!c.warns) {
+            EXPECT_EQ(warnings.count(), 0);
+            EXPECT_EQ(output, "");
+            continue;
+        }
+        ASSERT_EQ(warnings.count(), 1);
+        const QString warning = warnings[0][1].toString();
+        EXPECT_TRUE(warning.startsWith("Boundary 'Right' radiates, and the linear solver takes "
+                                       "the radiation linearised at the ambient temperature"))
+            << warning.toStdString();
+        EXPECT_TRUE(warning.contains("Newton's method")) << warning.toStdString();
+        EXPECT_EQ(output, "Warning: " + warning + "\n");
     }
 }

@@ -1,8 +1,9 @@
 // A nonlinear magnetic problem built and solved by a script: an iron C-core with an air gap,
 // saturated by a coil around one leg, its permeability a table over the flux density. Newton's
 // iteration converges quadratically from the default start, Picard's converges to the tolerance
-// asked, a solve that cannot converge stops at its iteration limit with the reason under the
-// solver that failed, and the solver's record lists every iteration once.
+// asked and stops there, a solve that cannot converge stops at its iteration limit with the reason
+// and what may converge under the solver that failed, and the solver's record lists every
+// iteration once.
 #include "script_environment.h"
 #include "util/global.h"
 #include "util/log.h"
@@ -149,10 +150,10 @@ TEST_F(ScriptNonlinearMagnetic, NewtonConvergesQuadratically)
 }
 
 // Picard's iteration with the defaults converges on the saturated core to Newton's energy: the
-// full step swings between a saturated and an unsaturated state with changes of equal size, and
-// the automatic damping shortens such a step, which turns back along the one before. Undamped it
-// cannot converge: it says that it stagnates, long before its iteration limit, and names the
-// solvers that converge. With Anderson acceleration it converges to the tolerance asked.
+// full step swings between a saturated and an unsaturated state, where the residual grows, and
+// the automatic damping shortens such a step. Undamped it cannot converge: it says that it
+// stagnates, long before its iteration limit, and names the solvers that converge. With Anderson
+// acceleration it converges to the tolerance asked.
 TEST_F(ScriptNonlinearMagnetic, PicardConvergesOrSaysItStagnates)
 {
     ASSERT_EQ(solve("m.solver = 'picard'"), "None") << log.join("\n").toStdString();
@@ -194,28 +195,77 @@ TEST_F(ScriptNonlinearMagnetic, PicardConvergesOrSaysItStagnates)
     EXPECT_EQ(count("Calculation finished"), 1);
 }
 
+// With Picard's defaults the saturated core stops at the first iteration whose relative change of
+// the solution is below the default 0.1 %, as the field's settings say, on the coarse mesh and on
+// the default refinement, with Newton's energy to twice the tolerance (the energy goes with the
+// square of the potential). Automatic damping judges each step by the residual it leaves and
+// grows back to full steps after steps that reduce it. Before, the solve went on until the
+// residual had fallen to 1e-6 of the initial one, with the damping stuck at 0.25: 86 and 95
+// iterations, and it failed at the iteration limit on the next refinement.
+TEST_F(ScriptNonlinearMagnetic, PicardStopsAtItsToleranceWithTheDefaults)
+{
+    for (int refinements : {0, 1}) {
+        SCOPED_TRACE(refinements);
+        const std::string mesh = "m.number_of_refinements = " + std::to_string(refinements) + "\n";
+        ASSERT_EQ(solve(mesh + "m.solver = 'newton'\n"
+                               "m.solver_parameters['relative_change_of_solutions'] = 1e-6"),
+                  "None")
+            << log.join("\n").toStdString();
+        const double newton = pyNumber("m.volume_integrals()['Wm']");
+
+        ASSERT_EQ(solve(mesh + "m.solver = 'picard'\n"
+                               "m.solver_parameters['relative_change_of_solutions'] = 0.1"),
+                  "None")
+            << log.join("\n").toStdString();
+        const double picard = pyNumber("m.volume_integrals()['Wm']");
+        const std::vector<double> changes = recorded("solution_change");
+        const std::vector<double> damping = recorded("damping");
+        ASSERT_FALSE(changes.empty());
+        std::printf("  Picard with the defaults, %d refinements: %zu iterations in %.1f s, last "
+                    "relative changes %.3g %%, %.3g %%, energy %.8g J/m, Newton's %.8g J/m\n",
+                    refinements, changes.size(), seconds,
+                    changes.size() > 1 ? changes[changes.size() - 2] : 0.0, changes.back(), picard,
+                    newton);
+        EXPECT_LT(changes.back(), 0.1);
+        for (std::size_t i = 0; i + 1 < changes.size(); i++)
+            EXPECT_GE(changes[i], 0.1) << "iteration " << i + 1 << " was below the tolerance";
+        EXPECT_LT(changes.size(), 40u);
+        EXPECT_NEAR(picard, newton, 2e-3 * newton);
+        // The damping falls where the full step swings, and comes back to full steps.
+        const auto smallest = std::min_element(damping.begin(), damping.end());
+        ASSERT_NE(smallest, damping.end());
+        EXPECT_LT(*smallest, 1.0);
+        EXPECT_NE(std::find(smallest, damping.end(), 1.0), damping.end());
+        EXPECT_EQ(count("Calculation finished"), 1);
+    }
+}
+
 // A solve that cannot converge (undamped Newton, Picard cut short) stops at the iteration limit
-// that the script set and reads back, with the reason under the solver that failed and no word
-// of a finished calculation.
+// that the script set and reads back, with the reason and what may converge under the solver
+// that failed, and no word of a finished calculation.
 TEST_F(ScriptNonlinearMagnetic, IterationLimitStopsWithTheReason)
 {
     struct Case {
         const char* settings;
+        const char* solver;
         const char* error;
     };
     for (const Case& c :
-         {Case{"m.solver_parameters['damping'] = 'disabled'\n", "E Solver (Newton): Number of "
-                                                                "iterations exceeded limit."},
-          Case{"m.solver = 'picard'\n",
-               "E Solver (Picard): Number of iterations exceeded limit."}}) {
+         {Case{"m.solver_parameters['damping'] = 'disabled'\n", "Newton",
+               "Number of iterations exceeded limit. Automatic damping or more iterations (the "
+               "limit is 4) may converge."},
+          Case{"m.solver = 'picard'\n", "Picard",
+               "Number of iterations exceeded limit. Newton's method, Anderson acceleration of "
+               "Picard's iteration or more iterations (the limit is 4) may converge."}}) {
         SCOPED_TRACE(c.settings);
         EXPECT_EQ(solve(std::string(c.settings) +
                         "m.solver_parameters['relative_change_of_solutions'] = 1e-6\n"
                         "m.solver_parameters['maximum_iterations'] = 4"),
-                  "RuntimeError: Problem is not solved. Number of iterations exceeded limit.");
+                  std::string("RuntimeError: Problem is not solved. ") + c.error);
         std::printf("  %sstopped after %.1f s\n", c.settings, seconds);
         EXPECT_EQ(pyValue("m.solver_parameters['maximum_iterations']"), "4");
-        EXPECT_EQ(count(c.error), 1) << log.join("\n").toStdString();
+        EXPECT_EQ(count(QString("E Solver (%1): %2").arg(c.solver, c.error)), 1)
+            << log.join("\n").toStdString();
         EXPECT_EQ(count("Calculation finished"), 0);
         EXPECT_LT(seconds, 60.0);
     }
