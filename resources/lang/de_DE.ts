@@ -2980,6 +2980,42 @@
 <context>
     <name>ProblemSolver</name>
     <message>
+        <source>A start closer to the solution (a coarser mesh, a lower order or a smaller load first) or Picard&apos;s iteration may converge.</source>
+        <translation>Ein Start näher an der Lösung (zuerst ein gröberes Netz, eine niedrigere Ordnung oder eine kleinere Last) oder die Picard-Iteration kann konvergieren.</translation>
+    </message>
+    <message>
+        <source>Automatic damping (damping type &quot;automatic&quot;) shortens the steps that make the residual grow and may converge.</source>
+        <translation>Automatische Dämpfung (Dämpfungsart &quot;automatic&quot;) verkürzt die Schritte, die das Residuum wachsen lassen, und kann konvergieren.</translation>
+    </message>
+    <message>
+        <source>Newton solver diverged: the residual norm grew from %1 to %2 in %3 iterations</source>
+        <translation>Newton-Löser divergiert: die Residuumsnorm wuchs in %3 Iterationen von %1 auf %2</translation>
+    </message>
+    <message>
+        <source>, and the linear solver failed on the Jacobian there (%1)</source>
+        <translation>, und der lineare Löser scheiterte dort an der Jacobi-Matrix (%1)</translation>
+    </message>
+    <message>
+        <source>Number of iterations exceeded limit.</source>
+        <translation>Anzahl der Iterationen überschritt die Grenze.</translation>
+    </message>
+    <message>
+        <source>Newton&apos;s method or more iterations (the limit is %1) may converge.</source>
+        <translation>Das Newton-Verfahren oder mehr Iterationen (die Grenze ist %1) können konvergieren.</translation>
+    </message>
+    <message>
+        <source>Newton&apos;s method, Anderson acceleration of Picard&apos;s iteration or more iterations (the limit is %1) may converge.</source>
+        <translation>Das Newton-Verfahren, die Anderson-Beschleunigung der Picard-Iteration oder mehr Iterationen (die Grenze ist %1) können konvergieren.</translation>
+    </message>
+    <message>
+        <source>More iterations (the limit is %1) may converge.</source>
+        <translation>Mehr Iterationen (die Grenze ist %1) können konvergieren.</translation>
+    </message>
+    <message>
+        <source>Automatic damping or more iterations (the limit is %1) may converge.</source>
+        <translation>Automatische Dämpfung oder mehr Iterationen (die Grenze ist %1) können konvergieren.</translation>
+    </message>
+    <message>
         <source>Solver (%1)</source>
         <translation>Löser (%1)</translation>
     </message>

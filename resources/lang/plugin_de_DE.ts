@@ -535,6 +535,14 @@
 <context>
     <name>HeatInterface</name>
     <message>
+        <source>Solver</source>
+        <translation>Löser</translation>
+    </message>
+    <message>
+        <source>Boundary &apos;%1&apos; radiates, and the linear solver takes the radiation linearised at the ambient temperature, 4 sigma eps Tamb^3 (T - Tamb): right only where T stays close to Tamb. Newton&apos;s method solves the radiation sigma eps (T^4 - Tamb^4) itself.</source>
+        <translation>Rand &apos;%1&apos; strahlt, und der lineare Löser nimmt die Strahlung an der Umgebungstemperatur linearisiert, 4 sigma eps Tamb^3 (T - Tamb): richtig nur, wo T nahe bei Tamb bleibt. Das Newton-Verfahren löst die Strahlung sigma eps (T^4 - Tamb^4) selbst.</translation>
+    </message>
+    <message>
         <source>Point [%1, %2] does not lie in any element</source>
         <translation>Der Punkt [%1, %2] liegt in keinem Element</translation>
     </message>
