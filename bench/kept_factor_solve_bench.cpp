@@ -14,7 +14,6 @@
 #include "common/algebra/mumps_matrix.h"
 #include "common/algebra/simple_vector.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
-#include "common/solvers/mpi_session.h"
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 #include "unit_element_blocks.h"
@@ -74,7 +73,6 @@ void measure(benchmark::State& state, Solver& solver, System& system)
 
 void BM_MumpsKeptFactors(benchmark::State& state)
 {
-    MpiSession::ensure_initialized();
     P2TriangleSystem<MumpsMatrix<double>> system(static_cast<int>(state.range(0)));
     MumpsSolver<double> solver(&system.matrix, &system.rhs);
     measure(state, solver, system);
@@ -82,7 +80,6 @@ void BM_MumpsKeptFactors(benchmark::State& state)
 
 void BM_MumpsFactorization(benchmark::State& state)
 {
-    MpiSession::ensure_initialized();
     P2TriangleSystem<MumpsMatrix<double>> system(static_cast<int>(state.range(0)));
     MumpsSolver<double> solver(&system.matrix, &system.rhs);
     solver.solve();

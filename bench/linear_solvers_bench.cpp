@@ -20,7 +20,6 @@
 #include "common/api.h"
 #include "common/solvers/amg_paralution_linear_matrix_solver.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
-#include "common/solvers/mpi_session.h"
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/petsc_platform.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
@@ -120,8 +119,6 @@ void BM_Umfpack(benchmark::State& state)
 
 void BM_Mumps(benchmark::State& state)
 {
-    // MPI starts once per process, not in the timed loop.
-    MpiSession::ensure_initialized();
     System<MumpsMatrix<double>, SimpleVector<double>> system(static_cast<int>(state.range(0)));
     measure(
         state, [&] { return std::make_unique<MumpsSolver<double>>(&system.matrix, &system.rhs); },

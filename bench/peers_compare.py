@@ -16,6 +16,8 @@ Cases (the peer's scripts are the FreeFEM scripts of the shared peers folder):
                     file: inner wall at 100, convection to 20 outside
   transient-1e4/-1e5  transient heat in a strip, BDF2, 100 fixed steps
   lame-1e5          the Lame quarter ring in plane strain, P2, under an inner pressure
+  steady-1e4-mumps  steady-1e4 solved by MUMPS beside ours with the automatic choice (CHOLMOD for
+                    its symmetric matrix) instead of FreeFEM
 
 Usage: bench/peers_compare.py [--build build-rel] [--reps 5] [--cpu 3] [case ...]
 """
@@ -86,7 +88,7 @@ def boundary(index, kind, name, edges, values):
                           for kv in values))
 
 
-def field(field_id, analysis, boundaries, labels, materials, order=2):
+def field(field_id, analysis, boundaries, labels, materials, order=2, solver=None):
     material = ('          <material id="1" name="Material">\n'
                 '            <material_labels>\n%s\n            </material_labels>\n'
                 '            <material_types>\n%s\n            </material_types>\n'
@@ -95,7 +97,7 @@ def field(field_id, analysis, boundaries, labels, materials, order=2):
                     "\n".join('              <material_type key="%s" value="%s"/>' % kv
                               for kv in materials))
     return ('      <field field_id="%s" analysis_type="%s" adaptivity_type="disabled"\n'
-            '             linearity_type="linear">\n'
+            '             linearity_type="linear"%s>\n'
             '        <refinement_edges/>\n        <refinement_labels/>\n'
             '        <polynomial_orders/>\n'
             '        <boundaries>\n%s\n        </boundaries>\n'
@@ -104,7 +106,8 @@ def field(field_id, analysis, boundaries, labels, materials, order=2):
             '          <field_item field_key="SpacePolynomialOrder" field_value="%d"/>\n'
             '          <field_item field_key="TransientInitialCondition" field_value="0"/>\n'
             '        </field_config>\n      </field>') % (
-                field_id, analysis, "\n".join(boundaries), material, order)
+                field_id, analysis, ' matrix_solver="%s"' % solver if solver else "",
+                "\n".join(boundaries), material, order)
 
 
 INSULATED = [("heat_heat_flux", "0"), ("heat_convection_heat_transfer_coefficient", "0"),
@@ -112,7 +115,7 @@ INSULATED = [("heat_heat_flux", "0"), ("heat_convection_heat_transfer_coefficien
              ("heat_radiation_ambient_temperature", "0")]
 
 
-def steady_heat(area):
+def steady_heat(area, solver=None):
     """The wall 0.1 < r < 0.2, 0 < z < 0.1 of a cylinder: edges 0 bottom, 1 outer, 2 top,
     3 inner."""
     text = DOCUMENT.format(
@@ -126,7 +129,7 @@ def steady_heat(area):
                       ("heat_radiation_ambient_temperature", "0")]),
             boundary(3, "heat_heat_flux", "Insulated", [0, 2], INSULATED)], [0],
             [("heat_conductivity", "1"), ("heat_density", "0"), ("heat_specific_heat", "0"),
-             ("heat_volume_heat", "0")]),
+             ("heat_volume_heat", "0")], solver=solver),
         **geometry([(0.1, 0.0), (0.2, 0.0), (0.2, 0.1), (0.1, 0.1)],
                    [(0, 1, 0), (1, 2, 0), (2, 3, 0), (3, 0, 0)], [(0.15, 0.05, area)]))
     return text
@@ -248,6 +251,10 @@ CASES = {
                           points=[(0.01, 0.005), (0.02, 0.005)],
                           exact=[transient_exact(0.01), transient_exact(0.02)],
                           peer_keys=["T", "T_x002"]),
+    "steady-1e4-mumps": dict(baseline=steady_heat(1.03e-5), peer_name="CHOLMOD",
+                             problem=steady_heat(1.03e-5, solver="mumps"), field="heat", key="T",
+                             points=[(0.15, 0.05), (0.2, 0.05)],
+                             exact=[steady_exact(0.15), steady_exact(0.2)]),
     "lame-1e5": dict(peer=("lame_ring_ff.edp", ["-n", "200"]), problem=lame_ring(5.7e-6),
                      field="elasticity", key="dx", points=[(0.1005, 1e-6), (0.2 - 1e-9, 1e-9)],
                      exact=[lame_exact(0.1005), lame_exact(0.2)], peer_keys=["ur_a", "ur_b"]),
@@ -313,9 +320,19 @@ def main():
                                                         key=case["key"],
                                                         points=case["points"]))
             ours = pin + [program, "-s", script]
-            edp, peer_args = case["peer"]
-            peer = pin + [args.freefem, "-nw", "-ne", "-v", "0",
-                          os.path.join(FREEFEM_SCRIPTS, edp)] + peer_args
+            if "baseline" in case:
+                # The peer is ours on another problem file.
+                baseline = os.path.join(folder, name + "-baseline.z2d")
+                open(baseline, "w").write(case["baseline"])
+                baseline_script = os.path.join(folder, name + "-baseline.py")
+                open(baseline_script, "w").write(SOLVE_SCRIPT.format(
+                    problem=baseline, field=case["field"], key=case["key"],
+                    points=case["points"]))
+                peer = pin + [program, "-s", baseline_script]
+            else:
+                edp, peer_args = case["peer"]
+                peer = pin + [args.freefem, "-nw", "-ne", "-v", "0",
+                              os.path.join(FREEFEM_SCRIPTS, edp)] + peer_args
         times = {"ours": [], "peer": []}
         results = {}
         for run in range(args.reps + 1):
@@ -325,16 +342,18 @@ def main():
                 if run > 0:
                     times[who].append(seconds)
         mine, theirs = statistics.median(times["ours"]), statistics.median(times["peer"])
-        line = "%-14s ours %8.3f s  FreeFEM %8.3f s  ratio %5.2f" % (name, mine, theirs,
-                                                                     mine / theirs)
+        peer_name = case.get("peer_name", "FreeFEM")
+        line = "%-14s ours %8.3f s  %s %8.3f s  ratio %5.2f" % (name, mine, peer_name, theirs,
+                                                                mine / theirs)
         if name != "empty":
             dofs = results["ours"]["dofs"], results["peer"]["dofs"]
             line += "  DOFs %d / %d" % dofs
             print(line)
-            print("%14s ours %s  FreeFEM %s  exact %s" % (
-                "", ["%.6g" % v for v in results["ours"]["values"]],
-                ["%.6g" % results["peer"][k] for k in case["peer_keys"]],
-                ["%.6g" % v for v in case["exact"]]))
+            peer_values = (results["peer"]["values"] if "baseline" in case
+                           else [results["peer"][k] for k in case["peer_keys"]])
+            print("%14s ours %s  %s %s  exact %s" % (
+                "", ["%.6g" % v for v in results["ours"]["values"]], peer_name,
+                ["%.6g" % v for v in peer_values], ["%.6g" % v for v in case["exact"]]))
         else:
             print(line)
         print("%14s ours %s" % ("", " ".join("%.3f" % t for t in times["ours"])))

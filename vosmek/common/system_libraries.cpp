@@ -48,6 +48,8 @@ void* SystemLibrary::open()
     int flags = RTLD_LAZY | RTLD_GLOBAL;
     if (lookup == Lookup::LibraryFirst && !sanitized)
         flags |= RTLD_DEEPBIND;
+    if (lookup == Lookup::Isolated)
+        flags = sanitized ? RTLD_NOW | RTLD_LOCAL : RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND;
     void* opened = dlopen(name, flags);
     if (opened == nullptr) {
         const char* reason = dlerror();
@@ -124,10 +126,12 @@ SystemLibrary& amd()
     return *library;
 }
 
+// The sequential MUMPS, which carries its own stand-in for MPI: a solve starts no MPI. PETSc links
+// the MPI build of MUMPS, whose functions have the same names, so this one is kept apart.
 SystemLibrary& mumps()
 {
     static auto* library =
-        new SystemLibrary(VOSMEK_MUMPS_LIBRARY, SystemLibrary::Lookup::ProcessFirst, &blas());
+        new SystemLibrary(VOSMEK_MUMPS_LIBRARY, SystemLibrary::Lookup::Isolated, &blas());
     return *library;
 }
 

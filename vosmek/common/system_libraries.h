@@ -17,7 +17,8 @@ namespace Vosmek
 /// hands over to the library's function. A program, or a test, that defines one of these
 /// functions itself still takes the place of the library's.
 ///
-/// The library is opened globally, as if the program were linked with it, and is never closed.
+/// The library is opened globally, as if the program were linked with it (but for an isolated
+/// one), and is never closed.
 class SystemLibrary
 {
 public:
@@ -30,6 +31,13 @@ public:
         /// program's definitions, but the references of other code to its names do not. Builds
         /// with a sanitizer look up in the process first: its run-time refuses the other way.
         LibraryFirst,
+        /// In the library and the libraries it links first, and its names stay out of the
+        /// process: another library of the same names (the MPI build of MUMPS that PETSc links
+        /// beside the sequential one) neither takes the place of its own nor is replaced by them.
+        /// Builds with a sanitizer, whose run-time refuses the lookup in the library first, bind
+        /// its references when it is opened instead, so it must be opened before a library of the
+        /// same names.
+        Isolated,
     };
 
     /// @param file_name the name the dynamic loader knows the library by (its SONAME), looked up

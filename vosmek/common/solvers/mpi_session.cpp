@@ -80,10 +80,6 @@ struct MpiFunctions {
         system_function<decltype(&::MPI_Init_thread)>(SystemLibraries::mpi(), "MPI_Init_thread");
     decltype(&::MPI_Finalize) finalize =
         system_function<decltype(&::MPI_Finalize)>(SystemLibraries::mpi(), "MPI_Finalize");
-    decltype(&::MPI_Comm_c2f) comm_c2f =
-        system_function<decltype(&::MPI_Comm_c2f)>(SystemLibraries::mpi(), "MPI_Comm_c2f");
-    // The object behind MPI_COMM_SELF.
-    MPI_Comm comm_self = static_cast<MPI_Comm>(SystemLibraries::mpi().symbol("ompi_mpi_comm_self"));
 };
 
 /// Opens MPI's library on the first call. Never destroyed, like the mutex.
@@ -165,12 +161,6 @@ bool MpiSession::finalized()
     int finalized = 0;
     mpi().is_finalized(&finalized);
     return finalized != 0;
-}
-
-int MpiSession::fortran_self_communicator()
-{
-    ensure_initialized();
-    return static_cast<int>(mpi().comm_c2f(mpi().comm_self));
 }
 
 } // namespace Vosmek::Solvers

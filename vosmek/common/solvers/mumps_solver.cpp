@@ -5,7 +5,6 @@
 #include "common/exceptions.h"
 #include "common/memory.h"
 #include "common/solvers/blas_threads.h"
-#include "common/solvers/mpi_session.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +21,8 @@ constexpr int job_end = -2;
 constexpr int job_solve = 3;
 constexpr int job_factorize_solve = 5;
 constexpr int job_analyse_factorize_solve = 6;
+// MUMPS' value of the communicator field for the world communicator.
+constexpr int use_comm_world = -987654;
 
 // Control values (ICNTL(k) is icntl[k - 1]).
 constexpr int no_output = -1;
@@ -109,9 +110,6 @@ template <typename Scalar> void MumpsSolver<Scalar>::end_instance()
     if (!inited)
         return;
     inited = analysed = factorized = false;
-    // At process exit MPI may be gone before a static solver: the instance goes with it.
-    if (MpiSession::finalized())
-        return;
     param.job = job_end;
     call_mumps();
 }
@@ -122,8 +120,9 @@ template <typename Scalar> void MumpsSolver<Scalar>::initialize_instance()
     param.job = job_initialize;
     param.par = 1;
     param.sym = 0;
-    // One process: MUMPS runs on a communicator of its own.
-    param.comm_fortran = MpiSession::fortran_self_communicator();
+    // The sequential library runs on one process and takes the world's communicator by this
+    // value; it starts no MPI.
+    param.comm_fortran = use_comm_world;
     call_mumps();
     const Status status = check_status();
     inited = status == Status::Success;

@@ -1,6 +1,7 @@
 #include "common/solvers/petsc_functions.h"
 
 #include "common/exceptions.h"
+#include "common/system_libraries.h"
 
 #include <dlfcn.h>
 
@@ -26,6 +27,9 @@ void load_library()
     static void* library = nullptr;
     if (library != nullptr)
         return;
+    // The sequential MUMPS is opened first: where it binds its references on opening (builds with
+    // a sanitizer) it must find its own functions before the MPI build that PETSc brings.
+    SystemLibraries::mumps().find("dmumps_c");
     // Global, as if the program were linked with it: PETSc looks up its own registered
     // functions by name in the process. Never closed; the functions stay valid until exit.
     void* handle = dlopen(VOSMEK_PETSC_LIBRARY, RTLD_NOW | RTLD_GLOBAL);

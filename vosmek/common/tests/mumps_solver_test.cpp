@@ -7,12 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -444,64 +441,4 @@ TEST(MumpsSolver, SolvesWithKeptFactorsReuseTheSolutionsStorage)
             EXPECT_NEAR(solver.get_sln_vector()[i], factor * Tridiagonal::exact(i), 1e-11) << i;
         }
     }
-}
-
-namespace
-{
-
-/// How many entries the folder holds (-1 where it cannot be read).
-int entry_count(const std::string& folder)
-{
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return -1;
-    int count = 0;
-    while (const dirent* entry = readdir(dir))
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-            count++;
-    closedir(dir);
-    return count;
-}
-
-/// Starts rounds of processes side by side, each solving by MUMPS in an MPI session of its own,
-/// and ends with 0 when every one solved and no session folder was left behind.
-void solve_in_processes_side_by_side()
-{
-    char temporary[] = "/tmp/mumps-sessions-XXXXXX";
-    if (mkdtemp(temporary) == nullptr)
-        std::exit(10);
-    setenv("TMPDIR", temporary, /* overwrite = */ 1);
-    for (int round = 0; round < 4; round++) {
-        std::vector<pid_t> children;
-        for (int i = 0; i < 8; i++) {
-            const pid_t child = fork();
-            if (child == 0) {
-                Tridiagonal system;
-                MumpsSolver<double> solver(&system.matrix, &system.rhs);
-                solver.solve();
-                std::exit(max_error(solver.get_sln_vector()) < 1e-10 ? 0 : 1);
-            }
-            children.push_back(child);
-        }
-        for (const pid_t child : children) {
-            int status = 0;
-            if (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-                WEXITSTATUS(status) != 0)
-                std::exit(11);
-        }
-    }
-    const int left = entry_count(temporary);
-    rmdir(temporary);
-    std::exit(left == 0 ? 0 : 12);
-}
-
-} // namespace
-
-// Programs started together (tests run side by side, two windows opened at once) each keep their
-// own MPI session: none fails to start because another ended, and none leaves its session behind.
-TEST(MumpsSolver, ProcessesSideBySideEachHaveAnMpiSessionOfTheirOwn)
-{
-    // A new process started from the beginning, so that MPI is not initialised before the fork.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(solve_in_processes_side_by_side(), ::testing::ExitedWithCode(0), "");
 }

@@ -39,7 +39,7 @@ bool mapped(const std::string& text)
 /// The libraries the engine opens on demand, by a part of their file names.
 const char* const umfpack = "libumfpack";
 const char* const blas = "blas";
-const char* const mumps = "libdmumps";
+const char* const mumps = "libdmumps_seq";
 const char* const mpi = "libmpi.so";
 const char* const matio = "libmatio";
 
@@ -71,8 +71,11 @@ void use_the_libraries_one_by_one(const std::string& mat_file)
     if (mapped(mumps) || mapped(mpi) || mapped(matio))
         fail(3, "an UMFPACK solve loaded MUMPS, MPI or matio");
     const double by_mumps = grid_solution<MumpsMatrix<double>, MumpsSolver<double>>();
-    if (!mapped(mumps) || !mapped(mpi))
-        fail(4, "a MUMPS solve ran without MUMPS and MPI loaded");
+    if (!mapped(mumps))
+        fail(4, "a MUMPS solve ran without MUMPS loaded");
+    // The sequential MUMPS carries its own stand-in for MPI: Open MPI is not started.
+    if (mapped(mpi))
+        fail(9, "a MUMPS solve loaded MPI");
     if (!(std::abs(by_mumps - direct) < 1e-12 * std::abs(direct)))
         fail(5, "the solutions of UMFPACK and MUMPS differ");
     if (mapped(matio))
