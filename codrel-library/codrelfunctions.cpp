@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUuid>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 
 // Module init function generated from codrel.pyx (single-phase initialisation).
@@ -207,8 +209,49 @@ void codrelQuit()
     std::_Exit(0);
 }
 
+namespace
+{
+
+std::atomic<int>& dialogsSetting()
+{
+    // -1: by the platform; 0: never; 1: always.
+    static std::atomic<int> setting{-1};
+    return setting;
+}
+
+// A batch run without a display (no widget application, or a platform that shows nothing) has
+// nobody to answer a dialog: the script would wait for ever.
+bool showsDialogs()
+{
+    if (dialogsSetting() >= 0)
+        return dialogsSetting() == 1;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
+} // namespace
+
+void setCodrelDialogs(std::optional<bool> shown)
+{
+    dialogsSetting() = shown ? int(*shown) : -1;
+}
+
 std::string codrelInput(const std::string& prompt)
 {
+    if (!showsDialogs()) {
+        std::fputs(prompt.c_str(), stdout);
+        std::fflush(stdout);
+        std::string line;
+        if (!std::getline(std::cin, line))
+            throw std::runtime_error(
+                QCoreApplication::translate("PythonEngine",
+                                            "codrel.input() has no display to ask in, and the "
+                                            "standard input has no line to read.")
+                    .toStdString());
+        return line;
+    }
     requireWidgets("input");
     bool ok = false;
     const QString text = QInputDialog::getText(
@@ -219,6 +262,11 @@ std::string codrelInput(const std::string& prompt)
 
 void codrelMessage(const std::string& text)
 {
+    if (!showsDialogs()) {
+        std::fputs((text + "\n").c_str(), stdout);
+        std::fflush(stdout);
+        return;
+    }
     requireWidgets("message");
     QMessageBox::information(QApplication::activeWindow(),
                              QCoreApplication::translate("PythonEngine", "Script message"),

@@ -2,6 +2,7 @@
 
 // The host side of the built-in module codrel. Text crosses the border as UTF-8.
 
+#include <optional>
 #include <string>
 
 typedef struct _object PyObject;
@@ -24,10 +25,18 @@ std::string codrelVersion();
 void codrelQuit();
 /// Whether codrelQuit() ends the process (the default) or only prints a note. Any thread.
 void setCodrelQuitEndsProcess(bool ends);
-/// A modal one-line input dialog titled "Script input"; the empty text when cancelled.
+/// A modal one-line input dialog titled "Script input"; the empty text when cancelled. Without a
+/// display (see setCodrelDialogs) it writes the prompt to standard output and reads a line of
+/// standard input.
+/// @throws std::runtime_error without a display when standard input has no line left
 std::string codrelInput(const std::string& prompt);
-/// A modal information box titled "Script message".
+/// A modal information box titled "Script message"; without a display the text and a new line
+/// on standard output.
 void codrelMessage(const std::string& text);
+/// Whether input and message show dialogs: always (true), never (false) or, by default
+/// (nullopt), where there is a display: a widget application on a platform other than
+/// "offscreen" and "minimal".
+void setCodrelDialogs(std::optional<bool> shown);
 /// The data directory followed by "/" and the argument.
 std::string codrelDatadir(const std::string& path);
 /// A new unique file name in the temporary folder ("<temp dir>/temp/<uuid>[.extension]"); the

@@ -539,7 +539,11 @@ void LoopsInfo::processPolygonTriangles()
     const PythonEngine* engine = currentPythonEngine();
     if (engine && engine->isScriptRunning())
         return;
+    computePolygonTriangles();
+}
 
+void LoopsInfo::computePolygonTriangles()
+{
     m_polygonTriangles.clear();
     try {
         processLoops();

@@ -68,8 +68,11 @@ public slots:
     /// @throws ZarvoGeometryException naming the first defect of the geometry
     void processLoops();
     /// Recomputes the areas' triangles; a geometry error sets isError() instead of reaching the
-    /// user. Nothing runs while a script runs.
+    /// user. Nothing runs while a script runs (a script that asks for the areas calls
+    /// computePolygonTriangles).
     void processPolygonTriangles();
+    /// Recomputes the areas' triangles now, also while a script runs.
+    void computePolygonTriangles();
     void clear();
 
 protected:

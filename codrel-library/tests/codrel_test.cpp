@@ -1,5 +1,6 @@
 // The built-in module codrel as scripts see it: its signals, file names, version and dialogs.
 
+#include "codrelfunctions.h"
 #include "engine_environment.h"
 #include "util/util.h"
 
@@ -8,7 +9,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <cstdio>
+#include <iostream>
 
 namespace
 {
@@ -133,6 +137,8 @@ void answerDialog(const QString& text)
 
 TEST(Codrel, InputAndMessageAskTheUser)
 {
+    // The tests run on the offscreen platform, which counts as no display.
+    setCodrelDialogs(true);
     answerDialog(QString::fromUtf8("Jiří"));
     EXPECT_EQ(textOf("codrel.input('Your name')"), QString::fromUtf8("Jiří"));
 
@@ -141,6 +147,29 @@ TEST(Codrel, InputAndMessageAskTheUser)
 
     answerDialog(QString());
     EXPECT_EQ(textOf("codrel.message('Hotovo ü')"), "None");
+    setCodrelDialogs(std::nullopt);
+}
+
+// A batch run without a display: message prints and returns, input reads standard input and
+// raises when it has ended, where a dialog would wait for ever.
+TEST(Codrel, WithoutADisplayMessageAndInputUseTheStandardStreams)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    QTemporaryFile answers;
+    ASSERT_TRUE(answers.open());
+    answers.write("Jiří\n");
+    answers.close();
+    ASSERT_NE(std::freopen(answers.fileName().toLocal8Bit().constData(), "r", stdin), nullptr);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(textOf("codrel.message('Hotovo ü')"), "None");
+    EXPECT_EQ(textOf("codrel.input('Your name: ')"), QString::fromUtf8("Jiří"));
+    EXPECT_FALSE(engine().runScript("import codrel\ncodrel.input('Again: ')"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hotovo ü\nYour name: Again: ");
+    const std::string error = engine().parseError().error().toStdString();
+    EXPECT_NE(error.find("codrel.input() has no display to ask in"), std::string::npos) << error;
+    std::cin.clear();
+    std::freopen("/dev/null", "r", stdin);
 }
 
 TEST(CodrelDeathTest, QuitEndsTheProcessWithCodeZero)

@@ -3230,7 +3230,7 @@
         <translation>Die Randbedingung &apos;%1&apos; existiert bereits.</translation>
     </message>
     <message>
-        <source>Boundary condition &apos;%1&apos; doesn&apos;t exists.</source>
+        <source>Boundary condition &apos;%1&apos; doesn&apos;t exist.</source>
         <translation>Die Randbedingung &apos;%1&apos; existiert nicht.</translation>
     </message>
     <message>
@@ -3238,7 +3238,7 @@
         <translation>Das Material &apos;%1&apos; existiert bereits.</translation>
     </message>
     <message>
-        <source>Material &apos;%1&apos; doesn&apos;t exists.</source>
+        <source>Material &apos;%1&apos; doesn&apos;t exist.</source>
         <translation>Das Material &apos;%1&apos; existiert nicht.</translation>
     </message>
     <message>
@@ -3289,6 +3289,14 @@
         <source>Label with index &apos;%1&apos; is &apos;none&apos;.</source>
         <translation>Die Marke mit dem Index &apos;%1&apos; ist &apos;none&apos;.</translation>
     </message>
+    <message>
+        <source>The %1 analysis of field &apos;%2&apos; cannot be solved by the %3 solver. Valid keys: %4</source>
+        <translation>Die Analyse %1 des Feldes &apos;%2&apos; kann nicht mit dem Löser %3 gelöst werden. Gültige Schlüssel: %4</translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; has no area with a material at the point [%2, %3].</source>
+        <translation>Das Feld &apos;%1&apos; hat im Punkt [%2, %3] keinen Bereich mit einem Material.</translation>
+    </message>
 </context>
 <context>
     <name>PyGeometry</name>
@@ -3321,19 +3329,19 @@
         <translation>Der Polynomgrad &apos;%1&apos; liegt außerhalb des Bereichs (1 - 10).</translation>
     </message>
     <message>
-        <source>Boundary condition &apos;%1&apos; doesn&apos;t exists.</source>
+        <source>Boundary condition &apos;%1&apos; doesn&apos;t exist.</source>
         <translation>Die Randbedingung &apos;%1&apos; existiert nicht.</translation>
     </message>
     <message>
-        <source>Material &apos;%1&apos; doesn&apos;t exists.</source>
+        <source>Material &apos;%1&apos; doesn&apos;t exist.</source>
         <translation>Das Material &apos;%1&apos; existiert nicht.</translation>
     </message>
     <message>
-        <source>Node already exist.</source>
+        <source>Node already exists.</source>
         <translation>Der Knoten existiert bereits.</translation>
     </message>
     <message>
-        <source>Edge already exist.</source>
+        <source>Edge already exists.</source>
         <translation>Die Kante existiert bereits.</translation>
     </message>
     <message>
@@ -3357,7 +3365,7 @@
         <translation>Der Index der Kante muss zwischen 0 und &apos;%1&apos; liegen.</translation>
     </message>
     <message>
-        <source>Label already exist.</source>
+        <source>Label already exists.</source>
         <translation>Die Marke existiert bereits.</translation>
     </message>
     <message>
@@ -3383,6 +3391,14 @@
     <message>
         <source>There are no labels around the point [%1, %2].</source>
         <translation>Um den Punkt [%1, %2] liegen keine Marken.</translation>
+    </message>
+    <message>
+        <source>The geometry cannot be written to the VTK file &apos;%1&apos;.</source>
+        <translation>Die Geometrie kann nicht in die VTK-Datei &apos;%1&apos; geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The start and the end point of an edge are the same point [%1, %2].</source>
+        <translation>Anfangs- und Endpunkt einer Kante sind derselbe Punkt [%1, %2].</translation>
     </message>
 </context>
 <context>
@@ -3494,6 +3510,14 @@
         <source>Trajectories of particles are not solved.</source>
         <translation>Die Bahnen der Teilchen sind nicht berechnet.</translation>
     </message>
+    <message>
+        <source>The initial position [%1, %2] of particle %3 lies outside the problem&apos;s area.</source>
+        <translation>Die Anfangsposition [%1, %2] des Teilchens %3 liegt außerhalb des Gebiets des Problems.</translation>
+    </message>
+    <message>
+        <source>The mass of particle %1 must be positive, not %2.</source>
+        <translation>Die Masse des Teilchens %1 muss positiv sein, nicht %2.</translation>
+    </message>
 </context>
 <context>
     <name>PyProblem</name>
@@ -3518,7 +3542,7 @@
         <translation>Das Zielfeld &apos;%1&apos; ist nicht definiert.</translation>
     </message>
     <message>
-        <source>Coupling &apos;%1&apos; + &apos;%2&apos; doesn&apos;t exists.</source>
+        <source>Coupling &apos;%1&apos; + &apos;%2&apos; doesn&apos;t exist.</source>
         <translation>Die Kopplung &apos;%1&apos; + &apos;%2&apos; existiert nicht.</translation>
     </message>
     <message>
@@ -3984,6 +4008,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>quit() ends only a script run at start-up; the program goes on.</source>
         <translation>quit() beendet nur ein beim Start ausgeführtes Skript; das Programm läuft weiter.</translation>
+    </message>
+    <message>
+        <source>codrel.input() has no display to ask in, and the standard input has no line to read.</source>
+        <translation>codrel.input() hat keine Anzeige zum Fragen, und die Standardeingabe hat keine Zeile mehr.</translation>
     </message>
 </context>
 <context>
@@ -4536,6 +4564,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>The %1 &apos;%2&apos; of the module file has no attribute &apos;%3&apos;.</source>
         <translation>Das %1 &apos;%2&apos; der Moduldatei hat kein Attribut &apos;%3&apos;.</translation>
+    </message>
+    <message>
+        <source>The script cannot be written from the model: %1</source>
+        <translation>Das Skript kann nicht aus dem Modell geschrieben werden: %1</translation>
     </message>
 </context>
 <context>

@@ -74,13 +74,15 @@ cdef map[string, double] get_parameters_map(object parameters) except *:
     cdef map[string, double] result
     cdef string key_text
     cdef double number
+    _argument_mapping(parameters, "parameters", "quantity id to number or to dict")
     for key in parameters:
         entry = parameters[key]
-        key_text = key
+        key_text = _argument_text(key, "a quantity id of parameters")
         if isinstance(entry, dict):
-            number = entry["value"] if "value" in entry else 0.0
+            number = _argument_number(entry["value"] if "value" in entry else 0.0,
+                                      "parameters[{0!r}]['value']".format(key))
         else:
-            number = entry
+            number = _argument_number(entry, "parameters[{0!r}]".format(key))
         result.insert((key_text, number))
     return result
 
@@ -93,7 +95,8 @@ cdef map[string, string] get_expression_map(object parameters) except *:
         entry = parameters[key]
         if isinstance(entry, dict) and "expression" in entry:
             key_text = key
-            expression = entry["expression"]
+            expression = _argument_text(entry["expression"],
+                                        "parameters[{0!r}]['expression']".format(key))
             result.insert((key_text, expression))
     return result
 
@@ -108,8 +111,9 @@ cdef map[string, vector[double]] _get_table_map(object parameters, name) except 
         if isinstance(entry, dict) and name in entry:
             key_text = key
             items.clear()
-            for item in entry[name]:
-                number = item
+            for position, item in enumerate(entry[name]):
+                number = _argument_number(item, "parameters[{0!r}][{1!r}][{2}]".format(
+                    key, name, position))
                 items.push_back(number)
             result.insert((key_text, items))
     return result
@@ -138,7 +142,8 @@ cdef map[string, map[string, string]] get_settings_map(object parameters) except
         for setting in ("interpolation", "derivative_at_endpoints", "extrapolation"):
             if setting in entry:
                 setting_name = setting
-                setting_text = entry[setting]
+                setting_text = _argument_text(entry[setting],
+                                              "parameters[{0!r}][{1!r}]".format(key, setting))
                 settings.insert((setting_name, setting_text))
                 found = True
         if found:
@@ -157,19 +162,22 @@ _all_labels = []
 _normal_solution = "normal"
 
 
-# A time or adaptivity step: None asks for the last one (-1), anything else goes through int().
-cdef int _step(object value) except? -2:
+# A time or adaptivity step: None asks for the last one (-1), anything else must be an integer.
+cdef int _step(object value, object name) except? -2:
     if value is None:
         return -1
-    return int(value)
+    return _argument_integer(value, name)
 
 
-# The indices of an iterable, each an int or converted by int().
-cdef vector[int] _indices(object items) except *:
-    cdef vector[int] result
-    for item in items:
-        result.push_back(item if isinstance(item, int) else int(item))
-    return result
+# How a value of a parameter dictionary is read before its check, by the kind of its row.
+cdef object _parameter_value(object kind, object value, object key):
+    if kind == "float":
+        return _argument_number(value, key)
+    if kind == "int" or kind == "int_as_bool":
+        return _argument_integer(value, key)
+    if kind == "bool":
+        return _argument_flag(value, key)
+    return _argument_text(value, key)
 
 
 # The rows of the three parameter dictionaries, applied in this order: the key, its check
@@ -212,6 +220,10 @@ _adaptivity_parameter_rows = (
 
 
 cdef class __Field__:
+    """A physical field of the problem (its id, such as "magnetic" or "heat"): analysis, solver and
+    adaptivity settings, boundary conditions, materials, and the results of a solved problem.
+    zarvo2d.field(id) gives the instance of a field.
+    """
     cdef PyField* thisptr
     cdef object _solver_parameters
     cdef object _matrix_solver_parameters
@@ -219,7 +231,7 @@ cdef class __Field__:
     cdef object _adaptivity_callback
 
     def __cinit__(self, field_id):
-        self.thisptr = new PyField(field_id)
+        self.thisptr = new PyField(_argument_text(field_id, "field_id"))
         self._matrix_solver_parameters = __Parameters__(self.__get_matrix_solver_parameters__,
                                                         self.__set_matrix_solver_parameters__)
         self._solver_parameters = __Parameters__(self.__get_solver_parameters__,
@@ -276,7 +288,7 @@ cdef class __Field__:
 
     cdef _write_rows(self, rows, parameters):
         for key, check, kind, setting in rows:
-            value = parameters[key]
+            value = _parameter_value(kind, parameters[key], key)
             if check == "positive":
                 positive_value(value, key)
             elif check is not None:
@@ -302,90 +314,134 @@ cdef class __Field__:
         self._write_rows(_adaptivity_parameter_rows, parameters)
 
     property field_id:
+        """The id of the field (read only)."""
         def __get__(self):
             return self.thisptr.fieldId()
 
     property analysis_type:
+        """The analysis: "steadystate", "transient" or "harmonic", among those the field's
+        module offers (ValueError for any other).
+        """
         def __get__(self):
             return self.thisptr.getAnalysisType()
         def __set__(self, analysis_type):
-            self.thisptr.setAnalysisType(analysis_type)
+            self.thisptr.setAnalysisType(_argument_text(analysis_type, "analysis_type"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property solver:
+        """How the field's equations are solved: "linear", "picard" or "newton", among those its
+        analysis offers (ValueError for one it cannot use).
+        """
         def __get__(self):
             return self.thisptr.getLinearityType()
         def __set__(self, solver):
-            self.thisptr.setSolver(solver)
+            self.thisptr.setSolver(_argument_text(solver, "solver"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property solver_parameters:
+        """The nonlinear solver as a dictionary: residual, relative_change_of_solutions (0 or
+        more), maximum_iterations (1 - 10000), damping, damping_factor (0 - 1),
+        damping_factor_decrease_ratio, damping_factor_increase_steps (1 - 5), jacobian_reuse,
+        jacobian_reuse_ratio, jacobian_reuse_steps (0 - 100), anderson_acceleration,
+        anderson_last_vectors (1 - 100), anderson_beta (0 - 1). A refused item raises and
+        changes nothing.
+        """
         def __get__(self):
             return self._solver_parameters.get_parameters()
 
     property adaptivity_callback:
+        """A function called after every adaptivity step with the step's index (0, 1, ...); a
+        false result stops the adaptivity. None (the default) for none. Raises TypeError for
+        anything else.
+        """
         def __get__(self):
             return self._adaptivity_callback
         def __set__(self, callback):
-            self._adaptivity_callback = callback
+            self._adaptivity_callback = _callback(callback, "adaptivity_callback")
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property matrix_solver:
+        """The solver of the linear systems: "umfpack", "mumps", "external",
+        "paralution_iterative", "paralution_amg" or "empty".
+        """
         def __get__(self):
             return self.thisptr.getMatrixSolver()
         def __set__(self, matrix_solver):
-            self.thisptr.setMatrixSolver(matrix_solver)
+            self.thisptr.setMatrixSolver(_argument_text(matrix_solver, "matrix_solver"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property matrix_solver_parameters:
+        """The iterative matrix solver as a dictionary: tolerance (0 or more), iterations (1 -
+        10000), method, preconditioner. An item assigned is checked and stored at once; a
+        refused one raises and changes nothing.
+        """
         def __get__(self):
             return self._matrix_solver_parameters.get_parameters()
 
     property number_of_refinements:
+        """How many times the initial mesh of the field is refined, an integer 0 - 5."""
         def __get__(self):
             return self.thisptr.getNumberOfRefinements()
         def __set__(self, number_of_refinements):
-            self.thisptr.setNumberOfRefinements(number_of_refinements)
+            self.thisptr.setNumberOfRefinements(
+                _argument_integer(number_of_refinements, "number_of_refinements"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property polynomial_order:
+        """The polynomial order of the field's elements, an integer 1 - 10 (TypeError for a
+        float).
+        """
         def __get__(self):
             return self.thisptr.getPolynomialOrder()
         def __set__(self, polynomial_order):
-            self.thisptr.setPolynomialOrder(polynomial_order)
+            self.thisptr.setPolynomialOrder(
+                _argument_integer(polynomial_order, "polynomial_order"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property adaptivity_type:
+        """The adaptivity: "disabled", "h", "p" or "hp" (ValueError for any other key)."""
         def __get__(self):
             return self.thisptr.getAdaptivityType()
         def __set__(self, adaptivity_type):
-            self.thisptr.setAdaptivityType(adaptivity_type)
+            self.thisptr.setAdaptivityType(_argument_text(adaptivity_type, "adaptivity_type"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property adaptivity_parameters:
+        """The adaptivity settings as a dictionary: tolerance (relative error in percent, 0 or
+        more), steps (1 - 100), stopping_criterion, error_calculator, threshold (0.01 - 1),
+        anisotropic_refinement, finer_reference_solution, space_refinement, order_increase (1
+        - 10), transient_back_steps (0 - 100), transient_redone_steps (1 - 100). An item
+        assigned is checked and stored at once; a refused one raises and changes nothing.
+        """
         def __get__(self):
             return self._adaptivity_parameters.get_parameters()
 
     property transient_initial_condition:
+        """The value of the field's solution at the start of a transient solve."""
         def __get__(self):
             return self.thisptr.getTransientInitialCondition()
         def __set__(self, transient_initial_condition):
-            self.thisptr.setTransientInitialCondition(transient_initial_condition)
+            self.thisptr.setTransientInitialCondition(
+                _argument_number(transient_initial_condition, "transient_initial_condition"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property transient_time_skip:
+        """How long a steady field of a transient problem waits before it is solved again, in s
+        (0 or more).
+        """
         def __get__(self):
             return self.thisptr.getTransientTimeSkip()
         def __set__(self, transient_time_skip):
-            self.thisptr.setTransientTimeSkip(transient_time_skip)
+            self.thisptr.setTransientTimeSkip(
+                _argument_number(transient_time_skip, "transient_time_skip"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
@@ -401,7 +457,8 @@ cdef class __Field__:
         """
         cdef map[string, double] values = get_parameters_map(parameters)
         cdef map[string, string] expressions = get_expression_map(parameters)
-        self.thisptr.addBoundary(name, type, values, expressions)
+        self.thisptr.addBoundary(_argument_text(name, "name"), _argument_text(type, "type"),
+                                 values, expressions)
 
     def modify_boundary(self, name, type="", parameters=_no_boundary_changes):
         """Modify existing boundary condition.
@@ -415,7 +472,8 @@ cdef class __Field__:
         """
         cdef map[string, double] values = get_parameters_map(parameters)
         cdef map[string, string] expressions = get_expression_map(parameters)
-        self.thisptr.modifyBoundary(name, type, values, expressions)
+        self.thisptr.modifyBoundary(_argument_text(name, "name"), _argument_text(type, "type"),
+                                    values, expressions)
 
     def remove_boundary(self, name):
         """Remove existing boundary condition.
@@ -425,7 +483,7 @@ cdef class __Field__:
         Keyword arguments:
         name -- boundary condition name
         """
-        self.thisptr.removeBoundary(name)
+        self.thisptr.removeBoundary(_argument_text(name, "name"))
 
     def add_material(self, name, parameters=_no_material_parameters):
         """Add new material.
@@ -441,7 +499,7 @@ cdef class __Field__:
         cdef map[string, vector[double]] x = get_nonlin_x_map(parameters)
         cdef map[string, vector[double]] y = get_nonlin_y_map(parameters)
         cdef map[string, map[string, string]] settings = get_settings_map(parameters)
-        self.thisptr.addMaterial(name, values, expressions, x, y, settings)
+        self.thisptr.addMaterial(_argument_text(name, "name"), values, expressions, x, y, settings)
 
     def modify_material(self, name, parameters=_no_material_changes):
         """Modify existing material.
@@ -457,7 +515,8 @@ cdef class __Field__:
         cdef map[string, vector[double]] x = get_nonlin_x_map(parameters)
         cdef map[string, vector[double]] y = get_nonlin_y_map(parameters)
         cdef map[string, map[string, string]] settings = get_settings_map(parameters)
-        self.thisptr.modifyMaterial(name, values, expressions, x, y, settings)
+        self.thisptr.modifyMaterial(_argument_text(name, "name"), values, expressions, x, y,
+                                    settings)
 
     def remove_material(self, name):
         """Remove existing material.
@@ -467,7 +526,7 @@ cdef class __Field__:
         Keyword arguments:
         name -- material name
         """
-        self.thisptr.removeMaterial(name)
+        self.thisptr.removeMaterial(_argument_text(name, "name"))
 
     def initial_mesh_info(self):
         """Return dictionary with initial mesh info."""
@@ -486,9 +545,9 @@ cdef class __Field__:
         adaptivity_step -- adaptivity step (default is None - use adaptive step)
         solution_type -- solution type (default is "normal")
         """
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
-        cdef string solution = solution_type
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
+        cdef string solution = _argument_text(solution_type, "solution_type")
         cdef map[string, int] info
         self.thisptr.solutionMeshInfo(step, adaptive_step, solution, info)
         return info
@@ -503,9 +562,9 @@ cdef class __Field__:
         adaptivity_step -- adaptivity step (default is None - use adaptive step)
         solution_type -- solution type (default is "normal")
         """
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
-        cdef string solution = solution_type
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
+        cdef string solution = _argument_text(solution_type, "solution_type")
         cdef vector[double] solutions_change
         cdef vector[double] residual
         cdef vector[double] damping
@@ -528,50 +587,62 @@ cdef class __Field__:
         time_step -- time step (default is None - use last time step)
         solution_type -- solution type (default is "normal")
         """
-        cdef int step = _step(time_step)
-        cdef string solution = solution_type
+        cdef int step = _step(time_step, "time_step")
+        cdef string solution = _argument_text(solution_type, "solution_type")
         cdef vector[double] error
         cdef vector[int] dofs
         self.thisptr.adaptivityInfo(step, solution, error, dofs)
         return {"error": double_vector_to_list(error), "dofs": [count for count in dofs]}
 
     def filename_matrix(self, time_step=None, adaptivity_step=None):
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
+        """Return the file of the matrix saved at a step (with options.save_matrix_and_rhs).
+
+        filename_matrix(time_step = None, adaptivity_step = None)
+
+        Raises RuntimeError when the file does not exist.
+        """
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
         return self.thisptr.filenameMatrix(step, adaptive_step)
 
     def filename_rhs(self, time_step=None, adaptivity_step=None):
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
+        """Return the file of the right-hand side saved at a step (with options.save_matrix_and_rhs).
+
+        filename_rhs(time_step = None, adaptivity_step = None)
+
+        Raises RuntimeError when the file does not exist.
+        """
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
         return self.thisptr.filenameRHS(step, adaptive_step)
 
     def local_values(self, x, y, time_step=None, adaptivity_step=None,
                      solution_type=_normal_solution):
-        cdef double point_x = x
-        cdef double point_y = y
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
-        cdef string solution = solution_type
+        cdef double point_x = _argument_finite(x, "x")
+        cdef double point_y = _argument_finite(y, "y")
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
+        cdef string solution = _argument_text(solution_type, "solution_type")
         cdef map[string, double] results
         self.thisptr.localValues(point_x, point_y, step, adaptive_step, solution, results)
         return results
 
     def surface_integrals(self, edges=_all_edges, time_step=None, adaptivity_step=None,
                           solution_type=_normal_solution):
-        cdef vector[int] indices = _indices(edges)
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
-        cdef string solution = solution_type
+        cdef vector[int] indices = list_to_int_vector(edges, "edges")
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
+        cdef string solution = _argument_text(solution_type, "solution_type")
         cdef map[string, double] results
         self.thisptr.surfaceIntegrals(indices, step, adaptive_step, solution, results)
         return results
 
     def volume_integrals(self, labels=_all_labels, time_step=None, adaptivity_step=None,
                          solution_type=_normal_solution):
-        cdef vector[int] indices = _indices(labels)
-        cdef int step = _step(time_step)
-        cdef int adaptive_step = _step(adaptivity_step)
-        cdef string solution = solution_type
+        cdef vector[int] indices = list_to_int_vector(labels, "labels")
+        cdef int step = _step(time_step, "time_step")
+        cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
+        cdef string solution = _argument_text(solution_type, "solution_type")
         cdef map[string, double] results
         self.thisptr.volumeIntegrals(indices, step, adaptive_step, solution, results)
         return results

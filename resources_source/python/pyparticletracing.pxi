@@ -62,17 +62,36 @@ cdef extern from "codrel/pyparticletracing.h":
         void times(vector[vector[double]]& times) except +
 
 
-cdef vector[double] _double_vector(object values) except *:
+# A list of numbers; length, when given, is the most it may hold (a shorter one is left to the
+# library, which refuses it with its own message).
+cdef vector[double] _double_vector(object values, object name, object length=None,
+                                   object meaning="") except *:
     cdef vector[double] result
-    for value in values:
-        result.push_back(value)
+    if isinstance(values, (str, bytes, bytearray, collections.abc.Mapping)) or \
+            not isinstance(values, collections.abc.Iterable):
+        raise TypeError("{0} must be a list of numbers, not {1}".format(name, _described(values)))
+    for position, value in enumerate(values):
+        result.push_back(_argument_finite(value, "{0}[{1}]".format(name, position)))
+    if length is not None and result.size() > length:
+        raise ValueError("{0} must hold {1} numbers {2}, not {3}".format(
+            name, length, meaning, result.size()))
     return result
 
 
-cdef vector[vector[double]] _double_vectors(object values) except *:
+cdef vector[vector[double]] _double_vectors(object values, object name, object length,
+                                            object meaning) except *:
     cdef vector[vector[double]] result
-    for value in values:
-        result.push_back(_double_vector(value))
+    cdef vector[double] point
+    if isinstance(values, (str, bytes, bytearray, collections.abc.Mapping)) or \
+            not isinstance(values, collections.abc.Iterable):
+        raise TypeError("{0} must be a list of points, not {1}".format(name, _described(values)))
+    for position, value in enumerate(values):
+        item = "{0}[{1}]".format(name, position)
+        point = _double_vector(value, item)
+        if point.size() != length:
+            raise ValueError("{0} must hold {1} numbers {2}, not {3}".format(
+                item, length, meaning, point.size()))
+        result.push_back(point)
     return result
 
 
@@ -92,6 +111,9 @@ _no_values = []
 
 
 cdef class __ParticleTracing__:
+    """Trajectories of charged particles through the solved fields, and the particle settings of the
+    problem. zarvo2d.particle_tracing is the instance.
+    """
     cdef PyParticleTracing* thisptr
 
     def __cinit__(self, *args, **kwargs):
@@ -112,10 +134,13 @@ cdef class __ParticleTracing__:
         particle_charges -- a charge per particle; empty for the settings' charge
         particle_masses -- a mass per particle; empty for the settings' mass
         """
-        cdef vector[vector[double]] positions = _double_vectors(initial_positions)
-        cdef vector[vector[double]] velocities = _double_vectors(initial_velocities)
-        cdef vector[double] masses = _double_vector(particle_masses)
-        cdef vector[double] charges = _double_vector(particle_charges)
+        cdef vector[vector[double]] positions = _double_vectors(initial_positions,
+                                                                "initial_positions", 2, "(x, y)")
+        cdef vector[vector[double]] velocities = _double_vectors(initial_velocities,
+                                                                 "initial_velocities", 2,
+                                                                 "(vx, vy)")
+        cdef vector[double] masses = _double_vector(particle_masses, "particle_masses")
+        cdef vector[double] charges = _double_vector(particle_charges, "particle_charges")
         self.thisptr.solve(positions, velocities, charges, masses)
 
     def positions(self):
@@ -137,202 +162,251 @@ cdef class __ParticleTracing__:
         return [double_vector_to_list(particle_times) for particle_times in times]
 
     property number_of_particles:
+        """How many particles are traced, an integer 1 - 200 (IndexError out of range)."""
         def __get__(self):
             return self.thisptr.numberOfParticles()
         def __set__(self, value):
-            self.thisptr.setNumberOfParticles(value)
+            self.thisptr.setNumberOfParticles(_argument_integer(value, "number_of_particles"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property particles_dispersion:
+        """The radius around the start point in m within which the particles start (0 or more)."""
         def __get__(self):
             return self.thisptr.particlesDispersion()
         def __set__(self, value):
-            self.thisptr.setParticlesDispersion(value)
+            self.thisptr.setParticlesDispersion(_argument_finite(value, "particles_dispersion"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property mass:
+        """The mass of a particle in kg, not negative (IndexError)."""
         def __get__(self):
             return self.thisptr.mass()
         def __set__(self, value):
-            self.thisptr.setMass(value)
+            self.thisptr.setMass(_argument_finite(value, "mass"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property charge:
+        """The charge of a particle in C, a finite number."""
         def __get__(self):
             return self.thisptr.charge()
         def __set__(self, value):
-            self.thisptr.setCharge(value)
+            self.thisptr.setCharge(_argument_finite(value, "charge"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property include_relativistic_correction:
+        """Whether the particles' mass grows with their speed (True or False)."""
         def __get__(self):
             return self.thisptr.includeRelativisticCorrection()
         def __set__(self, value):
-            self.thisptr.setIncludeRelativisticCorrection(bool(value))
+            self.thisptr.setIncludeRelativisticCorrection(_argument_flag(
+                value, "include_relativistic_correction"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property reflect_on_different_material:
+        """Whether a particle is reflected where the material changes (True or False)."""
         def __get__(self):
             return self.thisptr.reflectOnDifferentMaterial()
         def __set__(self, value):
-            self.thisptr.setReflectOnDifferentMaterial(bool(value))
+            self.thisptr.setReflectOnDifferentMaterial(
+                _argument_flag(value, "reflect_on_different_material"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property reflect_on_boundary:
+        """Whether a particle is reflected by an edge with a boundary condition (True or False)."""
         def __get__(self):
             return self.thisptr.reflectOnBoundary()
         def __set__(self, value):
-            self.thisptr.setReflectOnBoundary(bool(value))
+            self.thisptr.setReflectOnBoundary(_argument_flag(value, "reflect_on_boundary"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property coefficient_of_restitution:
+        """The share of the speed a particle keeps when it is reflected, 0 - 1."""
         def __get__(self):
             return self.thisptr.coefficientOfRestitution()
         def __set__(self, value):
-            self.thisptr.setCoefficientOfRestitution(value)
+            self.thisptr.setCoefficientOfRestitution(
+                _argument_finite(value, "coefficient_of_restitution"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property drag_force_density:
+        """The density of the medium that drags the particles in kg/m^3 (0 or more)."""
         def __get__(self):
             return self.thisptr.dragForceDensity()
         def __set__(self, value):
-            self.thisptr.setDragForceDensity(value)
+            self.thisptr.setDragForceDensity(_argument_finite(value, "drag_force_density"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property drag_force_reference_area:
+        """The reference area of a particle for its drag in m^2 (0 or more)."""
         def __get__(self):
             return self.thisptr.dragForceReferenceArea()
         def __set__(self, value):
-            self.thisptr.setDragForceReferenceArea(value)
+            self.thisptr.setDragForceReferenceArea(
+                _argument_finite(value, "drag_force_reference_area"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property drag_force_coefficient:
+        """The drag coefficient of a particle (dimensionless, 0 or more)."""
         def __get__(self):
             return self.thisptr.dragForceCoefficient()
         def __set__(self, value):
-            self.thisptr.setDragForceCoefficient(value)
+            self.thisptr.setDragForceCoefficient(_argument_finite(value, "drag_force_coefficient"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property electrostatic_interaction:
+        """Whether the particles repel or attract each other by their charges (True or False)."""
         def __get__(self):
             return self.thisptr.electrostaticInteraction()
         def __set__(self, value):
-            self.thisptr.setElectrostaticInteraction(bool(value))
+            self.thisptr.setElectrostaticInteraction(
+                _argument_flag(value, "electrostatic_interaction"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property magnetic_interaction:
+        """Whether the moving particles act on each other magnetically (True or False)."""
         def __get__(self):
             return self.thisptr.magneticInteraction()
         def __set__(self, value):
-            self.thisptr.setMagneticInteraction(bool(value))
+            self.thisptr.setMagneticInteraction(_argument_flag(value, "magnetic_interaction"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property butcher_table_type:
+        """The Runge-Kutta table of the particle tracing, a key such as "fehlberg" (ValueError
+        for an unknown key).
+        """
         def __get__(self):
             return self.thisptr.butcherTableType()
         def __set__(self, value):
-            self.thisptr.setButcherTableType(value)
+            self.thisptr.setButcherTableType(_argument_text(value, "butcher_table_type"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property maximum_number_of_steps:
+        """The most steps a trajectory takes, an integer 10 - 100000."""
         def __get__(self):
             return self.thisptr.maximumNumberOfSteps()
         def __set__(self, value):
-            self.thisptr.setMaximumNumberOfSteps(value)
+            self.thisptr.setMaximumNumberOfSteps(
+                _argument_integer(value, "maximum_number_of_steps"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property maximum_relative_error:
+        """The relative error of one integration step of a trajectory (a positive number)."""
         def __get__(self):
             return self.thisptr.maximumRelativeError()
         def __set__(self, value):
-            self.thisptr.setMaximumRelativeError(value)
+            self.thisptr.setMaximumRelativeError(_argument_finite(value, "maximum_relative_error"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property maximum_step:
+        """The longest step of a trajectory in m (0 or more; 0 for no bound)."""
         def __get__(self):
             return self.thisptr.maximumStep()
         def __set__(self, value):
-            self.thisptr.setMaximumStep(value)
+            self.thisptr.setMaximumStep(_argument_finite(value, "maximum_step"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
-    property collor_by_velocity:
+    property color_by_velocity:
+        """Whether the trajectories are coloured by the particles' speed (True or False)."""
         def __get__(self):
             return self.thisptr.colorByVelocity()
         def __set__(self, value):
-            self.thisptr.setColorByVelocity(bool(value))
+            self.thisptr.setColorByVelocity(_argument_flag(value, "color_by_velocity"))
+        def __del__(self):
+            raise NotImplementedError("__del__")
+
+    # The first spelling of the name, kept for the scripts that use it.
+    property collor_by_velocity:
+        """The first spelling of color_by_velocity, kept for old scripts."""
+        def __get__(self):
+            return self.thisptr.colorByVelocity()
+        def __set__(self, value):
+            self.thisptr.setColorByVelocity(_argument_flag(value, "collor_by_velocity"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property show_points:
+        """Whether the trajectories show their points (True or False)."""
         def __get__(self):
             return self.thisptr.showPoints()
         def __set__(self, value):
-            self.thisptr.setShowPoints(bool(value))
+            self.thisptr.setShowPoints(_argument_flag(value, "show_points"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property blended_faces:
+        """Whether the particle view blends its faces (True or False)."""
         def __get__(self):
             return self.thisptr.blendedFaces()
         def __set__(self, value):
-            self.thisptr.setBlendedFaces(bool(value))
+            self.thisptr.setBlendedFaces(_argument_flag(value, "blended_faces"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property multiple_show_particles:
+        """How many copies of the trajectories an axisymmetric view shows around the axis, 1 -
+        500.
+        """
         def __get__(self):
             return self.thisptr.multipleShowParticles()
         def __set__(self, value):
-            self.thisptr.setMultipleShowParticles(value)
+            self.thisptr.setMultipleShowParticles(
+                _argument_integer(value, "multiple_show_particles"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property initial_position:
+        """The start point of the particles in m, two finite numbers (x, y) inside the
+        geometry's bounding box.
+        """
         def __get__(self):
             cdef vector[double] values
             self.thisptr.initialPosition(values)
             return double_vector_to_list(values)
         def __set__(self, value):
-            cdef vector[double] values = _double_vector(value)
+            cdef vector[double] values = _double_vector(value, "initial_position", 2, "(x, y)")
             self.thisptr.setInitialPosition(values)
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property initial_velocity:
+        """The start velocity of the particles in m/s, two finite numbers (vx, vy)."""
         def __get__(self):
             cdef vector[double] values
             self.thisptr.initialVelocity(values)
             return double_vector_to_list(values)
         def __set__(self, value):
-            cdef vector[double] values = _double_vector(value)
+            cdef vector[double] values = _double_vector(value, "initial_velocity", 2, "(vx, vy)")
             self.thisptr.setInitialVelocity(values)
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property custom_force:
+        """A constant force on every particle in N, three finite numbers (Fx, Fy, Fz);
+        ValueError for another count.
+        """
         def __get__(self):
             cdef vector[double] values
             self.thisptr.customForce(values)
             return double_vector_to_list(values)
         def __set__(self, value):
-            cdef vector[double] values = _double_vector(value)
+            cdef vector[double] values = _double_vector(value, "custom_force", 3, "(Fx, Fy, Fz)")
             self.thisptr.setCustomForce(values)
         def __del__(self):
             raise NotImplementedError("__del__")

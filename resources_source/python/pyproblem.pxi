@@ -33,10 +33,14 @@ cdef extern from "codrel/pyproblem.h":
 
 
 cdef class __Problem__:
+    """The problem as a whole: its coordinates, mesh generator, frequency and time stepping, its
+    couplings, and meshing and solving. zarvo2d.problem() gives the one instance.
+    """
     cdef PyProblem* thisptr
     cdef object _time_callback
 
     def __cinit__(self, clear=False):
+        clear = _argument_flag(clear, "clear")
         self.thisptr = new PyProblem(clear)
         if clear:
             __fields__.clear()
@@ -68,7 +72,8 @@ cdef class __Problem__:
         source_field -- source field id
         target_field -- target field id
         """
-        return self.thisptr.getCouplingType(source_field, target_field)
+        return self.thisptr.getCouplingType(_argument_text(source_field, "source_field"),
+                                            _argument_text(target_field, "target_field"))
 
     def set_coupling_type(self, source_field, target_field, type):
         """Set type of coupling.
@@ -80,7 +85,9 @@ cdef class __Problem__:
         target_field -- target field id
         type -- coupling type
         """
-        cdef object warning = self.thisptr.setCouplingType(source_field, target_field, type)
+        cdef object warning = self.thisptr.setCouplingType(
+            _argument_text(source_field, "source_field"),
+            _argument_text(target_field, "target_field"), _argument_text(type, "type"))
         if warning:
             print("Warning: " + warning)
 
@@ -110,81 +117,99 @@ cdef class __Problem__:
         return total
 
     property coordinate_type:
+        """The coordinates: "planar" (x, y) or "axisymmetric" (r, z)."""
         def __get__(self):
             return self.thisptr.getCoordinateType()
         def __set__(self, coordinate_type):
-            self.thisptr.setCoordinateType(coordinate_type)
+            self.thisptr.setCoordinateType(_argument_text(coordinate_type, "coordinate_type"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property mesh_type:
+        """The mesh generator and its elements: "triangle", "triangle_quad_fine_division",
+        "gmsh_triangle", "gmsh_quad", ...
+        """
         def __get__(self):
             return self.thisptr.getMeshType()
         def __set__(self, mesh_type):
-            self.thisptr.setMeshType(mesh_type)
+            self.thisptr.setMeshType(_argument_text(mesh_type, "mesh_type"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property frequency:
+        """The frequency of harmonic analyses in Hz (a number; refused out of its range)."""
         def __get__(self):
             return self.thisptr.getFrequency()
         def __set__(self, frequency):
-            self.thisptr.setFrequency(frequency)
+            self.thisptr.setFrequency(_argument_number(frequency, "frequency"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_step_method:
+        """The time stepping: "fixed", "adaptive" or "adaptive_numsteps"."""
         def __get__(self):
             return self.thisptr.getTimeStepMethod()
         def __set__(self, time_step_method):
-            self.thisptr.setTimeStepMethod(time_step_method)
+            self.thisptr.setTimeStepMethod(_argument_text(time_step_method, "time_step_method"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_method_order:
+        """The order of the time stepping (BDF), an integer 1 - 3."""
         def __get__(self):
             return self.thisptr.getTimeMethodOrder()
         def __set__(self, time_method_order):
-            self.thisptr.setTimeMethodOrder(time_method_order)
+            self.thisptr.setTimeMethodOrder(
+                _argument_integer(time_method_order, "time_method_order"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_method_tolerance:
+        """The tolerance of the adaptive time stepping."""
         def __get__(self):
             return self.thisptr.getTimeMethodTolerance()
         def __set__(self, time_method_tolerance):
-            self.thisptr.setTimeMethodTolerance(time_method_tolerance)
+            self.thisptr.setTimeMethodTolerance(
+                _argument_number(time_method_tolerance, "time_method_tolerance"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_total:
+        """The end time of a transient solve in s."""
         def __get__(self):
             return self.thisptr.getTimeTotal()
         def __set__(self, time_total):
-            self.thisptr.setTimeTotal(time_total)
+            self.thisptr.setTimeTotal(_argument_number(time_total, "time_total"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_steps:
+        """The number of time steps of a transient solve (an integer; TypeError for a float)."""
         def __get__(self):
             return self.thisptr.getTimeSteps()
         def __set__(self, time_steps):
-            self.thisptr.setTimeSteps(time_steps)
+            self.thisptr.setTimeSteps(_argument_integer(time_steps, "time_steps"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_initial_time_step:
+        """The first time step of an adaptive transient solve in s."""
         def __get__(self):
             return self.thisptr.getTimeInitialTimeStep()
         def __set__(self, time_initial_time_step):
-            self.thisptr.setTimeInitialTimeStep(time_initial_time_step)
+            self.thisptr.setTimeInitialTimeStep(
+                _argument_number(time_initial_time_step, "time_initial_time_step"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property time_callback:
+        """A function called after every accepted time step with the number of steps computed; a
+        false result stops the transient solve. None (the default) for none; TypeError for
+        anything else.
+        """
         def __get__(self):
             return self._time_callback
         def __set__(self, callback):
-            self._time_callback = callback
+            self._time_callback = _callback(callback, "time_callback")
         def __del__(self):
             raise NotImplementedError("__del__")

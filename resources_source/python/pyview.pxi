@@ -184,6 +184,17 @@ _vector_view_rows = (
 )
 
 
+# A value of a view dictionary as its kind reads it, refused with its key when it is not one.
+def _view_value(value, key, kind):
+    if kind == "bool":
+        return _argument_flag(value, key)
+    if kind == "int":
+        return _argument_integer(value, key)
+    if kind in ("float", "steps", "deform"):
+        return _argument_number(value, key)
+    return _argument_text(value, key)
+
+
 def _check_view_value(value, key, check):
     if check is None:
         return
@@ -192,7 +203,7 @@ def _check_view_value(value, key, check):
     elif check == "log_base":
         if not value > 0.0 or value == 1:
             raise IndexError(
-                "Value of 'log_scale_base' must be possitive and can not be equal to 1.")
+                "Value of 'log_scale_base' must be positive and can not be equal to 1.")
     else:
         value_in_range(value, check[0], check[1], key)
 
@@ -216,7 +227,7 @@ def _read_view_rows(view, rows):
 def _write_view_rows(view, rows, parameters, changed_only=False):
     current = _read_view_rows(view, rows) if changed_only else None
     for key, kind, name, check in rows:
-        value = parameters[key]
+        value = _view_value(parameters[key], key, kind)
         if changed_only and value == current[key]:
             continue
         _check_view_value(value, key, check)
@@ -231,6 +242,7 @@ def _write_view_rows(view, rows, parameters, changed_only=False):
 
 
 cdef class __ViewConfig__:
+    """The look of every view (zarvo2d.view.config): workspace_parameters."""
     cdef PyViewConfig* thisptr
     cdef object _workspace_parameters
 
@@ -282,7 +294,7 @@ cdef class __ViewConfig__:
         current = self.__get_workspace_parameters__()
         cdef string font
         for key, kind, name, check in _workspace_rows:
-            value = parameters[key]
+            value = _view_value(parameters[key], key, kind)
             if value == current[key]:
                 continue
             _check_view_value(value, key, check)
@@ -297,11 +309,18 @@ cdef class __ViewConfig__:
                 self._set_double(name, value)
 
     property workspace_parameters:
+        """The look of the views as a dictionary: grid, grid_step, axes, rulers, the fonts and
+        their sizes, node_size, edge_width, label_size, the 3-D settings and the
+        deformations. A refused item raises and changes nothing.
+        """
         def __get__(self):
             return self._workspace_parameters.get_parameters()
 
 
 cdef class __ViewMeshAndPost__:
+    """What the mesh and the post-processor views have in common: the time step, adaptivity step and
+    solution type they show.
+    """
     cdef PyViewMeshAndPost* thisptr_mesh_and_post
 
     def __cinit__(self, *args, **kwargs):
@@ -311,31 +330,37 @@ cdef class __ViewMeshAndPost__:
         del self.thisptr_mesh_and_post
 
     property time_step:
+        """The time step of the solution shown (an integer; IndexError out of range)."""
         def __get__(self):
             return self.thisptr_mesh_and_post.getTimeStep()
         def __set__(self, time_step):
-            self.thisptr_mesh_and_post.setTimeStep(time_step)
+            self.thisptr_mesh_and_post.setTimeStep(_argument_integer(time_step, "time_step"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property adaptivity_step:
+        """The adaptivity step of the solution shown (an integer; IndexError out of range)."""
         def __get__(self):
             return self.thisptr_mesh_and_post.getAdaptivityStep()
         def __set__(self, adaptivity_step):
-            self.thisptr_mesh_and_post.setAdaptivityStep(adaptivity_step)
+            self.thisptr_mesh_and_post.setAdaptivityStep(
+                _argument_integer(adaptivity_step, "adaptivity_step"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property solution_type:
+        """The kind of solution shown: "normal" or "reference"."""
         def __get__(self):
             return self.thisptr_mesh_and_post.getSolutionType()
         def __set__(self, solution_type):
-            self.thisptr_mesh_and_post.setSolutionType(solution_type)
+            self.thisptr_mesh_and_post.setSolutionType(
+                _argument_text(solution_type, "solution_type"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
 
 cdef class __ViewMesh__(__ViewMeshAndPost__):
+    """The mesh view (zarvo2d.view.mesh): initial and solution mesh, polynomial orders."""
     cdef PyViewMesh* thisptr_mesh
     cdef object _order_view_parameters
 
@@ -348,12 +373,15 @@ cdef class __ViewMesh__(__ViewMeshAndPost__):
         del self.thisptr_mesh
 
     def activate(self):
+        """Bring this view to the front."""
         self.thisptr_mesh.activate()
 
     def refresh(self):
+        """Redraw this view."""
         self.thisptr_mesh.refresh()
 
     def disable(self):
+        """Switch off everything this view shows."""
         self.initial_mesh = False
         self.solution_mesh = False
         self.order = False
@@ -377,51 +405,64 @@ cdef class __ViewMesh__(__ViewMeshAndPost__):
         _write_view_rows(self, _order_view_rows, parameters)
 
     property order_view_parameters:
+        """The order view as a dictionary: palette, color_bar, label. Needs a meshed problem."""
         def __get__(self):
             return self._order_view_parameters.get_parameters()
 
     property field:
+        """The id of the field the view shows (ValueError for a field the problem has not)."""
         def __get__(self):
             return self.thisptr_mesh.getField()
         def __set__(self, field_id):
-            self.thisptr_mesh.setField(field_id)
+            self.thisptr_mesh.setField(_argument_text(field_id, "field"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property initial_mesh:
+        """Whether the mesh view shows the initial mesh (True or False)."""
         def __get__(self):
             return self.thisptr_mesh.getBoolSetting(SETTING_SHOW_INITIAL_MESH)
         def __set__(self, show):
-            self.thisptr_mesh.setProblemSetting(SETTING_SHOW_INITIAL_MESH, bool(show))
+            self.thisptr_mesh.setProblemSetting(SETTING_SHOW_INITIAL_MESH,
+                                                _argument_flag(show, "initial_mesh"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property solution_mesh:
+        """Whether the mesh view shows the mesh of the solution (True or False)."""
         def __get__(self):
             return self.thisptr_mesh.getBoolSetting(SETTING_SHOW_SOLUTION_MESH)
         def __set__(self, show):
-            self.thisptr_mesh.setProblemSetting(SETTING_SHOW_SOLUTION_MESH, bool(show))
+            self.thisptr_mesh.setProblemSetting(SETTING_SHOW_SOLUTION_MESH,
+                                                _argument_flag(show, "solution_mesh"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property order:
+        """Whether the mesh view shows the polynomial orders (True or False)."""
         def __get__(self):
             return self.thisptr_mesh.getBoolSetting(SETTING_SHOW_ORDER)
         def __set__(self, show):
-            self.thisptr_mesh.setProblemSetting(SETTING_SHOW_ORDER, bool(show))
+            self.thisptr_mesh.setProblemSetting(SETTING_SHOW_ORDER, _argument_flag(show, "order"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property component:
+        """The component of the solution whose polynomial orders the order view shows (an
+        integer from 0).
+        """
         def __get__(self):
             return self.thisptr_mesh.getIntSetting(SETTING_ORDER_COMPONENT)
         def __set__(self, component):
-            self.thisptr_mesh.setComponent(component)
+            self.thisptr_mesh.setComponent(_argument_integer(component, "component"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
 
 cdef class __ViewPost__(__ViewMeshAndPost__):
+    """What the 2-D and 3-D post-processors have in common: the field shown and
+    scalar_view_parameters.
+    """
     cdef PyViewPost* thisptr_post
     cdef object _scalar_view_parameters
 
@@ -475,14 +516,20 @@ cdef class __ViewPost__(__ViewMeshAndPost__):
         _write_view_rows(self, _scalar_view_rows, parameters)
 
     property scalar_view_parameters:
+        """The scalar view as a dictionary: variable, component, palette, steps (3 - 256),
+        filter, color_bar, decimal_place (0 - 10), auto_range, range_min, range_max,
+        log_scale, log_scale_base (positive, not 1). Needs a solved problem; a refused item
+        raises and changes nothing.
+        """
         def __get__(self):
             return self._scalar_view_parameters.get_parameters()
 
     property field:
+        """The id of the field the view shows (ValueError for a field the problem has not)."""
         def __get__(self):
             return self.thisptr_post.getField()
         def __set__(self, field_id):
-            self.thisptr_post.setField(field_id)
+            self.thisptr_post.setField(_argument_text(field_id, "field"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
@@ -518,6 +565,8 @@ class _Post2DRows:
 
 
 cdef class __ViewPost2D__(__ViewPost__):
+    """The 2-D post-processor (zarvo2d.view.post2d): scalar view, contours and vectors, VTK export.
+    """
     cdef PyViewPost2D* thisptr_post2d
     cdef object _contour_view_parameters
     cdef object _vector_view_parameters
@@ -533,12 +582,15 @@ cdef class __ViewPost2D__(__ViewPost__):
         del self.thisptr_post2d
 
     def activate(self):
+        """Bring this view to the front."""
         self.thisptr_post2d.activate()
 
     def refresh(self):
+        """Redraw this view."""
         self.thisptr_post.refresh()
 
     def disable(self):
+        """Switch off everything this view shows."""
         self.scalar = False
         self.contours = False
         self.vectors = False
@@ -603,39 +655,52 @@ cdef class __ViewPost2D__(__ViewPost__):
         _write_view_rows(_Post2DRows(self), _vector_view_rows, parameters)
 
     property contour_view_parameters:
+        """The contour view as a dictionary: variable, count (1 - 100), width (0.1 - 5.0). Needs
+        a solved problem.
+        """
         def __get__(self):
             return self._contour_view_parameters.get_parameters()
 
     property vector_view_parameters:
+        """The vector view as a dictionary: variable, count (1 - 500), scale (0.1 - 20.0),
+        proportional, color, type, center. Needs a solved problem.
+        """
         def __get__(self):
             return self._vector_view_parameters.get_parameters()
 
     property scalar:
+        """Whether the 2-D post-processor shows the scalar view (True or False)."""
         def __get__(self):
             return self.thisptr_post2d.getBoolSetting(SETTING_SHOW_SCALAR)
         def __set__(self, show):
-            self.thisptr_post2d.setProblemSetting(SETTING_SHOW_SCALAR, bool(show))
+            self.thisptr_post2d.setProblemSetting(SETTING_SHOW_SCALAR,
+                                                  _argument_flag(show, "scalar"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property contours:
+        """Whether the 2-D post-processor shows contours (True or False)."""
         def __get__(self):
             return self.thisptr_post2d.getBoolSetting(SETTING_SHOW_CONTOURS)
         def __set__(self, show):
-            self.thisptr_post2d.setProblemSetting(SETTING_SHOW_CONTOURS, bool(show))
+            self.thisptr_post2d.setProblemSetting(SETTING_SHOW_CONTOURS,
+                                                  _argument_flag(show, "contours"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
     property vectors:
+        """Whether the 2-D post-processor shows vectors (True or False)."""
         def __get__(self):
             return self.thisptr_post2d.getBoolSetting(SETTING_SHOW_VECTORS)
         def __set__(self, show):
-            self.thisptr_post2d.setProblemSetting(SETTING_SHOW_VECTORS, bool(show))
+            self.thisptr_post2d.setProblemSetting(SETTING_SHOW_VECTORS,
+                                                  _argument_flag(show, "vectors"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
 
 cdef class __ViewPost3D__(__ViewPost__):
+    """The 3-D post-processor (zarvo2d.view.post3d)."""
     cdef PyViewPost3D* thisptr_post3d
 
     def __cinit__(self, *args, **kwargs):
@@ -645,21 +710,25 @@ cdef class __ViewPost3D__(__ViewPost__):
         del self.thisptr_post3d
 
     def activate(self):
+        """Bring this view to the front."""
         self.thisptr_post3d.activate()
 
     def refresh(self):
+        """Redraw this view."""
         self.thisptr_post.refresh()
 
     property mode:
+        """What the 3-D post-processor shows: "none", "scalar", "scalarsolid" or "model"."""
         def __get__(self):
             return self.thisptr_post3d.getPost3DMode()
         def __set__(self, mode):
-            self.thisptr_post3d.setPost3DMode(mode)
+            self.thisptr_post3d.setPost3DMode(_argument_text(mode, "mode"))
         def __del__(self):
             raise NotImplementedError("__del__")
 
 
 cdef class __ViewParticleTracing__:
+    """The particle tracing view (zarvo2d.view.particle_tracing)."""
     cdef PyViewParticleTracing* thisptr
 
     def __cinit__(self, *args, **kwargs):
@@ -669,13 +738,18 @@ cdef class __ViewParticleTracing__:
         del self.thisptr
 
     def activate(self):
+        """Bring this view to the front."""
         self.thisptr.activate()
 
     def refresh(self):
+        """Redraw this view."""
         self.thisptr.refresh()
 
 
 cdef class __View__:
+    """The views of the main window (zarvo2d.view): config, mesh, post2d, post3d, particle_tracing,
+    images and zoom. Without a window the view calls change settings only.
+    """
     cdef PyView* thisptr
 
     def __cinit__(self, *args, **kwargs):
@@ -684,20 +758,40 @@ cdef class __View__:
     def __dealloc__(self):
         del self.thisptr
 
-    def save_image(self, file, int width=0, int height=0):
-        self.thisptr.saveImage(file, width, height)
+    def save_image(self, file, width=0, height=0):
+        """Save the view in front as a PNG image.
+
+        save_image(file, width = 0, height = 0)
+
+        Keyword arguments:
+        file -- the file name
+        width, height -- the size in pixels (default is 0 - the size of the view)
+        """
+        self.thisptr.saveImage(_argument_text(file, "file"), _argument_integer(width, "width"),
+                               _argument_integer(height, "height"))
 
     def zoom_best_fit(self):
+        """Zoom the view so that the whole geometry shows."""
         self.thisptr.zoomBestFit()
 
     def zoom_in(self):
+        """Zoom the view in."""
         self.thisptr.zoomIn()
 
     def zoom_out(self):
+        """Zoom the view out."""
         self.thisptr.zoomOut()
 
-    def zoom_region(self, double x1, double y1, double x2, double y2):
-        self.thisptr.zoomRegion(x1, y1, x2, y2)
+    def zoom_region(self, x1, y1, x2, y2):
+        """Zoom the view to a rectangle.
+
+        zoom_region(x1, y1, x2, y2)
+
+        Keyword arguments:
+        x1, y1, x2, y2 -- two opposite corners in m
+        """
+        self.thisptr.zoomRegion(_argument_finite(x1, "x1"), _argument_finite(y1, "y1"),
+                                _argument_finite(x2, "x2"), _argument_finite(y2, "y2"))
 
 
 # A class attribute of __View__, which an extension type does not take by assignment.

@@ -118,7 +118,23 @@ void PyField::setSolver(const std::string& linearityType)
 {
     FieldInfo* field = fieldInfo();
     const QString key = checkedKey(linearityType, linearityTypeStringKeys());
-    field->setLinearityType(linearityTypeFromStringKey(key));
+    const LinearityType type = linearityTypeFromStringKey(key);
+    // An analysis without forms of its own is solved as a linear one.
+    QList<LinearityType> offered = field->availableLinearityTypes();
+    if (offered.isEmpty())
+        offered.append(LinearityType_Linear);
+    if (!offered.contains(type)) {
+        QStringList keys;
+        for (LinearityType linearity : offered)
+            keys.append(linearityTypeToStringKey(linearity));
+        throw std::invalid_argument(
+            Text::tr("The %1 analysis of field '%2' cannot be solved by the %3 solver. Valid keys: "
+                     "%4")
+                .arg(analysisTypeToStringKey(field->analysisType()), field->fieldId(), key,
+                     stringListToString(keys))
+                .toStdString());
+    }
+    field->setLinearityType(type);
 }
 
 std::string PyField::getMatrixSolver() const

@@ -12,6 +12,7 @@
 #include "vosmek2d/problem.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <stdexcept>
 
 namespace
@@ -110,14 +111,16 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const QString& name,
                                     const PyField::TableSettings& settings,
                                     const Marker* existing = nullptr)
 {
-    const QList<Module::MaterialTypeVariable> quantities = field->materialTypeVariables();
+    // A material holds every quantity of its module, those of the other analyses too (a
+    // harmonic analysis reads the permittivity a steady one does not), as a problem file does.
+    const QList<QString> quantities = field->allMaterialQuantities();
+    QStringList used;
+    for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables())
+        used.append(variable.id());
     QMap<QString, Value> values;
     for (const auto& [id, number] : parameters) {
         const QString quantity = text(id);
-        bool known = false;
-        for (const Module::MaterialTypeVariable& variable : quantities)
-            known = known || variable.id() == quantity;
-        if (!known)
+        if (!quantities.contains(quantity))
             refuse(Text::tr("Wrong parameter '%1'.").arg(quantity));
 
         const auto keys = x.find(id);
@@ -175,8 +178,13 @@ QMap<QString, Value> materialValues(const FieldInfo* field, const QString& name,
     }
     const QMap<QString, double> numbers = numbersOf(values, existing);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QString refusal =
-            Module::materialValueRefusal(field, name, it.key(), it.value(), numbers);
+        // The current analysis judges its own quantities; any other must at least be finite.
+        QString refusal;
+        if (used.contains(it.key()))
+            refusal = Module::materialValueRefusal(field, name, it.key(), it.value(), numbers);
+        else if (!it.value().isTimeDependent() && !it.value().isCoordinateDependent() &&
+                 !std::isfinite(it.value().number()))
+            refusal = Module::numberRefusal(it.key(), it.value().number());
         if (!refusal.isEmpty())
             refuse(refusal);
     }
@@ -209,7 +217,7 @@ void PyField::modifyBoundary(const std::string& name, const std::string& type,
     FieldInfo* field = fieldInfo();
     SceneBoundary* boundary = scene()->getBoundary(field, text(name));
     if (!boundary)
-        refuse(Text::tr("Boundary condition '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Boundary condition '%1' doesn't exist.").arg(text(name)));
     // The empty text (the script's default) keeps the type the boundary has.
     const QString typeId = type.empty() ? boundary->type() : text(type);
     const QMap<QString, Value> values = boundaryValues(
@@ -225,7 +233,7 @@ void PyField::removeBoundary(const std::string& name)
 {
     SceneBoundary* boundary = scene()->getBoundary(fieldInfo(), text(name));
     if (!boundary)
-        refuse(Text::tr("Boundary condition '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Boundary condition '%1' doesn't exist.").arg(text(name)));
     clearSolution();
     scene()->removeBoundary(boundary);
 }
@@ -249,7 +257,7 @@ void PyField::modifyMaterial(const std::string& name, const Numbers& parameters,
     FieldInfo* field = fieldInfo();
     SceneMaterial* material = scene()->getMaterial(field, text(name));
     if (!material)
-        refuse(Text::tr("Material '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Material '%1' doesn't exist.").arg(text(name)));
     const QMap<QString, Value> values =
         materialValues(field, text(name), parameters, expressions, x, y, settings, material);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -261,7 +269,7 @@ void PyField::removeMaterial(const std::string& name)
 {
     SceneMaterial* material = scene()->getMaterial(fieldInfo(), text(name));
     if (!material)
-        refuse(Text::tr("Material '%1' doesn't exists.").arg(text(name)));
+        refuse(Text::tr("Material '%1' doesn't exist.").arg(text(name)));
     clearSolution();
     scene()->removeMaterial(material);
 }

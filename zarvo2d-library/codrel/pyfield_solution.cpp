@@ -40,7 +40,9 @@ SolutionStore* store()
     return Zarvo2D::solutionStore();
 }
 
-void requireSolved()
+// Takes the field, so that a field the problem no longer has (PyField::fieldInfo refuses it) is
+// said before a problem without a solution.
+void requireSolved(const FieldInfo*)
 {
     if (!Zarvo2D::problem()->isSolved())
         throw std::logic_error(Text::tr("Problem is not solved.").toStdString());
@@ -124,7 +126,7 @@ void PyField::solverInfo(int timeStep, int adaptivityStep, const std::string& so
                          std::vector<double>& solutionsChange, std::vector<double>& residual,
                          std::vector<double>& dampingCoeff, int& jacobianCalculations) const
 {
-    requireSolved();
+    requireSolved(fieldInfo());
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
     const SolutionStore::SolutionRunTimeDetails record =
         store()->multiSolutionRunTimeDetail(selection.id);
@@ -140,7 +142,7 @@ void PyField::solverInfo(int timeStep, int adaptivityStep, const std::string& so
 void PyField::adaptivityInfo(int timeStep, const std::string& solutionType,
                              std::vector<double>& error, std::vector<int>& dofs) const
 {
-    requireSolved();
+    requireSolved(fieldInfo());
     FieldInfo* field = fieldInfo();
     if (field->adaptivityType() == AdaptivityType_None)
         throw std::logic_error(Text::tr("Solution is not adaptive.").toStdString());
@@ -174,7 +176,7 @@ void PyField::initialMeshInfo(std::map<std::string, int>& info) const
 void PyField::solutionMeshInfo(int timeStep, int adaptivityStep, const std::string& solutionType,
                                std::map<std::string, int>& info) const
 {
-    requireSolved();
+    requireSolved(fieldInfo());
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
     const MultiArray<double> solution = store()->multiArray(selection.id);
     if (solution.solutions().empty())
@@ -233,15 +235,24 @@ void PyField::localValues(double x, double y, int timeStep, int adaptivityStep,
                           const std::string& solutionType,
                           std::map<std::string, double>& results) const
 {
-    requireSolved();
+    requireSolved(fieldInfo());
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
     FieldInfo* field = selection.field;
     const std::unique_ptr<LocalValue> value(
         field->plugin()->localValue(field, selection.id.timeStep, selection.id.adaptivityStep,
                                     selection.id.solutionType, Point(x, y)));
 
+    // The plug-in finds no values where the field has no element with a material: an empty map
+    // would leave the script with a bare KeyError.
+    if (!value || value->values().isEmpty())
+        throw std::out_of_range(Text::tr("Field '%1' has no area with a material at the point "
+                                         "[%2, %3].")
+                                    .arg(field->fieldId())
+                                    .arg(x)
+                                    .arg(y)
+                                    .toStdString());
     std::map<std::string, double> values;
-    if (value) {
+    {
         const ProblemConfig* config = Zarvo2D::problem()->config();
         const QString axisX = config->labelX().toLower();
         const QString axisY = config->labelY().toLower();
@@ -280,7 +291,7 @@ void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int 
                                const std::string& solutionType,
                                std::map<std::string, double>& results) const
 {
-    requireSolved();
+    requireSolved(fieldInfo());
     Scene* scene = Zarvo2D::scene();
     scene->selectNone();
     if (edges.empty()) {
@@ -314,7 +325,7 @@ void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int 
                               const std::string& solutionType,
                               std::map<std::string, double>& results) const
 {
-    requireSolved();
+    requireSolved(fieldInfo());
     FieldInfo* field = fieldInfo();
     Scene* scene = Zarvo2D::scene();
     scene->selectNone();

@@ -1,6 +1,7 @@
 #include "codrel/pygeometry.h"
 
 #include "codrel/pythonengine_zarvo.h"
+#include "loopsinfo.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace
@@ -60,7 +63,7 @@ void checkSegments(int segments)
 
 void checkArea(double area)
 {
-    if (!(area >= 0.0))
+    if (!(area >= 0.0) || std::isinf(area))
         outOfRange(Text::tr("Area must be positive."));
 }
 
@@ -111,7 +114,7 @@ QList<SceneBoundary*> checkedBoundaries(const PyGeometry::NameMap& boundaries)
         SceneBoundary* boundary =
             findMarker(*scene()->boundaries, field, QString::fromStdString(name));
         if (!boundary)
-            throw std::invalid_argument(Text::tr("Boundary condition '%1' doesn't exists.")
+            throw std::invalid_argument(Text::tr("Boundary condition '%1' doesn't exist.")
                                             .arg(QString::fromStdString(name))
                                             .toStdString());
         result.append(boundary);
@@ -130,7 +133,7 @@ QList<SceneMaterial*> checkedMaterials(const PyGeometry::NameMap& materials)
         SceneMaterial* material =
             findMarker(*scene()->materials, field, QString::fromStdString(name));
         if (!material)
-            throw std::invalid_argument(Text::tr("Material '%1' doesn't exists.")
+            throw std::invalid_argument(Text::tr("Material '%1' doesn't exist.")
                                             .arg(QString::fromStdString(name))
                                             .toStdString());
         result.append(material);
@@ -183,10 +186,22 @@ const char* const edgeIndexText =
 const char* const labelIndexText =
     QT_TRANSLATE_NOOP("PyGeometry", "Label index must be between 0 and '%1'.");
 
-// Clears the selection, then selects the item nearest to the point.
-template <typename T> void selectNearest(T* item, double x, double y, const char* message)
+// How far from the point a script's selection by point looks, in model units: a hundredth of
+// the geometry's larger side. A script selects the same item whatever a window shows and however
+// it is zoomed.
+double pickRadius()
 {
-    if (!item)
+    constexpr double pickFraction = 0.01;
+    const RectPoint box = scene()->boundingBox();
+    return pickFraction * std::max(box.width(), box.height());
+}
+
+// Selects the item when it lies within the pick radius of the point (an area's label also when
+// the point lies in its area, see selectLabelByPoint); a miss throws with the message.
+template <typename T>
+void selectNearest(T* item, bool inArea, double x, double y, const char* message)
+{
+    if (!item || (!inArea && item->distance(Point(x, y)) > pickRadius()))
         throw std::logic_error(Text::tr(message).arg(x).arg(y).toStdString());
     item->setSelected(true);
 }
@@ -223,7 +238,11 @@ void PyGeometry::activate()
 
 void PyGeometry::exportVTK(const std::string& fileName)
 {
-    scene()->exportVTKGeometry(QString::fromStdString(fileName));
+    const QString name = QString::fromStdString(fileName);
+    if (!scene()->exportVTKGeometry(name))
+        throw std::runtime_error(Text::tr("The geometry cannot be written to the VTK file '%1'.")
+                                     .arg(name)
+                                     .toStdString());
 }
 
 int PyGeometry::addNode(double x, double y)
@@ -233,7 +252,7 @@ int PyGeometry::addNode(double x, double y)
     const Point point(x, y);
     for (const SceneNode* node : scene()->nodes->items())
         if (node->point() == point)
-            throw std::logic_error(Text::tr("Node already exist.").toStdString());
+            throw std::logic_error(Text::tr("Node already exists.").toStdString());
 
     SceneNode* node = scene()->addNode(new SceneNode(point));
     return positionOf(*scene()->nodes, node);
@@ -247,6 +266,12 @@ int PyGeometry::addEdge(double x1, double y1, double x2, double y2, double angle
     checkRadial(x2);
     checkAngle(angle);
     checkSegments(segments);
+    if (Point(x1, y1) == Point(x2, y2))
+        throw std::invalid_argument(
+            Text::tr("The start and the end point of an edge are the same point [%1, %2].")
+                .arg(x1)
+                .arg(y1)
+                .toStdString());
     for (const SceneEdge* edge : scene()->edges->items()) {
         const Point start = edge->nodeStart()->point();
         const Point end = edge->nodeEnd()->point();
@@ -254,7 +279,7 @@ int PyGeometry::addEdge(double x1, double y1, double x2, double y2, double angle
             almostEqualRelAndAbs(end.x, x2, 1e-10, 1e-5) &&
             almostEqualRelAndAbs(start.y, y1, 1e-10, 1e-5) &&
             almostEqualRelAndAbs(end.y, y2, 1e-10, 1e-5))
-            throw std::logic_error(Text::tr("Edge already exist.").toStdString());
+            throw std::logic_error(Text::tr("Edge already exists.").toStdString());
     }
     // The whole maps are checked before the end nodes are added.
     const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
@@ -292,7 +317,7 @@ int PyGeometry::addEdgeByNodes(int startIndex, int endIndex, double angle, int s
     SceneNode* end = nodes->at(endIndex);
     for (const SceneEdge* edge : scene()->edges->items())
         if (edge->nodeStart() == start && edge->nodeEnd() == end)
-            throw std::logic_error(Text::tr("Edge already exist.").toStdString());
+            throw std::logic_error(Text::tr("Edge already exists.").toStdString());
     const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
     checkRefinements(refinements);
 
@@ -305,8 +330,9 @@ int PyGeometry::addEdgeByNodes(int startIndex, int endIndex, double angle, int s
     return positionOf(*scene()->edges, edge);
 }
 
-void PyGeometry::modifyEdge(int index, double angle, int segments, int curvilinear,
-                            const NumberMap& refinements, const NameMap& boundaries)
+void PyGeometry::modifyEdge(int index, std::optional<double> angle, std::optional<int> segments,
+                            std::optional<bool> curvilinear, const NumberMap& refinements,
+                            const NameMap& boundaries)
 {
     switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
     SceneEdgeContainer* edges = scene()->edges;
@@ -314,15 +340,20 @@ void PyGeometry::modifyEdge(int index, double angle, int segments, int curviline
         outOfRange(Text::tr("No edges are defined."));
     if (index < 0 || index >= edges->count())
         outOfRange(Text::tr("Edge index must be between 0 and '%1'.").arg(edges->count() - 1));
-    checkAngle(angle);
-    checkSegments(segments);
+    if (angle)
+        checkAngle(*angle);
+    if (segments)
+        checkSegments(*segments);
     checkRefinements(refinements);
     const QList<SceneBoundary*> boundaryMarkers = checkedBoundaries(boundaries);
 
     SceneEdge* edge = edges->at(index);
-    edge->setAngleValue(Value(angle));
-    edge->setSegments(segments);
-    edge->setCurvilinear(curvilinear != 0);
+    if (angle)
+        edge->setAngleValue(Value(*angle));
+    if (segments)
+        edge->setSegments(*segments);
+    if (curvilinear)
+        edge->setCurvilinear(*curvilinear);
     applyEdgeRefinements(edge, refinements);
     for (SceneBoundary* boundary : boundaryMarkers)
         edge->addMarker(boundary);
@@ -340,7 +371,7 @@ int PyGeometry::addLabel(double x, double y, double area, const NumberMap& refin
     const Point point(x, y);
     for (const SceneLabel* label : scene()->labels->items())
         if (label->point() == point)
-            throw std::logic_error(Text::tr("Label already exist.").toStdString());
+            throw std::logic_error(Text::tr("Label already exists.").toStdString());
     const QList<SceneMaterial*> materialMarkers = checkedMaterials(materials);
     checkRefinements(refinements);
     checkOrders(orders);
@@ -354,7 +385,7 @@ int PyGeometry::addLabel(double x, double y, double area, const NumberMap& refin
     return positionOf(*scene()->labels, label);
 }
 
-void PyGeometry::modifyLabel(int index, double area, const NumberMap& refinements,
+void PyGeometry::modifyLabel(int index, std::optional<double> area, const NumberMap& refinements,
                              const NumberMap& orders, const NameMap& materials)
 {
     switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
@@ -363,13 +394,15 @@ void PyGeometry::modifyLabel(int index, double area, const NumberMap& refinement
         outOfRange(Text::tr("No labels are defined."));
     if (index < 0 || index >= labels->count())
         outOfRange(Text::tr("Label index must be between 0 and '%1'.").arg(labels->count() - 1));
-    checkArea(area);
+    if (area)
+        checkArea(*area);
     const QList<SceneMaterial*> materialMarkers = checkedMaterials(materials);
     checkRefinements(refinements);
     checkOrders(orders);
 
     SceneLabel* label = labels->at(index);
-    label->setArea(area);
+    if (area)
+        label->setArea(*area);
     for (SceneMaterial* material : materialMarkers)
         label->addMarker(material);
     applyLabelSettings(label, refinements, orders);
@@ -426,7 +459,7 @@ void PyGeometry::selectNodeByPoint(double x, double y)
 {
     switchEditor(&SceneViewPreprocessor::actOperateOnNodes);
     scene()->selectNone();
-    selectNearest(SceneNode::findClosestNode(Point(x, y)), x, y,
+    selectNearest(SceneNode::findClosestNode(Point(x, y)), false, x, y,
                   QT_TRANSLATE_NOOP("PyGeometry", "There are no nodes around the point [%1, %2]."));
     refreshEditor();
 }
@@ -435,7 +468,7 @@ void PyGeometry::selectEdgeByPoint(double x, double y)
 {
     switchEditor(&SceneViewPreprocessor::actOperateOnEdges);
     scene()->selectNone();
-    selectNearest(SceneEdge::findClosestEdge(Point(x, y)), x, y,
+    selectNearest(SceneEdge::findClosestEdge(Point(x, y)), false, x, y,
                   QT_TRANSLATE_NOOP("PyGeometry", "There are no edges around the point [%1, %2]."));
     refreshEditor();
 }
@@ -444,8 +477,14 @@ void PyGeometry::selectLabelByPoint(double x, double y)
 {
     switchEditor(&SceneViewPreprocessor::actOperateOnLabels);
     scene()->selectNone();
+    // The areas are not kept up to date while a script edits the geometry.
+    scene()->loopsInfo()->computePolygonTriangles();
+    SceneLabel* label = SceneLabel::findClosestLabel(Point(x, y));
+    // findClosestLabel gives the label of the area holding the point; only where the areas
+    // cannot be found does it give the nearest label.
+    const bool inArea = label && !scene()->loopsInfo()->isError();
     selectNearest(
-        SceneLabel::findClosestLabel(Point(x, y)), x, y,
+        label, inArea, x, y,
         QT_TRANSLATE_NOOP("PyGeometry", "There are no labels around the point [%1, %2]."));
     refreshEditor();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,18 @@ public:
                 int curvilinear, const NumberMap& refinements, const NameMap& boundaries);
     int addEdgeByNodes(int startIndex, int endIndex, double angle, int segments, int curvilinear,
                        const NumberMap& refinements, const NameMap& boundaries);
-    /// Sets the angle, segments and flag of the edge and the named fields' refinements and
-    /// boundaries; fields not named keep theirs. Clears the solution.
-    void modifyEdge(int index, double angle, int segments, int curvilinear,
-                    const NumberMap& refinements, const NameMap& boundaries);
+    /// Sets the angle, segments and flag of the edge that are given and the named fields'
+    /// refinements and boundaries; what is not given keeps its value. Clears the solution.
+    void modifyEdge(int index, std::optional<double> angle, std::optional<int> segments,
+                    std::optional<bool> curvilinear, const NumberMap& refinements,
+                    const NameMap& boundaries);
 
     int addLabel(double x, double y, double area, const NumberMap& refinements,
                  const NumberMap& orders, const NameMap& materials);
-    /// Sets the area of the label and the named fields' materials ("none" keeps the material),
-    /// refinements and orders. Clears the solution.
-    void modifyLabel(int index, double area, const NumberMap& refinements, const NumberMap& orders,
-                     const NameMap& materials);
+    /// Sets the area of the label when one is given, and the named fields' materials ("none"
+    /// keeps the material), refinements and orders. Clears the solution.
+    void modifyLabel(int index, std::optional<double> area, const NumberMap& refinements,
+                     const NumberMap& orders, const NameMap& materials);
 
     /// @name Remove or select by positions; an empty list means every item
     /// Remove runs through the scene's undo stack. A wrong index throws std::out_of_range; the
@@ -58,9 +60,11 @@ public:
     void selectLabels(const std::vector<int>& labels);
     /// @}
 
-    /// @name Select the item nearest to a point (no distance limit)
+    /// @name Select the item nearest to a point
+    /// A node or an edge within a hundredth of the geometry's larger side of the point; the label
+    /// of the area that holds the point, or one that close to it.
     /// @throws std::logic_error "There are no nodes around the point [%1, %2]." (edges, labels)
-    ///         when the container is empty
+    ///         when there is none
     /// @{
     void selectNodeByPoint(double x, double y);
     void selectEdgeByPoint(double x, double y);
@@ -68,7 +72,8 @@ public:
     /// @}
 
     void selectNone();
-    /// Writes the geometry as a VTK file; a file that cannot be written is reported in the log.
+    /// Writes the geometry as a VTK file.
+    /// @throws std::runtime_error when the file cannot be written (also reported in the log)
     void exportVTK(const std::string& fileName);
     void moveSelection(double dx, double dy, bool copy, bool withMarkers);
     void rotateSelection(double x, double y, double angle, bool copy, bool withMarkers);

@@ -5,10 +5,12 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/util.h"
+#include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_setting.h"
 
 #include <QCoreApplication>
+#include <mesh/refmap.h>
 #include <stdexcept>
 
 namespace
@@ -112,6 +114,39 @@ void appendComponents(const QList<QList<Point3>>& trajectories, std::vector<std:
         y.push_back(ys);
         z.push_back(zs);
     }
+}
+
+// A start point must lie on the mesh of a field: elsewhere no force acts and the trajectory
+// would end at its first point.
+void checkStartPoints(const QList<Point3>& positions)
+{
+    for (int i = 0; i < positions.count(); i++) {
+        bool inside = false;
+        for (FieldInfo* field : Zarvo2D::problem()->fieldInfos())
+            if (field->initialMesh() &&
+                Vosmek::Vosmek2D::RefMap::find_element_at_point(
+                    /* use_grid = */ true, field->initialMesh(), positions[i].x, positions[i].y))
+                inside = true;
+        if (!inside)
+            throw std::out_of_range(
+                Text::tr("The initial position [%1, %2] of particle %3 lies outside the problem's "
+                         "area.")
+                    .arg(positions[i].x)
+                    .arg(positions[i].y)
+                    .arg(i + 1)
+                    .toStdString());
+    }
+}
+
+// Newton's law divides by the mass.
+void checkMasses(const QList<double>& masses)
+{
+    for (int i = 0; i < masses.count(); i++)
+        if (!(masses[i] > 0.0))
+            throw std::out_of_range(Text::tr("The mass of particle %1 must be positive, not %2.")
+                                        .arg(i + 1)
+                                        .arg(masses[i])
+                                        .toStdString());
 }
 
 } // namespace
@@ -433,6 +468,8 @@ void PyParticleTracing::solve(const std::vector<std::vector<double>>& initialPos
         particleMasses, n, Setting::View_ParticleMass,
         QT_TRANSLATE_NOOP("PyParticleTracing",
                           "Number of partical masses is not equal to number of particles."));
+    checkStartPoints(positions);
+    checkMasses(masses);
 
     ParticleTracing tracing;
     tracing.computeTrajectoryParticles(positions, velocities, charges, masses);

@@ -72,7 +72,7 @@ CouplingInfo* existingCoupling(const QString& sourceField, const QString& target
     checkExistingFields(sourceField, targetField);
     CouplingInfo* coupling = problem()->couplingInfo(sourceField, targetField);
     if (!coupling)
-        throw std::logic_error(Text::tr("Coupling '%1' + '%2' doesn't exists.")
+        throw std::logic_error(Text::tr("Coupling '%1' + '%2' doesn't exist.")
                                    .arg(sourceField, targetField)
                                    .toStdString());
     return coupling;

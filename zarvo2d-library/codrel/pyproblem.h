@@ -57,7 +57,7 @@ public:
 
     /// @name Couplings
     /// @throws std::logic_error "No fields are defined.", "Source field '%1' is not defined.",
-    ///         "Target field '%1' is not defined.", "Coupling '%1' + '%2' doesn't exists.", in
+    ///         "Target field '%1' is not defined.", "Coupling '%1' + '%2' doesn't exist.", in
     ///         this order
     /// @{
     std::string getCouplingType(const std::string& sourceField, const std::string& targetField);

@@ -9,6 +9,7 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "value.h"
+#include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/module.h"
@@ -17,6 +18,8 @@
 #include "vosmek2d/problem_setting.h"
 
 #include <QLocale>
+#include <QObject>
+#include <stdexcept>
 
 namespace
 {
@@ -89,12 +92,14 @@ QString boundaryValues(const FieldInfo* field, const SceneBoundary* boundary)
 
 QString materialValues(const FieldInfo* field, const SceneMaterial* material)
 {
+    // Every value the material holds, those of the other analyses too (the permittivity that a
+    // harmonic analysis of a steady field would read).
     QStringList entries;
-    for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables()) {
-        const QSharedPointer<Value> value = material->value(variable.id());
+    for (const QString& quantity : field->allMaterialQuantities()) {
+        const QSharedPointer<Value> value = material->values().value(quantity);
         if (!value)
             continue;
-        const QString id = quoted(variable.id());
+        const QString id = quoted(quantity);
         if (value->hasTable()) {
             const DataTable table = value->table();
             const QString points = "[" + list(table.points()) + "]";
@@ -120,42 +125,43 @@ QString materialValues(const FieldInfo* field, const SceneMaterial* material)
     return dictionary(entries);
 }
 
+// Every setting of the problem, those that the analysis does not read too: the problem that the
+// script builds saves the same file.
 QString problemBlock(const Problem* problem)
 {
     const ProblemConfig* config = problem->config();
+    auto value = [config](ProblemConfig::Type type) { return config->value(type); };
     QString text = "# problem\n";
     text += "problem = z2d.problem(clear = True)\n";
     text +=
         "problem.coordinate_type = " + quoted(coordinateTypeToStringKey(config->coordinateType())) +
         "\n";
     text += "problem.mesh_type = " + quoted(meshTypeToStringKey(config->meshType())) + "\n";
-    if (problem->isHarmonic())
-        text +=
-            "problem.frequency = " + number(config->value(ProblemConfig::Frequency).toDouble()) +
-            "\n";
-    if (problem->isTransient()) {
-        const auto method =
-            static_cast<TimeStepMethod>(config->value(ProblemConfig::TimeMethod).toInt());
-        text += "problem.time_step_method = " + quoted(timeStepMethodToStringKey(method)) + "\n";
-        text += "problem.time_method_order = " + integer(config->value(ProblemConfig::TimeOrder)) +
-                "\n";
-        text +=
-            "problem.time_total = " + number(config->value(ProblemConfig::TimeTotal).toDouble()) +
-            "\n";
-        if (method == TimeStepMethod_BDFTolerance)
-            text += "problem.time_method_tolerance = " +
-                    number(config->value(ProblemConfig::TimeMethodTolerance).toDouble()) + "\n";
-        else
-            text +=
-                "problem.time_steps = " + integer(config->value(ProblemConfig::TimeSteps)) + "\n";
-        const double initialStep = config->value(ProblemConfig::TimeInitialStepSize).toDouble();
-        if (method != TimeStepMethod_Fixed && initialStep > 0.0)
-            text += "problem.time_initial_time_step = " + number(initialStep) + "\n";
-    }
+    text += "problem.frequency = " + number(value(ProblemConfig::Frequency).toDouble()) + "\n";
+    const auto method = static_cast<TimeStepMethod>(value(ProblemConfig::TimeMethod).toInt());
+    text += "problem.time_step_method = " + quoted(timeStepMethodToStringKey(method)) + "\n";
+    text += "problem.time_method_order = " + integer(value(ProblemConfig::TimeOrder)) + "\n";
+    text += "problem.time_total = " + number(value(ProblemConfig::TimeTotal).toDouble()) + "\n";
+    text += "problem.time_method_tolerance = " +
+            number(value(ProblemConfig::TimeMethodTolerance).toDouble()) + "\n";
+    text += "problem.time_steps = " + integer(value(ProblemConfig::TimeSteps)) + "\n";
+    text += "problem.time_initial_time_step = " +
+            number(value(ProblemConfig::TimeInitialStepSize).toDouble()) + "\n";
     return text;
 }
 
-QString fieldBlock(const Problem* problem, const FieldInfo* field)
+// The type of every coupling; a coupling exists once both of its fields do.
+QString couplingBlock(const Problem* problem)
+{
+    QString text;
+    for (const CouplingInfo* coupling : problem->couplingInfos())
+        text += "problem.set_coupling_type(" + quoted(coupling->sourceField()->fieldId()) + ", " +
+                quoted(coupling->targetField()->fieldId()) + ", " +
+                quoted(couplingTypeToStringKey(coupling->couplingType())) + ")\n";
+    return text.isEmpty() ? text : "# couplings\n" + text + "\n";
+}
+
+QString fieldBlock(const FieldInfo* field)
 {
     const QString id = field->fieldId();
     auto value = [field](FieldInfo::Type type) { return field->value(type); };
@@ -169,93 +175,78 @@ QString fieldBlock(const Problem* problem, const FieldInfo* field)
         return line(QString(".solver_parameters['%1']").arg(key), text);
     };
 
+    auto matrix = [&](const char* key, const QString& text) {
+        return line(QString(".matrix_solver_parameters['%1']").arg(key), text);
+    };
+    auto key = [&](FieldInfo::Type type, QString (*toKey)(int)) {
+        return quoted(toKey(value(type).toInt()));
+    };
+
+    // Every setting of the field, those that its solver or adaptivity does not read too.
     QString text = "# " + id + "\n";
     text += id + " = z2d.field(" + quoted(id) + ")\n";
     text += line(".analysis_type", quoted(analysisTypeToStringKey(field->analysisType())));
     if (isMatrixSolverNamed(field))
         text += line(".matrix_solver", quoted(matrixSolverTypeToStringKey(field->matrixSolver())));
-    if (field->matrixSolver() == Vosmek::SolverParalutionIterative ||
-        field->matrixSolver() == Vosmek::SolverParalutionAMG) {
-        auto matrix = [&](const char* key, const QString& text) {
-            return line(QString(".matrix_solver_parameters['%1']").arg(key), text);
-        };
-        text += matrix("method", quoted(iterLinearSolverMethodToStringKey(
-                                     static_cast<Vosmek::Solvers::IterSolverType>(
-                                         value(FieldInfo::LinearSolverIterMethod).toInt()))));
-        text += matrix("preconditioner",
-                       quoted(iterLinearSolverPreconditionerTypeToStringKey(
-                           static_cast<Vosmek::Preconditioners::PreconditionerType>(
-                               value(FieldInfo::LinearSolverIterPreconditioner).toInt()))));
-        text += matrix("tolerance",
-                       number(value(FieldInfo::LinearSolverIterToleranceAbsolute).toDouble()));
-        text += matrix("iterations", integer(value(FieldInfo::LinearSolverIterIters)));
-    }
-    if (problem->isTransient()) {
-        if (field->analysisType() == AnalysisType_Transient)
-            text += line(".transient_initial_condition",
-                         number(value(FieldInfo::TransientInitialCondition).toDouble()));
-        else
-            text += line(".transient_time_skip",
-                         number(value(FieldInfo::TransientTimeSkip).toDouble()));
-    }
+    text += matrix("method", key(FieldInfo::LinearSolverIterMethod, [](int v) {
+                       return iterLinearSolverMethodToStringKey(
+                           static_cast<Vosmek::Solvers::IterSolverType>(v));
+                   }));
+    text += matrix("preconditioner", key(FieldInfo::LinearSolverIterPreconditioner, [](int v) {
+                       return iterLinearSolverPreconditionerTypeToStringKey(
+                           static_cast<Vosmek::Preconditioners::PreconditionerType>(v));
+                   }));
+    text +=
+        matrix("tolerance", number(value(FieldInfo::LinearSolverIterToleranceAbsolute).toDouble()));
+    text += matrix("iterations", integer(value(FieldInfo::LinearSolverIterIters)));
+    text += line(".transient_initial_condition",
+                 number(value(FieldInfo::TransientInitialCondition).toDouble()));
+    text += line(".transient_time_skip", number(value(FieldInfo::TransientTimeSkip).toDouble()));
     text += line(".number_of_refinements", integer(value(FieldInfo::SpaceNumberOfRefinements)));
     text += line(".polynomial_order", integer(value(FieldInfo::SpacePolynomialOrder)));
     text += line(".adaptivity_type", quoted(adaptivityTypeToStringKey(field->adaptivityType())));
-    if (field->adaptivityType() != AdaptivityType_None) {
-        text += adaptivity("steps", integer(value(FieldInfo::AdaptivitySteps)));
-        text += adaptivity("tolerance", number(value(FieldInfo::AdaptivityTolerance).toDouble()));
-        text += adaptivity("threshold", number(value(FieldInfo::AdaptivityThreshold).toDouble()));
-        text += adaptivity("stopping_criterion",
-                           quoted(adaptivityStoppingCriterionTypeToStringKey(
-                               static_cast<AdaptivityStoppingCriterionType>(
-                                   value(FieldInfo::AdaptivityStoppingCriterion).toInt()))));
-        text += adaptivity("error_calculator",
-                           quoted(value(FieldInfo::AdaptivityErrorCalculator).toString()));
-        text += adaptivity("anisotropic_refinement",
-                           flag(value(FieldInfo::AdaptivityUseAniso).toBool()));
-        text += adaptivity("finer_reference_solution",
-                           flag(value(FieldInfo::AdaptivityFinerReference).toBool()));
-        text += adaptivity("space_refinement",
-                           flag(value(FieldInfo::AdaptivitySpaceRefinement).toBool()));
-        text += adaptivity("order_increase", integer(value(FieldInfo::AdaptivityOrderIncrease)));
-        if (problem->isTransient()) {
-            text += adaptivity("transient_back_steps",
-                               integer(value(FieldInfo::AdaptivityTransientBackSteps)));
-            text += adaptivity("transient_redone_steps",
-                               integer(value(FieldInfo::AdaptivityTransientRedoneEach)));
-        }
-    }
+    text += adaptivity("steps", integer(value(FieldInfo::AdaptivitySteps)));
+    text += adaptivity("tolerance", number(value(FieldInfo::AdaptivityTolerance).toDouble()));
+    text += adaptivity("threshold", number(value(FieldInfo::AdaptivityThreshold).toDouble()));
+    text += adaptivity("stopping_criterion", key(FieldInfo::AdaptivityStoppingCriterion, [](int v) {
+                           return adaptivityStoppingCriterionTypeToStringKey(
+                               static_cast<AdaptivityStoppingCriterionType>(v));
+                       }));
+    text += adaptivity("error_calculator",
+                       quoted(value(FieldInfo::AdaptivityErrorCalculator).toString()));
+    text +=
+        adaptivity("anisotropic_refinement", flag(value(FieldInfo::AdaptivityUseAniso).toBool()));
+    text += adaptivity("finer_reference_solution",
+                       flag(value(FieldInfo::AdaptivityFinerReference).toBool()));
+    text +=
+        adaptivity("space_refinement", flag(value(FieldInfo::AdaptivitySpaceRefinement).toBool()));
+    text += adaptivity("order_increase", integer(value(FieldInfo::AdaptivityOrderIncrease)));
+    text +=
+        adaptivity("transient_back_steps", integer(value(FieldInfo::AdaptivityTransientBackSteps)));
+    text += adaptivity("transient_redone_steps",
+                       integer(value(FieldInfo::AdaptivityTransientRedoneEach)));
     text += line(".solver", quoted(linearityTypeToStringKey(field->linearityType())));
-    if (field->linearityType() != LinearityType_Linear) {
-        text += solver("residual", number(value(FieldInfo::NonlinearResidualNorm).toDouble()));
-        text += solver("relative_change_of_solutions",
-                       number(value(FieldInfo::NonlinearRelativeChangeOfSolutions).toDouble()));
-        text += solver("damping", quoted(dampingTypeToStringKey(static_cast<DampingType>(
-                                      value(FieldInfo::NonlinearDampingType).toInt()))));
-        text +=
-            solver("damping_factor", number(value(FieldInfo::NonlinearDampingCoeff).toDouble()));
-        text += solver("damping_factor_increase_steps",
-                       integer(value(FieldInfo::NonlinearStepsToIncreaseDampingFactor)));
-        text += solver("damping_factor_decrease_ratio",
-                       number(value(FieldInfo::NonlinearDampingFactorDecreaseRatio).toDouble()));
-    }
-    if (field->linearityType() == LinearityType_Newton) {
-        text += solver("jacobian_reuse", flag(value(FieldInfo::NewtonReuseJacobian).toBool()));
-        text += solver("jacobian_reuse_ratio",
-                       number(value(FieldInfo::NewtonJacobianReuseRatio).toDouble()));
-        text +=
-            solver("jacobian_reuse_steps", integer(value(FieldInfo::NewtonMaxStepsReuseJacobian)));
-    }
-    if (field->linearityType() == LinearityType_Picard) {
-        const bool anderson = value(FieldInfo::PicardAndersonAcceleration).toBool();
-        text += solver("anderson_acceleration", flag(anderson));
-        if (anderson) {
-            text +=
-                solver("anderson_beta", number(value(FieldInfo::PicardAndersonBeta).toDouble()));
-            text += solver("anderson_last_vectors",
-                           integer(value(FieldInfo::PicardAndersonNumberOfLastVectors)));
-        }
-    }
+    text += solver("residual", number(value(FieldInfo::NonlinearResidualNorm).toDouble()));
+    text += solver("relative_change_of_solutions",
+                   number(value(FieldInfo::NonlinearRelativeChangeOfSolutions).toDouble()));
+    text += solver("maximum_iterations", integer(value(FieldInfo::NonlinearMaxIterations)));
+    text += solver("damping", key(FieldInfo::NonlinearDampingType, [](int v) {
+                       return dampingTypeToStringKey(static_cast<DampingType>(v));
+                   }));
+    text += solver("damping_factor", number(value(FieldInfo::NonlinearDampingCoeff).toDouble()));
+    text += solver("damping_factor_increase_steps",
+                   integer(value(FieldInfo::NonlinearStepsToIncreaseDampingFactor)));
+    text += solver("damping_factor_decrease_ratio",
+                   number(value(FieldInfo::NonlinearDampingFactorDecreaseRatio).toDouble()));
+    text += solver("jacobian_reuse", flag(value(FieldInfo::NewtonReuseJacobian).toBool()));
+    text += solver("jacobian_reuse_ratio",
+                   number(value(FieldInfo::NewtonJacobianReuseRatio).toDouble()));
+    text += solver("jacobian_reuse_steps", integer(value(FieldInfo::NewtonMaxStepsReuseJacobian)));
+    text += solver("anderson_acceleration",
+                   flag(value(FieldInfo::PicardAndersonAcceleration).toBool()));
+    text += solver("anderson_beta", number(value(FieldInfo::PicardAndersonBeta).toDouble()));
+    text += solver("anderson_last_vectors",
+                   integer(value(FieldInfo::PicardAndersonNumberOfLastVectors)));
 
     const Scene* scene = Zarvo2D::scene();
     text += "\n\n# boundaries\n";
@@ -352,10 +343,19 @@ QString createPythonFromModel()
     // A QMap walks its fields in ascending order of the ids.
     const QList<FieldInfo*> fields = problem->fieldInfos().values();
     for (const FieldInfo* field : fields)
-        text += fieldBlock(problem, field);
+        text += fieldBlock(field);
 
+    text += couplingBlock(problem);
+
+    // The nodes first, in the order of the problem: the edges find them by their points, and
+    // the mesh (and every script that names a node by its index) depends on that order.
     text += "# geometry\n";
     text += "geometry = z2d.geometry\n";
+    for (const SceneNode* node : scene->nodes->items())
+        text += "geometry.add_node(" + coordinate(node->pointValue().x()) + ", " +
+                coordinate(node->pointValue().y()) + ")\n";
+    if (!scene->nodes->isEmpty())
+        text += "\n";
     for (SceneEdge* edge : scene->edges->items())
         text += edgeLine(fields, edge);
     if (!scene->edges->isEmpty())
@@ -368,5 +368,11 @@ QString createPythonFromModel()
 
 std::string getScriptFromModel()
 {
-    return createPythonFromModel().toStdString();
+    try {
+        return createPythonFromModel().toStdString();
+    } catch (const ZarvoException& e) {
+        throw std::runtime_error(QObject::tr("The script cannot be written from the model: %1")
+                                     .arg(e.toString())
+                                     .toStdString());
+    }
 }

@@ -51,7 +51,11 @@ void saveFile(const std::string& file, bool withSolution)
 int appTime()
 {
     MemoryMonitor* monitor = Zarvo2D::memoryMonitor();
-    return monitor ? monitor->appTime() : 0;
+    if (!monitor)
+        return 0;
+    // A running script keeps the monitor's timer from ticking.
+    monitor->sampleNow();
+    return monitor->appTime();
 }
 
 void memoryUsage(std::vector<int>& time, std::vector<int>& usage)
@@ -59,6 +63,7 @@ void memoryUsage(std::vector<int>& time, std::vector<int>& usage)
     MemoryMonitor* monitor = Zarvo2D::memoryMonitor();
     if (!monitor)
         return;
+    monitor->sampleNow();
     for (int sample : monitor->memoryTime())
         time.push_back(sample);
     for (int sample : monitor->memoryUsage())

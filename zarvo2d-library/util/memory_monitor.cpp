@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <unistd.h>
 
 namespace
@@ -25,6 +26,15 @@ MemoryMonitor::MemoryMonitor() : m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &MemoryMonitor::sample);
     m_timer->start(1000);
+    m_clock.start();
+}
+
+void MemoryMonitor::sampleNow()
+{
+    const int usage = currentMemoryUsage();
+    m_memoryTime.append(std::max(appTime(), static_cast<int>(m_clock.elapsed() / 1000)));
+    m_memoryUsage.append(usage);
+    emit refreshMemory(usage);
 }
 
 void MemoryMonitor::setInterval(int ms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 
@@ -31,6 +32,10 @@ public:
     int lastMemoryUsage() const { return m_memoryUsage.isEmpty() ? 0 : m_memoryUsage.last(); }
     /// The last sample time in seconds; 0 before the first tick.
     int appTime() const { return m_memoryTime.isEmpty() ? 0 : m_memoryTime.last(); }
+    /// Takes a sample at once, timed by the clock since the monitor started (never before the
+    /// last sample): a script that keeps the event loop from ticking still sees the time and the
+    /// memory of its run.
+    void sampleNow();
 
 signals:
     /// After every sample, with the sampled value in MiB.
@@ -41,6 +46,7 @@ private slots:
 
 private:
     QTimer* m_timer;
+    QElapsedTimer m_clock;
     QList<int> m_memoryTime;
     QList<int> m_memoryUsage;
 };

@@ -35,6 +35,8 @@ const char* const sameModel = R"(
 def geometry_calls(script, startup):
     calls = []
     class Recorder:
+        def add_node(self, *args, **keywords):
+            calls.append(('node', args, keywords))
         def add_edge(self, *args, **keywords):
             calls.append(('edge', args, keywords))
         def add_label(self, *args, **keywords):

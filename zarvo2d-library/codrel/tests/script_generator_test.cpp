@@ -1,6 +1,7 @@
 // The script written from the open model: its text for a small fixture (a material name holding
 // a double quote, numbers that only read back with all their digits, a nonlinear table, an arc
-// with refinements) and the fixed point of writing, running and writing again.
+// with refinements; every setting of the problem and the field, every value of the material, the
+// nodes in their order) and the fixed point of writing, running and writing again.
 #include "codrel/script_generator.h"
 #include "script_environment.h"
 
@@ -50,16 +51,53 @@ TEST_F(ScriptGenerator, GoldenTextOfFixture)
 problem = z2d.problem(clear = True)
 problem.coordinate_type = "axisymmetric"
 problem.mesh_type = "triangle"
+problem.frequency = 50
+problem.time_step_method = "adaptive_numsteps"
+problem.time_method_order = 2
+problem.time_total = 10
+problem.time_method_tolerance = 0.05
+problem.time_steps = 10
+problem.time_initial_time_step = 0
 
 # fields
 # poisson
 poisson = z2d.field("poisson")
 poisson.analysis_type = "steadystate"
 poisson.matrix_solver = "mumps"
+poisson.matrix_solver_parameters['method'] = "bicgstab"
+poisson.matrix_solver_parameters['preconditioner'] = "ilu"
+poisson.matrix_solver_parameters['tolerance'] = 1e-16
+poisson.matrix_solver_parameters['iterations'] = 1000
+poisson.transient_initial_condition = 0
+poisson.transient_time_skip = 0
 poisson.number_of_refinements = 2
 poisson.polynomial_order = 3
 poisson.adaptivity_type = "disabled"
+poisson.adaptivity_parameters['steps'] = 3
+poisson.adaptivity_parameters['tolerance'] = 1
+poisson.adaptivity_parameters['threshold'] = 0.6
+poisson.adaptivity_parameters['stopping_criterion'] = "singleelement"
+poisson.adaptivity_parameters['error_calculator'] = "l2"
+poisson.adaptivity_parameters['anisotropic_refinement'] = False
+poisson.adaptivity_parameters['finer_reference_solution'] = False
+poisson.adaptivity_parameters['space_refinement'] = True
+poisson.adaptivity_parameters['order_increase'] = 1
+poisson.adaptivity_parameters['transient_back_steps'] = 3
+poisson.adaptivity_parameters['transient_redone_steps'] = 5
 poisson.solver = "linear"
+poisson.solver_parameters['residual'] = 0
+poisson.solver_parameters['relative_change_of_solutions'] = 0.1
+poisson.solver_parameters['maximum_iterations'] = 100
+poisson.solver_parameters['damping'] = "automatic"
+poisson.solver_parameters['damping_factor'] = 0.25
+poisson.solver_parameters['damping_factor_increase_steps'] = 1
+poisson.solver_parameters['damping_factor_decrease_ratio'] = 1.2
+poisson.solver_parameters['jacobian_reuse'] = True
+poisson.solver_parameters['jacobian_reuse_ratio'] = 0.1
+poisson.solver_parameters['jacobian_reuse_steps'] = 20
+poisson.solver_parameters['anderson_acceleration'] = False
+poisson.solver_parameters['anderson_beta'] = 0.2
+poisson.solver_parameters['anderson_last_vectors'] = 3
 
 
 # boundaries
@@ -68,10 +106,14 @@ poisson.add_boundary("in\\let", "fixture_flux", {"fixture_flux" : { "expression"
 
 
 # materials
-poisson.add_material("say \"hi\"", {"fixture_x" : 1e-07, "fixture_eps" : { "value" : 2, "x" : [0,1.5], "y" : [1,0.3333333333333333], "interpolation" : "constant", "extrapolation" : "constant", "derivative_at_endpoints" : "first" }})
+poisson.add_material("say \"hi\"", {"fixture_x" : 1e-07, "fixture_eps" : { "value" : 2, "x" : [0,1.5], "y" : [1,0.3333333333333333], "interpolation" : "constant", "extrapolation" : "constant", "derivative_at_endpoints" : "first" }, "fixture_sigma" : 0})
 
 # geometry
 geometry = z2d.geometry
+geometry.add_node(0, 0)
+geometry.add_node(0.3333333333333333, 0)
+geometry.add_node(0, 0.3333333333333333)
+
 geometry.add_edge(0, 0, 0.3333333333333333, 0, boundaries = {"poisson" : "wall"})
 geometry.add_edge(0.3333333333333333, 0, 0, 0.3333333333333333, angle = 90, segments = 6, curvilinear = False, refinements = {"poisson" : 2}, boundaries = {"poisson" : "in\\let"})
 geometry.add_edge(0, 0.3333333333333333, 0, 0)
@@ -100,6 +142,14 @@ TEST_F(ScriptGenerator, EmptyDocument)
                                                      "problem = z2d.problem(clear = True)\n"
                                                      "problem.coordinate_type = \"planar\"\n"
                                                      "problem.mesh_type = \"triangle\"\n"
+                                                     "problem.frequency = 50\n"
+                                                     "problem.time_step_method = "
+                                                     "\"adaptive_numsteps\"\n"
+                                                     "problem.time_method_order = 2\n"
+                                                     "problem.time_total = 10\n"
+                                                     "problem.time_method_tolerance = 0.05\n"
+                                                     "problem.time_steps = 10\n"
+                                                     "problem.time_initial_time_step = 0\n"
                                                      "\n# fields\n"
                                                      "# geometry\n"
                                                      "geometry = z2d.geometry\n"

@@ -106,17 +106,17 @@ TEST_F(ScriptGeometry, NodeAndEdgeChecks)
     checkTable({
         {"g.add_edge_by_nodes(0, 0)", index + "Geometry does not contain nodes."},
         {"g.add_node(0, 0)", "0"},
-        {"g.add_node(1e-11, 0)", "RuntimeError: Node already exist."},
+        {"g.add_node(1e-11, 0)", "RuntimeError: Node already exists."},
         {"g.add_node(1 + 1e-6, 5)", "1"},
-        {"g.add_node(1, 5)", "RuntimeError: Node already exist."},
-        {"g.add_node('x', 0)", "TypeError: must be real number, not str"},
+        {"g.add_node(1, 5)", "RuntimeError: Node already exists."},
+        {"g.add_node('x', 0)", "TypeError: x must be a number, not 'x' (str)"},
         {"g.add_node(-1e-12, 7)", "2"},
         {"g.add_edge_by_nodes(0, 0)", "RuntimeError: Start node index is the same as index "
                                       "of end node."},
         {"g.add_edge_by_nodes(0, 3)", index + "Node with index '3' does not exist."},
         {"g.add_edge(0, 0, 1, 0, angle = 90)", "0"},
-        {"g.add_edge(0, 0, 1, 0)", "RuntimeError: Edge already exist."},
-        {"g.add_edge(0, 1e-11, 1, 0, angle = 45)", "RuntimeError: Edge already exist."},
+        {"g.add_edge(0, 0, 1, 0)", "RuntimeError: Edge already exists."},
+        {"g.add_edge(0, 1e-11, 1, 0, angle = 45)", "RuntimeError: Edge already exists."},
         {"g.add_edge(2, 0, 3, 0, angle = 90.0001)", index + "Angle '90.0001' is out of range."},
         {"g.add_edge(2, 0, 3, 0, angle = -1)", index + "Angle '-1' is out of range."},
         {"g.add_edge(2, 0, 3, 0, segments = 2)", index + "Segments '2' is out of range."},
@@ -134,7 +134,7 @@ TEST_F(ScriptGeometry, NodeAndEdgeChecks)
         {"g.add_edge(10, 0, 11, 0, boundaries = {'heat': 'wall'})",
          "ValueError: Invalid field id 'heat'."},
         {"g.add_edge(10, 0, 11, 0, boundaries = {'poisson': 'none'})",
-         "ValueError: Boundary condition 'none' doesn't exists."},
+         "ValueError: Boundary condition 'none' doesn't exist."},
         {"g.add_edge(10, 0, 11, 0, refinements = {'poisson': -1})",
          "IndexError: Number of refinements '-1' is out of range (0 - 10)."},
         {"g.add_edge(10, 0, 11, 0, refinements = {'poisson': 11})",
@@ -163,23 +163,28 @@ TEST_F(ScriptGeometry, EdgeSettingsPerField)
     EXPECT_EQ(edge->marker(field)->name(), "wall");
     EXPECT_EQ(field->edgesRefinement().value(edge), 10);
 
-    // Only an index: a straight edge again, boundary and refinement kept.
+    // Only an index: everything kept; what is given changes.
     QSignalSpy invalidated(Zarvo2D::scene(), &Scene::invalidated);
     py("g.modify_edge(0)");
     EXPECT_EQ(invalidated.count(), 1);
+    EXPECT_EQ(edge->angle(), 30.0);
+    EXPECT_EQ(edge->segments(), 5);
+    EXPECT_FALSE(edge->isCurvilinear());
+    EXPECT_EQ(edge->marker(field)->name(), "wall");
+    EXPECT_EQ(field->edgesRefinement().value(edge), 10);
+    py("g.modify_edge(0, angle = 0, segments = 3, curvilinear = True)");
+    EXPECT_EQ(invalidated.count(), 2);
     EXPECT_TRUE(edge->isStraight());
     EXPECT_EQ(edge->segments(), 3);
     EXPECT_TRUE(edge->isCurvilinear());
-    EXPECT_EQ(edge->marker(field)->name(), "wall");
-    EXPECT_EQ(field->edgesRefinement().value(edge), 10);
 
     // A refused map changes nothing, also not the entries before the failing one.
     EXPECT_EQ(pyValue("g.modify_edge(0, angle = 60, refinements = {'poisson': 0}, "
                       "boundaries = {'poisson': 'inlet'})"),
-              "ValueError: Boundary condition 'inlet' doesn't exists.");
+              "ValueError: Boundary condition 'inlet' doesn't exist.");
     EXPECT_TRUE(edge->isStraight());
     EXPECT_EQ(field->edgesRefinement().value(edge), 10);
-    EXPECT_EQ(invalidated.count(), 1);
+    EXPECT_EQ(invalidated.count(), 2);
 }
 
 TEST_F(ScriptGeometry, LabelChecksAndSettings)
@@ -187,14 +192,14 @@ TEST_F(ScriptGeometry, LabelChecksAndSettings)
     checkTable({
         {"g.modify_label(0)", "IndexError: No labels are defined."},
         {"g.add_label(0, 0, area = 0)", "0"},
-        {"g.add_label(0, 0)", "RuntimeError: Label already exist."},
+        {"g.add_label(0, 0)", "RuntimeError: Label already exists."},
         {"g.add_label(1, 0, area = -0.1)", "IndexError: Area must be positive."},
         {"g.add_label(1, 0, orders = {'poisson': 0})",
          "IndexError: Polynomial order '0' is out of range (1 - 10)."},
         {"g.add_label(1, 0, orders = {'poisson': 11})",
          "IndexError: Polynomial order '11' is out of range (1 - 10)."},
         {"g.add_label(1, 0, materials = {'poisson': 'copper'})",
-         "ValueError: Material 'copper' doesn't exists."},
+         "ValueError: Material 'copper' doesn't exist."},
         {"g.add_label(1, 0, materials = {'heat': 'none'})", "ValueError: Invalid field id 'heat'."},
         {"g.add_label(1, 0, area = 0.5, refinements = {'poisson': 0}, orders = {'poisson': 10}, "
          "materials = {'poisson': 'iron'})",
@@ -204,7 +209,7 @@ TEST_F(ScriptGeometry, LabelChecksAndSettings)
     });
     EXPECT_EQ(counts(), "(0, 0, 2)");
     SceneLabel* label = Zarvo2D::scene()->labels->at(1);
-    EXPECT_EQ(label->area(), 0.0); // modify_label with only an index resets the area
+    EXPECT_EQ(label->area(), 0.5); // modify_label keeps the area it is not given
     EXPECT_EQ(label->marker(field)->name(), "iron");
     EXPECT_EQ(field->labelsRefinement().value(label), 0);
     EXPECT_EQ(field->labelsPolynomialOrder().value(label), 1);
@@ -220,10 +225,10 @@ TEST_F(ScriptGeometry, RemoveAndSelect)
     EXPECT_EQ(selected(edges), 1);
     EXPECT_TRUE(edges->at(0)->isSelected());
 
-    // A list that does not convert: select takes every edge, remove takes none.
-    py("g.select_edges(['a'])");
-    EXPECT_EQ(selected(edges), 4);
-    py("g.remove_edges(['a'])");
+    // A list that does not convert raises, and neither selects nor removes.
+    EXPECT_EQ(py("g.select_edges(['a'])"), "TypeError: edges[0] must be an integer, not 'a' (str)");
+    EXPECT_EQ(selected(edges), 1);
+    EXPECT_EQ(py("g.remove_edges(['a'])"), "TypeError: edges[0] must be an integer, not 'a' (str)");
     EXPECT_EQ(counts(), "(4, 4, 1)");
 
     py("g.remove_edges([1, 1])");
@@ -231,7 +236,10 @@ TEST_F(ScriptGeometry, RemoveAndSelect)
     EXPECT_EQ(py("g.remove_labels([1])"), "IndexError: Label index must be between 0 and '0'.");
     EXPECT_EQ(counts(), "(4, 3, 1)");
 
-    py("g.select_node_by_point(100, 100)");
+    // A node near the point, not the nearest however far.
+    EXPECT_EQ(py("g.select_node_by_point(100, 100)"),
+              "RuntimeError: There are no nodes around the point [100, 100].");
+    py("g.select_node_by_point(1.005, 0.995)");
     EXPECT_TRUE(Zarvo2D::scene()->nodes->at(2)->isSelected());
     py("g.move_selection(1, 0)");
     EXPECT_EQ(Zarvo2D::scene()->nodes->at(2)->point(), Point(2, 1));

@@ -53,16 +53,16 @@ TEST_F(ScriptMarkers, BoundaryMessagesAndCheckBeforeChange)
          value + "Wrong parameter 'Fixture_u'."},
         {"f.add_boundary('wall', 'fixed')", value + "Wrong boundary type 'fixed'."},
         {"f.add_boundary('wall', 'fixture_u', {'fixture_u': '1'})",
-         "TypeError: must be real number, not str"},
+         "TypeError: parameters['fixture_u'] must be a number, not '1' (str)"},
         {"f.add_boundary('wall', 'fixture_u', {'fixture_u': 1})", "None"},
         {"f.add_boundary('wall', 'fixture_flux')",
          value + "Boundary condition 'wall' already exists."},
         {"f.modify_boundary('door', 'fixture_u')",
-         value + "Boundary condition 'door' doesn't exists."},
+         value + "Boundary condition 'door' doesn't exist."},
         // Checked whole: the type does not change when a parameter is refused.
         {"f.modify_boundary('wall', 'fixture_flux', {'fixture_flux': 3, 'fixture_u': 5})",
          value + "Wrong parameter 'fixture_u'."},
-        {"f.remove_boundary('door')", value + "Boundary condition 'door' doesn't exists."},
+        {"f.remove_boundary('door')", value + "Boundary condition 'door' doesn't exist."},
         {"f.remove_boundary()", "TypeError: __Field__.remove_boundary() takes exactly one "
                                 "argument (0 given)"},
     });
@@ -113,7 +113,7 @@ TEST_F(ScriptMarkers, MaterialTablesAndSettings)
          "'y': [1, 2], 'interpolation': 'constant'}})",
          "None"},
         {"f.add_material('iron')", value + "Material 'iron' already exists."},
-        {"f.modify_material('steel')", value + "Material 'steel' doesn't exists."},
+        {"f.modify_material('steel')", value + "Material 'steel' doesn't exist."},
         {"f.modify_material('iron', {'fixture_eps': 5, 'fixture_x': {'x': [0]}})",
          value + "Size doesn't match (1 > 0)."},
     });
@@ -126,7 +126,7 @@ TEST_F(ScriptMarkers, MaterialTablesAndSettings)
          "'cubic_spline', 'derivative_at_endpoints': 'second', 'extrapolation': 'linear', "
          "'smoothing': 'yes'}})",
          "None"},
-        {"f.remove_material('steel')", value + "Material 'steel' doesn't exists."},
+        {"f.remove_material('steel')", value + "Material 'steel' doesn't exist."},
     });
     const Value eps = *material("iron")->value("fixture_eps");
     EXPECT_EQ(eps.number(), 2.0);

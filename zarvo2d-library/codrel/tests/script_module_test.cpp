@@ -64,7 +64,7 @@ TEST(ScriptModule, CheckingHelpers)
         {"zarvo2d.value_in_range(-0.5, 0.0, 1.0, 'beta')",
          "IndexError: Value of 'beta' is out of range (0.0 - 1.0)"},
         {"zarvo2d.positive_value(0, 'k')", "None"},
-        {"zarvo2d.positive_value(-1, 'k')", "IndexError: Value of k must be possitive."},
+        {"zarvo2d.positive_value(-1, 'k')", "IndexError: Value of k must be positive."},
         {"zarvo2d.value_in_list('b', ['a', 'b'], 'k')", "None"},
         {"zarvo2d.value_in_list('c', ['a', 'b'], 'k')",
          "KeyError: \"Key 'c' is invalid. Valid keys: ['a', 'b']\""},
@@ -90,10 +90,11 @@ TEST(ScriptModule, ParametersRefreshOnReadAndSendEveryItemOnWrite)
     EXPECT_EQ(py("p['a'] = 5"), "None");
     EXPECT_EQ(pyValue("sent[-1], type(sent[-1]).__name__"), "({'a': 5, 'b': 2}, 'dict')");
 
-    // A refused value stays in the dictionary until the next read refreshes it.
+    // A refused value leaves the dictionary as it was, and the next value goes in.
     EXPECT_EQ(py("p['a'] = -1"), "IndexError: refused");
-    EXPECT_EQ(pyValue("dict.__getitem__(p, 'a')"), "-1");
-    EXPECT_EQ(pyValue("p['a']"), "5");
+    EXPECT_EQ(pyValue("dict.__getitem__(p, 'a')"), "5");
+    EXPECT_EQ(py("p['b'] = 3"), "None");
+    EXPECT_EQ(pyValue("sent[-1], store"), "({'a': 5, 'b': 3}, {'a': 5, 'b': 3})");
 
     // A change behind its back shows on the next read.
     py("store['b'] = 7");
@@ -124,21 +125,29 @@ TEST(ScriptModule, NativeFailuresBecomeTheirPythonExceptions)
     }
 }
 
-// Pins how Cython 0.29 converts arguments: a float truncates toward zero, a text is refused,
-// a number beyond 32 bits overflows; truth values take any object.
+// Arguments are taken as they stand: a float where an integer is needed is refused rather than
+// cut toward zero, a text where a flag is needed is refused rather than read by its truth, a
+// number beyond 32 bits overflows; each refusal names the argument.
 TEST(ScriptModule, ArgumentConversions)
 {
-    const int threads = omp_get_max_threads();
     py("zarvo2d.options.cache_size = 10");
     const std::pair<std::string, std::string> cases[] = {
-        {"zarvo2d.options.cache_size = 2.7", "2"},
-        {"zarvo2d.options.cache_size = 49.99", "49"},
+        {"zarvo2d.options.cache_size = 2.7",
+         "TypeError: cache_size must be an integer, not 2.7 (float)"},
+        {"zarvo2d.options.cache_size = 49", "49"},
         {"zarvo2d.options.cache_size = True", "IndexError: Cache size is out of range (2 - 50)."},
-        {"zarvo2d.options.cache_size = '3'", "TypeError: an integer is required"},
-        {"zarvo2d.options.cache_size = 2**31", "OverflowError: value too large to convert to int"},
-        {"zarvo2d.options.save_matrix_and_rhs = 'no'", "True"},
-        {"zarvo2d.options.save_matrix_and_rhs = []", "False"},
-        {"zarvo2d.options.dump_format = 4", "TypeError: expected bytes, int found"},
+        {"zarvo2d.options.cache_size = '3'",
+         "TypeError: cache_size must be an integer, not '3' (str)"},
+        {"zarvo2d.options.cache_size = 2**31",
+         "OverflowError: cache_size is too large: 2147483648 (it must lie between -2147483648 "
+         "and 2147483647)"},
+        {"zarvo2d.options.save_matrix_and_rhs = 'no'",
+         "TypeError: save_matrix_and_rhs must be True or False, not 'no' (str)"},
+        {"zarvo2d.options.save_matrix_and_rhs = []",
+         "TypeError: save_matrix_and_rhs must be True or False, not [] (list)"},
+        {"zarvo2d.options.save_matrix_and_rhs = 1", "True"},
+        {"zarvo2d.options.dump_format = 4",
+         "TypeError: dump_format must be a text (str), not 4 (int)"},
     };
     for (const auto& [statement, expected] : cases) {
         const std::string property = statement.substr(0, statement.find(" ="));
@@ -148,7 +157,7 @@ TEST(ScriptModule, ArgumentConversions)
         EXPECT_EQ(answer, expected) << statement;
     }
     EXPECT_EQ(pyValue("zarvo2d.options.cache_size"), "49") << "refused values change nothing";
-    EXPECT_GE(threads, 1);
+    py("zarvo2d.options.save_matrix_and_rhs = False");
 }
 
 TEST(ScriptModule, PropertiesRefuseDeletion)
@@ -157,10 +166,15 @@ TEST(ScriptModule, PropertiesRefuseDeletion)
     EXPECT_EQ(py("del zarvo2d.problem().frequency"), "NotImplementedError: __del__");
 }
 
-TEST(ScriptModule, MemoryMonitorBeforeItsFirstSample)
+// A script keeps the event loop, and so the monitor's timer, from ticking: the queries take a
+// sample of their own, so that a script sees its time and memory.
+TEST(ScriptModule, MemoryMonitorSamplesForTheScript)
 {
-    EXPECT_EQ(pyValue("zarvo2d.memory_usage()"), "([], [])");
-    EXPECT_EQ(pyValue("zarvo2d.app_time()"), "0");
+    EXPECT_EQ(py("times, usage = zarvo2d.memory_usage()\n"
+                 "assert len(times) == len(usage) >= 1, (times, usage)\n"
+                 "assert usage[-1] > 0 and times == sorted(times)\n"
+                 "assert zarvo2d.app_time() >= times[-1]"),
+              "None");
 }
 
 TEST(ScriptModule, FieldCacheFunctionsTakeOnePositionalArgument)
@@ -193,7 +207,8 @@ TEST_F(Options, RangesAndKeys)
         {"number_of_threads = 0", threadRange},
         {"number_of_threads = " + maximum, maximum},
         {"number_of_threads = " + maximum + " + 1", threadRange},
-        {"number_of_threads = 1.9", "1"},
+        {"number_of_threads = 1.9",
+         "TypeError: number_of_threads must be an integer, not 1.9 (float)"},
         {"cache_size = 2", "2"},
         {"cache_size = 50", "50"},
         {"cache_size = 1", cacheRange},

@@ -122,16 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "IndexError: The y coordinate is out of range."},
         SettingCase{"initial_position = (0.1,)", "initial_position",
                     "ValueError: Value of position is not defined."},
-        SettingCase{"initial_velocity = (1, 2, 3)", "initial_velocity", "[1.0, 2.0]"},
+        SettingCase{"initial_velocity = (1, 2, 3)", "initial_velocity",
+                    "ValueError: initial_velocity must hold 2 numbers (vx, vy), not 3"},
         SettingCase{"initial_velocity = [5]", "initial_velocity",
                     "ValueError: Value of velocity is not defined."},
-        SettingCase{"custom_force = (1, 2, 3, 4)", "custom_force", "[1.0, 2.0, 3.0]"},
+        SettingCase{"custom_force = (1, 2, 3, 4)", "custom_force",
+                    "ValueError: custom_force must hold 3 numbers (Fx, Fy, Fz), not 4"},
         SettingCase{"custom_force = []", "custom_force",
                     "ValueError: Value of force is not defined."},
         SettingCase{"custom_force = (1, 2)", "custom_force",
                     "ValueError: Value of force is not defined."},
-        SettingCase{"custom_force = 5", "custom_force", "TypeError: 'int' object is not iterable"},
-        SettingCase{"mass = 'heavy'", "mass", "TypeError: must be real number, not str"}),
+        SettingCase{"custom_force = 5", "custom_force",
+                    "TypeError: custom_force must be a list of numbers, not 5 (int)"},
+        SettingCase{"mass = 'heavy'", "mass",
+                    "TypeError: mass must be a number, not 'heavy' (str)"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ScriptParticleTracing, PropertiesRefuseDeletion)
@@ -147,7 +151,8 @@ TEST_F(ScriptParticleTracing, SolveRefusals)
     EXPECT_EQ(pyValue("zarvo2d.__ParticleTracing__().positions()"), "[[], [], []]");
     EXPECT_EQ(py("zarvo2d.__ParticleTracing__().times()"),
               "RuntimeError: Trajectories of particles are not solved.");
-    EXPECT_EQ(py("zarvo2d.particle_tracing.solve(5)"), "TypeError: 'int' object is not iterable");
+    EXPECT_EQ(py("zarvo2d.particle_tracing.solve(5)"),
+              "TypeError: initial_positions must be a list of points, not 5 (int)");
 }
 
 TEST_F(ScriptParticleTracing, ElectronCirclesWithTheRadiusOfItsMomentum)
@@ -169,7 +174,8 @@ TEST_F(ScriptParticleTracing, ElectronCirclesWithTheRadiusOfItsMomentum)
          "ValueError: Number of particle charges is not equal to number of particles."},
         {"pt.solve(particle_masses = [1, 2, 3])",
          "ValueError: Number of partical masses is not equal to number of particles."},
-        {"pt.solve([[0.002], [0.002, 0.002]])", "IndexError: vector::_M_range_check"},
+        {"pt.solve([[0.002], [0.002, 0.002]])",
+         "ValueError: initial_positions[0] must hold 2 numbers (x, y), not 1"},
     };
     for (const auto& [call, answer] : refusals)
         EXPECT_EQ(py(call).substr(0, std::string(answer).size()), answer) << call;

@@ -79,7 +79,7 @@ TEST_F(ScriptProblem, SettingsKeysAndRanges)
             {"time_total = -1", "ValueError: Setting 'TimeTotal' is -1; allowed: 0 or more."},
             {"time_total = float('-inf')",
              "ValueError: Setting 'TimeTotal' is -inf; allowed: 0 or more."},
-            {"time_total = 'long'", "TypeError: must be real number, not str"},
+            {"time_total = 'long'", "TypeError: time_total must be a number, not 'long' (str)"},
         });
     EXPECT_EQ(Zarvo2D::problem()->config()->coordinateType(), CoordinateType_Axisymmetric);
     EXPECT_EQ(Zarvo2D::problem()->config()->value(ProblemConfig::TimeSteps).toInt(), 1);
@@ -140,8 +140,8 @@ TEST_F(ScriptProblem, RefreshAnnouncesTheChange)
 TEST_F(ScriptProblem, TimeCallbackIsKeptUntilTheProblemIsCleared)
 {
     EXPECT_EQ(pyValue("zarvo2d.__Problem__().time_callback"), "None");
-    py("zarvo2d.problem().time_callback = 42\nzarvo2d.problem().clear()");
-    EXPECT_EQ(pyValue("zarvo2d.problem().time_callback"), "42");
+    py("zarvo2d.problem().time_callback = print\nzarvo2d.problem().clear()");
+    EXPECT_EQ(pyValue("zarvo2d.problem().time_callback"), "<built-in function print>");
     py("zarvo2d.problem(True)");
     EXPECT_EQ(pyValue("zarvo2d.problem().time_callback"), "None");
 }
@@ -159,7 +159,7 @@ TEST_F(ScriptProblem, CouplingChecksComeInOrder)
     EXPECT_EQ(pyValue(problem + "get_coupling_type('poisson', 'elasticity')"),
               "RuntimeError: Target field 'elasticity' is not defined.");
     EXPECT_EQ(pyValue(problem + "set_coupling_type('poisson', 'poisson', type = 'strong')"),
-              "RuntimeError: Coupling 'poisson' + 'poisson' doesn't exists.")
+              "RuntimeError: Coupling 'poisson' + 'poisson' doesn't exist.")
         << "the coupling before the type key";
 }
 
@@ -290,7 +290,10 @@ TEST_F(ScriptField, SettingsKeysAndRanges)
             {"analysis_type = 'Harmonic'", keys + "steadystate, transient, harmonic"},
             {"analysis_type = 'steadystate'", "'steadystate'"},
             {"solver = 'Newton'", keys + "linear, picard, newton"},
-            {"solver = 'newton'", "'newton'"},
+            {"solver = 'picard'", "'picard'"},
+            // The fixture's steady analysis has no forms for Newton's method.
+            {"solver = 'newton'", "ValueError: The steadystate analysis of field 'poisson' cannot "
+                                  "be solved by the newton solver. Valid keys: linear, picard"},
             {"matrix_solver = 'empty'", "'empty'"},
             {"matrix_solver = 'petsc'", keys + "umfpack, paralution_iterative, "
                                                "paralution_amg, mumps, external, empty"},
@@ -299,7 +302,8 @@ TEST_F(ScriptField, SettingsKeysAndRanges)
                                               "disabled"},
             {"number_of_refinements = 0", "0"},
             {"number_of_refinements = 5", "5"},
-            {"number_of_refinements = 2.7", "2"},
+            {"number_of_refinements = 2.7",
+             "TypeError: number_of_refinements must be an integer, not 2.7 (float)"},
             {"number_of_refinements = -1",
              "IndexError: Number of refinements is out of range (0 - 5)."},
             {"number_of_refinements = 6",
@@ -322,7 +326,7 @@ TEST_F(ScriptField, SettingsKeysAndRanges)
     EXPECT_EQ(py("f.solver_parameters = {}").rfind("AttributeError", 0), 0u);
 
     FieldInfo* field = Zarvo2D::problem()->fieldInfo("poisson");
-    EXPECT_EQ(field->linearityType(), LinearityType_Newton);
+    EXPECT_EQ(field->linearityType(), LinearityType_Picard);
     EXPECT_EQ(field->value(FieldInfo::TransientTimeSkip).toDouble(), 0.5);
 }
 
@@ -347,14 +351,17 @@ TEST_F(ScriptField, ParameterDictionaries)
     const std::string keys = "ValueError: Invalid argument. Valid keys: ";
     checkAssignments("f.solver_parameters",
                      {
-                         {"['residual'] = -1", "IndexError: Value of residual must be possitive."},
+                         {"['residual'] = -1", "IndexError: Value of residual must be positive."},
                          {"['damping_factor'] = 1.5",
                           "IndexError: Value of 'damping_factor' is out of range (0.0 - 1.0)"},
                          {"['damping'] = 'off'", keys + "automatic, fixed, disabled"},
                          {"['damping'] = 'fixed'", "'fixed'"},
                          {"['anderson_beta'] = 0.5", "0.5"},
-                         {"['jacobian_reuse'] = 'yes'", "True"},
-                         {"['anderson_acceleration'] = 'yes'", "TypeError: an integer is required"},
+                         {"['jacobian_reuse'] = 'yes'",
+                          "TypeError: jacobian_reuse must be True or False, not 'yes' (str)"},
+                         {"['jacobian_reuse'] = 1", "True"},
+                         {"['anderson_acceleration'] = 'yes'",
+                          "TypeError: anderson_acceleration must be an integer, not 'yes' (str)"},
                          {"['anderson_acceleration'] = 7", "True"},
                          {"['damping_factor_increase_steps'] = 6",
                           "IndexError: Value of 'damping_factor_increase_steps' is out of "

@@ -117,8 +117,11 @@ TEST_F(ScriptResults, SurfaceIntegralsOfNoEdgesTakeEveryEdge)
     EXPECT_EQ(pyValue("m.surface_integrals(list(range(" + std::to_string(edges) + ")))"), all);
     EXPECT_EQ(pyValue("m.surface_integrals([])"), all);
 
-    // The length of the two outer vertical edges: a tuple, floats truncated, a repeat counted once.
-    EXPECT_EQ(pyValue("round(m.surface_integrals((6, 7.9, 6))['l'], 12)"), "0.02");
+    // The length of the two outer vertical edges: a tuple, a repeat counted once; a float is no
+    // index.
+    EXPECT_EQ(pyValue("m.surface_integrals((6, 7.9, 6))"),
+              "TypeError: edges[1] must be an integer, not 7.9 (float)");
+    EXPECT_EQ(pyValue("round(m.surface_integrals((6, 7, 6))['l'], 12)"), "0.02");
     EXPECT_FALSE(Zarvo2D::scene()->edges->at(0)->isSelected());
     EXPECT_TRUE(Zarvo2D::scene()->edges->at(7)->isSelected());
 }
@@ -146,9 +149,9 @@ TEST_F(ScriptResults, RefusedIndices)
         {"m.surface_integrals([-1])", "IndexError: Edge index must be between 0 and '12'."},
         {"m.volume_integrals([4])", "IndexError: Label index must be between 0 and '3'."},
         {"m.volume_integrals([1, 3, 0])", "IndexError: Label with index '3' is 'none'."},
-        {"m.surface_integrals(['a'])", "ValueError: invalid literal for int() with base 10: 'a'"},
-        {"m.surface_integrals(5)", "TypeError: 'int' object is not iterable"},
-        {"m.local_values('0', 0)", "TypeError: must be real number, not str"},
+        {"m.surface_integrals(['a'])", "TypeError: edges[0] must be an integer, not 'a' (str)"},
+        {"m.surface_integrals(5)", "TypeError: edges must be a list of integers, not 5 (int)"},
+        {"m.local_values('0', 0)", "TypeError: x must be a number, not '0' (str)"},
     };
     for (const auto& [call, expected] : cases)
         EXPECT_EQ(pyValue(call), expected) << call;
@@ -164,9 +167,10 @@ TEST_F(ScriptResults, ChoiceOfTheSolution)
     const std::pair<std::string, std::string> cases[] = {
         {"m.local_values(0.015, 0.005, 0, 0) == m.local_values(0.015, 0.005)", "True"},
         {"m.local_values(0.015, 0.005, -1, -1, 'normal') == m.local_values(0.015, 0.005)", "True"},
-        {"m.local_values(0.015, 0.005, '0', 0.9) == m.local_values(0.015, 0.005)", "True"},
-        {"m.local_values(0.015, 0.005, 'x')",
-         "ValueError: invalid literal for int() with base 10: 'x'"},
+        {"m.local_values(0.015, 0.005, '0', 0.9)",
+         "TypeError: time_step must be an integer, not '0' (str)"},
+        {"m.local_values(0.015, 0.005, 0, 0.9)",
+         "TypeError: adaptivity_step must be an integer, not 0.9 (float)"},
         {"m.local_values(0.015, 0.005, 1)", "IndexError: Time step is out of range (0 - 0)."},
         {"m.solver_info(adaptivity_step = 9)",
          "RuntimeError: Field 'magnetic' has no normal solution at time step 0 and adaptivity "
@@ -177,7 +181,9 @@ TEST_F(ScriptResults, ChoiceOfTheSolution)
          "ValueError: Invalid argument. Valid keys: normal, reference"},
         {"m.volume_integrals(solution_type = 'reference')",
          "RuntimeError: Reference solution does not exist."},
-        {"m.local_values(0.015, 0.005, 2**31)", "OverflowError: value too large to convert to int"},
+        {"m.local_values(0.015, 0.005, 2**31)",
+         "OverflowError: time_step is too large: 2147483648 (it must lie between -2147483648 and "
+         "2147483647)"},
         {"m.local_values(0.015, 0.005, step = 0)",
          "TypeError: local_values() got an unexpected keyword argument 'step'"},
     };

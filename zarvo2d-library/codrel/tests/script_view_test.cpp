@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, ScriptViewRange,
     ::testing::Values(
         RangeCase{"config.workspace_parameters", "grid_step", "-0.1",
-                  "IndexError: Value of grid_step must be possitive."},
+                  "IndexError: Value of grid_step must be positive."},
         RangeCase{"config.workspace_parameters", "post_font_size", "5",
                   "IndexError: Value of 'post_font_size' is out of range (6 - 40)"},
         RangeCase{"config.workspace_parameters", "rulers_font_size", "41",
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"config.workspace_parameters", "3d_height", "10.5",
                   "IndexError: Value of '3d_height' is out of range (0.2 - 10.0)"},
         RangeCase{"config.workspace_parameters", "scalar_view_deform", "'yes'",
-                  "TypeError: must be real number, not str"},
+                  "TypeError: scalar_view_deform must be a number, not 'yes' (str)"},
         RangeCase{"post2d.scalar_view_parameters", "steps", "2",
                   "IndexError: Value of 'steps' is out of range (3 - 256)"},
         RangeCase{"post2d.scalar_view_parameters", "steps", "257",
@@ -163,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"post3d.scalar_view_parameters", "decimal_place", "11",
                   "IndexError: Value of 'decimal_place' is out of range (0 - 10)"},
         RangeCase{"post2d.scalar_view_parameters", "log_scale_base", "1",
-                  "IndexError: Value of 'log_scale_base' must be possitive and can not be "
+                  "IndexError: Value of 'log_scale_base' must be positive and can not be "
                   "equal to 1."},
         RangeCase{"post2d.scalar_view_parameters", "log_scale_base", "0",
-                  "IndexError: Value of 'log_scale_base' must be possitive and can not be "
+                  "IndexError: Value of 'log_scale_base' must be positive and can not be "
                   "equal to 1."},
         RangeCase{"post2d.scalar_view_parameters", "range_min", "'low'",
-                  "TypeError: must be real number, not str"},
+                  "TypeError: range_min must be a number, not 'low' (str)"},
         RangeCase{"post2d.scalar_view_parameters", "palette", "'rainbow'",
                   "ValueError: Invalid argument. Valid keys: zarvo2d, jet, copper, hot, bone, "
                   "pink, spring, summer, autumn, winter, hsv, bw_ascending, bw_descending"},
@@ -370,7 +370,7 @@ TEST_F(ScriptView, ArgumentsAndDeletion)
         {"zarvo2d.view.zoom_region(x1 = 0, y1 = 0, x2 = 1.5, y2 = 1)", "None"},
         {"zarvo2d.view.save_image('never.png')", "None"},
         {"zarvo2d.view.save_image('never.png', width = 'wide')",
-         "TypeError: an integer is required"},
+         "TypeError: width must be an integer, not 'wide' (str)"},
     };
     for (const auto& [statement, answer] : cases)
         EXPECT_EQ(py(statement), answer) << statement;
