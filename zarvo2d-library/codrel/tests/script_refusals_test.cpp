@@ -253,8 +253,8 @@ TEST_F(ScriptRefusals, SelectionByPointWithoutAView)
     };
     const auto selection = [&]() {
         const Scene* scene = Zarvo2D::scene();
-        return "nodes " + selected(*scene->nodes) + "edges " + selected(*scene->edges) +
-               "labels " + selected(*scene->labels);
+        return "nodes " + selected(*scene->nodes) + "edges " + selected(*scene->edges) + "labels " +
+               selected(*scene->labels);
     };
     const std::pair<const char*, const char*> cases[] = {
         {"g.select_label_by_point(0.5, 0.5)", "nodes edges labels 0 "},
