@@ -5,6 +5,7 @@
 #include "util/global.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 
@@ -38,6 +39,10 @@ QString checkedKey(const std::string& key, const QStringList& keys)
         throw invalidKey(keys);
     return text;
 }
+
+// The matrix solver of a field that names none: the solve takes the fastest direct one that is
+// right for its matrix.
+constexpr const char* automaticMatrixSolverKey = "automatic";
 
 std::string toStd(const QString& text)
 {
@@ -139,14 +144,25 @@ void PyField::setSolver(const std::string& linearityType)
 
 std::string PyField::getMatrixSolver() const
 {
-    return toStd(matrixSolverTypeToStringKey(fieldInfo()->matrixSolver()));
+    const FieldInfo* field = fieldInfo();
+    if (!isMatrixSolverNamed(field))
+        return automaticMatrixSolverKey;
+    return toStd(matrixSolverTypeToStringKey(field->matrixSolver()));
 }
 
 void PyField::setMatrixSolver(const std::string& matrixSolver)
 {
     FieldInfo* field = fieldInfo();
-    const QString key = checkedKey(matrixSolver, matrixSolverTypeStringKeys());
-    field->setMatrixSolver(matrixSolverTypeFromStringKey(key));
+    const QString key = checkedKey(matrixSolver, QStringList{automaticMatrixSolverKey} +
+                                                     matrixSolverTypeStringKeys());
+    // What the field is solved by already is no change: in particular the automatic choice stays
+    // the solve's, and is never replaced by the solver it happens to store.
+    if (key.toStdString() == getMatrixSolver())
+        return;
+    if (key == automaticMatrixSolverKey)
+        field->setMatrixSolverAutomatic();
+    else
+        field->setMatrixSolver(matrixSolverTypeFromStringKey(key));
 }
 
 std::string PyField::getAdaptivityType() const

@@ -372,6 +372,13 @@ void FieldInfo::setMatrixSolver(Vosmek::MatrixSolverType matrixSolver)
     emit changed();
 }
 
+void FieldInfo::setMatrixSolverAutomatic()
+{
+    m_matrixSolver = Vosmek::SolverMUMPS;
+    setProperty(matrixSolverNamedProperty, false);
+    emit changed();
+}
+
 bool isMatrixSolverNamed(const FieldInfo* field)
 {
     return field->property(matrixSolverNamedProperty).toBool();

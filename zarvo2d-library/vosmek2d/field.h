@@ -119,8 +119,11 @@ public:
     /// Stores the value and emits changed().
     void setAdaptivityType(AdaptivityType adaptivityType);
     Vosmek::MatrixSolverType matrixSolver() const { return m_matrixSolver; }
-    /// Stores the value and emits changed().
+    /// Stores the value, marks it as named (isMatrixSolverNamed) and emits changed().
     void setMatrixSolver(Vosmek::MatrixSolverType matrixSolver);
+    /// Leaves the choice of the solver to the solve again (the default one, not named) and emits
+    /// changed().
+    void setMatrixSolverAutomatic();
 
     /// @name Settings
     /// @{

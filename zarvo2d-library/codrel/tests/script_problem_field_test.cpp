@@ -295,7 +295,7 @@ TEST_F(ScriptField, SettingsKeysAndRanges)
             {"solver = 'newton'", "ValueError: The steadystate analysis of field 'poisson' cannot "
                                   "be solved by the newton solver. Valid keys: linear, picard"},
             {"matrix_solver = 'empty'", "'empty'"},
-            {"matrix_solver = 'petsc'", keys + "umfpack, paralution_iterative, "
+            {"matrix_solver = 'petsc'", keys + "automatic, umfpack, paralution_iterative, "
                                                "paralution_amg, mumps, external, empty"},
             {"adaptivity_type = 'hp-adaptivity'", "'hp-adaptivity'"},
             {"adaptivity_type = 'hp'", keys + "hp-adaptivity, h-adaptivity, p-adaptivity, "
