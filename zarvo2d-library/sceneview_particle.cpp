@@ -204,6 +204,7 @@ void SceneViewParticleTracing::processParticleTracing()
         m_minimumSpeed = std::numeric_limits<double>::max();
         m_maximumSpeed = -std::numeric_limits<double>::max();
 
+        QStringList earlyStops;
         try {
             const int count = value(ProblemSetting::View_ParticleNumberOfParticles).toInt();
             const QList<Point3> positions = startPositions(
@@ -228,6 +229,7 @@ void SceneViewParticleTracing::processParticleTracing()
             m_times = tracing.times();
             m_minimumSpeed = tracing.minimumSpeed();
             m_maximumSpeed = tracing.maximumSpeed();
+            earlyStops = tracing.earlyStops();
         } catch (const ZarvoException& e) {
             log->printWarning(tr("Particle tracing"),
                               tr("Particle tracing failed (%1)").arg(e.toString()));
@@ -246,6 +248,8 @@ void SceneViewParticleTracing::processParticleTracing()
                                   .arg(i + 1)
                                   .arg(m_times[i].size())
                                   .arg(QString::number(m_times[i].last(), 'g', 6)));
+        for (const QString& text : earlyStops)
+            log->printWarning(tr("Particle Tracing"), text);
     }
 
     Zarvo2D::log()->printDebug(tr("Particle Tracing"),

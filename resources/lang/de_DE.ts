@@ -2333,6 +2333,29 @@
     </message>
 </context>
 <context>
+    <name>ParticleTracing</name>
+    <message>
+        <source>it is at rest and no force acts on it at its start</source>
+        <translation>es ruht und an seinem Start wirkt keine Kraft auf es</translation>
+    </message>
+    <message>
+        <source>its step fell below %1 s (at %2 s)</source>
+        <translation>sein Schritt wurde kürzer als %1 s (bei %2 s)</translation>
+    </message>
+    <message>
+        <source>no step could be accepted at %1 s (step %2 s after %3 attempts)</source>
+        <translation>bei %1 s konnte kein Schritt angenommen werden (Schritt %2 s nach %3 Versuchen)</translation>
+    </message>
+    <message>
+        <source>it would exceed the speed of light even in a step of %1 s (at %2 s)</source>
+        <translation>es würde selbst in einem Schritt von %1 s die Lichtgeschwindigkeit überschreiten (bei %2 s)</translation>
+    </message>
+    <message>
+        <source>Particle %1 stopped early at %2 s after %3 steps: %4.</source>
+        <translation>Teilchen %1 hat bei %2 s nach %3 Schritten vorzeitig angehalten: %4.</translation>
+    </message>
+</context>
+<context>
     <name>ParticleTracingWidget</name>
     <message>
         <source>Electrostatic interaction</source>

@@ -60,6 +60,7 @@ cdef extern from "codrel/pyparticletracing.h":
         void velocities(vector[vector[double]]& x, vector[vector[double]]& y,
                         vector[vector[double]]& z) except +
         void times(vector[vector[double]]& times) except +
+        vector[string] earlyStops() except +
 
 
 # A list of numbers; length, when given, is the most it may hold (a shorter one is left to the
@@ -133,6 +134,10 @@ cdef class __ParticleTracing__:
         initial_velocities -- a velocity (x, y) per particle; empty for the settings' velocity
         particle_charges -- a charge per particle; empty for the settings' charge
         particle_masses -- a mass per particle; empty for the settings' mass
+
+        A particle that stops before its last step without reaching an edge (at rest with no
+        force on it, or no step of the error bound could be taken) is named with the reason in
+        a printed warning.
         """
         cdef vector[vector[double]] positions = _double_vectors(initial_positions,
                                                                 "initial_positions", 2, "(x, y)")
@@ -142,6 +147,8 @@ cdef class __ParticleTracing__:
         cdef vector[double] masses = _double_vector(particle_masses, "particle_masses")
         cdef vector[double] charges = _double_vector(particle_charges, "particle_charges")
         self.thisptr.solve(positions, velocities, charges, masses)
+        for text in self.thisptr.earlyStops():
+            print("Warning: " + text)
 
     def positions(self):
         """Return the trajectories' points as [x, y, z], each a list per particle."""

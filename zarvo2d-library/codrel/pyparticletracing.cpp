@@ -476,6 +476,15 @@ void PyParticleTracing::solve(const std::vector<std::vector<double>>& initialPos
     m_positions = tracing.positions();
     m_velocities = tracing.velocities();
     m_times = tracing.times();
+    m_earlyStops = tracing.earlyStops();
+}
+
+std::vector<std::string> PyParticleTracing::earlyStops() const
+{
+    std::vector<std::string> texts;
+    for (const QString& text : m_earlyStops)
+        texts.push_back(text.toStdString());
+    return texts;
 }
 
 void PyParticleTracing::positions(std::vector<std::vector<double>>& x,

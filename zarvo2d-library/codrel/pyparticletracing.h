@@ -3,6 +3,7 @@
 #include "vosmek2d/plugin_interface.h"
 
 #include <QList>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -112,10 +113,14 @@ public:
                     std::vector<std::vector<double>>& z) const;
     /// @throws std::logic_error "Trajectories of particles are not solved." before a solve
     void times(std::vector<std::vector<double>>& times) const;
+    /// Why particles stopped early in the last solve, one text per such particle (the
+    /// engine's earlyStops); the module prints them as warnings.
+    std::vector<std::string> earlyStops() const;
     /// @}
 
 private:
     QList<QList<Point3>> m_positions;
     QList<QList<Point3>> m_velocities;
     QList<QList<double>> m_times;
+    QStringList m_earlyStops;
 };

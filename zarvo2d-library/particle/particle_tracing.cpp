@@ -12,6 +12,7 @@
 #include "vosmek2d/problem_setting.h"
 #include "vosmek2d/solutionstore.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,11 @@ constexpr double speedOfLightSquared = 89875517873681760.0;
 constexpr double fourPiEpsilon0 = 4.0 * M_PI * 8.8541878128e-12;
 constexpr double mu0 = 4.0 * M_PI * 1e-7;
 
-// Every particle's first step is tried with this length (s); below the smallest one a particle
-// stops at its next turn.
-constexpr double firstStepLength = 1e-11;
+// Below this step (s) a particle stops at its next turn.
 constexpr double smallestStepLength = 1e-12;
+// The first step moves a particle by this share of the longest step: short enough for the error
+// control to judge, long enough that a slow particle is not refused as standing still.
+constexpr double firstStepShare = 0.1;
 // A particle whose step grows beyond this (s) has left every force behind: it would otherwise
 // coast on with ever longer steps, or triple a step that moves nothing forever.
 constexpr double largestStepLength = 1e3;
@@ -161,6 +163,7 @@ void ParticleTracing::clearParticleLists()
     m_positions.clear();
     m_velocities.clear();
     m_times.clear();
+    m_stopReasons.clear();
     m_minimumSpeed = std::numeric_limits<double>::max();
     m_maximumSpeed = -std::numeric_limits<double>::max();
 }
@@ -202,22 +205,40 @@ void ParticleTracing::computeTrajectoryParticles(QList<Point3> initialPositions,
     const int n = m_settings.numberOfParticles;
     m_stopped.assign(n, false);
     m_steps.assign(n, 0);
-    m_stepLengths.assign(n, firstStepLength);
+    m_stepLengths.assign(n, 0.0);
     for (int k = 0; k < n; k++) {
         m_positions.append(QList<Point3>{initialPositions[k]});
         m_velocities.append(QList<Point3>{initialVelocities[k]});
         m_times.append(QList<double>{0.0});
+        m_stopReasons.append(QString());
+    }
+    for (int k = 0; k < n; k++) {
+        m_stepLengths[k] = firstStep(k);
+        // Another particle may yet push one at rest.
+        if (m_stepLengths[k] == 0.0 && !m_settings.electricInteraction &&
+            !m_settings.magneticInteraction)
+            stop(k, QCoreApplication::translate(
+                        "ParticleTracing", "it is at rest and no force acts on it at its start"));
+        else if (m_stepLengths[k] == 0.0)
+            m_stepLengths[k] = smallestStepLength;
     }
 
     while (std::find(m_stopped.begin(), m_stopped.end(), false) != m_stopped.end()) {
         const int ahead = leader();
         for (int j = 0; j < n; j++) {
-            if (m_steps[j] >= m_settings.maximumNumberOfSteps)
-                m_stopped[j] = true;
-            if (m_stepLengths[j] < smallestStepLength)
-                m_stopped[j] = true;
             if (m_stopped[j])
                 continue;
+            if (m_steps[j] >= m_settings.maximumNumberOfSteps) {
+                m_stopped[j] = true;
+                continue;
+            }
+            if (m_stepLengths[j] < smallestStepLength) {
+                stop(j, QCoreApplication::translate("ParticleTracing",
+                                                    "its step fell below %1 s (at %2 s)")
+                            .arg(smallestStepLength)
+                            .arg(m_times[j].last()));
+                continue;
+            }
 
             // The particle furthest ahead in time waits for the others.
             bool othersRunning = false;
@@ -232,6 +253,45 @@ void ParticleTracing::computeTrajectoryParticles(QList<Point3> initialPositions,
         }
     }
     findSpeedRange();
+}
+
+double ParticleTracing::firstStep(int j)
+{
+    Point3 velocity = m_velocities[j].last();
+    const Point3 position = m_positions[j].last();
+    const double speed = magnitude(velocity);
+    if (m_settings.axisymmetric)
+        velocity.z = position.x < negligible ? 0.0 : velocity.z / position.x;
+    const double acceleration = magnitude(force(j, position, velocity)) / m_particleMasses[j];
+    const double distance = firstStepShare * m_settings.maximumStepLength;
+    // speed h + acceleration h^2 / 2 = distance
+    if (acceleration > 0.0 && std::isfinite(acceleration))
+        return 2.0 * distance / (speed + std::sqrt(speed * speed + 2.0 * acceleration * distance));
+    if (speed > 0.0)
+        return distance / speed;
+    return 0.0;
+}
+
+QStringList ParticleTracing::earlyStops() const
+{
+    QStringList texts;
+    for (int k = 0; k < m_stopReasons.size(); k++)
+        if (!m_stopReasons[k].isEmpty())
+            texts << QCoreApplication::translate("ParticleTracing",
+                                                 "Particle %1 stopped early at %2 s after %3 "
+                                                 "steps: %4.")
+                         .arg(k + 1)
+                         .arg(QString::number(m_times[k].last(), 'g', 6))
+                         .arg(m_times[k].size() - 1)
+                         .arg(m_stopReasons[k]);
+    return texts;
+}
+
+void ParticleTracing::stop(int j, const QString& reason)
+{
+    m_stopped[j] = true;
+    m_stopReasons[j] = reason;
+    debugMessage(QString("Particle %1: %2 - stopped.").arg(j).arg(reason));
 }
 
 int ParticleTracing::leader() const
@@ -278,12 +338,12 @@ void ParticleTracing::advance(int j)
     Point3 pNew, vNew;
     for (int attempt = 1;; attempt++) {
         if (attempt > maximumAttempts || h > largestStepLength) {
-            debugMessage(QString("Particle %1: no step could be accepted (step %2 s after %3 "
-                                 "attempts) - stopped.")
-                             .arg(j)
-                             .arg(h)
-                             .arg(attempt - 1));
-            m_stopped[j] = true;
+            stop(j, QCoreApplication::translate(
+                        "ParticleTracing",
+                        "no step could be accepted at %1 s (step %2 s after %3 attempts)")
+                        .arg(m_times[j].last())
+                        .arg(h)
+                        .arg(attempt - 1));
             return;
         }
 
@@ -307,7 +367,11 @@ void ParticleTracing::advance(int j)
         }
         if (fasterThanLight) {
             if (h < smallestStepLength) {
-                m_stepLengths[j] = h;
+                stop(j, QCoreApplication::translate(
+                            "ParticleTracing",
+                            "it would exceed the speed of light even in a step of %1 s (at %2 s)")
+                            .arg(h)
+                            .arg(m_times[j].last()));
                 return;
             }
             debugMessage(QString("Particle %1: the speed of light was exceeded - refused.").arg(j));

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <vector>
 
 class FieldInfo;
@@ -23,7 +24,8 @@ class SceneEdge;
 /// One object serves one run: construct it after the problem is solved (it takes the last
 /// stored solution of every field that exerts a force), call computeTrajectoryParticles, copy
 /// the results out and destroy it. The particle settings are the problem's "View_Particle" keys,
-/// read at construction and at the start of every run. Step diagnostics go to Qt's debug output.
+/// read at construction and at the start of every run. Step diagnostics go to Qt's debug output;
+/// why a particle stopped early is kept for the caller (stopReasons).
 /// Runs synchronously on the caller's thread.
 class ParticleTracing : public QObject
 {
@@ -53,6 +55,13 @@ public:
     /// Smallest and largest recorded speed (m/s); +/- the largest double before a run.
     double minimumSpeed() const { return m_minimumSpeed; }
     double maximumSpeed() const { return m_maximumSpeed; }
+    /// Why each particle stopped before its last step where it did not reach an edge of the
+    /// geometry (no step could be accepted, a step too short, nothing moves it); empty for one
+    /// that ran its steps or stopped at an edge.
+    QStringList stopReasons() const { return m_stopReasons; }
+    /// One text per particle that stopped early, for the log and for scripts: "Particle %1
+    /// stopped early at %2 s after %3 steps: %4." (the particle counted from 1, the reason).
+    QStringList earlyStops() const;
 
     /// Total force (N) on the particle at the state (integrator convention: angular velocity in
     /// axisymmetric problems).
@@ -99,6 +108,11 @@ private:
     };
 
     void readSettings();
+    /// The first step of a particle (s): the time in which its speed and the force at its start
+    /// move it by a tenth of the longest step; 0 where neither moves it.
+    double firstStep(int j);
+    /// Stops the particle, keeping the reason for the caller.
+    void stop(int j, const QString& reason);
     int leader() const;
     /// Advances the particle by one accepted step (or none when it stops meanwhile).
     void advance(int j);
@@ -120,6 +134,7 @@ private:
     QList<QList<Point3>> m_positions;
     QList<QList<Point3>> m_velocities;
     QList<QList<double>> m_times;
+    QStringList m_stopReasons;
     double m_minimumSpeed;
     double m_maximumSpeed;
 

@@ -145,8 +145,23 @@ TEST_F(ParticleTracingTest, ConstantForceAcceleratesUniformly)
         if (i > 0)
             EXPECT_LE(positions[i].y - positions[i - 1].y, 1.0 / 80.0 * (1 + 1e-12));
     }
-    // The first step is tried with 1e-11 s and accepted.
-    EXPECT_DOUBLE_EQ(times[1], 1e-11);
+    // The first step is sized to move it by a tenth of the longest step, and accepted.
+    EXPECT_NEAR(positions[1].y, 1.0 / 800.0, 1e-12);
+    EXPECT_NEAR(times[1], std::sqrt(2.0 / 800.0 / acceleration), 1e-9 * times[1]);
+}
+
+// A particle that nothing moves stops at its start and says why; the others run on.
+TEST_F(ParticleTracingTest, ParticleThatCannotGoOnSaysWhy)
+{
+    auto tracing = trace({Point3(), Point3{0.1, 0.0, 0.0}}, {Point3(), Point3{1.0, 0.0, 0.0}});
+    EXPECT_EQ(tracing->times()[0].size(), 1);
+    EXPECT_EQ(tracing->stopReasons(),
+              (QStringList{"it is at rest and no force acts on it at its start", ""}));
+    EXPECT_EQ(tracing->earlyStops(),
+              QStringList{"Particle 1 stopped early at 0 s after 0 steps: it is at rest and no "
+                          "force acts on it at its start."});
+    // The moving one ran its 500 steps.
+    EXPECT_EQ(tracing->times()[1].size(), 501);
 }
 
 TEST_F(ParticleTracingTest, FreeParticleOfAnAxisymmetricProblemMovesStraight)

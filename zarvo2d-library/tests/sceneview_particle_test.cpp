@@ -216,6 +216,22 @@ TEST_F(ParticleViewTest, ApplyStoresAndTraces)
     EXPECT_TRUE(view->times().isEmpty());
 }
 
+// A particle at rest in a magnetic field feels no force: it stops at its start, and the log says
+// why, beside its count of steps.
+TEST_F(ParticleViewTest, ParticleThatStopsEarlySaysWhyInTheLog)
+{
+    solveUniformFlux();
+    control<LineEditDouble>("startX")->setValue(0.002);
+    control<LineEditDouble>("startY")->setValue(0.002);
+    control<QPushButton>("apply")->click();
+    ASSERT_EQ(view->times().size(), 1);
+    EXPECT_EQ(view->times()[0].size(), 1);
+    EXPECT_TRUE(messages.contains("Particle Tracing: Particle 1: 1 steps, final time 0 s"))
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(warnings, QStringList{"Particle Tracing: Particle 1 stopped early at 0 s after 0 "
+                                    "steps: it is at rest and no force acts on it at its start."});
+}
+
 TEST_F(ParticleViewTest, FailedTracingLeavesNothing)
 {
     solveUniformFlux();

@@ -550,6 +550,15 @@ void SolutionStore::checkStoredSolutions()
 bool SolutionStore::contains(FieldSolutionID solutionID) const
 {
     Lock lock(m_mutex);
+    if (solutionID.solutionType == SolutionMode_Finer) {
+        FieldSolutionID stored = solutionID;
+        for (const SolutionMode mode : {SolutionMode_Reference, SolutionMode_Normal}) {
+            stored.solutionType = mode;
+            if (m_multiSolutions.contains(stored))
+                return true;
+        }
+        return false;
+    }
     return m_multiSolutions.contains(solutionID);
 }
 

@@ -227,6 +227,8 @@ public:
     /// @throws the failures of multiArray (engine exceptions)
     void checkStoredSolutions();
 
+    /// Whether the solution is stored; a "Finer" key (SolutionMode_Finer) is stored where its
+    /// reference solution or its normal one is, as multiArray reads it.
     bool contains(FieldSolutionID solutionID) const;
     bool isEmpty() const;
 
