@@ -8,8 +8,12 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <map>
+#include <set>
+#include <string>
 
 namespace Kit
 {
@@ -95,6 +99,74 @@ EdgeSides::EdgeSides(const FieldInfo& field, const Vosmek::Vosmek2D::MeshSharedP
     for (const auto& [marker, side] : sides)
         if (side.left && side.right)
             m_bothFree.insert(marker);
+}
+
+QString stressContourWarning(const FieldInfo& field, const Vosmek::Vosmek2D::MeshSharedPtr& mesh,
+                             const SelectedEdges& edges,
+                             const std::function<bool(const Marker* material)>& freeSpace)
+{
+    std::vector<std::string> names = edges.inner;
+    names.insert(names.end(), edges.outer.begin(), edges.outer.end());
+    if (names.empty() || !freeSpace)
+        return QString();
+
+    // The ends of the selected scene edges: a closed outline meets every node an even number of
+    // times.
+    const QList<SceneEdge*> sceneEdges = Zarvo2D::problem()->sceneEdges();
+    std::map<const SceneNode*, int> ends;
+    std::map<int, int> indexOfMarker;
+    for (const std::string& name : names) {
+        const int index = std::stoi(name);
+        if (index < 0 || index >= sceneEdges.size())
+            continue;
+        ends[sceneEdges[index]->nodeStart()]++;
+        ends[sceneEdges[index]->nodeEnd()]++;
+        const auto marker = mesh->get_boundary_markers_conversion().get_internal_marker(name);
+        if (marker.valid)
+            indexOfMarker[marker.marker] = index;
+    }
+    QStringList open;
+    for (const auto& [node, count] : ends)
+        if (count % 2 != 0)
+            open << QString("[%1, %2]").arg(node->point().x).arg(node->point().y);
+
+    // The selected edges with free space on a side.
+    std::set<int> free;
+    for (int id = 0; id < mesh->get_max_element_id(); ++id) {
+        const Vosmek::Vosmek2D::Element* e = mesh->get_element_fast(id);
+        if (e == nullptr || !e->used || !e->active)
+            continue;
+        for (unsigned j = 0; j < e->nvert; ++j) {
+            const auto found = indexOfMarker.find(e->en[j]->marker);
+            if (found != indexOfMarker.end() && freeSpace(materialOfElement(field, e->marker)))
+                free.insert(found->second);
+        }
+    }
+    QStringList confined;
+    for (const auto& [marker, index] : indexOfMarker) {
+        (void)marker;
+        if (free.count(index) == 0)
+            confined << QString::number(index);
+    }
+
+    QStringList reasons;
+    if (!open.isEmpty())
+        reasons << QCoreApplication::translate("EdgeSides", "they do not close (open ends at %1)")
+                       .arg(open.join(", "));
+    if (!confined.isEmpty())
+        reasons << QCoreApplication::translate("EdgeSides",
+                                               "the edges %1 have free space on neither side")
+                       .arg(confined.join(", "));
+    if (reasons.isEmpty())
+        return QString();
+    return QCoreApplication::translate(
+               "EdgeSides",
+               "The Maxwell force of the selected edges is the force on a body only where they "
+               "close around it with free space on their outer side, but %1. Select the whole "
+               "outline of the body in free space, or a closed loop in free space around it; for "
+               "a body that touches an electrode take the change of the energy as it moves (see "
+               "the help of the field).")
+        .arg(reasons.join(QCoreApplication::translate("EdgeSides", ", and ")));
 }
 
 } // namespace Kit

@@ -4,6 +4,7 @@
 #include "mesh/mesh.h"
 #include "weakform/geom.h"
 
+#include <QString>
 #include <functional>
 #include <set>
 
@@ -88,6 +89,14 @@ private:
     std::set<int> m_bothFree;
     std::vector<std::string> m_names;
 };
+
+/// Why a stress integrated over the selected edges is not the force on a body: the edges do not
+/// close (an end of a selected edge meets no other selected edge), or an edge has free space on
+/// neither of its sides (as `freeSpace` judges their materials); empty where they close around a
+/// body in free space.
+QString stressContourWarning(const FieldInfo& field, const Vosmek::Vosmek2D::MeshSharedPtr& mesh,
+                             const SelectedEdges& edges,
+                             const std::function<bool(const Marker* material)>& freeSpace);
 
 /// The integrals of an edge calculator (anything with calculate(std::vector<std::string>)
 /// returning count values allocated with malloc) over every selected edge in one run; zeros when

@@ -10,12 +10,15 @@
 #include "solver/linear_solver.h"
 #include "space/space_h1.h"
 #include "util/global.h"
+#include "util/log.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
 #include "weakform/weakforms_h1.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -285,6 +288,52 @@ Ord ExactSolutionEggShell::ord(double, double) const
 
 namespace Kit
 {
+
+namespace
+{
+
+/// Why the shell cannot give the torque (k = 0) or the force along an axis (k = 1, 2).
+QString shellForceFailure(int k)
+{
+    if (k == 0)
+        return QCoreApplication::translate(
+            "EggShell",
+            "The torque on the selected areas cannot be computed from the field around them: "
+            "they touch an edge of prescribed values (an electrode) that they would have to "
+            "cross as they turn. Leave a layer of air between them and the edge, or take the "
+            "change of the energy as the body turns at constant potentials (see the help of the "
+            "field).");
+    const ProblemConfig* config = Zarvo2D::problem()->config();
+    const QString axis = (k == 1 ? config->labelX() : config->labelY()).toLower();
+    return QCoreApplication::translate(
+               "EggShell",
+               "The force along %1 on the selected areas cannot be computed from the field "
+               "around them: they touch an edge of prescribed values (an electrode) that they "
+               "would have to cross as they move along %1. Leave a layer of air between them and "
+               "the edge, or take the change of the energy as the body moves at constant "
+               "potentials, F = dW/d%1 (see the help of the field).")
+        .arg(axis);
+}
+
+} // namespace
+
+void storeShellForces(const FieldInfo& field, const std::optional<std::vector<double>>& forces,
+                      const char* const* ids, int count, QMap<QString, double>& values,
+                      QMap<QString, QString>& failures)
+{
+    if (!forces)
+        return;
+    for (int k = 0; k < count && k < static_cast<int>(forces->size()); k++) {
+        const double value = (*forces)[k];
+        if (!std::isnan(value)) {
+            values[ids[k]] = value;
+            continue;
+        }
+        const QString reason = shellForceFailure(k);
+        failures[ids[k]] = reason;
+        Zarvo2D::log()->printWarning(field.name(), reason);
+    }
+}
 
 std::set<std::string> prescribedEdges(const FieldInfo& field)
 {

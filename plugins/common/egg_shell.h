@@ -3,6 +3,8 @@
 #include "function/exact_solution_scalar.h"
 #include "mesh/mesh.h"
 
+#include <QMap>
+#include <QString>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -106,6 +108,13 @@ class FieldInfo;
 
 namespace Kit
 {
+
+/// Stores the egg shell's torque and forces (eggShellIntegrals, in its order: torque, force along
+/// x, force along y) under the ids. One that the shell cannot give is no value: it goes to
+/// `failures` with the reason, which the field's log shows as a warning.
+void storeShellForces(const FieldInfo& field, const std::optional<std::vector<double>>& forces,
+                      const char* const* ids, int count, QMap<QString, double>& values,
+                      QMap<QString, QString>& failures);
 
 /// The user markers (scene edge indices) of the edges whose boundary conditions prescribe the
 /// field's values.

@@ -7,6 +7,7 @@
 #include "common/table_plugin.h"
 #include "function/volumetric_integral_calculator.h"
 #include "util/global.h"
+#include "util/log.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 /// The plug-in object and the integrals of a field whose post-processing is made of the kit's
@@ -279,8 +281,9 @@ public:
 
 /// The volume integrals of the labels selected in the scene, computed when the object is made by
 /// Calculator (its `ids`, `count` and `analyses`), then by `Extra(field, solutions, selected
-/// labels, values)` where a field adds more (the egg shell's force); empty when nothing is
-/// selected, the solution is not stored or the field's analysis is not one of the calculator's.
+/// labels, values, failures)` where a field adds more (the egg shell's force, or why it cannot be
+/// computed); empty when nothing is selected, the solution is not stored or the field's analysis
+/// is not one of the calculator's.
 struct NoExtraIntegrals {
     template <class... Arguments> void operator()(Arguments&&...) const {}
 };
@@ -303,7 +306,7 @@ public:
             return;
         integrateLabels<Calculator>(fieldInfo, solutions, selected, Calculator::ids,
                                     Calculator::count, m_values);
-        Extra()(fieldInfo, solutions, selected, m_values);
+        Extra()(fieldInfo, solutions, selected, m_values, m_failures);
     }
 };
 
@@ -311,6 +314,16 @@ public:
 /// Calculator (its `ids`, `count`, `analyses` and `static bool freeSpace(const Marker*)` for the
 /// stress, or null); empty when nothing is selected, the solution is not stored or the field's
 /// analysis is not one of the calculator's.
+template <class Calculator, class = void> struct IntegratesStress : std::false_type {
+};
+template <class Calculator>
+struct IntegratesStress<Calculator, std::void_t<decltype(Calculator::stress_indices)>>
+    : std::true_type {
+};
+
+/// A calculator with `static constexpr int stress_indices[]` integrates the stress of free space
+/// into the integrals of those indices: where the selected edges do not close around a body in
+/// free space (stressContourWarning) these come with that warning, which the field's log shows.
 template <class Calculator> class SelectedEdgesIntegral : public IntegralValue
 {
 public:
@@ -324,6 +337,16 @@ public:
             return;
         integrateEdges<Calculator>(fieldInfo, solutions, Calculator::freeSpace, Calculator::ids,
                                    Calculator::count, m_values);
+        if constexpr (IntegratesStress<Calculator>::value) {
+            const Vosmek::Vosmek2D::MeshSharedPtr mesh = solutions.front()->get_mesh();
+            const QString warning =
+                stressContourWarning(*fieldInfo, mesh, selectedEdges(mesh), Calculator::freeSpace);
+            if (warning.isEmpty())
+                return;
+            for (const int k : Calculator::stress_indices)
+                m_warnings[Calculator::ids[k]] = warning;
+            Zarvo2D::log()->printWarning(fieldInfo->name(), warning);
+        }
     }
 };
 

@@ -126,16 +126,15 @@ namespace Electrostatic
 void EggShellForce::operator()(FieldInfo* fieldInfo,
                                const std::vector<MeshFunctionSharedPtr<double>>& solutions,
                                const std::vector<std::string>& selected,
-                               QMap<QString, double>& values) const
+                               QMap<QString, double>& values,
+                               QMap<QString, QString>& failures) const
 {
     using Calculator = ElectrostaticVolumetricIntegralEggShellCalculator;
     const auto forces = Kit::eggShellIntegrals<Calculator>(
         fieldInfo, solutions, selected,
         Kit::labelNames(solutions.front()->get_mesh(), /* selected = */ false), Calculator::count,
         axisymmetric());
-    if (forces)
-        for (int k = 0; k < Calculator::count; k++)
-            values[Calculator::ids[k]] = (*forces)[k];
+    Kit::storeShellForces(*fieldInfo, forces, Calculator::ids, Calculator::count, values, failures);
 }
 
 } // namespace Electrostatic

@@ -47,6 +47,9 @@ class ElectrostaticSurfaceIntegralCalculator : public Kit::FieldSurfaceCalculato
 public:
     static constexpr int count = 6;
     static const char* const ids[count];
+    /// The Maxwell torque and force: that on a body only where the edges close around it in
+    /// free space.
+    static constexpr int stress_indices[] = {3, 4, 5};
     using Kit::FieldSurfaceCalculator::FieldSurfaceCalculator;
 
     /// Whether a side's material is free space, where the Maxwell stress holds.
@@ -59,11 +62,13 @@ public:
 namespace Electrostatic
 {
 
-/// The egg shell's force and torque on the selected labels where some label is left around them.
+/// The egg shell's force and torque on the selected labels where some label is left around them;
+/// those the shell cannot give go to the failures with the reason.
 struct EggShellForce {
     void operator()(FieldInfo* fieldInfo,
                     const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
-                    const std::vector<std::string>& selected, QMap<QString, double>& values) const;
+                    const std::vector<std::string>& selected, QMap<QString, double>& values,
+                    QMap<QString, QString>& failures) const;
 };
 
 } // namespace Electrostatic

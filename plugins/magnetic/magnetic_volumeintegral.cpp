@@ -366,7 +366,8 @@ void MagneticVolumetricIntegralEggShellCalculator::integrand(int n, const double
 
 QMap<QString, double> MagneticVolumeIntegralValue::integrals(
     FieldInfo* fieldInfo, const std::vector<MeshFunctionSharedPtr<double>>& solutions,
-    const std::vector<std::string>& selected, const std::vector<std::string>& others, double time)
+    const std::vector<std::string>& selected, const std::vector<std::string>& others, double time,
+    QMap<QString, QString>* failures)
 {
     QMap<QString, double> values;
     if (selected.empty() || solutions.empty())
@@ -388,9 +389,9 @@ QMap<QString, double> MagneticVolumeIntegralValue::integrals(
     const auto forces = Kit::eggShellIntegrals<MagneticVolumetricIntegralEggShellCalculator>(
         fieldInfo, solutions, selected, others, 3,
         Zarvo2D::problem()->config()->coordinateType() == CoordinateType_Axisymmetric);
-    if (forces)
-        for (int k = 0; k < 3; k++)
-            values[MagneticVolumetricIntegralEggShellCalculator::ids[k]] = (*forces)[k];
+    QMap<QString, QString> undefined;
+    Kit::storeShellForces(*fieldInfo, forces, MagneticVolumetricIntegralEggShellCalculator::ids, 3,
+                          values, failures ? *failures : undefined);
     return values;
 }
 
@@ -414,6 +415,7 @@ MagneticVolumeIntegralValue::MagneticVolumeIntegralValue(FieldInfo* fieldInfo, i
     for (const auto& solution : multiArray.solutions())
         solutions.push_back(solution);
     const Vosmek::Vosmek2D::MeshSharedPtr mesh = solutions.front()->get_mesh();
-    m_values = integrals(fieldInfo, solutions, Kit::labelNames(mesh, true),
-                         Kit::labelNames(mesh, false), Kit::timeOfStep(*fieldInfo, timeStep));
+    m_values =
+        integrals(fieldInfo, solutions, Kit::labelNames(mesh, true), Kit::labelNames(mesh, false),
+                  Kit::timeOfStep(*fieldInfo, timeStep), &m_failures);
 }

@@ -27,12 +27,14 @@ public:
     /// text): the fourteen of the selection, then the egg-shell force and torque when some label
     /// stays outside the selection (`others`). Only the ids of the field's analysis are stored.
     /// Current densities in the coordinates are evaluated at the time, on the calling thread.
+    /// A force or torque that the egg shell cannot give has no value: it goes to `failures`
+    /// (when given) with the reason.
     /// @throws ZarvoException for a current density that cannot be evaluated at a point
     static QMap<QString, double>
     integrals(FieldInfo* fieldInfo,
               const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
               const std::vector<std::string>& selected, const std::vector<std::string>& others,
-              double time = 0.0);
+              double time = 0.0, QMap<QString, QString>* failures = nullptr);
 };
 
 /// The fourteen volume integrals of a magnetic field, in the order of `ids`. External current

@@ -4616,8 +4616,8 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <translation>Volumenintegrale</translation>
     </message>
     <message>
-        <source>not defined: the selection touches the boundary</source>
-        <translation>nicht definiert: die Auswahl berührt den Rand</translation>
+        <source>cannot be computed</source>
+        <translation>nicht berechenbar</translation>
     </message>
 </context>
 <context>

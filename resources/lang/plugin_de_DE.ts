@@ -196,6 +196,36 @@
     </message>
 </context>
 <context>
+    <name>EdgeSides</name>
+    <message>
+        <source>they do not close (open ends at %1)</source>
+        <translation>sie schließen sich nicht (offene Enden bei %1)</translation>
+    </message>
+    <message>
+        <source>the edges %1 have free space on neither side</source>
+        <translation>die Kanten %1 grenzen auf keiner Seite an freien Raum</translation>
+    </message>
+    <message>
+        <source>The Maxwell force of the selected edges is the force on a body only where they close around it with free space on their outer side, but %1. Select the whole outline of the body in free space, or a closed loop in free space around it; for a body that touches an electrode take the change of the energy as it moves (see the help of the field).</source>
+        <translation>Die Maxwell-Kraft der gewählten Kanten ist nur dann die Kraft auf einen Körper, wenn sie sich um ihn schließen und außen an freien Raum grenzen, aber %1. Wählen Sie den ganzen Umriss des Körpers im freien Raum oder eine geschlossene Schleife im freien Raum um ihn; für einen Körper, der eine Elektrode berührt, nehmen Sie die Änderung der Energie bei seiner Bewegung (siehe die Hilfe des Feldes).</translation>
+    </message>
+    <message>
+        <source>, and </source>
+        <translation>, und </translation>
+    </message>
+</context>
+<context>
+    <name>EggShell</name>
+    <message>
+        <source>The torque on the selected areas cannot be computed from the field around them: they touch an edge of prescribed values (an electrode) that they would have to cross as they turn. Leave a layer of air between them and the edge, or take the change of the energy as the body turns at constant potentials (see the help of the field).</source>
+        <translation>Das Drehmoment auf die gewählten Gebiete kann aus dem Feld um sie herum nicht berechnet werden: sie berühren eine Kante mit vorgegebenen Werten (eine Elektrode), die sie beim Drehen überqueren müssten. Lassen Sie eine Luftschicht zwischen ihnen und der Kante, oder nehmen Sie die Änderung der Energie, während sich der Körper bei festen Potentialen dreht (siehe die Hilfe des Feldes).</translation>
+    </message>
+    <message>
+        <source>The force along %1 on the selected areas cannot be computed from the field around them: they touch an edge of prescribed values (an electrode) that they would have to cross as they move along %1. Leave a layer of air between them and the edge, or take the change of the energy as the body moves at constant potentials, F = dW/d%1 (see the help of the field).</source>
+        <translation>Die Kraft in Richtung %1 auf die gewählten Gebiete kann aus dem Feld um sie herum nicht berechnet werden: sie berühren eine Kante mit vorgegebenen Werten (eine Elektrode), die sie bei einer Bewegung in Richtung %1 überqueren müssten. Lassen Sie eine Luftschicht zwischen ihnen und der Kante, oder nehmen Sie die Änderung der Energie, während sich der Körper bei festen Potentialen bewegt, F = dW/d%1 (siehe die Hilfe des Feldes).</translation>
+    </message>
+</context>
+<context>
     <name>ElasticityInterface</name>
     <message>
         <source>The Young modulus of label %1 is %2: it must be greater than 0.</source>

@@ -63,9 +63,13 @@ cdef extern from "codrel/pyfield.h":
         void localValues(double x, double y, int time_step, int adaptivity_step,
                          string solution_type, map[string, double]& results) except +
         void surfaceIntegrals(vector[int] edges, int time_step, int adaptivity_step,
-                              string solution_type, map[string, double]& results) except +
+                              string solution_type, map[string, double]& results,
+                              map[string, string]& failures,
+                              map[string, string]& warnings) except +
         void volumeIntegrals(vector[int] labels, int time_step, int adaptivity_step,
-                             string solution_type, map[string, double]& results) except +
+                             string solution_type, map[string, double]& results,
+                             map[string, string]& failures,
+                             map[string, string]& warnings) except +
 
 
 # The maps of a parameter dictionary: each quantity id gives a number, or a dict with "value",
@@ -160,6 +164,29 @@ _no_material_changes = {}
 _all_edges = []
 _all_labels = []
 _normal_solution = "normal"
+
+
+# The integrals of a selection, a dict of their values by short name. One that cannot be computed
+# for the selection (a force the field around it cannot give) is no key: asking for it raises
+# RuntimeError with the reason. Reading a value that holds only in part (a stress over edges that
+# do not close around a body) prints its warning, once.
+class _Integrals(dict):
+    def __init__(self, values, failures, warnings):
+        dict.__init__(self, values)
+        self._failures = failures
+        self._warnings = warnings
+
+    def __missing__(self, key):
+        if key in self._failures:
+            raise RuntimeError("{} cannot be computed. {}".format(key, self._failures[key]))
+        raise KeyError(key)
+
+    def __getitem__(self, key):
+        value = dict.__getitem__(self, key)
+        warning = self._warnings.pop(key, None)
+        if warning:
+            print("Warning: {}: {}".format(key, warning))
+        return value
 
 
 # A time or adaptivity step: None asks for the last one (-1), anything else must be an integer.
@@ -634,8 +661,10 @@ cdef class __Field__:
         cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
         cdef string solution = _argument_text(solution_type, "solution_type")
         cdef map[string, double] results
-        self.thisptr.surfaceIntegrals(indices, step, adaptive_step, solution, results)
-        return results
+        cdef map[string, string] failures, warnings
+        self.thisptr.surfaceIntegrals(indices, step, adaptive_step, solution, results, failures,
+                                      warnings)
+        return _Integrals(results, failures, warnings)
 
     def volume_integrals(self, labels=_all_labels, time_step=None, adaptivity_step=None,
                          solution_type=_normal_solution):
@@ -644,5 +673,7 @@ cdef class __Field__:
         cdef int adaptive_step = _step(adaptivity_step, "adaptivity_step")
         cdef string solution = _argument_text(solution_type, "solution_type")
         cdef map[string, double] results
-        self.thisptr.volumeIntegrals(indices, step, adaptive_step, solution, results)
-        return results
+        cdef map[string, string] failures, warnings
+        self.thisptr.volumeIntegrals(indices, step, adaptive_step, solution, results, failures,
+                                     warnings)
+        return _Integrals(results, failures, warnings)

@@ -40,7 +40,11 @@ public:
     /// @{
     std::string getLinearityType() const;
     void setSolver(const std::string& linearityType);
+    /// The solver the solve uses: "automatic" where the field names none (the fastest direct
+    /// solver that is right for its matrix), else the key of the named one.
     std::string getMatrixSolver() const;
+    /// Names the solver; "automatic" leaves the choice to the solve again. The solver the field
+    /// is solved by already (the value read) changes nothing.
     void setMatrixSolver(const std::string& matrixSolver);
     std::string getAdaptivityType() const;
     void setAdaptivityType(const std::string& adaptivityType);
@@ -159,7 +163,9 @@ public:
     /// A vector variable gives its magnitude under its short name and its components under the
     /// short name followed by the axis ("Bx", "By"; "Br", "Bz" in axisymmetric problems). The
     /// integrals select their edges or labels in the scene (all of them for an empty list) and
-    /// leave them selected.
+    /// leave them selected. An integral that cannot be computed for the selection has no value:
+    /// `failures` holds its short name with the reason; `warnings` holds the short names of
+    /// values that hold only under a condition the selection does not meet, with the warning.
     /// @throws std::logic_error "Problem is not solved."; std::out_of_range for an index outside
     ///         the scene ("Edge index must be between 0 and '%1'.", "Label index must be between
     ///         0 and '%1'.") or a label without a material in the field ("Label with index '%1'
@@ -168,11 +174,13 @@ public:
     void localValues(double x, double y, int timeStep, int adaptivityStep,
                      const std::string& solutionType, std::map<std::string, double>& results) const;
     void surfaceIntegrals(const std::vector<int>& edges, int timeStep, int adaptivityStep,
-                          const std::string& solutionType,
-                          std::map<std::string, double>& results) const;
+                          const std::string& solutionType, std::map<std::string, double>& results,
+                          std::map<std::string, std::string>& failures,
+                          std::map<std::string, std::string>& warnings) const;
     void volumeIntegrals(const std::vector<int>& labels, int timeStep, int adaptivityStep,
-                         const std::string& solutionType,
-                         std::map<std::string, double>& results) const;
+                         const std::string& solutionType, std::map<std::string, double>& results,
+                         std::map<std::string, std::string>& failures,
+                         std::map<std::string, std::string>& warnings) const;
     /// @}
 
 private:

@@ -285,11 +285,39 @@ void showIntegrationSelection()
         if (SceneViewPost2D* view = engine->sceneViewPost2D())
             view->updateGL();
 }
+
+// The integrals of a plug-in's value under the names `name` gives their ids: the values, the
+// reasons of those that cannot be computed and the warnings of those that hold only in part.
+template <typename Name>
+void keyedResults(const IntegralValue* value, const Name& name,
+                  std::map<std::string, double>& results,
+                  std::map<std::string, std::string>& failures,
+                  std::map<std::string, std::string>& warnings)
+{
+    std::map<std::string, double> values;
+    std::map<std::string, std::string> failed, warned;
+    if (value) {
+        const QMap<QString, double> computed = value->values();
+        for (auto it = computed.cbegin(); it != computed.cend(); ++it)
+            values[name(it.key())] = it.value();
+        const QMap<QString, QString> reasons = value->failures();
+        for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+            failed[name(it.key())] = it.value().toStdString();
+        const QMap<QString, QString> texts = value->warnings();
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            warned[name(it.key())] = it.value().toStdString();
+    }
+    results = values;
+    failures = failed;
+    warnings = warned;
+}
 } // namespace
 
 void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int adaptivityStep,
                                const std::string& solutionType,
-                               std::map<std::string, double>& results) const
+                               std::map<std::string, double>& results,
+                               std::map<std::string, std::string>& failures,
+                               std::map<std::string, std::string>& warnings) const
 {
     requireSolved(fieldInfo());
     Scene* scene = Zarvo2D::scene();
@@ -312,18 +340,17 @@ void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int 
     FieldInfo* field = selection.field;
     const std::unique_ptr<IntegralValue> value(field->plugin()->surfaceIntegral(
         field, selection.id.timeStep, selection.id.adaptivityStep, selection.id.solutionType));
-    std::map<std::string, double> values;
-    if (value) {
-        const QMap<QString, double> computed = value->values();
-        for (auto it = computed.cbegin(); it != computed.cend(); ++it)
-            values[field->surfaceIntegral(it.key()).shortname.toStdString()] = it.value();
-    }
-    results = values;
+    const auto name = [field](const QString& id) {
+        return field->surfaceIntegral(id).shortname.toStdString();
+    };
+    keyedResults(value.get(), name, results, failures, warnings);
 }
 
 void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int adaptivityStep,
                               const std::string& solutionType,
-                              std::map<std::string, double>& results) const
+                              std::map<std::string, double>& results,
+                              std::map<std::string, std::string>& failures,
+                              std::map<std::string, std::string>& warnings) const
 {
     requireSolved(fieldInfo());
     FieldInfo* field = fieldInfo();
@@ -350,11 +377,8 @@ void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int 
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
     const std::unique_ptr<IntegralValue> value(field->plugin()->volumeIntegral(
         field, selection.id.timeStep, selection.id.adaptivityStep, selection.id.solutionType));
-    std::map<std::string, double> values;
-    if (value) {
-        const QMap<QString, double> computed = value->values();
-        for (auto it = computed.cbegin(); it != computed.cend(); ++it)
-            values[field->volumeIntegral(it.key()).shortname.toStdString()] = it.value();
-    }
-    results = values;
+    const auto name = [field](const QString& id) {
+        return field->volumeIntegral(id).shortname.toStdString();
+    };
+    keyedResults(value.get(), name, results, failures, warnings);
 }

@@ -52,7 +52,7 @@ void fillIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleShee
     setTemplateValue(dict, "LABEL", label);
 
     for (FieldInfo* field : fields) {
-        QMap<QString, double> integrals;
+        ResultsView::Integrals integrals;
         const QString failure = failureOf([&] { integrals = values(field); });
         if (!failure.isNull()) {
             addFailure(dict, field, failure);
@@ -60,7 +60,7 @@ void fillIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleShee
         }
         // With nothing selected the surface page still lists every field with zeros; the volume
         // page leaves the field out.
-        if (!surface && integrals.isEmpty())
+        if (!surface && integrals.values.isEmpty() && integrals.failures.isEmpty())
             continue;
 
         ctemplate::TemplateDictionary* fieldDict = dict->AddSectionDictionary("FIELD");
@@ -70,16 +70,23 @@ void fillIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleShee
             ctemplate::TemplateDictionary* item = fieldDict->AddSectionDictionary("ITEM");
             setTemplateValue(item, "NAME", integral.name);
             setTemplateValue(item, "SHORTNAME", integral.shortnameHtml);
-            // A force that the egg shell cannot give (the selection touches the boundary across
-            // it) is undefined, and says so.
-            const double number = integrals.value(integral.id, 0.0);
+            // A force that the field around the selection cannot give is no number: the note
+            // below says why.
+            if (integrals.failures.contains(integral.id)) {
+                setTemplateValue(item, "VALUE", ResultsView::tr("cannot be computed"));
+                continue;
+            }
             setTemplateValue(item, "VALUE",
-                             std::isnan(number)
-                                 ? ResultsView::tr("not defined: the selection touches the "
-                                                   "boundary")
-                                 : ResultsView::numberText(number));
+                             ResultsView::numberText(integrals.values.value(integral.id, 0.0)));
             setTemplateValue(item, "UNIT", integral.unitHtml);
         }
+        QStringList notes;
+        for (const QMap<QString, QString>* texts : {&integrals.failures, &integrals.warnings})
+            for (const QString& text : *texts)
+                if (!notes.contains(text))
+                    notes << text;
+        for (const QString& text : notes)
+            setTemplateValue(fieldDict->AddSectionDictionary("NOTE"), "TEXT", text);
     }
 }
 
@@ -189,7 +196,8 @@ void ResultsView::showSurfaceIntegral()
             std::unique_ptr<IntegralValue> value(field->plugin()->surfaceIntegral(
                 field, m_postVosmek->activeTimeStep(), m_postVosmek->activeAdaptivityStep(),
                 static_cast<SolutionMode>(m_postVosmek->activeSolutionMode())));
-            return value ? value->values() : QMap<QString, double>();
+            return value ? Integrals(value->values(), value->failures(), value->warnings())
+                         : Integrals();
         });
     showPage("integrals.tpl", results);
 }
@@ -207,7 +215,8 @@ void ResultsView::showVolumeIntegral()
             std::unique_ptr<IntegralValue> value(field->plugin()->volumeIntegral(
                 field, m_postVosmek->activeTimeStep(), m_postVosmek->activeAdaptivityStep(),
                 static_cast<SolutionMode>(m_postVosmek->activeSolutionMode())));
-            return value ? value->values() : QMap<QString, double>();
+            return value ? Integrals(value->values(), value->failures(), value->warnings())
+                         : Integrals();
         });
     showPage("integrals.tpl", results);
 }

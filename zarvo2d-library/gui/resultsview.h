@@ -37,9 +37,22 @@ public:
     /// The web view (a QWebView), made now when it was not.
     template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
 
-    /// The values of a field at the point, or its integrals (id to value); may throw.
+    /// The integrals of a field: id to value, and id to the reason of one that cannot be
+    /// computed or to the warning of one that holds only in part.
+    struct Integrals {
+        Integrals(QMap<QString, double> values = {}, QMap<QString, QString> failures = {},
+                  QMap<QString, QString> warnings = {})
+            : values(std::move(values)), failures(std::move(failures)),
+              warnings(std::move(warnings))
+        {
+        }
+        QMap<QString, double> values;
+        QMap<QString, QString> failures;
+        QMap<QString, QString> warnings;
+    };
+    /// The values of a field at the point, or its integrals; may throw.
     using LocalValues = std::function<QMap<QString, LocalPointValue>(FieldInfo*)>;
-    using IntegralValues = std::function<QMap<QString, double>(FieldInfo*)>;
+    using IntegralValues = std::function<Integrals(FieldInfo*)>;
 
     /// @name Page dictionaries
     /// The fields in the order of the map (ascending id); a field whose values throw adds the
@@ -49,7 +62,9 @@ public:
     static void fillLocalPointValues(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
                                      const Point& point, const QMap<QString, FieldInfo*>& fields,
                                      const LocalValues& values);
-    /// The surface integrals page: every field gets its "FIELD", an integral without a value is 0.
+    /// The surface integrals page: every field gets its "FIELD", an integral without a value is 0;
+    /// one that cannot be computed says so, and its reason, like every warning, follows the
+    /// field's table as a "NOTE".
     static void fillSurfaceIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
                                      const QMap<QString, FieldInfo*>& fields,
                                      const IntegralValues& values);

@@ -185,6 +185,34 @@ TEST_F(ResultsViewTest, VolumeIntegralsListEveryIntegralOfAFieldWithValues)
     EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "UNIT"), "m<sup>2</sup>");
 }
 
+// An integral that cannot be computed shows no number but says so, with its reason below the
+// table; a warning of a value shows there too, once however many values it concerns.
+TEST_F(ResultsViewTest, AnIntegralThatCannotBeComputedShowsWhyAndWarningsFollowTheTable)
+{
+    ctemplate::TemplateDictionary dict("results");
+    ResultsView::fillVolumeIntegrals(&dict, "", {{"heat", heat.get()}}, [](FieldInfo*) {
+        return ResultsView::Integrals({{"fixture_area", 0.25}},
+                                      {{"fixture_energy", "no energy here"}},
+                                      {{"fixture_area", "an area in part"}});
+    });
+    const TemplateDictionaryDump dump(dict);
+    ASSERT_EQ(dump.count("results/FIELD"), 1);
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "NAME"), "Energy");
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "VALUE"), "cannot be computed");
+    EXPECT_FALSE(dump.has("results/FIELD#1/ITEM#1", "UNIT"));
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "VALUE"), "2.500e-01");
+    ASSERT_EQ(dump.count("results/FIELD#1/NOTE"), 2);
+    EXPECT_EQ(dump.value("results/FIELD#1/NOTE#1", "TEXT"), "no energy here");
+    EXPECT_EQ(dump.value("results/FIELD#1/NOTE#2", "TEXT"), "an area in part");
+
+    // Only failures: the field still shows.
+    ctemplate::TemplateDictionary failed("results");
+    ResultsView::fillVolumeIntegrals(&failed, "", {{"heat", heat.get()}}, [](FieldInfo*) {
+        return ResultsView::Integrals({}, {{"fixture_energy", "no energy here"}});
+    });
+    EXPECT_EQ(TemplateDictionaryDump(failed).count("results/FIELD"), 1);
+}
+
 TEST_F(ResultsViewTest, APluginThatFailsLeavesItsMessageInThePageAndTheOtherFieldsShow)
 {
     ctemplate::TemplateDictionary dict("results");

@@ -95,8 +95,14 @@ public:
     }
     virtual ~IntegralValue() = default;
 
-    /// Integral id to value.
+    /// Integral id to value: the integrals that could be computed.
     QMap<QString, double> values() const { return m_values; }
+    /// Integral id to the reason why it cannot be computed for this selection; such an integral
+    /// has no value (a force the field around the selection cannot give is never a number).
+    QMap<QString, QString> failures() const { return m_failures; }
+    /// Integral id to a warning: its value holds only under a condition that the selection does
+    /// not meet (a stress integrated over edges that do not close around a body in free space).
+    QMap<QString, QString> warnings() const { return m_warnings; }
 
 protected:
     FieldInfo* m_fieldInfo;
@@ -104,6 +110,8 @@ protected:
     int m_adaptivityStep;
     SolutionMode m_solutionType;
     QMap<QString, double> m_values;
+    QMap<QString, QString> m_failures;
+    QMap<QString, QString> m_warnings;
 };
 
 /// A point or a vector in space: a particle's position, velocity or the force on it.

@@ -11,5 +11,6 @@
 <table>
 {{#ITEM}}<tr><td>{{NAME:h}}</td><td>{{SHORTNAME}}</td><td class="value">{{VALUE}}</td><td class="unit">{{UNIT}}</td></tr>
 {{/ITEM}}</table>
-{{/FIELD}}</body>
+{{#NOTE}}<p class="note">{{TEXT:h}}</p>
+{{/NOTE}}{{/FIELD}}</body>
 </html>

@@ -104,7 +104,8 @@ namespace
 // plates 10 mm long and 0.5 mm thick at 0 V and V, their faces at y = 0 and y = d), in air whose
 // outer edges are free of charge. `slab(shift, gap, order, refinements)` solves it with the slab
 // moved by `shift` to the right (further in), `gap` of air between it and each plate, and returns
-// the volume integrals of the slab and the energy of the whole.
+// the volume integrals of the slab and the energy of the whole; `air_edges` are the slab's edges
+// with air on a side (its two ends where it touches the plates, its whole outline in the gap).
 const char* const slabInCapacitor = R"(
 d, t, L, V, er = 1e-3, 0.5e-3, 10e-3, 1000.0, 4.0
 
@@ -123,12 +124,13 @@ def slab(shift = 0.0, gap = 0.0, order = 2, refinements = 0):
     e.add_material("Air", {"electrostatic_permittivity": 1})
     e.add_material("Slab", {"electrostatic_permittivity": er})
     g = zarvo2d.geometry
+    global air_edges
     def edge(p, q, boundary = None):
-        g.add_edge(p[0], p[1], q[0], q[1],
-                   boundaries = {"electrostatic": boundary} if boundary else {})
+        return g.add_edge(p[0], p[1], q[0], q[1],
+                          boundaries = {"electrostatic": boundary} if boundary else {})
     def polygon(points, boundary = None):
-        for k in range(len(points)):
-            edge(points[k], points[(k + 1) % len(points)], boundary)
+        return [edge(points[k], points[(k + 1) % len(points)], boundary)
+                for k in range(len(points))]
     polygon([(-15e-3, -8e-3), (25e-3, -8e-3), (25e-3, 9e-3), (-15e-3, 9e-3)], "Free")
     a, b = -5e-3 + shift, 5e-3 + shift
     if gap == 0:
@@ -140,12 +142,11 @@ def slab(shift = 0.0, gap = 0.0, order = 2, refinements = 0):
             edge((L, outer), (0, outer), plate)
             edge((0, outer), (0, y), plate)
             edge((a, y), (0, y))
-        edge((a, 0), (a, d))
-        edge((b, 0), (b, d))
+        air_edges = [edge((a, 0), (a, d)), edge((b, 0), (b, d))]
     else:
         polygon([(0, -t), (L, -t), (L, 0), (0, 0)], "0 V")
         polygon([(0, d), (L, d), (L, d + t), (0, d + t)], "V")
-        polygon([(a, gap), (b, gap), (b, d - gap), (a, d - gap)])
+        air_edges = polygon([(a, gap), (b, gap), (b, d - gap), (a, d - gap)])
     body = g.add_label((a + b) / 2, d / 2, materials = {"electrostatic": "Slab"})
     g.add_label(-10e-3, 5e-3, materials = {"electrostatic": "Air"})
     g.add_label(L / 2, -t / 2, materials = {"electrostatic": "none"})
@@ -170,16 +171,47 @@ constexpr double d = 1e-3, V = 1000.0, er = 4.0;
 
 // Pressed against both plates the slab is drawn in by (er - 1) eps0 V^2 / (2 d), as the energy
 // says; the shell around it cannot give that force (the plates' ends meet the slab, where the
-// plates hold it and the field is singular), so both components are undefined, never a number.
-TEST_F(ScriptSlabForces, SlabTouchingThePlatesHasNoShellForce)
+// plates hold it and the field is singular), so neither component is a number: asking for one
+// raises with the reason, and the energy is still there. The stress over the slab's two ends in
+// air is no force on it either: reading it warns that the edges do not close around it.
+TEST_F(ScriptSlabForces, SlabTouchingThePlatesHasNoShellForceAndSaysWhy)
 {
     ASSERT_EQ(py("body, energy = slab()"), "None");
-    EXPECT_TRUE(std::isnan(pyNumber("body['Ftx']"))) << pyNumber("body['Ftx']");
-    EXPECT_TRUE(std::isnan(pyNumber("body['Fty']"))) << pyNumber("body['Fty']");
+    for (const std::string key : {"Ftx", "Fty"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(pyValue("'" + key + "' in body"), "False");
+        const std::string raised = pyValue("body['" + key + "']");
+        EXPECT_EQ(raised.rfind("RuntimeError: " + key + " cannot be computed. The force along " +
+                                   (key == "Ftx" ? "x" : "y") + " on the selected areas",
+                               0),
+                  0u)
+            << raised;
+        EXPECT_NE(raised.find("change of the energy"), std::string::npos) << raised;
+    }
+    EXPECT_GT(pyNumber("body['We']"), 0.0);
+
     const double closed = (er - 1) * eps0 * V * V / (2 * d);
     const double energy = pyNumber("work(0.0, 2, 0)");
     std::printf("  touching: energy derivative %.6g N/m, closed form %.6g N/m\n", energy, closed);
     EXPECT_NEAR(energy, closed, 0.02 * closed);
+
+    ASSERT_EQ(py("body, energy = slab()\n"
+                 "import io, contextlib\n"
+                 "ends = zarvo2d.field('electrostatic').surface_integrals(air_edges)\n"
+                 "out = io.StringIO()\n"
+                 "with contextlib.redirect_stdout(out):\n"
+                 "    stress = ends['Ftx']\n"
+                 "    again = ends['Ftx']\n"),
+              "None");
+    const std::string printed = pyValue("out.getvalue()");
+    EXPECT_EQ(printed.rfind("'Warning: Ftx: The Maxwell force of the selected edges is the force "
+                            "on a body only where they close around it",
+                            0),
+              0u)
+        << printed;
+    EXPECT_NE(printed.find("they do not close (open ends at"), std::string::npos) << printed;
+    // Once per result.
+    EXPECT_EQ(pyValue("out.getvalue().count('Warning')"), "1");
 }
 
 // With 0.05 mm of air on either side the slab lies in the field: the shell's force meets the
@@ -195,6 +227,18 @@ TEST_F(ScriptSlabForces, SlabInAThinGapHasTheShellForceOfTheEnergy)
     std::printf("  gap of 0.05 mm: shell force %.6g N/m, closed form %.6g N/m\n", shell, closed);
     EXPECT_NEAR(shell, closed, 0.01 * closed);
     EXPECT_NEAR(pyNumber("body['Fty']"), 0.0, 0.01 * closed);
+
+    // The slab's outline lies in air all round: its stress needs no warning.
+    ASSERT_EQ(
+        py("import io, contextlib\n"
+           "out = io.StringIO()\n"
+           "with contextlib.redirect_stdout(out):\n"
+           "    outline = zarvo2d.field('electrostatic').surface_integrals(air_edges)['Ftx']\n"),
+        "None");
+    EXPECT_EQ(pyValue("out.getvalue()"), "''");
+    const double outline = pyNumber("outline");
+    std::printf("  gap of 0.05 mm: stress over the outline %.6g N/m\n", outline);
+    EXPECT_NEAR(outline, closed, 0.03 * closed);
 }
 
 } // namespace
