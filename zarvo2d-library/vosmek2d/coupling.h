@@ -52,6 +52,9 @@ public:
     /// The type in force: the chosen one, except that hard answers weak (the first such answer
     /// after a change of type writes a debug entry to the log).
     CouplingType couplingType() const;
+    /// The type as chosen (stored in the problem file): hard where the coupling is solved weakly
+    /// in its stead.
+    CouplingType chosenCouplingType() const { return m_couplingType; }
     /// Stores the type and reloads the plug-in. Hard is answered as weak: the log gets the warning
     /// hardCouplingWarning() under "Problem".
     void setCouplingType(CouplingType couplingType);

@@ -26,6 +26,7 @@
 #include "value.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/calculationthread.h"
+#include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
@@ -749,6 +750,12 @@ void Problem::solveInit(bool reCreateStructure)
         if (!refusal.isEmpty())
             throw ZarvoSolverException(refusal);
     }
+
+    // A hard coupling is solved as a weak one, and every solve says so.
+    for (const CouplingInfo* coupling : m_couplingInfos)
+        if (coupling->chosenCouplingType() == CouplingType_Hard)
+            log()->printWarning(tr("Solver"),
+                                CouplingInfo::hardCouplingWarning(coupling->couplingId()));
 
     Indicator::openProgress();
     Zarvo2D::scene()->checkGeometryResult();

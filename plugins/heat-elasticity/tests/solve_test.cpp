@@ -110,7 +110,8 @@ constexpr double stress_scale = 2.1e11 * alpha_dT;
 // s_yy = 0: von Mises E alpha dT / (1 - nu). A free cylinder about the axis expands as
 // alpha dT (r, z) without stress. The thermal stress (3 lambda + 2 mu) alpha dT is the same in
 // the three normal stresses, so the von Mises stress, built of their differences, comes from the
-// displacements alone. Hard coupling (solved as weak) gives the same.
+// displacements alone. Hard coupling (solved as weak) gives the same, and the solve says so in
+// the log.
 TEST_P(CoupledStress, HeatedBodiesHaveTheirClosedFormStress)
 {
     const HeatedBody body = GetParam();
@@ -119,8 +120,18 @@ TEST_P(CoupledStress, HeatedBodiesHaveTheirClosedFormStress)
     Problem* problem = Zarvo2D::problem();
     ASSERT_TRUE(problem->hasCoupling("heat", "elasticity"));
     problem->couplingInfo("heat", "elasticity")->setCouplingType(body.coupling);
+    QStringList warnings;
+    const QMetaObject::Connection warned = QObject::connect(
+        Zarvo2D::log(), &Log::warningMsg, [&warnings](const QString& module, const QString& text) {
+            warnings << module + ": " + text;
+        });
     problem->solve(/* silent = */ false);
+    QObject::disconnect(warned);
     ASSERT_TRUE(problem->isSolved()) << errors.join("\n").toStdString();
+    const QString solvedWeakly = "Solver: Hard coupling of 'heat-elasticity' is not available "
+                                 "yet: it is solved as a weak coupling.";
+    EXPECT_EQ(warnings.count(solvedWeakly), body.coupling == CouplingType_Hard ? 1 : 0)
+        << warnings.join("\n").toStdString();
     field = problem->fieldInfo("elasticity");
     plugin = field->plugin();
     const double expected = body.vonMises * stress_scale;
