@@ -432,15 +432,16 @@ int elementCount(const FieldInfo* field)
 }
 
 // The charge Q on the upper plate (its four edges) and the field's energy W: W = Q V / 2 with the
-// lower plate at 0 V, within what the field's singularities at the plates' corners leave of the
-// flux through their edges (3.5 % at p = 2, 2.3 % at p = 3); the fringing field makes Q larger
-// than the parallel-plate value.
+// lower plate at 0 V, so that C = Q / V = 2 W / V^2, within 0.1 % on the example's mesh, whose
+// plate edges are refined for the field's singularities at the plates' corners (without that
+// refinement the flux through the edges is 3.5 % low at p = 2); the fringing field makes Q
+// larger than the parallel-plate value.
 TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
 {
     open(examplesDir() + "/Electrostatic field/capacitor_dielectric.z2d", "electrostatic");
     solve();
     EXPECT_GT(elementCount(field), 500);
-    EXPECT_LT(elementCount(field), 5000);
+    EXPECT_LT(elementCount(field), 20000);
     const double V = 100.0;
     const double charge = surface({8, 9, 10, 11})["electrostatic_charge"];
     const double energy = volume({0, 1, 2})["electrostatic_energy"];
@@ -448,7 +449,8 @@ TEST_F(SolvedExample, CapacitorWithADielectricLayerBalancesItsEnergy)
     const double parallel = 8.8541878128e-12 * 0.04 / (0.005 + 0.005 / 4.0);
     report("charge of the upper plate", charge, parallel * V);
     EXPECT_GT(charge, parallel * V);
-    EXPECT_NEAR(energy, 0.5 * charge * V, 5e-2 * energy);
+    report("capacitance Q / V", charge / V, 2 * energy / (V * V));
+    EXPECT_NEAR(charge / V, 2 * energy / (V * V), 1e-3 * 2 * energy / (V * V));
     // Air is pulled into the gap and the plates attract: the upper plate is pulled down.
     EXPECT_LT(surface({8, 9, 10, 11})["electrostatic_tensor_y"], 0.0);
     // Inside a plate (a label without a material of the field) there are no point values.
@@ -539,7 +541,8 @@ struct Shipped {
     const char* group;
     const char* name;
     const char* field;
-    /// The flow past the cylinder resolves its boundary layer, which takes more elements.
+    /// The flow past the cylinder resolves its boundary layer, and the capacitor the corners of
+    /// its plates, which takes more elements.
     int mostElements = 8000;
 };
 
@@ -583,7 +586,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Shipped{"Magnetic field", "eddy_currents_plate", "magnetic"},
                       Shipped{"Heat transfer", "heat_sink", "heat"},
                       Shipped{"Heat transfer", "transient_cooling", "heat"},
-                      Shipped{"Electrostatic field", "capacitor_dielectric", "electrostatic"},
+                      Shipped{"Electrostatic field", "capacitor_dielectric", "electrostatic",
+                              15000},
                       Shipped{"Current field", "busbar_bend", "current"},
                       Shipped{"Structural analysis", "plate_with_hole", "elasticity"},
                       Shipped{"Acoustics", "expansion_muffler", "acoustic"},
