@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -476,6 +477,35 @@ bool PythonEngine::takeArithmeticError()
     if (!m_errorType || !(PyErr_GivenExceptionMatches(m_errorType, PyExc_ArithmeticError) ||
                           PyErr_GivenExceptionMatches(m_errorType, PyExc_ValueError)))
         return false;
+    releaseError();
+    return true;
+}
+
+bool PythonEngine::takeSystemExit(int* status)
+{
+    InterpreterLock lock;
+    if (!m_errorType || !PyErr_GivenExceptionMatches(m_errorType, PyExc_SystemExit))
+        return false;
+    PyErr_NormalizeException(&m_errorType, &m_errorValue, &m_errorTraceback);
+    PyObject* code = m_errorValue ? PyObject_GetAttrString(m_errorValue, "code") : nullptr;
+    if (!code)
+        PyErr_Clear();
+    if (!code || code == Py_None) {
+        *status = 0;
+    } else if (PyLong_Check(code)) {
+        *status = static_cast<int>(PyLong_AsLong(code));
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            *status = 1;
+        }
+    } else {
+        // sys.exit("message"): the message goes to standard error and the status is 1.
+        const QString text = stringForm(code);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        *status = 1;
+    }
+    Py_XDECREF(code);
     releaseError();
     return true;
 }

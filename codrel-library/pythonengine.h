@@ -96,6 +96,11 @@ public:
     bool runExpressionConsole(const QString& expression);
     /// The stored error, formatted; the error is cleared.
     ErrorResult parseError();
+    /// Whether the stored error is the end a script asked for (SystemExit: sys.exit(), exit());
+    /// then @p status receives the status it asks for as Python reads it: 0 for None, the
+    /// number, or 1 for any other value, which is written to standard error. Such an error is
+    /// cleared, any other stays for parseError().
+    bool takeSystemExit(int* status);
     /// Whether the stored error is one of arithmetic at the numbers given (a division by zero, an
     /// overflow, a math domain error); such an error is cleared, any other stays for parseError().
     bool takeArithmeticError();

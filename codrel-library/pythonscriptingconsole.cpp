@@ -163,7 +163,9 @@ void PythonScriptingConsole::executeCode(const QString& code)
     moveCursorToEnd();
 
     connectStdOut(QString());
+    emit commandStarted();
     const bool successfulRun = m_engine->runExpressionConsole(code);
+    emit commandFinished();
     disconnectStdOut();
 
     if (!successfulRun) {
@@ -210,18 +212,12 @@ void PythonScriptingConsole::disconnectStdOut()
 
 void PythonScriptingConsole::consoleMessage(const QString& message, const QColor& color)
 {
-    const QString open = QString("<span style=\"color: %1;\">").arg(color.name());
-    QString html = open;
-    for (const QChar character : message) {
-        html += QString(character).toHtmlEscaped();
-        if (character == '\n')
-            html += "</span><br/>" + open;
-    }
-    html += "</span>";
-
+    // As plain text: HTML would drop a piece of white space alone (print's separator " ").
+    QTextCharFormat format = m_defaultFormat;
+    format.setForeground(color);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertHtml(html);
+    cursor.insertText(message, format);
     moveCursorToEnd();
     repaint();
     setCurrentCharFormat(m_defaultFormat);
@@ -335,10 +331,18 @@ void PythonScriptingConsole::keyPressEvent(QKeyEvent* event)
     QAbstractItemView* popup = m_completer->popup();
     if (popup->isVisible()) {
         switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Backtab:
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Return takes an entry the user has moved to in the list; otherwise it runs the
+            // line as typed.
+            if (!popup->selectionModel()->selectedIndexes().isEmpty()) {
+                event->ignore();
+                return;
+            }
+            popup->hide();
+            break;
+        case Qt::Key_Escape:
+        case Qt::Key_Backtab:
             // The completer takes these.
             event->ignore();
             return;

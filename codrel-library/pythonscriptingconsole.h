@@ -34,6 +34,9 @@ public:
 signals:
     /// A command was added to the history.
     void historyChanged(const QString& code);
+    /// A command starts to run, and it has ended (whether it succeeded or failed).
+    void commandStarted();
+    void commandFinished();
 
 public slots:
     /// Adds str (one trailing space removed) to the history and the collected code; runs the

@@ -1,6 +1,7 @@
 #include "fielddialog.h"
 
 #include "fieldwidget.h"
+#include "gui/numberinputsgate.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
@@ -66,6 +67,9 @@ FieldDialog::FieldDialog(FieldInfo* fieldInfo, QWidget* parent) : QDialog(parent
     layout->addStretch();
     layout->addWidget(buttonBox);
     setLayout(layout);
+    // An emptied or refused number keeps OK disabled, the field saying why.
+    auto* gate = new NumberInputsGate(this, buttonBox->button(QDialogButtonBox::Ok));
+    gate->watch();
 
     restoreGeometry(QSettings().value(geometryKey, saveGeometry()).toByteArray());
 }

@@ -22,6 +22,13 @@ constexpr double angleZero = 1e-10;
 // A crossing this close to an end node (relative to the edge's length) cannot be counted.
 constexpr double crossingTolerance = 1e-3;
 
+// What to do about an area without a label (the geometry editor selects its edges).
+QString holeHint()
+{
+    return LoopsInfo::tr("Add a label inside it: one with a material, or one without any "
+                         "material to make the area a hole.");
+}
+
 [[noreturn]] void fail(const QString& message, GeometryFault fault = {})
 {
     throw ZarvoGeometryException(message, std::move(fault));
@@ -456,7 +463,8 @@ void LoopsInfo::processLoops()
         if (loopLabels[m].isEmpty()) {
             GeometryFault unlabelled{{}, loopEdges(m_loops[m]), {}, {}};
             unlabelled.naming = tr("The area bounded by the edges %1 has no label.")
-                                    .arg(GeometryFault::indexes(unlabelled.edges));
+                                    .arg(GeometryFault::indexes(unlabelled.edges)) +
+                                " " + holeHint();
             fail(tr("Some areas do not have a marker"), unlabelled);
         }
     }
@@ -502,7 +510,8 @@ void LoopsInfo::processLoops()
                     if (!between.edges.contains(edge))
                         between.edges.append(edge);
                 between.naming = tr("The area bounded by the edges %1 has no label.")
-                                     .arg(GeometryFault::indexes(between.edges));
+                                     .arg(GeometryFault::indexes(between.edges)) +
+                                 " " + holeHint();
                 fail(tr("There is no label in some subdomain"), between);
             }
         for (int i = 0; i + 1 < loops.count(); ++i) {

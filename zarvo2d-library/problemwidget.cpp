@@ -302,18 +302,24 @@ void ProblemWidget::changedWithClear()
         const QSignalBlocker blocker(problemConfig);
         problemConfig->setCoordinateType(CoordinateType(cmbCoordinateType->currentData().toInt()));
         problemConfig->setMeshType(MeshType(cmbMeshType->currentData().toInt()));
-        problemConfig->setValue(ProblemConfig::Frequency, txtFrequency->value());
+        // A field without an accepted number (emptied, say) writes nothing: it is no 0. The
+        // field says why.
+        const auto setNumber = [problemConfig](ProblemConfig::Type key,
+                                               const LineEditDouble* edit) {
+            if (edit->hasAcceptableInput())
+                problemConfig->setValue(key, edit->value());
+        };
+        setNumber(ProblemConfig::Frequency, txtFrequency);
         problemConfig->setValue(ProblemConfig::TimeMethod,
                                 cmbTransientMethod->currentData().toInt());
         problemConfig->setValue(ProblemConfig::TimeOrder, txtTransientOrder->value());
-        problemConfig->setValue(ProblemConfig::TimeMethodTolerance, txtTransientTolerance->value());
+        setNumber(ProblemConfig::TimeMethodTolerance, txtTransientTolerance);
         problemConfig->setValue(ProblemConfig::TimeSteps, txtTransientSteps->value());
-        problemConfig->setValue(ProblemConfig::TimeTotal, txtTransientTimeTotal->value());
+        setNumber(ProblemConfig::TimeTotal, txtTransientTimeTotal);
 
         txtTransientInitialStepSize->setEnabled(chkTransientInitialStepSize->isChecked());
         if (chkTransientInitialStepSize->isChecked()) {
-            problemConfig->setValue(ProblemConfig::TimeInitialStepSize,
-                                    txtTransientInitialStepSize->value());
+            setNumber(ProblemConfig::TimeInitialStepSize, txtTransientInitialStepSize);
         } else {
             // Showing 0 here must not write again.
             const QSignalBlocker fieldBlocker(txtTransientInitialStepSize);

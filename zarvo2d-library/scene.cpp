@@ -2,8 +2,10 @@
 
 #include "codrel/pythonengine_zarvo.h"
 #include "common/exceptions.h"
+#include "gui/modaldialog.h"
 #include "loopsinfo.h"
 #include "pythonengine.h"
+#include "scenescriptcommand.h"
 #include "util/dxf_filter.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QUndoStack>
@@ -82,6 +85,8 @@ Scene::~Scene()
 
     delete m_undoStack;
     m_undoStack = nullptr;
+    delete m_recordedUndoStack;
+    m_recordedUndoStack = nullptr;
     delete boundaries;
     delete materials;
     delete nodes;
@@ -117,11 +122,9 @@ void Scene::readFromDxf(const QString& fileName)
 
 void Scene::writeToDxf(const QString& fileName)
 {
-    {
-        const QSignalBlocker blocker(this);
-        DxfFilter::write(this, fileName);
-    }
-    emit invalidated();
+    // Writing reads the geometry and changes nothing: the mesh and the solution stay.
+    const QSignalBlocker blocker(this);
+    DxfFilter::write(this, fileName);
 }
 
 void Scene::invalidate()
@@ -325,12 +328,41 @@ void Scene::checkNodeConnect(SceneNode* node)
         nodes->remove(node);
 }
 
+void Scene::beginScriptStep()
+{
+    if (m_recordedUndoStack)
+        return;
+    m_scriptStepBefore = std::make_unique<SceneGeometryState>(SceneGeometryState::of(*this));
+    m_recordedUndoStack = m_undoStack;
+    m_undoStack = new QUndoStack(this);
+}
+
+void Scene::endScriptStep()
+{
+    if (!m_recordedUndoStack)
+        return;
+    delete m_undoStack;
+    m_undoStack = m_recordedUndoStack;
+    m_recordedUndoStack = nullptr;
+    // A run that cleared the scene left no step to go back to.
+    const std::unique_ptr<SceneGeometryState> before = std::move(m_scriptStepBefore);
+    if (!before)
+        return;
+    auto command = std::make_unique<SceneScriptCommand>(*before, SceneGeometryState::of(*this));
+    if (!command->isEmpty())
+        m_undoStack->push(command.release());
+}
+
 void Scene::clear()
 {
     blockSignals(true);
     m_stopInvalidating = true;
 
     m_undoStack->clear();
+    if (m_recordedUndoStack) {
+        m_recordedUndoStack->clear();
+        m_scriptStepBefore.reset();
+    }
     if (Zarvo2D::singleton() && Zarvo2D::problem()) {
         Zarvo2D::problem()->clearFieldsAndConfig();
         // The fields are gone without a signal: their "none" markers go with them, so that a
@@ -581,11 +613,38 @@ void Scene::doDeleteSelected()
     deleteSelected();
 }
 
-void Scene::doNewBoundary()
+namespace
+{
+
+// The field a new marker is for: the only one, or the one the user picks from the fields of the
+// problem (by name); empty when there is none or the choice is cancelled.
+QString chooseField(const QString& title)
 {
     const QMap<QString, FieldInfo*> fields = Zarvo2D::problem()->fieldInfos();
-    if (!fields.isEmpty())
-        doNewBoundary(fields.firstKey());
+    if (fields.count() <= 1)
+        return fields.isEmpty() ? QString() : fields.firstKey();
+    QStringList names;
+    for (const FieldInfo* field : fields)
+        names.append(field->name());
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("fieldChoice");
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(Scene::tr("Field:"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    if (runModalDialog(&dialog) != QDialog::Accepted)
+        return QString();
+    const int index = names.indexOf(dialog.textValue());
+    return index < 0 ? QString() : fields.keys().at(index);
+}
+
+} // namespace
+
+void Scene::doNewBoundary()
+{
+    const QString field = chooseField(tr("New boundary condition"));
+    if (!field.isEmpty())
+        doNewBoundary(field);
 }
 
 void Scene::doNewBoundary(const QString& field)
@@ -605,9 +664,9 @@ void Scene::doNewBoundary(const QString& field)
 
 void Scene::doNewMaterial()
 {
-    const QMap<QString, FieldInfo*> fields = Zarvo2D::problem()->fieldInfos();
-    if (!fields.isEmpty())
-        doNewMaterial(fields.firstKey());
+    const QString field = chooseField(tr("New material"));
+    if (!field.isEmpty())
+        doNewMaterial(field);
 }
 
 void Scene::doNewMaterial(const QString& field)

@@ -13,8 +13,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class LoopsInfo;
+struct SceneGeometryState;
 class QMenu;
 class QUndoStack;
 class QWidget;
@@ -152,6 +154,15 @@ public:
 
     QUndoStack* undoStack() const { return m_undoStack; }
     LoopsInfo* loopsInfo() const { return m_loopsInfo; }
+
+    /// @name A script's run as one step of the undo stack
+    /// From beginScriptStep() to endScriptStep() the commands the scene records go to a stack of
+    /// their own that is then dropped, and the run's changes of the geometry become one step
+    /// (SceneScriptCommand) of the undo stack: Undo never skips past what a script did. A run
+    /// that clears the scene (a new or an opened problem) leaves the stack empty, as File › New
+    /// does. A second begin while a run is open changes nothing.
+    void beginScriptStep();
+    void endScriptStep();
 
     /// @name Tables of the last check (rebuilt on invalidation, outside scripts)
     QList<SceneEdge*> crossings() const { return m_crossings; }
@@ -316,6 +327,9 @@ private slots:
 
 private:
     QUndoStack* m_undoStack;
+    // While a script runs: the undo stack of the window, and the geometry the run found.
+    QUndoStack* m_recordedUndoStack = nullptr;
+    std::unique_ptr<SceneGeometryState> m_scriptStepBefore;
     LoopsInfo* m_loopsInfo = nullptr;
     QMultiMap<SceneEdge*, SceneNode*> m_lyingEdgeNodes;
     QMap<SceneNode*, int> m_numberOfConnectedNodeEdges;

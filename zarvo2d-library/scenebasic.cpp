@@ -1,6 +1,7 @@
 #include "scenebasic.h"
 
 #include "gui/modaldialog.h"
+#include "gui/numberinputsgate.h"
 #include "gui/sceneboundarydialog.h"
 #include "gui/sceneedgedialog.h"
 #include "gui/sceneedgeselectdialog.h"
@@ -160,6 +161,10 @@ void SceneBasicDialog::createControls()
     layout->addStretch();
     layout->addWidget(buttonBox);
     setLayout(layout);
+
+    m_numberInputs = new NumberInputsGate(this, buttonBox->button(QDialogButtonBox::Ok),
+                                          [this] { return m_inputErrors.isEmpty(); });
+    m_numberInputs->watch();
 }
 
 void SceneBasicDialog::evaluated(bool isError)
@@ -173,7 +178,8 @@ void SceneBasicDialog::setInputError(const QObject* input, bool isError)
         m_inputErrors.insert(input);
     else
         m_inputErrors.remove(input);
-    buttonBox->button(QDialogButtonBox::Ok)->setEnabled(m_inputErrors.isEmpty());
+    if (m_numberInputs)
+        m_numberInputs->update();
 }
 
 void SceneBasicDialog::doAccept()

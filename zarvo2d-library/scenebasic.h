@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <functional>
 
+class NumberInputsGate;
 class QDialogButtonBox;
 class QLayout;
 class QVBoxLayout;
@@ -320,8 +321,8 @@ protected:
     /// Checks the controls and writes them back; false keeps the dialog open.
     virtual bool save() = 0;
 
-    /// Records whether one input of the dialog (an editor, or a check of the dialog's own) holds
-    /// an error; OK is enabled exactly while none does, whichever input reported last.
+    /// Records whether one input of the dialog (a check of the dialog's own) holds an error; OK is
+    /// enabled exactly while none does and every number input holds an accepted number.
     void setInputError(const QObject* input, bool isError);
 
 public slots:
@@ -332,4 +333,5 @@ public slots:
 
 private:
     QSet<const QObject*> m_inputErrors;
+    NumberInputsGate* m_numberInputs = nullptr;
 };

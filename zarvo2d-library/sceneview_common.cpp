@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGLFramebufferObject>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLDebugMessage>
 #include <QSettings>
@@ -169,12 +170,26 @@ QPixmap SceneViewCommon::renderScenePixmap(int w, int h, bool useContext)
     return QPixmap::fromImage(opaque.copy());
 }
 
-void SceneViewCommon::saveImageToFile(const QString& fileName, int w, int h)
+QString SceneViewCommon::pictureRefusal()
 {
-    const QPixmap pixmap = renderScenePixmap(w, h, false);
-    if (!pixmap.save(fileName, "PNG"))
-        Zarvo2D::log()->printError(tr("Problem"),
-                                   tr("Image cannot be saved to the file '%1'.").arg(fileName));
+    makeCurrent();
+    if (QOpenGLContext::currentContext())
+        return QString();
+    return tr("the view cannot be drawn without OpenGL, which the platform '%1' does not offer "
+              "(run under a display or xvfb-run)")
+        .arg(QGuiApplication::platformName());
+}
+
+bool SceneViewCommon::saveImageToFile(const QString& fileName, int w, int h)
+{
+    const QString refusal = pictureRefusal();
+    const QPixmap pixmap = refusal.isEmpty() ? renderScenePixmap(w, h, false) : QPixmap();
+    if (!pixmap.isNull() && pixmap.save(fileName, "PNG"))
+        return true;
+    const QString text = tr("Image cannot be saved to the file '%1'.").arg(fileName);
+    Zarvo2D::log()->printError(
+        tr("Problem"), refusal.isEmpty() ? text : text + " " + tr("Reason: %1.").arg(refusal));
+    return false;
 }
 
 void SceneViewCommon::refreshFonts()

@@ -62,8 +62,12 @@ public:
     /// The picture of the view at w x h pixels, drawn off-screen into a frame buffer object; at
     /// the widget's size when either is not positive. The context argument is not needed.
     QPixmap renderScenePixmap(int w = 0, int h = 0, bool useContext = false);
-    /// Saves renderScenePixmap(w, h) as PNG; a failure is logged with the file name.
-    void saveImageToFile(const QString& fileName, int w = 0, int h = 0);
+    /// Saves renderScenePixmap(w, h) as PNG; a failure is logged with the file name and the
+    /// reason. False when no picture was saved.
+    bool saveImageToFile(const QString& fileName, int w = 0, int h = 0);
+    /// Why the view cannot be drawn into a picture here (a platform without OpenGL, as the
+    /// offscreen one); empty when it can.
+    QString pictureRefusal();
 
     /// Asks for the name of a file to save: (parent, caption, folder, filter) -> name, empty when
     /// cancelled. QFileDialog::getSaveFileName unless a test puts its own runner in place (an

@@ -7,6 +7,7 @@
 #include "pythonscriptinghistoryview.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QImage>
 #include <QMimeData>
@@ -265,6 +266,47 @@ TEST_F(ScriptingConsole, TabCompletesTheWordAfterTheLastSeparator)
     console->type("comp");
     console->insertCompletion("completion_target_value (global, variable)");
     EXPECT_EQ(console->commandLine(), "completion_target_value");
+}
+
+// The console shows exactly what Python prints: the separators and ends of print, white space
+// alone included.
+TEST_F(ScriptingConsole, ShowsExactlyWhatPythonPrints)
+{
+    console->executeLine("print('T =', 322.5)", false);
+    console->executeLine("print('a', 'b', sep='  ', end='|'); print(' ', 'c', sep='')", false);
+    const QString text = console->toPlainText();
+    EXPECT_TRUE(text.contains("T = 322.5\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("a  b| c\n")) << text.toStdString();
+}
+
+// Return runs the line as typed while the completion list shows, unless the user has moved into
+// the list: then it takes the entry. The next line is never glued onto the last.
+TEST_F(ScriptingConsole, ReturnRunsTheLineUnlessTheUserMovedIntoTheList)
+{
+    console->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console.get()));
+    console->setFocus();
+    console->type("import sys");
+    console->press(Qt::Key_Return);
+    console->type("completion_version = sys.version");
+    QWidget* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = QApplication::activePopupWidget()); }));
+    // The keyboard goes to the list while it shows.
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(console->commandLine(), "");
+    EXPECT_EQ(PythonScriptingConsole::history().last(), "completion_version = sys.version");
+    double same = 0.0;
+    ASSERT_TRUE(engine().runExpression("completion_version == sys.version", &same));
+    EXPECT_EQ(same, 1.0);
+
+    console->type("completion_info = sys.versio");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = QApplication::activePopupWidget()); }));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(console->commandLine().startsWith("completion_info = sys.version"))
+        << console->commandLine().toStdString();
+    EXPECT_EQ(PythonScriptingConsole::history().last(), "completion_version = sys.version");
 }
 
 struct ImageCase {

@@ -12,6 +12,8 @@
 #include "util/zarvo_application.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
 #include <iostream>
 #include <tclap/CmdLine.h>
 #include <vector>
@@ -59,6 +61,21 @@ private:
     int m_count = 0;
 };
 
+// The offscreen platform's notes that it cannot do what a window asks of it (parent windows,
+// size hints, raising and lowering): a run without a display prints only what its script and the
+// log print.
+QtMessageHandler platformMessages = nullptr;
+
+void withoutPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith("This plugin does not support"))
+        return;
+    if (platformMessages)
+        platformMessages(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -79,6 +96,8 @@ int main(int argc, char* argv[])
         // Kept for the application's life, as it keeps the command line.
         static ApplicationArguments arguments(argc, argv);
         ZarvoApplication application(arguments.count(), arguments.values());
+        if (QGuiApplication::platformName() == "offscreen")
+            platformMessages = qInstallMessageHandler(withoutPlatformNotes);
 
         setGUIStyle(Zarvo2D::configComputer()->value(Config::Config_GUIStyle).toString());
         setLocale(Zarvo2D::configComputer()->value(Config::Config_Locale).toString());

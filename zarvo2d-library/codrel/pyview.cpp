@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <stdexcept>
 
 SceneViewCommon* PyView::currentSceneView()
 {
@@ -38,7 +39,19 @@ void PyView::saveImage(const std::string& fileName, int width, int height)
     if (!view)
         throw std::logic_error(
             QCoreApplication::translate("PyView", "No view is available.").toStdString());
-    view->saveImageToFile(QString::fromStdString(fileName), width, height);
+    // A script learns that no picture was saved, and why.
+    const QString file = QString::fromStdString(fileName);
+    const QString refusal = view->pictureRefusal();
+    if (!refusal.isEmpty())
+        throw std::runtime_error(
+            QCoreApplication::translate("PyView", "No picture saved to '%1': %2.")
+                .arg(file, refusal)
+                .toStdString());
+    if (!view->saveImageToFile(file, width, height))
+        throw std::runtime_error(
+            QCoreApplication::translate("PyView", "Image cannot be saved to the file '%1'.")
+                .arg(file)
+                .toStdString());
 }
 
 void PyView::zoomBestFit()

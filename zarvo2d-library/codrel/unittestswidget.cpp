@@ -352,8 +352,16 @@ void UnitTestsWidget::readTestsSettingsFromScenario(QAction* action)
     runStatement("del zarvo2d_scenario");
 }
 
+void UnitTestsWidget::setRunGuard(std::function<bool()> mayRun, std::function<void()> ended)
+{
+    m_mayRun = std::move(mayRun);
+    m_runEnded = std::move(ended);
+}
+
 void UnitTestsWidget::runTestsFromSuite()
 {
+    if (m_mayRun && !m_mayRun())
+        return;
     m_isStopped = false;
     setEnabledControls(false);
     saveTestsSettings();
@@ -389,6 +397,8 @@ void UnitTestsWidget::runTestsFromSuite()
     }
 
     setEnabledControls(true);
+    if (m_runEnded)
+        m_runEnded();
 }
 
 QString UnitTestsWidget::resultFileName() const

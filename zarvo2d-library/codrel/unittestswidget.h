@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class LogWidget;
@@ -34,6 +35,10 @@ class UnitTestsWidget : public QDialog
 public:
     /// Lists the suite and shows the newest stored run.
     explicit UnitTestsWidget(QWidget* parent = nullptr);
+
+    /// Asked once before a run (whether the tests may replace the problem, say); false stops the
+    /// run before its first test. The second function is called when the run has ended.
+    void setRunGuard(std::function<bool()> mayRun, std::function<void()> ended);
     /// Stores the dialog's and the splitter's geometry.
     ~UnitTestsWidget() override;
 
@@ -103,4 +108,6 @@ private:
     QMenu* m_mnuScenarios = nullptr;
     QSplitter* m_splitter = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
+    std::function<bool()> m_mayRun;
+    std::function<void()> m_runEnded;
 };

@@ -1,6 +1,7 @@
 #include "gui/imageloaderdialog.h"
 
 #include "gui/lineeditdouble.h"
+#include "gui/numberinputsgate.h"
 #include "util/gui_utils.h"
 #include "util/util.h"
 
@@ -122,6 +123,8 @@ void ImageLoaderDialog::createControls()
     layout->addWidget(lblImage, 1);
     layout->addStretch();
     layout->addWidget(buttonBox);
+    auto* gate = new NumberInputsGate(this, buttonBox->button(QDialogButtonBox::Ok));
+    gate->watch();
 }
 
 void ImageLoaderDialog::doAccept()

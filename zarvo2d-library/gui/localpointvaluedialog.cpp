@@ -1,5 +1,6 @@
 #include "gui/localpointvaluedialog.h"
 
+#include "gui/numberinputsgate.h"
 #include "gui/valuelineedit.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
@@ -24,9 +25,6 @@ LocalPointValueDialog::LocalPointValueDialog(Point point, QWidget* parent) : QDi
                                     /* isSource = */ true);
     m_txtPointY->setNumber(point.y);
 
-    connect(m_txtPointX, &ValueLineEdit::evaluated, this, &LocalPointValueDialog::evaluated);
-    connect(m_txtPointY, &ValueLineEdit::evaluated, this, &LocalPointValueDialog::evaluated);
-
     const ProblemConfig* config = Zarvo2D::problem()->config();
     auto* layoutPoint = new QFormLayout();
     layoutPoint->addRow(config->labelX() + " (m):", m_txtPointX);
@@ -41,6 +39,9 @@ LocalPointValueDialog::LocalPointValueDialog(Point point, QWidget* parent) : QDi
     layout->addStretch();
     layout->addWidget(m_buttonBox);
     setLayout(layout);
+    // An empty or refused coordinate keeps OK disabled, whichever was typed last.
+    auto* gate = new NumberInputsGate(this, m_buttonBox->button(QDialogButtonBox::Ok));
+    gate->watch();
 
     setMinimumSize(sizeHint());
     setMaximumSize(sizeHint());

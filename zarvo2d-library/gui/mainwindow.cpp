@@ -75,15 +75,20 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -142,6 +147,40 @@ void showMessage(QWidget* parent, const QString& title, const QString& text, boo
     else
         QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
+
+// Why a file cannot be written where it is to go, as the system says it (a folder that refuses
+// writing: "Permission denied"); empty when a file could be written there. Nothing is written.
+QString writeRefusal(const QString& fileName)
+{
+    QSaveFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        return probe.errorString();
+    probe.cancelWriting();
+    return QString();
+}
+
+// Whether the program draws on a screen somebody sees: not on the offscreen or minimal platform
+// (a run without a display).
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
+// Ends the process at once with the status, as codrel.quit() does: the script's output written
+// first, and no destructors of the interpreter or the windows run after it.
+[[noreturn]] void endProcess(int status)
+{
+    if (PythonEngine* engine = currentPythonEngine())
+        engine->runExpression("import sys as _sys_ended; _flushed = [_stream.flush() for "
+                              "_stream in (_sys_ended.stdout, _sys_ended.stderr, "
+                              "_sys_ended.__stdout__, _sys_ended.__stderr__) if _stream]");
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// How often a window that is to close when a calculation ends looks whether it has (ms).
+constexpr int calculationPollInterval = 50;
 
 QString lastDir(const QString& key, const QString& defaultDir = QString())
 {
@@ -268,6 +307,9 @@ public:
         const QString name = QFileInfo(tempProblemFileName()).baseName() + ".before-open.z2d";
         m_snapshot = QDir(tempProblemDir()).filePath(name);
         try {
+            // A copy of the program's own, kept only while another problem opens: the log tells
+            // of no save.
+            const QSignalBlocker quiet(log());
             scene->writeToFile(m_snapshot, false);
             m_withSolution = Zarvo2D::problem()->isMeshed();
             if (m_withSolution)
@@ -453,6 +495,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     createMain();
 
     connect(engine, &PythonEngine::startedScript, this, &MainWindow::doStartedScript);
+    recordConsoleCommands(consoleView->console());
+    // Alt+B and Alt+M work in a problem of any number of fields, not only while the menu holds
+    // their actions (a problem of one field); with several they ask which.
+    addAction(Zarvo2D::scene()->actionNewBoundary);
+    addAction(Zarvo2D::scene()->actionNewMaterial);
     connect(engine, &PythonEngine::executedScript, this, &MainWindow::doExecutedScript);
     connect(Zarvo2D::problem(), &Problem::meshed, this, &MainWindow::setControls);
     connect(Zarvo2D::problem(), &Problem::solved, this, &MainWindow::setControls);
@@ -573,8 +620,25 @@ PythonEditorZarvoDialog* MainWindow::scriptEditorDialog()
             QMetaObject::invokeMethod(m_scriptEditorDialog, "doStartedScript");
         // From now on the editor keeps the list, files opened in it first.
         sceneInfoWidget->recentScriptFiles = m_scriptEditorDialog->recentFiles();
+        for (PythonScriptingConsole* console :
+             m_scriptEditorDialog->findChildren<PythonScriptingConsole*>())
+            recordConsoleCommands(console);
     }
     return m_scriptEditorDialog;
+}
+
+void MainWindow::recordConsoleCommands(PythonScriptingConsole* console)
+{
+    // A console command is a script run of its own: one step of the undo stack.
+    connect(console, &PythonScriptingConsole::commandStarted, this, [this] {
+        m_consoleCommandRunning = true;
+        Zarvo2D::scene()->beginScriptStep();
+    });
+    connect(console, &PythonScriptingConsole::commandFinished, this, [this] {
+        m_consoleCommandRunning = false;
+        if (!currentPythonEngine()->isScriptRunning())
+            Zarvo2D::scene()->endScriptStep();
+    });
 }
 
 void MainWindow::createActions()
@@ -1013,8 +1077,12 @@ void MainWindow::createMain()
 
 void MainWindow::doSetWindowTitle(const QString& name)
 {
-    // "[*]" shows while the problem has unsaved changes.
-    setWindowTitle("Zarvo2D - " + name + "[*]");
+    // "[*]" shows while the problem has unsaved changes. A problem installed with the program
+    // (opened by a script, say) is shown as the copy it is: saving it asks where.
+    const QString shown = isInstalledFile(name) && QFileInfo(name).isAbsolute()
+                              ? tr("%1 (copy)").arg(QFileInfo(name).completeBaseName())
+                              : name;
+    setWindowTitle("Zarvo2D - " + shown + "[*]");
 }
 
 void MainWindow::setRecentFiles()
@@ -1180,11 +1248,15 @@ void MainWindow::setEnabledControls(bool state)
 
 void MainWindow::doStartedScript()
 {
+    Zarvo2D::scene()->beginScriptStep();
     setEnabledControls(false);
 }
 
 void MainWindow::doExecutedScript()
 {
+    // The run (the outermost: a solve runs the start-up script inside it) is one undo step.
+    if (!currentPythonEngine()->isScriptRunning() && !m_consoleCommandRunning)
+        Zarvo2D::scene()->endScriptStep();
     // The next script (or console command) asks again; a script run from inside this one (the
     // start-up script of a solve) does not end it.
     if (!currentPythonEngine()->isScriptRunning())
@@ -1250,13 +1322,56 @@ bool MainWindow::mayScriptReplaceProblem()
 {
     // What the script builds after the answer is its own work: a script that clears the problem
     // again (a sweep over parameters) is not asked again.
+    if (m_testsReplaceProblem)
+        return true;
     if (!m_scriptMayReplaceProblem)
         m_scriptMayReplaceProblem = maybeDiscardChanges();
     return m_scriptMayReplaceProblem;
 }
 
+bool MainWindow::mayAbortCalculationToClose()
+{
+    QMessageBox box(QMessageBox::Question, tr("Close"),
+                    tr("The problem is being solved. Abort the solve and close the program?"),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* abort = box.addButton(tr("&Abort and close"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(tr("&Continue solving"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == abort;
+}
+
+void MainWindow::closeWhenCalculationEnds()
+{
+    const Problem* problem = Zarvo2D::problem();
+    if (problem->isSolving() || problem->isMeshing()) {
+        // The abort is seen between the solve's steps.
+        QTimer::singleShot(calculationPollInterval, this, &MainWindow::closeWhenCalculationEnds);
+        return;
+    }
+    m_closeWhenCalculationEnds = false;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close request during a mesh or a solve asks whether to abort it; the window closes once
+    // it has stopped (asking about unsaved changes as ever).
+    Problem* problem = Zarvo2D::problem();
+    if (problem->isSolving() || problem->isMeshing()) {
+        event->ignore();
+        if (!m_closeWhenCalculationEnds && mayAbortCalculationToClose() &&
+            (problem->isSolving() || problem->isMeshing())) {
+            m_closeWhenCalculationEnds = true;
+            problem->doAbortSolve();
+            closeWhenCalculationEnds();
+        } else if (!problem->isSolving() && !problem->isMeshing()) {
+            // The calculation ended while the question was open.
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+        return;
+    }
     if (currentPythonEngine()->isScriptRunning()) {
         showMessage(QApplication::activeWindow(), tr("Script"),
                     tr("Cannot close main window. Script is still running."), false);
@@ -1313,16 +1428,46 @@ void MainWindow::showEvent(QShowEvent* event)
     } else if (!m_startupScriptFilename.isEmpty()) {
         const QString fileName = m_startupScriptFilename;
         m_startupScriptFilename.clear();
-        QTimer::singleShot(0, this, [this, fileName]() {
-            // The script given at start-up runs without anyone at the window (the headless run):
-            // it may end the program.
-            setCodrelQuitEndsProcess(true);
-            consoleView->console()->connectStdOut();
-            currentPythonEngine()->runScript(readFileContent(fileName));
-            consoleView->console()->disconnectStdOut();
-            setCodrelQuitEndsProcess(false);
-        });
+        QTimer::singleShot(0, this, [this, fileName]() { runStartupScript(fileName); });
     }
+}
+
+void MainWindow::runStartupScript(const QString& fileName)
+{
+    // The script given at start-up runs without anyone at the window (the headless run): it may
+    // end the program. Without a display nobody could close the window, so the program ends
+    // with the script, its output on standard output.
+    const bool headless = !hasDisplay();
+    PythonEngine* engine = currentPythonEngine();
+    QMetaObject::Connection printed;
+    if (headless)
+        printed = connect(engine, &PythonEngine::pythonShowMessage, this, [](const QString& text) {
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+        });
+    setCodrelQuitEndsProcess(true);
+    consoleView->console()->connectStdOut();
+    const bool successfulRun =
+        engine->runScript(readFileContent(fileName), QFileInfo(fileName).absoluteFilePath());
+    consoleView->console()->disconnectStdOut();
+    setCodrelQuitEndsProcess(false);
+    disconnect(printed);
+
+    int status = 0;
+    if (!successfulRun && !engine->takeSystemExit(&status)) {
+        // A failure is seen: its traceback on standard error and in the log.
+        const ErrorResult error = engine->parseError();
+        const QString text =
+            error.error().trimmed() + (error.traceback().isEmpty()
+                                           ? QString()
+                                           : "\n" + tr("Stacktrace:") + "\n" + error.traceback());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        log()->printError(tr("Script"), text);
+        consoleView->console()->stdErr(text);
+        status = 1;
+    }
+    if (headless)
+        endProcess(status);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1449,17 +1594,14 @@ void MainWindow::doDocumentOpenRecent(QAction* action)
 
 void MainWindow::doDocumentSave()
 {
+    // A problem of the data folder (an example a script opened) is never written there.
     const QString fileName = problemFileName();
-    if (fileName.isEmpty() || !QFile::exists(fileName)) {
+    if (fileName.isEmpty() || !QFile::exists(fileName) || isInstalledFile(fileName)) {
         doDocumentSaveAs();
         return;
     }
-    try {
-        Zarvo2D::scene()->writeToFile(fileName, true);
+    if (writeProblem(fileName))
         markDocumentSaved();
-    } catch (ZarvoException& e) {
-        log()->printError(tr("Problem"), e.toString());
-    }
 }
 
 void MainWindow::doDocumentSaveAs()
@@ -1469,13 +1611,30 @@ void MainWindow::doDocumentSaveAs()
                         tr("Zarvo2D files (*.z2d)"));
     if (!fileName.isEmpty()) {
         fileName = withSuffix(fileName, "z2d", false);
-        try {
-            Zarvo2D::scene()->writeToFile(fileName, true);
+        if (writeProblem(fileName)) {
             setRecentFiles();
             markDocumentSaved();
-        } catch (ZarvoException& e) {
-            log()->printError(tr("Problem"), e.toString());
         }
+    }
+}
+
+bool MainWindow::writeProblem(const QString& fileName)
+{
+    ProblemConfig* config = Zarvo2D::problem()->config();
+    const QString previous = config->fileName();
+    try {
+        Zarvo2D::scene()->writeToFile(fileName, true);
+        return true;
+    } catch (ZarvoException& e) {
+        // The problem keeps the file it had and its changes: nothing has been saved.
+        config->setFileName(previous);
+        QString text = e.toString();
+        const QString reason = writeRefusal(fileName);
+        if (!reason.isEmpty())
+            text += " " + tr("Reason: %1.").arg(reason);
+        showError(tr("Problem"),
+                  text + "\n\n" + tr("The problem keeps its unsaved changes; save it elsewhere."));
+        return false;
     }
 }
 
@@ -1519,6 +1678,8 @@ void MainWindow::doDocumentImportDXF()
     if (fileName.isEmpty())
         return;
     Zarvo2D::scene()->readFromDxf(fileName);
+    // The problem page counts what was read.
+    sceneInfoWidget->refresh();
     sceneViewPreprocessor->doZoomBestFit();
     rememberDir("General/LastDXFDir", fileName);
 }
@@ -1530,10 +1691,7 @@ void MainWindow::doDocumentExportDXF()
     if (fileName.isEmpty())
         return;
     fileName = withSuffix(fileName, "dxf", true);
-    // Writing tells the views to redraw; the problem itself stays as it was.
-    const bool modified = m_documentModified;
     Zarvo2D::scene()->writeToDxf(fileName);
-    setDocumentModified(modified);
     rememberDir("General/LastDXFDir", fileName);
 }
 
@@ -1740,6 +1898,16 @@ void MainWindow::doCreateVideo()
 void MainWindow::doUnitTests()
 {
     UnitTestsWidget unitTests(this);
+    // The tests clear and build problems of their own: the user's changes are asked about once,
+    // before the run, and the tests' problems are never asked about.
+    unitTests.setRunGuard(
+        [this] {
+            if (!maybeDiscardChanges())
+                return false;
+            m_testsReplaceProblem = true;
+            return true;
+        },
+        [this] { m_testsReplaceProblem = false; });
     unitTests.exec();
 }
 

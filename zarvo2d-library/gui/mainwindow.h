@@ -15,6 +15,7 @@ class ParticleTracingWidget;
 class PostVosmek;
 class PostprocessorWidget;
 class PreprocessorWidget;
+class PythonScriptingConsole;
 class ProblemWidget;
 class PythonEditorZarvoDialog;
 class PythonScriptingConsoleView;
@@ -154,6 +155,19 @@ private:
 
     /// An error the user must see: logged, and shown in a message box over the window.
     void showError(const QString& title, const QString& text);
+    /// The console's commands become steps of the undo stack, as scripts do.
+    void recordConsoleCommands(PythonScriptingConsole* console);
+    /// Runs the script given at start-up; a failure goes to standard error and the log. Without a
+    /// display the program ends with the script: status 0, the status of sys.exit(), or 1 after
+    /// an exception.
+    void runStartupScript(const QString& fileName);
+    /// Asks whether the running mesh or solve is to be aborted so that the program closes.
+    bool mayAbortCalculationToClose();
+    /// Closes the window once no mesh or solve runs any more.
+    void closeWhenCalculationEnds();
+    /// Writes the problem into the file; a failure is shown with its reason and leaves the problem
+    /// with its file and its changes. True when the file was written.
+    bool writeProblem(const QString& fileName);
     /// True when there are no unsaved changes or the user agrees to discard them.
     bool maybeDiscardChanges();
     /// Whether a script may replace or clear the problem: asks about unsaved changes once a run.
@@ -177,6 +191,12 @@ private:
     bool m_documentModified = false;
     // The user has let the running script replace the problem.
     bool m_scriptMayReplaceProblem = false;
+    // A close request has aborted a calculation; the window closes when it has stopped.
+    bool m_closeWhenCalculationEnds = false;
+    // A console command runs (the scripts it runs inside end no undo step).
+    bool m_consoleCommandRunning = false;
+    // The unit-test runner runs: its tests replace the problem without a question.
+    bool m_testsReplaceProblem = false;
 
     LogStdOut* m_logStdOut = nullptr;
 

@@ -69,8 +69,6 @@ QLayout* SceneEdgeDialog::createContent()
     txtAngle->setObjectName("txtAngle");
     txtAngle->setMinimum(0.0);
     txtAngle->setMaximumSharp(angleLimit);
-    connect(txtAngle, &ValueLineEdit::evaluated, this,
-            [this](bool isError) { setInputError(txtAngle, isError); });
     connect(txtAngle, &ValueLineEdit::evaluated, this, &SceneEdgeDialog::angleChanged);
 
     txtSegments = new QSpinBox(this);

@@ -47,9 +47,6 @@ QLayout* SceneLabelDialog::createContent()
     txtPointY->setObjectName("txtPointY");
     txtArea = new ValueLineEdit(this);
     txtArea->setObjectName("txtArea");
-    for (ValueLineEdit* edit : {txtPointX, txtPointY, txtArea})
-        connect(edit, &ValueLineEdit::evaluated, this,
-                [this, edit](bool isError) { setInputError(edit, isError); });
     txtArea->setMinimum(0.0);
     const ProblemConfig* config = Zarvo2D::problem()->config();
     // A radius cannot be negative.

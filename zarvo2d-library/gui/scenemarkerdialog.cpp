@@ -1,6 +1,7 @@
 #include "gui/scenemarkerdialog.h"
 
 #include "gui/modaldialog.h"
+#include "gui/numberinputsgate.h"
 #include "gui/scenefieldwidget.h"
 #include "util/gui_utils.h"
 #include "vosmek2d/marker.h"
@@ -59,6 +60,9 @@ void SceneMarkerDialog::setFieldWidget(SceneFieldWidget* widget)
                 lblMaterialNote->setVisible(!missing.isEmpty());
             });
     m_fieldWidget->load();
+    // An empty or refused value keeps OK disabled, each input saying why.
+    auto* gate = new NumberInputsGate(this, buttonBox->button(QDialogButtonBox::Ok));
+    gate->watch();
 }
 
 void SceneMarkerDialog::evaluated(bool isError)

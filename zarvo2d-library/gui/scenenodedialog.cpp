@@ -45,11 +45,8 @@ QLayout* SceneNodeDialog::createContent()
     txtPointX->setObjectName("txtPointX");
     txtPointY = new ValueLineEdit(this);
     txtPointY->setObjectName("txtPointY");
-    for (ValueLineEdit* edit : {txtPointX, txtPointY}) {
+    for (ValueLineEdit* edit : {txtPointX, txtPointY})
         connect(edit, &ValueLineEdit::editingFinished, this, &SceneNodeDialog::doEditingFinished);
-        connect(edit, &ValueLineEdit::evaluated, this,
-                [this, edit](bool isError) { setInputError(edit, isError); });
-    }
 
     lblDistance = new QLabel(this);
     lblDistance->setObjectName("lblDistance");

@@ -292,6 +292,7 @@ bool ValueLineEdit::evaluate(bool quiet)
     Q_UNUSED(quiet)
     showError(QString());
 
+    m_isRefused = false;
     if (m_isBool) {
         m_number = chkValue->isChecked() ? 1.0 : 0.0;
         emit evaluated(false);
@@ -305,22 +306,27 @@ bool ValueLineEdit::evaluate(bool quiet)
 
     setButtonsVisibility();
 
+    // An empty field gives no number: it is not 0.
+    if (txtValue->text().trimmed().isEmpty()) {
+        showResult(tr("error"), Qt::red, true);
+        showError(tr("a number is needed (an empty field is not 0)"));
+        return refused();
+    }
+
     double number = 0.0;
     QString error;
     if (!evaluateValue(txtValue->text(), &number, &error)) {
         showResult(tr("error"), Qt::red, true);
         showError(error);
         setFocus(Qt::OtherFocusReason);
-        emit evaluated(true);
-        return false;
+        return refused();
     }
 
     // A number that is not finite (nan, inf, 1e400) is no coordinate, length or value.
     if (!std::isfinite(number)) {
         showResult(tr("error"), Qt::red, true);
         showError(tr("not a finite number"));
-        emit evaluated(true);
-        return false;
+        return refused();
     }
     QString refusal;
     QString reason;
@@ -345,8 +351,7 @@ bool ValueLineEdit::evaluate(bool quiet)
     if (!refusal.isEmpty()) {
         showResult(refusal, refusalColor, true);
         showError(reason);
-        emit evaluated(true);
-        return false;
+        return refused();
     }
 
     // A NaN never equals itself, so it always counts as a change.
@@ -361,6 +366,18 @@ bool ValueLineEdit::evaluate(bool quiet)
     if (changed)
         emit textChanged(QString("%1").arg(m_number));
     return true;
+}
+
+bool ValueLineEdit::refused()
+{
+    m_isRefused = true;
+    emit evaluated(true);
+    return false;
+}
+
+bool ValueLineEdit::isRefused() const
+{
+    return m_isRefused && txtValue && txtValue->isEnabled();
 }
 
 bool ValueLineEdit::checkCondition(double value)

@@ -69,6 +69,10 @@ public:
     /// Whether a material of the library can fill this input (a property, not a source).
     bool takesMaterial() const { return !m_isBool && !m_materialShortname.isEmpty(); }
 
+    /// Whether the last evaluation refused the text (an empty field included) while the user
+    /// can edit it: a dialog keeps its OK disabled then.
+    bool isRefused() const;
+
     QSize sizeHint() const override;
 
 public slots:
@@ -111,6 +115,8 @@ private:
     /// The number of the text; false when it is none, with the parser's reason in `error`.
     bool evaluateValue(const QString& text, double* number, QString* error = nullptr);
     void finishEditSession() { m_startupScriptRun = false; }
+    /// Marks the text refused and says so (evaluated(true)); false.
+    bool refused();
 
     const bool m_hasTimeDep;
     const bool m_hasNonlin;
@@ -132,6 +138,7 @@ private:
     QStringList m_materialUnits;
 
     double m_number = 0.0;
+    bool m_isRefused = false;
     DataTable m_table;
     // Whether this edit has run the start-up script already.
     bool m_startupScriptRun = false;

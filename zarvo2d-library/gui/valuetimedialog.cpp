@@ -1,6 +1,7 @@
 #include "gui/valuetimedialog.h"
 
 #include "codrel/pythonengine_zarvo.h"
+#include "gui/numberinputsgate.h"
 #include "gui/valuelineedit.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
@@ -107,6 +108,8 @@ void ValueTimeDialog::createControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    auto* gate = new NumberInputsGate(this, btnOk);
+    gate->watch();
 }
 
 void ValueTimeDialog::setValue(const Value& value)

@@ -6,6 +6,7 @@
 #include "util/logstdout.h"
 
 #include <QCoreApplication>
+#include <QTextCodec>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -116,6 +117,28 @@ TEST(LogStdOut, LongLineIsWrittenWholeInPieces)
     std::string out = ::testing::internal::GetCapturedStdout();
     out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
     EXPECT_EQ(out, text.toStdString());
+}
+
+// The log on standard output is in the locale's encoding: UTF-8 in a UTF-8 locale, so "Löser"
+// is the two bytes of "ö", never Latin-1's one; a long line cut into pieces keeps its characters
+// whole.
+TEST(LogStdOut, WritesTheLocalesEncoding)
+{
+    QTextCodec* previous = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    Log log;
+    LogStdOut console(&log);
+    ::testing::internal::CaptureStdout();
+    log.printMessage(QString::fromUtf8("Löser"), QString::fromUtf8("Lösung gefunden, ΔT = 3 K"));
+    const QString wide = QString::fromUtf8("ö").repeated(3000);
+    log.printHeading(wide);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    QTextCodec::setCodecForLocale(previous);
+    const std::string first = "Löser: Lösung gefunden, ΔT = 3 K\n";
+    ASSERT_EQ(out.substr(0, first.size()), first);
+    std::string rest = out.substr(first.size());
+    rest.erase(std::remove(rest.begin(), rest.end(), '\n'), rest.end());
+    EXPECT_EQ(QString::fromUtf8(rest.c_str()), wide);
 }
 
 // The engine's console routed into the log, as the application routes it once it meshes or

@@ -111,7 +111,8 @@ TEST_F(GeometryFaults, MessagesNameTheObjectAtFaultAndTheEditorSelectsIt)
           {"<material_label id=\"1\"/>", ""},
           {"<material_label id=\"2\"/>", "<material_label id=\"1\"/>"}},
          "Some areas do not have a marker. The area bounded by the edges 1, 5, 8, 9 has no "
-         "label.",
+         "label. Add a label inside it: one with a material, or one without any material to "
+         "make the area a hole.",
          "edge 1, edge 5, edge 8, edge 9",
          "edge"},
         {"crossing edges",

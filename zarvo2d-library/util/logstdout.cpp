@@ -5,6 +5,7 @@
 #include "util/log.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 namespace
 {
@@ -13,13 +14,25 @@ namespace
 // and a copy of the log sent that way would come back to this sink without end.
 void writeLine(char code, const QString& line)
 {
-    const QByteArray text = line.toLatin1();
+    // In the locale's encoding (UTF-8 in a UTF-8 locale), in pieces of whole characters.
     const int piece = Vosmek::Mixins::Loggable::max_message_length;
     int start = 0;
     do {
-        Vosmek::Mixins::write_console_line(code, text.mid(start, piece).constData());
-        start += piece;
-    } while (start < text.size());
+        int length = piece;
+        QByteArray text = line.mid(start, length).toLocal8Bit();
+        while (text.size() > piece) {
+            length = std::max(1, length * piece / int(text.size()));
+            text = line.mid(start, length).toLocal8Bit();
+        }
+        // A pair of surrogates stays together.
+        if (length > 1 && start + length < line.size() &&
+            line.at(start + length - 1).isHighSurrogate()) {
+            --length;
+            text = line.mid(start, length).toLocal8Bit();
+        }
+        Vosmek::Mixins::write_console_line(code, text.constData());
+        start += length;
+    } while (start < line.size());
 }
 
 QString moduleLine(const QString& module, const QString& message)

@@ -680,11 +680,25 @@ void Problem::solve(bool silent)
     timer.start();
     m_isSolving = true;
     try {
-        solveAction();
+        try {
+            solveAction();
+        } catch (...) {
+            // Whatever stops the solve once the user has asked it to is the user's abort.
+            if (!m_isAborted)
+                throw;
+            log()->printError(solver, tr("The solve was aborted by the user."));
+            m_isAborted = false;
+            m_isSolving = false;
+            return;
+        }
 
         m_timeElapsed = milisecondsToTime(static_cast<int>(timer.elapsed()));
         log()->printMessage(solver,
                             tr("Elapsed time: %1 s").arg(m_timeElapsed.toString("mm:ss.zzz")));
+        // A solve that stopped between its steps keeps the steps solved before.
+        if (m_isAborted)
+            log()->printError(solver, tr("The solve was aborted by the user; the results are "
+                                         "those of the steps solved before."));
         const QString temporaryFile = tempProblemFileName() + ".z2d";
         if (m_config->fileName() == temporaryFile) {
             QFile::remove(temporaryFile);

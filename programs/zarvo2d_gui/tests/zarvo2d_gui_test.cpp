@@ -4,6 +4,7 @@
 #include "util/util.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -214,6 +215,68 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
     EXPECT_TRUE(out.contains("web engine: False")) << out.toStdString();
 }
 
+// Without a display the program ends when its start-up script ends: status 0 when the script
+// returns, the status sys.exit() gives, and for an exception its traceback on standard error and
+// status 1. Its output is what the script prints, without the platform's notes about windows.
+// A picture of the view cannot be drawn there: save_image says so instead of saving nothing.
+TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayEndsTheProgramWithItsStatus)
+{
+    struct Case {
+        const char* file;
+        const char* script;
+        int status;
+        QStringList out;
+        QStringList err;
+    };
+    const std::vector<Case> cases = {
+        {"hi.py", "import zarvo2d\nprint('hi', 'there')\n", 0, {"hi there\n"}, {}},
+        {"exit.py", "import sys\nprint('leaving')\nsys.exit(3)\n", 3, {"leaving\n"}, {}},
+        {"message.py", "import sys\nsys.exit('stopped here')\n", 1, {}, {"stopped here"}},
+        {"boom.py",
+         "import zarvo2d\n\nraise RuntimeError('boom')\n",
+         1,
+         {},
+         {"RuntimeError", "boom", "line 3"}},
+        {"picture.py",
+         "import zarvo2d\n"
+         "try:\n"
+         "    zarvo2d.view.save_image('picture.png')\n"
+         "except RuntimeError as refusal:\n"
+         "    print('refused:', refusal)\n",
+         0,
+         {"refused: No picture saved to 'picture.png': the view cannot be drawn without OpenGL"},
+         {}},
+    };
+    ASSERT_TRUE(QDir(folder()).mkpath("start"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(path(c.file), c.script);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* key : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(key);
+        for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(key, folder() + "/" + key);
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(path("start"));
+        process.start(program, {"-s", path(c.file)});
+        ASSERT_TRUE(process.waitForFinished(60000)) << "the program did not end";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), c.status) << err.toStdString();
+        for (const QString& text : c.out)
+            EXPECT_TRUE(out.contains(text)) << out.toStdString();
+        for (const QString& text : c.err)
+            EXPECT_TRUE(err.contains(text)) << err.toStdString();
+        EXPECT_FALSE(err.contains("This plugin does not support")) << err.toStdString();
+        // A picture goes where the script is, never where the program was started.
+        EXPECT_FALSE(QFile::exists(path("picture.png")));
+        EXPECT_FALSE(QFile::exists(path("start/picture.png")));
+    }
+}
+
 // Files that are not handed over: the program reports a wrong suffix (compared with case) and
 // starts with an empty window; a missing file is ignored silently; with a problem option the
 // script is never examined.
@@ -279,6 +342,11 @@ TEST_F(ZarvoGuiProgram, ExampleScriptWithoutOpenGLEndsNormally)
         << run.err.toStdString();
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Force on the plunger: ")) << run.out.toStdString();
+    // No picture, and the script says why; no notes of the platform.
+    EXPECT_TRUE(run.out.contains("No picture of the field: No picture saved to '"))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("Picture of the field: ")) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains("This plugin does not support")) << run.err.toStdString();
 }
 
 } // namespace

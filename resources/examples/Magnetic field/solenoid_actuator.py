@@ -53,8 +53,12 @@ try:
         post.refresh()
         # The actuator, not the air around it.
         zarvo2d.view.zoom_region(-0.002, -0.034, 0.03, 0.028)
-        zarvo2d.view.save_image(picture)
-        print("Picture of the field: " + picture, file=out)
+        try:
+            zarvo2d.view.save_image(picture)
+            print("Picture of the field: " + picture, file=out)
+        except RuntimeError as refusal:
+            # Without a display (nor xvfb-run) the view cannot be drawn.
+            print("No picture of the field: " + str(refusal), file=out)
     else:
         print("This build cannot save pictures of the view from scripts.", file=out)
 

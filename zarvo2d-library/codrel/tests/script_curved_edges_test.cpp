@@ -164,7 +164,8 @@ TEST_F(ScriptCurvedEdges, AFailedMeshReachesTheScriptWithItsReason)
                  "g.add_label(0.5, 0.5, materials = {'magnetic': 'Air'})\n",
                  "problem.mesh()"),
               "RuntimeError: Problem is not meshed. Some areas do not have a marker. The area "
-              "bounded by the edges 4, 5, 6, 7 has no label.");
+              "bounded by the edges 4, 5, 6, 7 has no label. Add a label inside it: one with a "
+              "material, or one without any material to make the area a hole.");
 }
 
 // A local value at a mesh vertex on the rim of a round wire (the ends of the quarter arcs and of

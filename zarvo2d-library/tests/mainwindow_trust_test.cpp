@@ -1,0 +1,424 @@
+// What the main window does with the user's work and tells of it can be trusted, in a real X
+// server: an empty number field is no 0 (it says why and OK waits), failures are seen where the
+// user looks. Elsewhere the tests are skipped.
+
+#include "codrel/unittestswidget.h"
+#include "fieldwidget.h"
+#include "gui/lineeditdouble.h"
+#include "mainwindow_user.h"
+#include "pythonscriptingconsole.h"
+#include "scenemarker.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebFrame>
+#include <QWebView>
+
+namespace
+{
+
+class MainWindowTrust : public MainWindowUser
+{
+protected:
+    // A key pressed in the main window, as the user's window in front.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
+        QTest::keyClick(&window(), key, modifiers);
+    }
+
+    void solve()
+    {
+        QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);
+        Zarvo2D::problem()->actionSolve()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return solved.count() == 1; }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 10000));
+        ASSERT_TRUE(Zarvo2D::problem()->isSolved());
+    }
+
+    // The marker's entry of the geometry tree, double-clicked: its dialog opens.
+    void openMarkerDialog(const QString& name)
+    {
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
+            if ((*it)->text(0).startsWith(name + " ("))
+                item = *it;
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        tree()->scrollToItem(item);
+        const QPoint at = tree()->visualItemRect(item).center();
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // The script editor (F9) in front, its console given the command as a user types it.
+    void runConsole(const QString& command)
+    {
+        press(Qt::Key_F9);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return scriptEditor()->isVisible(); }, 5000));
+        scriptEditor()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(scriptEditor()));
+        auto* console = scriptEditor()->findChild<PythonScriptingConsole*>();
+        ASSERT_NE(console, nullptr);
+        QTest::mouseClick(console->viewport(), Qt::LeftButton);
+        QTest::keyClicks(console, command);
+        QTest::keyClick(console, Qt::Key_Return);
+        scriptEditor()->hide();
+    }
+
+    static QPushButton* okButton(QWidget* dialog)
+    {
+        return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    }
+    // The value editor emptied as a user does: all of its text selected and deleted.
+    static void empty(QWidget* dialog, const QString& editor)
+    {
+        auto* line = child<ValueLineEdit>(dialog, editor)->findChild<QLineEdit*>("txtValue");
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        ASSERT_TRUE(line->text().isEmpty());
+    }
+    static QString reason(QWidget* dialog, const QString& editor)
+    {
+        auto* label = child<ValueLineEdit>(dialog, editor)->findChild<QLabel*>("lblError");
+        return label->isVisible() ? label->text() : QString();
+    }
+};
+
+const char* const emptyReason = "a number is needed (an empty field is not 0)";
+
+// ---------------------------------------------------------------------------------------------
+// Empty is no number
+
+// An emptied coordinate or boundary value is no 0: the field says why, OK is disabled, Return
+// does not accept it, and the geometry and the boundary keep what they had. A number typed again
+// enables OK. The boundary dialog refuses nan beside its field as the node dialog does.
+TEST_F(MainWindowTrust, EmptiedValueFieldsDisableOkAndSayWhy)
+{
+    open(example("empty.z2d"));
+    mode(Geometry)->trigger();
+    const QStringList before = geometry();
+
+    whenModal([](QWidget* dialog) {
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        empty(dialog, "txtPointY");
+        EXPECT_EQ(reason(dialog, "txtPointY"), emptyReason);
+        EXPECT_FALSE(okButton(dialog)->isEnabled());
+        QTest::keyClick(child<ValueLineEdit>(dialog, "txtPointY")->findChild<QLineEdit*>(),
+                        Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_empty_node.png");
+        // The other field emptied and one filled again: OK waits for both.
+        empty(dialog, "txtPointX");
+        type(dialog, "txtPointY", "0.01");
+        EXPECT_EQ(reason(dialog, "txtPointY"), "");
+        EXPECT_FALSE(okButton(dialog)->isEnabled());
+        type(dialog, "txtPointX", "0.03");
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        escape(dialog);
+    });
+    doubleClickInTree(scene()->nodes->at(4));
+    EXPECT_EQ(geometry(), before);
+    EXPECT_FALSE(modified());
+
+    SceneBoundary* boundary = nullptr;
+    for (SceneBoundary* candidate : scene()->boundaries->items())
+        if (candidate->name() == "A = 0")
+            boundary = candidate;
+    ASSERT_NE(boundary, nullptr);
+    const QString id = "magnetic_potential_real";
+    const QString value = boundary->valueNakedPtr(id)->text();
+    for (const char* text : {"", "nan"}) {
+        SCOPED_TRACE(text);
+        whenModal([id, text](QWidget* dialog) {
+            EXPECT_TRUE(okButton(dialog)->isEnabled());
+            if (QString(text).isEmpty())
+                empty(dialog, id);
+            else
+                type(dialog, id, text);
+            EXPECT_EQ(reason(dialog, id),
+                      QString(text).isEmpty() ? emptyReason : "not a finite number");
+            EXPECT_FALSE(okButton(dialog)->isEnabled());
+            // OK is not clicked: a disabled button takes no click.
+            QTest::mouseClick(okButton(dialog), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible());
+            cancel(dialog);
+        });
+        ASSERT_NO_FATAL_FAILURE(openMarkerDialog("A = 0"));
+        EXPECT_EQ(boundary->valueNakedPtr(id)->text(), value);
+    }
+    EXPECT_FALSE(modified());
+}
+
+// The field dialog's adaptivity tolerance emptied is refused in the field with the reason (its
+// tool tip, red) and OK waits; the field's tolerance is kept.
+TEST_F(MainWindowTrust, EmptiedSettingDisablesOkOfTheFieldDialog)
+{
+    open(example("tolerance.z2d"));
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo("magnetic");
+    const double tolerance = field->value(FieldInfo::AdaptivityTolerance).toDouble();
+    fieldDialog([](QWidget* dialog) {
+        choose(dialog, "cmbAdaptivityType", int(AdaptivityType_HP));
+        auto* check = child<QCheckBox>(dialog, "chkAdaptivityTolerance");
+        if (!check->isChecked())
+            QTest::mouseClick(check, Qt::LeftButton);
+        auto* edit = child<LineEditDouble>(dialog, "txtAdaptivityTolerance");
+        ASSERT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_FALSE(okButton(dialog)->isEnabled());
+        EXPECT_EQ(edit->toolTip(), "A number is needed: an empty field is not 0.");
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_empty_tolerance.png");
+        QTest::keyClicks(edit, "0.5");
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        escape(dialog);
+    });
+    EXPECT_EQ(field->value(FieldInfo::AdaptivityTolerance).toDouble(), tolerance);
+    EXPECT_EQ(field->adaptivityType(), AdaptivityType_None);
+    EXPECT_FALSE(modified());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures are seen
+
+// A save that fails (a folder that refuses writing, even to root) shows a dialog with the reason;
+// the problem keeps its file, its title and its changes, and the next Ctrl+S saves it there.
+TEST_F(MainWindowTrust, FailedSaveShowsWhyAndKeepsTheChanges)
+{
+    const QString file = example("kept.z2d");
+    open(file);
+    mode(Geometry)->trigger();
+    addNode("0.05", "0.05");
+    ASSERT_TRUE(modified());
+    const QString title = window().windowTitle();
+
+    MainWindow::setMessageRunner({});
+    QString shown;
+    whenModal([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_failed_save.png");
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    m_nextFileName = "/sys/kept.z2d";
+    action("Save &As...")->trigger();
+    EXPECT_TRUE(shown.startsWith("File '/sys/kept.z2d' cannot be saved.")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Permission denied")) << shown.toStdString();
+    EXPECT_TRUE(modified());
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_EQ(window().windowTitle(), title);
+    EXPECT_EQ(Zarvo2D::problem()->config()->fileName(), file);
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(modified());
+    open(file);
+    EXPECT_EQ(scene()->nodes->count(), 9);
+}
+
+// A close request while the problem solves asks whether to abort: Escape goes on solving, "Abort
+// and close" aborts, and the window closes once the solve has stopped; the log says that the user
+// aborted, not that an unknown exception was ignored.
+TEST_F(MainWindowTrust, CloseDuringASolveAsksThenAbortsAndCloses)
+{
+    open(example("long.z2d"));
+    // Linear elements refined by h-adaptivity towards an unreachable tolerance: many steps.
+    fieldDialog([](QWidget* dialog) {
+        typeNumber(dialog, "txtPolynomialOrder", "1");
+        choose(dialog, "cmbAdaptivityType", int(AdaptivityType_H));
+        typeNumber(dialog, "txtAdaptivitySteps", "100");
+        auto* check = child<QCheckBox>(dialog, "chkAdaptivityTolerance");
+        if (!check->isChecked())
+            QTest::mouseClick(check, Qt::LeftButton);
+        auto* tolerance = child<LineEditDouble>(dialog, "txtAdaptivityTolerance");
+        QTest::keyClick(tolerance, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tolerance, "1e-9");
+        ok(dialog);
+    });
+    markUnmodified();
+
+    QStringList questions;
+    // The answer to the question once it shows, by its button or by Escape.
+    const auto answer = [&](const QString& button) {
+        QTimer* poll = new QTimer(&window());
+        QObject::connect(poll, &QTimer::timeout, [&, poll, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            questions << box->text();
+            if (button.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* candidate : box->buttons())
+                if (candidate->text() == button)
+                    QTest::mouseClick(candidate, Qt::LeftButton);
+        });
+        poll->start(20);
+    };
+    // Two close requests once the solve runs: Escape keeps it, the second aborts it.
+    int requests = 0;
+    QTimer requester;
+    QObject::connect(&requester, &QTimer::timeout, [&] {
+        if (!Zarvo2D::problem()->isSolving() || QApplication::activeModalWidget() == nullptr ||
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            return;
+        ++requests;
+        if (requests == 1) {
+            answer(QString());
+            window().close();
+            EXPECT_TRUE(window().isVisible());
+            EXPECT_TRUE(Zarvo2D::problem()->isSolving());
+        } else if (requests == 2) {
+            answer("&Abort and close");
+            window().close();
+            requester.stop();
+        }
+    });
+    requester.start(200);
+    Zarvo2D::problem()->actionSolve()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 60000));
+    EXPECT_EQ(requests, 2);
+    const QString question = "The problem is being solved. Abort the solve and close the program?";
+    EXPECT_EQ(questions, QStringList({question, question}));
+    EXPECT_FALSE(Zarvo2D::problem()->isSolving());
+    EXPECT_TRUE(m_log.filter("aborted by the user").size() == 1) << m_log.join('\n').toStdString();
+    EXPECT_TRUE(m_log.filter("unknown exception").isEmpty()) << m_log.join('\n').toStdString();
+    // Every window of the program has gone.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scripts on the undo stack
+
+// What a console command did to the geometry is one step of the undo stack: the first Undo takes
+// back the command (its node and its move), the second the node added by hand before it; Redo
+// does both again. Undo never skips past a script.
+TEST_F(MainWindowTrust, ConsoleCommandsAreOneUndoStepEach)
+{
+    open(example("undo.z2d"));
+    mode(Geometry)->trigger();
+    const QStringList opened = geometry();
+    addNode("0.05", "0.05");
+    const QStringList byHand = geometry();
+    ASSERT_EQ(byHand.size(), opened.size() + 1);
+
+    runConsole("import zarvo2d; g = zarvo2d.geometry; g.add_node(0.04, 0.06); "
+               "g.select_nodes([8]); g.move_selection(0.001, 0)");
+    ASSERT_EQ(scene()->nodes->count(), 10) << m_log.join('\n').toStdString();
+    const QStringList scripted = geometry();
+    // The node added by hand has moved.
+    QString added;
+    for (const QString& line : byHand)
+        if (!opened.contains(line))
+            added = line;
+    EXPECT_FALSE(scripted.contains(added)) << scripted.join('\n').toStdString();
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(geometry(), byHand);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(geometry(), opened);
+    press(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(geometry(), byHand);
+    press(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(geometry(), scripted);
+
+    // A command that fails half-way is a step too: its node goes with one Undo.
+    runConsole("g.add_node(0.045, 0.065); g.add_node(1, 'x')");
+    ASSERT_EQ(scene()->nodes->count(), 11);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(geometry(), scripted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exchange
+
+// File › Export DXF reads the geometry and changes nothing: the solution and the post-processor
+// stay, the problem stays unmodified, and the log tells of no change. A DXF imported into a new
+// problem is counted on the problem page as it is drawn.
+TEST_F(MainWindowTrust, ExportDxfChangesNothingAndTheImportIsCounted)
+{
+    open(example("exported.z2d"));
+    ASSERT_NO_FATAL_FAILURE(solve());
+    markUnmodified();
+    m_log.clear();
+    m_nextFileName = path("geometry.dxf");
+    action("Export DXF...")->trigger();
+    EXPECT_TRUE(QFileInfo(path("geometry.dxf")).size() > 0);
+    EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+    EXPECT_TRUE(mode(Post2D)->isChecked());
+    EXPECT_FALSE(modified());
+    EXPECT_TRUE(m_log.filter("has changed").isEmpty()) << m_log.join('\n').toStdString();
+
+    newMagneticProblem();
+    action("Import DXF...")->trigger();
+    ASSERT_EQ(scene()->nodes->count(), 8);
+    ASSERT_EQ(scene()->edges->count(), 10);
+    mode(Properties)->trigger();
+    auto* info = page(Properties)->findChild<QWebView*>();
+    ASSERT_NE(info, nullptr);
+    const QRegularExpression counted("Nodes:\\s*8\\s.*Edges:\\s*10\\s",
+                                     QRegularExpression::DotMatchesEverythingOption);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return counted.match(info->page()->mainFrame()->toPlainText()).hasMatch(); }, 10000))
+        << info->page()->mainFrame()->toPlainText().toStdString();
+    screenshot("trust_imported_dxf");
+}
+
+// Leaving a solved problem for another saves nothing and says nothing of a save.
+TEST_F(MainWindowTrust, LeavingASolvedProblemSavesNothing)
+{
+    const QString solved = example("solved.z2d");
+    open(solved);
+    ASSERT_NO_FATAL_FAILURE(solve());
+    m_log.clear();
+    open(example("next.z2d"));
+    EXPECT_EQ(m_discardQuestions, 0);
+    EXPECT_TRUE(m_log.filter("Saving solution").isEmpty()) << m_log.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(Scene::solutionArchiveName(solved)));
+}
+
+// The unit-test runner asks about the user's unsaved changes once, before the run, and never
+// about the problems its tests make, however many tests clear the problem.
+TEST_F(MainWindowTrust, UnitTestRunnerAsksOnceBeforeTheRun)
+{
+    open(example("tests.z2d"));
+    mode(Geometry)->trigger();
+    addNode("0.05", "0.05");
+    ASSERT_TRUE(modified());
+    m_discardAnswer = QMessageBox::Discard;
+    int results = 0;
+    whenModal([&](QWidget* dialog) {
+        auto* tree = dialog->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->parent())
+                (*it)->setCheckState(0, (*it)->text(0) == "Geometry" || (*it)->text(0) == "View"
+                                            ? Qt::Checked
+                                            : Qt::Unchecked);
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "Run tests")
+                QTest::mouseClick(button, Qt::LeftButton);
+        results = int(static_cast<UnitTestsWidget*>(dialog)->results().tests().item().size());
+        cancel(dialog);
+    });
+    action("Unit tests...")->trigger();
+    EXPECT_GE(results, 5);
+    EXPECT_EQ(m_discardQuestions, 1);
+}
+
+} // namespace
