@@ -511,7 +511,7 @@
         <translation>Datei &apos;%1&apos; ist keine gültige Zarvo2D-Datei.</translation>
     </message>
     <message>
-        <source>Basic informations</source>
+        <source>Basic information</source>
         <translation>Grundangaben</translation>
     </message>
     <message>
@@ -1072,7 +1072,7 @@
         <translation>Verweise</translation>
     </message>
     <message>
-        <source>Basic informations</source>
+        <source>Basic information</source>
         <translation>Grundangaben</translation>
     </message>
     <message>

@@ -255,7 +255,7 @@ void ExamplesDialog::fillProblemInfo(ctemplate::TemplateDictionary* dict,
 {
     const QFileInfo info(fileName);
     setCommonBrowsingKeys(dict, m_styleSheet);
-    setTemplateValue(dict, "BASIC_INFORMATION_LABEL", tr("Basic informations"));
+    setTemplateValue(dict, "BASIC_INFORMATION_LABEL", tr("Basic information"));
     setTemplateValue(dict, "NAME_LABEL", tr("Name:"));
     setTemplateValue(dict, "NAME", info.baseName());
 

@@ -229,7 +229,7 @@ void InfoWidget::fillProblemInfo(ctemplate::TemplateDictionary* dict) const
     Scene* scene = Zarvo2D::scene();
 
     setCommonBrowsingKeys(dict, m_styleSheet);
-    setTemplateValue(dict, "BASIC_INFORMATION_LABEL", tr("Basic informations"));
+    setTemplateValue(dict, "BASIC_INFORMATION_LABEL", tr("Basic information"));
     setTemplateValue(dict, "NAME_LABEL", tr("Name:"));
     setTemplateValue(dict, "NAME", QFileInfo(config->fileName()).baseName());
     setTemplateValue(dict, "COORDINATE_TYPE_LABEL", tr("Coordinate type:"));
@@ -387,11 +387,16 @@ void InfoWidget::fillField(ctemplate::TemplateDictionary* dict, FieldInfo* field
                          g6(field->value(FieldInfo::NonlinearResidualNorm).toDouble()));
         if (newton) {
             setTemplateValue(dict, "NONLINEAR_NEWTON_DAMPING_FACTOR_LABEL", tr("Damping factor:"));
-            setTemplateValue(dict, "NONLINEAR_NEWTON_DAMPING_FACTOR",
-                             QString("%1 (%2)").arg(
-                                 g6(field->value(FieldInfo::NonlinearDampingCoeff).toDouble()),
-                                 dampingTypeString(static_cast<DampingType>(
-                                     field->value(FieldInfo::NonlinearDampingType).toInt()))));
+            // Without damping the factor is not used: it is not shown.
+            const auto damping =
+                static_cast<DampingType>(field->value(FieldInfo::NonlinearDampingType).toInt());
+            setTemplateValue(
+                dict, "NONLINEAR_NEWTON_DAMPING_FACTOR",
+                damping == DampingType_Off
+                    ? dampingTypeString(damping)
+                    : QString("%1 (%2)").arg(
+                          g6(field->value(FieldInfo::NonlinearDampingCoeff).toDouble()),
+                          dampingTypeString(damping)));
             setTemplateValue(dict, "NONLINEAR_NEWTON_REUSE_JACOBIAN_LABEL", tr("Reuse Jacobian:"));
             setTemplateValue(dict, "NONLINEAR_NEWTON_REUSE_JACOBIAN",
                              field->value(FieldInfo::NewtonReuseJacobian).toBool() ? tr("Yes")

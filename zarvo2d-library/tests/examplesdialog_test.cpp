@@ -141,7 +141,7 @@ TEST(ExamplesDialog, ProblemPreviewCountsTheGeometryAndNamesTheFields)
     dialog.fillProblemInfo(&dict, file);
     const TemplateDictionaryDump dump(dict);
     EXPECT_EQ(dump.value("info", "NAME"), "coil_and_iron_planar");
-    EXPECT_EQ(dump.value("info", "BASIC_INFORMATION_LABEL"), "Basic informations");
+    EXPECT_EQ(dump.value("info", "BASIC_INFORMATION_LABEL"), "Basic information");
     EXPECT_EQ(dump.value("info", "GEOMETRY_EDGES"), "10");
     EXPECT_EQ(dump.value("info", "GEOMETRY_LABELS"), "3");
     EXPECT_TRUE(dump.value("info", "GEOMETRY_SVG").contains("<svg"));

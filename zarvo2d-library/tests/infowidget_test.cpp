@@ -359,7 +359,7 @@ TEST_P(ProblemPage, KeysFollowTheProblem)
     const TemplateDictionaryDump dump(dict);
 
     // Always there.
-    EXPECT_EQ(dump.value("info", "BASIC_INFORMATION_LABEL"), "Basic informations");
+    EXPECT_EQ(dump.value("info", "BASIC_INFORMATION_LABEL"), "Basic information");
     EXPECT_EQ(dump.value("info", "NAME"), QFileInfo(c.file).baseName());
     EXPECT_EQ(dump.value("info", "HARMONIC_LABEL"), "Harmonic analysis");
     EXPECT_EQ(dump.value("info", "TRANSIENT_LABEL"), "Transient analysis");
@@ -464,6 +464,18 @@ INSTANTIATE_TEST_SUITE_P(
                                QString("1 (%1)").arg(dampingTypeString(DampingType_Automatic)));
                      EXPECT_EQ(d.value(field, "NONLINEAR_NEWTON_REUSE_JACOBIAN"), "No");
                      EXPECT_EQ(d.count(QString(field) + "/SOLVER_PARAMETERS_SECTION"), 1);
+                 }},
+        // Without damping there is no factor to show.
+        PageCase{"NewtonWithoutDamping", "coil_and_iron_planar.z2d",
+                 [](FieldInfo* f, ProblemConfig*) {
+                     f->setLinearityType(LinearityType_Newton);
+                     f->setValue(FieldInfo::NonlinearDampingType,
+                                 static_cast<int>(DampingType_Off));
+                     f->setValue(FieldInfo::NonlinearDampingCoeff, 0.8);
+                 },
+                 false,
+                 [](const TemplateDictionaryDump& d) {
+                     EXPECT_EQ(d.value(field, "NONLINEAR_NEWTON_DAMPING_FACTOR"), "No damping");
                  }},
         PageCase{
             "IterativeSolverText", "coil_and_iron_planar.z2d",

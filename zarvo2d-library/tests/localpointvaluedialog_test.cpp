@@ -62,7 +62,7 @@ TEST_F(LocalPointValueDialogTest, AxisymmetricProblemsLabelTheRowsRAndZ)
     EXPECT_EQ(rowLabels(dialog), QStringList({"R (m):", "Z (m):"}));
 }
 
-TEST_F(LocalPointValueDialogTest, ExpressionsEvaluateAndOkFollowsTheLastEvaluation)
+TEST_F(LocalPointValueDialogTest, ExpressionsEvaluateAndOkWaitsForEveryCoordinate)
 {
     LocalPointValueDialog dialog(Point(1, 2));
     QPushButton* ok = dialog.buttonBox()->button(QDialogButtonBox::Ok);
@@ -76,9 +76,14 @@ TEST_F(LocalPointValueDialogTest, ExpressionsEvaluateAndOkFollowsTheLastEvaluati
     dialog.editY()->evaluate();
     EXPECT_FALSE(ok->isEnabled());
 
-    // An editor that evaluates without error enables OK again.
+    // The other editor evaluated without error leaves OK disabled while this one is refused;
+    // an empty one is refused too.
     dialog.editX()->evaluate();
+    EXPECT_FALSE(ok->isEnabled());
+    lineEdit(dialog.editY())->setText("1.5");
     EXPECT_TRUE(ok->isEnabled());
+    lineEdit(dialog.editX())->setText("");
+    EXPECT_FALSE(ok->isEnabled());
 }
 
 } // namespace

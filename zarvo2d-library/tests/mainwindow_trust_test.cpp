@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebView>
@@ -170,6 +172,13 @@ TEST_F(MainWindowTrust, EmptiedSettingDisablesOkOfTheFieldDialog)
             QTest::mouseClick(check, Qt::LeftButton);
         auto* edit = child<LineEditDouble>(dialog, "txtAdaptivityTolerance");
         ASSERT_TRUE(edit->isEnabled());
+        // Its tab in front, as a user brings it.
+        for (auto* tabs : dialog->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(edit))
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                      tabs->tabBar()->tabRect(i).center());
+        ASSERT_TRUE(edit->isVisible());
         EXPECT_TRUE(okButton(dialog)->isEnabled());
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Delete);
