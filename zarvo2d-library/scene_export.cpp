@@ -36,11 +36,15 @@ QString generateSvgGeometry(const QList<SceneEdge*>& edges)
     const double minY = box.start.y, maxY = box.end.y;
     const double strokeWidth = std::max(maxX - minX, maxY - minY) / 180.0 * 0.5;
 
+    // A margin of one stroke around the edges: the outer ones are drawn whole, not half cut by
+    // the view box.
+    const double margin = strokeWidth;
     QString svg = QString("<svg width=\"%1px\" height=\"%2px\" viewBox=\"%3 %4 %5 %6\" "
                           "version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n")
                       .arg(180)
                       .arg(180)
-                      .arg(number(minX), number(0.0), number(maxX - minX), number(maxY - minY));
+                      .arg(number(minX - margin), number(-margin),
+                           number(maxX - minX + 2.0 * margin), number(maxY - minY + 2.0 * margin));
     svg += QString("<g stroke=\"black\" stroke-width=\"%1\" fill=\"none\">\n")
                .arg(number(strokeWidth));
 

@@ -13,6 +13,7 @@
 #include "sceneedge.h"
 #include "scenelabel.h"
 #include "scenenode.h"
+#include "util/log.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -111,8 +112,22 @@ int runMarkerDialog(Marker* marker, QWidget* parent)
     const int result = runModalDialog(dialog.get());
     // The marker's name and values belong to the problem: its stored solution no longer holds,
     // and the problem has changes to save.
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
+        // The log says what changed: the marker, not the geometry.
+        Problem* problem = Zarvo2D::problem();
+        if (problem->isMeshed() || problem->isSolved()) {
+            if (Log* log = Zarvo2D::log())
+                log->printMessage(
+                    Text::tr("Problem"),
+                    (boundary ? Text::tr("Boundary condition '%1' has changed: the mesh and the "
+                                         "solution are discarded.")
+                              : Text::tr("Material '%1' has changed: the mesh and the solution "
+                                         "are discarded."))
+                        .arg(marker->name()));
+            problem->clearSolution();
+        }
         Zarvo2D::scene()->invalidate();
+    }
     return result;
 }
 

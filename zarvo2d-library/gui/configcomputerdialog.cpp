@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -117,6 +118,38 @@ void ConfigComputerDialog::createControls()
     layout->addLayout(layoutHorizontal);
     layout->addWidget(buttonBox);
     setLayout(layout);
+
+    // A mesher path that names no program is refused in its field, and OK waits.
+    QPushButton* ok = buttonBox->button(QDialogButtonBox::Ok);
+    const auto checkPaths = [this, ok] {
+        bool accepted = true;
+        for (QLineEdit* edit : {txtTrianglePath, txtGmshPath}) {
+            const QString refusal = programRefusal(edit->text().trimmed());
+            QPalette colours = edit->palette();
+            colours.setBrush(QPalette::Base, refusal.isEmpty()
+                                                 ? QApplication::palette(edit).brush(QPalette::Base)
+                                                 : QBrush(QColor(255, 210, 210)));
+            edit->setPalette(colours);
+            edit->setToolTip(refusal);
+            accepted = accepted && refusal.isEmpty();
+        }
+        ok->setEnabled(accepted);
+    };
+    for (QLineEdit* edit : {txtTrianglePath, txtGmshPath})
+        connect(edit, &QLineEdit::textChanged, this, checkPaths);
+    checkPaths();
+}
+
+QString ConfigComputerDialog::programRefusal(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo file(path);
+    if (!file.exists())
+        return tr("'%1' does not exist.").arg(path);
+    if (!file.isFile() || !file.isExecutable())
+        return tr("'%1' is not a program that can be run.").arg(path);
+    return QString();
 }
 
 QWidget* ConfigComputerDialog::createMainWidget()

@@ -22,6 +22,10 @@ class ConfigComputerDialog : public QDialog
 public:
     explicit ConfigComputerDialog(QWidget* parent);
 
+    /// Why a mesher path of the options names no program (missing, a folder, not executable);
+    /// empty for a program or for the empty path (the search).
+    static QString programRefusal(const QString& path);
+
 protected:
     /// Tells the user that a new interface language needs a restart (a modal warning box).
     virtual void warnLanguageChanged();

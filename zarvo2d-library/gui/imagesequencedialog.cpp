@@ -9,10 +9,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -86,6 +88,22 @@ ImageSequenceDialog::ImageSequenceDialog(QWidget* parent) : QDialog(parent)
 
     if (!m_files.isEmpty())
         animateSequence(0);
+    showAtFrameSize();
+}
+
+void ImageSequenceDialog::showAtFrameSize()
+{
+    // The viewer opens at the frames' own size (within the screen), the controls below them.
+    if (m_pixmap.isNull())
+        return;
+    layout()->activate();
+    const int controlsHeight = sizeHint().height() - m_image->sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    QSize wanted(std::max(sizeHint().width(), m_pixmap.width() + margins.left() + margins.right()),
+                 m_pixmap.height() + controlsHeight + layout()->spacing());
+    if (const QScreen* shown = screen())
+        wanted = wanted.boundedTo(shown->availableGeometry().size() * 0.9);
+    resize(wanted);
 }
 
 ImageSequenceDialog::~ImageSequenceDialog()

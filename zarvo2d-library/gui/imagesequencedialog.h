@@ -31,6 +31,7 @@ private slots:
     void doClose();
 
 private:
+    void showAtFrameSize();
     QStringList m_files;
     QPixmap m_pixmap;
     QTimer* m_timer;

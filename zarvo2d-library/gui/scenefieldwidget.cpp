@@ -66,6 +66,9 @@ void SceneFieldWidget::createContent()
                 if (unit.isEmpty())
                     unit = "-";
                 label = new QLabel(QString("%1 (%2):").arg(entry.shortnameHtml, unit));
+                // A permittivity or a permeability without a unit is the relative one.
+                edit->setRatio(unit == "-" && (entry.name.contains("ermittivity") ||
+                                               entry.name.contains("ermeability")));
                 label->setToolTip(entry.name);
                 label->setMinimumWidth(100);
             }

@@ -28,6 +28,15 @@
 namespace
 {
 
+// From this magnitude on a number is far outside what any quantity of a field holds (coordinates
+// in metres, fluxes, sources, tolerances): it is taken with a warning.
+constexpr double implausibleMagnitude = 1e15;
+// Below this magnitude a relative quantity (a relative permittivity or permeability) is most
+// likely an absolute value typed into it (8.85e-12 F/m, 1.26e-6 H/m).
+constexpr double implausibleRatio = 1e-4;
+// The colour of a warning beside the field (a refusal is red).
+const QColor warningColor(176, 96, 0);
+
 // Below this magnitude a condition's result counts as 0 (false).
 constexpr double conditionZeroTolerance = 1e-10;
 
@@ -101,6 +110,10 @@ void ValueLineEdit::createControls()
     lblError = new QLabel(this);
     lblError->setObjectName("lblError");
     lblError->setTextFormat(Qt::PlainText);
+    // The reason wraps within the field's width: the dialog never widens as the user types, so
+    // its buttons stay under the mouse.
+    lblError->setWordWrap(true);
+    lblError->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     setTextColor(lblError, QPalette::WindowText, Qt::red);
     lblError->hide();
     rows->addWidget(lblError);
@@ -245,11 +258,12 @@ void ValueLineEdit::showResult(const QString& text, const QColor& color, bool vi
     lblResult->setVisible(visible);
 }
 
-void ValueLineEdit::showError(const QString& text)
+void ValueLineEdit::showError(const QString& text, const QColor& color)
 {
+    setTextColor(lblError, QPalette::WindowText, color);
     // A very long reason is cut; the tool tip holds all of it.
     const QFontMetrics metrics = lblError->fontMetrics();
-    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 60 * metrics.averageCharWidth()));
+    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 120 * metrics.averageCharWidth()));
     lblError->setToolTip(text);
     const bool shown = !text.isEmpty();
     if (lblError->isVisibleTo(this) == shown)
@@ -257,14 +271,19 @@ void ValueLineEdit::showError(const QString& text)
     lblError->setVisible(shown);
     if (!shown)
         return;
-    // The window grows to show the reason whole, even a dialog that keeps its first size.
+    // The window grows in height to show the reason, even a dialog that keeps its first size;
+    // never in width.
     QWidget* top = window();
     if (top == this || !top->layout())
         return;
     top->layout()->activate();
-    const QSize wanted = top->sizeHint();
-    top->setMaximumSize(top->maximumSize().expandedTo(wanted));
-    top->resize(top->size().expandedTo(wanted));
+    const int wanted = top->layout()->hasHeightForWidth()
+                           ? top->layout()->totalHeightForWidth(top->width())
+                           : top->sizeHint().height();
+    if (wanted <= top->height())
+        return;
+    top->setMaximumHeight(std::max(top->maximumHeight(), wanted));
+    top->resize(top->width(), wanted);
 }
 
 bool ValueLineEdit::evaluateValue(const QString& text, double* number, QString* error)
@@ -353,6 +372,14 @@ bool ValueLineEdit::evaluate(bool quiet)
         showError(reason);
         return refused();
     }
+
+    // Taken, but beside the field a warning of a number no quantity of a field holds (1e308 W/m2,
+    // a coordinate of 1e20 m), or of a ratio so small that an absolute value seems typed in.
+    if (std::abs(number) >= implausibleMagnitude)
+        showError(tr("far outside the plausible range: check the number"), warningColor);
+    else if (m_isRatio && number != 0.0 && std::abs(number) < implausibleRatio)
+        showError(tr("implausibly small for a relative value: is it an absolute one?"),
+                  warningColor);
 
     // A NaN never equals itself, so it always counts as a change.
     const bool changed = !(number == m_number);

@@ -4,6 +4,7 @@
 #include "gui/materialpicker.h"
 #include "value.h"
 
+#include <QColor>
 #include <QWidget>
 #include <cfloat>
 
@@ -55,6 +56,9 @@ public:
     void setMaximum(double maximum) { m_maximum = maximum; }
     void setMaximumSharp(double maximumSharp) { m_maximumSharp = maximumSharp; }
     void setCondition(const QString& condition) { m_condition = condition; }
+    /// The quantity is a ratio without a unit (a relative permittivity): a tiny number gets a
+    /// warning beside the field, as an absolute value typed into it.
+    void setRatio(bool isRatio) { m_isRatio = isRatio; }
     /// The quantity's display name; the check box's text in check-box mode.
     void setTitle(const QString& title);
     /// Names of the table's key (labelX) and of the quantity (labelY).
@@ -110,8 +114,8 @@ private:
     void refreshControls();
     void setButtonsVisibility();
     void showResult(const QString& text, const QColor& color, bool visible);
-    /// Why the text is no number, under the field; an empty text hides it.
-    void showError(const QString& text);
+    /// Why the text is no number (or a warning), under the field; an empty text hides it.
+    void showError(const QString& text, const QColor& color = Qt::red);
     /// The number of the text; false when it is none, with the parser's reason in `error`.
     bool evaluateValue(const QString& text, double* number, QString* error = nullptr);
     void finishEditSession() { m_startupScriptRun = false; }
@@ -139,6 +143,7 @@ private:
 
     double m_number = 0.0;
     bool m_isRefused = false;
+    bool m_isRatio = false;
     DataTable m_table;
     // Whether this edit has run the start-up script already.
     bool m_startupScriptRun = false;

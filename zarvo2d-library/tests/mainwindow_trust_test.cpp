@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -156,6 +157,35 @@ TEST_F(MainWindowTrust, EmptiedValueFieldsDisableOkAndSayWhy)
         EXPECT_EQ(boundary->valueNakedPtr(id)->text(), value);
     }
     EXPECT_FALSE(modified());
+}
+
+// A long reason beside a field wraps within the dialog: the dialog does not widen as the user
+// types, and its buttons keep their place across.
+TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
+{
+    open(example("width.z2d"));
+    mode(Geometry)->trigger();
+    whenModal([](QWidget* dialog) {
+        const int width = dialog->width();
+        const int cancelX = dialog->findChild<QDialogButtonBox*>()
+                                ->button(QDialogButtonBox::Cancel)
+                                ->mapToGlobal(QPoint())
+                                .x();
+        type(dialog, "txtPointX", "a_name_that_no_script_has_defined_anywhere * 2");
+        EXPECT_TRUE(reason(dialog, "txtPointX").startsWith("NameError"))
+            << reason(dialog, "txtPointX").toStdString();
+        QTest::qWait(50);
+        EXPECT_EQ(dialog->width(), width);
+        EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()
+                      ->button(QDialogButtonBox::Cancel)
+                      ->mapToGlobal(QPoint())
+                      .x(),
+                  cancelX);
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_long_reason.png");
+        escape(dialog);
+    });
+    doubleClickInTree(scene()->nodes->at(4));
 }
 
 // The field dialog's adaptivity tolerance emptied is refused in the field with the reason (its
@@ -351,6 +381,147 @@ TEST_F(MainWindowTrust, ConsoleCommandsAreOneUndoStepEach)
     ASSERT_EQ(scene()->nodes->count(), 11);
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(geometry(), scripted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Impossible values
+
+// A temperature below 0 K is refused beside the field with the reason and OK waits; a number far
+// outside what a quantity holds (a heat flux of 1e308 W/m2) or a relative permittivity as small
+// as an absolute one gets a warning beside the field and is taken.
+TEST_F(MainWindowTrust, ImpossibleValuesAreRefusedAndImplausibleOnesWarned)
+{
+    open(example("values.z2d"));
+    runConsole("import zarvo2d; zarvo2d.field('heat'); zarvo2d.field('electrostatic')");
+    ASSERT_EQ(Zarvo2D::problem()->fieldInfos().count(), 3);
+    mode(Geometry)->trigger();
+    whenModal([](QWidget* dialog) {
+        choose(dialog, "comboType", "heat_temperature");
+        type(dialog, "heat_temperature", "-5");
+        EXPECT_EQ(reason(dialog, "heat_temperature"), "must satisfy value >= 0");
+        EXPECT_FALSE(okButton(dialog)->isEnabled());
+        type(dialog, "heat_temperature", "0");
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        choose(dialog, "comboType", "heat_heat_flux");
+        type(dialog, "heat_heat_flux", "1e308");
+        EXPECT_EQ(reason(dialog, "heat_heat_flux"),
+                  "far outside the plausible range: check the number");
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_implausible_flux.png");
+        escape(dialog);
+    });
+    scene()->actionNewBoundaries.value("heat")->trigger();
+    whenModal([](QWidget* dialog) {
+        type(dialog, "electrostatic_permittivity", "3.5e-11");
+        EXPECT_EQ(reason(dialog, "electrostatic_permittivity"),
+                  "implausibly small for a relative value: is it an absolute one?");
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        type(dialog, "electrostatic_permittivity", "3.5");
+        EXPECT_EQ(reason(dialog, "electrostatic_permittivity"), "");
+        escape(dialog);
+    });
+    scene()->actionNewMaterials.value("electrostatic")->trigger();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the log says
+
+// A boundary value changed in a solved problem discards the solution, and the log names the
+// boundary, not a change of the geometry.
+TEST_F(MainWindowTrust, AChangedBoundaryIsLoggedAsSuch)
+{
+    open(example("boundary.z2d"));
+    ASSERT_NO_FATAL_FAILURE(solve());
+    mode(Geometry)->trigger();
+    m_log.clear();
+    whenModal([](QWidget* dialog) {
+        type(dialog, "magnetic_potential_real", "0.001");
+        ok(dialog);
+    });
+    ASSERT_NO_FATAL_FAILURE(openMarkerDialog("A = 0"));
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+    EXPECT_EQ(m_log
+                  .filter("Boundary condition 'A = 0' has changed: the mesh and the solution "
+                          "are discarded.")
+                  .size(),
+              1)
+        << m_log.join('\n').toStdString();
+    EXPECT_TRUE(m_log.filter("geometry has changed").isEmpty()) << m_log.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meshers
+
+// The Options' mesher path that names no program is refused in its field and OK waits; a mesh
+// says which mesher ran.
+TEST_F(MainWindowTrust, MesherPathsAreCheckedAndTheLogNamesTheMesher)
+{
+    whenModal([](QWidget* dialog) {
+        auto* path = child<QLineEdit>(dialog, "txtTrianglePath");
+        QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(path, "/no/such/triangle");
+        EXPECT_EQ(path->toolTip(), "'/no/such/triangle' does not exist.");
+        EXPECT_FALSE(okButton(dialog)->isEnabled());
+        QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(path, QDir::tempPath());
+        EXPECT_EQ(path->toolTip(), "'" + QDir::tempPath() + "' is not a program that can be run.");
+        QTest::keyClick(path, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(path, Qt::Key_Delete);
+        EXPECT_TRUE(okButton(dialog)->isEnabled());
+        escape(dialog);
+    });
+    action("&Options")->trigger();
+
+    open(example("mesher.z2d"));
+    m_log.clear();
+    Zarvo2D::problem()->actionMesh()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Zarvo2D::problem()->isMeshed(); }, 60000));
+    EXPECT_EQ(m_log.filter("Mesh Generator: Meshing with the built-in triangulation").size(), 1)
+        << m_log.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+// Alt+B and Alt+M, as the first-problem help promises, work in a problem of two fields: they ask
+// which field (OK takes the one chosen, Escape nothing) and open its boundary or material dialog.
+TEST_F(MainWindowTrust, AltBAndAltMAskWhichFieldInAProblemOfTwo)
+{
+    open(example("two.z2d"));
+    runConsole("import zarvo2d; zarvo2d.field('electrostatic')");
+    ASSERT_EQ(Zarvo2D::problem()->fieldInfos().count(), 2);
+    const QString electrostatic = Zarvo2D::problem()->fieldInfo("electrostatic")->name();
+    mode(Geometry)->trigger();
+    const auto countOf = [](const auto* markers, const QString& field) {
+        int count = 0;
+        for (const auto* marker : markers->items())
+            count += marker->fieldId() == field ? 1 : 0;
+        return count;
+    };
+    const int boundaries = countOf(scene()->boundaries, "electrostatic");
+    whenModal([electrostatic](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), "fieldChoice");
+        chooseText(dialog, "", electrostatic);
+        whenModal([](QWidget* boundary) {
+            auto* name = child<QLineEdit>(boundary, "txtName");
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, "Electrode");
+            ok(boundary);
+        });
+        ok(dialog);
+    });
+    press(Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(countOf(scene()->boundaries, "electrostatic"), boundaries + 1);
+
+    const int materials = countOf(scene()->materials, "magnetic");
+    whenModal([](QWidget* dialog) {
+        ASSERT_EQ(dialog->objectName(), "fieldChoice");
+        escape(dialog);
+    });
+    press(Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(countOf(scene()->materials, "magnetic"), materials);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

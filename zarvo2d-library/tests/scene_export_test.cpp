@@ -36,11 +36,13 @@ protected:
     static int count(const QString& text, const QString& what) { return text.count(what); }
 };
 
+// The view box leaves a margin of one stroke around the edges, so the outer ones are whole.
 TEST_F(SceneExport, SvgOfAStraightEdge)
 {
     edge(Point(0, 0), Point(2, 1));
     EXPECT_EQ(generateSvgGeometry(scene->edges->items()),
-              "<svg width=\"180px\" height=\"180px\" viewBox=\"0 0 2 1\" version=\"1.1\" "
+              "<svg width=\"180px\" height=\"180px\" "
+              "viewBox=\"-0.00555556 -0.00555556 2.01111 1.01111\" version=\"1.1\" "
               "xmlns=\"http://www.w3.org/2000/svg\">\n"
               "<g stroke=\"black\" stroke-width=\"0.00555556\" fill=\"none\">\n"
               "<line x1=\"0\" y1=\"1\" x2=\"2\" y2=\"0\" />\n"

@@ -256,4 +256,21 @@ TEST_F(VideoDialogTest, PlayerKeepsItsSpeed)
     EXPECT_NEAR(double(shown.width()) / shown.height(), 4.0 / 3.0, 0.05);
 }
 
+// The player opens at the frames' size: the picture is neither a strip nor scaled down.
+TEST_F(VideoDialogTest, PlayerOpensAtTheFramesSize)
+{
+    QDir().mkpath(VideoDialog::videoFolder());
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(VideoDialog::frameFileName(0)));
+    ImageSequenceDialog player;
+    player.show();
+    QCoreApplication::processEvents();
+    const QSize shown = player.findChild<QLabel*>("image")->size();
+    EXPECT_GE(shown.width(), 320);
+    EXPECT_GE(shown.height(), 240);
+    const QPixmap picture = player.findChild<QLabel*>("image")->pixmap(Qt::ReturnByValue);
+    EXPECT_EQ(picture.size(), QSize(320, 240));
+}
+
 } // namespace

@@ -437,6 +437,17 @@ bool Problem::meshAction(bool emitMeshed)
     }
 
     log()->addIcon(icon("scene-meshgen"), tr("Mesh generator\n%1").arg(meshTypeString(meshType)));
+    // Which mesher runs: the program a path of the options names is used by its mesh types only.
+    if (generator.dynamicCast<MeshGeneratorTriangle>())
+        log()->printMessage(tr("Mesh Generator"),
+                            tr("Meshing with the built-in triangulation (mesh type '%1')")
+                                .arg(meshTypeString(meshType)));
+    else
+        log()->printMessage(
+            tr("Mesh Generator"),
+            tr("Meshing with the program '%1'")
+                .arg(MeshGenerator::programPath(
+                    generator.dynamicCast<MeshGeneratorGMSH>() ? "gmsh" : "triangle")));
     if (!generator)
         return false;
     if (!generator->mesh()) {
