@@ -19,12 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <omp.h>
 
 namespace
@@ -162,7 +164,14 @@ QWidget* ConfigComputerDialog::createMainWidget()
     cmbGUIStyle->addItems(QStyleFactory::keys());
     cmbLanguage = new QComboBox(mainWidget);
     cmbLanguage->setObjectName("cmbLanguage");
-    cmbLanguage->addItems(availableLanguages());
+    // Each language by its own name; the item keeps the code the settings store.
+    for (const QString& code : availableLanguages()) {
+        const QLocale language(code);
+        QString name = language.nativeLanguageName();
+        if (!name.isEmpty())
+            name[0] = name[0].toUpper();
+        cmbLanguage->addItem(name.isEmpty() ? code : name, code);
+    }
 
     auto* layoutGeneral = new QGridLayout();
     layoutGeneral->addWidget(new QLabel(tr("UI:")), 0, 0);
@@ -308,7 +317,8 @@ void ConfigComputerDialog::doCurrentItemChanged(QListWidgetItem* current, QListW
 void ConfigComputerDialog::load()
 {
     selectText(cmbGUIStyle, config()->value(Config::Config_GUIStyle).toString());
-    selectText(cmbLanguage, config()->value(Config::Config_Locale).toString());
+    const int language = cmbLanguage->findData(config()->value(Config::Config_Locale).toString());
+    cmbLanguage->setCurrentIndex(language >= 0 ? language : std::min(0, cmbLanguage->count() - 1));
 
     chkShowResults->setChecked(config()->value(Config::Config_ShowResults).toBool());
     chkLogStdOut->setChecked(config()->value(Config::Config_LogStdOut).toBool());
@@ -337,9 +347,10 @@ void ConfigComputerDialog::save()
     // Without any installed translation the box is empty: the stored language stays, and
     // nothing has changed that would need a restart.
     if (cmbLanguage->count() > 0) {
-        if (cmbLanguage->currentText() != config()->value(Config::Config_Locale).toString())
+        const QString language = cmbLanguage->currentData().toString();
+        if (language != config()->value(Config::Config_Locale).toString())
             warnLanguageChanged();
-        config()->setValue(Config::Config_Locale, cmbLanguage->currentText());
+        config()->setValue(Config::Config_Locale, language);
     }
 
     // A box without a current item (a stored value that is no longer offered) keeps the stored

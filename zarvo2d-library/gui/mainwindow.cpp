@@ -83,6 +83,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedLayout>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
@@ -181,6 +182,13 @@ bool hasDisplay()
 
 // How often a window that is to close when a calculation ends looks whether it has (ms).
 constexpr int calculationPollInterval = 50;
+
+// Where problems go before the user has chosen a folder: the user's documents (a folder, so the
+// file dialogs propose no file name of their own).
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 QString lastDir(const QString& key, const QString& defaultDir = QString())
 {
@@ -1503,7 +1511,8 @@ void MainWindow::doDocumentOpen(const QString& fileName)
 {
     QString file = fileName;
     if (file.isEmpty()) {
-        file = getOpenFileName(this, tr("Open file"), lastDir("General/LastProblemDir", "data"),
+        file = getOpenFileName(this, tr("Open file"),
+                               lastDir("General/LastProblemDir", documentsFolder()),
                                tr("Zarvo2D files (*.z2d *.py);;Zarvo2D data files "
                                   "(*.z2d);;Python script (*.py)"));
         if (file.isEmpty())
@@ -1607,7 +1616,7 @@ void MainWindow::doDocumentSave()
 void MainWindow::doDocumentSaveAs()
 {
     QString fileName =
-        getSaveFileName(this, tr("Save file"), lastDir("General/LastProblemDir", "data"),
+        getSaveFileName(this, tr("Save file"), lastDir("General/LastProblemDir", documentsFolder()),
                         tr("Zarvo2D files (*.z2d)"));
     if (!fileName.isEmpty()) {
         fileName = withSuffix(fileName, "z2d", false);

@@ -168,30 +168,33 @@ TEST_F(Options, ValuesNoLongerOffered)
     EXPECT_EQ(config()->value(Config::Config_PostFontFamily).toString(), "NoSuchFont");
 }
 
-// The language box offers the installed translations, German and English. Another language than
-// the stored one warns once that a restart is needed and is stored; a stored language that is not
-// installed falls back to the first.
+// The language box offers the installed translations, German and English, by their own names
+// (the codes are what the settings keep). Another language than the stored one warns once that a
+// restart is needed and is stored; a stored language that is not installed falls back to the
+// first.
 TEST_F(Options, LanguageChangeWarnsOnce)
 {
     config()->setValue(Config::Config_Locale, QString("en_US"));
     CountingDialog unchanged;
     QComboBox* languages = combo(unchanged, Language);
     ASSERT_EQ(languages->count(), 2);
-    EXPECT_EQ(languages->itemText(0), "de_DE");
-    EXPECT_EQ(languages->itemText(1), "en_US");
-    EXPECT_EQ(languages->currentText(), "en_US");
+    EXPECT_EQ(languages->itemText(0), "Deutsch");
+    EXPECT_EQ(languages->itemData(0).toString(), "de_DE");
+    EXPECT_TRUE(languages->itemText(1).endsWith("English")) << languages->itemText(1).toStdString();
+    EXPECT_EQ(languages->itemData(1).toString(), "en_US");
+    EXPECT_EQ(languages->currentData().toString(), "en_US");
     accept(unchanged);
     EXPECT_EQ(unchanged.warnings, 0);
 
     CountingDialog changed;
-    combo(changed, Language)->setCurrentText("de_DE");
+    combo(changed, Language)->setCurrentText("Deutsch");
     accept(changed);
     EXPECT_EQ(changed.warnings, 1);
     EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "de_DE");
 
     config()->setValue(Config::Config_Locale, QString("xx_XX"));
     CountingDialog missing;
-    EXPECT_EQ(combo(missing, Language)->currentText(), "de_DE");
+    EXPECT_EQ(combo(missing, Language)->currentData().toString(), "de_DE");
     accept(missing);
     EXPECT_EQ(missing.warnings, 1);
     EXPECT_EQ(config()->value(Config::Config_Locale).toString(), "de_DE");

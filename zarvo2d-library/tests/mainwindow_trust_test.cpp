@@ -11,11 +11,13 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -264,6 +266,47 @@ TEST_F(MainWindowTrust, FailedSaveShowsWhyAndKeepsTheChanges)
     EXPECT_FALSE(modified());
     open(file);
     EXPECT_EQ(scene()->nodes->count(), 9);
+}
+
+// Before any problem was saved, Save As proposes the user's documents folder, no file named
+// "data".
+TEST_F(MainWindowTrust, SaveAsStartsInTheDocumentsFolder)
+{
+    newMagneticProblem();
+    QString proposed;
+    MainWindow::setSaveFileNameRunner(
+        [&](QWidget*, const QString&, const QString& folder, const QString&) {
+            proposed = folder;
+            return QString();
+        });
+    action("Save &As...")->trigger();
+    EXPECT_EQ(proposed, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+// A problem of the data folder that a script opened is shown as a copy, and Ctrl+S asks where
+// to save it (as Save As does): the installed file is never written.
+TEST_F(MainWindowTrust, SaveOfAnInstalledProblemAsksWhere)
+{
+    const QString installed =
+        datadir() + "/resources/examples/Magnetic field/solenoid_actuator.z2d";
+    const QDateTime written = QFileInfo(installed).lastModified();
+    runConsole("import zarvo2d, codrel; zarvo2d.open_file(codrel.datadir('/resources/examples/"
+               "Magnetic field/solenoid_actuator.z2d')); zarvo2d.geometry.add_node(0.5, 0.5)");
+    ASSERT_EQ(QFileInfo(Zarvo2D::problem()->config()->fileName()).absoluteFilePath(),
+              QFileInfo(installed).absoluteFilePath());
+    EXPECT_TRUE(window().windowTitle().contains("solenoid_actuator (copy)"))
+        << window().windowTitle().toStdString();
+    EXPECT_FALSE(window().windowTitle().contains("share/zarvo2d"));
+    int asked = 0;
+    MainWindow::setSaveFileNameRunner(
+        [&](QWidget*, const QString&, const QString&, const QString&) {
+            ++asked;
+            return path("mine.z2d");
+        });
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(QFile::exists(path("mine.z2d")));
+    EXPECT_EQ(QFileInfo(installed).lastModified(), written);
 }
 
 // A close request while the problem solves asks whether to abort: Escape goes on solving, "Abort
