@@ -296,6 +296,14 @@
 <context>
     <name>ConfigComputerDialog</name>
     <message>
+        <source>&apos;%1&apos; does not exist.</source>
+        <translation>&apos;%1&apos; gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a program that can be run.</source>
+        <translation>&apos;%1&apos; ist kein ausführbares Programm.</translation>
+    </message>
+    <message>
         <source>Options</source>
         <translation>Optionen</translation>
     </message>
@@ -1454,6 +1462,10 @@
 <context>
     <name>LoopsInfo</name>
     <message>
+        <source>Add a label inside it: one with a material, or one without any material to make the area a hole.</source>
+        <translation>Setzen Sie eine Marke hinein: eine mit Material, oder eine ohne jedes Material, damit die Fläche ein Loch wird.</translation>
+    </message>
+    <message>
         <source>Edges between the loops: %1.</source>
         <translation>Kanten zwischen den Schleifen: %1.</translation>
     </message>
@@ -1512,6 +1524,34 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>The problem is being solved. Abort the solve and close the program?</source>
+        <translation>Das Problem wird gerade gelöst. Die Lösung abbrechen und das Programm schließen?</translation>
+    </message>
+    <message>
+        <source>&amp;Abort and close</source>
+        <translation>&amp;Abbrechen und schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Continue solving</source>
+        <translation>&amp;Weiter lösen</translation>
+    </message>
+    <message>
+        <source>Reason: %1.</source>
+        <translation>Grund: %1.</translation>
+    </message>
+    <message>
+        <source>The problem keeps its unsaved changes; save it elsewhere.</source>
+        <translation>Das Problem behält seine ungespeicherten Änderungen; speichern Sie es anderswo.</translation>
+    </message>
+    <message>
+        <source>Stacktrace:</source>
+        <translation>Aufrufliste:</translation>
+    </message>
     <message>
         <source>&amp;New...</source>
         <translation>&amp;Neu...</translation>
@@ -2786,6 +2826,22 @@
 <context>
     <name>Problem</name>
     <message>
+        <source>The solve was aborted by the user.</source>
+        <translation>Die Lösung wurde vom Benutzer abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The solve was aborted by the user; the results are those of the steps solved before.</source>
+        <translation>Die Lösung wurde vom Benutzer abgebrochen; die Ergebnisse sind die der zuvor gelösten Schritte.</translation>
+    </message>
+    <message>
+        <source>Meshing with the built-in triangulation (mesh type &apos;%1&apos;)</source>
+        <translation>Vernetzung mit der eingebauten Triangulation (Netztyp &apos;%1&apos;)</translation>
+    </message>
+    <message>
+        <source>Meshing with the program &apos;%1&apos;</source>
+        <translation>Vernetzung mit dem Programm &apos;%1&apos;</translation>
+    </message>
+    <message>
         <source>Label %1 has no material in the field &apos;%2&apos;, so its area is left out of the mesh and the edges &apos;%3&apos; around it have no boundary condition. Give the label a material, or the edges a boundary condition.</source>
         <translation>Die Marke %1 hat im Feld &apos;%2&apos; kein Material, daher bleibt ihr Gebiet aus dem Netz ausgespart, und die Kanten &apos;%3&apos; um es herum haben keine Randbedingung. Geben Sie der Marke ein Material oder den Kanten eine Randbedingung.</translation>
     </message>
@@ -3583,6 +3639,14 @@
 </context>
 <context>
     <name>PyView</name>
+    <message>
+        <source>No picture saved to &apos;%1&apos;: %2.</source>
+        <translation>Kein Bild in &apos;%1&apos; gespeichert: %2.</translation>
+    </message>
+    <message>
+        <source>Image cannot be saved to the file &apos;%1&apos;.</source>
+        <translation>Das Bild kann nicht in die Datei &apos;%1&apos; gespeichert werden.</translation>
+    </message>
     <message>
         <source>No view is available.</source>
         <translation>Es ist keine Ansicht verfügbar.</translation>
@@ -4623,6 +4687,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
 <context>
     <name>Scene</name>
     <message>
+        <source>Field:</source>
+        <translation>Feld:</translation>
+    </message>
+    <message>
         <source>Nodes not connected: %1.</source>
         <translation>Nicht verbundene Knoten: %1.</translation>
     </message>
@@ -5024,6 +5092,18 @@ Möchten Sie Ihre Änderungen speichern?</translation>
 <context>
     <name>SceneDialogs</name>
     <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; has changed: the mesh and the solution are discarded.</source>
+        <translation>Die Randbedingung &apos;%1&apos; hat sich geändert: Netz und Lösung werden verworfen.</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; has changed: the mesh and the solution are discarded.</source>
+        <translation>Das Material &apos;%1&apos; hat sich geändert: Netz und Lösung werden verworfen.</translation>
+    </message>
+    <message>
         <source>Boundary dialog doesn&apos;t exists.</source>
         <translation>Der Dialog der Randbedingung existiert nicht.</translation>
     </message>
@@ -5292,6 +5372,14 @@ Möchten Sie Ihre Änderungen speichern?</translation>
 </context>
 <context>
     <name>SceneViewCommon</name>
+    <message>
+        <source>the view cannot be drawn without OpenGL, which the platform &apos;%1&apos; does not offer (run under a display or xvfb-run)</source>
+        <translation>die Ansicht kann ohne OpenGL nicht gezeichnet werden, das die Plattform &apos;%1&apos; nicht bietet (unter einer Anzeige oder xvfb-run ausführen)</translation>
+    </message>
+    <message>
+        <source>Reason: %1.</source>
+        <translation>Grund: %1.</translation>
+    </message>
     <message>
         <source>Export VTK file</source>
         <translation>VTK-Datei exportieren</translation>
@@ -5831,6 +5919,18 @@ bahnen</translation>
 <context>
     <name>ValueLineEdit</name>
     <message>
+        <source>a number is needed (an empty field is not 0)</source>
+        <translation>eine Zahl wird gebraucht (ein leeres Feld ist nicht 0)</translation>
+    </message>
+    <message>
+        <source>far outside the plausible range: check the number</source>
+        <translation>weit außerhalb des plausiblen Bereichs: prüfen Sie die Zahl</translation>
+    </message>
+    <message>
+        <source>implausibly small for a relative value: is it an absolute one?</source>
+        <translation>unplausibel klein für einen relativen Wert: ist es ein absoluter?</translation>
+    </message>
+    <message>
         <source>This textedit allows using variables.</source>
         <translation>Dieses Textfeld erlaubt Variablen.</translation>
     </message>
@@ -6035,6 +6135,40 @@ bahnen</translation>
     <message>
         <source>External solver</source>
         <translation>Externer Löser</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditDouble</name>
+    <message>
+        <source>a number</source>
+        <translation>eine Zahl</translation>
+    </message>
+    <message>
+        <source>A number is needed: an empty field is not 0.</source>
+        <translation>Eine Zahl wird gebraucht: ein leeres Feld ist nicht 0.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number.</source>
+        <translation>&apos;%1&apos; ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>The number must lie from %1 to %2.</source>
+        <translation>Die Zahl muss zwischen %1 und %2 liegen.</translation>
+    </message>
+    <message>
+        <source>The number must be at least %1.</source>
+        <translation>Die Zahl muss mindestens %1 sein.</translation>
+    </message>
+    <message>
+        <source>The number must be at most %1.</source>
+        <translation>Die Zahl darf höchstens %1 sein.</translation>
+    </message>
+</context>
+<context>
+    <name>SceneScriptCommand</name>
+    <message>
+        <source>Script</source>
+        <translation>Skript</translation>
     </message>
 </context>
 </TS>

@@ -127,8 +127,11 @@ void ImageSequenceDialog::updateImage()
 {
     if (m_pixmap.isNull())
         return;
-    m_image->setPixmap(
-        m_pixmap.scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Scaled down to the room there is, never up: a frame shows at its own size when it fits.
+    const QSize room = m_image->size();
+    m_image->setPixmap(room.width() >= m_pixmap.width() && room.height() >= m_pixmap.height()
+                           ? m_pixmap
+                           : m_pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void ImageSequenceDialog::resizeEvent(QResizeEvent* event)

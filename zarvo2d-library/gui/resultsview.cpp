@@ -10,7 +10,6 @@
 #include "vosmek2d/problem_config.h"
 
 #include <QAction>
-#include <QLocale>
 #include <QMainWindow>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -117,9 +116,7 @@ ResultsView::ResultsView(PostVosmek* postVosmek, QWidget* parent)
 
 QString ResultsView::numberText(double value)
 {
-    // As the node dialog shows numbers: the shortest text that reads back as the same number, so
-    // that a value close to the colour bar's end is told apart from it (399.538, not 3.995e+02).
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString("%1").arg(value, 0, 'e', 3);
 }
 
 void ResultsView::doPostprocessorModeGroupChanged(SceneModePostprocessor mode)

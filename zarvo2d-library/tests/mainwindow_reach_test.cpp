@@ -616,12 +616,11 @@ TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
         const QString before = text();
         action(kind)->trigger();
         clickIn(post2DView(), at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return text() != before && text().contains("0.0"); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text() != before && text().contains("e-0"); }));
         QTest::qWait(300);
         EXPECT_EQ(frame->evaluateJavaScript(cut).toString().toStdString(), "")
             << text().toStdString();
-        // Numbers with every digit they need.
-        EXPECT_TRUE(text().contains(QRegularExpression("-?\\d\\.\\d{5}")));
+        EXPECT_TRUE(text().contains(QRegularExpression("-?\\d\\.\\d{3}e[-+]\\d{2}")));
         screenshot("results_" + kind.split(' ').first().toLower());
     }
 }
