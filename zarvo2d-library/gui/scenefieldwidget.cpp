@@ -69,6 +69,10 @@ void SceneFieldWidget::createContent()
                 // A permittivity or a permeability without a unit is the relative one.
                 edit->setRatio(unit == "-" && (entry.name.contains("ermittivity") ||
                                                entry.name.contains("ermeability")));
+                // An absolute temperature is never below 0 K (a difference of two may be).
+                if (entry.unit.trimmed() == "K" &&
+                    !entry.name.contains("difference", Qt::CaseInsensitive))
+                    edit->setMinimum(0.0);
                 label->setToolTip(entry.name);
                 label->setMinimumWidth(100);
             }

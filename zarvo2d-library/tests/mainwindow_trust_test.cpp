@@ -441,7 +441,7 @@ TEST_F(MainWindowTrust, ImpossibleValuesAreRefusedAndImplausibleOnesWarned)
     whenModal([](QWidget* dialog) {
         choose(dialog, "comboType", "heat_temperature");
         type(dialog, "heat_temperature", "-5");
-        EXPECT_EQ(reason(dialog, "heat_temperature"), "must satisfy value >= 0");
+        EXPECT_EQ(reason(dialog, "heat_temperature"), "must be at least 0");
         EXPECT_FALSE(okButton(dialog)->isEnabled());
         type(dialog, "heat_temperature", "0");
         EXPECT_TRUE(okButton(dialog)->isEnabled());
