@@ -110,10 +110,6 @@ void ValueLineEdit::createControls()
     lblError = new QLabel(this);
     lblError->setObjectName("lblError");
     lblError->setTextFormat(Qt::PlainText);
-    // The reason wraps within the field's width: the dialog never widens as the user types, so
-    // its buttons stay under the mouse.
-    lblError->setWordWrap(true);
-    lblError->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     setTextColor(lblError, QPalette::WindowText, Qt::red);
     lblError->hide();
     rows->addWidget(lblError);
@@ -263,7 +259,7 @@ void ValueLineEdit::showError(const QString& text, const QColor& color)
     setTextColor(lblError, QPalette::WindowText, color);
     // A very long reason is cut; the tool tip holds all of it.
     const QFontMetrics metrics = lblError->fontMetrics();
-    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 120 * metrics.averageCharWidth()));
+    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 60 * metrics.averageCharWidth()));
     lblError->setToolTip(text);
     const bool shown = !text.isEmpty();
     if (lblError->isVisibleTo(this) == shown)
@@ -271,19 +267,14 @@ void ValueLineEdit::showError(const QString& text, const QColor& color)
     lblError->setVisible(shown);
     if (!shown)
         return;
-    // The window grows in height to show the reason, even a dialog that keeps its first size;
-    // never in width.
+    // The window grows to show the reason whole, even a dialog that keeps its first size.
     QWidget* top = window();
     if (top == this || !top->layout())
         return;
     top->layout()->activate();
-    const int wanted = top->layout()->hasHeightForWidth()
-                           ? top->layout()->totalHeightForWidth(top->width())
-                           : top->sizeHint().height();
-    if (wanted <= top->height())
-        return;
-    top->setMaximumHeight(std::max(top->maximumHeight(), wanted));
-    top->resize(top->width(), wanted);
+    const QSize wanted = top->sizeHint();
+    top->setMaximumSize(top->maximumSize().expandedTo(wanted));
+    top->resize(top->size().expandedTo(wanted));
 }
 
 bool ValueLineEdit::evaluateValue(const QString& text, double* number, QString* error)

@@ -121,9 +121,13 @@ TEST_F(MainWindowReach, OptionsChooseTheMesherPrograms)
     meshWith(MeshType_GMSH_Quad);
     EXPECT_EQ(lines(log), 1);
 
-    // A Triangle that cannot start is said to the user, with the mesh step's failure.
-    setMesherPath("txtTrianglePath", path("no-such-triangle"), ok);
-    EXPECT_EQ(MeshGenerator::programPath("triangle"), path("no-such-triangle"));
+    // A path that names no program is refused in the options: OK waits, the setting stays.
+    setMesherPath("txtTrianglePath", path("no-such-triangle"), [](QWidget* dialog) {
+        EXPECT_FALSE(
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+        escape(dialog);
+    });
+    EXPECT_NE(MeshGenerator::programPath("triangle"), path("no-such-triangle"));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
 }
 

@@ -161,35 +161,6 @@ TEST_F(MainWindowTrust, EmptiedValueFieldsDisableOkAndSayWhy)
     EXPECT_FALSE(modified());
 }
 
-// A long reason beside a field wraps within the dialog: the dialog does not widen as the user
-// types, and its buttons keep their place across.
-TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
-{
-    open(example("width.z2d"));
-    mode(Geometry)->trigger();
-    whenModal([](QWidget* dialog) {
-        const int width = dialog->width();
-        const int cancelX = dialog->findChild<QDialogButtonBox*>()
-                                ->button(QDialogButtonBox::Cancel)
-                                ->mapToGlobal(QPoint())
-                                .x();
-        type(dialog, "txtPointX", "a_name_that_no_script_has_defined_anywhere * 2");
-        EXPECT_TRUE(reason(dialog, "txtPointX").startsWith("NameError"))
-            << reason(dialog, "txtPointX").toStdString();
-        QTest::qWait(50);
-        EXPECT_EQ(dialog->width(), width);
-        EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()
-                      ->button(QDialogButtonBox::Cancel)
-                      ->mapToGlobal(QPoint())
-                      .x(),
-                  cancelX);
-        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
-                                    "/../mainwindow_trust_long_reason.png");
-        escape(dialog);
-    });
-    doubleClickInTree(scene()->nodes->at(4));
-}
-
 // The field dialog's adaptivity tolerance emptied is refused in the field with the reason (its
 // tool tip, red) and OK waits; the field's tolerance is kept.
 TEST_F(MainWindowTrust, EmptiedSettingDisablesOkOfTheFieldDialog)
