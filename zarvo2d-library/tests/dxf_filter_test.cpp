@@ -398,6 +398,55 @@ TEST_F(DxfFilterTest, DamagedDrawingLeavesTheSceneUnchanged)
     EXPECT_EQ(snapshot(), before);
 }
 
+// The numbers of the file are finite, but what the import computes from them was not checked: an
+// arc of radius 1e300 has a chord whose length overflows, so its centre and radius were NaN, and
+// an insertion at x = 1.797e308 rotated by 10 degrees moves its block's nodes past the largest
+// number. Each is refused naming the file; a large but computable drawing still imports.
+TEST_F(DxfFilterTest, ComputedCoordinatesThatAreNotFiniteAreRefused)
+{
+    edge(Point(0, 0), Point(1, 0));
+    const QStringList before = snapshot();
+    const Pairs block = {{0, "BLOCK"}, {8, "0"},  {2, "B"},  {70, "0"},
+                         {10, "0"},    {20, "0"}, {30, "0"}, {3, "B"}};
+    const Pairs endBlock = {{0, "ENDBLK"}, {8, "0"}};
+    const auto insert = [](const QString& x, const QString& angle) {
+        return Pairs{{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, x}, {20, "0"}, {30, "0"}, {50, angle}};
+    };
+    const std::vector<std::pair<const char*, QByteArray>> refused = {
+        {"an arc of radius 1e300", drawing(line(5, 5, 6, 6) + arc(0, 0, 1e300, 0, 90))},
+        {"a circle of radius 1e300",
+         drawing(Pairs{{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1e300"}})},
+        {"an insertion at 1.797e308 rotated by 10 deg.",
+         drawing(insert("1.797e308", "10"), block + line(-1e307, 1e307, 1e307, 1e307) + endBlock)},
+    };
+    for (const auto& [name, text] : refused) {
+        SCOPED_TRACE(name);
+        const QString path = write(text);
+        try {
+            scene->readFromDxf(path);
+            ADD_FAILURE() << "no error";
+        } catch (const ZarvoException& e) {
+            EXPECT_TRUE(
+                e.toString().startsWith(QString("File '%1' holds a segment from ").arg(path)))
+                << e.toString().toStdString();
+            EXPECT_TRUE(e.toString().endsWith("whose nodes, arc centre or radius are no finite "
+                                              "numbers."))
+                << e.toString().toStdString();
+        }
+        EXPECT_EQ(snapshot(), before);
+        for (const SceneEdge* e : scene->edges->items())
+            EXPECT_TRUE(std::isfinite(e->radius()) && std::isfinite(e->center().x));
+    }
+
+    scene->clear();
+    scene->readFromDxf(write(drawing(arc(0, 0, 1e150, 0, 90) + insert("1e6", "10"),
+                                     block + line(0, 0, 1, 0) + endBlock)));
+    ASSERT_EQ(scene->edges->count(), 2);
+    for (const SceneEdge* e : scene->edges->items())
+        EXPECT_TRUE(std::isfinite(e->radius()) && std::isfinite(e->center().x) &&
+                    std::isfinite(e->center().y));
+}
+
 TEST_F(DxfFilterTest, HugeArrayOfAMissingBlockAddsNothing)
 {
     const Pairs missing = {{0, "INSERT"}, {8, "0"},       {2, "MISSING"}, {10, "0"}, {20, "0"},

@@ -195,6 +195,36 @@ int firstDamagedLine(const QByteArray& text)
     return std::max(1, lines.count());
 }
 
+bool isFinite(const Point& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+/// The numbers of the file are finite, but what is made of them may not be: an arc of radius
+/// 1e300 has a chord whose length overflows, and an insertion near the largest number moves its
+/// copies past it. An edge is made of its end nodes and, for an arc, the centre and radius that
+/// the scene computes from them; each must be a finite number.
+/// @throws ZarvoException naming the file and the segment
+void refuseNonFinite(const DxfSegment& segment, const QString& fileName)
+{
+    bool finite = isFinite(segment.start) && isFinite(segment.end) && std::isfinite(segment.angle);
+    if (finite && segment.angle != 0.0 &&
+        (segment.end - segment.start).magnitude() >= geometryZero) {
+        const Point centre = centerPoint(segment.start, segment.end, segment.angle);
+        finite = isFinite(centre) && std::isfinite((centre - segment.start).magnitude());
+    }
+    if (!finite)
+        throw ZarvoException(
+            Text::tr("File '%1' holds a segment from (%2, %3) to (%4, %5) of %6 deg. whose nodes, "
+                     "arc centre or radius are no finite numbers.")
+                .arg(fileName)
+                .arg(segment.start.x)
+                .arg(segment.start.y)
+                .arg(segment.end.x)
+                .arg(segment.end.y)
+                .arg(segment.angle));
+}
+
 /// A similarity-like map of the plane: p -> m p + t.
 struct PlaneTransform {
     double m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0;
@@ -731,7 +761,10 @@ QList<DxfSegment> DxfFilter::readSegments(const QString& fileName)
         std::istringstream stream(text.toStdString());
         DL_Dxf dxf;
         dxf.in(stream, &interface);
-        return interface.segments();
+        const QList<DxfSegment> segments = interface.segments();
+        for (const DxfSegment& segment : segments)
+            refuseNonFinite(segment, fileName);
+        return segments;
     } catch (const std::bad_alloc&) {
         throw ZarvoException(Text::tr("File '%1' is too large to be read.").arg(fileName));
     }

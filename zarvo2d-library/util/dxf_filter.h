@@ -44,8 +44,10 @@ public:
     ///         that ends before its end-of-file marker, "File '%1' holds %2 that does not lie in
     ///         the drawing plane." for an arc, circle or curved polyline segment of a tilted
     ///         plane, "File '%1' expands to more than %2 segments." when its block insertions
-    ///         would make more segments than the import takes, or "File '%1' is too large to be
-    ///         read." when memory runs out
+    ///         would make more segments than the import takes, "File '%1' holds a segment from
+    ///         ... whose nodes, arc centre or radius are no finite numbers." when a node it
+    ///         computes (through a block's insertion, say) or an arc's centre or radius overflows,
+    ///         or "File '%1' is too large to be read." when memory runs out
     static QList<DxfSegment> readSegments(const QString& fileName);
 
     /// Adds the segments of the file to the scene as nodes and edges (nodes that coincide with
