@@ -5,6 +5,8 @@
 #include "sceneedge.h"
 #include "scenelabel.h"
 #include "scenemarker.h"
+#include "scenenode.h"
+#include "triangulate.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "util/util.h"
@@ -113,11 +115,70 @@ MeshGenerator::MeshGenerator()
 
 MeshGenerator::~MeshGenerator() = default;
 
+namespace
+{
+
+// The signed area that a loop encloses (positive counter-clockwise): the polygon of its nodes and,
+// for each arc, the circular segment between its chord and the arc, which lies on the right of
+// an arc walked from its start node to its end node.
+double loopArea(const QList<LoopsInfo::NodeEdge>& loop, const QList<SceneNode*>& nodes,
+                const QList<SceneEdge*>& edges)
+{
+    double area = 0.0;
+    for (int i = 0; i < loop.count(); ++i) {
+        const Point from = nodes[loop[(i + loop.count() - 1) % loop.count()].node]->point();
+        const Point to = nodes[loop[i].node]->point();
+        area += 0.5 * (from.x * to.y - to.x * from.y);
+        const SceneEdge* edge = edges[loop[i].edge];
+        if (edge->isStraight())
+            continue;
+        const double sweep = edge->angle() / 180.0 * M_PI;
+        const double segment = 0.5 * edge->radius() * edge->radius() * (sweep - std::sin(sweep));
+        area += loop[i].reverse ? -segment : segment;
+    }
+    return area;
+}
+
+} // namespace
+
 bool MeshGenerator::prepare()
 {
-    Zarvo2D::scene()->loopsInfo()->processLoops();
+    LoopsInfo* loops = Zarvo2D::scene()->loopsInfo();
+    loops->processLoops();
 
     QFile::remove(tempProblemFileName() + ".msh");
+
+    // A triangulation of V points has at most 2 V triangles, and an area needs at least its size
+    // over the area bound of triangles: a bound of 1e-300 asks for more points than any machine
+    // holds, which the mesher would only find out after minutes.
+    const QList<SceneNode*> nodes = Zarvo2D::scene()->nodes->items();
+    const QList<SceneEdge*> edges = Zarvo2D::scene()->edges->items();
+    const QList<SceneLabel*> labels = Zarvo2D::scene()->labels->items();
+    const QMap<SceneLabel*, QList<int>> labelLoops = loops->labelLoops();
+    for (int i = 0; i < labels.count(); ++i) {
+        const SceneLabel* label = labels[i];
+        if (label->area() <= 0.0 || label->markersCount() == 0)
+            continue;
+        double area = 0.0;
+        const QList<int> own = labelLoops.value(labels[i]);
+        for (int k = 0; k < own.count(); ++k) {
+            const double loop = std::abs(loopArea(loops->loops()[own[k]], nodes, edges));
+            area += k == 0 ? loop : -loop;
+        }
+        const double points = area / label->area() / 2.0;
+        if (points > static_cast<double>(maxPoints)) {
+            Zarvo2D::log()->printError(
+                tr("Mesh generator"),
+                tr("The area of label %1 (%2 m2) with the element area bound %3 m2 needs about %4 "
+                   "points; a mesh has at most %5. Give the label a larger area bound.")
+                    .arg(i)
+                    .arg(area)
+                    .arg(label->area())
+                    .arg(points, 0, 'g', 3)
+                    .arg(maxPoints));
+            return false;
+        }
+    }
     return true;
 }
 

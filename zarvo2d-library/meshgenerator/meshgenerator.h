@@ -4,6 +4,7 @@
 // and writes those meshes into the cache file of initial meshes.
 
 #include "meshgenerator/meshlists.h"
+#include "triangulate.h"
 #include "util/global.h"
 #include "util/point.h"
 
@@ -55,8 +56,14 @@ public:
     /// Sets where the mesher `name` is found; an empty path restores the search above.
     static void setProgramPath(const QString& name, const QString& path);
 
+    /// The most points a mesh may have: the in-process mesher's bound, which the external
+    /// meshers are held to as well.
+    static constexpr std::size_t maxPoints = ZarvoTriangle::default_max_points;
+
 protected:
-    /// Finds the scene's areas and removes the stale temporary mesh file.
+    /// Finds the scene's areas and removes the stale temporary mesh file; false, with the reason
+    /// in the log, when a label's area bound asks for more than maxPoints points in its area.
+    /// @throws ZarvoGeometryException when the scene's areas cannot be found
     bool prepare();
     /// Builds the meshes of all fields from the three lists and writes the initial-mesh file. A
     /// failure is logged and sets the error flag.

@@ -73,6 +73,8 @@ private:
 bool MeshGeneratorGMSH::mesh()
 {
     m_isError = !prepare();
+    if (m_isError)
+        return false;
     const QString base = tempProblemFileName();
     const ExchangeFiles files(base);
     if (!writeToGmsh()) {

@@ -78,9 +78,12 @@ MeshGeneratorTriangle::~MeshGeneratorTriangle()
 
 bool MeshGeneratorTriangle::mesh()
 {
-    const bool prepared = prepare();
+    if (!prepare()) {
+        m_isError = true;
+        return false;
+    }
     for (m_arcSplit = 1;; m_arcSplit *= 2) {
-        m_isError = !prepared;
+        m_isError = false;
         m_arcsFold = false;
         m_retryFoldedArcs = m_arcSplit < max_arc_split;
         if (!writeToTriangle())
@@ -233,9 +236,12 @@ QString TrianglePlanarGraph::polyText() const
 
 bool MeshGeneratorTriangleExternal::mesh()
 {
-    const bool prepared = prepare();
+    if (!prepare()) {
+        m_isError = true;
+        return false;
+    }
     for (m_arcSplit = 1;; m_arcSplit *= 2) {
-        m_isError = !prepared;
+        m_isError = false;
         m_arcsFold = false;
         m_retryFoldedArcs = m_arcSplit < max_arc_split;
         meshOnce();

@@ -370,6 +370,50 @@ TEST_F(MeshGeneratorTest, AreaWithoutLabelFails)
     }
 }
 
+// An area bound of 1e-300 meshed for minutes with its memory rising: an area whose bound asks
+// for more points than a mesh may have is refused before any mesher runs, by every mesh type.
+// The area counts the arcs' segments and leaves the holes out: a disc of radius 1 around a hole
+// of 0.04 needs about (pi - 0.04) / (2 bound) points.
+TEST_F(MeshGeneratorTest, AnAreaBoundAskingForTooManyPointsIsRefusedBeforeMeshing)
+{
+    FieldInfo* poisson = addField("poisson");
+    SceneBoundary* wall = boundary(poisson, "wall");
+    const QList<Point> rim = {Point(1, 0), Point(0, 1), Point(-1, 0), Point(0, -1)};
+    for (int i = 0; i < 4; ++i)
+        scene
+            ->addEdge(new SceneEdge(node(rim[i].x, rim[i].y),
+                                    node(rim[(i + 1) % 4].x, rim[(i + 1) % 4].y), Value(90.0), 3,
+                                    true))
+            ->addMarker(wall);
+    polygon({Point(-0.1, -0.1), Point(0.1, -0.1), Point(0.1, 0.1), Point(-0.1, 0.1)}, wall);
+    SceneLabel* disc = label(0.5, 0.0, 1e-300);
+    disc->addMarker(material(poisson, "air"));
+    label(0.0, 0.0); // no material: a hole
+
+    const double area = M_PI - 0.04;
+    for (MeshType type : {MeshType_Triangle, MeshType_TriangleExternal, MeshType_GMSH_Triangle}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        errors.clear();
+        MeshGenerator::setProgramPath("gmsh", fakeProgram("sleep 600"));
+        MeshGenerator::setProgramPath("triangle", fakeProgram("sleep 600"));
+        EXPECT_FALSE(run(type));
+        ASSERT_EQ(errors.count(), 1) << errors.join("\n").toStdString();
+        EXPECT_EQ(errors[0], QString("The area of label 0 (%1 m2) with the element area bound "
+                                     "1e-300 m2 needs about %2 points; a mesh has at most 2000000. "
+                                     "Give the label a larger area bound.")
+                                 .arg(area)
+                                 .arg(area / 1e-300 / 2.0, 0, 'g', 3));
+        EXPECT_TRUE(meshes.empty());
+    }
+
+    // A bound that asks for fewer points meshes.
+    disc->setArea(area / 2.0 / (0.9 * MeshGenerator::maxPoints));
+    MeshGenerator::setProgramPath("triangle", fakeProgram("exit 1"));
+    errors.clear();
+    run(MeshType_TriangleExternal);
+    EXPECT_FALSE(errors.join("\n").contains("needs about")) << errors.join("\n").toStdString();
+}
+
 TEST_F(MeshGeneratorTest, PolyTextOfTheUnitSquareMatchesItsGoldenFile)
 {
     FieldInfo* poisson = addField("poisson");
