@@ -20,8 +20,11 @@
 //   BM_DitchInfiltrationExample  the shipped example of water seeping from a ditch (the Richards
 //                            equation, 24 transient steps by Newton's method): each step a new
 //                            nonlinear solve on the same mesh, which keeps the solver's analysis.
+//   BM_OpenProblemFileOfNodes/<nodes>  opening the steady square with that many extra nodes;
+//                            linear in the nodes (the reported complexity is O(N)).
 // Run by hand from the build's bin folder.
 #include "scene.h"
+#include "scenenode.h"
 #include "util/global.h"
 #include "util/util.h"
 #include "vosmek2d/field.h"
@@ -34,6 +37,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -298,6 +302,43 @@ void BM_DitchInfiltrationExample(benchmark::State& state)
             "richards", "infiltration under a ditch (transient Newton)");
 }
 BENCHMARK(BM_DitchInfiltrationExample)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The steady heat square with the argument's number of extra nodes on a grid inside it (no
+// edge uses them), as a drawing brings them: opening the file must take time linear in its nodes;
+// the reader compared every node with all before it (40 000 nodes took 33 s).
+void BM_OpenProblemFileOfNodes(benchmark::State& state)
+{
+    QString text = problemText(false, dofsPerInverseArea / 1000);
+    QString nodes;
+    const int count = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+    for (int i = 0; i < count; ++i)
+        nodes += QString("      <node id=\"%1\" x=\"%2\" y=\"%3\"/>\n")
+                     .arg(i + 4)
+                     .arg(0.1 + 0.8 * (i % side) / side, 0, 'g', 17)
+                     .arg(0.1 + 0.8 * (i / side) / side, 0, 'g', 17);
+    text.replace("    </nodes>", nodes + "    </nodes>");
+    QTemporaryDir folder;
+    const QString file = writeProblem(folder, "nodes.z2d", text);
+    if (file.isEmpty()) {
+        state.SkipWithError("cannot write the problem file");
+        return;
+    }
+    for (auto _ : state) {
+        Zarvo2D::scene()->readFromFileChecked(file);
+        if (Zarvo2D::scene()->nodes->count() != count + 4) {
+            state.SkipWithError("the nodes were not read");
+            return;
+        }
+    }
+    state.SetComplexityN(count);
+    Zarvo2D::scene()->clear();
+}
+BENCHMARK(BM_OpenProblemFileOfNodes)
+    ->RangeMultiplier(4)
+    ->Range(5000, 320000)
+    ->Unit(benchmark::kSecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "fielddialog.h"
 
 #include "fieldwidget.h"
+#include "gui/modaldialog.h"
 #include "gui/numberinputsgate.h"
 #include "util/global.h"
 #include "vosmek2d/field.h"
@@ -81,6 +82,12 @@ FieldDialog::~FieldDialog()
 
 void FieldDialog::doAccept()
 {
+    // A number the field cannot take keeps the dialog open, with the setting's range.
+    const QString refusal = fieldWidget->refusal();
+    if (!refusal.isEmpty()) {
+        showMessageBox(QMessageBox::Warning, this, tr("Field"), refusal);
+        return;
+    }
     fieldWidget->save();
     accept();
 }

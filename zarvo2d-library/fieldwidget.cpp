@@ -503,16 +503,48 @@ void FieldWidget::load()
     doAnalysisTypeChanged(cmbAnalysisType->currentIndex());
 }
 
+QString FieldWidget::refusal() const
+{
+    const QList<QPair<FieldInfo::Type, double>> numbers = {
+        {FieldInfo::AdaptivityThreshold, txtAdaptivityThreshold->value()},
+        {FieldInfo::TransientInitialCondition, txtTransientInitialCondition->value()},
+        {FieldInfo::TransientTimeSkip, txtTransientTimeSkip->value()},
+        {FieldInfo::NonlinearDampingCoeff, txtNonlinearDampingFactor->value()},
+        {FieldInfo::NewtonJacobianReuseRatio,
+         txtNewtonSufficientImprovementFactorForJacobianReuse->value()},
+        {FieldInfo::NonlinearDampingFactorDecreaseRatio, txtNonlinearDampingDecreaseRatio->value()},
+        {FieldInfo::PicardAndersonBeta, txtPicardAndersonBeta->value()},
+        {FieldInfo::LinearSolverIterToleranceAbsolute,
+         txtIterLinearSolverToleranceAbsolute->value()},
+    };
+    QList<QPair<FieldInfo::Type, double>> checked = numbers;
+    if (chkAdaptivityTolerance->isChecked())
+        checked.append({FieldInfo::AdaptivityTolerance, txtAdaptivityTolerance->value()});
+    if (chkNonlinearResidual->isChecked())
+        checked.append({FieldInfo::NonlinearResidualNorm, txtNonlinearResidual->value()});
+    if (chkNonlinearRelativeChangeOfSolutions->isChecked())
+        checked.append({FieldInfo::NonlinearRelativeChangeOfSolutions,
+                        txtNonlinearRelativeChangeOfSolutions->value()});
+    for (const auto& [type, number] : checked) {
+        const QString reason = m_fieldInfo->refusal(type, number);
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return QString();
+}
+
 bool FieldWidget::save()
 {
     FieldInfo* field = m_fieldInfo;
+    if (!refusal().isEmpty())
+        return false;
 
     field->setAnalysisType(AnalysisType(currentValue(cmbAnalysisType)));
     field->setAdaptivityType(AdaptivityType(currentValue(cmbAdaptivityType)));
 
     field->setValue(FieldInfo::AdaptivitySteps, txtAdaptivitySteps->value());
-    field->setValue(FieldInfo::AdaptivityTolerance,
-                    chkAdaptivityTolerance->isChecked() ? txtAdaptivityTolerance->value() : 0.0);
+    if (chkAdaptivityTolerance->isChecked())
+        field->setValue(FieldInfo::AdaptivityTolerance, txtAdaptivityTolerance->value());
     field->setValue(FieldInfo::AdaptivityThreshold, txtAdaptivityThreshold->value());
     field->setValue(FieldInfo::AdaptivityStoppingCriterion,
                     currentValue(cmbAdaptivityStoppingCriterionType));

@@ -26,7 +26,11 @@ public:
 
     /// Copies every setting of the field into the controls.
     void load();
-    /// Writes every control back into the field; true.
+    /// Why a number of the controls cannot be the field's (the settings' range, as the problem
+    /// file's reader and the scripts check it: a tolerance of 0, say); empty when all can.
+    QString refusal() const;
+    /// Writes every control back into the field; false, changing nothing, when refusal() is not
+    /// empty. An unchecked tolerance keeps the field's own: 0 is no tolerance a field takes.
     bool save();
 
     FieldInfo* fieldInfo() const { return m_fieldInfo; }

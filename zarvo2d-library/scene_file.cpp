@@ -15,6 +15,7 @@
 #include "vosmek2d/marker.h"
 #include "vosmek2d/matrix_solver_naming.h"
 #include "vosmek2d/module.h"
+#include "vosmek2d/module_catalogue.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
@@ -33,6 +34,37 @@
 
 namespace
 {
+
+// One upgrade of an older problem file by a stylesheet of the data folder.
+struct UpgradeStep {
+    double from;
+    const char* stylesheet;
+    double to;
+};
+
+constexpr UpgradeStep upgradeSteps[] = {{2.0, "problem_z2d_21_xml.xsl", 2.1},
+                                        {2.1, "problem_z2d_30_xml.xsl", 3.0},
+                                        {3.0, "problem_z2d_31_xml.xsl", 3.1}};
+
+// The step that upgrades a file of the version; null when none does.
+const UpgradeStep* upgradeStep(double version)
+{
+    for (const UpgradeStep& step : upgradeSteps)
+        if (step.from == version)
+            return &step;
+    return nullptr;
+}
+
+// The versions a file may have: those the upgrade starts from and the current ones.
+QString upgradableVersions()
+{
+    QStringList versions;
+    for (const UpgradeStep& step : upgradeSteps)
+        versions << QString::number(step.from);
+    versions << QString::number(ProblemDocument::sameTreeVersion)
+             << QString::number(ProblemDocument::currentVersion);
+    return versions.join(", ");
+}
 
 // An arc of this angle or more closes on itself: no edge can have it.
 constexpr double edgeAngleLimit = 360.0;
@@ -218,6 +250,85 @@ XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
 
 // --- Reading ----------------------------------------------------------------------------------
 
+// The points of the geometry that are equal as the scene compares points (Point::operator==: each
+// coordinate within 1e-10, or within 1e-5 of its size), found through a hash of cells. In
+// t = asinh(x / 1e-5) both tolerances become at most 1e-5, so equal points lie in the same or a
+// neighbouring cell of that width.
+template <typename T> class PointGrid
+{
+public:
+    T* equal(const Point& point) const
+    {
+        const QPair<double, double> cell = cellOf(point);
+        for (double dx = -1.0; dx <= 1.0; dx += 1.0)
+            for (double dy = -1.0; dy <= 1.0; dy += 1.0)
+                for (T* item : m_cells.value({cell.first + dx, cell.second + dy}))
+                    if (item->point() == point)
+                        return item;
+        return nullptr;
+    }
+    void add(T* item) { m_cells[cellOf(item->point())].append(item); }
+
+private:
+    static double cellOf(double coordinate)
+    {
+        constexpr double absoluteOverRelative = 1e-10 / 1e-5;
+        constexpr double width = 2e-5;
+        return std::floor(std::asinh(coordinate / absoluteOverRelative) / width);
+    }
+    static QPair<double, double> cellOf(const Point& point)
+    {
+        return {cellOf(point.x), cellOf(point.y)};
+    }
+
+    QHash<QPair<double, double>, QList<T*>> m_cells;
+};
+
+// The scene's own insertion compares a new node, edge or label with every one before it, which
+// makes reading a file quadratic in its size (40 000 nodes took half a minute). The reader keeps
+// its rules through hashes: a node or label at a point equal to one read before is that one, and
+// an edge between the same nodes with the same angle (or the opposite one, reversed) is that
+// edge.
+class GeometryIndex
+{
+public:
+    // The scene's tolerance of equal angles.
+    static constexpr double angleZero = 1e-10;
+
+    SceneNode* equalNode(const Point& point) const { return m_nodes.equal(point); }
+    void addNode(SceneNode* node) { m_nodes.add(node); }
+
+    SceneEdge* sameEdge(const SceneEdge* edge) const
+    {
+        for (SceneEdge* stored : m_edges.value(nodePair(edge))) {
+            if (stored->nodeStart() == edge->nodeStart() && stored->nodeEnd() == edge->nodeEnd() &&
+                std::abs(stored->angle() - edge->angle()) < angleZero)
+                return stored;
+            if (stored->nodeStart() == edge->nodeEnd() && stored->nodeEnd() == edge->nodeStart() &&
+                std::abs(stored->angle() + edge->angle()) < angleZero)
+                return stored;
+        }
+        return nullptr;
+    }
+    void addEdge(SceneEdge* edge) { m_edges[nodePair(edge)].append(edge); }
+
+    SceneLabel* equalLabel(const Point& point) const { return m_labels.equal(point); }
+    void addLabel(SceneLabel* label) { m_labels.add(label); }
+
+private:
+    static QPair<const SceneNode*, const SceneNode*> nodePair(const SceneEdge* edge)
+    {
+        const SceneNode* start = edge->nodeStart();
+        const SceneNode* end = edge->nodeEnd();
+        return std::less<const SceneNode*>()(start, end) ? qMakePair(start, end)
+                                                         : qMakePair(end, start);
+    }
+
+    PointGrid<SceneNode> m_nodes;
+    QHash<QPair<const SceneNode*, const SceneNode*>, QList<SceneEdge*>> m_edges;
+    PointGrid<SceneLabel> m_labels;
+};
+
 // The texts of this file, in the translation context "Scene".
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(Scene)
@@ -254,6 +365,7 @@ private:
     Problem& m_problem;
     QString m_fileName;
     bool m_squaredTolerance;
+    GeometryIndex m_index;
 
     // A value that must evaluate; otherwise the reading ends naming the file, the item (where,
     // "material 'air' of field 'heat'") and the key, with the engine's error when it has one (a
@@ -304,6 +416,8 @@ private:
         return angle.number() < 0.0 ? Value(0.0) : angle;
     }
 
+    // The item at the file's index, a position in the scene's list as read so far (an item
+    // equal to one before it was not added, so later indices reach the items after it).
     template <typename T> static T* item(const QList<T*>& items, int index, const QString& kind)
     {
         if (index < 0 || index >= items.count())
@@ -324,6 +438,35 @@ private:
     SceneLabel* label(int index) const
     {
         return item(m_scene.labels->items(), index, Text::tr("label"));
+    }
+
+    // The scene's insertion without its scans (the scene was cleared and its signals are held).
+    void addNode(SceneNode* node)
+    {
+        if (m_index.equalNode(node->point())) {
+            delete node;
+            return;
+        }
+        m_scene.nodes->add(node);
+        m_index.addNode(node);
+    }
+    void addEdge(SceneEdge* edge)
+    {
+        if (m_index.sameEdge(edge)) {
+            delete edge;
+            return;
+        }
+        m_scene.edges->add(edge);
+        m_index.addEdge(edge);
+    }
+    void addLabel(SceneLabel* label)
+    {
+        if (m_index.equalLabel(label->point())) {
+            delete label;
+            return;
+        }
+        m_scene.labels->add(label);
+        m_index.addLabel(label);
     }
 
     void readConfiguration(const XMLProblem::document& document)
@@ -350,11 +493,11 @@ private:
         for (const XMLProblem::node& item : geometry.nodes().node()) {
             const QString where = Text::tr("node %1").arg(m_scene.nodes->count());
             if (item.valuex().present() && item.valuey().present())
-                m_scene.addNode(
+                addNode(
                     new SceneNode(PointValue(geometryValue(item.valuex().get(), where, "valuex"),
                                              geometryValue(item.valuey().get(), where, "valuey"))));
             else
-                m_scene.addNode(new SceneNode(PointValue(item.x(), item.y())));
+                addNode(new SceneNode(PointValue(item.x(), item.y())));
         }
         for (const XMLProblem::edge& item : geometry.edges().edge()) {
             SceneNode* start = node(item.start());
@@ -373,23 +516,24 @@ private:
                                             SceneEdge::minimumSegments, SceneEdge::maximumSegments);
             const bool curvilinear =
                 item.is_curvilinear().present() ? item.is_curvilinear().get() != 0 : true;
-            m_scene.addEdge(new SceneEdge(start, end, angle, segments, curvilinear));
+            addEdge(new SceneEdge(start, end, angle, segments, curvilinear));
         }
         for (const XMLProblem::label& item : geometry.labels().label()) {
             const double area = item.area();
             const QString where = Text::tr("label %1").arg(m_scene.labels->count());
             if (item.valuex().present() && item.valuey().present())
-                m_scene.addLabel(
+                addLabel(
                     new SceneLabel(PointValue(geometryValue(item.valuex().get(), where, "valuex"),
                                               geometryValue(item.valuey().get(), where, "valuey")),
                                    area));
             else
-                m_scene.addLabel(new SceneLabel(Point(item.x(), item.y()), area));
+                addLabel(new SceneLabel(Point(item.x(), item.y()), area));
         }
     }
 
     void readField(const XMLProblem::field& tree)
     {
+        refuseBrokenModule(text(tree.field_id()));
         pendingField = std::make_unique<FieldInfo>(text(tree.field_id()), m_problem.dataDir());
         FieldInfo* field = pendingField.get();
         field->setAnalysisType(analysisTypeFromStringKey(text(tree.analysis_type())));
@@ -431,6 +575,25 @@ private:
         m_problem.addField(pendingField.release());
     }
 
+    // A change the reader made to what the file says, for the log.
+    static void warn(const QString& message)
+    {
+        if (Log* log = Zarvo2D::log())
+            log->printWarning(Text::tr("Problem"), message);
+    }
+
+    // A field whose definition file could not be read at start cannot be opened as the file
+    // means it: the refusal names that file and what its reader said.
+    void refuseBrokenModule(const QString& fieldId) const
+    {
+        const QMap<QString, QString> broken = Module::brokenModuleFiles(m_problem.dataDir());
+        for (auto it = broken.cbegin(); it != broken.cend(); ++it)
+            if (QFileInfo(it.key()).completeBaseName() == fieldId)
+                throw ZarvoException(Text::tr("The problem needs field '%1', but its definition "
+                                              "file '%2' cannot be read: %3")
+                                         .arg(fieldId, it.key(), it.value()));
+    }
+
     void readBoundary(FieldInfo* field, const XMLProblem::boundary& tree)
     {
         const QString type = text(tree.type());
@@ -441,13 +604,19 @@ private:
         const QString where =
             Text::tr("boundary condition '%1' of field '%2'").arg(name).arg(field->fieldId());
         QMap<QString, Value> values;
-        for (const Module::BoundaryTypeVariable& variable : field->boundaryType(type).variables())
-            values.insert(variable.id(), Value(0.0));
         QStringList keys;
         for (const XMLProblem::boundary_type& entry : tree.boundary_types().boundary_type()) {
             keys.append(text(entry.key()));
             values.insert(keys.last(), evaluated(entry.value(), where, keys.last()));
         }
+        for (const Module::BoundaryTypeVariable& variable : field->boundaryType(type).variables())
+            if (!values.contains(variable.id())) {
+                values.insert(variable.id(), Value(variable.defaultValue()));
+                warn(Text::tr("Boundary condition '%1' of field '%2' has no value of '%3'; the "
+                              "field's default %4 is used.")
+                         .arg(name, field->fieldId(), variable.id())
+                         .arg(variable.defaultValue()));
+            }
         auto* boundary = new SceneBoundary(field, name, type, values);
         m_scene.addBoundary(boundary);
         refuseValues(boundary, keys);
@@ -461,13 +630,31 @@ private:
         const QString where =
             Text::tr("material '%1' of field '%2'").arg(name).arg(field->fieldId());
         QMap<QString, Value> values;
-        for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables())
-            values.insert(variable.id(), Value(0.0));
         QStringList keys;
+        const QList<QString> quantities = field->allMaterialQuantities();
         for (const XMLProblem::material_type& entry : tree.material_types().material_type()) {
-            keys.append(text(entry.key()));
-            values.insert(keys.last(), evaluated(entry.value(), where, keys.last()));
+            const QString key = text(entry.key());
+            // A key of no quantity (misspelt, or of another program) would be saved again and
+            // again without ever being read.
+            if (!quantities.contains(key)) {
+                warn(Text::tr("Material '%1' of field '%2': '%3' is no quantity of the field and "
+                              "is left out.")
+                         .arg(name, field->fieldId(), key));
+                continue;
+            }
+            keys.append(key);
+            values.insert(key, evaluated(entry.value(), where, key));
         }
+        // A quantity the file lacks takes the module's default, which a new material has too:
+        // 0 is no permittivity or conductivity a solve takes.
+        for (const Module::MaterialTypeVariable& variable : field->materialTypeVariables())
+            if (!values.contains(variable.id())) {
+                values.insert(variable.id(), Value(variable.defaultValue()));
+                warn(Text::tr("Material '%1' of field '%2' has no value of '%3'; the field's "
+                              "default %4 is used.")
+                         .arg(name, field->fieldId(), variable.id())
+                         .arg(variable.defaultValue()));
+            }
         auto* material = new SceneMaterial(field, name, values);
         m_scene.addMaterial(material);
         refuseValues(material, keys);
@@ -529,9 +716,31 @@ private:
             FieldInfo* target = m_problem.fieldInfo(text(entry.target_fieldid()));
             if (!source || !target)
                 continue;
-            if (CouplingInfo* coupling = m_problem.couplingInfo(source, target))
-                coupling->setCouplingType(couplingTypeFromStringKey(type));
+            CouplingInfo* coupling = m_problem.couplingInfo(source, target);
+            // Solved without it, the problem would give other results than the file's without
+            // a word (heat without its Joule losses), and its copy would lose the coupling.
+            if (!coupling)
+                throw ZarvoException(missingCoupling(source, target));
+            coupling->setCouplingType(couplingTypeFromStringKey(type));
         }
+    }
+
+    // Why the catalogue has no coupling of the two fields in their analyses.
+    QString missingCoupling(const FieldInfo* source, const FieldInfo* target) const
+    {
+        const QString id = QString("%1-%2").arg(source->fieldId(), target->fieldId());
+        const QString dataDir = m_problem.dataDir();
+        const QList<CouplingList::BrokenFile> broken =
+            dataDir.isEmpty() ? couplingList()->brokenFiles() : CouplingList(dataDir).brokenFiles();
+        for (const CouplingList::BrokenFile& file : broken)
+            if (QFileInfo(file.fileName).completeBaseName() == id)
+                return Text::tr("The problem couples field '%1' into field '%2', but the "
+                                "definition file '%3' of that coupling cannot be read: %4")
+                    .arg(source->fieldId(), target->fieldId(), file.fileName, file.reason);
+        return Text::tr("The problem couples field '%1' (%2) into field '%3' (%4), which no "
+                        "installed coupling does.")
+            .arg(source->fieldId(), analysisTypeToStringKey(source->analysisType()),
+                 target->fieldId(), analysisTypeToStringKey(target->analysisType()));
     }
 };
 
@@ -587,11 +796,15 @@ void Scene::readProblemFile(const QString& fileName, bool logFailures)
     QString root;
     QString versionText;
     bool hasVersion = false;
+    qint64 rootLine = 0;
+    qint64 rootColumn = 0;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && root.isNull()) {
             root = xml.name().toString();
             hasVersion = xml.attributes().hasAttribute("version");
             versionText = xml.attributes().value("version").toString();
+            rootLine = xml.lineNumber();
+            rootColumn = xml.columnNumber();
         }
     if (xml.hasError())
         throw ZarvoException(Text::tr("File '%1' is not valid Zarvo2D data file.").arg(fileName));
@@ -614,8 +827,18 @@ void Scene::readProblemFile(const QString& fileName, bool logFailures)
             Text::tr("File '%1' is not a problem file: its version '%2' is no number.")
                 .arg(fileName, versionText));
     try {
-        if (version == ProblemDocument::currentVersion ||
-            version == ProblemDocument::sameTreeVersion) {
+        const bool current = version == ProblemDocument::currentVersion ||
+                             version == ProblemDocument::sameTreeVersion;
+        if (!current && !upgradeStep(version))
+            throw ZarvoException(
+                Text::tr("It is impossible to transform data file '%1': the element 'document' "
+                         "ending at line %2, column %3 gives the version '%4', which is none of "
+                         "%5.")
+                    .arg(fileName)
+                    .arg(rootLine)
+                    .arg(rootColumn)
+                    .arg(versionText, upgradableVersions()));
+        if (current) {
             readFromFile31(fileName);
         } else {
             const QString copy = upgradedCopyName(fileName);
@@ -671,15 +894,6 @@ void Scene::readFromFile31(const QString& fileName)
 
 void Scene::transformFile(const QString& fileName, const QString& tempFileName, double version)
 {
-    struct Step {
-        double from;
-        const char* stylesheet;
-        double to;
-    };
-    static const Step steps[] = {{2.0, "problem_z2d_21_xml.xsl", 2.1},
-                                 {2.1, "problem_z2d_30_xml.xsl", 3.0},
-                                 {3.0, "problem_z2d_31_xml.xsl", 3.1}};
-
     if (version == ProblemDocument::currentVersion || version == ProblemDocument::sameTreeVersion) {
         if (Log* log = Zarvo2D::log())
             log->printMessage(Text::tr("Problem"),
@@ -687,10 +901,13 @@ void Scene::transformFile(const QString& fileName, const QString& tempFileName, 
                                        "dictionary."));
         return;
     }
-    const Step* step = std::find_if(std::begin(steps), std::end(steps),
-                                    [version](const Step& s) { return s.from == version; });
-    if (step == std::end(steps))
-        throw ZarvoException(Text::tr("It is impossible to transform data file."));
+    const UpgradeStep* step = upgradeStep(version);
+    if (!step)
+        throw ZarvoException(Text::tr("It is impossible to transform data file '%1': its version "
+                                      "%2 is none of %3.")
+                                 .arg(fileName)
+                                 .arg(version)
+                                 .arg(upgradableVersions()));
 
     // The stylesheets recurse element by element: a deeply nested file would take minutes or
     // overflow the stack, so it gets the bounds of the XML reader before any transformation.

@@ -171,6 +171,21 @@ private:
         configuration->setValue(ProblemConfig::TimeInitialStepSize,
                                 number(problem, "time_initial_time_step", "0.0"));
         m_problem.setting()->load21(&config);
+        // A value of the older format outside the range of its setting (a missing attribute
+        // reads as 0) takes the default, so that the document saves a file that opens again. A
+        // frequency of 0 is what those files hold for none.
+        ProblemConfig defaults;
+        for (int type = ProblemConfig::Frequency; type <= ProblemConfig::TimeTotal; ++type) {
+            const auto setting = ProblemConfig::Type(type);
+            const double value = configuration->value(setting).toDouble();
+            if ((setting != ProblemConfig::Frequency || value != 0.0) &&
+                !configuration->refusal(setting, value).isEmpty()) {
+                if (defaults.value(setting).type() == QVariant::Int)
+                    configuration->setValue(setting, defaults.value(setting).toInt());
+                else
+                    configuration->setValue(setting, defaults.value(setting).toDouble());
+            }
+        }
     }
 
     void readField(const QDomElement& entry, Vosmek::MatrixSolverType solver)
@@ -237,6 +252,22 @@ private:
             readBoundary(field, item);
         for (const QDomElement& item : entries(section(entry, "materials")))
             readMaterial(field, item);
+
+        // As for the problem's settings: the field's defaults stand in for numbers outside the
+        // ranges (an adaptivity of 0 steps where the file has none).
+        for (int type = FieldInfo::NonlinearResidualNorm; type <= FieldInfo::NonlinearMaxIterations;
+             ++type) {
+            const auto setting = FieldInfo::Type(type);
+            const QVariant value = field->value(setting);
+            if ((value.type() == QVariant::Int || value.type() == QVariant::Double) &&
+                !field->refusal(setting, value.toDouble()).isEmpty()) {
+                const QVariant fallback = field->defaultValue(setting);
+                if (fallback.type() == QVariant::Int)
+                    field->setValue(setting, fallback.toInt(), false);
+                else
+                    field->setValue(setting, fallback.toDouble(), false);
+            }
+        }
 
         m_scene.edges->addMissingFieldMarkers(field);
         m_scene.labels->addMissingFieldMarkers(field);

@@ -49,6 +49,15 @@ std::string toStd(const QString& text)
     return text.toStdString();
 }
 
+// The range of the settings' table, which the problem file's reader checks too: a tolerance of
+// NaN or 0 stopped adaptivity after one step, and the file saved with it was refused.
+void checkSetting(const FieldInfo* field, FieldInfo::Type type, double value)
+{
+    const QString refusal = field->refusal(type, value);
+    if (!refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
+}
+
 } // namespace
 
 PyField::PyField(const std::string& fieldId) : m_fieldId(QString::fromStdString(fieldId))
@@ -290,7 +299,9 @@ double PyField::getTransientInitialCondition() const
 
 void PyField::setTransientInitialCondition(double condition)
 {
-    fieldInfo()->setValue(FieldInfo::TransientInitialCondition, condition);
+    FieldInfo* field = fieldInfo();
+    checkSetting(field, FieldInfo::TransientInitialCondition, condition);
+    field->setValue(FieldInfo::TransientInitialCondition, condition);
 }
 
 double PyField::getTransientTimeSkip() const
@@ -336,10 +347,18 @@ void PyField::setParameter(const std::string& parameter, bool value)
 
 void PyField::setParameter(const std::string& parameter, int value)
 {
-    fieldInfo()->setValue(FieldInfo::Type(settingType(parameter)), value);
+    FieldInfo* field = fieldInfo();
+    const auto type = FieldInfo::Type(settingType(parameter));
+    // A flag stored from an integer (Anderson's acceleration) is no number with a range.
+    if (field->defaultValue(type).type() != QVariant::Bool)
+        checkSetting(field, type, value);
+    field->setValue(type, value);
 }
 
 void PyField::setParameter(const std::string& parameter, double value)
 {
-    fieldInfo()->setValue(FieldInfo::Type(settingType(parameter)), value);
+    FieldInfo* field = fieldInfo();
+    const auto type = FieldInfo::Type(settingType(parameter));
+    checkSetting(field, type, value);
+    field->setValue(type, value);
 }

@@ -12,10 +12,6 @@
 namespace
 {
 
-// The cache must hold the solution being computed and the one before it.
-constexpr int minimumCacheSize = 2;
-constexpr int maximumCacheSize = 50;
-
 Config* config()
 {
     return Zarvo2D::configComputer();
@@ -36,7 +32,7 @@ int PyOptions::getNumberOfThreads() const
 void PyOptions::setNumberOfThreads(int threads)
 {
     const int maximum = omp_get_max_threads();
-    if (threads < 1 || threads > maximum)
+    if (!Config::range(Config::Config_NumberOfThreads).contains(threads))
         throw std::out_of_range(
             QCoreApplication::translate("PyOptions", "Number of threads is out of range (1 - %1).")
                 .arg(maximum)
@@ -51,7 +47,7 @@ int PyOptions::getCacheSize() const
 
 void PyOptions::setCacheSize(int size)
 {
-    if (size < minimumCacheSize || size > maximumCacheSize)
+    if (!Config::range(Config::Config_CacheSize).contains(size))
         throw std::out_of_range(Text::tr("Cache size is out of range (2 - 50).").toStdString());
     config()->setValue(Config::Config_CacheSize, size);
 }

@@ -597,6 +597,10 @@ void MainWindow::reportBrokenDefinitionFiles()
         log()->printError(tr("Module"),
                           tr("The coupling file '%1' cannot be read, its coupling is left out: %2")
                               .arg(file.fileName, file.reason));
+    // Stored settings the program could not use were replaced by their defaults.
+    if (const Config* config = Zarvo2D::configComputer())
+        for (const QString& refusal : config->refusals())
+            log()->printWarning(tr("Configuration"), refusal);
 }
 
 MainWindow::~MainWindow()

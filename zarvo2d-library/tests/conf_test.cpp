@@ -92,17 +92,46 @@ TEST_F(ConfigTest, StoredValuesAreReadByTheTypeOfTheirDefault)
 {
     {
         QSettings settings;
-        settings.setValue("Config_CacheSize", "lots"); // not a number: 0, not the default
         settings.setValue("Config_PostFontPointSize", "20");
         settings.setValue("Config_ShowGrid", "false");
         settings.setValue("Config_PostFontFamily", "Serif");
     }
     Config config;
-    EXPECT_EQ(config.value(Config::Config_CacheSize), QVariant(0));
     EXPECT_EQ(config.value(Config::Config_PostFontPointSize), QVariant(20));
     EXPECT_EQ(config.value(Config::Config_ShowGrid), QVariant(false));
     EXPECT_EQ(config.value(Config::Config_PostFontFamily), QVariant(QString("Serif")));
     EXPECT_EQ(config.value(Config::Config_ShowRulers), QVariant(true)); // missing: default
+    EXPECT_EQ(config.refusals(), QStringList());
+}
+
+// A stored number the program cannot use takes the default, with the range in the reason: a
+// cache of -1 solutions failed the solve with an engine check, and "lots" read as 0.
+TEST_F(ConfigTest, StoredNumbersOutsideTheirRangeTakeTheDefaultWithTheReason)
+{
+    {
+        QSettings settings;
+        settings.setValue("Config_CacheSize", "-1");
+        settings.setValue("Config_RulersFontPointSize", "lots");
+        settings.setValue("Config_LinearSystemFormat", "9");
+        settings.setValue("Config_NumberOfThreads", "0");
+    }
+    Config config;
+    EXPECT_EQ(config.value(Config::Config_CacheSize), QVariant(10));
+    EXPECT_EQ(config.value(Config::Config_RulersFontPointSize), QVariant(12));
+    EXPECT_EQ(config.value(Config::Config_LinearSystemFormat), QVariant(4));
+    EXPECT_EQ(config.value(Config::Config_NumberOfThreads), QVariant(omp_get_max_threads()));
+    EXPECT_EQ(config.refusals(),
+              (QStringList{"Setting 'Config_LinearSystemFormat' is 9; allowed: 1 - 4. The default "
+                           "4 is used.",
+                           "Setting 'Config_CacheSize' is -1; allowed: 2 - 50. The default 10 is "
+                           "used.",
+                           QString("Setting 'Config_NumberOfThreads' is 0; allowed: 1 - %1. The "
+                                   "default %1 is used.")
+                               .arg(omp_get_max_threads()),
+                           "Setting 'Config_RulersFontPointSize' is 'lots', which is not an "
+                           "integer; allowed: 6 - 40. The default 12 is used."}));
+    EXPECT_TRUE(config.refusal(Config::Config_CacheSize, 50).isEmpty());
+    EXPECT_FALSE(config.refusal(Config::Config_CacheSize, 51).isEmpty());
 }
 
 TEST_F(ConfigTest, ThreadsClampedOnLoadButPassedOnUnchangedBySave)

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -167,15 +168,20 @@ TEST_F(FieldTest, SettingsRoundTripThroughTheFileItems)
         EXPECT_EQ(other.value(t).type(), other.defaultValue(t).type());
     }
 
-    // Only "1" is true; unknown keys change nothing; a text that is no number is refused.
+    // Unknown keys change nothing; a boolean other than the writer's 0 and 1 ("true" read as
+    // false), and a text that is no number, are refused.
     XMLProblem::field_config edited;
-    edited.field_item().push_back(XMLProblem::field_item("AdaptivityUseAniso", "true"));
+    edited.field_item().push_back(XMLProblem::field_item("AdaptivityUseAniso", "0"));
     edited.field_item().push_back(XMLProblem::field_item("Unknown", "1"));
     other.load(&edited);
     EXPECT_EQ(other.value(FieldInfo::AdaptivityUseAniso), QVariant(false));
     EXPECT_EQ(other.value(FieldInfo::TimeUnit), QVariant(QString("s")));
-    edited.field_item().push_back(XMLProblem::field_item("AdaptivitySteps", "many"));
-    EXPECT_THROW(other.load(&edited), ZarvoException);
+    for (const auto& [key, text] :
+         {std::pair{"AdaptivityUseAniso", "true"}, std::pair{"AdaptivitySteps", "many"}}) {
+        XMLProblem::field_config wrong;
+        wrong.field_item().push_back(XMLProblem::field_item(key, text));
+        EXPECT_THROW(other.load(&wrong), ZarvoException) << key;
+    }
 }
 
 TEST_F(FieldTest, ChangeSignals)

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -154,10 +155,56 @@ TEST_F(FieldDialogTest, OkKeepsEverySettingAndWritesTheControls)
     setModalDialogRunner(nullptr);
     EXPECT_EQ(field->linearityType(), LinearityType_Linear);
     EXPECT_EQ(field->value(FieldInfo::SpacePolynomialOrder).toInt(), 4);
-    EXPECT_EQ(field->value(FieldInfo::AdaptivityTolerance).toDouble(), 0.0);
+    // 0 is no tolerance a field takes: unchecked, the field keeps its own.
+    EXPECT_EQ(field->value(FieldInfo::AdaptivityTolerance).toDouble(), 0.25);
     EXPECT_EQ(field->value(FieldInfo::PicardAndersonBeta).toDouble(), 0.9);
     EXPECT_EQ(field->matrixSolver(), Vosmek::SolverUMFPACK);
     EXPECT_EQ(field->value(FieldInfo::LinearSolverIterToleranceAbsolute).toDouble(), 1e-12);
+}
+
+// A tolerance of 0 ran every adaptivity step while the error grew: OK with a number outside the
+// range of its setting shows that range and keeps the dialog open, and the field as it was.
+TEST_F(FieldDialogTest, ANumberOutsideItsRangeKeepsTheDialogOpenWithTheRange)
+{
+    FieldInfo* field = addField("magnetic", AnalysisType_SteadyState);
+    field->setAdaptivityType(AdaptivityType_HP);
+    const QMap<QString, QString> before = settings(field);
+    QStringList shown;
+    setModalDialogRunner([&shown](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            shown << box->text();
+        return int(QDialog::Rejected);
+    });
+    struct Case {
+        const char* control;
+        double value;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"txtAdaptivityTolerance", 0.0,
+               "Setting 'AdaptivityTolerance' is 0; allowed: greater than 0."},
+          Case{"txtAdaptivityTolerance", -1.0,
+               "Setting 'AdaptivityTolerance' is -1; allowed: greater than 0."},
+          Case{"txtNonlinearDampingFactor", 0.0,
+               "Setting 'NonlinearDampingCoeff' is 0; allowed: greater than 0 and at most 1."},
+          Case{"txtIterLinearSolverToleranceAbsolute", 0.0,
+               "Setting 'LinearSolverIterToleranceAbsolute' is 0; allowed: greater than 0."}}) {
+        SCOPED_TRACE(c.control);
+        shown.clear();
+        FieldDialog dialog(field);
+        control<QCheckBox>(dialog, "chkAdaptivityTolerance")->setChecked(true);
+        control<LineEditDouble>(dialog, c.control)->setValue(c.value);
+        // A number the inputs' own check refuses keeps OK disabled; one they let through is
+        // refused by OK with the setting's range.
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        if (ok->isEnabled()) {
+            ok->click();
+            EXPECT_EQ(shown, QStringList{c.shown});
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(settings(field), before);
+    }
+    setModalDialogRunner(nullptr);
 }
 
 TEST_F(FieldDialogTest, CancelLeavesTheFieldAsItWas)

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -259,13 +260,13 @@ TEST(ProblemSetting, LoadRules)
     setting.setValue(ProblemSetting::View_SolidViewHide, QStringList{"a"});
 
     const XMLProblem::config file = settingsConfig({{"View_GridStep", "0.25"},
-                                                    {"View_SnapToGrid", "true"},
+                                                    {"View_SnapToGrid", "0"},
                                                     {"View_ShowOrderLabel", "1"},
                                                     {"NoSuchKey", "1"},
                                                     {"View_SolidViewHide", ""}});
     setting.load(&file);
     EXPECT_EQ(setting.value(ProblemSetting::View_GridStep), QVariant(0.25));
-    EXPECT_EQ(setting.value(ProblemSetting::View_SnapToGrid), QVariant(false)); // only "1"
+    EXPECT_EQ(setting.value(ProblemSetting::View_SnapToGrid), QVariant(false));
     EXPECT_EQ(setting.value(ProblemSetting::View_ShowOrderLabel), QVariant(true));
     EXPECT_EQ(setting.value(ProblemSetting::View_ContoursCount), QVariant(15)); // default again
     // An empty list reads back empty, not as one empty name.
@@ -274,6 +275,25 @@ TEST(ProblemSetting, LoadRules)
     setting.clear();
     EXPECT_EQ(setting.value(ProblemSetting::View_GridStep), QVariant(0.05));
     EXPECT_FALSE(setting.value(ProblemSetting::Unknown).isValid());
+
+    // A boolean other than the writer's 0 and 1, or a number outside its range, is refused
+    // with the reason: "true" read as false.
+    for (const auto& [key, text, refusal] :
+         {std::tuple{"View_SnapToGrid", "true",
+                     "Setting 'View_SnapToGrid' is 'true', which is neither 0 nor 1."},
+          std::tuple{"View_PaletteSteps", "2",
+                     "Setting 'View_PaletteSteps' is 2; allowed: 3 - 256."},
+          std::tuple{"View_VectorScale", "nan",
+                     "Setting 'View_VectorScale' is 'nan', which is not a finite number; allowed: "
+                     "0.1 - 20."}}) {
+        const XMLProblem::config wrong = settingsConfig({{key, text}});
+        try {
+            setting.load(&wrong);
+            ADD_FAILURE() << key << " " << text;
+        } catch (const ZarvoException& e) {
+            EXPECT_EQ(e.toString().toStdString(), refusal);
+        }
+    }
 }
 
 TEST(ProblemSetting, OlderFormatReadsTheAttributesOfOneElement)

@@ -72,7 +72,8 @@ class LogCapture
 {
 public:
     LogCapture()
-        : messages(Zarvo2D::log(), &Log::messageMsg), errors(Zarvo2D::log(), &Log::errorMsg)
+        : messages(Zarvo2D::log(), &Log::messageMsg), errors(Zarvo2D::log(), &Log::errorMsg),
+          warnings(Zarvo2D::log(), &Log::warningMsg)
     {
     }
     static QStringList lines(const QSignalSpy& spy)
@@ -84,9 +85,11 @@ public:
     }
     QStringList messageLines() const { return lines(messages); }
     QStringList errorLines() const { return lines(errors); }
+    QStringList warningLines() const { return lines(warnings); }
 
     QSignalSpy messages;
     QSignalSpy errors;
+    QSignalSpy warnings;
 };
 
 // Writes fail beyond this many bytes while alive (also for privileged users, whom folder
@@ -350,7 +353,10 @@ TEST_F(ProblemFile, FilesThatAreNoProblemFilesChangeNothing)
           Case{"<problem:document xmlns:problem=\"XMLProblem\" version=\"3.1\"/>", "",
                "expected element not encountered: geometry"},
           Case{"<document version=\"3.1\"/>", "", "unexpected element"},
-          Case{"<document version=\"1\"/>", "", "It is impossible to transform data file."},
+          Case{"<document version=\"1\"/>", "",
+               "It is impossible to transform data file '%FILE': the element 'document' ending "
+               "at line 1, column 23 gives the version '1', which is none of 2, 2.1, 3, 3.1, "
+               "3.2."},
           // Other documents, or a document of no version, are no problem of any format.
           Case{"<node/>", "is not a problem file: its root element is 'node', not 'document'.", ""},
           Case{"<material name=\"Copper\"><properties/></material>",
@@ -368,7 +374,8 @@ TEST_F(ProblemFile, FilesThatAreNoProblemFilesChangeNothing)
         EXPECT_NE(thrown.find(c.thrown), std::string::npos) << c.text << ": " << thrown;
         if (*c.logged) {
             ASSERT_EQ(log.errorLines().count(), 1) << c.text;
-            EXPECT_TRUE(log.errorLines()[0].contains(c.logged)) << qPrintable(log.errorLines()[0]);
+            const QString logged = QString(c.logged).replace("%FILE", path("bad.z2d"));
+            EXPECT_TRUE(log.errorLines()[0].contains(logged)) << qPrintable(log.errorLines()[0]);
         }
         EXPECT_EQ(snapshot(), before) << c.text;
         EXPECT_EQ(problemFileName(), path("good.z2d")) << c.text;
@@ -453,7 +460,41 @@ TEST_F(ProblemFile, ValuesAndSettingsOutsideTheirRangesAreRefusedWithTheRange)
     const auto material = [](const char* value) {
         return QString("key=\"poisson_epsilon\" value=\"%1\"").arg(value).toStdString();
     };
+    // The field's settings as the fixture has them, and with another value.
+    const auto fieldItem = [](const char* key, const char* value) {
+        return QString("field_key=\"%1\" field_value=\"%2\"").arg(key, value).toStdString();
+    };
+    const auto viewItem = [](const char* key, const char* value) {
+        return QString("key=\"%1\" value=\"%2\"").arg(key, value).toStdString();
+    };
     const std::string cases[][3] = {
+        // Solved before with their ranges unchecked, read as 0 or left to the engine's texts.
+        {fieldItem("AdaptivityTolerance", "1"), fieldItem("AdaptivityTolerance", "-1"),
+         "Setting 'AdaptivityTolerance' is -1; allowed: greater than 0."},
+        {fieldItem("AdaptivityTolerance", "1"), fieldItem("AdaptivityTolerance", "0"),
+         "Setting 'AdaptivityTolerance' is 0; allowed: greater than 0."},
+        {fieldItem("AdaptivityThreshold", "0.6"), fieldItem("AdaptivityThreshold", "-1"),
+         "Setting 'AdaptivityThreshold' is -1; allowed: 0.01 - 1."},
+        {fieldItem("NonlinearDampingCoeff", "0.8"), fieldItem("NonlinearDampingCoeff", "-1"),
+         "Setting 'NonlinearDampingCoeff' is -1; allowed: greater than 0 and at most 1."},
+        {fieldItem("AdaptivityOrderIncrease", "1"), fieldItem("AdaptivityOrderIncrease", "0"),
+         "Setting 'AdaptivityOrderIncrease' is 0; allowed: 1 - 10."},
+        {fieldItem("AdaptivityUseAniso", "1"), fieldItem("AdaptivityUseAniso", "abc"),
+         "Setting 'AdaptivityUseAniso' is 'abc', which is neither 0 nor 1."},
+        {fieldItem("LinearSolverIterToleranceAbsolute", "1e-16"),
+         fieldItem("LinearSolverIterToleranceAbsolute", "0"),
+         "Setting 'LinearSolverIterToleranceAbsolute' is 0; allowed: greater than 0."},
+        {frequency, setting("Frequency", "abc"),
+         "Setting 'Frequency' is 'abc', which is not a finite number; allowed: greater than 0."},
+        {total, setting("TimeTotal", "1e-300"),
+         "Setting 'TimeTotal' is 1e-300; allowed: 1e-15 or more."},
+        {"problem_key=\"TimeInitialStepSize\" problem_value=\"0\"",
+         setting("TimeInitialStepSize", "1e-300"),
+         "Setting 'TimeInitialStepSize' is 1e-300; allowed: 0, or 1e-15 or more."},
+        {viewItem("View_ContoursCount", "15"), viewItem("View_ContoursCount", "0"),
+         "Setting 'View_ContoursCount' is 0; allowed: 1 - 100."},
+        {viewItem("View_GridStep", "0.05"), viewItem("View_GridStep", "-1"),
+         "Setting 'View_GridStep' is -1; allowed: greater than 0."},
         {steps, setting("TimeSteps", "-1"), "Setting 'TimeSteps' is -1; allowed: 1 - 10000."},
         {steps, setting("TimeSteps", "0"), "Setting 'TimeSteps' is 0; allowed: 1 - 10000."},
         {steps, setting("TimeSteps", "nan"),
@@ -461,9 +502,9 @@ TEST_F(ProblemFile, ValuesAndSettingsOutsideTheirRangesAreRefusedWithTheRange)
         {steps, setting("TimeSteps", "1e400"),
          "Setting 'TimeSteps' is '1e400', which is not an integer; allowed: 1 - 10000."},
         {total, setting("TimeTotal", "-inf"),
-         "Setting 'TimeTotal' is '-inf', which is not a finite number; allowed: 0 or more."},
+         "Setting 'TimeTotal' is '-inf', which is not a finite number; allowed: 1e-15 or more."},
         {total, setting("TimeTotal", "-1e300"),
-         "Setting 'TimeTotal' is -1e+300; allowed: 0 or more."},
+         "Setting 'TimeTotal' is -1e+300; allowed: 1e-15 or more."},
         {method, setting("TimeMethod", "-1"), "Setting 'TimeMethod' is -1; allowed: 0 - 2."},
         {method, setting("TimeMethod", "NaN"),
          "Setting 'TimeMethod' is 'NaN', which is not an integer; allowed: 0 - 2."},
@@ -504,6 +545,85 @@ TEST_F(ProblemFile, ValuesAndSettingsOutsideTheirRangesAreRefusedWithTheRange)
         ASSERT_EQ(log.errorLines().count(), 1) << to;
         EXPECT_EQ(log.errorLines()[0].toStdString(), "Problem: " + error);
         EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty()) << to;
+    }
+}
+
+// A problem that needs a field or a coupling whose definition file could not be read opened
+// without it: the bus bar's heat was solved without its Joule losses, and the copy saved from it
+// held no coupling.
+TEST_F(ProblemFile, ADefinitionFileThatCannotBeReadRefusesTheProblemsThatNeedIt)
+{
+    const QString coupling = folder.path() + "/resources/couplings/alpha-beta.xml";
+    writeAll(coupling, "<module:module xmlns:module=\"XMLModule\"><module:coupling>");
+    LogCapture log;
+    open("two.z2d", fixture("two_fields.z2d"));
+    ASSERT_EQ(log.errorLines().count(), 1);
+    const QString error = log.errorLines()[0];
+    EXPECT_TRUE(error.startsWith("Problem: The problem couples field 'alpha' into field 'beta', "
+                                 "but the definition file '" +
+                                 coupling + "' of that coupling cannot be read: "))
+        << qPrintable(error);
+    EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty());
+}
+
+TEST(ProblemFileOfBrokenModule, IsRefusedNamingTheDefinitionFile)
+{
+    ProblemFolder folder;
+    folder.writeModule("beta", "<module:module xmlns:module=\"XMLModule\"><module:field>");
+    Zarvo2D::problem()->setDataDir(folder.path());
+    QTemporaryDir dir;
+    writeAll(dir.filePath("two.z2d"), fixture("two_fields.z2d"));
+    LogCapture log;
+    Zarvo2D::scene()->readFromFile(dir.filePath("two.z2d"));
+    Zarvo2D::problem()->setDataDir(QString());
+    ASSERT_EQ(log.errorLines().count(), 1);
+    const QString error = log.errorLines()[0];
+    EXPECT_TRUE(
+        error.startsWith("Problem: The problem needs field 'beta', but its definition file '" +
+                         folder.modulesFolder() + "/beta.xml' cannot be read: "))
+        << qPrintable(error);
+    EXPECT_TRUE(Zarvo2D::problem()->fieldInfos().isEmpty());
+    Zarvo2D::scene()->clear();
+}
+
+// A material without a value of one of its field's quantities opened with 0 (a permittivity the
+// solve refuses) and no word, and the copy saved from it was refused: the module's default is
+// taken and the log says so; a key of no quantity is left out, also with a word.
+TEST_F(ProblemFile, AMaterialLackingAQuantityTakesTheModulesDefault)
+{
+    const QByteArray epsilon = "<material_type key=\"poisson_epsilon\" value=\"w + 1.5\"/>";
+    for (const char* replacement :
+         {"", "<material_type key=\"poisson_epsilom\" value=\"w + 1.5\"/>"}) {
+        SCOPED_TRACE(replacement);
+        QByteArray text = fixture("two_fields.z2d");
+        ASSERT_TRUE(text.contains(epsilon));
+        text.replace(epsilon, replacement);
+        LogCapture log;
+        open("lacking.z2d", text);
+        ASSERT_EQ(log.errorLines(), QStringList());
+        QStringList expected;
+        if (*replacement)
+            expected << "Problem: Material 'Železo' of field 'alpha': 'poisson_epsilom' is no "
+                        "quantity of the field and is left out.";
+        expected << "Problem: Material 'Železo' of field 'alpha' has no value of "
+                    "'poisson_epsilon'; the field's default 1.5 is used.";
+        EXPECT_EQ(log.warningLines(), expected);
+        const SceneMaterial* iron =
+            scene->labels->at(0)->marker(Zarvo2D::problem()->fieldInfo("alpha"));
+        // The material dialog's default, which a new material has too.
+        EXPECT_EQ(iron->value("poisson_epsilon")->number(), 1.5);
+        EXPECT_FALSE(iron->values().contains("poisson_epsilom"));
+
+        // What is saved opens again as it was saved.
+        scene->writeToFile(path("copy.z2d"), false);
+        const QByteArray copy = readAll(path("copy.z2d"));
+        EXPECT_FALSE(copy.contains("poisson_epsilom"));
+        LogCapture again;
+        open("copy.z2d", copy);
+        EXPECT_EQ(again.errorLines(), QStringList());
+        EXPECT_EQ(again.warningLines(), QStringList());
+        scene->writeToFile(path("again.z2d"), false);
+        EXPECT_EQ(readAll(path("again.z2d")), copy);
     }
 }
 

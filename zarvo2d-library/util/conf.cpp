@@ -5,6 +5,7 @@
 #include "common/api.h"
 #include "meshgenerator/meshgenerator.h"
 #include "util/gui_utils.h"
+#include "util/keyed_settings.h"
 #include "util/locale_utils.h"
 #include "util/util.h"
 
@@ -14,6 +15,10 @@
 
 namespace
 {
+// The cache must hold the solution being computed and the one before it.
+constexpr int minimumCacheSize = 2;
+constexpr int maximumCacheSize = 50;
+
 void setEngineThreadCount(int threads)
 {
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
@@ -49,6 +54,7 @@ Config::~Config()
 void Config::load()
 {
     m_setting = m_settingDefault;
+    m_refusals.clear();
 
     QSettings settings;
     for (auto it = m_settingKey.cbegin(); it != m_settingKey.cend(); ++it) {
@@ -57,23 +63,37 @@ void Config::load()
 
         const QVariant defaultValue = m_settingDefault.value(it.key());
         const QVariant stored = settings.value(it.value(), defaultValue);
+        QVariant value;
         switch (defaultValue.userType()) {
         case QMetaType::Double:
-            m_setting[it.key()] = stored.toDouble();
+            value = stored.toDouble();
             break;
         case QMetaType::Int:
-            m_setting[it.key()] = stored.toInt();
+            value = stored.toInt();
             break;
         case QMetaType::Bool:
-            m_setting[it.key()] = stored.toBool();
+            value = stored.toBool();
             break;
         case QMetaType::QString:
-            m_setting[it.key()] = stored.toString();
+            value = stored.toString();
             break;
         default:
             qDebug() << "Unknown datatype not found" << it.value();
-            break;
+            continue;
         }
+        // A stored number the program cannot use (edited by hand, or written by another version)
+        // gives way to the default, with the reason, instead of failing a solve later.
+        const bool isNumber = defaultValue.userType() == QMetaType::Double ||
+                              defaultValue.userType() == QMetaType::Int;
+        const QString numberRefusal =
+            isNumber ? textRefusal(it.key(), stored.toString()) : QString();
+        if (!numberRefusal.isEmpty()) {
+            m_refusals.append(numberRefusal + " " +
+                              tr("The default %1 is used.").arg(defaultValue.toString()));
+            qWarning().noquote() << m_refusals.last();
+            value = defaultValue;
+        }
+        m_setting[it.key()] = value;
     }
 
     if (m_setting.value(Config_NumberOfThreads).toInt() > omp_get_max_threads())
@@ -142,4 +162,33 @@ void Config::setDefaultValues()
     m_settingDefault[Config_ShowAxes] = true;
     m_settingDefault[Config_TrianglePath] = QString();
     m_settingDefault[Config_GmshPath] = QString();
+}
+
+KeyedSettings::Range Config::range(Type type)
+{
+    switch (type) {
+    case Config_LinearSystemFormat:
+        return KeyedSettings::between(Vosmek::Algebra::FormatPlainAscii,
+                                      Vosmek::Algebra::FormatMatlabMat);
+    case Config_CacheSize:
+        return KeyedSettings::between(minimumCacheSize, maximumCacheSize);
+    case Config_NumberOfThreads:
+        return KeyedSettings::between(1, omp_get_max_threads());
+    case Config_RulersFontPointSize:
+    case Config_PostFontPointSize:
+        return KeyedSettings::between(6, 40);
+    default:
+        return KeyedSettings::anyNumber;
+    }
+}
+
+QString Config::refusal(Type type, double number) const
+{
+    return KeyedSettings::refusal(stringKey(type), range(type), number);
+}
+
+QString Config::textRefusal(Type type, const QString& text) const
+{
+    return KeyedSettings::textRefusal(stringKey(type), m_settingDefault.value(type), range(type),
+                                      text);
 }

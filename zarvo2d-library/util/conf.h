@@ -1,8 +1,11 @@
 #pragma once
 
+#include "util/keyed_settings.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 /// The computer-wide settings of the application: what belongs to the user's installation rather
@@ -47,8 +50,9 @@ public:
     Config& operator=(const Config&) = delete;
 
     /// Rebuilds the values from the defaults and the settings store. A stored value is read by
-    /// the type of its default; one that does not convert takes the conversion's fallback (false,
-    /// 0, 0.0, empty text), a missing one the default. The number of threads is lowered to what
+    /// the type of its default; a missing one, a boolean that does not convert (false) and a
+    /// number that is none of its type or lies outside its range take the default, the last two
+    /// with the reason in refusals(). The number of threads is lowered to what
     /// the parallel run time offers and handed to the engine; the mesher paths are handed to the
     /// mesh generators.
     void load();
@@ -71,8 +75,21 @@ public:
     /// The default of a key.
     QVariant defaultValue(Type type) const { return m_settingDefault.value(type); }
 
+    /// The numbers a numeric key allows: the cache holds 2 - 50 solutions, the threads are 1 to
+    /// what the machine offers, the fonts 6 - 40 points; any finite number for the others. The
+    /// store's reader, the scripts' options and the dialog check a value against it.
+    static KeyedSettings::Range range(Type type);
+    /// Why the number cannot be the key's value ("Setting 'Config_CacheSize' is -1; allowed:
+    /// 2 - 50."), or an empty text.
+    QString refusal(Type type, double number) const;
+    /// The same for a stored text, which must also be a number of the key's type.
+    QString textRefusal(Type type, const QString& text) const;
+    /// The stored values that load() replaced by their defaults, one refusal each, for the log.
+    QStringList refusals() const { return m_refusals; }
+
 private:
     QMap<Type, QVariant> m_setting;
     QMap<Type, QVariant> m_settingDefault;
     QMap<Type, QString> m_settingKey;
+    QStringList m_refusals;
 };

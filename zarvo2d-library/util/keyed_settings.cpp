@@ -56,16 +56,25 @@ struct Text {
 
 bool Range::contains(double number) const
 {
+    if (zeroAllowed && number == 0.0)
+        return true;
     return std::isfinite(number) && (minimumOpen ? number > minimum : number >= minimum) &&
            number <= maximum;
 }
 
 QString Range::text() const
 {
-    if (maximum < std::numeric_limits<double>::max())
-        return QString("%1 - %2").arg(minimum).arg(maximum);
-    return minimumOpen ? Text::tr("greater than %1").arg(minimum)
-                       : Text::tr("%1 or more").arg(minimum);
+    const bool bounded = maximum < std::numeric_limits<double>::max();
+    QString result;
+    if (minimum <= -std::numeric_limits<double>::max())
+        result = bounded ? Text::tr("at most %1").arg(maximum) : Text::tr("any finite number");
+    else if (bounded)
+        result = minimumOpen ? Text::tr("greater than %1 and at most %2").arg(minimum).arg(maximum)
+                             : QString("%1 - %2").arg(minimum).arg(maximum);
+    else
+        result = minimumOpen ? Text::tr("greater than %1").arg(minimum)
+                             : Text::tr("%1 or more").arg(minimum);
+    return zeroAllowed ? Text::tr("0, or %1").arg(result) : result;
 }
 
 QString refusal(const QString& key, const Range& range, double number)
@@ -93,6 +102,11 @@ QString textRefusal(const QString& key, const QVariant& defaultValue, const Rang
             return Text::tr("Setting '%1' is '%2', which is not an integer; allowed: %3.")
                 .arg(key, text, range.text());
         break;
+    case QMetaType::Bool:
+        // The writer gives "0" and "1"; anything else would silently read as false.
+        if (text != "0" && text != "1")
+            return Text::tr("Setting '%1' is '%2', which is neither 0 nor 1.").arg(key, text);
+        return QString();
     default:
         return QString();
     }

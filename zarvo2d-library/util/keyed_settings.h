@@ -23,24 +23,40 @@ QVariant fromText(const QVariant& defaultValue, const QString& text, bool* ok = 
 QString toText(const QVariant& defaultValue, const QVariant& value);
 
 /// The numbers a numeric setting allows: finite, from minimum to maximum (both included, the
-/// minimum excluded when minimumOpen), whole numbers only for an integer setting. The file reader,
-/// the script's setters and the solve check a setting against the same range.
+/// minimum excluded when minimumOpen), whole numbers only for an integer setting, and 0 besides
+/// when zeroAllowed (a setting where 0 stands for "chosen automatically"). Every keyed setting
+/// has one in its table; the file reader, the script's setters, the dialogs and the solve check a
+/// setting against it.
 struct Range {
     double minimum = -std::numeric_limits<double>::max();
     bool minimumOpen = false;
     double maximum = std::numeric_limits<double>::max();
+    bool zeroAllowed = false;
 
     bool contains(double number) const;
-    /// "1 - 10000", "greater than 0" or "0 or more".
+    /// "1 - 10000", "greater than 0", "0 or more", "greater than 0 and at most 1" or
+    /// "0, or 1e-15 or more"; "any finite number" without bounds.
     QString text() const;
 };
+
+/// Every finite number.
+inline constexpr Range anyNumber{};
+/// 0 or any positive number.
+inline constexpr Range notNegative{0.0};
+/// Any positive number.
+inline constexpr Range positive{0.0, true};
+/// The numbers from first to last, both included.
+constexpr Range between(double first, double last)
+{
+    return {first, false, last};
+}
 
 /// Why the number cannot be the setting's: "Setting 'TimeSteps' is -1; allowed: 1 - 10000.";
 /// empty when it can.
 QString refusal(const QString& key, const Range& range, double number);
-/// Why a file's text cannot be the value of a numeric setting with the given default: a text
-/// that is no number of the default's type (an integer in decimal, or a finite double), or a
-/// number outside the range; empty when it can (and for settings that are not numbers).
+/// Why a file's text cannot be the value of a setting with the given default: a text that is no
+/// number of the default's type (an integer in decimal, or a finite double), a number outside the
+/// range, or a boolean other than "0" and "1"; empty when it can (and for texts and lists).
 QString textRefusal(const QString& key, const QVariant& defaultValue, const Range& range,
                     const QString& text);
 

@@ -269,51 +269,75 @@ struct SettingEntry {
     FieldInfo::Type type;
     const char* key;
     QVariant defaultValue;
+    KeyedSettings::Range range = KeyedSettings::anyNumber;
 };
 
-// Every setting: its number, its key in files and its built-in default, whose type is the
-// setting's type.
+using KeyedSettings::between;
+using KeyedSettings::notNegative;
+using KeyedSettings::positive;
+
+// A share of something: more than none, at most all of it.
+constexpr KeyedSettings::Range fraction{0.0, true, 1.0};
+
+// Every setting: its number, its key in files, its built-in default, whose type is the setting's
+// type, and the numbers it allows (for the numeric ones). The problem file's reader, the script's
+// setters, the field dialog and the solve check a setting against this range.
 const std::vector<SettingEntry>& settingTable()
 {
+    using F = FieldInfo;
     static const std::vector<SettingEntry> table = {
-        {FieldInfo::NonlinearResidualNorm, "NonlinearResidualNorm", 0.0},
-        {FieldInfo::NonlinearRelativeChangeOfSolutions, "NonlinearRelativeChangeOfSolutions", 0.1},
-        {FieldInfo::NonlinearDampingType, "NonlinearDampingType", 0},
-        {FieldInfo::NonlinearDampingCoeff, "NonlinearDampingCoeff", 0.8},
-        {FieldInfo::NewtonReuseJacobian, "NewtonReuseJacobian", true},
+        // 0 leaves the criterion out.
+        {F::NonlinearResidualNorm, "NonlinearResidualNorm", 0.0, notNegative},
+        {F::NonlinearRelativeChangeOfSolutions, "NonlinearRelativeChangeOfSolutions", 0.1,
+         notNegative},
+        {F::NonlinearDampingType, "NonlinearDampingType", 0,
+         between(DampingType_Automatic, DampingType_Off)},
+        // A step of none of the update never moves; one past it overshoots every time.
+        {F::NonlinearDampingCoeff, "NonlinearDampingCoeff", 0.8, fraction},
+        {F::NewtonReuseJacobian, "NewtonReuseJacobian", true},
         // A reused Jacobian must cut the residual tenfold: a weaker cut keeps a chord iteration
         // that converges linearly where Newton's converges quadratically.
-        {FieldInfo::NewtonJacobianReuseRatio, "NewtonJacobianReuseRatio", 0.1},
-        {FieldInfo::NonlinearDampingFactorDecreaseRatio, "NonlinearDampingFactorDecreaseRatio",
-         1.2},
-        {FieldInfo::NewtonMaxStepsReuseJacobian, "NewtonMaxStepsReuseJacobian", 20},
-        {FieldInfo::NonlinearStepsToIncreaseDampingFactor, "NonlinearStepsToIncreaseDampingFactor",
-         1},
-        {FieldInfo::PicardAndersonAcceleration, "PicardAndersonAcceleration", false},
-        {FieldInfo::PicardAndersonBeta, "PicardAndersonBeta", 0.2},
-        {FieldInfo::PicardAndersonNumberOfLastVectors, "PicardAndersonNumberOfLastVectors", 3},
-        {FieldInfo::SpaceNumberOfRefinements, "SpaceNumberOfRefinements", 1},
-        {FieldInfo::SpacePolynomialOrder, "SpacePolynomialOrder", 2},
-        {FieldInfo::AdaptivitySteps, "AdaptivitySteps", 10},
-        {FieldInfo::AdaptivityTolerance, "AdaptivityTolerance", 1.0},
-        {FieldInfo::AdaptivityTransientBackSteps, "AdaptivityTransientBackSteps", 3},
-        {FieldInfo::AdaptivityTransientRedoneEach, "AdaptivityTransientRedoneEach", 5},
-        {FieldInfo::AdaptivityStoppingCriterion, "AdaptivityStoppingCriterion", 1},
-        {FieldInfo::AdaptivityThreshold, "AdaptivityThreshold", 0.6},
-        {FieldInfo::AdaptivityErrorCalculator, "AdaptivityErrorCalculator", QString("h1")},
-        {FieldInfo::AdaptivityUseAniso, "AdaptivityUseAniso", true},
-        {FieldInfo::AdaptivityFinerReference, "AdaptivityFinerReference", false},
-        {FieldInfo::AdaptivityOrderIncrease, "AdaptivityOrderIncrease", 1},
-        {FieldInfo::AdaptivitySpaceRefinement, "AdaptivitySpaceRefinement", true},
-        {FieldInfo::TransientTimeSkip, "TransientTimeSkip", 0.0},
-        {FieldInfo::TransientInitialCondition, "TransientInitialCondition", 0.0},
-        {FieldInfo::LinearSolverIterMethod, "LinearSolverIterMethod", 2},
-        {FieldInfo::LinearSolverIterPreconditioner, "LinearSolverIterPreconditioner", 2},
-        {FieldInfo::LinearSolverIterToleranceAbsolute, "LinearSolverIterToleranceAbsolute", 1e-16},
-        {FieldInfo::LinearSolverIterIters, "LinearSolverIterIters", 1000},
-        {FieldInfo::TimeUnit, "TimeUnit", QString("s")},
+        {F::NewtonJacobianReuseRatio, "NewtonJacobianReuseRatio", 0.1, between(0.0, 1.0)},
+        // A step succeeds when the residual falls below this times the previous one.
+        {F::NonlinearDampingFactorDecreaseRatio, "NonlinearDampingFactorDecreaseRatio", 1.2,
+         positive},
+        {F::NewtonMaxStepsReuseJacobian, "NewtonMaxStepsReuseJacobian", 20, between(0, 100)},
+        {F::NonlinearStepsToIncreaseDampingFactor, "NonlinearStepsToIncreaseDampingFactor", 1,
+         between(1, 5)},
+        {F::PicardAndersonAcceleration, "PicardAndersonAcceleration", false},
+        {F::PicardAndersonBeta, "PicardAndersonBeta", 0.2, between(0.0, 1.0)},
+        {F::PicardAndersonNumberOfLastVectors, "PicardAndersonNumberOfLastVectors", 3,
+         between(1, 100)},
+        {F::SpaceNumberOfRefinements, "SpaceNumberOfRefinements", 1,
+         between(0, F::maximumNumberOfRefinements)},
+        {F::SpacePolynomialOrder, "SpacePolynomialOrder", 2,
+         between(F::minimumPolynomialOrder, F::maximumPolynomialOrder)},
+        {F::AdaptivitySteps, "AdaptivitySteps", 10, between(1, 100)},
+        // In percent; 0 would run every step whatever the error.
+        {F::AdaptivityTolerance, "AdaptivityTolerance", 1.0, positive},
+        {F::AdaptivityTransientBackSteps, "AdaptivityTransientBackSteps", 3, between(0, 100)},
+        {F::AdaptivityTransientRedoneEach, "AdaptivityTransientRedoneEach", 5, between(1, 100)},
+        {F::AdaptivityStoppingCriterion, "AdaptivityStoppingCriterion", 1,
+         between(AdaptivityStoppingCriterionType_Cumulative,
+                 AdaptivityStoppingCriterionType_Levels)},
+        {F::AdaptivityThreshold, "AdaptivityThreshold", 0.6, between(0.01, 1.0)},
+        {F::AdaptivityErrorCalculator, "AdaptivityErrorCalculator", QString("h1")},
+        {F::AdaptivityUseAniso, "AdaptivityUseAniso", true},
+        {F::AdaptivityFinerReference, "AdaptivityFinerReference", false},
+        {F::AdaptivityOrderIncrease, "AdaptivityOrderIncrease", 1, between(1, 10)},
+        {F::AdaptivitySpaceRefinement, "AdaptivitySpaceRefinement", true},
+        {F::TransientTimeSkip, "TransientTimeSkip", 0.0, notNegative},
+        {F::TransientInitialCondition, "TransientInitialCondition", 0.0},
+        {F::LinearSolverIterMethod, "LinearSolverIterMethod", 2,
+         between(Vosmek::Solvers::CG, Vosmek::Solvers::CR)},
+        {F::LinearSolverIterPreconditioner, "LinearSolverIterPreconditioner", 2,
+         between(Vosmek::Preconditioners::Jacobi, Vosmek::Preconditioners::SaddlePoint)},
+        {F::LinearSolverIterToleranceAbsolute, "LinearSolverIterToleranceAbsolute", 1e-16,
+         positive},
+        {F::LinearSolverIterIters, "LinearSolverIterIters", 1000, between(1, 10000)},
+        {F::TimeUnit, "TimeUnit", QString("s")},
         // A nonlinear solve that has not converged by then stops with the reason.
-        {FieldInfo::NonlinearMaxIterations, "NonlinearMaxIterations", 100},
+        {F::NonlinearMaxIterations, "NonlinearMaxIterations", 100, between(1, 10000)},
     };
     return table;
 }
@@ -445,16 +469,48 @@ void FieldInfo::load(const XMLProblem::field_config* config)
 
 KeyedSettings::Range FieldInfo::range(Type type)
 {
-    switch (type) {
-    case SpaceNumberOfRefinements:
-        return {0, false, maximumNumberOfRefinements};
-    case SpacePolynomialOrder:
-        return {minimumPolynomialOrder, false, maximumPolynomialOrder};
-    case TransientTimeSkip:
-        return {0.0};
-    default:
-        return {};
+    for (const SettingEntry& entry : settingTable())
+        if (entry.type == type)
+            return entry.range;
+    return KeyedSettings::anyNumber;
+}
+
+QString FieldInfo::refusal(Type type, double number) const
+{
+    return KeyedSettings::refusal(typeToStringKey(type), range(type), number);
+}
+
+QString FieldInfo::settingsRefusal() const
+{
+    QList<Type> read = {SpaceNumberOfRefinements, SpacePolynomialOrder, TransientTimeSkip};
+    if (m_analysisType == AnalysisType_Transient)
+        read += TransientInitialCondition;
+    if (m_adaptivityType != AdaptivityType_None)
+        read += {AdaptivitySteps,
+                 AdaptivityTolerance,
+                 AdaptivityThreshold,
+                 AdaptivityStoppingCriterion,
+                 AdaptivityOrderIncrease,
+                 AdaptivityTransientBackSteps,
+                 AdaptivityTransientRedoneEach};
+    if (m_linearityType != LinearityType_Linear)
+        read += {NonlinearResidualNorm,       NonlinearRelativeChangeOfSolutions,
+                 NonlinearDampingType,        NonlinearDampingCoeff,
+                 NewtonJacobianReuseRatio,    NonlinearDampingFactorDecreaseRatio,
+                 NewtonMaxStepsReuseJacobian, NonlinearStepsToIncreaseDampingFactor,
+                 PicardAndersonBeta,          PicardAndersonNumberOfLastVectors,
+                 NonlinearMaxIterations};
+    if (m_matrixSolver == Vosmek::SolverParalutionIterative ||
+        m_matrixSolver == Vosmek::SolverParalutionAMG)
+        read += {LinearSolverIterMethod, LinearSolverIterPreconditioner,
+                 LinearSolverIterToleranceAbsolute, LinearSolverIterIters};
+    for (Type type : read) {
+        const QString reason = refusal(type, m_setting.value(type).toDouble());
+        if (!reason.isEmpty())
+            return QCoreApplication::translate("FieldInfo", "Field '%1': %2")
+                .arg(m_fieldId, reason);
     }
+    return QString();
 }
 
 void FieldInfo::save(XMLProblem::field_config* config) const

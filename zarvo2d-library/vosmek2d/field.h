@@ -224,10 +224,18 @@ public:
     /// @throws ZarvoException naming the setting, its text and its range when a numeric item is
     ///         no number of its type, is not finite or is outside the setting's range
     void load(const XMLProblem::field_config* config);
-    /// The numbers a numeric setting allows: the scripts' ranges of the number of refinements
-    /// (0 - 5), the polynomial order (1 - 10) and the time skip (0 or more); any finite number
-    /// for the others.
+    /// The numbers a numeric setting allows (any finite number for the others), from the one
+    /// table of the settings: the polynomial order 1 - 10, an adaptivity tolerance greater than
+    /// 0, a damping factor greater than 0 and at most 1, and so on.
     static KeyedSettings::Range range(Type type);
+    /// Why the number cannot be the setting's ("Setting 'AdaptivityTolerance' is 0; allowed:
+    /// greater than 0."), or an empty text: the check of the file reader, the script's setters,
+    /// the field dialog and the solve.
+    QString refusal(Type type, double number) const;
+    /// The first refusal of a setting that a solve of the field in its analysis, linearity,
+    /// adaptivity and matrix solver reads ("Field 'heat': Setting 'AdaptivityTolerance' is 0;
+    /// allowed: greater than 0."), or an empty text.
+    QString settingsRefusal() const;
     /// Refining more than this many times makes meshes no machine holds.
     static constexpr int maximumNumberOfRefinements = 5;
     static constexpr int minimumPolynomialOrder = 1;

@@ -7,6 +7,49 @@
 #include "vosmek2d/timesteprule.h"
 
 #include <QDebug>
+#include <vector>
+
+namespace
+{
+
+struct Entry {
+    ProblemConfig::Type type;
+    const char* key;
+    QVariant defaultValue;
+    KeyedSettings::Range range;
+};
+
+// More steps than the problem editor offers would only take the machine's time.
+constexpr double maximumTimeSteps = 10000;
+// The shortest time a transient analysis takes, in seconds: a step of 1e-300 s makes the time
+// derivative's coefficient, 1 over the step, overflow every material value it multiplies, and
+// no field the program solves changes within a femtosecond.
+constexpr double minimumTime = 1e-15;
+
+// One row per setting: its number, its key in the problem file, its default, whose type is the
+// setting's type, and the numbers it allows. The file reader, the script's setters, the problem
+// dialog and the solve check a setting against this range.
+const std::vector<Entry>& settingTable()
+{
+    using P = ProblemConfig;
+    static const std::vector<Entry> table = {
+        {P::Frequency, "Frequency", 50.0, KeyedSettings::positive},
+        {P::TimeMethod, "TimeMethod", static_cast<int>(TimeStepMethod_BDFNumSteps),
+         KeyedSettings::between(TimeStepMethod_Fixed, TimeStepMethod_BDFNumSteps)},
+        {P::TimeMethodTolerance, "TimeMethodTolerance", 0.05, KeyedSettings::positive},
+        // 0 chooses the first step automatically.
+        {P::TimeInitialStepSize,
+         "TimeInitialStepSize",
+         0.0,
+         {minimumTime, false, std::numeric_limits<double>::max(), /* zeroAllowed = */ true}},
+        {P::TimeOrder, "TimeOrder", 2, KeyedSettings::between(1, 3)},
+        {P::TimeSteps, "TimeSteps", 10, KeyedSettings::between(1, maximumTimeSteps)},
+        {P::TimeTotal, "TimeTotal", 10.0, {minimumTime}},
+    };
+    return table;
+}
+
+} // namespace
 
 ProblemConfig::ProblemConfig(QObject* parent) : QObject(parent)
 {
@@ -112,7 +155,9 @@ void ProblemConfig::load(const XMLProblem::problem_config* config)
             continue;
         // Documents converted from the oldest format hold a frequency of 0 when they set none;
         // the program saves it so, and a harmonic solve refuses it.
-        const bool unsetFrequency = type == Frequency && text.toDouble() == 0.0;
+        bool isNumber = false;
+        const bool unsetFrequency =
+            type == Frequency && text.toDouble(&isNumber) == 0.0 && isNumber;
         const QString refusal =
             KeyedSettings::textRefusal(key, m_settingDefault[type], range(type), text);
         if (!refusal.isEmpty() && !unsetFrequency)
@@ -128,24 +173,10 @@ void ProblemConfig::load(const XMLProblem::problem_config* config)
 
 KeyedSettings::Range ProblemConfig::range(Type type)
 {
-    // More steps than the problem editor offers would only take the machine's time.
-    constexpr double maximumTimeSteps = 10000;
-    switch (type) {
-    case Frequency:
-    case TimeMethodTolerance:
-        return {0.0, /* minimumOpen = */ true};
-    case TimeInitialStepSize: // 0 chooses the first step automatically
-    case TimeTotal:
-        return {0.0};
-    case TimeMethod:
-        return {TimeStepMethod_Fixed, false, TimeStepMethod_BDFNumSteps};
-    case TimeOrder:
-        return {1, false, 3};
-    case TimeSteps:
-        return {1, false, maximumTimeSteps};
-    default:
-        return {};
-    }
+    for (const Entry& entry : settingTable())
+        if (entry.type == type)
+            return entry.range;
+    return KeyedSettings::anyNumber;
 }
 
 QString ProblemConfig::refusal(Type type, double number) const
@@ -164,23 +195,13 @@ void ProblemConfig::save(XMLProblem::problem_config* config) const
 
 void ProblemConfig::setStringKeys()
 {
-    m_settingKey[Frequency] = "Frequency";
-    m_settingKey[TimeMethod] = "TimeMethod";
-    m_settingKey[TimeMethodTolerance] = "TimeMethodTolerance";
-    m_settingKey[TimeInitialStepSize] = "TimeInitialStepSize";
-    m_settingKey[TimeOrder] = "TimeOrder";
-    m_settingKey[TimeSteps] = "TimeSteps";
-    m_settingKey[TimeTotal] = "TimeTotal";
+    for (const Entry& entry : settingTable())
+        m_settingKey[entry.type] = entry.key;
 }
 
 void ProblemConfig::setDefaultValues()
 {
     m_settingDefault.clear();
-    m_settingDefault[Frequency] = 50.0;
-    m_settingDefault[TimeMethod] = static_cast<int>(TimeStepMethod_BDFNumSteps);
-    m_settingDefault[TimeMethodTolerance] = 0.05;
-    m_settingDefault[TimeInitialStepSize] = 0.0;
-    m_settingDefault[TimeOrder] = 2;
-    m_settingDefault[TimeSteps] = 10;
-    m_settingDefault[TimeTotal] = 10.0;
+    for (const Entry& entry : settingTable())
+        m_settingDefault[entry.type] = entry.defaultValue;
 }

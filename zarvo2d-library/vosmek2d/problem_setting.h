@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/keyed_settings.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -142,10 +144,19 @@ public:
     /// The type whose key string equals key exactly; Unknown when none does.
     Type stringKeyToType(const QString& key) const { return m_settingKey.key(key, Unknown); }
 
+    /// The numbers a numeric key allows (any finite number for the others).
+    static KeyedSettings::Range range(Type type);
+    /// Why the number cannot be the key's ("Setting 'View_ContoursCount' is 0; allowed:
+    /// 1 - 100."), or an empty text.
+    QString refusal(Type type, double number) const;
+
     /// Resets every key to its default, then takes the `item`s of the file's `config` element in
     /// file order; keys that name no setting are skipped, a later item of the same key wins.
+    /// @throws ZarvoException with the refusal of a text that is no number of the key's type, a
+    ///         number outside its range or a boolean other than 0 and 1
     void load(const XMLProblem::config* config);
-    /// The same for the older format, whose settings are the attributes of one element.
+    /// The same for the older format, whose settings are the attributes of one element; a number
+    /// outside its key's range takes the default there.
     void load21(const QDomElement* element);
     /// Appends one `item` per key in ascending order of the key's number.
     void save(XMLProblem::config* config) const;

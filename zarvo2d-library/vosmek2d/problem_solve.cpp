@@ -775,6 +775,11 @@ void Problem::solveInit(bool reCreateStructure)
         if (!refusal.isEmpty())
             throw ZarvoSolverException(refusal);
     }
+    for (const FieldInfo* field : m_fieldInfos) {
+        const QString refusal = field->settingsRefusal();
+        if (!refusal.isEmpty())
+            throw ZarvoSolverException(refusal);
+    }
 
     // A hard coupling is solved as a weak one, and every solve says so.
     for (const CouplingInfo* coupling : m_couplingInfos)

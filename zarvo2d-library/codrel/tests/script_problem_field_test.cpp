@@ -2,6 +2,7 @@
 // ranges and messages, the coupling checks, the time callback, the field objects' binding to the
 // problem's fields and the three parameter dictionaries. The field is the test plug-in "poisson"
 // over a module with steady-state, transient and harmonic analyses.
+#include "codrel/pyfield.h"
 #include "scene.h"
 #include "scenenode.h"
 #include "script_environment.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <limits>
+#include <tuple>
 
 namespace
 {
@@ -71,14 +74,19 @@ TEST_F(ScriptProblem, SettingsKeysAndRanges)
             {"time_initial_time_step = 0.5", "0.5"},
             {"time_initial_time_step = 0", "0.0"},
             {"time_initial_time_step = -1",
-             "ValueError: Setting 'TimeInitialStepSize' is -1; allowed: 0 or more."},
+             "ValueError: Setting 'TimeInitialStepSize' is -1; allowed: 0, or 1e-15 or more."},
+            {"time_initial_time_step = 1e-300",
+             "ValueError: Setting 'TimeInitialStepSize' is 1e-300; allowed: 0, or 1e-15 or more."},
             {"time_steps = 1", "1"},
             {"time_steps = 0", "ValueError: Setting 'TimeSteps' is 0; allowed: 1 - 10000."},
             {"time_steps = 10001", "ValueError: Setting 'TimeSteps' is 10001; allowed: 1 - 10000."},
-            {"time_total = 0", "0.0"},
-            {"time_total = -1", "ValueError: Setting 'TimeTotal' is -1; allowed: 0 or more."},
+            {"time_total = 1e-15", "1e-15"},
+            {"time_total = 0", "ValueError: Setting 'TimeTotal' is 0; allowed: 1e-15 or more."},
+            {"time_total = 1e-300",
+             "ValueError: Setting 'TimeTotal' is 1e-300; allowed: 1e-15 or more."},
+            {"time_total = -1", "ValueError: Setting 'TimeTotal' is -1; allowed: 1e-15 or more."},
             {"time_total = float('-inf')",
-             "ValueError: Setting 'TimeTotal' is -inf; allowed: 0 or more."},
+             "ValueError: Setting 'TimeTotal' is -inf; allowed: 1e-15 or more."},
             {"time_total = 'long'", "TypeError: time_total must be a number, not 'long' (str)"},
         });
     EXPECT_EQ(Zarvo2D::problem()->config()->coordinateType(), CoordinateType_Axisymmetric);
@@ -124,7 +132,10 @@ TEST_F(ScriptProblem, FilesAreSavedAndOpenedAndTheirFailuresRaise)
     broken.write("<document version=\"1\"/>");
     broken.close();
     EXPECT_EQ(py("zarvo2d.open_file('" + broken.fileName().toStdString() + "')"),
-              "RuntimeError: It is impossible to transform data file.");
+              "RuntimeError: It is impossible to transform data file '" +
+                  broken.fileName().toStdString() +
+                  "': the element 'document' ending at line 1, column 23 gives the version '1', "
+                  "which is none of 2, 2.1, 3, 3.1, 3.2.");
     const std::string unwritable = dir.filePath("no/folder/x.z2d").toStdString();
     EXPECT_EQ(py("zarvo2d.save_file('" + unwritable + "')"),
               "RuntimeError: File '" + unwritable + "' cannot be saved.");
@@ -414,6 +425,95 @@ TEST_F(ScriptField, ParameterDictionaries)
     EXPECT_EQ(pyValue("f.__set_matrix_solver_parameters__({'tolerance': 0.5})"),
               "KeyError: 'iterations'");
     EXPECT_EQ(pyValue("m['tolerance']"), "0.5");
+}
+
+// The setters the dictionaries and properties call check the number against the range that the
+// problem file's reader takes from the one table of the settings: with a tolerance of NaN the
+// hp-adaptivity stopped after one step and reported success, and the file saved was refused.
+TEST_F(ScriptField, SettersRefuseWhatTheFileReaderRefuses)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Refused {
+        const char* key;
+        double value;
+        const char* message;
+    };
+    PyField field("poisson");
+    FieldInfo* info = Zarvo2D::problem()->fieldInfo("poisson");
+    const QMap<FieldInfo::Type, QVariant> before = [info] {
+        QMap<FieldInfo::Type, QVariant> values;
+        for (int type = FieldInfo::NonlinearResidualNorm; type <= FieldInfo::NonlinearMaxIterations;
+             ++type)
+            values[FieldInfo::Type(type)] = info->value(FieldInfo::Type(type));
+        return values;
+    }();
+    for (const Refused& c : {
+             Refused{"AdaptivityTolerance", nan,
+                     "Setting 'AdaptivityTolerance' is nan; allowed: greater than 0."},
+             Refused{"AdaptivityTolerance", 0.0,
+                     "Setting 'AdaptivityTolerance' is 0; allowed: greater than 0."},
+             Refused{"AdaptivityTolerance", -1.0,
+                     "Setting 'AdaptivityTolerance' is -1; allowed: greater than 0."},
+             Refused{"AdaptivityThreshold", nan,
+                     "Setting 'AdaptivityThreshold' is nan; allowed: 0.01 - 1."},
+             Refused{"NonlinearDampingCoeff", nan,
+                     "Setting 'NonlinearDampingCoeff' is nan; allowed: greater than 0 and at most "
+                     "1."},
+             Refused{"PicardAndersonBeta", nan,
+                     "Setting 'PicardAndersonBeta' is nan; allowed: 0 - 1."},
+             Refused{"NewtonJacobianReuseRatio", nan,
+                     "Setting 'NewtonJacobianReuseRatio' is nan; allowed: 0 - 1."},
+             Refused{"NewtonJacobianReuseRatio", inf,
+                     "Setting 'NewtonJacobianReuseRatio' is inf; allowed: 0 - 1."},
+             Refused{"NewtonJacobianReuseRatio", -1.0,
+                     "Setting 'NewtonJacobianReuseRatio' is -1; allowed: 0 - 1."},
+             Refused{"NonlinearDampingFactorDecreaseRatio", nan,
+                     "Setting 'NonlinearDampingFactorDecreaseRatio' is nan; allowed: greater than "
+                     "0."},
+             Refused{"NonlinearDampingFactorDecreaseRatio", -1.0,
+                     "Setting 'NonlinearDampingFactorDecreaseRatio' is -1; allowed: greater than "
+                     "0."},
+             Refused{"LinearSolverIterToleranceAbsolute", nan,
+                     "Setting 'LinearSolverIterToleranceAbsolute' is nan; allowed: greater than "
+                     "0."},
+             Refused{"LinearSolverIterToleranceAbsolute", 0.0,
+                     "Setting 'LinearSolverIterToleranceAbsolute' is 0; allowed: greater than 0."},
+             Refused{"NonlinearRelativeChangeOfSolutions", inf,
+                     "Setting 'NonlinearRelativeChangeOfSolutions' is inf; allowed: 0 or more."},
+         }) {
+        SCOPED_TRACE(c.key);
+        try {
+            field.setParameter(c.key, c.value);
+            ADD_FAILURE() << "accepted " << c.value;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    for (const auto& [key, value, message] : {std::tuple{"AdaptivityOrderIncrease", 0,
+                                                         "Setting 'AdaptivityOrderIncrease' is 0; "
+                                                         "allowed: 1 - 10."},
+                                              std::tuple{"NonlinearMaxIterations", -1,
+                                                         "Setting 'NonlinearMaxIterations' is -1; "
+                                                         "allowed: 1 - 10000."}}) {
+        SCOPED_TRACE(key);
+        try {
+            field.setParameter(key, value);
+            ADD_FAILURE() << "accepted " << value;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+    EXPECT_THROW(field.setTransientInitialCondition(nan), std::invalid_argument);
+    EXPECT_THROW(field.setTransientInitialCondition(-inf), std::invalid_argument);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(info->value(it.key()), it.value()) << qPrintable(info->typeToStringKey(it.key()));
+
+    // The Python road reaches the same check; what the table allows is taken.
+    EXPECT_EQ(py("f.adaptivity_parameters['tolerance'] = 0").rfind("ValueError", 0), 0u);
+    EXPECT_EQ(py("f.solver_parameters['anderson_beta'] = float('nan')").rfind("ValueError", 0), 0u);
+    field.setParameter("AdaptivityTolerance", 1e-3);
+    EXPECT_EQ(info->value(FieldInfo::AdaptivityTolerance).toDouble(), 1e-3);
 }
 
 } // namespace
