@@ -10,6 +10,7 @@
 #include "util/global.h"
 #include "util/gui_utils.h"
 #include "util/log.h"
+#include "util/point_grid.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
@@ -950,13 +951,18 @@ bool Scene::moveSelectedLabels(SceneTransformMode mode, const Point& point, doub
 
 void Scene::checkTwoNodesSameCoordinates() const
 {
+    // The first node equal to one before it, and the first of those; a hash of the points
+    // finds them in linear time (comparing every pair took hours for 500 000 nodes).
     const QList<SceneNode*> all = nodes->items();
-    for (int i = 0; i < all.count(); ++i)
-        for (int j = 0; j < i; ++j)
-            if (all[i]->point() == all[j]->point())
-                throw ZarvoGeometryException(
-                    QObject::tr("Point %1 and %2 has the same coordinates.").arg(i).arg(j),
-                    GeometryFault{{j, i}, {}, {}, {}});
+    PointGrid<SceneNode> before;
+    for (int i = 0; i < all.count(); ++i) {
+        const int j = before.equal(all[i]->point()).second;
+        if (j >= 0)
+            throw ZarvoGeometryException(
+                QObject::tr("Point %1 and %2 has the same coordinates.").arg(i).arg(j),
+                GeometryFault{{j, i}, {}, {}, {}});
+        before.add(all[i]);
+    }
 }
 
 void Scene::checkGeometryResult()

@@ -7,6 +7,7 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "util/point_grid.h"
 #include "util/problem_document.h"
 #include "util/util.h"
 #include "util/xml_document.h"
@@ -250,40 +251,6 @@ XMLProblem::document documentTree(const Scene& scene, const Problem& problem)
 
 // --- Reading ----------------------------------------------------------------------------------
 
-// The points of the geometry that are equal as the scene compares points (Point::operator==: each
-// coordinate within 1e-10, or within 1e-5 of its size), found through a hash of cells. In
-// t = asinh(x / 1e-5) both tolerances become at most 1e-5, so equal points lie in the same or a
-// neighbouring cell of that width.
-template <typename T> class PointGrid
-{
-public:
-    T* equal(const Point& point) const
-    {
-        const QPair<double, double> cell = cellOf(point);
-        for (double dx = -1.0; dx <= 1.0; dx += 1.0)
-            for (double dy = -1.0; dy <= 1.0; dy += 1.0)
-                for (T* item : m_cells.value({cell.first + dx, cell.second + dy}))
-                    if (item->point() == point)
-                        return item;
-        return nullptr;
-    }
-    void add(T* item) { m_cells[cellOf(item->point())].append(item); }
-
-private:
-    static double cellOf(double coordinate)
-    {
-        constexpr double absoluteOverRelative = 1e-10 / 1e-5;
-        constexpr double width = 2e-5;
-        return std::floor(std::asinh(coordinate / absoluteOverRelative) / width);
-    }
-    static QPair<double, double> cellOf(const Point& point)
-    {
-        return {cellOf(point.x), cellOf(point.y)};
-    }
-
-    QHash<QPair<double, double>, QList<T*>> m_cells;
-};
-
 // The scene's own insertion compares a new node, edge or label with every one before it, which
 // makes reading a file quadratic in its size (40 000 nodes took half a minute). The reader keeps
 // its rules through hashes: a node or label at a point equal to one read before is that one, and
@@ -295,7 +262,7 @@ public:
     // The scene's tolerance of equal angles.
     static constexpr double angleZero = 1e-10;
 
-    SceneNode* equalNode(const Point& point) const { return m_nodes.equal(point); }
+    SceneNode* equalNode(const Point& point) const { return m_nodes.equal(point).first; }
     void addNode(SceneNode* node) { m_nodes.add(node); }
 
     SceneEdge* sameEdge(const SceneEdge* edge) const
@@ -312,7 +279,7 @@ public:
     }
     void addEdge(SceneEdge* edge) { m_edges[nodePair(edge)].append(edge); }
 
-    SceneLabel* equalLabel(const Point& point) const { return m_labels.equal(point); }
+    SceneLabel* equalLabel(const Point& point) const { return m_labels.equal(point).first; }
     void addLabel(SceneLabel* label) { m_labels.add(label); }
 
 private:
