@@ -256,6 +256,13 @@ TEST_F(SceneGeometryTest, GeometryCheckMessages)
     node(1, 0);
     scene->nodes->add(new SceneNode(Point(1e-11, 0)));
     EXPECT_EQ(result(), "Point 2 and 0 has the same coordinates.");
+    // Far from the origin points are equal within 1e-5 of their size; the first pair is named.
+    scene->clear();
+    node(1000, -2000);
+    node(5, 5);
+    scene->nodes->add(new SceneNode(Point(1000.02, -2000)));
+    scene->nodes->add(new SceneNode(Point(1000.005, -1999.99)));
+    EXPECT_EQ(result(), "Point 3 and 0 has the same coordinates.");
 
     scene->clear();
     node(3, 3);
