@@ -464,6 +464,10 @@
 <context>
     <name>DxfFilter</name>
     <message>
+        <source>File &apos;%1&apos; holds a segment from (%2, %3) to (%4, %5) of %6 deg. whose nodes, arc centre or radius are no finite numbers.</source>
+        <translation>Die Datei &apos;%1&apos; enthält ein Segment von (%2, %3) nach (%4, %5) mit %6 Grad, dessen Knoten, Bogenmittelpunkt oder Radius keine endlichen Zahlen sind.</translation>
+    </message>
+    <message>
         <source>File &apos;%1&apos; cannot be opened (%2).</source>
         <translation>Datei &apos;%1&apos; kann nicht geöffnet werden (%2).</translation>
     </message>
@@ -562,6 +566,10 @@
 <context>
     <name>FieldDialog</name>
     <message>
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message>
         <source>Delete field</source>
         <translation>Feld löschen</translation>
     </message>
@@ -576,6 +584,10 @@
 </context>
 <context>
     <name>FieldInfo</name>
+    <message>
+        <source>Field &apos;%1&apos;: %2</source>
+        <translation>Feld &apos;%1&apos;: %2</translation>
+    </message>
     <message>
         <source>Solver</source>
         <translation>Löser</translation>
@@ -1335,6 +1347,10 @@
 <context>
     <name>KeyedSettings</name>
     <message>
+        <source>Setting &apos;%1&apos; is &apos;%2&apos;, which is neither 0 nor 1.</source>
+        <translation>Die Einstellung &apos;%1&apos; ist &apos;%2&apos;, weder 0 noch 1.</translation>
+    </message>
+    <message>
         <source>Setting &apos;%1&apos; is %2; allowed: %3.</source>
         <translation>Die Einstellung &apos;%1&apos; ist %2; erlaubt: %3.</translation>
     </message>
@@ -1551,6 +1567,8 @@
     <message>
         <source>Stacktrace:</source>
         <translation>Aufrufliste:</translation>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
     </message>
     <message>
         <source>&amp;New...</source>
@@ -2195,6 +2213,10 @@
 </context>
 <context>
     <name>MeshGenerator</name>
+    <message>
+        <source>The area of label %1 (%2 m2) with the element area bound %3 m2 needs about %4 points; a mesh has at most %5. Give the label a larger area bound.</source>
+        <translation>Die Fläche der Beschriftung %1 (%2 m2) mit der Elementflächengrenze %3 m2 braucht etwa %4 Punkte; ein Netz hat höchstens %5. Geben Sie der Beschriftung eine größere Flächengrenze.</translation>
+    </message>
     <message>
         <source>Mesh is corrupted (some areas have a negative area)</source>
         <translation>Das Netz ist beschädigt (einige Gebiete haben eine negative Fläche)</translation>
@@ -4689,6 +4711,36 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>Field:</source>
         <translation>Feld:</translation>
+        <source>It is impossible to transform data file &apos;%1&apos;: its version %2 is none of %3.</source>
+        <translation>Die Datendatei &apos;%1&apos; kann nicht umgewandelt werden: ihre Version %2 ist keine von %3.</translation>
+    </message>
+    <message>
+        <source>It is impossible to transform data file &apos;%1&apos;: the element &apos;document&apos; ending at line %2, column %3 gives the version &apos;%4&apos;, which is none of %5.</source>
+        <translation>Die Datendatei &apos;%1&apos; kann nicht umgewandelt werden: das Element &apos;document&apos;, das in Zeile %2, Spalte %3 endet, gibt die Version &apos;%4&apos;, die keine von %5 ist.</translation>
+    </message>
+    <message>
+        <source>The problem couples field &apos;%1&apos; (%2) into field &apos;%3&apos; (%4), which no installed coupling does.</source>
+        <translation>Das Problem koppelt das Feld &apos;%1&apos; (%2) in das Feld &apos;%3&apos; (%4), was keine installierte Kopplung tut.</translation>
+    </message>
+    <message>
+        <source>The problem couples field &apos;%1&apos; into field &apos;%2&apos;, but the definition file &apos;%3&apos; of that coupling cannot be read: %4</source>
+        <translation>Das Problem koppelt das Feld &apos;%1&apos; in das Feld &apos;%2&apos;, aber die Definitionsdatei &apos;%3&apos; dieser Kopplung kann nicht gelesen werden: %4</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; of field &apos;%2&apos; has no value of &apos;%3&apos;; the field&apos;s default %4 is used.</source>
+        <translation>Das Material &apos;%1&apos; des Feldes &apos;%2&apos; hat keinen Wert von &apos;%3&apos;; der Standardwert %4 des Feldes wird verwendet.</translation>
+    </message>
+    <message>
+        <source>Material &apos;%1&apos; of field &apos;%2&apos;: &apos;%3&apos; is no quantity of the field and is left out.</source>
+        <translation>Material &apos;%1&apos; des Feldes &apos;%2&apos;: &apos;%3&apos; ist keine Größe des Feldes und wird ausgelassen.</translation>
+    </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; of field &apos;%2&apos; has no value of &apos;%3&apos;; the field&apos;s default %4 is used.</source>
+        <translation>Die Randbedingung &apos;%1&apos; des Feldes &apos;%2&apos; hat keinen Wert von &apos;%3&apos;; der Standardwert %4 des Feldes wird verwendet.</translation>
+    </message>
+    <message>
+        <source>The problem needs field &apos;%1&apos;, but its definition file &apos;%2&apos; cannot be read: %3</source>
+        <translation>Das Problem braucht das Feld &apos;%1&apos;, aber seine Definitionsdatei &apos;%2&apos; kann nicht gelesen werden: %3</translation>
     </message>
     <message>
         <source>Nodes not connected: %1.</source>
@@ -5774,6 +5826,22 @@ bahnen</translation>
 <context>
     <name>Text</name>
     <message>
+        <source>0, or %1</source>
+        <translation>0 oder %1</translation>
+    </message>
+    <message>
+        <source>greater than %1 and at most %2</source>
+        <translation>größer als %1 und höchstens %2</translation>
+    </message>
+    <message>
+        <source>any finite number</source>
+        <translation>jede endliche Zahl</translation>
+    </message>
+    <message>
+        <source>at most %1</source>
+        <translation>höchstens %1</translation>
+    </message>
+    <message>
         <source>greater than %1</source>
         <translation>größer als %1</translation>
     </message>
@@ -6169,6 +6237,13 @@ bahnen</translation>
     <message>
         <source>Script</source>
         <translation>Skript</translation>
+    </message>
+</context>
+<context>
+    <name>Config</name>
+    <message>
+        <source>The default %1 is used.</source>
+        <translation>Der Standardwert %1 wird verwendet.</translation>
     </message>
 </context>
 </TS>

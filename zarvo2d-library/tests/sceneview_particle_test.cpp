@@ -56,6 +56,9 @@ protected:
     void solveUniformFlux()
     {
         scene->readFromFileChecked(ZARVO_TEST_DATA "/particle/uniform_flux_planar.z2d");
+        // The file's materials leave out the quantities of no use here, which take the
+        // module's defaults with a word each: the tracing's own warnings are what is checked.
+        warnings.clear();
         Zarvo2D::problem()->solve(/* silent = */ false);
         ASSERT_TRUE(Zarvo2D::problem()->isSolved());
         panel->updateControls();
