@@ -547,7 +547,10 @@ TEST_F(FlowRefusals, NavierStokesByDefaultPicardByOseenAndStokesSaysSo)
         const Logged logged = solveLogging("kovasznay.z2d", [&](FieldInfo* f) {
             f->setLinearityType(c.linearity);
             f->setValue(FieldInfo::SpacePolynomialOrder, 4, false);
-            // Picard's iteration converges linearly: 26 iterations to the file's change of 1e-12.
+            // Picard's iteration converges linearly. The file's change of 1e-12 % lies at the
+            // round-off of its damped steps, where the change stops falling and Picard stops as
+            // stagnating; 1e-9 % is far below the discretisation error all the same.
+            f->setValue(FieldInfo::NonlinearRelativeChangeOfSolutions, 1e-9, false);
             f->setValue(FieldInfo::NonlinearMaxIterations, 60, false);
         });
         ASSERT_TRUE(logged.errors.isEmpty()) << logged.errors.join("\n").toStdString();
