@@ -54,7 +54,7 @@ cdef extern from "codrel/pyfield.h":
                         vector[double]& solutions_change, vector[double]& residual,
                         vector[double]& damping, int& jacobian_calculations) except +
         void adaptivityInfo(int time_step, string solution_type, vector[double]& error,
-                            vector[int]& dofs) except +
+                            vector[int]& dofs, cpp_bool& converged) except +
         void initialMeshInfo(map[string, int]& info) except +
         void solutionMeshInfo(int time_step, int adaptivity_step, string solution_type,
                               map[string, int]& info) except +
@@ -606,7 +606,9 @@ cdef class __Field__:
     def adaptivity_info(self, time_step=None, solution_type=_normal_solution):
         """Return dictionary with adaptivity process info: per adaptivity step the estimated
         relative error of its solution in percent ("error", 100 |u_ref - u| / |u_ref|, the
-        number compared with the tolerance) and its DOFs ("dofs").
+        number compared with the tolerance) and its DOFs ("dofs"), and whether the last error is
+        below the tolerance ("converged"; False where adaptivity stopped above it, at its step
+        limit or where no element could be refined further).
 
         adaptivity_info(time_step = None, solution_type = "normal")
 
@@ -618,8 +620,10 @@ cdef class __Field__:
         cdef string solution = _argument_text(solution_type, "solution_type")
         cdef vector[double] error
         cdef vector[int] dofs
-        self.thisptr.adaptivityInfo(step, solution, error, dofs)
-        return {"error": double_vector_to_list(error), "dofs": [count for count in dofs]}
+        cdef cpp_bool converged = False
+        self.thisptr.adaptivityInfo(step, solution, error, dofs, converged)
+        return {"error": double_vector_to_list(error), "dofs": [count for count in dofs],
+                "converged": converged}
 
     def filename_matrix(self, time_step=None, adaptivity_step=None):
         """Return the file of the matrix saved at a step (with options.save_matrix_and_rhs).

@@ -141,10 +141,12 @@ public:
     void solverInfo(int timeStep, int adaptivityStep, const std::string& solutionType,
                     std::vector<double>& solutionsChange, std::vector<double>& residual,
                     std::vector<double>& dampingCoeff, int& jacobianCalculations) const;
-    /// The error and the number of DOFs of every stored adaptivity step of the time step.
+    /// The error and the number of DOFs of every stored adaptivity step of the time step, and
+    /// whether the error of the last one is below the field's tolerance (false where adaptivity
+    /// stopped above it: at its step limit, or where nothing could be refined).
     /// @throws std::logic_error "Problem is not solved.", "Solution is not adaptive."
     void adaptivityInfo(int timeStep, const std::string& solutionType, std::vector<double>& error,
-                        std::vector<int>& dofs) const;
+                        std::vector<int>& dofs, bool& converged) const;
     /// "nodes" and "elements" of the initial mesh, and "dofs" of the first solution once solved.
     /// @throws std::logic_error "Problem is not meshed."
     void initialMeshInfo(std::map<std::string, int>& info) const;

@@ -140,7 +140,8 @@ void PyField::solverInfo(int timeStep, int adaptivityStep, const std::string& so
 }
 
 void PyField::adaptivityInfo(int timeStep, const std::string& solutionType,
-                             std::vector<double>& error, std::vector<int>& dofs) const
+                             std::vector<double>& error, std::vector<int>& dofs,
+                             bool& converged) const
 {
     requireSolved(fieldInfo());
     FieldInfo* field = fieldInfo();
@@ -157,6 +158,8 @@ void PyField::adaptivityInfo(int timeStep, const std::string& solutionType,
         error.push_back(record.adaptivityError());
         dofs.push_back(record.DOFs());
     }
+    converged =
+        !error.empty() && error.back() < field->value(FieldInfo::AdaptivityTolerance).toDouble();
 }
 
 void PyField::initialMeshInfo(std::map<std::string, int>& info) const

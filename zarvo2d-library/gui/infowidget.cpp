@@ -508,7 +508,13 @@ void InfoWidget::fillField(ctemplate::TemplateDictionary* dict, FieldInfo* field
         setTemplateValue(dict, "DOFS_LABEL", tr("Number of DOFs:"));
         setTemplateValue(dict, "DOFS", QString("%1").arg(dofs));
         setTemplateValue(dict, "ERROR_LABEL", tr("Error:"));
-        setTemplateValue(dict, "ERROR", QString("%1 %").arg(static_cast<int>(error)));
+        // A run that stopped above its tolerance (at its step limit, or where nothing could be
+        // refined further) says so beside its error.
+        QString errorText = QString("%1 %").arg(g6(error));
+        if (adaptivity && error >= field->value(FieldInfo::AdaptivityTolerance).toDouble())
+            errorText += tr(" (above the tolerance of %1 %)")
+                             .arg(g6(field->value(FieldInfo::AdaptivityTolerance).toDouble()));
+        setTemplateValue(dict, "ERROR", errorText);
         dict->ShowSection("MESH_SOLUTION_DOFS_PARAMETERS_SECTION");
     }
 

@@ -952,7 +952,26 @@ void Problem::solveAdaptive(Block* block, ProblemSolver<double>* solver)
                 adapted = false;
         }
         if (!adapted)
-            break;
+            return;
+    }
+    if (m_isAborted)
+        return;
+    // The steps ran out: a field still above its tolerance says so.
+    for (const Field* field : block->fields()) {
+        FieldInfo* fieldInfo = field->fieldInfo();
+        const double error =
+            Zarvo2D::solutionStore()
+                ->multiSolutionRunTimeDetail(FieldSolutionID(
+                    fieldInfo, actualTimeStep(), block->adaptivitySteps() - 1, SolutionMode_Normal))
+                .adaptivityError();
+        if (error >= block->adaptivityTolerance())
+            log()->printWarning(
+                tr("Solver (%1)").arg(fieldInfo->fieldId()),
+                tr("Adaptivity ended at its limit of %1 steps with the error %2 % above the "
+                   "tolerance %3 %.")
+                    .arg(block->adaptivitySteps())
+                    .arg(error)
+                    .arg(block->adaptivityTolerance()));
     }
 }
 

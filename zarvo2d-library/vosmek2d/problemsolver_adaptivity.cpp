@@ -111,6 +111,121 @@ void tieOrders(const std::vector<SpaceSharedPtr<Scalar>>& spaces,
         space->assign_dofs();
 }
 
+/// What adaptation may change in spaces: per space its DOFs, its active elements and their
+/// orders.
+template <typename Scalar>
+std::vector<int> spaceLayout(const std::vector<SpaceSharedPtr<Scalar>>& spaces)
+{
+    std::vector<int> layout;
+    for (const SpaceSharedPtr<Scalar>& space : spaces) {
+        const MeshSharedPtr mesh = space->get_mesh();
+        layout.push_back(space->get_num_dofs());
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
+            const Element* element = mesh->get_element_fast(id);
+            if (element->used && element->active) {
+                layout.push_back(id);
+                layout.push_back(space->get_element_order(id));
+            }
+        }
+    }
+    return layout;
+}
+
+/// The orders of a space's active elements by element id (-1 elsewhere).
+template <typename Scalar> std::vector<int> elementOrders(const Space<Scalar>& space)
+{
+    const MeshSharedPtr mesh = space.get_mesh();
+    std::vector<int> orders(mesh->get_max_element_id(), -1);
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        const Element* element = mesh->get_element_fast(id);
+        if (element->used && element->active)
+            orders[id] = space.get_element_order(id);
+    }
+    return orders;
+}
+
+/// The larger part of an order.
+int highestPart(const Element* element, int order)
+{
+    return element->is_triangle() ? V2D_GET_H_ORDER(order)
+                                  : std::max(V2D_GET_H_ORDER(order), V2D_GET_V_ORDER(order));
+}
+
+/// Raises the edge neighbours of the elements that p-adaptation raised to the raised order. An
+/// edge has the smaller order of its two elements: an element raised alone keeps the edges of its
+/// lower neighbours, and where its error lies in its edges, as in a bent beam, it was raised step
+/// after step to the highest order while its edges stayed where they were, and the error with
+/// them. Numbers the space again where an order changed.
+template <typename Scalar>
+void raiseNeighbours(Space<Scalar>& space, const std::vector<int>& before)
+{
+    const MeshSharedPtr mesh = space.get_mesh();
+    const std::vector<int> after = elementOrders(space);
+    std::vector<int> wanted(after.size(), 0);
+    for (int id = 0; id < static_cast<int>(after.size()); id++) {
+        if (after[id] < 0 || id >= static_cast<int>(before.size()) || before[id] < 0)
+            continue;
+        Element* element = mesh->get_element_fast(id);
+        const int raised = highestPart(element, after[id]);
+        if (raised <= highestPart(element, before[id]))
+            continue;
+        for (int edge = 0; edge < static_cast<int>(element->nvert); edge++) {
+            const Node* node = element->en[edge];
+            for (const Element* neighbour : node->elem)
+                if (neighbour != nullptr && neighbour != element && neighbour->active)
+                    wanted[neighbour->id] = std::max(wanted[neighbour->id], raised);
+        }
+    }
+    bool changed = false;
+    for (int id = 0; id < static_cast<int>(after.size()); id++) {
+        if (after[id] < 0 || wanted[id] == 0)
+            continue;
+        const Element* element = mesh->get_element_fast(id);
+        const int h = std::max(V2D_GET_H_ORDER(after[id]), wanted[id]);
+        const int v = std::max(element->is_triangle() ? h : V2D_GET_V_ORDER(after[id]), wanted[id]);
+        if (element->is_triangle() ? h != after[id] : V2D_MAKE_QUAD_ORDER(h, v) != after[id]) {
+            if (element->is_triangle())
+                space.set_element_order(id, h);
+            else
+                space.set_element_order(id, h, v);
+            changed = true;
+        }
+    }
+    if (changed)
+        space.assign_dofs();
+}
+
+/// Splits, in a copy of the spaces' mesh, the elements whose order in one of the spaces cannot be
+/// raised by `increase`: above the highest order of a space's shape functions the raised order
+/// would be that order again, and the reference would hold the coarse solution there and
+/// measure no error at all. A split element measures its error against its sons instead.
+template <typename Scalar>
+void splitElementsAtTheHighestOrder(const MeshSharedPtr& mesh,
+                                    const std::vector<SpaceSharedPtr<Scalar>>& spaces, int increase)
+{
+    std::vector<int> split;
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        const Element* element = mesh->get_element_fast(id);
+        if (!element->used || !element->active)
+            continue;
+        for (const SpaceSharedPtr<Scalar>& space : spaces) {
+            const Shapeset* shapeset = space->get_shapeset();
+            if (shapeset == nullptr)
+                continue;
+            const int order = space->get_element_order(id);
+            const int highest = element->is_triangle()
+                                    ? V2D_GET_H_ORDER(order)
+                                    : std::max(V2D_GET_H_ORDER(order), V2D_GET_V_ORDER(order));
+            if (highest + increase > shapeset->get_max_order()) {
+                split.push_back(id);
+                break;
+            }
+        }
+    }
+    for (const int id : split)
+        mesh->refine_element_id(id);
+}
+
 /// The stored step whose spaces a transient block's adaptivity starts from at a new time step.
 BlockSolutionID transientStartSpaces(Block* block, int timeStep)
 {
@@ -214,6 +329,7 @@ bool ProblemSolver<Scalar>::createAdaptedSpace(int timeStep, int adaptivityStep)
     // Each field measures and refines its own components, so that every space of the block is
     // adapted at most once per step.
     bool goOn = false;
+    bool refined = false;
     for (const Field* field : m_block->fields()) {
         FieldInfo* fieldInfo = field->fieldInfo();
         const int offset = m_block->offset(field);
@@ -250,19 +366,44 @@ bool ProblemSolver<Scalar>::createAdaptedSpace(int timeStep, int adaptivityStep)
             std::vector<Selector<Scalar>*> fieldSelectors;
             for (int component = offset; component < offset + count; component++)
                 fieldSelectors.push_back(selectors.at(component).get());
+            const Spaces fieldSpaces = slice(m_actualSpaces.spaces(), offset, count);
+            const std::vector<int> before = spaceLayout(fieldSpaces);
+            std::vector<std::vector<int>> ordersBefore;
+            for (const SpaceSharedPtr<Scalar>& space : fieldSpaces)
+                ordersBefore.push_back(elementOrders(*space));
             try {
                 adaptivity.adapt(fieldSelectors);
+                if (fieldInfo->adaptivityType() == AdaptivityType_P)
+                    for (std::size_t c = 0; c < fieldSpaces.size(); c++)
+                        raiseNeighbours(*fieldSpaces[c], ordersBefore[c]);
                 if (const std::vector<int> tied = tiedOrderAdjustments(*fieldInfo); !tied.empty())
-                    tieOrders(slice(m_actualSpaces.spaces(), offset, count), tied);
+                    tieOrders(fieldSpaces, tied);
             } catch (const Vosmek::Exceptions::Exception& e) {
                 Zarvo2D::log()->printDebug(m_solverName,
                                            Text::tr("Adaptive process failed: %1")
                                                .arg(QString::fromStdString(e.message())));
                 throw;
             }
+            // Spaces that the selectors left as they were would be solved again to the same
+            // error at every step that is left.
+            if (spaceLayout(fieldSpaces) != before)
+                refined = true;
+            else
+                Zarvo2D::log()->printWarning(
+                    m_solverName,
+                    Text::tr(
+                        "Adaptivity stopped at step %1 with the error %2 % above the tolerance "
+                        "%3 %: no element can be refined further (%4).")
+                        .arg(adaptivityStep)
+                        .arg(error)
+                        .arg(m_block->adaptivityTolerance())
+                        .arg(fieldInfo->adaptivityType() == AdaptivityType_P
+                                 ? Text::tr("the elements of the largest errors have the highest "
+                                            "polynomial order; h- or hp-adaptivity can go on")
+                                 : Text::tr("no refinement lowers the error")));
         }
     }
-    return goOn;
+    return goOn && refined;
 }
 
 template <typename Scalar>
@@ -285,6 +426,8 @@ ProblemSolver<Scalar>::createReferenceSpaces(const Spaces& spaces, bool useRefer
         // Tied components share their mesh, and so do its copies: refined apart, their meshes
         // would part after the first step.
         const bool tied = !tiedOrderAdjustments(*fieldInfo).empty();
+        const Spaces fieldSpaces =
+            slice(spaces, static_cast<int>(result.size()), fieldInfo->numberOfSolutions());
         std::map<const Mesh*, MeshSharedPtr> copies;
         for (int component = 0; component < fieldInfo->numberOfSolutions(); component++) {
             const SpaceSharedPtr<Scalar>& space = spaces.at(result.size());
@@ -295,6 +438,9 @@ ProblemSolver<Scalar>::createReferenceSpaces(const Spaces& spaces, bool useRefer
                 } else {
                     mesh = std::make_shared<Mesh>();
                     mesh->copy(space->get_mesh());
+                    if (increase > 0)
+                        splitElementsAtTheHighestOrder(mesh, tied ? fieldSpaces : Spaces{space},
+                                                       increase);
                 }
             }
             result.push_back(typename Space<Scalar>::ReferenceSpaceCreator(space, mesh, increase)

@@ -10,12 +10,16 @@
 // square of its error is a(u, u) - a(u_h, u_h), with a(u, u) that of the last reference.
 #include "adapt/error_calculator.h"
 #include "solved_problem.h"
+#include "util/log.h"
 #include "weakform/func.h"
 #include "weakform/geom.h"
 #include "weakform/norm_form_vol.h"
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -205,6 +209,110 @@ TEST_F(ElasticityAdaptivity, CantileverFromTheDefaultsRefinesToTheTolerance)
         // is a little stiffer (by 0.8 % at L = 5 D).
         EXPECT_NEAR(deflection(last), tip, 1.5e-2 * std::abs(tip));
     }
+}
+
+/// The case of a p- or hp-adaptive run: the kind, the start order and the tolerance.
+struct ConvergenceCase {
+    AdaptivityType type;
+    int order;
+    double tolerance;
+};
+
+// The cantilever whose displacement is a cubic (order 3 holds it): p-adaptivity from orders 1 and
+// 2 and hp-adaptivity from order 2 reach it to round-off, with a tolerance far below the
+// defaults', and p-adaptivity with the defaults reaches their tolerance. Both displacement
+// components count as one vector, and the neighbours of a raised element are raised with it, so
+// that their common edges, which take the smaller order, rise too: p-adaptivity from order 1
+// stalled at 394 DOFs and an estimate of 68 % with the tip 67 % low (the bubbles of a few
+// elements at order 10 behind edges at order 1), from order 2 at 0.068 %, and hp at 0.0129 %.
+TEST_F(ElasticityAdaptivity, CubicCantileverReachesItsExactField)
+{
+    constexpr double L = 1.0, c = 0.1, P = 1e5, I = 8 * c * c * c / 12, Ep = E / (1 - nu * nu);
+    const double tip = P * L * L * L / (3 * Ep * I);
+    for (const ConvergenceCase k :
+         {ConvergenceCase{AdaptivityType_P, 1, 1e-4}, ConvergenceCase{AdaptivityType_P, 2, 1e-4},
+          ConvergenceCase{AdaptivityType_HP, 2, 1e-4}, ConvergenceCase{AdaptivityType_P, 1, 1.0}}) {
+        const std::string kind = adaptivityTypeToStringKey(k.type).toStdString();
+        SCOPED_TRACE(kind + " from order " + std::to_string(k.order) + " to " +
+                     std::to_string(k.tolerance) + " %");
+        ASSERT_NE(solve("cantilever_cubic.z2d", "elasticity",
+                        [&](FieldInfo* f) {
+                            f->setAdaptivityType(k.type);
+                            f->setValue(FieldInfo::SpacePolynomialOrder, k.order);
+                            f->setValue(FieldInfo::AdaptivityTolerance, k.tolerance);
+                        }),
+                  nullptr);
+        const int last = lastAdaptivityStep();
+        const auto deflection = [&](int step) {
+            return stored(step).solutions().at(1)->get_pt_value(1e-9, 0)->val[0];
+        };
+        for (int step = 0; step <= last; step++)
+            std::printf("  %s from order %d to %g %%, step %d: %d DOFs, estimate %.3e %%, tip "
+                        "%.3e off\n",
+                        kind.c_str(), k.order, k.tolerance, step, dofs(stored(step)),
+                        estimatedError(step), deflection(step) / tip - 1);
+        ASSERT_LT(last, field->value(FieldInfo::AdaptivitySteps).toInt() - 1);
+        EXPECT_LT(estimatedError(last), k.tolerance);
+        if (k.tolerance < 1.0)
+            EXPECT_NEAR(deflection(last), tip, 1e-6 * tip);
+    }
+}
+
+// The unit square clamped on one edge and pulled on the other, on its two triangles from order
+// 1: p-adaptivity goes on until it has the accuracy of order 10 on both (the clamp's corners are
+// singular, so the tolerance of 1 % lies beyond it), then stops and says that the order limit is
+// reached. It stopped at 112 DOFs, 14 % off. Started at order 10, it estimates what
+// hp-adaptivity estimates on that space and stops at once; its reference, which could not raise
+// the orders, estimated 0.
+TEST_F(ElasticityAdaptivity, PulledSquareRisesToTheHighestOrder)
+{
+    QStringList warnings;
+    const QMetaObject::Connection connection =
+        QObject::connect(Zarvo2D::log(), &Log::warningMsg,
+                         [&](const QString&, const QString& text) { warnings << text; });
+    const auto pull = [&](int step) {
+        return stored(step).solutions().at(0)->get_pt_value(1 - 1e-9, 0.5)->val[0];
+    };
+    std::map<std::pair<int, int>, double> firstEstimates, lastPulls;
+    std::map<std::pair<int, int>, int> lastDofs;
+    for (const ConvergenceCase k :
+         {ConvergenceCase{AdaptivityType_HP, 10, 1.0}, ConvergenceCase{AdaptivityType_P, 10, 1.0},
+          ConvergenceCase{AdaptivityType_P, 1, 1.0}}) {
+        const std::string kind = adaptivityTypeToStringKey(k.type).toStdString();
+        SCOPED_TRACE(kind + " from order " + std::to_string(k.order));
+        warnings.clear();
+        ASSERT_NE(solve("square_pulled.z2d", "elasticity",
+                        [&](FieldInfo* f) {
+                            f->setAdaptivityType(k.type);
+                            f->setValue(FieldInfo::SpacePolynomialOrder, k.order);
+                            f->setValue(FieldInfo::AdaptivitySteps, k.order == 1 ? 30 : 2);
+                        }),
+                  nullptr);
+        const int last = lastAdaptivityStep();
+        for (int step = 0; step <= last; step++)
+            std::printf("  %s from order %d, step %d: %d DOFs, estimate %.3e %%, pull %.9e m\n",
+                        kind.c_str(), k.order, step, dofs(stored(step)), estimatedError(step),
+                        pull(step));
+        firstEstimates[{k.type, k.order}] = estimatedError(0);
+        lastPulls[{k.type, k.order}] = pull(last);
+        lastDofs[{k.type, k.order}] = dofs(stored(last));
+        if (k.type == AdaptivityType_HP)
+            continue;
+        EXPECT_GT(estimatedError(last), k.tolerance);
+        EXPECT_TRUE(warnings.join("\n").contains("highest polynomial order"))
+            << warnings.join("\n").toStdString();
+        if (k.order == 10) {
+            EXPECT_EQ(last, 0);
+            const double hp = firstEstimates[{AdaptivityType_HP, 10}];
+            EXPECT_NEAR(estimatedError(0), hp, 1e-9 * hp);
+        } else {
+            // Both elements at order 10: the space of the run from order 10.
+            EXPECT_EQ(dofs(stored(last)), (lastDofs[{AdaptivityType_P, 10}]));
+            const double fromOrder10 = lastPulls[{AdaptivityType_P, 10}];
+            EXPECT_NEAR(pull(last), fromOrder10, 1e-9 * fromOrder10);
+        }
+    }
+    QObject::disconnect(connection);
 }
 
 } // namespace

@@ -411,6 +411,72 @@ TEST_F(HeatSolve, HpAdaptivityLowersTheError)
     }
 }
 
+// Elements at the highest order (10), whose reference cannot raise their order, measure their error
+// against their sons at that order, as hp-adaptivity measures it: on the square whose bottom face
+// is half insulated and half held (a singular gradient where the conditions meet), p-adaptivity
+// from order 10 estimates the error that hp-adaptivity estimates on the same space, close to the
+// true error against the closed form (6.6 %), and stops at once, saying that the order limit is
+// reached; from order 9 it raises the elements and stops there with an estimate as honest. The
+// reference raised to order 10 only held the coarse solution and showed 0.0 % at order 10 and
+// 0.0003 % after three steps from order 9.
+TEST_F(HeatSolve, TopOrderKeepsAnHonestEstimate)
+{
+    const std::vector<Formula::Fn> exact = {
+        [](double x, double y, double& v, double& dx, double& dy) {
+            const double r = std::hypot(x - 0.5, y), theta = std::atan2(y, x - 0.5);
+            v = std::sqrt(r) * std::sin(theta / 2);
+            dx = r > 0 ? -std::sin(theta / 2) / (2 * std::sqrt(r)) : 0.0;
+            dy = r > 0 ? std::cos(theta / 2) / (2 * std::sqrt(r)) : 0.0;
+        }};
+    QStringList warnings;
+    const QMetaObject::Connection connection =
+        QObject::connect(Zarvo2D::log(), &Log::warningMsg,
+                         [&](const QString&, const QString& text) { warnings << text; });
+
+    struct Case {
+        AdaptivityType type;
+        int order;
+    };
+    double hpEstimate = 0.0;
+    for (const Case c :
+         {Case{AdaptivityType_HP, 10}, Case{AdaptivityType_P, 10}, Case{AdaptivityType_P, 9}}) {
+        const std::string kind = adaptivityTypeToStringKey(c.type).toStdString();
+        SCOPED_TRACE(kind + " from order " + std::to_string(c.order));
+        warnings.clear();
+        ASSERT_NE(SolvedProblem::solve("split_bottom.z2d", "heat",
+                                       [&](FieldInfo* f) {
+                                           f->setAdaptivityType(c.type);
+                                           f->setValue(FieldInfo::SpacePolynomialOrder, c.order);
+                                           f->setValue(FieldInfo::AdaptivitySteps, 3);
+                                       }),
+                  nullptr);
+        const int last = lastAdaptivityStep();
+        for (int step = 0; step <= last; step++)
+            std::printf("  %s from order %d, step %d: %d DOFs, estimate %.4f %%, true error "
+                        "%.4f %%\n",
+                        kind.c_str(), c.order, step, dofs(step), estimatedError(step),
+                        trueErrorPercent(step, exact));
+        // A reference one step finer sees some of the singular error: a third or more.
+        for (int step = 0; step <= last; step++) {
+            const double ratio = estimatedError(step) / trueErrorPercent(step, exact);
+            EXPECT_GT(ratio, 0.3) << step;
+            EXPECT_LT(ratio, 1.2) << step;
+        }
+        if (c.type == AdaptivityType_HP) {
+            hpEstimate = estimatedError(0);
+            continue;
+        }
+        if (c.order == 10)
+            EXPECT_NEAR(estimatedError(0), hpEstimate, 1e-9 * hpEstimate);
+        // Order 10 has nothing to raise; order 9 raises its elements once.
+        EXPECT_EQ(last, c.order == 10 ? 0 : 1);
+        EXPECT_GT(estimatedError(last), field->value(FieldInfo::AdaptivityTolerance).toDouble());
+        EXPECT_TRUE(warnings.join("\n").contains("highest polynomial order"))
+            << warnings.join("\n").toStdString();
+    }
+    QObject::disconnect(connection);
+}
+
 // NAFEMS T4: 18.25 deg C at (0.6, 0.2), within 1 %.
 TEST_F(HeatSolve, NafemsT4)
 {

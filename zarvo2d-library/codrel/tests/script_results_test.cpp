@@ -305,6 +305,15 @@ TEST_F(ScriptUnsolved, AdaptivityHistory)
               "True");
     EXPECT_EQ(pyValue("m.local_values(0.015, 0.005, adaptivity_step = 3)"),
               "IndexError: Adaptivity step is out of range. (0 to 2).");
+    // The run ended at its step limit above its tolerance, and the script can tell; a run that
+    // reaches its tolerance says that it did.
+    EXPECT_EQ(pyValue("info['converged']"), "False");
+    ASSERT_EQ(py("m.adaptivity_parameters['tolerance'] = 50\n"
+                 "problem.solve()\n"
+                 "info = m.adaptivity_info()"),
+              "None");
+    EXPECT_EQ(pyValue("(info['converged'], info['error'][-1] < 50)"), "(True, True)")
+        << pyValue("info");
 }
 
 // A transient run stopped by the time callback after step k keeps the lengths of k steps, and
