@@ -1072,6 +1072,10 @@
 <context>
     <name>InfoWidget</name>
     <message>
+        <source> (above the tolerance of %1 %)</source>
+        <translation> (über der Toleranz von %1 %)</translation>
+    </message>
+    <message>
         <source>Getting Started</source>
         <translation>Erste Schritte</translation>
     </message>
@@ -2864,6 +2868,10 @@
         <translation>Vernetzung mit dem Programm &apos;%1&apos;</translation>
     </message>
     <message>
+        <source>Adaptivity ended at its limit of %1 steps with the error %2 % above the tolerance %3 %.</source>
+        <translation>Die Adaptivität endete an ihrer Grenze von %1 Schritten mit dem Fehler %2 % über der Toleranz %3 %.</translation>
+    </message>
+    <message>
         <source>Label %1 has no material in the field &apos;%2&apos;, so its area is left out of the mesh and the edges &apos;%3&apos; around it have no boundary condition. Give the label a material, or the edges a boundary condition.</source>
         <translation>Die Marke %1 hat im Feld &apos;%2&apos; kein Material, daher bleibt ihr Gebiet aus dem Netz ausgespart, und die Kanten &apos;%3&apos; um es herum haben keine Randbedingung. Geben Sie der Marke ein Material oder den Kanten eine Randbedingung.</translation>
     </message>
@@ -3115,6 +3123,18 @@
     <message>
         <source>Automatic damping or more iterations (the limit is %1) may converge.</source>
         <translation>Automatische Dämpfung oder mehr Iterationen (die Grenze ist %1) können konvergieren.</translation>
+    </message>
+    <message>
+        <source>Adaptivity stopped at step %1 with the error %2 % above the tolerance %3 %: no element can be refined further (%4).</source>
+        <translation>Die Adaptivität hielt bei Schritt %1 mit dem Fehler %2 % über der Toleranz %3 % an: kein Element kann weiter verfeinert werden (%4).</translation>
+    </message>
+    <message>
+        <source>the elements of the largest errors have the highest polynomial order; h- or hp-adaptivity can go on</source>
+        <translation>die Elemente der größten Fehler haben die höchste Polynomordnung; h- oder hp-Adaptivität kann weitergehen</translation>
+    </message>
+    <message>
+        <source>no refinement lowers the error</source>
+        <translation>keine Verfeinerung senkt den Fehler</translation>
     </message>
     <message>
         <source>Solver (%1)</source>

@@ -511,31 +511,32 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(d.value("info", "SOLUTION_ELAPSED_TIME").endsWith(" s"));
                      EXPECT_EQ(d.count("info/SOLUTION_PARAMETERS_SECTION"), 1);
                  }},
-        PageCase{"SolvedInThreeAdaptivitySteps", "coil_and_iron_planar.z2d",
-                 [](FieldInfo* f, ProblemConfig*) {
-                     // First order and h-adaptivity leave an error for three steps to reduce.
-                     f->setAdaptivityType(AdaptivityType_H);
-                     f->setValue(FieldInfo::SpacePolynomialOrder, 1);
-                     f->setValue(FieldInfo::AdaptivitySteps, 3);
-                     f->setValue(FieldInfo::AdaptivityTolerance, 1e-6);
-                 },
-                 true,
-                 [](const TemplateDictionaryDump& d) {
-                     const QString errors = d.value(field, "ERROR_STEPS_CHART");
-                     const QString dofs = d.value(field, "DOFS_STEPS_CHART");
-                     EXPECT_TRUE(errors.contains("#chart_error_steps_magnetic"));
-                     EXPECT_TRUE(errors.contains("[[1, 1e-06], [3, 1e-06]]"))
-                         << errors.toStdString();
-                     EXPECT_TRUE(dofs.contains("#chart_dofs_steps_magnetic"));
-                     for (const char* x : {"[[1, ", "], [2, ", "], [3, "})
-                         EXPECT_TRUE(dofs.contains(x)) << dofs.toStdString();
-                     EXPECT_FALSE(dofs.contains("[4, "));
-                     EXPECT_TRUE(d.value(field, "ERROR").endsWith(" %"));
-                     EXPECT_TRUE(d.value(field, "SOLUTION_MESH_NODES").endsWith(" nodes"));
-                     EXPECT_EQ(
-                         d.count(QString(field) + "/MESH_SOLUTION_ADAPTIVITY_PARAMETERS_SECTION"),
-                         1);
-                 }},
+        PageCase{
+            "SolvedInThreeAdaptivitySteps", "coil_and_iron_planar.z2d",
+            [](FieldInfo* f, ProblemConfig*) {
+                // First order and h-adaptivity leave an error for three steps to reduce.
+                f->setAdaptivityType(AdaptivityType_H);
+                f->setValue(FieldInfo::SpacePolynomialOrder, 1);
+                f->setValue(FieldInfo::AdaptivitySteps, 3);
+                f->setValue(FieldInfo::AdaptivityTolerance, 1e-6);
+            },
+            true,
+            [](const TemplateDictionaryDump& d) {
+                const QString errors = d.value(field, "ERROR_STEPS_CHART");
+                const QString dofs = d.value(field, "DOFS_STEPS_CHART");
+                EXPECT_TRUE(errors.contains("#chart_error_steps_magnetic"));
+                EXPECT_TRUE(errors.contains("[[1, 1e-06], [3, 1e-06]]")) << errors.toStdString();
+                EXPECT_TRUE(dofs.contains("#chart_dofs_steps_magnetic"));
+                for (const char* x : {"[[1, ", "], [2, ", "], [3, "})
+                    EXPECT_TRUE(dofs.contains(x)) << dofs.toStdString();
+                EXPECT_FALSE(dofs.contains("[4, "));
+                // The run ended at its step limit above its tolerance and says so.
+                EXPECT_TRUE(d.value(field, "ERROR").endsWith(" % (above the tolerance of 1e-06 %)"))
+                    << d.value(field, "ERROR").toStdString();
+                EXPECT_TRUE(d.value(field, "SOLUTION_MESH_NODES").endsWith(" nodes"));
+                EXPECT_EQ(d.count(QString(field) + "/MESH_SOLUTION_ADAPTIVITY_PARAMETERS_SECTION"),
+                          1);
+            }},
         PageCase{"EveryComponentListsItsSolutionMesh", "eddy_currents_harmonic.z2d",
                  [](FieldInfo* f, ProblemConfig*) {
                      f->setAdaptivityType(AdaptivityType_H);

@@ -6,7 +6,9 @@
 // skipped.
 
 #include "gui/helpwindow.h"
+#include "gui/infowidget.h"
 #include "gui/logdialog.h"
+#include "gui/logview.h"
 #include "gui/scenefieldwidget.h"
 #include "mainwindow_user.h"
 
@@ -15,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
@@ -418,6 +421,33 @@ TEST_F(MainWindowContent, AdaptivityChartOfOneStepShowsItsPoint)
     EXPECT_GT(drawn, 0);
     picture.save(QDir(QCoreApplication::applicationDirPath() + "/..")
                      .absoluteFilePath("mainwindow_adaptivity_chart.png"));
+}
+
+// An adaptive solve that ends at its step limit above its tolerance says so in the window: in its
+// log, and beside the error on the problem's page.
+TEST_F(MainWindowContent, AdaptivityEndingAboveItsToleranceSaysSo)
+{
+    open(example("adaptive.z2d"));
+    FieldInfo* magnetic = Zarvo2D::problem()->fieldInfo("magnetic");
+    ASSERT_NE(magnetic, nullptr);
+    // First order and h-adaptivity leave an error for two steps to reduce.
+    magnetic->setAdaptivityType(AdaptivityType_H);
+    magnetic->setValue(FieldInfo::SpacePolynomialOrder, 1);
+    magnetic->setValue(FieldInfo::AdaptivitySteps, 2);
+    magnetic->setValue(FieldInfo::AdaptivityTolerance, 1e-6);
+    Zarvo2D::problem()->actionSolve()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zarvo2D::problem()->isSolved(); }, 120000));
+
+    auto* log = m_window->findChild<LogView*>()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return log->toPlainText().contains("Adaptivity ended at its limit of 2 steps");
+    })) << log->toPlainText().toStdString();
+    auto* page = m_window->findChild<InfoWidget*>()->webView();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return page->page()->mainFrame()->toPlainText().contains(
+            "(above the tolerance of 1e-06 %)");
+    })) << page->page()->mainFrame()->toPlainText().toStdString();
 }
 
 } // namespace

@@ -111,6 +111,13 @@ void tieOrders(const std::vector<SpaceSharedPtr<Scalar>>& spaces,
         space->assign_dofs();
 }
 
+/// The larger part of an order.
+int highestPart(const Element* element, int order)
+{
+    return element->is_triangle() ? V2D_GET_H_ORDER(order)
+                                  : std::max(V2D_GET_H_ORDER(order), V2D_GET_V_ORDER(order));
+}
+
 /// What adaptation may change in spaces: per space its DOFs, its active elements and their
 /// orders.
 template <typename Scalar>
@@ -142,13 +149,6 @@ template <typename Scalar> std::vector<int> elementOrders(const Space<Scalar>& s
             orders[id] = space.get_element_order(id);
     }
     return orders;
-}
-
-/// The larger part of an order.
-int highestPart(const Element* element, int order)
-{
-    return element->is_triangle() ? V2D_GET_H_ORDER(order)
-                                  : std::max(V2D_GET_H_ORDER(order), V2D_GET_V_ORDER(order));
 }
 
 /// Raises the edge neighbours of the elements that p-adaptation raised to the raised order. An
@@ -212,11 +212,8 @@ void splitElementsAtTheHighestOrder(const MeshSharedPtr& mesh,
             const Shapeset* shapeset = space->get_shapeset();
             if (shapeset == nullptr)
                 continue;
-            const int order = space->get_element_order(id);
-            const int highest = element->is_triangle()
-                                    ? V2D_GET_H_ORDER(order)
-                                    : std::max(V2D_GET_H_ORDER(order), V2D_GET_V_ORDER(order));
-            if (highest + increase > shapeset->get_max_order()) {
+            if (highestPart(element, space->get_element_order(id)) + increase >
+                shapeset->get_max_order()) {
                 split.push_back(id);
                 break;
             }
@@ -426,8 +423,7 @@ ProblemSolver<Scalar>::createReferenceSpaces(const Spaces& spaces, bool useRefer
         // Tied components share their mesh, and so do its copies: refined apart, their meshes
         // would part after the first step.
         const bool tied = !tiedOrderAdjustments(*fieldInfo).empty();
-        const Spaces fieldSpaces =
-            slice(spaces, static_cast<int>(result.size()), fieldInfo->numberOfSolutions());
+        const std::size_t first = result.size();
         std::map<const Mesh*, MeshSharedPtr> copies;
         for (int component = 0; component < fieldInfo->numberOfSolutions(); component++) {
             const SpaceSharedPtr<Scalar>& space = spaces.at(result.size());
@@ -438,9 +434,12 @@ ProblemSolver<Scalar>::createReferenceSpaces(const Spaces& spaces, bool useRefer
                 } else {
                     mesh = std::make_shared<Mesh>();
                     mesh->copy(space->get_mesh());
-                    if (increase > 0)
-                        splitElementsAtTheHighestOrder(mesh, tied ? fieldSpaces : Spaces{space},
-                                                       increase);
+                    if (increase > 0) {
+                        Spaces sharing{space};
+                        for (int c = 0; tied && c < fieldInfo->numberOfSolutions(); c++)
+                            sharing.push_back(spaces.at(first + c));
+                        splitElementsAtTheHighestOrder(mesh, sharing, increase);
+                    }
                 }
             }
             result.push_back(typename Space<Scalar>::ReferenceSpaceCreator(space, mesh, increase)

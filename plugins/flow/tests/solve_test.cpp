@@ -362,6 +362,43 @@ TEST_F(FlowSolve, CylinderExampleHasTheBenchmarkDragAndLift)
     EXPECT_NEAR(lift, 0.010618948146, 0.03 * 0.010618948146);
 }
 
+// p-adaptivity on the flow past the cylinder on a coarse mesh, from the defaults of a new field
+// and a tolerance of 0.5 %: the estimate falls at every step (3.6 % to 0.37 % in seven steps) and
+// below the tolerance before the step limit, and the drag and lift coefficients of the last step
+// are the benchmark's. On the shipped example it ended after its ten steps at 4.68 %, the lift of
+// the wrong sign (-0.0067), the elements raised behind the edges of their neighbours.
+TEST_F(FlowSolve, CylinderPAdaptivityReachesItsTolerance)
+{
+    const double tolerance = 0.5;
+    ASSERT_NE(solveWith("cylinder_coarse.z2d",
+                        [&](FieldInfo* f) {
+                            f->setAdaptivityType(AdaptivityType_P);
+                            f->setValue(FieldInfo::AdaptivityTolerance, tolerance);
+                        }),
+              nullptr);
+    const int last = lastAdaptivityStep();
+    selectEdges({4, 5, 6, 7});
+    const double scale = 0.5 * 1.0 * 0.2 * 0.2 * 0.1;
+    double drag = 0.0, lift = 0.0;
+    for (int step = 0; step <= last; step++) {
+        const QMap<QString, double> forces =
+            std::unique_ptr<IntegralValue>(
+                plugin->surfaceIntegral(field, 0, step, SolutionMode_Normal))
+                ->values();
+        drag = forces["flow_force_x"] / scale;
+        lift = forces["flow_force_y"] / scale;
+        std::printf("  cylinder p-adaptivity step %d: %d DOFs, estimate %.4f %%, drag %.6f, lift "
+                    "%.6f\n",
+                    step, dofs(step), estimatedError(step), drag, lift);
+        if (step > 0)
+            EXPECT_LT(estimatedError(step), estimatedError(step - 1)) << step;
+    }
+    EXPECT_LT(last, field->value(FieldInfo::AdaptivitySteps).toInt() - 1);
+    EXPECT_LT(estimatedError(last), tolerance);
+    EXPECT_NEAR(drag, 5.57953523384, 1e-3 * 5.57953523384);
+    EXPECT_NEAR(lift, 0.010618948146, 0.05 * 0.010618948146);
+}
+
 // A rigid rotation (-omega y, omega x) held on every edge of the unit square, the pressure's level
 // free (held to a mean of zero): the solved velocity is the rotation, the pressure 0, and the view
 // filter shows the vorticity dv/dx - du/dy = 2 omega at every integration point, with the
@@ -688,6 +725,12 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
         return 100 * std::sqrt((velocity + pressure) / 2);
     };
 
+    // The runs end at their step limit above the tolerance, and say so.
+    QStringList warnings;
+    const QMetaObject::Connection connection =
+        QObject::connect(Zarvo2D::log(), &Log::warningMsg,
+                         [&](const QString&, const QString& text) { warnings << text; });
+
     struct Case {
         AdaptivityType type;
         double fallOverFiveSteps;
@@ -705,6 +748,13 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
                             }),
                   nullptr);
         ASSERT_EQ(lastAdaptivityStep(), steps - 1);
+        EXPECT_TRUE(warnings.join("\n").contains(
+            QString("Adaptivity ended at its limit of %1 steps with the error %2 % above the "
+                    "tolerance 1e-06 %.")
+                .arg(steps)
+                .arg(estimatedError(steps - 1))))
+            << warnings.join("\n").toStdString();
+        warnings.clear();
         for (int step = 0; step < steps; step++) {
             const double estimate = estimatedError(step), error = trueError(step);
             std::printf("  Kovasznay %s step %d: %d DOFs of a velocity component, estimate "
@@ -719,6 +769,7 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
         EXPECT_GT(estimatedError(0) / estimatedError(steps - 1), c.fallOverFiveSteps);
         EXPECT_GT(trueError(0) / trueError(steps - 1), c.fallOverFiveSteps);
     }
+    QObject::disconnect(connection);
 }
 
 } // namespace
