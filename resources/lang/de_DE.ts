@@ -1571,6 +1571,8 @@
     <message>
         <source>Stacktrace:</source>
         <translation>Aufrufliste:</translation>
+    </message>
+    <message>
         <source>Configuration</source>
         <translation>Konfiguration</translation>
     </message>
@@ -4731,6 +4733,8 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>Field:</source>
         <translation>Feld:</translation>
+    </message>
+    <message>
         <source>It is impossible to transform data file &apos;%1&apos;: its version %2 is none of %3.</source>
         <translation>Die Datendatei &apos;%1&apos; kann nicht umgewandelt werden: ihre Version %2 ist keine von %3.</translation>
     </message>
