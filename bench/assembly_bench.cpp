@@ -1,7 +1,7 @@
 // Throughput of the parallel assembly: Poisson's matrix and right-hand side of orders 1, 2 and 4
 // on 100 352 triangles (the unit square cut into 224 x 224 squares), and of order 1 on the
 // 50 176 squares themselves with the source integrated at 2 x 2 Gauss points (bilinear elements
-// as other libraries assemble them by default: the same 49 729 DOFs), on 1 and 16 threads. The
+// as other libraries assemble them by default: the same 49 729 DOFs), on 1, 8 and 16 threads. The
 // sparse structure is built before the timing starts; each iteration zeroes and refills it, as
 // every assembly after the first does. The source term is evaluated once per integration point.
 // Reported: elements and DOFs per second and the time per DOF.
@@ -160,10 +160,13 @@ void BM_PoissonAssemblySquares(benchmark::State& state)
 BENCHMARK(BM_PoissonAssembly)
     ->ArgNames({"order", "threads"})
     ->Args({1, 1})
+    ->Args({1, 8})
     ->Args({1, 16})
     ->Args({2, 1})
+    ->Args({2, 8})
     ->Args({2, 16})
     ->Args({4, 1})
+    ->Args({4, 8})
     ->Args({4, 16})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -171,6 +174,7 @@ BENCHMARK(BM_PoissonAssembly)
 BENCHMARK(BM_PoissonAssemblySquares)
     ->ArgNames({"order", "threads"})
     ->Args({1, 1})
+    ->Args({1, 8})
     ->Args({1, 16})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

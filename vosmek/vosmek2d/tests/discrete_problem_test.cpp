@@ -98,23 +98,26 @@ struct PoissonSystem {
     std::unique_ptr<DiscreteProblem<double>> dp;
 };
 
-TEST(DiscreteProblem, OneAndSixteenThreadsAgree)
+TEST(DiscreteProblem, OneAndSixteenThreadsAgreeToTheLastBit)
 {
     // Every thread takes part, however small the system.
     const Vosmek::Testing::FullTeams full_teams;
-    PoissonSystem one(1), sixteen(16);
+    PoissonSystem one(1, 48), sixteen(16, 48);
     ASSERT_EQ(one.dp->get_num_threads(), 1);
     ASSERT_EQ(sixteen.dp->get_num_threads(), 16);
     CSCMatrix<double> a1, a16;
     SimpleVector<double> b1, b16;
     one.dp->assemble(nullptr, &a1, &b1);
     // The second assembly reuses the structure: the threads zero its values before they add.
-    sixteen.dp->assemble(nullptr, &a16, &b16);
-    sixteen.dp->assemble(nullptr, &a16, &b16);
-    ASSERT_EQ(a1.get_size(), a16.get_size());
-    ASSERT_EQ(a1.get_nnz(), a16.get_nnz());
-    expect_same_matrix(a1, a16, 1e-12);
-    expect_same_vector(values(b1), values(b16), 1e-12);
+    // Each adds the elements' contributions in the same order, whatever the threads.
+    for (int run = 0; run < 3; run++) {
+        SCOPED_TRACE(run);
+        sixteen.dp->assemble(nullptr, &a16, &b16);
+        ASSERT_EQ(a1.get_size(), a16.get_size());
+        ASSERT_EQ(a1.get_nnz(), a16.get_nnz());
+        expect_same_matrix(a1, a16, 0.0);
+        expect_same_vector(values(b1), values(b16), 0.0);
+    }
     // One thread adds without atomic updates, but only while it assembles.
     EXPECT_TRUE(a1.get_concurrent_additions());
     EXPECT_TRUE(b1.get_concurrent_additions());

@@ -4,6 +4,7 @@
 #include "mesh/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace Vosmek::Vosmek2D
@@ -31,6 +32,8 @@ void AssemblyStates::update(const std::vector<MeshSharedPtr>& meshes, int spaces
     state_meshes = meshes;
     for (const MeshSharedPtr& mesh : meshes)
         state_mesh_seqs.push_back(mesh->get_seq());
+    static std::atomic<std::uint64_t> last_generation{0};
+    states_generation = ++last_generation;
 }
 
 void AssemblyStates::clear()

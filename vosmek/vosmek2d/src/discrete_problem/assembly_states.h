@@ -3,6 +3,7 @@
 #include "mesh/traverse.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     }
     /// The meshes of the states, as given to update().
     const std::vector<MeshSharedPtr>& meshes() const { return state_meshes; }
+    /// Tells the states apart: every renewal of the states of any object gets a number of its
+    /// own (0 before the first).
+    std::uint64_t generation() const { return states_generation; }
 
 private:
     /// The active elements of the single mesh in traversal order: base elements by identifier,
@@ -61,6 +65,7 @@ private:
     /// with the sequence numbers they had.
     std::vector<MeshSharedPtr> state_meshes;
     std::vector<int> state_mesh_seqs;
+    std::uint64_t states_generation = 0;
 };
 
 } // namespace Vosmek::Vosmek2D

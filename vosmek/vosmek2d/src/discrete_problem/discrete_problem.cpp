@@ -208,14 +208,18 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
 
     const Vosmek::vector<MeshSharedPtr> meshes = assembly_meshes();
     states.update(meshes, spaces_size);
-    const int thread_count = team_size();
+    // Inner-edge forms add into the DOFs of the neighbours too, and which of two neighbours
+    // assembles their common edge depends on which comes first: one thread takes the states in
+    // their order.
+    const bool in_order = this->wf->is_DG();
+    order.update(states, spaces, in_order);
+    const int thread_count = in_order ? 1 : team_size();
     for (; assemblers_on_spaces < thread_count; assemblers_on_spaces++)
         thread_assemblers[assemblers_on_spaces]->set_spaces(spaces);
     // Every assembly works on fresh copies of the forms and of the external functions.
     for (int t = 0; t < thread_count; t++)
         thread_assemblers[t]->set_weak_formulation(this->wf);
     failed = false;
-    next_state = 0;
     this->exception_message_caught_in_parallel_block.clear();
 
     if (condensing) {
@@ -246,12 +250,12 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states, !zero_in_threads);
     marks_by_state = states.whole_elements() && !this->wf->is_DG();
 
-    // A single assembly thread adds into the matrix and the right-hand side without atomic
-    // updates.
+    // No two threads add into one entry at once (see AssemblyOrder): the additions into the
+    // matrix and the right-hand side need no atomic updates.
     if (mat != nullptr)
-        mat->set_concurrent_additions(thread_count > 1);
+        mat->set_concurrent_additions(false);
     if (rhs != nullptr)
-        rhs->set_concurrent_additions(thread_count > 1);
+        rhs->set_concurrent_additions(false);
     {
         // Forms may multiply their element matrices with the BLAS; each assembly thread runs
         // its products itself.
@@ -265,8 +269,31 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
                     compressed->zero_part(part, parts);
             });
         }
-        run_team(thread_count,
-                 [&](int thread) { assemble_states(thread, thread_count, u_ext_sln, meshes); });
+        // The colours one after the other, the blocks of each taken in turn by whichever thread
+        // is free.
+        members.clear();
+        members.resize(static_cast<std::size_t>(thread_count));
+        for (std::size_t colour = 0; colour < order.colour_count() && !failed; colour++) {
+            next_block = 0;
+            run_team(order.serial(colour) ? 1 : thread_count,
+                     [&](int member) { assemble_blocks(member, colour, u_ext_sln, meshes); });
+        }
+        // Release what the threads hold; a failure here adds nothing to the first one.
+        for (std::size_t member = 0; member < members.size(); member++) {
+            if (!members[member].ready)
+                continue;
+            members[member].dg_assembler.reset();
+            try {
+                thread_assemblers[member]->deinit_assembling();
+            } catch (const Exceptions::Exception& e) {
+                if (!failed)
+                    record_failure(e.message());
+            } catch (const std::exception& e) {
+                if (!failed)
+                    record_failure(e.what());
+            }
+        }
+        members.clear();
     }
 
     if (mat != nullptr) {
@@ -334,34 +361,36 @@ template <typename Scalar> bool DiscreteProblem<Scalar>::forms_depend_on_element
 }
 
 template <typename Scalar>
-void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
+void DiscreteProblem<Scalar>::assemble_blocks(int member, std::size_t colour,
                                               const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
                                               const Vosmek::vector<MeshSharedPtr>& meshes)
 {
-    // Runs of consecutive states, taken in turn by whichever thread is free: about sixteen per
-    // thread, so that the last ones to finish are short. One thread takes them all in order.
-    const std::size_t count = states.size();
-    const std::size_t run =
-        std::max<std::size_t>(1, count / (16 * static_cast<std::size_t>(thread_count)));
-    DiscreteProblemThreadAssembler<Scalar>* assembler = thread_assemblers[thread].get();
+    const std::size_t count = order.block_count(colour);
+    DiscreteProblemThreadAssembler<Scalar>* assembler = thread_assemblers[member].get();
+    Member& own = members[static_cast<std::size_t>(member)];
 
     try {
-        assembler->init_assembling(u_ext_sln, spaces, nonlinear, add_dirichlet_lift);
-        std::unique_ptr<DiscreteProblemDGAssembler<Scalar>> dg_assembler;
-        if (this->wf->is_DG())
-            dg_assembler =
-                std::make_unique<DiscreteProblemDGAssembler<Scalar>>(assembler, spaces, meshes);
+        // A member's assembler is set up by its first pass and kept through the colours.
+        if (!own.ready) {
+            own.ready = true;
+            assembler->init_assembling(u_ext_sln, spaces, nonlinear, add_dirichlet_lift);
+            if (this->wf->is_DG())
+                own.dg_assembler =
+                    std::make_unique<DiscreteProblemDGAssembler<Scalar>>(assembler, spaces, meshes);
+        }
+        DiscreteProblemDGAssembler<Scalar>* dg_assembler = own.dg_assembler.get();
         Traverse::State scratch;
-        for (std::size_t begin = next_state.fetch_add(run); begin < count;
-             begin = next_state.fetch_add(run)) {
-            const std::size_t end = std::min(count, begin + run);
-            for (std::size_t s = begin; s < end; s++) {
+        for (std::size_t k = next_block++; k < count; k = next_block++) {
+            const std::size_t end = order.end_state(colour, k);
+            for (std::size_t s = order.first_state(colour, k); s < end; s++) {
                 if (failed.load(std::memory_order_relaxed))
-                    break;
+                    return;
                 // Memory is asked for ahead in stages: the element two states on with its
                 // nodes, then the spaces' records of the nodes of the next one.
-                states.prefetch(s + 2);
-                prefetch_node_data(states.element(s + 1));
+                if (s + 2 < end)
+                    states.prefetch(s + 2);
+                if (s + 1 < end)
+                    prefetch_node_data(states.element(s + 1));
                 Traverse::State* state = states.get(s, scratch);
                 assembler->set_state_index(s);
                 assembler->init_assembling_one_state(spaces, state);
@@ -376,20 +405,12 @@ void DiscreteProblem<Scalar>::assemble_states(int thread, int thread_count,
                     clear_state_marks(state);
             }
         }
-        dg_assembler.reset();
-        assembler->deinit_assembling();
-        return;
     } catch (const Exceptions::Exception& e) {
         record_failure(e.message());
     } catch (const std::exception& e) {
         record_failure(e.what());
     } catch (...) {
         record_failure("Unknown failure in a thread of the assembly.");
-    }
-    // Release what the thread holds; a failure here adds nothing to the first one.
-    try {
-        assembler->deinit_assembling();
-    } catch (...) {
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/mixins.h"
 #include "common/vector.h"
+#include "discrete_problem/assembly_order.h"
 #include "discrete_problem/assembly_states.h"
 #include "discrete_problem/discrete_problem_matrix_vector.h"
 #include "discrete_problem/discrete_problem_runge_kutta.h"
@@ -19,6 +20,7 @@
 namespace Vosmek::Vosmek2D
 {
 
+template <typename Scalar> class DiscreteProblemDGAssembler;
 template <typename Scalar> class DiscreteProblemThreadAssembler;
 template <typename Scalar> class MeshFunction;
 
@@ -137,8 +139,8 @@ private:
     /// The threads of an assembly of the current states: as many as its work repays, at most
     /// the thread assemblers.
     int team_size() const;
-    /// One thread's share of the states.
-    void assemble_states(int thread, int thread_count,
+    /// A team member's share of the blocks of one colour of the order.
+    void assemble_blocks(int member, std::size_t colour,
                          const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
                          const Vosmek::vector<MeshSharedPtr>& meshes);
     /// Stores a thread's failure text (the last one stored is thrown) and stops the threads.
@@ -181,9 +183,19 @@ private:
 
     /// Set by the first thread that fails; the others stop before their next state.
     std::atomic<bool> failed{false};
-    /// The first state no thread has taken yet: threads take runs of states as they get to them,
-    /// so that a thread the system holds back leaves its share to the others.
-    std::atomic<std::size_t> next_state{0};
+    /// The order of the states' contributions, kept with the states.
+    AssemblyOrder<Scalar> order;
+    /// The first block of the colour being assembled that no thread has taken yet: threads take
+    /// the blocks as they get to them, so that a thread the system holds back leaves its share
+    /// to the others.
+    std::atomic<std::size_t> next_block{0};
+    /// What a member of the assembly's team holds from one colour to the next: whether its
+    /// assembler is set up for the assembly, and its inner-edge assembler.
+    struct Member {
+        bool ready = false;
+        std::unique_ptr<DiscreteProblemDGAssembler<Scalar>> dg_assembler;
+    };
+    std::vector<Member> members;
     /// Guards the failure text (the Parallel mixin's message) while the threads run.
     std::mutex failure_mutex;
 };
