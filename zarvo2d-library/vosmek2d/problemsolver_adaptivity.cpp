@@ -9,6 +9,7 @@
 #include "refinement_selectors/h_only_selector.h"
 #include "refinement_selectors/p_only_selector.h"
 #include "shapeset/shapeset.h"
+#include "solver/linear_solver.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/adaptivityerror.h"
@@ -20,6 +21,7 @@
 #include "vosmek2d/solutionstore.h"
 #include "vosmek2d/solvercontainer.h"
 #include "vosmek2d/solverzarvo.h"
+#include "vosmek2d/weakform_zarvo.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -239,6 +241,36 @@ BlockSolutionID transientStartSpaces(Block* block, int timeStep)
     return BlockSolutionID(block, timeStep - 1, startStep, SolutionMode_Normal);
 }
 
+/// Static condensation of the block's linear solve while it lives: the reference
+/// spaces of adaptivity have one order more than the actual ones (and these grow with
+/// adaptivity), and most of their DOFs are element bubbles; condensed out element by element,
+/// they leave a system a fraction of the size to factorise, which is most of an adaptivity
+/// step's time. The solution is that of the whole system. Only for a steady linear block without
+/// inner-edge forms (a transient block keeps its matrix from step to step, and a nonlinear one
+/// iterates on its own).
+template <typename Scalar> class CondensedSolve
+{
+public:
+    CondensedSolve(SolverZarvo* solver, const Block* block)
+    {
+        if (block->isTransient() || block->weakForm()->is_DG())
+            return;
+        m_solver = dynamic_cast<LinearSolver<Scalar>*>(solver);
+        if (m_solver)
+            m_solver->set_static_condensation(true);
+    }
+    ~CondensedSolve()
+    {
+        if (m_solver)
+            m_solver->set_static_condensation(false);
+    }
+    CondensedSolve(const CondensedSolve&) = delete;
+    CondensedSolve& operator=(const CondensedSolve&) = delete;
+
+private:
+    LinearSolver<Scalar>* m_solver = nullptr;
+};
+
 } // namespace
 
 template <typename Scalar>
@@ -265,7 +297,11 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     m_solverContainer->settableSpaces()->set_spaces(referenceSpaces);
 
     // Without previous solutions: an iterative solver starts the reference solve from zero.
-    Scalar* vector = runSolver(referenceSpaces, adaptivityStep);
+    Scalar* vector = nullptr;
+    {
+        const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);
+        vector = runSolver(referenceSpaces, adaptivityStep);
+    }
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
     Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);
     moveFreeLevelsToZeroMean(referenceSolutions);
@@ -284,7 +320,11 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     // solution would be taken for a finished adaptivity step.
     try {
         m_solverContainer->settableSpaces()->set_spaces(spaces);
-        Scalar* coarseVector = runSolver(spaces, adaptivityStep, referenceSolutions);
+        Scalar* coarseVector = nullptr;
+        {
+            const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);
+            coarseVector = runSolver(spaces, adaptivityStep, referenceSolutions);
+        }
         const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
         Solution<Scalar>::vector_to_solutions(coarseVector, spaces, coarseSolutions);
         moveFreeLevelsToZeroMean(coarseSolutions);

@@ -144,6 +144,10 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
     // on such a space already is used as it is: projecting it would return it unchanged.
     std::vector<MeshFunctionSharedPtr<Scalar>> ref_solutions(num);
     for (int c = 0; c < num; c++) {
+        // A selector that decides by the element alone (h or p only) reads none: nothing is
+        // projected, and it is handed none.
+        if (!refinement_selectors[c]->reads_reference_solution())
+            continue;
         MeshSharedPtr ref_mesh =
             Mesh::ReferenceMeshCreator(meshes[c], mesh_refine_isotropic).create_ref_mesh();
         SpaceSharedPtr<Scalar> ref_space =
@@ -181,7 +185,9 @@ bool Adapt<Scalar>::adapt(const std::vector<Selector<Scalar>*>& refinement_selec
             for (int pos = next_position++; pos < to_refine; pos = next_position++) {
                 if (clones.empty())
                     for (int c = 0; c < num; c++)
-                        clones.push_back(ref_solutions[c]->clone());
+                        clones.push_back(refinement_selectors[c]->reads_reference_solution()
+                                             ? ref_solutions[c]->clone()
+                                             : nullptr);
                 const ElementErrorEntry& entry = error_calculator->get_element_entry(pos);
                 const int c = entry.comp;
                 Element* e = meshes[c]->get_element(entry.id);

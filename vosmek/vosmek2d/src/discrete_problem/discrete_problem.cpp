@@ -230,10 +230,14 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
             throw Exceptions::Exception(
                 "Static condensation cannot be used with inner-edge forms.");
         condensed_assembly = false;
-        condensation->reset(states.size(), spaces);
+        split_elements(split);
+        condensation->reset(states.size(), spaces, split);
     }
+    // An element's system is kept only where every state is a whole element of each space.
     CondensedElementStore<Scalar>* used_store =
-        condensing && store != nullptr && forms_depend_on_elements_only() ? store : nullptr;
+        condensing && store != nullptr && forms_depend_on_elements_only() && split.empty()
+            ? store
+            : nullptr;
     if (used_store != nullptr)
         used_store->begin(states.size(), this->wf);
     for (int t = 0; t < thread_count; t++)
@@ -317,6 +321,29 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     if (failed)
         throw Exceptions::Exception("%s", this->exception_message_caught_in_parallel_block.c_str());
     condensed_assembly = condensing;
+}
+
+template <typename Scalar>
+void DiscreteProblem<Scalar>::split_elements(std::vector<std::vector<char>>& split) const
+{
+    split.clear();
+    if (states.whole_elements())
+        return;
+    Traverse::State scratch;
+    for (std::size_t s = 0; s < states.size(); s++) {
+        const Traverse::State* state = states.get(s, scratch);
+        for (int k = 0; k < spaces_size; k++) {
+            const Element* e = state->e[k];
+            if (e == nullptr || state->sub_idx[k] == 0)
+                continue;
+            if (split.empty())
+                split.resize(spaces_size);
+            std::vector<char>& cut = split[k];
+            if (cut.empty())
+                cut.assign(spaces[k]->get_mesh()->get_max_element_id() + 1, 0);
+            cut[e->id] = 1;
+        }
+    }
 }
 
 template <typename Scalar> int DiscreteProblem<Scalar>::team_size() const

@@ -176,6 +176,10 @@ private:
 
     /// The states of the last assembly, kept while its meshes are unchanged.
     AssemblyStates states;
+    /// Per space, by element id, the elements that the states cut into pieces (empty: none).
+    void split_elements(std::vector<std::vector<char>>& split) const;
+    /// What split_elements found for the last condensed assembly.
+    std::vector<std::vector<char>> split;
     /// Whether the threads clear the element marks state by state (states of whole elements
     /// without inner-edge forms, whose assembly sets no mark): the sweep after the assembly is
     /// then left out unless the assembly failed.

@@ -339,10 +339,10 @@ void DiscreteProblemSelectiveAssembler<Scalar>::build_condensed_structure(
             if (e == nullptr)
                 continue;
             spaces[k]->get_element_assembly_list(e, &list);
-            const unsigned int first_bubble =
-                list.cnt - static_cast<unsigned int>(spaces[k]->get_bubble_count(e));
-            for (unsigned int p = 0; p < first_bubble; p++)
-                if (list.dof[p] >= 0)
+            // Every DOF of the condensed system: the bubbles it keeps (those of elements that
+            // the union of the meshes cuts) with the rest.
+            for (unsigned int p = 0; p < list.cnt; p++)
+                if (list.dof[p] >= 0 && reduced_index[list.dof[p]] >= 0)
                     boundary.push_back(reduced_index[list.dof[p]]);
         }
         const unsigned int count = static_cast<unsigned int>(boundary.size());

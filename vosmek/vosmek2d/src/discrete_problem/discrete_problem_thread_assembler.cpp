@@ -473,10 +473,9 @@ void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traver
         Element* e = state->e[k];
         if (e == nullptr)
             continue;
-        // A bubble is interior to the state only when the state covers its whole element.
-        if (state->sub_idx[k] != 0)
-            throw Exceptions::Exception(
-                "Static condensation needs every space of the problem on one mesh.");
+        // A bubble is interior to the state only when the state covers its whole element;
+        // those of an element that the union of the meshes cuts stay in the condensed system.
+        const bool whole = state->sub_idx[k] == 0;
         const AsmList& global = als[k];
         AsmList& local = local_als[k];
         const unsigned int first_bubble =
@@ -487,7 +486,7 @@ void DiscreteProblemThreadAssembler<Scalar>::prepare_element_system(const Traver
         std::copy(global.dof, global.dof + global.cnt, element_dofs.data() + element_size);
         for (unsigned int p = 0; p < global.cnt; p++) {
             local.dof[p] = global.dof[p] >= 0 ? static_cast<int>(element_size + p) : global.dof[p];
-            element_interior[element_size + p] = p >= first_bubble ? 1 : 0;
+            element_interior[element_size + p] = whole && p >= first_bubble ? 1 : 0;
         }
         // An edge list holds entries of the element list: the same shape function and DOF.
         for (int edge = 0; edge < 4; edge++) {

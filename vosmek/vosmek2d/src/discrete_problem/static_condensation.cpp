@@ -409,17 +409,22 @@ void subtract_product(std::size_t n, std::size_t m, const double* __restrict Z,
 
 template <typename Scalar>
 void StaticCondensation<Scalar>::reset(std::size_t count,
-                                       const Vosmek::vector<std::shared_ptr<Space<Scalar>>>& spaces)
+                                       const Vosmek::vector<std::shared_ptr<Space<Scalar>>>& spaces,
+                                       const std::vector<std::vector<char>>& split)
 {
     elements.clear();
     elements.resize(count);
 
     reduced_index.assign(Space<Scalar>::get_num_dofs(spaces), 0);
-    for (const std::shared_ptr<Space<Scalar>>& space : spaces) {
+    for (std::size_t s = 0; s < spaces.size(); s++) {
+        const std::shared_ptr<Space<Scalar>>& space = spaces[s];
         Mesh* mesh = space->get_mesh().get();
+        const std::vector<char>* cut = s < split.size() && !split[s].empty() ? &split[s] : nullptr;
         for (int id = 0; id < mesh->get_max_element_id(); id++) {
             const Element* e = mesh->get_element_fast(id);
             if (e == nullptr || !e->used || !e->active)
+                continue;
+            if (cut != nullptr && id < static_cast<int>(cut->size()) && (*cut)[id])
                 continue;
             const int bubbles = space->get_bubble_count(e);
             for (int k = 0; k < bubbles; k++)

@@ -82,7 +82,11 @@ public:
 
     /// Forgets every element, makes room for `count` of them and numbers the condensed system:
     /// the DOFs of the spaces that are not bubbles, in their order.
-    void reset(std::size_t count, const Vosmek::vector<std::shared_ptr<Space<Scalar>>>& spaces);
+    /// @param split per space, by element id, the elements that the union of the spaces' meshes
+    ///        cuts into pieces (empty: none): a bubble of such an element lies in several
+    ///        element systems and is kept in the condensed system
+    void reset(std::size_t count, const Vosmek::vector<std::shared_ptr<Space<Scalar>>>& spaces,
+               const std::vector<std::vector<char>>& split = {});
 
     /// The condensed system's index of each DOF of the spaces; -1 for interior DOFs.
     const Vosmek::vector<int>& get_reduced_index() const { return reduced_index; }

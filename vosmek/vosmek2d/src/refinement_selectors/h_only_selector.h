@@ -15,6 +15,8 @@ public:
     /// @return true
     bool select_refinement(Element* element, int order, MeshFunction<Scalar>* rsln,
                            ElementRefinement& refinement) override;
+    /// It decides by the element alone.
+    bool reads_reference_solution() const override { return false; }
 };
 
 extern template class HOnlySelector<double>;

@@ -22,6 +22,8 @@ public:
     /// @return whether the order actually grows (false at the maximum order)
     bool select_refinement(Element* element, int order, MeshFunction<Scalar>* rsln,
                            ElementRefinement& refinement) override;
+    /// It decides by the element alone.
+    bool reads_reference_solution() const override { return false; }
 
     int get_order_h_inc() const { return order_h_inc; }
     int get_order_v_inc() const { return order_v_inc; }

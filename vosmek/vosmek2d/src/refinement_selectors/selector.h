@@ -31,6 +31,10 @@ public:
     virtual bool select_refinement(Element* element, int order, MeshFunction<Scalar>* rsln,
                                    ElementRefinement& refinement) = 0;
 
+    /// Whether select_refinement reads the reference solution. Adaptivity builds that solution
+    /// (a projection onto a space finer than the reference one) only for selectors that read it.
+    virtual bool reads_reference_solution() const { return true; }
+
     int get_min_order() const { return min_order; }
     /// @return the largest order the selector assigns, -1 when it has no limit of its own.
     int get_max_order() const { return max_order; }

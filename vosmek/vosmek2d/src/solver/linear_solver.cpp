@@ -41,6 +41,10 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
 
     Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
     Algebra::Vector<Scalar>* rhs = this->get_residual();
+    if (condensing) {
+        solve_condensed(matrix, rhs);
+        return;
+    }
     if (this->jacobian_reusable && this->constant_jacobian) {
         this->info("\tLinearSolver: reusing Matrix, assembling RHS.");
         assemble_system(coeff_vec, nullptr, rhs);
@@ -66,6 +70,49 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
     this->sln_vector.reset(malloc_with_check<Scalar>(ndof));
     const Scalar* solution = this->matrix_solver->get_sln_vector();
     std::copy(solution, solution + ndof, this->sln_vector.get());
+
+    this->on_solve_end();
+    this->tick();
+    this->info("\tLinearSolver: done.");
+    this->info("\tLinearSolver: solution duration: %f s.", this->last());
+}
+
+template <typename Scalar> void LinearSolver<Scalar>::set_static_condensation(bool enabled)
+{
+    condensing = enabled;
+    this->jacobian_reusable = false;
+}
+
+template <typename Scalar>
+void LinearSolver<Scalar>::solve_condensed(Algebra::SparseMatrix<Scalar>* matrix,
+                                           Algebra::Vector<Scalar>* rhs)
+{
+    this->info("\tLinearSolver: assembling the condensed system.");
+    const int ndof = this->number_spaces();
+    // The discrete problem condenses only in this solve: other assemblies on it (a derived
+    // solver's, a caller's) see the whole system.
+    struct Condensing {
+        DiscreteProblem<Scalar>* dp;
+        explicit Condensing(DiscreteProblem<Scalar>* dp) : dp(dp)
+        {
+            dp->set_static_condensation(true);
+        }
+        ~Condensing() { dp->set_static_condensation(false); }
+    } condensing_scope(this->dp);
+    this->dp->assemble(nullptr, matrix, rhs);
+    // The next plain solve assembles its own matrix.
+    this->jacobian_reusable = false;
+    this->process_matrix_output(matrix, 1);
+    this->process_vector_output(rhs, 1);
+    // A matrix of another size (or pattern) is analysed anew.
+    this->matrix_solver->set_reuse_scheme(Vosmek::Solvers::ReuseOrdering);
+    this->info("\tLinearSolver: assembling done. Solving %d of %d unknowns...",
+               this->dp->get_num_condensed_dofs(), ndof);
+    this->matrix_solver->solve(nullptr);
+
+    this->sln_vector.reset(malloc_with_check<Scalar>(ndof));
+    this->dp->complete_condensed_solution(this->matrix_solver->get_sln_vector(),
+                                          this->sln_vector.get());
 
     this->on_solve_end();
     this->tick();

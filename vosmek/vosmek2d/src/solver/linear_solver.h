@@ -31,6 +31,14 @@ public:
     void set_spaces(std::vector<SpaceSharedPtr<Scalar>> spaces) override;
     void set_weak_formulation(WeakForm<Scalar>* wf) override;
 
+    /// With `enabled`, each solve condenses the element-interior DOFs (bubbles) out of the
+    /// element systems as it assembles them (DiscreteProblem::set_static_condensation), solves
+    /// the smaller system of the other DOFs and completes the solution from it: the solution is
+    /// the same, its factorisation far cheaper at high orders. Every solve then assembles the
+    /// matrix, and an iterative back end starts from zero. Not for inner-edge forms.
+    void set_static_condensation(bool enabled);
+    bool has_static_condensation() const { return condensing; }
+
     std::string getClassName() const override { return "LinearSolver"; }
 
 protected:
@@ -44,6 +52,10 @@ protected:
 
 private:
     void init();
+    /// The solve with static condensation.
+    void solve_condensed(Algebra::SparseMatrix<Scalar>* matrix, Algebra::Vector<Scalar>* rhs);
+
+    bool condensing = false;
 };
 
 extern template class LinearSolver<double>;
