@@ -364,3 +364,47 @@ TEST(Adapt, FineSolutionOnTheReferenceSpaceIsTakenAsItIs)
     EXPECT_NE(taken, unchanged);
     EXPECT_EQ(taken, projected);
 }
+
+namespace
+{
+/// Splits every element it is asked about and records whether it was handed a reference solution.
+class RecordingSelector : public HOnlySelector<double>
+{
+public:
+    explicit RecordingSelector(bool reads) : reads(reads) {}
+    bool reads_reference_solution() const override { return reads; }
+    bool select_refinement(Element* element, int order, MeshFunction<double>* rsln,
+                           ElementRefinement& refinement) override
+    {
+        handed.push_back(rsln != nullptr);
+        return HOnlySelector<double>::select_refinement(element, order, rsln, refinement);
+    }
+    const bool reads;
+    std::vector<bool> handed;
+};
+} // namespace
+
+// The reference solution that the selectors read is the fine solution projected onto a space
+// finer than the reference one (a global projection, as costly as a reference solve): it is built
+// only for selectors that read it. The h- and p-only selectors decide by the element alone and
+// get none; the refinement is the same.
+TEST(Adapt, ProjectsTheFineSolutionOnlyForSelectorsThatReadIt)
+{
+    EXPECT_FALSE(HOnlySelector<double>().reads_reference_solution());
+    EXPECT_FALSE(POnlySelector<double>(-1, 1, 1).reads_reference_solution());
+    EXPECT_TRUE(H1ProjBasedSelector<double>(HP_ISO).reads_reference_solution());
+
+    std::vector<int> elements;
+    for (const bool reads : {false, true}) {
+        Fixture f;
+        AdaptStoppingCriterionSingleElement<double> criterion(0.0);
+        RecordingSelector selector(reads);
+        Adapt<double> adapt(f.spaces, f.calc.get(), &criterion);
+        adapt.adapt(&selector);
+        ASSERT_EQ(selector.handed.size(), 4u);
+        for (const bool handed : selector.handed)
+            EXPECT_EQ(handed, reads);
+        elements.push_back(f.mesh->get_num_active_elements());
+    }
+    EXPECT_EQ(elements, (std::vector<int>{16, 16}));
+}

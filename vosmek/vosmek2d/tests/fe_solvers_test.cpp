@@ -326,6 +326,47 @@ TEST(LinearSolver, ReusesAConstantMatrixUntilTheSpacesChange)
     EXPECT_EQ(solver.getClassName(), "LinearSolver");
 }
 
+// With static condensation the solver factorises the system of the DOFs that are not bubbles
+// and completes the bubbles after it: the solution is the whole system's, at every solve (a
+// constant matrix is assembled anew while condensing), and the whole system comes back when the
+// condensation is switched off.
+TEST(LinearSolver, CondensedSolveGivesTheWholeSolution)
+{
+    Problem problem;
+    problem.space->set_uniform_order(5);
+    problem.space->assign_dofs();
+    WeakForm<double> wf;
+    wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
+    wf.add_vector_form(new SourceForm(
+        0, [](double x, double y) { return 2 * pi * pi * std::sin(pi * x) * std::sin(pi * y); },
+        source_order));
+
+    LinearSolver<double> solver;
+    solver.set_space(problem.space);
+    solver.set_weak_formulation(&wf);
+    solver.set_jacobian_constant(true);
+    const int dofs = problem.space->get_num_dofs();
+    captured([&] { solver.solve(); });
+    const std::vector<double> whole(solver.get_sln_vector(), solver.get_sln_vector() + dofs);
+    EXPECT_EQ(solver.get_linear_matrix_solver()->get_matrix_size(), dofs);
+
+    solver.set_static_condensation(true);
+    EXPECT_TRUE(solver.has_static_condensation());
+    for (int solve = 0; solve < 2; solve++) {
+        const std::string log = captured([&] { solver.solve(); });
+        EXPECT_TRUE(contains(log, "\tLinearSolver: assembling the condensed system.")) << log;
+        // 8 x 8 quadrilaterals of order 5 hold 16 bubbles each.
+        EXPECT_EQ(solver.get_linear_matrix_solver()->get_matrix_size(), dofs - 64 * 16);
+        EXPECT_LT(distance(whole, solver.get_sln_vector()), 1e-10);
+    }
+
+    solver.set_static_condensation(false);
+    const std::string log = captured([&] { solver.solve(); });
+    EXPECT_TRUE(contains(log, "\tLinearSolver: calculating the Matrix.")) << log;
+    EXPECT_EQ(solver.get_linear_matrix_solver()->get_matrix_size(), dofs);
+    EXPECT_LT(distance(whole, solver.get_sln_vector()), 1e-10);
+}
+
 /// The lift value the space gives the boundary vertices of its first element.
 double boundary_lift(const Space<double>& space)
 {

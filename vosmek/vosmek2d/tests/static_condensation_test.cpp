@@ -72,6 +72,9 @@ struct Case {
     /// The Laplacian the only matrix form (with the symmetric forms): each element system is one
     /// symmetric block.
     bool laplacian_only = false;
+    /// The second field on a copy of the mesh refined elsewhere (element 4 split): the union of
+    /// the meshes cuts elements of both, whose bubbles stay in the condensed system.
+    bool meshes_apart = false;
 };
 
 /// Two coupled fields (the second of higher order) or one, with a Dirichlet side, a Robin side,
@@ -86,8 +89,15 @@ struct Problem {
         if (c.hanging_nodes)
             mesh->refine_element_id(0, 0);
         spaces.push_back(std::make_shared<H1Space<double>>(mesh, &bcs0, c.order));
-        if (c.two_fields)
-            spaces.push_back(std::make_shared<H1Space<double>>(mesh, &bcs1, c.order + 1));
+        if (c.two_fields) {
+            MeshSharedPtr second = mesh;
+            if (c.meshes_apart) {
+                second = std::make_shared<Mesh>();
+                second->copy(mesh);
+                second->refine_element_id(4, 0);
+            }
+            spaces.push_back(std::make_shared<H1Space<double>>(second, &bcs1, c.order + 1));
+        }
         Space<double>::assign_dofs(spaces);
         for (unsigned int k = 0; k < spaces.size(); k++) {
             const double laplacian = c.symmetric < 0 ? -1.0 - k : 1.0 + k;
@@ -203,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
         // scaled by the constraints of hanging nodes and lifted by the Dirichlet
         // side, or as the form gives it; factored by Cholesky or by LU.
         Case{"LaplacianAloneOnQuadsWithHangingNodes", false, 6, true, false, 1, true, 1, 3, true},
-        Case{"NegativeLaplacianAloneOnTriangles", true, 4, true, false, 1, true, -1, 3, true}),
+        Case{"NegativeLaplacianAloneOnTriangles", true, 4, true, false, 1, true, -1, 3, true},
+        // Meshes refined apart: the elements they cut keep their bubbles.
+        Case{"TwoFieldsOnMeshesRefinedApart", false, 3, true, true, 4, true, 0, 3, false, true},
+        Case{"SymmetricTwoFieldsOnTrianglesRefinedApart", true, 4, true, true, 1, true, 1, 3, false,
+             true}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // Elements whose systems did not change since the last assembly take their condensed blocks from
