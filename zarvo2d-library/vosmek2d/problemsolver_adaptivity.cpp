@@ -295,12 +295,24 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     const Spaces referenceSpaces = createReferenceSpaces(spaces, true);
     Space<Scalar>::update_essential_bc_values(referenceSpaces, problem->actualTime());
     m_solverContainer->settableSpaces()->set_spaces(referenceSpaces);
+    // The lifts were just computed: the solve takes them as they are instead of evaluating the
+    // boundary values (a script's expression at every boundary point) once more.
+    m_solverContainer->setLiftsCurrent(referenceSpaces);
 
-    // Without previous solutions: an iterative solver starts the reference solve from zero.
+    // A linear solve has no use for a start: an iterative solver starts the reference solve from
+    // zero. A nonlinear one starts from the reference solution of the step before, which differs
+    // from this one's only where the spaces were refined, and so converges in a few iterations
+    // instead of all those from zero (each a factorisation of the largest system of the step).
+    Solutions start;
+    if (m_block->linearityType() != LinearityType_Linear && adaptivityStep > 0) {
+        const BlockSolutionID before(m_block, timeStep, adaptivityStep - 1, SolutionMode_Reference);
+        if (store->contains(before.fieldSolutionID(m_block->fields().front()->fieldInfo())))
+            start = store->multiArray(before).solutions();
+    }
     Scalar* vector = nullptr;
     {
         const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);
-        vector = runSolver(referenceSpaces, adaptivityStep);
+        vector = runSolver(referenceSpaces, adaptivityStep, start);
     }
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
     Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);
@@ -320,6 +332,8 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     // solution would be taken for a finished adaptivity step.
     try {
         m_solverContainer->settableSpaces()->set_spaces(spaces);
+        // Their lifts are those of updateEssentialConditions above.
+        m_solverContainer->setLiftsCurrent(spaces);
         Scalar* coarseVector = nullptr;
         {
             const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);

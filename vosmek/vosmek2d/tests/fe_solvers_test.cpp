@@ -381,43 +381,51 @@ double boundary_lift(const Space<double>& space)
 // A solve for which the caller announced the lifts of the solver's spaces as just computed keeps
 // them: a time set on the conditions since is not seen. The announcement holds for that solve
 // only, and one for other spaces or for a numbering that is no longer current changes nothing.
+// The same with static condensation (quadrilaterals of order 2 have a bubble each).
 TEST(LinearSolver, KeepsTheLiftsAnnouncedForTheNextSolve)
 {
-    struct Ramp : EssentialBoundaryCondition<double> {
-        Ramp() : EssentialBoundaryCondition<double>({"bottom", "right", "top", "left"}) {}
-        BCValueKind get_value_kind() const override { return BC_FUNCTION; }
-        double value(double, double, double, double, double, double) const override { return time; }
-    } ramp;
-    EssentialBCs bcs(&ramp);
-    const MeshSharedPtr mesh = square_mesh(4, /* triangles = */ false);
-    auto space = std::make_shared<H1Space<double>>(mesh, &bcs, 2);
-    WeakForm<double> wf;
-    wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
-    LinearSolver<double> solver;
-    solver.set_space(space);
-    solver.set_weak_formulation(&wf);
+    for (const bool condensed : {false, true}) {
+        SCOPED_TRACE(condensed ? "condensed" : "whole");
+        struct Ramp : EssentialBoundaryCondition<double> {
+            Ramp() : EssentialBoundaryCondition<double>({"bottom", "right", "top", "left"}) {}
+            BCValueKind get_value_kind() const override { return BC_FUNCTION; }
+            double value(double, double, double, double, double, double) const override
+            {
+                return time;
+            }
+        } ramp;
+        EssentialBCs bcs(&ramp);
+        const MeshSharedPtr mesh = square_mesh(4, /* triangles = */ false);
+        auto space = std::make_shared<H1Space<double>>(mesh, &bcs, 2);
+        WeakForm<double> wf;
+        wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
+        LinearSolver<double> solver;
+        solver.set_space(space);
+        solver.set_weak_formulation(&wf);
+        solver.set_static_condensation(condensed);
 
-    Space<double>::update_essential_bc_values({space}, 1.0);
-    solver.set_lifts_current({space});
-    bcs.set_current_time(2.0);
-    captured([&] { solver.solve(); });
-    EXPECT_EQ(boundary_lift(*space), 1.0);
-    captured([&] { solver.solve(); });
-    EXPECT_EQ(boundary_lift(*space), 2.0);
+        Space<double>::update_essential_bc_values({space}, 1.0);
+        solver.set_lifts_current({space});
+        bcs.set_current_time(2.0);
+        captured([&] { solver.solve(); });
+        EXPECT_EQ(boundary_lift(*space), 1.0);
+        captured([&] { solver.solve(); });
+        EXPECT_EQ(boundary_lift(*space), 2.0);
 
-    solver.set_lifts_current({std::make_shared<H1Space<double>>(mesh, &bcs, 2)});
-    bcs.set_current_time(3.0);
-    captured([&] { solver.solve(); });
-    EXPECT_EQ(boundary_lift(*space), 3.0);
+        solver.set_lifts_current({std::make_shared<H1Space<double>>(mesh, &bcs, 2)});
+        bcs.set_current_time(3.0);
+        captured([&] { solver.solve(); });
+        EXPECT_EQ(boundary_lift(*space), 3.0);
 
-    // A point condition changes the numbering: the vertex it holds has no DOF any more.
-    const int dofs = space->get_num_dofs();
-    solver.set_lifts_current({space});
-    bcs.set_point_condition({0.5, 0.5, 0.0});
-    bcs.set_current_time(4.0);
-    captured([&] { solver.solve(); });
-    EXPECT_EQ(space->get_num_dofs(), dofs - 1);
-    EXPECT_EQ(boundary_lift(*space), 4.0);
+        // A point condition changes the numbering: the vertex it holds has no DOF any more.
+        const int dofs = space->get_num_dofs();
+        solver.set_lifts_current({space});
+        bcs.set_point_condition({0.5, 0.5, 0.0});
+        bcs.set_current_time(4.0);
+        captured([&] { solver.solve(); });
+        EXPECT_EQ(space->get_num_dofs(), dofs - 1);
+        EXPECT_EQ(boundary_lift(*space), 4.0);
+    }
 }
 
 TEST(LinearSolver, OneInitialGuessNeedsOneSpace)

@@ -42,7 +42,7 @@ template <typename Scalar> void LinearSolver<Scalar>::solve(Scalar* coeff_vec)
     Algebra::SparseMatrix<Scalar>* matrix = this->get_jacobian();
     Algebra::Vector<Scalar>* rhs = this->get_residual();
     if (condensing) {
-        solve_condensed(matrix, rhs);
+        solve_condensed(ndof, matrix, rhs);
         return;
     }
     if (this->jacobian_reusable && this->constant_jacobian) {
@@ -84,11 +84,10 @@ template <typename Scalar> void LinearSolver<Scalar>::set_static_condensation(bo
 }
 
 template <typename Scalar>
-void LinearSolver<Scalar>::solve_condensed(Algebra::SparseMatrix<Scalar>* matrix,
+void LinearSolver<Scalar>::solve_condensed(int ndof, Algebra::SparseMatrix<Scalar>* matrix,
                                            Algebra::Vector<Scalar>* rhs)
 {
     this->info("\tLinearSolver: assembling the condensed system.");
-    const int ndof = this->number_spaces();
     // The discrete problem condenses only in this solve: other assemblies on it (a derived
     // solver's, a caller's) see the whole system.
     struct Condensing {

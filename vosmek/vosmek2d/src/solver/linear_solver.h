@@ -52,8 +52,9 @@ protected:
 
 private:
     void init();
-    /// The solve with static condensation.
-    void solve_condensed(Algebra::SparseMatrix<Scalar>* matrix, Algebra::Vector<Scalar>* rhs);
+    /// The solve with static condensation, of the ndof DOFs of the spaces as numbered.
+    void solve_condensed(int ndof, Algebra::SparseMatrix<Scalar>* matrix,
+                         Algebra::Vector<Scalar>* rhs);
 
     bool condensing = false;
 };
