@@ -14,8 +14,10 @@
 //               singularity where they meet);
 //   flow        Kovasznay flow at Re = 40 (Newton).
 // Run by hand from the build's bin folder, one case per process for clean figures
-// (--benchmark_filter=BM_Adaptivity/<n>); with ZARVO_BENCH_LOG set, the solver's log goes to
-// standard output.
+// (--benchmark_filter=BM_Adaptivity/<n>/); with ZARVO_BENCH_LOG set, the solver's log goes to
+// standard output. ZARVO_BENCH_SOLVER=automatic solves with the matrix solver a new field gets
+// instead of the file's UMFPACK; ZARVO_BENCH_THRESHOLD and ZARVO_BENCH_CRITERION replace the
+// stopping criterion's default threshold and kind.
 #include "scene.h"
 #include "util/global.h"
 #include "util/log.h"
@@ -50,10 +52,10 @@ struct Case {
 const Case cases[] = {
     {"elasticity hp", ZARVO_ELASTICITY_DATA "/bracket_hp.z2d", "elasticity", AdaptivityType_HP,
      1e-4, 2, 0.015, 0.005},
-    {"elasticity h", ZARVO_ELASTICITY_DATA "/bracket_hp.z2d", "elasticity", AdaptivityType_H,
-     0.05, 2, 0.015, 0.005},
-    {"elasticity p", ZARVO_ELASTICITY_DATA "/bracket_hp.z2d", "elasticity", AdaptivityType_P,
-     0.05, 2, 0.015, 0.005},
+    {"elasticity h", ZARVO_ELASTICITY_DATA "/bracket_hp.z2d", "elasticity", AdaptivityType_H, 0.05,
+     2, 0.015, 0.005},
+    {"elasticity p", ZARVO_ELASTICITY_DATA "/bracket_hp.z2d", "elasticity", AdaptivityType_P, 0.05,
+     2, 0.015, 0.005},
     {"electrostatic hp", ZARVO_ELECTROSTATIC_DATA "/sharp_edge_hp.z2d", "electrostatic",
      AdaptivityType_HP, 1e-4, 2, 1.0, 0.3},
     {"electrostatic h", ZARVO_ELECTROSTATIC_DATA "/sharp_edge_hp.z2d", "electrostatic",
@@ -89,6 +91,10 @@ void BM_Adaptivity(benchmark::State& state)
         field->setValue(FieldInfo::AdaptivityTolerance, c.tolerance);
         field->setValue(FieldInfo::AdaptivitySteps, 100);
         field->setValue(FieldInfo::SpacePolynomialOrder, c.order);
+        // The files name UMFPACK; a new field leaves the choice to the solve (a Cholesky
+        // factorisation for a symmetric matrix).
+        if (qEnvironmentVariable("ZARVO_BENCH_SOLVER") == "automatic")
+            field->setMatrixSolverAutomatic();
         if (qEnvironmentVariableIsSet("ZARVO_BENCH_THRESHOLD"))
             field->setValue(FieldInfo::AdaptivityThreshold,
                             qEnvironmentVariable("ZARVO_BENCH_THRESHOLD").toDouble());
@@ -152,9 +158,11 @@ void BM_Adaptivity(benchmark::State& state)
     state.counters["error %"] = error;
     state.counters["value"] = value;
     state.counters["plain value"] = plainValue;
-    std::printf("%-17s %3d steps, %6d DOFs (plain %6d), estimate %.3e %%: adaptive %.3f s, plain %.3f s, ratio "
+    std::printf("%-17s %3d steps, %6d DOFs (plain %6d), estimate %.3e %%: adaptive %.3f s, plain "
+                "%.3f s, ratio "
                 "%.1f; value %.10g (plain %.10g)\n",
-                c.name, steps, dofs, plainDofs, error, adaptive, plain, adaptive / plain, value, plainValue);
+                c.name, steps, dofs, plainDofs, error, adaptive, plain, adaptive / plain, value,
+                plainValue);
     Zarvo2D::scene()->clear();
 }
 BENCHMARK(BM_Adaptivity)
