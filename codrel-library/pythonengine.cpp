@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <thread>
 
@@ -150,6 +152,84 @@ QStringList stringList(PyObject* sequence, bool skipDunder)
 
 } // namespace
 
+/// Stops an evaluation of a value that runs too long (a start-up script's function that a value
+/// calls and that does not end): a thread of its own looks at the running evaluation a few times
+/// a second and, once it is over the limit, raises the evaluator's time-out exception in the
+/// evaluating thread, which the interpreter delivers at its next check (at least at every jump
+/// back of a loop). It decides while holding the interpreter lock, which the evaluating thread
+/// holds from arming to disarming, so it never hits an evaluation that has ended.
+class PythonEngine::ValueWatchdog
+{
+public:
+    explicit ValueWatchdog(PyObject* timeout) : m_timeout(timeout), m_thread([this] { watch(); }) {}
+    ~ValueWatchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    ValueWatchdog(const ValueWatchdog&) = delete;
+    ValueWatchdog& operator=(const ValueWatchdog&) = delete;
+
+    /// Under the interpreter lock, on the evaluating thread.
+    void arm()
+    {
+        m_threadId = PyThread_get_thread_ident();
+        m_start = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_token = ++m_count;
+    }
+    /// Under the interpreter lock; a time-out raised too late to be delivered is dropped.
+    void disarm()
+    {
+        m_token = 0;
+        PyThreadState_SetAsyncExc(m_threadId, nullptr);
+    }
+
+private:
+    // How often the running evaluation is looked at.
+    static constexpr std::chrono::milliseconds period{50};
+
+    void watch()
+    {
+        const auto limit = std::chrono::milliseconds(valueTimeLimitMilliseconds);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait_for(lock, period);
+            const unsigned long token = m_token;
+            if (m_stop || token == 0 || token == m_fired)
+                continue;
+            const auto start = std::chrono::steady_clock::time_point(
+                std::chrono::steady_clock::duration(m_start.load()));
+            if (std::chrono::steady_clock::now() - start < limit)
+                continue;
+            lock.unlock();
+            if (Py_IsInitialized()) {
+                const PyGILState_STATE state = PyGILState_Ensure();
+                if (m_token == token) {
+                    PyThreadState_SetAsyncExc(m_threadId, m_timeout);
+                    m_fired = token;
+                }
+                PyGILState_Release(state);
+            }
+            lock.lock();
+        }
+    }
+
+    PyObject* m_timeout;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<unsigned long> m_threadId{0};
+    std::atomic<std::chrono::steady_clock::rep> m_start{0};
+    std::atomic<unsigned long> m_token{0};
+    unsigned long m_count = 0;
+    unsigned long m_fired = 0;
+    std::thread m_thread;
+};
+
 bool isVariableType(const QString& type)
 {
     static const QStringList dataTypes = {"int",  "float", "str",      "bool",         "list",
@@ -166,9 +246,15 @@ PythonEngine::~PythonEngine()
     if (!m_mainThreadState)
         return;
 
+    // Before the lock is taken here: the watchdog may be waiting for it.
+    m_valueWatchdog.reset();
     PyEval_RestoreThread(m_mainThreadState);
     m_mainThreadState = nullptr;
     releaseError();
+    Py_XDECREF(m_valueEvaluate);
+    Py_XDECREF(m_valueSetNames);
+    Py_XDECREF(m_valueTimeout);
+    m_valueEvaluate = m_valueSetNames = m_valueTimeout = nullptr;
     for (PyObject* code : qAsConst(m_compiledExpressions))
         Py_DECREF(code);
     m_compiledExpressions.clear();
@@ -216,6 +302,7 @@ void PythonEngine::init()
                       escapedPythonString(datadir() + "/resources/python") + ")",
                   Py_file_input, false);
     runCodeInDict(m_functions, Py_file_input, false);
+    loadValueEvaluator();
 
     // Any thread may now evaluate while this one runs no Python code.
     m_mainThreadState = PyEval_SaveThread();
@@ -244,6 +331,46 @@ bool PythonEngine::runCodeInDict(const QString& code, int start, bool keepError)
         Py_XDECREF(traceback);
     }
     return false;
+}
+
+void PythonEngine::loadValueEvaluator()
+{
+    const QString fileName = datadir() + "/resources/python/value_expressions.py";
+    const QString source = readFileContent(fileName);
+    PyObject* names = PyDict_New();
+    if (!names)
+        return;
+    // A namespace of its own, out of reach of scripts (and of modules of the same name on the
+    // search path).
+    if (PyObject* name = PyUnicode_FromString("value_expressions")) {
+        PyDict_SetItemString(names, "__name__", name);
+        Py_DECREF(name);
+    }
+    PyDict_SetItemString(names, "__builtins__", PyEval_GetBuiltins());
+    PyObject* result = source.isEmpty() ? nullptr
+                                        : PyRun_String(pythonSource(source).constData(),
+                                                       Py_file_input, names, names);
+    if (result) {
+        Py_DECREF(result);
+        if (PyObject* limit = PyFloat_FromDouble(valueTimeLimitMilliseconds / 1000.0)) {
+            PyDict_SetItemString(names, "TIME_LIMIT", limit);
+            Py_DECREF(limit);
+        }
+        m_valueEvaluate = PyDict_GetItemString(names, "evaluate");
+        m_valueSetNames = PyDict_GetItemString(names, "set_startup_names");
+        m_valueTimeout = PyDict_GetItemString(names, "ValueTimeout");
+        Py_XINCREF(m_valueEvaluate);
+        Py_XINCREF(m_valueSetNames);
+        Py_XINCREF(m_valueTimeout);
+    }
+    if (!m_valueEvaluate || !m_valueSetNames || !m_valueTimeout) {
+        qWarning().noquote() << "Python: the value evaluator" << fileName
+                             << "could not be loaded; values other than numbers are refused.";
+        PyErr_Clear();
+    } else {
+        m_valueWatchdog = std::make_unique<ValueWatchdog>(m_valueTimeout);
+    }
+    Py_DECREF(names);
 }
 
 PyObject* PythonEngine::dict() const
@@ -414,6 +541,73 @@ bool PythonEngine::runExpression(const QString& expression, double* value, const
     if (number == -1.0 && PyErr_Occurred()) {
         // An integer too large for a double.
         fetchError();
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+void PythonEngine::prepareValueNames() {}
+
+void PythonEngine::setValueNames(PyObject* names)
+{
+    if (!m_valueSetNames)
+        return;
+    PyObject* empty = names ? nullptr : PyDict_New();
+    PyObject* result = PyObject_CallOneArg(m_valueSetNames, names ? names : empty);
+    Py_XDECREF(empty);
+    if (result)
+        Py_DECREF(result);
+    else
+        PyErr_Clear();
+}
+
+bool PythonEngine::evaluateValue(const QString& text,
+                                 const QList<QPair<QString, double>>& variables, double* value)
+{
+    auto section = enterSection(s_expressionSection);
+    InterpreterLock lock;
+    if (!m_valueEvaluate) {
+        releaseError();
+        PyErr_SetString(PyExc_RuntimeError, "The value evaluator is not installed.");
+        fetchError();
+        return false;
+    }
+    prepareValueNames();
+
+    PyObject* names = PyDict_New();
+    PyObject* source = PyUnicode_FromString(text.toUtf8().constData());
+    bool filled = names && source;
+    for (const auto& variable : variables) {
+        PyObject* number = PyFloat_FromDouble(variable.second);
+        filled = filled && number &&
+                 PyDict_SetItemString(names, variable.first.toUtf8().constData(), number) == 0;
+        Py_XDECREF(number);
+    }
+    PyObject* result = nullptr;
+    if (filled) {
+        const bool outermost = m_valueDepth++ == 0;
+        if (outermost && m_valueWatchdog)
+            m_valueWatchdog->arm();
+        result = PyObject_CallFunctionObjArgs(m_valueEvaluate, source, names, dict(), nullptr);
+        if (outermost && m_valueWatchdog)
+            m_valueWatchdog->disarm();
+        --m_valueDepth;
+    }
+    Py_XDECREF(names);
+    Py_XDECREF(source);
+
+    if (!result) {
+        fetchError();
+        // The evaluator's frames say nothing about the value.
+        Py_CLEAR(m_errorTraceback);
+        return false;
+    }
+    const double number = PyFloat_AsDouble(result);
+    Py_DECREF(result);
+    if (number == -1.0 && PyErr_Occurred()) {
+        fetchError();
+        Py_CLEAR(m_errorTraceback);
         return false;
     }
     *value = number;

@@ -5,10 +5,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 // The interpreter's object type, without pulling the Python headers into every user.
@@ -88,6 +90,19 @@ public:
     /// The compiled form of each text is kept for the next evaluation of the same text.
     bool runExpression(const QString& expression, double* value = nullptr,
                        const QString& command = QString());
+    /// Evaluates the text of a value (a material property, a boundary condition, a coordinate)
+    /// with the restricted evaluator of the data folder's value_expressions.py, in a namespace of
+    /// its own: numbers, arithmetic and comparisons, the functions that evaluator allows, the
+    /// variables given (names and numbers), the names of setValueNames() and, for a name none of
+    /// these has, a number of dict() (a script's a = 0.01); nothing else of dict() is read, and
+    /// nothing of it is changed. An evaluation that takes longer than valueTimeLimit is
+    /// stopped. @return true with the number in *value (never rounded); false with the reason kept
+    /// for parseError() (no traceback: the value is no program)
+    bool evaluateValue(const QString& text, const QList<QPair<QString, double>>& variables,
+                       double* value);
+    /// The longest one evaluation of a value may take.
+    static constexpr int valueTimeLimitMilliseconds = 500;
+
     /// Binds the name to the integer in dict(): an argument of the expressions evaluated after it,
     /// whose text, and so its compiled form, then stays the same from one call to the next.
     /// @return false when the interpreter could not make the number.
@@ -160,6 +175,14 @@ protected:
     /// Runs at the start of every evaluation; the base does nothing.
     virtual void runPythonHeader();
 
+    /// Called under the interpreter lock before every evaluation of a value, so that an engine
+    /// can bring the names that values may use up to date (setValueNames()); the base does
+    /// nothing.
+    virtual void prepareValueNames();
+    /// The dictionary whose names (those not beginning with an underscore) values may use, or
+    /// null for none; the evaluator keeps its own reference. Call under the interpreter lock.
+    void setValueNames(PyObject* names);
+
     /// Appends Python source to the support text that init() runs (effective only before then).
     void addFunctions(const QString& text);
 
@@ -169,6 +192,7 @@ protected:
 
 private:
     bool runCodeInDict(const QString& code, int start, bool keepError = true);
+    void loadValueEvaluator();
     void fetchError();
     void releaseError();
     QString escapedPythonString(const QString& text) const;
@@ -190,6 +214,17 @@ private:
 
     // The init thread's state while the interpreter lock is given up between evaluations.
     PyThreadState* m_mainThreadState = nullptr;
+
+    // The value evaluator's functions evaluate and set_startup_names and its exception for an
+    // evaluation stopped by the watchdog (new references; null when the evaluator is missing).
+    PyObject* m_valueEvaluate = nullptr;
+    PyObject* m_valueSetNames = nullptr;
+    PyObject* m_valueTimeout = nullptr;
+    // Evaluations of values in progress on the evaluating thread (a start-up function may
+    // evaluate another value); only the outermost is timed.
+    int m_valueDepth = 0;
+    class ValueWatchdog;
+    std::unique_ptr<ValueWatchdog> m_valueWatchdog;
 };
 
 /// Installs the process's engine (a new plain one when engine is null) and initialises it.

@@ -1076,6 +1076,9 @@ QString Scene::checkStartupScript(QString script)
     PythonEngine* engine = currentPythonEngine();
     ProblemSetting* setting = Zarvo2D::problem()->setting();
     VOSMEK_ASSERT(engine);
+    // The user's own script: it runs, and the values may use its names.
+    if (auto* zarvoEngine = currentPythonEngineZarvo())
+        zarvoEngine->trustStartupScript(script);
 
     // The check's runs stay out of the console and out of the problem's variables.
     const bool signalsWereBlocked = engine->blockSignals(true);
@@ -1087,9 +1090,11 @@ QString Scene::checkStartupScript(QString script)
     const bool scriptRan = engine->runScript(script);
     bool expressionFailed = false;
     if (scriptRan) {
-        const auto evaluates = [engine](const QString& expression, const QString& heading,
+        // A text of the geometry evaluates as every value does, with the new script's names.
+        const auto evaluates = [engine](const QString& text, const QString& heading,
                                         const QString& what) {
-            if (engine->runExpression(expression))
+            engine->parseError();
+            if (Value(text).isEvaluated())
                 return true;
             logStartupFailure(heading, what.arg(engine->parseError().error()));
             return false;
@@ -1099,8 +1104,8 @@ QString Scene::checkStartupScript(QString script)
             const PointValue point = nodeList[i]->pointValue();
             if (point.x().isNumber() && point.y().isNumber())
                 continue;
-            if (!evaluates(QString("%1 + %2").arg(point.x().text(), point.y().text()), "Startup",
-                           QObject::tr("Node %1: %2").arg(i)))
+            if (!evaluates(point.x().text(), "Startup", QObject::tr("Node %1: %2").arg(i)) ||
+                !evaluates(point.y().text(), "Startup", QObject::tr("Node %1: %2").arg(i)))
                 expressionFailed = true;
         }
         const QList<SceneEdge*> edgeList = edges->items();
@@ -1116,8 +1121,8 @@ QString Scene::checkStartupScript(QString script)
             const PointValue point = labelList[i]->pointValue();
             if (point.x().isNumber() && point.y().isNumber())
                 continue;
-            if (!evaluates(QString("%1 + %2").arg(point.x().text(), point.y().text()), "Startup",
-                           QObject::tr("Label %1: %2").arg(i)))
+            if (!evaluates(point.x().text(), "Startup", QObject::tr("Label %1: %2").arg(i)) ||
+                !evaluates(point.y().text(), "Startup", QObject::tr("Label %1: %2").arg(i)))
                 expressionFailed = true;
         }
         const auto evaluateMarkers = [&expressionFailed](const QList<Marker*>& markers,

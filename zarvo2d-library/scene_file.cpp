@@ -1,5 +1,6 @@
 // The scene's problem files: writing the document as a format 3.1 tree, reading such a tree back
 // onto a cleared document, and opening files of older versions through the upgrade stylesheets.
+#include "codrel/pythonengine_zarvo.h"
 #include "loopsinfo.h"
 #include "problem_z2d_31_xml.h"
 #include "pythonengine.h"
@@ -339,14 +340,9 @@ private:
     // text that gives no number, such as 'abc' or [1], is no error to Python).
     Value evaluated(const std::string& source, const QString& where, const QString& key) const
     {
-        // An error the engine still holds from elsewhere is not this value's.
-        if (PythonEngine* engine = currentPythonEngine())
-            engine->parseError();
         Value value(text(source));
         if (!value.isEvaluated()) {
-            QString error;
-            if (PythonEngine* engine = currentPythonEngine())
-                error = engine->parseError().error().trimmed();
+            const QString error = value.evaluationError();
             QString message = Text::tr("File '%1', %2, key '%3': value '%4' must be a number or "
                                        "an expression giving one.")
                                   .arg(QFileInfo(m_fileName).fileName(), where, key, text(source));
@@ -446,13 +442,20 @@ private:
         m_problem.setting()->load(&document.config());
     }
 
-    // The variables of the start-up script are known to every value read after it.
+    // The start-up script is code the file carries, asked about before the reading began: where
+    // it may run, its variables are known to every value read after it; otherwise it stays in
+    // the problem, unrun.
     void runStartupScript()
     {
         const QString script =
             m_problem.setting()->value(ProblemSetting::Problem_StartupScript).toString();
-        if (PythonEngine* engine = currentPythonEngine())
-            engine->runScript(script);
+        const PythonEngineZarvo* engine = currentPythonEngineZarvo();
+        if (engine && !engine->isStartupScriptTrusted(script) && Zarvo2D::log())
+            Zarvo2D::log()->printWarning(
+                Text::tr("Problem"),
+                Text::tr("The start-up script of '%1' was not run: values that use its names "
+                         "cannot be evaluated.")
+                    .arg(QFileInfo(m_fileName).fileName()));
     }
 
     void readGeometry(const XMLProblem::geometry& geometry)
@@ -824,6 +827,11 @@ void Scene::readFromFile31(const QString& fileName)
 {
     // A file that does not parse as a problem file changes nothing.
     const std::unique_ptr<XMLProblem::document> tree = ProblemDocument::read(fileName);
+    // The file's start-up script is code: the question comes before anything changes.
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+        for (const XMLProblem::item& item : tree->config().item())
+            if (item.key() == "Problem_StartupScript")
+                engine->approveStartupScript(fileName, QString::fromStdString(item.value()));
 
     clear();
     Problem* problem = Zarvo2D::problem();

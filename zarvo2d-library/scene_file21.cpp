@@ -1,5 +1,6 @@
 // The scene's direct reader of format 2.1 problem files: a plain DOM tree mapped onto the
 // document, every missing attribute taking the format's default.
+#include "codrel/pythonengine_zarvo.h"
 #include "loopsinfo.h"
 #include "pythonengine.h"
 #include "scene.h"
@@ -354,6 +355,18 @@ void Scene::readFromFile21(const QString& fileName)
         document = converted;
     }
 
+    // The file's start-up script is code: the question comes before anything changes.
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo()) {
+        const QDomNodeList elements = document.elementsByTagName("*");
+        for (int i = 0; i < elements.count(); i++) {
+            const QDomElement element = elements.item(i).toElement();
+            if (element.hasAttribute("Problem_StartupScript")) {
+                engine->approveStartupScript(readName, element.attribute("Problem_StartupScript"));
+                break;
+            }
+        }
+    }
+
     clear();
     Zarvo2D::problem()->config()->setFileName(readName);
     emit fileNameChanged(QFileInfo(readName).absoluteFilePath());
@@ -382,8 +395,4 @@ void Scene::readFromFile21(const QString& fileName)
     emit invalidated();
     emit defaultValues();
     m_loopsInfo->processPolygonTriangles();
-
-    if (PythonEngine* engine = currentPythonEngine())
-        engine->runScript(
-            Zarvo2D::problem()->setting()->value(ProblemSetting::Problem_StartupScript).toString());
 }

@@ -7,22 +7,10 @@
 #include "vosmek2d/problem_config.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <omp.h>
-
-namespace
-{
-
-// A number as Python source: numberText() where Python reads it, float() of the rest.
-QString pythonNumber(double number)
-{
-    if (std::isfinite(number))
-        return numberText(number);
-    return QString("float('%1')").arg(numberText(number));
-}
-
-} // namespace
 
 QString numberText(double number)
 {
@@ -216,6 +204,23 @@ bool Value::evaluate(double time, const Point& point, double& result) const
     return true;
 }
 
+QString Value::evaluationError() const
+{
+    PythonEngine* engine = currentPythonEngine();
+    if (!engine || omp_in_parallel())
+        return QString();
+    // An error the engine still holds from elsewhere is not this value's.
+    engine->parseError();
+    double number = 0.0;
+    if (evaluate(m_time, m_point, number))
+        return QString();
+    // "<class 'NameError'>\nname 't' ..." as "NameError: name 't' ...".
+    QString error = engine->parseError().error().trimmed();
+    static const QRegularExpression type("^<class '(?:[A-Za-z_.]*\\.)?([A-Za-z_]+)'>\\s*");
+    error.replace(type, "\\1: ");
+    return error.simplified();
+}
+
 bool Value::evaluateAndSave()
 {
     m_isEvaluated = false;
@@ -255,30 +260,12 @@ bool Value::evaluateExpression(const QString& expression, double time, const Poi
     if (!engine || omp_in_parallel())
         return false;
 
+    // The time and both coordinates are always known to the expression, in its own namespace:
+    // nothing of a running script's names is read or touched.
     const bool axisymmetric = coordinateType() == CoordinateType_Axisymmetric;
-    const QString nameX = axisymmetric ? "r" : "x";
-    const QString nameY = axisymmetric ? "z" : "y";
-
-    QStringList setUp;
-    QStringList cleanUp;
-    if (m_isTimeDependent) {
-        setUp << QString("time = %1").arg(pythonNumber(time));
-        cleanUp << "del time";
-    }
-    if (m_isCoordinateDependent) {
-        setUp << QString("%1 = %2").arg(nameX, pythonNumber(point.x))
-              << QString("%1 = %2").arg(nameY, pythonNumber(point.y));
-        cleanUp << QString("del %1").arg(nameX) << QString("del %1").arg(nameY);
-    }
-
-    const bool signalsWereBlocked = engine->blockSignals(true);
-    const bool successfulRun = engine->runExpression(expression, &value, setUp.join("; "));
-    if (!setUp.isEmpty())
-        engine->runExpression(cleanUp.join("; "));
-    if (!signalsWereBlocked)
-        engine->blockSignals(false);
-
-    return successfulRun;
+    const QList<QPair<QString, double>> variables = {
+        {"time", time}, {axisymmetric ? "r" : "x", point.x}, {axisymmetric ? "z" : "y", point.y}};
+    return engine->evaluateValue(expression, variables, &value);
 }
 
 CoordinateType Value::coordinateType() const

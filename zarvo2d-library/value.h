@@ -98,6 +98,11 @@ public:
         return evaluate(time, point, number);
     }
 
+    /// Why the text does not evaluate at the stored time and point (the evaluator's reason, as
+    /// "NameError: name 't' is not defined: a value may use the variables time and x, y, ..."),
+    /// or an empty text where it does; nothing is stored. Outside parallel regions only.
+    QString evaluationError() const;
+
     /// @name Table lookups (the plug-ins' hot path: no evaluation, no Python)
     /// While the problem is linear, or without a table: the number (the derivative 0).
     double numberFromTable(double key) const;

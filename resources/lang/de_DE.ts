@@ -415,12 +415,12 @@
 <context>
     <name>CoordinateValues</name>
     <message>
-        <source>Value &apos;%1&apos; cannot be evaluated at the point (%2, %3).</source>
-        <translation>Der Wert &apos;%1&apos; kann im Punkt (%2, %3) nicht ausgewertet werden.</translation>
+        <source>Value &apos;%1&apos; cannot be evaluated at the point (%2, %3)%4. %5</source>
+        <translation>Der Wert &apos;%1&apos; kann im Punkt (%2, %3)%4 nicht ausgewertet werden. %5</translation>
     </message>
     <message>
-        <source>Value &apos;%1&apos; gives %2 at the point (%3, %4), which is not a finite number.</source>
-        <translation>Der Wert &apos;%1&apos; ergibt im Punkt (%3, %4) %2, keine endliche Zahl.</translation>
+        <source>Value &apos;%1&apos; gives %2 at the point (%3, %4)%5, which is not a finite number.</source>
+        <translation>Der Wert &apos;%1&apos; ergibt im Punkt (%3, %4)%5 %2, keine endliche Zahl.</translation>
     </message>
 </context>
 <context>
@@ -3087,6 +3087,10 @@
         <source>Picard solver stagnates: the change of the solution no longer falls. Newton&apos;s method or Anderson acceleration of Picard&apos;s may converge.</source>
         <translation>Der Picard-Löser stagniert: die Änderung der Lösung nimmt nicht mehr ab. Das Newton-Verfahren oder die Anderson-Beschleunigung des Picard-Verfahrens können konvergieren.</translation>
     </message>
+    <message>
+        <source>Boundary condition &apos;%1&apos; of field &apos;%2&apos;: value &apos;%3&apos; of &apos;%4&apos; is not finite at the point (%5, %6), an end of edge %7 (%8): a boundary value must be finite on the whole of its edges.</source>
+        <translation>Randbedingung &apos;%1&apos; des Feldes &apos;%2&apos;: der Wert &apos;%3&apos; von &apos;%4&apos; ist im Punkt (%5, %6), einem Ende der Kante %7, nicht endlich (%8): ein Randwert muss auf seinen ganzen Kanten endlich sein.</translation>
+    </message>
 </context>
 <context>
     <name>ProblemSolver</name>
@@ -3419,6 +3423,10 @@
     <message>
         <source>Field &apos;%1&apos; has no area with a material at the point [%2, %3].</source>
         <translation>Das Feld &apos;%1&apos; hat im Punkt [%2, %3] keinen Bereich mit einem Material.</translation>
+    </message>
+    <message>
+        <source>The integral &apos;%1&apos; (%2) of field &apos;%3&apos; is %4, not a finite number: the field&apos;s values are too large for its numbers to hold.</source>
+        <translation>Das Integral &apos;%1&apos; (%2) des Feldes &apos;%3&apos; ist %4, keine endliche Zahl: die Werte des Feldes sind zu groß für seine Zahlen.</translation>
     </message>
 </context>
 <context>
@@ -4727,6 +4735,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <source>cannot be computed</source>
         <translation>nicht berechenbar</translation>
     </message>
+    <message>
+        <source>not finite: the field&apos;s values are too large for its numbers to hold</source>
+        <translation>nicht endlich: die Werte des Feldes sind zu groß für seine Zahlen</translation>
+    </message>
 </context>
 <context>
     <name>Scene</name>
@@ -5141,6 +5153,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
     <message>
         <source>Material &apos;%1&apos; of field &apos;%2&apos;: </source>
         <translation>Material &apos;%1&apos; des Feldes &apos;%2&apos;: </translation>
+    </message>
+    <message>
+        <source>The start-up script of &apos;%1&apos; was not run: values that use its names cannot be evaluated.</source>
+        <translation>Das Startskript von &apos;%1&apos; wurde nicht ausgeführt: Werte, die seine Namen verwenden, können nicht ausgewertet werden.</translation>
     </message>
 </context>
 <context>
@@ -5761,6 +5777,18 @@ bahnen</translation>
         <source>The request was not complete within %1 ms.</source>
         <translation>Die Anfrage war nach %1 ms nicht vollständig.</translation>
     </message>
+    <message>
+        <source>an unknown peer</source>
+        <translation>einer unbekannten Gegenstelle</translation>
+    </message>
+    <message>
+        <source>Error: the connection from %1 was refused: its process belongs to user %2, and the server serves only user %3.</source>
+        <translation>Fehler: die Verbindung von %1 wurde abgewiesen: ihr Prozess gehört dem Benutzer %2, und der Server bedient nur den Benutzer %3.</translation>
+    </message>
+    <message>
+        <source>Error: the connection from %1 was refused: the user of its process is not known.</source>
+        <translation>Fehler: die Verbindung von %1 wurde abgewiesen: der Benutzer ihres Prozesses ist unbekannt.</translation>
+    </message>
 </context>
 <context>
     <name>SearchWidget</name>
@@ -5822,6 +5850,29 @@ bahnen</translation>
     <message>
         <source>Calculation finished</source>
         <translation>Berechnung beendet</translation>
+    </message>
+</context>
+<context>
+    <name>StartupScriptQuestion</name>
+    <message>
+        <source>Start-up script</source>
+        <translation>Startskript</translation>
+    </message>
+    <message>
+        <source>The problem file &apos;%1&apos; has a start-up script. It is a Python program that runs with your rights whenever the problem is meshed or solved, and its names may be used by the values. Run it only when you trust the file.</source>
+        <translation>Die Problemdatei &apos;%1&apos; hat ein Startskript. Es ist ein Python-Programm, das mit Ihren Rechten läuft, wann immer das Problem vernetzt oder gelöst wird, und dessen Namen die Werte verwenden dürfen. Führen Sie es nur aus, wenn Sie der Datei vertrauen.</translation>
+    </message>
+    <message>
+        <source>Run the start-up script? Without it, values that use its names cannot be evaluated.</source>
+        <translation>Das Startskript ausführen? Ohne es können Werte, die seine Namen verwenden, nicht ausgewertet werden.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Do not run</source>
+        <translation>Nicht ausführen</translation>
     </message>
 </context>
 <context>

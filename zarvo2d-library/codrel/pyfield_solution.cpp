@@ -289,20 +289,35 @@ void showIntegrationSelection()
             view->updateGL();
 }
 
-// The integrals of a plug-in's value under the names `name` gives their ids: the values, the
-// reasons of those that cannot be computed and the warnings of those that hold only in part.
-template <typename Name>
-void keyedResults(const IntegralValue* value, const Name& name,
+// The integrals of a plug-in's value under the short names of their ids (integralOf gives an id's
+// integral): the values, the reasons of those that cannot be computed and the warnings of those
+// that hold only in part. An integral that overflows (values so large that their squares exceed the
+// numbers, 1e300 as a potential) is no result either: it fails with the reason instead of giving
+// inf.
+template <typename Integral>
+void keyedResults(const IntegralValue* value, const FieldInfo* field, const Integral& integralOf,
                   std::map<std::string, double>& results,
                   std::map<std::string, std::string>& failures,
                   std::map<std::string, std::string>& warnings)
 {
+    const auto name = [&integralOf](const QString& id) {
+        return integralOf(id).shortname.toStdString();
+    };
     std::map<std::string, double> values;
     std::map<std::string, std::string> failed, warned;
     if (value) {
         const QMap<QString, double> computed = value->values();
-        for (auto it = computed.cbegin(); it != computed.cend(); ++it)
+        for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
             values[name(it.key())] = it.value();
+            if (std::isinf(it.value()))
+                failed[name(it.key())] =
+                    Text::tr("The integral '%1' (%2) of field '%3' is %4, not a finite number: "
+                             "the field's values are too large for its numbers to hold.")
+                        .arg(integralOf(it.key()).name, integralOf(it.key()).shortname,
+                             field->fieldId())
+                        .arg(it.value())
+                        .toStdString();
+        }
         const QMap<QString, QString> reasons = value->failures();
         for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
             failed[name(it.key())] = it.value().toStdString();
@@ -343,10 +358,8 @@ void PyField::surfaceIntegrals(const std::vector<int>& edges, int timeStep, int 
     FieldInfo* field = selection.field;
     const std::unique_ptr<IntegralValue> value(field->plugin()->surfaceIntegral(
         field, selection.id.timeStep, selection.id.adaptivityStep, selection.id.solutionType));
-    const auto name = [field](const QString& id) {
-        return field->surfaceIntegral(id).shortname.toStdString();
-    };
-    keyedResults(value.get(), name, results, failures, warnings);
+    const auto integralOf = [field](const QString& id) { return field->surfaceIntegral(id); };
+    keyedResults(value.get(), field, integralOf, results, failures, warnings);
 }
 
 void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int adaptivityStep,
@@ -380,8 +393,6 @@ void PyField::volumeIntegrals(const std::vector<int>& labels, int timeStep, int 
     const Selection selection = selectSolution(timeStep, adaptivityStep, solutionType);
     const std::unique_ptr<IntegralValue> value(field->plugin()->volumeIntegral(
         field, selection.id.timeStep, selection.id.adaptivityStep, selection.id.solutionType));
-    const auto name = [field](const QString& id) {
-        return field->volumeIntegral(id).shortname.toStdString();
-    };
-    keyedResults(value.get(), name, results, failures, warnings);
+    const auto integralOf = [field](const QString& id) { return field->volumeIntegral(id); };
+    keyedResults(value.get(), field, integralOf, results, failures, warnings);
 }

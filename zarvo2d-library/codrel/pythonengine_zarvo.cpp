@@ -123,13 +123,69 @@ PythonEngineZarvo::StartupScriptSkip::~StartupScriptSkip()
     s_skippingHeader = m_previous;
 }
 
+bool PythonEngineZarvo::approveStartupScript(const QString& fileName, const QString& script)
+{
+    if (script.trimmed().isEmpty() || m_agreedStartupScripts.contains(script))
+        return true;
+    if (isScriptRunning() || !m_startupScriptQuery || m_startupScriptQuery(fileName, script)) {
+        trustStartupScript(script);
+        return true;
+    }
+    m_refusedStartupScripts.insert(script);
+    return false;
+}
+
+void PythonEngineZarvo::trustStartupScript(const QString& script)
+{
+    m_refusedStartupScripts.remove(script);
+    m_agreedStartupScripts.insert(script);
+}
+
+bool PythonEngineZarvo::isStartupScriptTrusted(const QString& script) const
+{
+    return !m_refusedStartupScripts.contains(script);
+}
+
+void PythonEngineZarvo::prepareValueNames()
+{
+    QString script = startupScript();
+    if (!isStartupScriptTrusted(script) || script.trimmed().isEmpty())
+        script.clear();
+    if (m_valueNamesSet && script == m_valueNamesScript)
+        return;
+    // Set first: what the script evaluates while it runs finds its names being made, and does not
+    // run it again.
+    m_valueNamesScript = script;
+    m_valueNamesSet = true;
+    if (script.isEmpty()) {
+        setValueNames(nullptr);
+        return;
+    }
+    PyObject* names = PyDict_New();
+    if (!names) {
+        PyErr_Clear();
+        return;
+    }
+    PyDict_SetItemString(names, "__builtins__", PyEval_GetBuiltins());
+    PyObject* result =
+        PyRun_String((script + "\n").toUtf8().constData(), Py_file_input, names, names);
+    // The script's errors are not the values' (as before every script): the names it made up to
+    // the error are known.
+    if (result)
+        Py_DECREF(result);
+    else
+        PyErr_Clear();
+    setValueNames(names);
+    Py_DECREF(names);
+}
+
 void PythonEngineZarvo::runPythonHeader()
 {
     if (s_runningHeader || s_skippingHeader)
         return;
 
     const QString script = startupScript();
-    if (script.trimmed().isEmpty())
+    if (script.trimmed().isEmpty() || !isStartupScriptTrusted(script))
         return;
 
     auto section = enterHeaderSection();

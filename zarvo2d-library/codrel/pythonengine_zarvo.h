@@ -2,6 +2,7 @@
 
 #include "pythonengine.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <atomic>
@@ -58,8 +59,45 @@ public:
     {
         m_replaceProblemQuery = std::move(query);
     }
-    bool mayReplaceProblem() const { return !m_replaceProblemQuery || m_replaceProblemQuery(); }
+    /// Whether the problem may go: while questions may wait for the user, the query's answer; else
+    /// only where it has no unsaved changes (the unsaved-changes query).
+    bool mayReplaceProblem() const
+    {
+        if (!m_mayAskUser)
+            return !m_unsavedChangesQuery || !m_unsavedChangesQuery();
+        return !m_replaceProblemQuery || m_replaceProblemQuery();
+    }
+    /// Whether the problem has changes that are not saved; the main window tells.
+    using UnsavedChangesQuery = std::function<bool()>;
+    void setUnsavedChangesQuery(UnsavedChangesQuery query)
+    {
+        m_unsavedChangesQuery = std::move(query);
+    }
+    /// Whether what runs now may wait for an answer of the user (a dialog); false while a request
+    /// of the script server runs, whose client waits for its reply: questions are then answered
+    /// the safe way without asking.
+    void setMayAskUser(bool mayAsk) { m_mayAskUser = mayAsk; }
+    bool mayAskUser() const { return m_mayAskUser; }
     void resetConsole() { m_console = nullptr; }
+
+    /// Asked before the start-up script of a problem file that the window opens runs, with the
+    /// file's name and the script; true lets it run. The main window asks its user; without a
+    /// query (no window) a file's script runs, as the program's user started it.
+    using StartupScriptQuery = std::function<bool(const QString& fileName, const QString& script)>;
+    void setStartupScriptQuery(StartupScriptQuery query)
+    {
+        m_startupScriptQuery = std::move(query);
+    }
+    /// Decides, for a problem file being opened, whether its start-up script may run: one opened
+    /// while a script runs (open_file, -s, the script server: the user's own code) or without a
+    /// query runs; otherwise the query decides, once per script the user agreed to. A script the
+    /// user refused is kept in the problem but never run, and values cannot use its names, until
+    /// the user agrees to it or types it. @return whether the script may run
+    bool approveStartupScript(const QString& fileName, const QString& script);
+    /// The user's own start-up script (typed in the problem panel): it may run.
+    void trustStartupScript(const QString& script);
+    /// Whether the script may run: every script but one the user refused to run.
+    bool isStartupScriptTrusted(const QString& script) const;
 
     /// The values of a material function over [from, to] at count equidistant points, for the
     /// material dialogs' charts. function defines zarvo2d_material(t) in Python; an empty text
@@ -99,6 +137,9 @@ protected:
     /// evaluation that the start-up script itself causes does not run it again, and two threads
     /// never run it at the same time. Its errors are not reported.
     void runPythonHeader() override;
+    /// The names of the problem's start-up script for the values: the script, when it may run,
+    /// runs once in a namespace of its own whenever its text changes.
+    void prepareValueNames() override;
 
 private:
     SceneViewPreprocessor* m_sceneViewPreprocessor = nullptr;
@@ -109,6 +150,15 @@ private:
     PostVosmek* m_postVosmek = nullptr;
     PythonScriptingConsole* m_console = nullptr;
     ReplaceProblemQuery m_replaceProblemQuery;
+    StartupScriptQuery m_startupScriptQuery;
+    UnsavedChangesQuery m_unsavedChangesQuery;
+    bool m_mayAskUser = true;
+    // The start-up scripts (their texts) the user agreed to run, and those they refused.
+    QSet<QString> m_agreedStartupScripts;
+    QSet<QString> m_refusedStartupScripts;
+    // The script whose names the values know, and whether they are set at all.
+    QString m_valueNamesScript;
+    bool m_valueNamesSet = false;
 };
 
 /// The process's engine as the application's engine; null before createPythonEngine() or when

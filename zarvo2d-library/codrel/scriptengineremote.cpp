@@ -1,14 +1,18 @@
 #include "codrel/scriptengineremote.h"
 
+#include "codrel/pythonengine_zarvo.h"
 #include "common/mixins.h"
 #include "pythonengine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -119,7 +123,8 @@ private:
 
 } // namespace
 
-ScriptEngineRemote::ScriptEngineRemote(QObject* parent) : QTcpServer(parent)
+ScriptEngineRemote::ScriptEngineRemote(QObject* parent)
+    : QTcpServer(parent), m_servedUser(::getuid())
 {
     if (listen(QHostAddress::LocalHost, 0)) {
         consoleWarning(tr("The server '%1' is running on IP: %2, port: %3")
@@ -154,8 +159,80 @@ void ScriptEngineRemote::setLimits(int requestTimeout, int closeTimeout, int max
 
 void ScriptEngineRemote::incomingConnection(qintptr socketDescriptor)
 {
-    m_waiting.append(static_cast<int>(socketDescriptor));
+    const int socket = static_cast<int>(socketDescriptor);
+    if (!isServedUser(socket)) {
+        ::close(socket);
+        return;
+    }
+    m_waiting.append(socket);
     serveWaiting();
+}
+
+bool ScriptEngineRemote::peerUser(int socket, unsigned int* uid)
+{
+    sockaddr_in peer{};
+    sockaddr_in own{};
+    socklen_t peerSize = sizeof(peer);
+    socklen_t ownSize = sizeof(own);
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 ||
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&own), &ownSize) != 0 ||
+        peer.sin_family != AF_INET || own.sin_family != AF_INET)
+        return false;
+
+    // The peer's socket is the line whose local end is the peer and whose remote end is this
+    // socket; addresses are written as the 32-bit words in memory order, ports in host order.
+    // Columns: sl, local, remote, state, queues, timer, retransmits, uid, ...
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const auto endpoint = [](const sockaddr_in& address) {
+        return QString("%1:%2")
+            .arg(address.sin_addr.s_addr, 8, 16, QChar('0'))
+            .arg(ntohs(address.sin_port), 4, 16, QChar('0'))
+            .toUpper();
+    };
+    const QString peerEnd = endpoint(peer);
+    const QString ownEnd = endpoint(own);
+    table.readLine(); // the heading
+    while (!table.atEnd()) {
+        const QStringList columns =
+            QString::fromLatin1(table.readLine()).split(' ', Qt::SkipEmptyParts);
+        if (columns.size() < 8 || columns[1].toUpper() != peerEnd || columns[2].toUpper() != ownEnd)
+            continue;
+        bool ok = false;
+        const unsigned int owner = columns[7].toUInt(&ok);
+        if (!ok)
+            return false;
+        *uid = owner;
+        return true;
+    }
+    return false;
+}
+
+bool ScriptEngineRemote::isServedUser(int socket) const
+{
+    unsigned int uid = 0;
+    const bool known = peerUser(socket, &uid);
+    if (known && uid == m_servedUser)
+        return true;
+    sockaddr_in peer{};
+    socklen_t size = sizeof(peer);
+    QString from = tr("an unknown peer");
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sin_family == AF_INET) {
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof(address));
+        from = QString("%1:%2").arg(address).arg(ntohs(peer.sin_port));
+    }
+    consoleError(known ? tr("Error: the connection from %1 was refused: its process belongs to "
+                            "user %2, and the server serves only user %3.")
+                             .arg(from)
+                             .arg(uid)
+                             .arg(m_servedUser)
+                       : tr("Error: the connection from %1 was refused: the user of its process "
+                            "is not known.")
+                             .arg(from));
+    return false;
 }
 
 int ScriptEngineRemote::connectionsHeld() const
@@ -206,6 +283,16 @@ void ScriptEngineRemote::connected(qintptr socketDescriptor)
     }
     // From the connection on, not from the last byte: a client cannot stretch it.
     m_requestTimer->start(m_requestTimeout);
+    if (!m_quietTimer) {
+        m_quietTimer = new QTimer(this);
+        m_quietTimer->setSingleShot(true);
+        connect(m_quietTimer, &QTimer::timeout, this, [this] {
+            if (m_client >= 0 && !m_running) {
+                runCommand();
+                disconnected();
+            }
+        });
+    }
 
     if (PythonEngine* engine = currentPythonEngine()) {
         connect(engine, &PythonEngine::pythonShowMessage, this, &ScriptEngineRemote::stdOut);
@@ -215,7 +302,8 @@ void ScriptEngineRemote::connected(qintptr socketDescriptor)
 
 void ScriptEngineRemote::timedOut()
 {
-    if (m_client < 0)
+    // A request that runs is complete: it is answered when it ends.
+    if (m_client < 0 || m_running)
         return;
     const QString error = tr("The request was not complete within %1 ms.").arg(m_requestTimeout);
     consoleError(tr("Error: %1").arg(error));
@@ -230,6 +318,7 @@ void ScriptEngineRemote::disconnected()
     m_clientNotifier->deleteLater();
     m_clientNotifier = nullptr;
     m_requestTimer->stop();
+    m_quietTimer->stop();
     // A reply handed over to a closing connection owns the descriptor from then on.
     if (m_client >= 0)
         ::close(static_cast<int>(m_client));
@@ -257,6 +346,8 @@ void ScriptEngineRemote::stdHtml(const QString& html)
 
 void ScriptEngineRemote::readCommand()
 {
+    if (m_running)
+        return;
     char buffer[64 * 1024];
     while (m_client >= 0) {
         const ssize_t received = ::recv(static_cast<int>(m_client), buffer, sizeof(buffer), 0);
@@ -274,6 +365,11 @@ void ScriptEngineRemote::readCommand()
             runCommand();
             disconnected();
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // All there is for now: what the client wrote at once may still come in pieces, so
+            // the request is run once none has come for the quiet gap. A notification without
+            // bytes (the client closed at once) is answered by the read of 0 above.
+            if (!m_request.isEmpty())
+                m_quietTimer->start(m_requestQuietGap);
             return;
         } else if (errno != EINTR) {
             disconnected();
@@ -297,7 +393,19 @@ void ScriptEngineRemote::runCommand()
     consoleInfo(tr("Command: %1").arg(m_command));
 
     m_output.clear();
-    if (engine->runScript(m_command, QString())) {
+    m_running = true;
+    m_requestTimer->stop();
+    m_quietTimer->stop();
+    // The script runs for a client that waits for its reply: no question to the user.
+    PythonEngineZarvo* zarvoEngine = currentPythonEngineZarvo();
+    const bool mayAsk = zarvoEngine ? zarvoEngine->mayAskUser() : false;
+    if (zarvoEngine)
+        zarvoEngine->setMayAskUser(false);
+    const bool successfulRun = engine->runScript(m_command, QString());
+    if (zarvoEngine)
+        zarvoEngine->setMayAskUser(mayAsk);
+    m_running = false;
+    if (successfulRun) {
         const QString output = m_output.trimmed();
         if (!output.isEmpty())
             consoleWarning(tr("Stdout: %1").arg(output));

@@ -10,15 +10,22 @@ class QTimer;
 
 /// Runs Python scripts that other processes of this machine send over TCP.
 ///
-/// The server listens on the IPv4 loopback address at a port the system chooses. A connection
-/// carries one request: the bytes the client writes until it closes its sending side (or until
-/// maximumRequestSize). The request runs in the process's Python engine on this thread; the reply
-/// is what the script printed, trimmed, or the engine's error text, followed by "\nOK\n" (Latin-1,
-/// "?" for what Latin-1 cannot hold). The server then closes the connection. One client is served
-/// at a time: every other connection meanwhile gets "Server is busy." with the terminator and is
-/// closed; the console says so too. A client whose request is not complete requestTimeout()
-/// milliseconds after it connected gets an error reply and is closed, so that it does not hold
-/// the server, however it trickles its bytes.
+/// The server listens on the IPv4 loopback address at a port the system chooses, and serves only
+/// processes of the user who started it: a connection whose peer socket belongs to another user
+/// (the system knows the owner of each loopback socket) is closed unanswered, and the console says
+/// so. A connection carries one request: the bytes available when the server is first told that
+/// data has arrived, with what follows them within requestQuietGap() milliseconds, or all bytes
+/// up to the client's closing its sending side, whichever ends first (and at most
+/// maximumRequestSize). The request runs in the process's Python engine on this thread, never
+/// inside another request: while one runs, no other is read or run. A request never waits for a
+/// question to the user (the engine is told so): a script that would replace a problem with
+/// unsaved changes gets the engine's error instead. The reply is what the script printed, trimmed,
+/// or the engine's error text, followed by "\nOK\n" (Latin-1, "?" for what Latin-1 cannot hold),
+/// written on the open connection; the server then closes it. One client is served at a time:
+/// every other connection meanwhile gets "Server is busy." with the terminator and is closed; the
+/// console says so too. A client whose request has not arrived requestTimeout() milliseconds
+/// after it connected gets an error reply and is closed, so that it does not hold the server,
+/// however it trickles its bytes.
 ///
 /// Replies are written as the client reads them, from the event loop: a client that reads slowly
 /// (or not at all) never blocks the thread, and is dropped after closeTimeout() milliseconds.
@@ -50,13 +57,25 @@ public:
     /// Connections held at one time: the one served and those being told "Server is busy." or
     /// reading their reply. Each holds a descriptor; beyond this, new clients wait to be accepted.
     static constexpr int defaultMaximumConnections = 256;
+    /// How long the server waits after the last bytes of a request for more before it runs what
+    /// it has, in milliseconds: a client writes its whole script at once, and what it wrote may
+    /// still arrive in several pieces.
+    static constexpr int defaultRequestQuietGap = 200;
 
     int requestTimeout() const { return m_requestTimeout; }
     int closeTimeout() const { return m_closeTimeout; }
     int maximumConnections() const { return m_maximumConnections; }
+    int requestQuietGap() const { return m_requestQuietGap; }
     /// Other limits (tests use small ones): the request and close time-outs in milliseconds and
     /// the connections held at one time (at least 1).
     void setLimits(int requestTimeout, int closeTimeout, int maximumConnections);
+    /// The user whose processes are served (the user of this process unless a test says
+    /// otherwise).
+    void setServedUser(unsigned int uid) { m_servedUser = uid; }
+
+    /// The user owning the loopback TCP socket at the other end of the connected socket, from the
+    /// system's table of sockets; false when the peer's socket is not found there.
+    static bool peerUser(int socket, unsigned int* uid);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -72,6 +91,8 @@ private:
     void runCommand();
     void sendReply(const QString& text);
     void timedOut();
+    /// Whether the connection's peer belongs to the served user; logs a refusal.
+    bool isServedUser(int socket) const;
     /// Serves the accepted connections that wait, as far as the limit allows, and accepts more
     /// only while below it.
     void serveWaiting();
@@ -83,6 +104,11 @@ private:
     qintptr m_client = -1;
     QSocketNotifier* m_clientNotifier = nullptr;
     QTimer* m_requestTimer = nullptr;
+    QTimer* m_quietTimer = nullptr;
+    int m_requestQuietGap = defaultRequestQuietGap;
+    unsigned int m_servedUser;
+    // A request is running: nothing else is read, run or timed out meanwhile.
+    bool m_running = false;
     int m_requestTimeout = defaultRequestTimeout;
     int m_closeTimeout = defaultCloseTimeout;
     int m_maximumConnections = defaultMaximumConnections;

@@ -23,6 +23,7 @@
 #include "gui/scenebasicselectdialog.h"
 #include "gui/scenetransformdialog.h"
 #include "gui/sceneviewwidget.h"
+#include "gui/startupscriptquestion.h"
 #include "gui/videodialog.h"
 #include "loopsinfo.h"
 #include "particletracingwidget.h"
@@ -546,6 +547,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(problemWidget, &ProblemWidget::changed, this, &MainWindow::doDocumentModified);
 
     engine->setReplaceProblemQuery([this] { return mayScriptReplaceProblem(); });
+    engine->setUnsavedChangesQuery(
+        [this] { return m_documentModified || !Zarvo2D::scene()->undoStack()->isClean(); });
+    engine->setStartupScriptQuery([this](const QString& fileName, const QString& script) {
+        return StartupScriptQuestion::ask(this, fileName, script);
+    });
     engine->setPostVosmek(postVosmek);
     engine->setSceneViewPreprocessor(sceneViewPreprocessor);
     engine->setSceneViewMesh(sceneViewMesh);
@@ -615,8 +621,11 @@ MainWindow::~MainWindow()
     removeDirectory(cacheProblemDir());
     removeDirectory(tempProblemDir());
 
-    if (auto* engine = currentPythonEngineZarvo())
+    if (auto* engine = currentPythonEngineZarvo()) {
         engine->setReplaceProblemQuery({});
+        engine->setUnsavedChangesQuery({});
+        engine->setStartupScriptQuery({});
+    }
     setPageShower({});
     delete m_logStdOut;
     delete m_scriptEditorDialog;

@@ -76,8 +76,12 @@ void fillIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleShee
                 setTemplateValue(item, "VALUE", ResultsView::tr("cannot be computed"));
                 continue;
             }
+            const double number = integrals.values.value(integral.id, 0.0);
             setTemplateValue(item, "VALUE",
-                             ResultsView::numberText(integrals.values.value(integral.id, 0.0)));
+                             std::isinf(number)
+                                 ? ResultsView::tr("not finite: the field's values are too "
+                                                   "large for its numbers to hold")
+                                 : ResultsView::numberText(number));
             setTemplateValue(item, "UNIT", integral.unitHtml);
         }
         QStringList notes;

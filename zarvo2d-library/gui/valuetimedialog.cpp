@@ -155,18 +155,15 @@ void ValueTimeDialog::checkExpression()
         skip.emplace();
     m_startupScriptRun = true;
 
-    double result = 0.0;
-    const bool signalsWereBlocked = engine->blockSignals(true);
-    const bool successfulRun =
-        engine->runExpression(txtFunction->text(), &result, QString("time = %1").arg(0));
-    if (successfulRun) {
+    // Checked as the value will be: by the values' evaluator, in a namespace of its own.
+    engine->parseError();
+    Value function(txtFunction->text());
+    if (function.evaluateAtTime(0.0)) {
         plotFunction();
     } else {
         lblInfoError->setText(engine->parseError().error().trimmed());
         txtFunction->setFocus(Qt::OtherFocusReason);
     }
-    engine->runExpression("del time");
-    engine->blockSignals(signalsWereBlocked);
 }
 
 void ValueTimeDialog::plotFunction()

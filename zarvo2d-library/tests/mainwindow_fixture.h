@@ -13,6 +13,7 @@
 #include "gui/mainwindow.h"
 #include "gui/modaldialog.h"
 #include "gui/sceneviewwidget.h"
+#include "gui/startupscriptquestion.h"
 #include "postvosmek.h"
 #include "preprocessorwidget.h"
 #include "pythonengine.h"
@@ -78,6 +79,10 @@ protected:
             ++m_discardQuestions;
             return m_discardAnswer;
         });
+        StartupScriptQuestion::setRunner([this](QWidget*, const QString&, const QString&) {
+            ++m_startupScriptQuestions;
+            return m_startupScriptAnswer;
+        });
         m_errors = QObject::connect(Zarvo2D::log(), &Log::errorMsg,
                                     [this](const QString& module, const QString& t) {
                                         m_log << "error " + module + ": " + t;
@@ -100,6 +105,7 @@ protected:
         MainWindow::setSaveFileNameRunner({});
         MainWindow::setMessageRunner({});
         MainWindow::setDiscardRunner({});
+        StartupScriptQuestion::setRunner({});
         QObject::disconnect(m_errors);
         QObject::disconnect(m_messagesLogged);
     }
@@ -195,4 +201,7 @@ protected:
     QMetaObject::Connection m_messagesLogged;
     int m_discardQuestions = 0;
     int m_discardAnswer = QMessageBox::Cancel;
+    // The start-up script questions of files the window opened, and their answer.
+    int m_startupScriptQuestions = 0;
+    bool m_startupScriptAnswer = true;
 };

@@ -444,7 +444,9 @@ TEST_F(MainWindowReach, ValueFieldsShowTheirUnitAndWhyAnEntryIsRefused)
         ASSERT_NE(why, nullptr);
         QTest::qWait(50);
         EXPECT_TRUE(why->isVisible());
-        EXPECT_TRUE(why->text().startsWith("SyntaxError: ")) << why->text().toStdString();
+        EXPECT_TRUE(why->text().startsWith("ValueRefused: The value '2*' is refused: it is no "
+                                           "expression"))
+            << why->text().toStdString();
         // Read whole, under a field that stays wide enough to read.
         EXPECT_GE(why->width(), why->fontMetrics().horizontalAdvance(why->text()));
         EXPECT_GE(why->height(), why->fontMetrics().height());

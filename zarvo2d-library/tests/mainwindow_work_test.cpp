@@ -142,7 +142,8 @@ public:
             [&] { return m_discardQuestions > asked || scene()->nodes->count() != nodes; }, 10000));
         QTest::qWait(100);
     }
-    void runFromServer(const QString& script)
+    // The reply of the script server to a client that writes the script at once and waits.
+    QString serverReply(const QString& script)
     {
         ScriptEngineRemote server;
         QProcess client;
@@ -151,16 +152,20 @@ public:
                          &QEventLoop::quit);
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         client.start("/usr/bin/python3",
-                     {"-c", QString("import socket\n"
+                     {"-c", QString("import socket, sys\n"
                                     "s = socket.create_connection(('127.0.0.1', %1))\n"
                                     "s.sendall(%2.encode())\n"
-                                    "s.shutdown(socket.SHUT_WR)\n"
-                                    "while s.recv(4096):\n"
-                                    "    pass\n")
+                                    "reply = b''\n"
+                                    "while True:\n"
+                                    "    part = s.recv(4096)\n"
+                                    "    if not part: break\n"
+                                    "    reply += part\n"
+                                    "sys.stdout.write(reply.decode())\n")
                                 .arg(server.serverPort())
                                 .arg(pythonLiteral(script))});
         loop.exec();
-        ASSERT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        return QString::fromUtf8(client.readAllStandardOutput());
     }
     static QString pythonLiteral(QString text)
     {
@@ -207,14 +212,73 @@ TEST_P(ScriptsAskFirstRoads, RefusalKeepsTheProblem)
     EXPECT_EQ(scene()->nodes->count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, ScriptsAskFirstRoads,
-    ::testing::Values(std::pair{"Console", &ScriptsAskFirst::runConsole},
-                      std::pair{"ScriptEditor", &ScriptsAskFirst::runEditor},
-                      std::pair{"RunScript", &ScriptsAskFirst::runScriptFile},
-                      std::pair{"StartupScript", &ScriptsAskFirst::runAtStartup},
-                      std::pair{"ScriptServer", &ScriptsAskFirst::runFromServer}),
-    [](const auto& info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(Roads, ScriptsAskFirstRoads,
+                         ::testing::Values(std::pair{"Console", &ScriptsAskFirst::runConsole},
+                                           std::pair{"ScriptEditor", &ScriptsAskFirst::runEditor},
+                                           std::pair{"RunScript", &ScriptsAskFirst::runScriptFile},
+                                           std::pair{"StartupScript",
+                                                     &ScriptsAskFirst::runAtStartup}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+// A request of the script server never waits in a dialog, whose client would wait for a reply
+// that only the user can free: a problem with unsaved changes is kept, and the client is told so;
+// a problem without changes goes.
+TEST_F(ScriptsAskFirst, AServerRequestIsToldOfUnsavedChangesInsteadOfAsking)
+{
+    ASSERT_NO_FATAL_FAILURE(openModifiedProblem());
+    const QStringList before = geometry();
+    m_discardAnswer = QMessageBox::Discard;
+    for (const QString& script :
+         {QString("import zarvo2d\nzarvo2d.problem(clear=True)\n"),
+          QString("import zarvo2d\nzarvo2d.open_file(r'%1')\n").arg(example("other.z2d"))}) {
+        SCOPED_TRACE(script.toStdString());
+        const QString reply = serverReply(script);
+        EXPECT_TRUE(reply.contains("The problem has unsaved changes and was kept."))
+            << reply.toStdString();
+        EXPECT_TRUE(reply.endsWith("\nOK\n")) << reply.toStdString();
+        EXPECT_EQ(m_discardQuestions, 0);
+        EXPECT_EQ(geometry(), before);
+        EXPECT_TRUE(modified());
+    }
+    markSaved();
+    EXPECT_EQ(serverReply("import zarvo2d\nzarvo2d.problem(clear=True)\nprint('cleared')\n"),
+              "cleared\nOK\n");
+    EXPECT_EQ(m_discardQuestions, 0);
+    EXPECT_EQ(scene()->nodes->count(), 0);
+}
+
+// A problem file's start-up script is code: the window asks before it runs. Refused, the values
+// that use its names cannot be read, so the file does not open and the log says why; agreed, the
+// file opens, and the same script is not asked about again.
+TEST_F(MainWindowWork, AFilesStartupScriptRunsOnlyWhenTheUserAgrees)
+{
+    // A script of its own, which no earlier case of this program agreed to, and a value of a name
+    // that only this script defines.
+    const QString file = example("asked.z2d");
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(copy.readAll());
+    copy.close();
+    ASSERT_TRUE(text.contains("J = 1e6\""));
+    text.replace("J = 1e6\"", "J = 1e6&#10;J_asked_in_window = 1e6\"");
+    ASSERT_TRUE(text.contains("value=\"J\""));
+    text.replace("value=\"J\"", "value=\"J_asked_in_window\"");
+    writeFile("asked.z2d", text.toUtf8());
+
+    const int before = m_startupScriptQuestions;
+    m_startupScriptAnswer = false;
+    open(file);
+    EXPECT_EQ(m_startupScriptQuestions, before + 1);
+    EXPECT_EQ(scene()->nodes->count(), 0);
+    EXPECT_TRUE(m_log.join("\n").contains("is not defined")) << m_log.join("\n").toStdString();
+
+    m_startupScriptAnswer = true;
+    open(file);
+    EXPECT_EQ(m_startupScriptQuestions, before + 2);
+    EXPECT_GT(scene()->nodes->count(), 0);
+    open(file);
+    EXPECT_EQ(m_startupScriptQuestions, before + 2);
+}
 
 // A script that clears the problem again and again (a sweep) asks once, before the first clear.
 TEST_F(ScriptsAskFirst, SweepAsksOnce)

@@ -17,6 +17,7 @@
 #include "vosmek2d/block.h"
 #include "vosmek2d/calculationthread.h"
 #include "vosmek2d/externalsolver.h"
+#include "vosmek2d/problem_setting.h"
 #include "vosmek2d/problemsolver.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
@@ -356,11 +357,14 @@ TEST_F(ProblemSolveTest, StepsEvaluateWhatChangesInTime)
 {
     FieldInfo* field = conductionSquare(AnalysisType_Transient, 1.0, true);
     setTransient(10, 1.0);
-    runPython("heat_calls = 0\n"
-              "def heat():\n"
-              "    global heat_calls\n"
-              "    heat_calls += 1\n"
-              "    return 1.0\n");
+    // A value calls the start-up script's functions.
+    problem()->setting()->setValue(ProblemSetting::Problem_StartupScript,
+                                   QString("heat_calls = [0]\n"
+                                           "def heat():\n"
+                                           "    heat_calls[0] += 1\n"
+                                           "    return 1.0\n"
+                                           "def calls():\n"
+                                           "    return heat_calls[0]\n"));
     Marker* body = nullptr;
     for (Marker* material : problem()->materialMarkers(field))
         if (material->name() == "body")
@@ -371,9 +375,7 @@ TEST_F(ProblemSolveTest, StepsEvaluateWhatChangesInTime)
     problem()->solve(false);
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(problem()->actualTimeStep(), 10);
-    double calls = 0.0;
-    ASSERT_TRUE(currentPythonEngine()->runExpression("heat_calls", &calls));
-    EXPECT_LT(calls, 10.0) << "evaluated at every step";
+    EXPECT_LT(Value(QString("calls()")).number(), 10.0) << "evaluated at every step";
 
     body->setValue("conduction_volume_heat", Value("1 / (0.5 - time)"));
     // Refused at step 5, whose time is 0.5 s: the steps before it stay.

@@ -414,7 +414,8 @@ TEST_F(ProblemFile, NumbersThatAreNoFiniteNumbersChangeNothing)
           Case{"x=\"0.5\" y=\"0.5\"", "x=\"1e309\" y=\"0.5\"", "no finite number"},
           Case{edge, "<edge angle=\"INF\" end=\"1\" id=\"0\" start=\"0\"/>", "'INF'"},
           Case{"valuex=\"0.5\"", "valuex=\"1e400\"", "not a finite number"},
-          Case{"valueangle=\"45 * 2\"", "valueangle=\"float('nan')\"", "not a finite number"}}) {
+          Case{"valueangle=\"45 * 2\"", "valueangle=\"1e308*10 - 1e308*10\"",
+               "not a finite number"}}) {
         QByteArray text = fixture("two_fields.z2d");
         ASSERT_TRUE(text.contains(c.from)) << c.from;
         text.replace(c.from, c.to);
@@ -518,23 +519,29 @@ TEST_F(ProblemFile, ValuesAndSettingsOutsideTheirRangesAreRefusedWithTheRange)
          "Setting 'SpaceNumberOfRefinements' is 'inf', which is not an integer; allowed: 0 - 5."},
         {epsilon, material("1e400"),
          "Material 'air' of field 'beta': value inf of 'poisson_epsilon' is not a finite number."},
-        {epsilon, material("float('nan')"),
+        {epsilon, material("1e308*10 - 1e308*10"),
          "Material 'air' of field 'beta': value nan of 'poisson_epsilon' is not a finite number."},
+        // What is no expression of a number is refused with the evaluator's reason.
         {epsilon, material("1,5"),
          "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value '1,5' must "
-         "be a number or an expression giving one."},
+         "be a number or an expression giving one. ValueRefused: The value '1,5' is refused: a "
+         "tuple is not allowed in a value."},
         {epsilon, material("None"),
          "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value 'None' must "
-         "be a number or an expression giving one."},
+         "be a number or an expression giving one. ValueRefused: The value 'None' is refused: it "
+         "holds None, which is no number."},
         {epsilon, material("'abc'"),
          "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value ''abc'' "
-         "must be a number or an expression giving one."},
+         "must be a number or an expression giving one. ValueRefused: The value ''abc'' is "
+         "refused: it holds 'abc', which is no number."},
         {epsilon, material("[1]"),
          "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value '[1]' must "
-         "be a number or an expression giving one."},
+         "be a number or an expression giving one. ValueRefused: The value '[1]' is refused: a "
+         "list is not allowed in a value."},
         {epsilon, material("1j"),
          "File 'bad.z2d', material 'air' of field 'beta', key 'poisson_epsilon': value '1j' must "
-         "be a number or an expression giving one."},
+         "be a number or an expression giving one. ValueRefused: The value '1j' is refused: it "
+         "holds 1j, which is no number."},
     };
     for (const auto& [from, to, error] : cases) {
         QByteArray text = fixture("two_fields.z2d");

@@ -161,7 +161,7 @@ TEST_F(SceneMarkerDialogsTest, OkRefusesNumbersThatAreNotFinite)
     iron->setValue("dialogs_eps", Value(7.0));
     QStringList shown;
     answer = [&](QDialog* dialog) {
-        for (const char* text : {"1e308*10", "float('nan')", "-inf"}) {
+        for (const char* text : {"1e308*10", "1e308*10 - 1e308*10", "-inf"}) {
             input(editOf(dialog, "dialogs_eps"))->setText(text);
             EXPECT_EQ(pressOk(dialog), QDialog::Rejected) << text;
             shown << editOf(dialog, "dialogs_eps")->findChild<QLabel*>("lblError")->text();

@@ -7,6 +7,7 @@
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
+#include "vosmek2d/problem_setting.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -219,13 +220,18 @@ TEST_F(ValueTest, PointValues)
 
 TEST_F(ValueTest, InsideAParallelRegionNumbersAreReadNotEvaluated)
 {
-    python("calls_codrel = 0");
-    ASSERT_TRUE(currentPythonEngine()->runExpression(
-        "def counted_codrel():\n    global calls_codrel\n    calls_codrel += 1\n    return 2.5\n",
-        nullptr));
+    // Values may call the start-up script's functions (not those of the engine's dictionary).
+    ProblemSetting* setting = Zarvo2D::problem()->setting();
+    setting->setValue(ProblemSetting::Problem_StartupScript,
+                      QString("calls_codrel = [0]\n"
+                              "def counted_codrel():\n"
+                              "    calls_codrel[0] += 1\n"
+                              "    return 2.5\n"
+                              "def calls():\n"
+                              "    return calls_codrel[0]\n"));
     Value expression(QString("counted_codrel()"));
     ASSERT_EQ(expression.number(), 2.5);
-    const double callsBefore = python("calls_codrel");
+    const double callsBefore = Value(QString("calls()")).number();
 
     double copied[4] = {0, 0, 0, 0};
     double plain[4] = {0, 0, 0, 0};
@@ -240,7 +246,8 @@ TEST_F(ValueTest, InsideAParallelRegionNumbersAreReadNotEvaluated)
         EXPECT_EQ(copied[thread], 2.5);
         EXPECT_EQ(plain[thread], 0.25);
     }
-    EXPECT_EQ(python("calls_codrel"), callsBefore);
+    EXPECT_EQ(Value(QString("calls()")).number(), callsBefore);
+    setting->setValue(ProblemSetting::Problem_StartupScript, QString());
 }
 
 } // namespace

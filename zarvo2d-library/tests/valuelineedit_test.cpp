@@ -75,10 +75,12 @@ TEST_P(ValueLineEditRefusal, MessageAndColour)
     EXPECT_EQ(evaluated.at(0).at(0).toBool(), !c.accepted);
     if (!c.accepted) {
         EXPECT_EQ(resultLabel(edit)->text(), QString(c.message));
-        // A text that is no number says why under the field, in the parser's words.
+        // A text that is no number says why under the field, in the evaluator's words (which
+        // go on to name what a value may use).
         auto* why = edit.findChild<QLabel*>("lblError");
         ASSERT_NE(why, nullptr);
-        EXPECT_EQ(why->text(), QString(c.reason));
+        EXPECT_TRUE(why->text().startsWith(QString(c.reason))) << why->text().toStdString();
+        EXPECT_EQ(why->text().isEmpty(), QString(c.reason).isEmpty());
         EXPECT_EQ(why->isHidden(), QString(c.reason).isEmpty());
         EXPECT_EQ(resultColor(edit), QColor(c.color));
         EXPECT_FALSE(resultLabel(edit)->isHidden());
@@ -122,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownName", -none, -none, none, none, "", "no_such_name_g3", false, "error",
                     Qt::red, "NameError: name 'no_such_name_g3' is not defined"},
         RefusalCase{"UnfinishedExpression", -none, -none, none, none, "", "3+", false, "error",
-                    Qt::red, "SyntaxError: invalid syntax (<string>, line 1)"},
+                    Qt::red, "ValueRefused: The value '3+' is refused: it is no expression"},
         RefusalCase{"TextInsteadOfANumber", -none, -none, none, none, "", "'abc'", false, "error",
-                    Qt::red, "not a number"},
+                    Qt::red, "ValueRefused: The value ''abc'' is refused: it holds 'abc'"},
         // Numbers that are not finite, typed or computed, whatever the bounds.
         RefusalCase{"NaN", -none, -none, none, none, "", "nan", false, "error", Qt::red,
                     "not a finite number"},
@@ -132,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "not a finite number"},
         RefusalCase{"Overflow", 0, -none, 10, none, "", "1e308*10", false, "error", Qt::red,
                     "not a finite number"},
-        RefusalCase{"NaNFromPython", -none, -none, none, none, "value > 0", "float('nan')", false,
-                    "error", Qt::red, "not a finite number"}),
+        RefusalCase{"NaNFromPython", -none, -none, none, none, "value > 0", "1e308*10 - 1e308*10",
+                    false, "error", Qt::red, "not a finite number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueLineEdit, FreshInputShowsZeroWithoutResult)
@@ -278,7 +280,7 @@ TEST(ValueLineEdit, TimeFunctionOfATransientProblemOnly)
     EXPECT_TRUE(edit.findChild<QPushButton*>("btnTimeFunction")->isHidden());
 }
 
-// The start-up script counts its runs in the engine's dictionary.
+// The start-up script counts its runs in the values' names.
 class StartupScriptRuns : public ::testing::Test
 {
 protected:
@@ -286,9 +288,11 @@ protected:
     {
         ASSERT_NE(currentPythonEngineZarvo(), nullptr);
         setting()->setValue(ProblemSetting::Problem_StartupScript,
-                            QString("startup_runs_g3 = globals().get('startup_runs_g3', 0) + 1\n"
+                            QString("runs_g3 = [0]\n"
+                                    "runs_g3[0] += 1\n"
+                                    "def startup_runs_g3():\n"
+                                    "    return runs_g3[0]\n"
                                     "scale_g3 = 2"));
-        currentPythonEngineZarvo()->runExpression("startup_runs_g3 = 0");
     }
     void TearDown() override
     {
@@ -297,29 +301,26 @@ protected:
 
     static ProblemSetting* setting() { return Zarvo2D::problem()->setting(); }
 
-    static double runs()
-    {
-        double value = -1.0;
-        PythonEngineZarvo::StartupScriptSkip skip;
-        EXPECT_TRUE(currentPythonEngineZarvo()->runExpression("startup_runs_g3", &value));
-        return value;
-    }
+    static double runs() { return Value(QString("startup_runs_g3()")).number(); }
 };
 
-TEST_F(StartupScriptRuns, OncePerEditNotPerKey)
+// The values of an edit read the names the start-up script made when it ran for its text: not once
+// per key, nor once per edit.
+TEST_F(StartupScriptRuns, OncePerScriptNotPerKey)
 {
     ValueLineEdit edit;
     edit.setCondition("value < 100");
     const double before = runs();
+    EXPECT_EQ(before, 1.0);
     for (const char* text : {"s", "sc", "scale_g3", "scale_g3*", "scale_g3*4"})
         lineEdit(edit)->setText(text);
     EXPECT_EQ(edit.number(), 8.0);
-    EXPECT_EQ(runs(), before + 1);
+    EXPECT_EQ(runs(), before);
 
     emit lineEdit(edit)->editingFinished();
     lineEdit(edit)->setText("scale_g3*5");
     EXPECT_EQ(edit.number(), 10.0);
-    EXPECT_EQ(runs(), before + 2);
+    EXPECT_EQ(runs(), before);
 }
 
 } // namespace

@@ -502,6 +502,10 @@ QString refusal(const FieldInfo* field, const QString& name, const QString& quan
         QString text =
             prefix +
             Text::tr("value '%1' of '%2' cannot be evaluated.").arg(value.text()).arg(quantity);
+        // The evaluator's reason names what is refused, or the variables a value may use.
+        const QString reason = value.evaluationError();
+        if (!reason.isEmpty())
+            text += " " + reason;
         const QStringList names = variableNames(value.text());
         const QStringList others = axisymmetric ? QStringList{"x", "y"} : QStringList{"r", "z"};
         for (const QString& other : others)

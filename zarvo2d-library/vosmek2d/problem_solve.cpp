@@ -16,6 +16,8 @@
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
+#include "scenemarker.h"
+#include "scenenode.h"
 #include "util/conf.h"
 #include "util/enums.h"
 #include "util/global.h"
@@ -241,6 +243,57 @@ void checkLinearities(const Problem& problem)
     }
 }
 
+/// Refuses a boundary value in the coordinates that is not finite at an end of one of its edges:
+/// the quadrature never reads it there, and what it reads nearby (0.002 / z on an edge from the
+/// axis, z = 0) grows with every refinement instead of converging.
+/// @throws ZarvoSolverException naming the boundary, the value, the edge and the point
+void checkBoundaryValuesAtEdgeEnds(const FieldInfo* field)
+{
+    const Scene* scene = Zarvo2D::scene();
+    if (!scene)
+        return;
+    const QList<SceneEdge*> edges = scene->edges->items();
+    for (int i = 0; i < edges.count(); i++) {
+        const SceneBoundary* boundary = edges[i]->marker(field);
+        if (!boundary || boundary->isNone())
+            continue;
+        for (const Module::BoundaryType& type : field->boundaryTypes()) {
+            if (type.id() != boundary->type())
+                continue;
+            for (const Module::BoundaryTypeVariable& variable : type.variables()) {
+                const QSharedPointer<Value> value = boundary->values().value(variable.id());
+                if (!value || !value->isCoordinateDependent())
+                    continue;
+                for (const SceneNode* node : {edges[i]->nodeStart(), edges[i]->nodeEnd()}) {
+                    double number = 0.0;
+                    const bool evaluated =
+                        value->tryNumberAtTimeAndPoint(0.0, node->point(), number);
+                    if (evaluated && std::isfinite(number))
+                        continue;
+                    Value at(*value);
+                    at.evaluateAtPoint(node->point());
+                    const QString reason =
+                        evaluated ? QString::number(number) : at.evaluationError();
+                    throw ZarvoSolverException(
+                        QCoreApplication::translate(
+                            "Problem",
+                            "Boundary condition '%1' of field '%2': value '%3' of '%4' is not "
+                            "finite at the point (%5, %6), an end of edge %7 (%8): a boundary "
+                            "value must be finite on the whole of its edges.")
+                            .arg(boundary->name())
+                            .arg(field->fieldId())
+                            .arg(value->text())
+                            .arg(variable.id())
+                            .arg(node->point().x)
+                            .arg(node->point().y)
+                            .arg(i)
+                            .arg(reason));
+                }
+            }
+        }
+    }
+}
+
 /// Refuses a solve whose boundaries or materials hold values the fields cannot use as typed,
 /// and tables of nonlinear quantities in a field that a linear solver solves (it would not read
 /// them).
@@ -266,6 +319,7 @@ void checkMarkerValues(const Problem& problem)
             if (!refusal.isEmpty())
                 throw ZarvoSolverException(refusal);
         }
+        checkBoundaryValuesAtEdgeEnds(field);
         if (field->linearityType() != LinearityType_Linear)
             continue;
         for (const Module::MaterialTypeVariable& quantity : field->materialTypeVariables()) {

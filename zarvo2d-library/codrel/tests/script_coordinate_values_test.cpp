@@ -401,4 +401,107 @@ TEST_F(ScriptCoordinateValues, ValuesEvaluatedOnceAreRefused)
     }
 }
 
+// A value is evaluated in a namespace of its own: a script's own names "time" (a module here),
+// "x" and "y" are the same after values in the time and the coordinates were made and solved. The
+// strip held at 300 K on the left and at 300 + 1000 x on the right has T = 300 + 1000 x.
+TEST_F(ScriptCoordinateValues, ValuesLeaveTheScriptsOwnNamesAlone)
+{
+    ASSERT_EQ(py("import time\nx = 5\ny = 'kept'\n"
+                 "i = ('heat_heat_flux', {'heat_heat_flux': 0})\n"
+                 "left = ('heat_temperature', {'heat_temperature': "
+                 "{'expression': '300 + 0*time'}})\n"
+                 "right = ('heat_temperature', {'heat_temperature': "
+                 "{'expression': '300 + 1000*x + 0*y'}})\n"
+                 "strip('heat', {'Bottom': i, 'Right': right, 'Top': i, 'Left': left}, "
+                 "{'heat_conductivity': 10}, order = 2)[0].solve()"),
+              "None");
+    EXPECT_EQ(pyValue("(type(time).__name__, callable(time.time), x, y)"),
+              "('module', True, 5, 'kept')");
+    EXPECT_LT(pyNumber("largest('heat', 'T', lambda x, y: 300 + 1000*x)"), 1e-8);
+    py("del x, y");
+}
+
+// A value that names an unknown variable ("t" for the time) is refused, and the refusal names the
+// variables a value may use: the time and the coordinates of the problem's kind.
+TEST_F(ScriptCoordinateValues, AnUnknownVariableNamesTheVariablesAValueMayUse)
+{
+    struct Case {
+        const char* coordinates;
+        const char* text;
+        const char* variables;
+    };
+    const Case cases[] = {{"planar", "1e3*t", "time and x, y"},
+                          {"axisymmetric", "1e3*t", "time and r, z"},
+                          {"axisymmetric", "1e3*x", "time and r, z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.coordinates) + ": " + c.text);
+        py(std::string("problem = zarvo2d.problem(clear = True)\n"
+                       "problem.coordinate_type = '") +
+           c.coordinates + "'\nf = zarvo2d.field('heat')\nf.analysis_type = 'transient'");
+        const std::string answer = py(std::string("f.add_material('m', {'heat_volume_heat': "
+                                                  "{'expression': '") +
+                                      c.text + "'}})");
+        EXPECT_NE(answer.find("cannot be evaluated"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("is not defined: a value may use the variables " +
+                              std::string(c.variables)),
+                  std::string::npos)
+            << answer;
+    }
+}
+
+// A boundary value that is not finite at an end of its edge (a flux of 0.002/z on the edge from
+// z = 0 to 2 mm) is refused by the solve, naming the boundary, the edge and the point; a flux
+// finite on the whole edge solves.
+TEST_F(ScriptCoordinateValues, ABoundaryValueNotFiniteOnItsEdgeIsRefused)
+{
+    const std::string sides = "i = ('heat_heat_flux', {'heat_heat_flux': 0})\n"
+                              "t = ('heat_temperature', {'heat_temperature': 0})\n"
+                              "q = ('heat_heat_flux', {'heat_heat_flux': "
+                              "{'expression': '0.002/z'}})\n";
+    const std::string answer =
+        py(sides + "strip('heat', {'Bottom': i, 'Right': q, 'Top': i, 'Left': t}, "
+                   "{'heat_conductivity': 10}, coordinate = 'axisymmetric', L = 0.01, "
+                   "H = 0.002, area = 1e-7)[0].solve()");
+    EXPECT_NE(answer.find("Boundary condition 'Right' of field 'heat': value '0.002/z'"),
+              std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("(0.01, 0), an end of edge 1 (ZeroDivisionError"), std::string::npos)
+        << answer;
+    EXPECT_EQ(py(sides + "q = ('heat_heat_flux', {'heat_heat_flux': "
+                         "{'expression': '0.002/(z + 0.001)'}})\n"
+                         "strip('heat', {'Bottom': i, 'Right': q, 'Top': i, 'Left': t}, "
+                         "{'heat_conductivity': 10}, coordinate = 'axisymmetric', L = 0.01, "
+                         "H = 0.002, area = 1e-7)[0].solve()"),
+              "None");
+}
+
+// Values of 1e300 solve (the potential is a number), but the energy they give overflows: a
+// script asking for it gets an error, never inf. With 1 V the energy of the strip is
+// W = eps0 V^2 H / (2 L).
+TEST_F(ScriptCoordinateValues, AnIntegralThatOverflowsIsAnError)
+{
+    constexpr double eps0 = 8.8541878128e-12;
+    for (const char* volts : {"1", "1e300"}) {
+        SCOPED_TRACE(volts);
+        ASSERT_EQ(py(std::string("i = ('electrostatic_surface_charge_density', "
+                                 "{'electrostatic_surface_charge_density': 0})\n"
+                                 "v = ('electrostatic_potential', {'electrostatic_potential': ") +
+                     volts +
+                     "})\n"
+                     "g = ('electrostatic_potential', {'electrostatic_potential': 0})\n"
+                     "strip('electrostatic', {'Bottom': i, 'Right': g, 'Top': i, 'Left': v}, "
+                     "{'electrostatic_permittivity': 1}, order = 2)[0].solve()"),
+                  "None");
+        const std::string energy =
+            pyValue("zarvo2d.field('electrostatic').volume_integrals()['We']");
+        if (std::string(volts) == "1") {
+            EXPECT_NEAR(std::stod(energy), eps0 * 0.02 / (2 * 0.1), 1e-6 * eps0 * 0.1);
+        } else {
+            EXPECT_NE(energy.find("'Energy' (We) of field 'electrostatic' is inf, not a finite"),
+                      std::string::npos)
+                << energy;
+        }
+    }
+}
+
 } // namespace

@@ -297,8 +297,11 @@ TEST_F(ScriptHeatNumbers, NonlinearMaterialInputWorksOrIsRefused)
     std::string answer = pyValue("refusal(lambda: slab(sides, {'heat_conductivity': "
                                  "{'expression': '1 + 0.01*T'}}, solver = 'newton'))");
     EXPECT_NE(answer.find("ValueError: Material 'Slab' of field 'heat': value '1 + 0.01*T' of "
-                          "'heat_conductivity' cannot be evaluated. A dependence on the field's "
-                          "solution is given by a table"),
+                          "'heat_conductivity' cannot be evaluated. NameError: name 'T' is not "
+                          "defined"),
+              std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("A dependence on the field's solution is given by a table"),
               std::string::npos)
         << answer;
 

@@ -1,5 +1,6 @@
 // The remote script server: requests from Python socket clients of this machine, their replies,
-// requests written in pieces, a second client while one is served, and the loopback binding.
+// requests written in pieces or at once, a second client while one is served, the loopback
+// binding and the peer's user.
 
 #include "codrel/scriptengineremote.h"
 #include "script_environment.h"
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
+#include <unistd.h>
 
 namespace
 {
@@ -104,13 +106,13 @@ TEST_F(ScriptServer, FailedScriptRepliesWithTheErrorOnly)
 TEST_F(ScriptServer, ServesOneClientAtATimeAndOneRequestPerConnection)
 {
     testing::internal::CaptureStdout();
-    // The first client is served until it closes its side; the second meanwhile is told it is
+    // The first client is served from its connection on; the second meanwhile is told it is
     // busy. The first connection is closed after its reply, so its next request needs another.
     const QString replies = runClient(server, "a = connect()\n"
-                                              "a.sendall(b'print(7)')\n"
                                               "time.sleep(0.2)\n"
                                               "b = connect()\n"
                                               "print(finish(b))\n"
+                                              "a.sendall(b'print(7)')\n"
                                               "print(finish(a))\n"
                                               "print(request(b'print(8)'))\n");
     const std::string console = testing::internal::GetCapturedStdout();
@@ -146,7 +148,6 @@ TEST_F(ScriptServer, EveryExtraClientIsToldTheServerIsBusy)
     testing::internal::CaptureStdout();
     const QString replies = runClient(server, "import threading\n"
                                               "holder = connect()\n"
-                                              "holder.sendall(b'print(3)')\n"
                                               "time.sleep(0.2)\n"
                                               "replies = []\n"
                                               "def busy():\n"
@@ -156,6 +157,7 @@ TEST_F(ScriptServer, EveryExtraClientIsToldTheServerIsBusy)
                                               "for t in threads: t.start()\n"
                                               "for t in threads: t.join()\n"
                                               "print(replies.count(b'Server is busy.\\nOK\\n'))\n"
+                                              "holder.sendall(b'print(3)')\n"
                                               "print(finish(holder))\n");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(replies, "100\nb'3\\nOK\\n'");
@@ -206,6 +208,68 @@ TEST_F(ScriptServer, ClientsBeyondTheConnectionLimitWaitForTheirAnswer)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(replies == "b'Server is busy.\\nOK\\n'" || replies == "b'5\\nOK\\n'")
         << replies.toStdString();
+}
+
+// A client that follows the protocol writes its whole script at once and waits, its sending side
+// open: it is answered on that connection, after the quiet gap, long before the request time-out.
+// Bytes that come after the request has run are not part of it.
+TEST_F(ScriptServer, AClientThatWritesAtOnceAndWaitsIsAnswered)
+{
+    const QString replies = runClient(server, "s = connect()\n"
+                                              "start = time.time()\n"
+                                              "s.sendall(b'print(6 * 7)')\n"
+                                              "reply = b''\n"
+                                              "while True:\n"
+                                              "    part = s.recv(4096)\n"
+                                              "    if not part: break\n"
+                                              "    reply += part\n"
+                                              "print(reply, time.time() - start < 5)\n");
+    EXPECT_EQ(replies, "b'42\\nOK\\n' True");
+}
+
+// The server serves the processes of its own user only: a connection from a process of another
+// user (a client that gives up root for "nobody", where the tests run as root; else the served
+// user changed) is closed unanswered, and the console says so; its own user's is served.
+TEST_F(ScriptServer, ServesOnlyItsOwnUsersProcesses)
+{
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        // The server's end is the accepted socket; the table gives the client's owner either way.
+        unsigned int uid = 12345;
+        EXPECT_TRUE(
+            ScriptEngineRemote::peerUser(static_cast<int>(socket.socketDescriptor()), &uid));
+        EXPECT_EQ(uid, ::getuid());
+        socket.abort();
+    }
+    // Closed unread, the connection may also be reset: no reply either way.
+    const char* const refusedClient = "s = connect()\n"
+                                      "reply = b''\n"
+                                      "try:\n"
+                                      "    s.sendall(b'print(13)')\n"
+                                      "    s.shutdown(socket.SHUT_WR)\n"
+                                      "    while True:\n"
+                                      "        part = s.recv(4096)\n"
+                                      "        if not part: break\n"
+                                      "        reply += part\n"
+                                      "except OSError:\n"
+                                      "    pass\n"
+                                      "print(reply)\n";
+    testing::internal::CaptureStdout();
+    if (::getuid() == 0) {
+        EXPECT_EQ(runClient(server, QString("import os\nos.setuid(65534)\n") + refusedClient),
+                  "b''");
+    } else {
+        server.setServedUser(::getuid() + 1);
+        EXPECT_EQ(runClient(server, refusedClient), "b''");
+        server.setServedUser(::getuid());
+    }
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("was refused: its process belongs to user"), std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("Command: print(13)"), std::string::npos) << console;
+    EXPECT_EQ(runClient(server, "print(request(b'print(14)'))"), "b'14\\nOK\\n'");
 }
 
 TEST_F(ScriptServer, ListensOnLoopbackOnly)
