@@ -308,15 +308,17 @@ void keyedResults(const IntegralValue* value, const FieldInfo* field, const Inte
     if (value) {
         const QMap<QString, double> computed = value->values();
         for (auto it = computed.cbegin(); it != computed.cend(); ++it) {
-            values[name(it.key())] = it.value();
-            if (std::isinf(it.value()))
-                failed[name(it.key())] =
-                    Text::tr("The integral '%1' (%2) of field '%3' is %4, not a finite number: "
-                             "the field's values are too large for its numbers to hold.")
-                        .arg(integralOf(it.key()).name, integralOf(it.key()).shortname,
-                             field->fieldId())
-                        .arg(it.value())
-                        .toStdString();
+            if (!std::isinf(it.value())) {
+                values[name(it.key())] = it.value();
+                continue;
+            }
+            failed[name(it.key())] =
+                Text::tr("The integral '%1' (%2) of field '%3' is %4, not a finite number: "
+                         "the field's values are too large for its numbers to hold.")
+                    .arg(integralOf(it.key()).name, integralOf(it.key()).shortname,
+                         field->fieldId())
+                    .arg(it.value())
+                    .toStdString();
         }
         const QMap<QString, QString> reasons = value->failures();
         for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
