@@ -299,20 +299,11 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     // boundary values (a script's expression at every boundary point) once more.
     m_solverContainer->setLiftsCurrent(referenceSpaces);
 
-    // A linear solve has no use for a start: an iterative solver starts the reference solve from
-    // zero. A nonlinear one starts from the reference solution of the step before, which differs
-    // from this one's only where the spaces were refined, and so converges in a few iterations
-    // instead of all those from zero (each a factorisation of the largest system of the step).
-    Solutions start;
-    if (m_block->linearityType() != LinearityType_Linear && adaptivityStep > 0) {
-        const BlockSolutionID before(m_block, timeStep, adaptivityStep - 1, SolutionMode_Reference);
-        if (store->contains(before.fieldSolutionID(m_block->fields().front()->fieldInfo())))
-            start = store->multiArray(before).solutions();
-    }
+    // Without previous solutions: an iterative solver starts the reference solve from zero.
     Scalar* vector = nullptr;
     {
         const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);
-        vector = runSolver(referenceSpaces, adaptivityStep, start);
+        vector = runSolver(referenceSpaces, adaptivityStep);
     }
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
     Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);
