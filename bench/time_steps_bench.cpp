@@ -13,6 +13,13 @@
 //                             of -10 m, its top held at -0.75 m) for 100 days, with the default
 //                             settings of the field and the problem (Newton's method, adaptive
 //                             steps), on a mesh of about the given DOFs; "steps", "s".
+//   BM_CeliaInfiltration      Celia's infiltration (the column at -10 m, its top held at -0.75 m,
+//                             no storativity) for a day with the defaults on about 12k DOFs:
+//                             "steps", the front (the depth where the head crosses the middle
+//                             of -10 m and -0.75 m), the lowest and highest head, the water
+//                             gained against the inflow through the top. ZARVO_BENCH_SETTINGS
+//                             ("key=value,...") sets problem settings (TimeMethod=1, say),
+//                             ZARVO_BENCH_AREA the label's area.
 // Run by hand from the build's bin folder; with ZARVO_BENCH_LOG set, the solver's log goes to
 // standard output.
 #include "scene.h"
@@ -20,6 +27,7 @@
 #include "util/log.h"
 #include "vosmek2d/bdf2.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
@@ -34,6 +42,8 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -248,6 +258,111 @@ void BM_DryInfiltration(benchmark::State& state)
     Zarvo2D::scene()->clear();
 }
 BENCHMARK(BM_DryInfiltration)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// The problem file's text with the problem settings given as "key=value,key=value" (the
+/// environment variable ZARVO_BENCH_SETTINGS, or `settings`) added to its problem_config.
+QString withSettings(QString text, const QString& settings)
+{
+    QString items;
+    for (const QString& pair : settings.split(',', Qt::SkipEmptyParts)) {
+        const QStringList kv = pair.split('=');
+        if (kv.size() != 2)
+            continue;
+        text.remove(
+            QRegularExpression(QString("<problem_item problem_key=\"%1\"[^>]*/>").arg(kv[0])));
+        items +=
+            QString("<problem_item problem_key=\"%1\" problem_value=\"%2\"/>").arg(kv[0], kv[1]);
+    }
+    text.replace("<problem_config>", "<problem_config>" + items);
+    return text;
+}
+
+/// The head along the column's axis: lowest and highest over the solution, the front (depth
+/// below the top where the head crosses the middle of -10 m and -0.75 m) and the water held
+/// (integral of theta over the height, m).
+struct Column {
+    double lowest = 1e300, highest = -1e300, front = 0.0, water = 0.0;
+};
+
+Column celiaColumn(const MultiArray<double>& solution)
+{
+    Column c;
+    const auto& h = solution.solutions().at(0);
+    c.lowest = h->get_approx_min_value();
+    c.highest = h->get_approx_max_value();
+    const int n = 4000;
+    std::vector<double> heads(n + 1, -10.0);
+    for (int i = 0; i <= n; i++) {
+        const double y = std::clamp(double(i) / n, 1e-9, 1.0 - 1e-9);
+        if (const auto v = h->get_pt_value(0.05, y))
+            heads[i] = v->val[0];
+        c.lowest = std::min(c.lowest, heads[i]);
+        c.highest = std::max(c.highest, heads[i]);
+    }
+    const double middle = 0.5 * (-10.0 - 0.75);
+    for (int i = n; i > 0; i--)
+        if (heads[i - 1] < middle && heads[i] >= middle) {
+            c.front = 1.0 - (i - 1 + (middle - heads[i - 1]) / (heads[i] - heads[i - 1])) / n;
+            break;
+        }
+    const auto theta = [](double head) {
+        return 0.102 + 0.266 * std::pow(1.0 + std::pow(-3.35 * head, 2.0), -0.5);
+    };
+    for (int i = 0; i < n; i++)
+        c.water += 0.5 * (theta(heads[i]) + theta(heads[i + 1])) / n;
+    return c;
+}
+
+void BM_CeliaInfiltration(benchmark::State& state)
+{
+    QFile source(QStringLiteral(ZARVO_CELIA_INFILTRATION));
+    if (!source.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the infiltration problem");
+        return;
+    }
+    QString text = QString::fromUtf8(source.readAll());
+    text = withSettings(text, qEnvironmentVariable("ZARVO_BENCH_SETTINGS"));
+    // About 12k DOFs unless asked for another label area.
+    const QString area = qEnvironmentVariable("ZARVO_BENCH_AREA", "0.0001");
+    text.replace(QRegularExpression("area=\"[^\"]*\""), QString("area=\"%1\"").arg(area));
+    QTemporaryDir folder;
+    const QString file = writeProblem(folder, "celia.z2d", text);
+    double seconds = 0.0;
+    FieldInfo* field = file.isEmpty() ? nullptr : solveFile(state, file, "richards", seconds);
+    if (!field)
+        return;
+    SolutionStore* store = Zarvo2D::solutionStore();
+    const int steps = Zarvo2D::problem()->timeStepLengths().count();
+    int iterations = 0;
+    Column worst;
+    const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
+    double inflow = 0.0;
+    double previousFlux = 0.0;
+    for (int step = 1; step <= steps; step++) {
+        const FieldSolutionID id(field, step, 0, SolutionMode_Normal);
+        const std::unique_ptr<LocalValue> top(field->plugin()->localValue(
+            field, step, 0, SolutionMode_Normal, Point(0.05, 1.0 - 1e-6)));
+        const double flux = -top->values()["richards_pressure_darcy_velocity"].vector.y;
+        inflow += (step == 1 ? flux : 0.5 * (flux + previousFlux)) * lengths.at(step - 1);
+        previousFlux = flux;
+        iterations += store->multiSolutionRunTimeDetail(id).relativeChangeOfSolutions().size();
+        const Column c = celiaColumn(store->multiArray(id));
+        worst.lowest = std::min(worst.lowest, c.lowest);
+        worst.highest = std::max(worst.highest, c.highest);
+    }
+    const Column last = celiaColumn(lastSolution(field));
+    const int dofs = Vosmek::Vosmek2D::Space<double>::get_num_dofs(lastSolution(field).spaces());
+    state.counters["DOFs"] = dofs;
+    state.counters["steps"] = steps;
+    state.counters["front"] = last.front;
+    std::printf(
+        "celia, %d DOFs: %d steps, %d iterations, %.3f s; heads %.4f to %.4f, front %.5f m, "
+        "water gained %.6f m, inflow %.6f m\n",
+        dofs, steps, iterations, seconds, worst.lowest, worst.highest, last.front,
+        last.water - 0.102 - 0.266 * std::pow(1.0 + 33.5 * 33.5, -0.5), inflow);
+    Zarvo2D::scene()->clear();
+}
+BENCHMARK(BM_CeliaInfiltration)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -12,19 +12,24 @@ namespace Richards
 namespace
 {
 
-/// The terms of the law at h < 0, in the notation of the formulas below.
+/// The terms of the law at h < 0, in the notation of the formulas below, with two powers: the
+/// others follow from them (S = sqrt(P), t^(n-1) = u / t, A^(-1-m) = P / A), and B P = (u / A)^m =
+/// (1 + 1/u)^-m is 1 - D.
 struct Terms {
-    double t; // -alpha h
-    double u; // t^n
-    double A; // 1 + u
-    double S; // A^(-m/2)
-    double P; // A^-m
-    double B; // t^(n m)
-    double D; // 1 - B P
+    double t;  // -alpha h
+    double u;  // t^n
+    double A;  // 1 + u
+    double P;  // A^-m
+    double S;  // A^(-m/2)
+    double D;  // 1 - B P, B = t^(n m)
+    double BP; // B P
 
+    // B P tends to 1 in dry soil, where 1 - B P would cancel to 0 (about h < -1e8 / alpha for
+    // n = 2) and leave a soil without conductivity: D is computed as -expm1(-m log1p(1 / u))
+    // instead.
     Terms(const Soil& s, double h)
-        : t(-s.alpha * h), u(std::pow(t, s.n)), A(1.0 + u), S(std::pow(A, -s.m / 2.0)),
-          P(std::pow(A, -s.m)), B(std::pow(t, s.n * s.m)), D(1.0 - B * P)
+        : t(-s.alpha * h), u(std::pow(t, s.n)), A(1.0 + u), P(std::pow(A, -s.m)), S(std::sqrt(P)),
+          D(-std::expm1(-s.m * std::log1p(1.0 / u))), BP(1.0 - D)
     {
     }
 };
@@ -50,7 +55,7 @@ double conductivityDerivative(const Soil& s, double h)
         return 0.0;
     const Terms w(s, h);
     const double mn = s.m * s.n;
-    return -(mn * s.ks * w.S * w.D / (w.A * h)) * (2.0 * w.B * w.P + w.u * w.D / 2.0);
+    return -(mn * s.ks * w.S * w.D / (w.A * h)) * (2.0 * w.BP + w.u * w.D / 2.0);
 }
 
 double conductivitySecondDerivative(const Soil& s, double h)
@@ -63,8 +68,8 @@ double conductivitySecondDerivative(const Soil& s, double h)
     const double S1 = -mn * w.u * w.S / (2.0 * w.A * h);
     const double S2 = -(mn * w.u * w.S / (2.0 * w.A * h * h)) *
                       (s.n - 1.0 - s.n * w.u / w.A - mn * w.u / (2.0 * w.A));
-    const double D1 = -mn * w.B * w.P / (w.A * h);
-    const double D2 = (mn * w.B * w.P / (w.A * w.A * h * h)) * (w.A + s.n * w.u - mn);
+    const double D1 = -mn * w.BP / (w.A * h);
+    const double D2 = (mn * w.BP / (w.A * w.A * h * h)) * (w.A + s.n * w.u - mn);
     return s.ks *
            (S2 * w.D * w.D + 4.0 * S1 * w.D * D1 + 2.0 * w.S * D1 * D1 + 2.0 * w.S * w.D * D2);
 }
@@ -76,8 +81,7 @@ double capacity(const Soil& s, double h)
     const Terms w(s, h);
     const double range = s.thetaS - s.thetaR;
     const double theta = s.thetaR + range * w.P;
-    const double dtheta =
-        s.m * s.n * s.alpha * range * std::pow(w.t, s.n - 1.0) * std::pow(w.A, -1.0 - s.m);
+    const double dtheta = s.m * s.n * s.alpha * range * (w.u / w.t) * (w.P / w.A);
     return s.storativity * theta / s.thetaS + dtheta;
 }
 
@@ -88,12 +92,12 @@ double capacityDerivative(const Soil& s, double h)
     const Terms w(s, h);
     const double range = s.thetaS - s.thetaR;
     const double scale = s.m * s.n * s.alpha * range;
-    const double tn1 = std::pow(w.t, s.n - 1.0);
-    const double dtheta = scale * tn1 * std::pow(w.A, -1.0 - s.m);
+    const double tn1 = w.u / w.t;
+    const double dtheta = scale * tn1 * (w.P / w.A);
     // d/dh (t^(n-1) A^(-1-m)), with dt/dh = -alpha and dA/dh = -alpha n t^(n-1).
     const double d2theta = scale * s.alpha *
-                           (-(s.n - 1.0) * std::pow(w.t, s.n - 2.0) * std::pow(w.A, -1.0 - s.m) +
-                            s.n * (1.0 + s.m) * tn1 * tn1 * std::pow(w.A, -2.0 - s.m));
+                           (-(s.n - 1.0) * (tn1 / w.t) * (w.P / w.A) +
+                            s.n * (1.0 + s.m) * tn1 * tn1 * (w.P / (w.A * w.A)));
     return s.storativity * dtheta / s.thetaS + d2theta;
 }
 

@@ -1,5 +1,6 @@
 #include "richards/richards_interface.h"
 
+#include "richards/richards_bounds.h"
 #include "richards/richards_forms.h"
 
 #include <QCoreApplication>
@@ -64,4 +65,13 @@ ZarvoExtFunction* RichardsInterface::extFunction(const ProblemID problemId, QStr
         derivative = linearized = false;
     return Kit::FieldPlugin<Richards::Post>::extFunction(problemId, id, derivative, linearized,
                                                          wfZarvo);
+}
+
+QString RichardsInterface::timeStepRefusal(
+    FieldInfo* fieldInfo,
+    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions, double time)
+{
+    if (!fieldInfo || solutions.empty())
+        return QString();
+    return Richards::stepRefusal(*fieldInfo, solutions.front(), time);
 }

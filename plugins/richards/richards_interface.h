@@ -33,4 +33,11 @@ public:
     /// The soil moves no particles: the kit's force is then (0, 0, 0), once the solution is known
     /// to cover the point.
     bool hasForce(FieldInfo*) override { return false; }
+
+    /// A step whose total head h + y leaves the range of the initial and boundary values by more
+    /// than half its width (Richards::stepRefusal): a head that runs away in dry soil.
+    QString
+    timeStepRefusal(FieldInfo* fieldInfo,
+                    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+                    double time) override;
 };

@@ -218,6 +218,23 @@ public:
     /// @throws ZarvoException with the reason
     virtual void checkSolve(FieldInfo* fieldInfo) { Q_UNUSED(fieldInfo); }
 
+    /// Why the solution of a transient time step of the field cannot be accepted although its
+    /// solve converged (it leaves a range that the field's equations keep it in with the initial
+    /// and boundary values of the step's time), or empty. The step is then solved again shorter,
+    /// as a step whose nonlinear solve failed. Accepted unless the plug-in says so.
+    /// @param solutions the field's components at the step, in order
+    /// @param time the step's time
+    virtual QString
+    timeStepRefusal(FieldInfo* fieldInfo,
+                    const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,
+                    double time)
+    {
+        Q_UNUSED(fieldInfo);
+        Q_UNUSED(solutions);
+        Q_UNUSED(time);
+        return QString();
+    }
+
     /// The text translated into the user's language; a text the plug-in does not know comes
     /// back unchanged.
     virtual QString localeName(const QString& name) = 0;

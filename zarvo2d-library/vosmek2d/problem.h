@@ -312,6 +312,9 @@ private:
     /// @return whether the time step is to be solved again; false when the failure stands (a
     ///         linear block, another kind of failure, or the shortest length failed already)
     bool retryShorterTimeStep(const Block* block, const Vosmek::Exceptions::Exception& failure);
+    /// The same for a step of a nonlinear transient block whose solution was not accepted, for
+    /// the reason given, or whose solve failed so.
+    bool retryShorterTimeStep(const Block* block, const QString& why);
     void stepMessage(Block* block);
 
     ProblemConfig* m_config;

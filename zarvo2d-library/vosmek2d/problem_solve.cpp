@@ -921,6 +921,13 @@ void Problem::solveAction()
             if (!retryShorterTimeStep(solving, e))
                 throw;
             continue;
+        } catch (const ZarvoTimeStepRefusal& e) {
+            if (actualTimeStep() > 0)
+                store->removeTimeStep(actualTimeStep());
+            if (!solving || solving->linearityType() == LinearityType_Linear ||
+                !retryShorterTimeStep(solving, e.toString()))
+                throw;
+            continue;
         } catch (...) {
             if (actualTimeStep() > 0)
                 store->removeTimeStep(actualTimeStep());
@@ -960,8 +967,16 @@ bool Problem::retryShorterTimeStep(const Block* block, const Vosmek::Exceptions:
     const bool nonlinearFailure =
         dynamic_cast<const Vosmek::Exceptions::NonlinearException*>(&failure) ||
         dynamic_cast<const Vosmek::Exceptions::LinearMatrixSolverException*>(&failure);
-    if (!block || !block->isTransient() || block->linearityType() == LinearityType_Linear ||
-        !nonlinearFailure || actualTimeStep() == 0)
+    if (!block || block->linearityType() == LinearityType_Linear || !nonlinearFailure)
+        return false;
+    const auto* nonlinear = dynamic_cast<const Vosmek::Exceptions::NonlinearException*>(&failure);
+    return retryShorterTimeStep(block, nonlinear ? nonlinearFailureText(*nonlinear)
+                                                 : engineMessage(failure));
+}
+
+bool Problem::retryShorterTimeStep(const Block* block, const QString& why)
+{
+    if (!block || !block->isTransient() || actualTimeStep() == 0)
         return false;
 
     const double failed = actualTimeStepLength();
@@ -977,8 +992,6 @@ bool Problem::retryShorterTimeStep(const Block* block, const Vosmek::Exceptions:
                                       .arg(failed));
         return false;
     }
-    const auto* nonlinear = dynamic_cast<const Vosmek::Exceptions::NonlinearException*>(&failure);
-    const QString why = nonlinear ? nonlinearFailureText(*nonlinear) : engineMessage(failure);
     log()->printMessage(module, tr("Time step %1 of %2 s failed (%3): solved again with %4 s")
                                     .arg(actualTimeStep())
                                     .arg(failed)

@@ -503,6 +503,8 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         else
             Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
         moveFreeLevelsToZeroMean(solutions);
+        if (m_block->isTransient() && timeStep > 0)
+            refuseUnacceptedTimeStep(solutions);
 
         SolverZarvo* solver = m_solverContainer->solver();
         SolutionStore::SolutionRunTimeDetails record(problem()->actualTimeStepLength(), 0.0, dofs);
@@ -519,8 +521,28 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
             store->removeStoredParts(id);
             throw;
         }
+    } catch (const ZarvoTimeStepRefusal&) {
+        throw;
     } catch (const ZarvoSolverException& e) {
         throw ZarvoSolverException(Text::tr("Solver failed: %1").arg(e.toString()));
+    }
+}
+
+template <typename Scalar>
+void ProblemSolver<Scalar>::refuseUnacceptedTimeStep(const Solutions& solutions) const
+{
+    for (const Field* field : m_block->fields()) {
+        FieldInfo* fieldInfo = field->fieldInfo();
+        if (fieldInfo->linearityType() == LinearityType_Linear)
+            continue;
+        const int offset = m_block->offset(field);
+        const Solutions own(solutions.begin() + offset,
+                            solutions.begin() + offset + fieldInfo->numberOfSolutions());
+        const QString refusal =
+            fieldInfo->plugin()->timeStepRefusal(fieldInfo, own, problem()->actualTime());
+        if (!refusal.isEmpty())
+            throw ZarvoTimeStepRefusal(Text::tr("the solution of field '%1' is not accepted: %2")
+                                           .arg(fieldInfo->fieldId(), refusal));
     }
 }
 

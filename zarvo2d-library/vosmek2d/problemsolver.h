@@ -2,6 +2,7 @@
 
 #include "function/solution_plan.h"
 #include "mesh/mesh.h"
+#include "util/global.h"
 #include "vosmek2d/solutiontypes.h"
 
 #include <QHash>
@@ -28,6 +29,14 @@ template <typename Scalar> class Selector;
 struct TimeStepEstimate {
     double length = 0.0;
     bool refuse = false;
+};
+
+/// A transient step whose solution a field of the block does not accept although its solve
+/// converged (PluginInterface::timeStepRefusal): the solve loop solves it again shorter.
+class ZarvoTimeStepRefusal : public ZarvoSolverException
+{
+public:
+    using ZarvoSolverException::ZarvoSolverException;
 };
 
 /// Whether the block's matrix may change from one time step to the next with the BDF
@@ -165,6 +174,10 @@ private:
     /// root of the discrete equations, perhaps, but never the answer.
     /// @throws ZarvoSolverException with the lowest temperature and what to do
     void refuseTemperaturesBelowAbsoluteZero(const Spaces& spaces, const Scalar* vector) const;
+    /// Refuses the solution of a transient step that a nonlinear field of the block does not
+    /// accept (PluginInterface::timeStepRefusal).
+    /// @throws ZarvoTimeStepRefusal naming the field and the reason
+    void refuseUnacceptedTimeStep(const Solutions& solutions) const;
     /// Refuses a solution vector with an entry that is not finite, which would otherwise be
     /// stored and shown as a solve that succeeded.
     /// @throws ZarvoSolverException naming the block's fields

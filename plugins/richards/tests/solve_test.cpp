@@ -387,3 +387,58 @@ TEST_F(RichardsSolve, SteadyPicardIsRefused)
 }
 
 } // namespace
+
+// Celia's infiltration (a column at -10 m whose top is held at -0.75 m for a day) with the
+// defaults on a coarse mesh: ahead of the steep front the head of a dry node dips below the data,
+// and where its capacity and conductivity have all but vanished the node's equation holds for
+// any head ever drier (once it was -1.7e13 m and "solved"). A step whose total head h + y leaves
+// the range of the initial and boundary values (-10 m to 0.25 m) by more than half its width is
+// solved again shorter, and a solve that cannot avoid it fails with the head and the point:
+// every stored step keeps its heads within the range and its margin.
+TEST_F(RichardsSolve, StepsLeavingTheDataAreNotAccepted)
+{
+    errors.clear();
+    QStringList retries;
+    const QMetaObject::Connection connection = QObject::connect(
+        Zarvo2D::log(), &Log::messageMsg, [&](const QString&, const QString& message) {
+            if (message.contains("is not accepted") && message.contains("solved again with"))
+                retries << message;
+        });
+    Zarvo2D::scene()->clear();
+    Zarvo2D::scene()->readFromFileChecked(
+        QStringLiteral(ZARVO_TEST_DATA "/celia_infiltration.z2d"));
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    QObject::disconnect(connection);
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo("richards");
+    ASSERT_NE(field, nullptr);
+    const QString log = errors.join("\n");
+    if (!Zarvo2D::problem()->isSolved())
+        EXPECT_TRUE(log.contains("is not accepted: the pressure head")) << log.toStdString();
+    // The dip ahead of the front is met on this mesh: its steps are solved again shorter.
+    ASSERT_FALSE(retries.isEmpty());
+    EXPECT_TRUE(
+        retries.first().contains("puts the total head (h + y) out of the range -10 to 0.25 m"))
+        << retries.first().toStdString();
+
+    const double low = -10.0 - 0.5 * 10.25, high = 0.25 + 0.5 * 10.25;
+    const int steps = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+    ASSERT_GT(steps, 1);
+    double lowest = 1e300, highest = -1e300;
+    for (int step = 1; step <= steps; step++) {
+        const MeshFunctionSharedPtr<double> h = head(field, step);
+        for (int i = 0; i <= 200; i++)
+            for (double x : {1e-9, 0.05, 0.1 - 1e-9}) {
+                const double y = std::clamp(i / 200.0, 1e-9, 1.0 - 1e-9);
+                const auto value = h->get_pt_value(x, y);
+                ASSERT_TRUE(value) << x << ", " << y;
+                lowest = std::min(lowest, value->val[0]);
+                highest = std::max(highest, value->val[0]);
+                EXPECT_GE(value->val[0] + y, low) << "step " << step << " at " << x << ", " << y;
+                EXPECT_LE(value->val[0] + y, high) << "step " << step << " at " << x << ", " << y;
+            }
+    }
+    std::printf("  Celia's infiltration, coarse mesh: %s after %d steps (%.1f s); heads %.4f to "
+                "%.4f m\n",
+                Zarvo2D::problem()->isSolved() ? "solved" : "stopped", steps,
+                Zarvo2D::problem()->actualTime(), lowest, highest);
+}
