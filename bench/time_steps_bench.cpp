@@ -158,7 +158,7 @@ QString writeProblem(const QTemporaryDir& folder, const QString& name, const QSt
 /// Reads and solves the problem file once per iteration. @return the field, or null (the state
 /// skipped) when it was not solved
 FieldInfo* solveFile(benchmark::State& state, const QString& file, const QString& fieldId,
-                     double& seconds)
+                     double& seconds, bool requireSolved = true)
 {
     seconds = 0.0;
     for (auto _ : state) {
@@ -167,7 +167,7 @@ FieldInfo* solveFile(benchmark::State& state, const QString& file, const QString
         Zarvo2D::scene()->readFromFileChecked(file);
         Zarvo2D::problem()->solve(/* silent = */ true);
         seconds += timer.nsecsElapsed() * 1e-9;
-        if (!Zarvo2D::problem()->isSolved()) {
+        if (requireSolved && !Zarvo2D::problem()->isSolved()) {
             state.SkipWithError("the problem was not solved");
             return nullptr;
         }
@@ -328,11 +328,14 @@ void BM_CeliaInfiltration(benchmark::State& state)
     QTemporaryDir folder;
     const QString file = writeProblem(folder, "celia.z2d", text);
     double seconds = 0.0;
-    FieldInfo* field = file.isEmpty() ? nullptr : solveFile(state, file, "richards", seconds);
+    // A solve that stops still shows the steps it stored.
+    FieldInfo* field =
+        file.isEmpty() ? nullptr : solveFile(state, file, "richards", seconds, false);
     if (!field)
         return;
     SolutionStore* store = Zarvo2D::solutionStore();
-    const int steps = Zarvo2D::problem()->timeStepLengths().count();
+    // The steps stored (a solve that stopped keeps those before the step it stopped at).
+    const int steps = store->lastTimeStep(field, SolutionMode_Normal);
     int iterations = 0;
     Column worst;
     const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
@@ -350,16 +353,19 @@ void BM_CeliaInfiltration(benchmark::State& state)
         worst.lowest = std::min(worst.lowest, c.lowest);
         worst.highest = std::max(worst.highest, c.highest);
     }
-    const Column last = celiaColumn(lastSolution(field));
-    const int dofs = Vosmek::Vosmek2D::Space<double>::get_num_dofs(lastSolution(field).spaces());
+    const MultiArray<double> lastStored =
+        store->multiArray(FieldSolutionID(field, steps, 0, SolutionMode_Normal));
+    const Column last = celiaColumn(lastStored);
+    const int dofs = Vosmek::Vosmek2D::Space<double>::get_num_dofs(lastStored.spaces());
     state.counters["DOFs"] = dofs;
     state.counters["steps"] = steps;
     state.counters["front"] = last.front;
     std::printf(
-        "celia, %d DOFs: %d steps, %d iterations, %.3f s; heads %.4f to %.4f, front %.5f m, "
-        "water gained %.6f m, inflow %.6f m\n",
-        dofs, steps, iterations, seconds, worst.lowest, worst.highest, last.front,
-        last.water - 0.102 - 0.266 * std::pow(1.0 + 33.5 * 33.5, -0.5), inflow);
+        "celia, %d DOFs, %s at %.1f s: %d steps, %d iterations, %.3f s; heads %.4f to %.4f, "
+        "front %.5f m, water gained %.6f m, inflow %.6f m\n",
+        dofs, Zarvo2D::problem()->isSolved() ? "solved" : "stopped",
+        Zarvo2D::problem()->actualTime(), steps, iterations, seconds, worst.lowest, worst.highest,
+        last.front, last.water - 0.102 - 0.266 * std::pow(1.0 + 33.5 * 33.5, -0.5), inflow);
     Zarvo2D::scene()->clear();
 }
 BENCHMARK(BM_CeliaInfiltration)->Unit(benchmark::kSecond)->Iterations(1);
