@@ -26,6 +26,14 @@ constexpr int max_boundary_values = 8;
 /// with the coefficient folded into the weights. One that is such a coefficient times u v sets
 /// valueProduct instead and gives its coefficient the same way.
 ///
+/// An integrand whose element matrix or vector is not a sum over the points (a term lumped onto
+/// the element's vertices) sets elementwise and gives `static bool elementMatrix(FormPoint<double>&
+/// p, int n, const double* wt, int nu, Func<double>* const* u, int nv, Func<double>* const* v,
+/// double* block)` (all nv x nu entries, row by row) or `static bool
+/// elementVector(FormPoint<double>& p, int n, const double* wt, int nv, Func<double>* const* v,
+/// double* out)`; where one answers false (an element it cannot treat so), the form sums its
+/// operator() over the points as usual.
+///
 /// An integrand whose term is 0 wherever some of its coefficients are (a motion term in a
 /// material at rest) says so by `vanishes`: where it answers true for the points of an element,
 /// its bilinear form adds nothing there.
@@ -41,6 +49,7 @@ struct Integrand {
     static constexpr bool historyOfTrial = false;
     static constexpr bool gradientProduct = false;
     static constexpr bool valueProduct = false;
+    static constexpr bool elementwise = false;
     /// Whether the term is 0 at each of the n points from p on (p.k = 0 to n - 1).
     static bool vanishes(int, const FormPoint<double>&) { return false; }
     static constexpr const char* boundaryReal = nullptr;

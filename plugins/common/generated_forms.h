@@ -138,6 +138,9 @@ public:
     {
         Offset offset;
         FormPoint<Scalar> p = pointOf(u_ext, e, ext, offset);
+        if constexpr (elementwise)
+            if (I::elementMatrix(p, n, wt, nu, u, nv, v, block))
+                return true;
         if constexpr (gradientProduct) {
             // Each assembly thread has its own scratch; the form itself stays unchanged.
             thread_local std::vector<double> weights;
@@ -204,6 +207,7 @@ private:
     /// real).
     static constexpr bool gradientProduct = I::gradientProduct && std::is_same_v<Scalar, double>;
     static constexpr bool valueProduct = I::valueProduct && std::is_same_v<Scalar, double>;
+    static constexpr bool elementwise = I::elementwise && std::is_same_v<Scalar, double>;
 
     template <typename Real>
     FormPoint<Real> pointOf(Vosmek::Vosmek2D::Func<Real>** u_ext, Vosmek::Vosmek2D::Geom<Real>* e,
@@ -252,6 +256,9 @@ public:
         Offset offset;
         FormPoint<Scalar> p = Detail::formPoint<Scalar, I>(*this, u_ext, ext, e, offset);
         p.trial = p.iterate = u_ext ? u_ext[j] : nullptr;
+        if constexpr (I::elementwise && std::is_same_v<Scalar, double>)
+            if (I::elementVector(p, n, wt, nv, v, out))
+                return true;
         if constexpr (I::history) {
             m_history.resize(n);
             for (int k = 0; k < n; k++) {

@@ -18,7 +18,7 @@ HEADERS = ["common/class_table.h", "common/coefficient_functions.h", "common/err
 COMBINATIONS = [("steadystate", "newton"), ("transient", "newton"), ("transient", "picard")]
 
 _INTEGRANDS = ("ConductivityJacobian", "Conductivity", "GravityJacobian", "Gravity",
-               "StorageJacobian", "Storage", "History", "BoundaryFlux")
+               "StoragePart", "Storage", "BoundaryFlux")
 
 
 def qualify(text):
@@ -30,9 +30,10 @@ def qualify(text):
 
 # Volume forms: (family, form id, combinations, integrand). The Newton Jacobian of the diffusion
 # is conductivity + conductivity_jacobian, that of gravity (K v_y, integrated by parts)
-# conductivity_derivative, that of the storage its time_mat (with the capacity's change); the
-# Newton residuals are the bilinear integrands on the previous iterate, gravity's its own. Picard
-# freezes K at the previous iterate, so gravity goes to its right-hand side.
+# conductivity_derivative, that of the storage its time_mat; the Newton residuals are the
+# bilinear integrands on the previous iterate, gravity's its own, and the storage's parts of the
+# new level (time_mat) and of the earlier ones (time_vec). Picard freezes K and the capacity at
+# the previous iterate, so gravity and the storage's change of water go to its right-hand side.
 SN = ("steadystate", "newton")
 TN = ("transient", "newton")
 TP = ("transient", "picard")
@@ -40,14 +41,14 @@ _FORM_ROWS = [
     ("volume_matrix", "conductivity", [SN, TN, TP], "Conductivity<{C}>"),
     ("volume_matrix", "conductivity_derivative", [SN, TN], "GravityJacobian<{C}>"),
     ("volume_matrix", "conductivity_jacobian", [SN, TN], "ConductivityJacobian<{C}>"),
-    ("volume_matrix", "time_mat", [TN], "StorageJacobian<{C}>"),
-    ("volume_matrix", "time_mat", [TP], "Storage<{C}>"),
+    ("volume_matrix", "time_mat", [TN], "Storage<{C}, StoragePart::Jacobian>"),
+    ("volume_matrix", "time_mat", [TP], "Storage<{C}, StoragePart::PicardMatrix>"),
     ("volume_vector", "conductivity", [SN, TN], "Conductivity<{C}>"),
     ("volume_vector", "conductivity_derivative", [SN, TN], "Gravity<{C}>"),
     ("volume_vector", "conductivity_derivative", [TP], "Kit::Negated<Gravity<{C}>>"),
-    ("volume_vector", "time_mat", [TN], "Storage<{C}>"),
-    ("volume_vector", "time_vec", [TN], "Kit::Negated<History<{C}>>"),
-    ("volume_vector", "time_vec", [TP], "History<{C}>"),
+    ("volume_vector", "time_mat", [TN], "Storage<{C}, StoragePart::Current>"),
+    ("volume_vector", "time_vec", [TN], "Storage<{C}, StoragePart::History>"),
+    ("volume_vector", "time_vec", [TP], "Storage<{C}, StoragePart::PicardRight>"),
 ]
 BOUNDARY = "richards_darcy_velocity"
 

@@ -49,6 +49,25 @@ double capacity(const Soil& soil, double h);
 double capacityDerivative(const Soil& soil, double h);
 /// @}
 
+/// K, dK/dh and d2K/dh2 at one head.
+struct ConductivityValues {
+    double k = 0.0;
+    double slope = 0.0;
+    double curvature = 0.0;
+};
+/// theta, dtheta/dh, the capacity C and dC/dh at one head.
+struct WaterValues {
+    double theta = 0.0;
+    double slope = 0.0;
+    double capacity = 0.0;
+    double capacitySlope = 0.0;
+};
+/// The same law, each family from one evaluation of its powers, and remembered per thread for
+/// the heads asked for last (the assembly asks for each point's head by several functions and for
+/// each vertex's by every element around it).
+ConductivityValues conductivityValues(const Soil& soil, double h);
+WaterValues waterValues(const Soil& soil, double h);
+
 /// @name The four special functions' laws (Kit::SpecialFunction)
 /// Each is tabulated at 100 points between -40 m and saturated_head.
 /// @{
@@ -60,22 +79,22 @@ struct VanGenuchtenTable {
 };
 
 /// A law of Ks, alpha, m and n alone (K and its derivatives), without a slope for the forms.
-template <double (*Law)(const Soil&, double), const char* ShortName>
+template <double ConductivityValues::*Member, const char* ShortName>
 struct ConductivityFamilyLaw : VanGenuchtenTable {
     static constexpr std::array<const char*, 4> quantities = {q_ks, q_a, q_m, q_n};
     static constexpr const char* shortName = ShortName;
     static double evaluate(const double* q, double h, double* slope)
     {
         *slope = 0.0;
-        return Law(Soil{q[0], q[1], q[2], q[3]}, h);
+        return conductivityValues(Soil{q[0], q[1], q[2], q[3]}, h).*Member;
     }
 };
 
 /// K(h), dK/dh and d2K/dh2.
-using ConductivityLaw = ConductivityFamilyLaw<conductivity, s_k>;
-using ConductivityDerivativeLaw = ConductivityFamilyLaw<conductivityDerivative, s_dkdh>;
+using ConductivityLaw = ConductivityFamilyLaw<&ConductivityValues::k, s_k>;
+using ConductivityDerivativeLaw = ConductivityFamilyLaw<&ConductivityValues::slope, s_dkdh>;
 using ConductivitySecondDerivativeLaw =
-    ConductivityFamilyLaw<conductivitySecondDerivative, s_ddkdhh>;
+    ConductivityFamilyLaw<&ConductivityValues::curvature, s_ddkdhh>;
 
 /// C(h), with dC/dh as its slope; reads Ks, alpha, m, n, Ss, theta_s, theta_r.
 struct CapacityLaw : VanGenuchtenTable {
@@ -84,9 +103,9 @@ struct CapacityLaw : VanGenuchtenTable {
     static constexpr const char* shortName = s_c;
     static double evaluate(const double* q, double h, double* slope)
     {
-        const Soil soil{q[0], q[1], q[2], q[3], q[4], q[5], q[6]};
-        *slope = capacityDerivative(soil, h);
-        return capacity(soil, h);
+        const WaterValues w = waterValues(Soil{q[0], q[1], q[2], q[3], q[4], q[5], q[6]}, h);
+        *slope = w.capacitySlope;
+        return w.capacity;
     }
 };
 /// @}

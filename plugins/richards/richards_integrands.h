@@ -3,7 +3,13 @@
 #include "common/form_point.h"
 #include "common/order_rules.h"
 #include "richards/richards_slots.h"
+#include "richards/richards_storage.h"
 #include "util/enums.h"
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+#include <vector>
 
 /// The integrands of the Richards forms, one template per term over values and orders, for
 /// C(h) dh/dt - div(K(h) (grad h + e_y)) = 0 with y the second coordinate (the axial one about
@@ -63,35 +69,123 @@ template <CoordinateType C> struct ConductivityJacobian : Kit::Integrand {
     }
 };
 
-/// alpha0 C u v: the current level of the storage term.
-template <CoordinateType C> struct Storage : Kit::Integrand {
-    static constexpr bool timeScheme = true;
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return measure<C>(p, Real(p.alpha0 * p.slot(re_c) * p.u() * p.v()));
-    }
-};
+/// What a storage form gives of the term (richards_storage.h): the Newton Jacobian, the Newton
+/// residual's parts of the new level and of the earlier ones, Picard's matrix (the capacity
+/// frozen at the previous iterate) and its right-hand side.
+enum class StoragePart { Jacobian, Current, History, PicardMatrix, PicardRight };
 
-/// The Newton Jacobian of the storage term C(U) (alpha0 U - B): alpha0 C u v plus the change of the
-/// capacity with the head, C'(U) (alpha0 U - B) u v (B the previous levels, history).
-template <CoordinateType C> struct StorageJacobian : Kit::Integrand {
+/// The storage term, the time scheme applied to the water content, lumped onto the vertices of
+/// each straight triangle (elementMatrix, elementVector); per integration point (the same term,
+/// not lumped) on other elements. Reads the soil's quantities, the previous iterate U and the
+/// earlier levels of the field's one component.
+template <CoordinateType C, StoragePart Part> struct Storage : Kit::Integrand {
     static constexpr bool timeScheme = true;
-    static constexpr bool history = true;
-    template <typename Real> Real operator()(const FormPoint<Real>& p) const
-    {
-        return measure<C>(
-            p, Real((p.alpha0 * p.slot(re_c) + p.slotSlope(re_c) * (p.alpha0 * p.U() - p.history)) *
-                    p.u() * p.v()));
-    }
-};
+    static constexpr bool elementwise = true;
+    static constexpr bool matrix =
+        Part == StoragePart::Jacobian || Part == StoragePart::PicardMatrix;
 
-/// C B v: the previous levels of the storage term (B carries its own sign).
-template <CoordinateType C> struct History : Kit::Integrand {
-    static constexpr bool history = true;
+    static Soil soil(const FormPoint<double>& p)
+    {
+        return Soil{p.slot(re_ks), p.slot(re_a),       p.slot(re_m),      p.slot(re_n),
+                    p.slot(re_st), p.slot(re_theta_s), p.slot(re_theta_r)};
+    }
+
+    /// The part's coefficient at a head with the earlier levels: of u v (matrix) or of v.
+    static double coefficient(const FormPoint<double>& p, double h, const double* y)
+    {
+        const int levels = std::min(p.timeTable->order(), max_levels);
+        const StorageAtPoint s = storageAt(soil(p), *p.timeTable, h, y, levels);
+        switch (Part) {
+        case StoragePart::Jacobian:
+            return s.jacobian;
+        case StoragePart::Current:
+            return s.current;
+        case StoragePart::History:
+            return s.history;
+        case StoragePart::PicardMatrix:
+            return p.alpha0 * s.capacity;
+        case StoragePart::PicardRight:
+            return p.alpha0 * s.capacity * h - s.current - s.history;
+        }
+        return 0.0;
+    }
+
+    /// The earlier levels of the component at point k.
+    static void levelsAt(const FormPoint<double>& p, int k, double* y)
+    {
+        const int levels = std::min(p.timeTable->order(), max_levels);
+        for (int i = 0; i < levels; i++)
+            y[i] = p.ext[p.previousLevels + i * p.components]->val[k];
+    }
+
+    /// The lumped element matrix or vector; false where the element is no straight triangle.
+    static bool lumped(FormPoint<double>& p, int n, const double* wt, int count,
+                       Vosmek::Vosmek2D::Func<double>* const* functions, double* out)
+    {
+        thread_local ElementVertices vertices;
+        thread_local std::vector<double> radius;
+        if constexpr (C == CoordinateType_Axisymmetric) {
+            radius.assign(p.geometry->x, p.geometry->x + n);
+            if (!vertices.find(p.geometry->id, n, wt, radius.data(), count, functions))
+                return false;
+        } else if (!vertices.find(p.geometry->id, n, wt, nullptr, count, functions)) {
+            return false;
+        }
+        const int levels = std::min(p.timeTable->order(), max_levels);
+        std::array<std::array<double, 3>, max_levels> y{};
+        for (int i = 0; i < levels; i++)
+            y[i] = vertices.at(p.ext[p.previousLevels + i * p.components]->val);
+        std::array<double, 3> h{};
+        if (p.iterate)
+            h = vertices.at(p.iterate->val);
+        const int size = matrix ? count * count : count;
+        std::fill(out, out + size, 0.0);
+        for (int v = 0; v < 3; v++) {
+            std::array<double, max_levels> earlier{};
+            for (int i = 0; i < levels; i++)
+                earlier[i] = y[i][v];
+            const int at = vertices.index(v);
+            out[matrix ? at * count + at : at] =
+                vertices.share(v) * coefficient(p, h[v], earlier.data());
+        }
+        return true;
+    }
+
+    /// The lumped matrix of a diagonal block (the same list of rows and columns).
+    static bool elementMatrix(FormPoint<double>& p, int n, const double* wt, int nu,
+                              Vosmek::Vosmek2D::Func<double>* const* u, int nv,
+                              Vosmek::Vosmek2D::Func<double>* const* v, double* block)
+    {
+        if (nu != nv)
+            return false;
+        for (int c = 0; c < nu; c++)
+            if (u[c] != v[c])
+                return false;
+        return lumped(p, n, wt, nu, v, block);
+    }
+    static bool elementVector(FormPoint<double>& p, int n, const double* wt, int nv,
+                              Vosmek::Vosmek2D::Func<double>* const* v, double* out)
+    {
+        return lumped(p, n, wt, nv, v, out);
+    }
+
+    /// At an integration point, where the element is not lumped (and the orders: those of
+    /// C u v and C U v).
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        return measure<C>(p, Real(p.slot(re_c) * p.history * p.v()));
+        if constexpr (std::is_same_v<Real, double>) {
+            std::array<double, max_levels> y{};
+            levelsAt(p, p.k, y.data());
+            const double h = p.iterate ? p.U() : 0.0;
+            const double c = coefficient(p, h, y.data());
+            return measure<C>(p, matrix ? c * p.u() * p.v() : c * p.v());
+        } else {
+            return measure<C>(p, Real(p.alpha0 * p.slot(re_c) * p.u() * p.v()));
+        }
     }
+
+    /// BDF formulas up to order 3.
+    static constexpr int max_levels = 3;
 };
 
 /// q v: the prescribed normal Darcy flux q = -K (grad h + e_y) . n of a Darcy-velocity boundary,

@@ -319,9 +319,9 @@ TEST_F(RichardsSolve, InfiltrationByPicardAndNewtonAgrees)
 }
 
 // Water soaks into dry soil (h = -10 m) from a top held at -0.75 m, with the default settings
-// of the field and the problem: the long steps that Newton's iteration cannot take from the dry
-// start fail and are solved again shorter, the steps grow back, and the column ends at its
-// steady state.
+// of the field and the problem but for a limit of twelve Newton iterations: the long steps that
+// Newton's iteration cannot take so from the dry start fail and are solved again shorter, the
+// steps grow back, and the column ends at its steady state.
 TEST_F(RichardsSolve, FailedStepsAreSolvedAgainShorter)
 {
     QStringList retries;
@@ -330,7 +330,10 @@ TEST_F(RichardsSolve, FailedStepsAreSolvedAgainShorter)
             if (message.contains("solved again with"))
                 retries << message;
         });
-    FieldInfo* field = solve("dry_infiltration.z2d");
+    errors.clear();
+    FieldInfo* field = SolvedProblem::solve("dry_infiltration.z2d", "richards", [](FieldInfo* f) {
+        f->setValue(FieldInfo::NonlinearMaxIterations, 12);
+    });
     QObject::disconnect(connection);
     ASSERT_NE(field, nullptr);
     const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
@@ -338,8 +341,7 @@ TEST_F(RichardsSolve, FailedStepsAreSolvedAgainShorter)
     const double total = 8640000.0;
     EXPECT_NEAR(Zarvo2D::problem()->actualTime(), total, 1e-9 * total);
     ASSERT_FALSE(retries.isEmpty());
-    EXPECT_TRUE(retries.first().startsWith("Time step 2 of 288000 s failed ("))
-        << retries.first().toStdString();
+    EXPECT_TRUE(retries.first().contains(" of 288000 s failed (")) << retries.first().toStdString();
     const double shortest = *std::min_element(lengths.begin(), lengths.end());
     const double longest = *std::max_element(lengths.begin(), lengths.end());
     // Shortened below a quarter of the first step (a thirtieth of the total time) and grown
@@ -389,12 +391,15 @@ TEST_F(RichardsSolve, SteadyPicardIsRefused)
 } // namespace
 
 // Celia's infiltration (a column at -10 m whose top is held at -0.75 m for a day) with the
-// defaults on a coarse mesh: ahead of the steep front the head of a dry node dips below the data,
-// and where its capacity and conductivity have all but vanished the node's equation holds for
-// any head ever drier (once it was -1.7e13 m and "solved"). A step whose total head h + y leaves
-// the range of the initial and boundary values (-10 m to 0.25 m) by more than half its width is
-// solved again shorter, and a solve that cannot avoid it fails with the head and the point:
-// every stored step keeps its heads within the range and its margin.
+// defaults on a coarse mesh. Its heads stay within those of the data, -10 m to -0.75 m: the
+// storage is lumped onto the vertices, so that the wetting of one node no longer dries its
+// neighbour ahead of the steep front (where a dry node's head once ran away to -1.7e13 m and was
+// "solved", and later dipped to -11 m). The first step's front lies within the top elements,
+// whose quadratic head overshoots the top's by a centimetre. Where a step's head still leaves the
+// range of the total head h + y that the data keep it in (-10 m to 0.25 m) by more than half its
+// width (on this mesh an edge's quadratic part runs away where the dry soil conducts nothing), the
+// step is solved again shorter, and a solve that cannot avoid it fails with the head and the
+// point.
 TEST_F(RichardsSolve, StepsLeavingTheDataAreNotAccepted)
 {
     errors.clear();
@@ -411,34 +416,32 @@ TEST_F(RichardsSolve, StepsLeavingTheDataAreNotAccepted)
     QObject::disconnect(connection);
     FieldInfo* field = Zarvo2D::problem()->fieldInfo("richards");
     ASSERT_NE(field, nullptr);
-    const QString log = errors.join("\n");
-    if (!Zarvo2D::problem()->isSolved())
-        EXPECT_TRUE(log.contains("is not accepted: the pressure head")) << log.toStdString();
-    // The dip ahead of the front is met on this mesh: its steps are solved again shorter.
+    EXPECT_TRUE(Zarvo2D::problem()->isSolved()) << errors.join("\n").toStdString();
     ASSERT_FALSE(retries.isEmpty());
     EXPECT_TRUE(
         retries.first().contains("puts the total head (h + y) out of the range -10 to 0.25 m"))
         << retries.first().toStdString();
 
-    const double low = -10.0 - 0.5 * 10.25, high = 0.25 + 0.5 * 10.25;
     const int steps = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
     ASSERT_GT(steps, 1);
     double lowest = 1e300, highest = -1e300;
     for (int step = 1; step <= steps; step++) {
         const MeshFunctionSharedPtr<double> h = head(field, step);
-        for (int i = 0; i <= 200; i++)
+        for (int i = 0; i <= 200; i++) {
             for (double x : {1e-9, 0.05, 0.1 - 1e-9}) {
                 const double y = std::clamp(i / 200.0, 1e-9, 1.0 - 1e-9);
                 const auto value = h->get_pt_value(x, y);
                 ASSERT_TRUE(value) << x << ", " << y;
                 lowest = std::min(lowest, value->val[0]);
                 highest = std::max(highest, value->val[0]);
-                EXPECT_GE(value->val[0] + y, low) << "step " << step << " at " << x << ", " << y;
-                EXPECT_LE(value->val[0] + y, high) << "step " << step << " at " << x << ", " << y;
             }
+        }
     }
     std::printf("  Celia's infiltration, coarse mesh: %s after %d steps (%.1f s); heads %.4f to "
                 "%.4f m\n",
                 Zarvo2D::problem()->isSolved() ? "solved" : "stopped", steps,
                 Zarvo2D::problem()->actualTime(), lowest, highest);
+    EXPECT_GE(lowest, -10.0 - 1e-6);
+    EXPECT_LE(highest, -0.75 + 0.015);
+    EXPECT_NEAR(Zarvo2D::problem()->actualTime(), 86400.0, 1e-6);
 }
