@@ -373,6 +373,46 @@ TEST_F(RichardsSolve, FailedStepsAreSolvedAgainShorter)
     EXPECT_LT(*highest - *lowest, 1e-3 * std::abs(*lowest));
 }
 
+// A closed column fed through its top at 2e-7 m/s for a day in ten implicit Euler steps: the
+// water it holds (theta of the head at each vertex over the third of each triangle around it,
+// the storage as the forms lump it) grows by exactly the water that came in, 1.728e-3 m^2, at
+// every step. The capacity times the change of the head (C(h) dh/dt) would lose water where the
+// capacity changes within a long step.
+TEST_F(RichardsSolve, AColumnGainsTheWaterThatCameIn)
+{
+    FieldInfo* field = solve("closed_column_inflow.z2d");
+    ASSERT_NE(field, nullptr);
+    const Richards::Soil celia{9.22e-5, 3.35, 0.5, 2.0, 0.0, 0.368, 0.102};
+    const auto water = [&](int step) {
+        const MeshFunctionSharedPtr<double> h = head(field, step);
+        const Vosmek::Vosmek2D::MeshSharedPtr mesh = h->get_mesh();
+        double sum = 0.0;
+        for (int id = 0; id < mesh->get_max_element_id(); id++) {
+            Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
+            if (!element->used || !element->active)
+                continue;
+            for (unsigned k = 0; k < element->nvert; k++) {
+                const auto value = h->get_pt_value(element->vn[k]->x, element->vn[k]->y);
+                if (value)
+                    sum += element->get_area() / 3.0 *
+                           Richards::waterValues(celia, value->val[0]).theta;
+            }
+        }
+        return sum;
+    };
+    const double initial = 0.1 * Richards::waterValues(celia, -10.0).theta;
+    const int steps = Zarvo2D::problem()->timeStepLengths().count();
+    ASSERT_EQ(steps, 10);
+    for (int step = 1; step <= steps; step++) {
+        const double cameIn = 2e-7 * 8640.0 * step * 0.1;
+        const double gained = water(step) - initial;
+        EXPECT_NEAR(gained, cameIn, 1e-6 * cameIn) << "step " << step;
+        if (step == steps)
+            std::printf("  closed column: gained %.9e m^2 of water, %.9e m^2 came in\n", gained,
+                        cameIn);
+    }
+}
+
 // A steady field by Picard has no forms to solve: the solve is refused with the reason, and
 // nothing is stored.
 TEST_F(RichardsSolve, SteadyPicardIsRefused)
