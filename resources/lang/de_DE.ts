@@ -3095,6 +3095,10 @@
 <context>
     <name>ProblemSolver</name>
     <message>
+        <source>the solution of field &apos;%1&apos; is not accepted: %2</source>
+        <translation>die Lösung des Feldes &apos;%1&apos; wird nicht angenommen: %2</translation>
+    </message>
+    <message>
         <source>A start closer to the solution (a coarser mesh, a lower order or a smaller load first) or Picard&apos;s iteration may converge.</source>
         <translation>Ein Start näher an der Lösung (zuerst ein gröberes Netz, eine niedrigere Ordnung oder eine kleinere Last) oder die Picard-Iteration kann konvergieren.</translation>
     </message>

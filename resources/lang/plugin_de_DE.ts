@@ -1287,6 +1287,10 @@
 <context>
     <name>RichardsInterface</name>
     <message>
+        <source>the pressure head %1 m at (%2, %3) puts the total head (h + y) out of the range %4 to %5 m that the initial and boundary values keep it in</source>
+        <translation>die Druckhöhe %1 m bei (%2, %3) bringt die Gesamthöhe (h + y) aus dem Bereich %4 bis %5 m, in dem die Anfangs- und Randwerte sie halten</translation>
+    </message>
+    <message>
         <source>Richard&apos;s equation</source>
         <translation>Richards-Gleichung</translation>
     </message>
