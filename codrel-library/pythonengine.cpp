@@ -5,9 +5,11 @@
 #include "util/util.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -436,12 +438,17 @@ bool PythonEngine::runScript(const QString& script, const QString& fileName)
 
         runPythonHeader();
 
-        // A script works in its own folder, except one installed with the program (an example):
-        // its outputs go to the current folder, never into the installed data.
-        const QString folder = QFileInfo(fileName).absolutePath();
+        // A script works in its own folder, where a picture or a file it names without a folder
+        // goes. One installed with the program (an example) works in the user's documents
+        // folder: its outputs never go into the installed data, nor into whatever folder the
+        // program was started from.
+        QString folder = QFileInfo(fileName).absolutePath();
         const QString installed = QFileInfo(datadir()).absoluteFilePath() + "/";
-        if (!fileName.isEmpty() && QFile::exists(fileName) &&
-            !(folder + "/").startsWith(installed)) {
+        if ((folder + "/").startsWith(installed)) {
+            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            QDir().mkpath(folder);
+        }
+        if (!fileName.isEmpty() && QFile::exists(fileName)) {
             auto section = enterSection(s_workingDirectorySection);
             PyObject* result = PyRun_String(
                 pythonSource("from os import chdir; chdir(" + escapedPythonString(folder) + ")")

@@ -214,6 +214,33 @@ ColorBarLayout colorBarLayout(int width, double cw, double ch, int textChars, bo
     return layout;
 }
 
+QStringList wrappedCaption(const QString& caption, double room,
+                           const std::function<int(const QString&)>& width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : caption.split(' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (line.isEmpty() || width(longer) <= room) {
+            line = longer;
+        } else {
+            lines << line;
+            line = word;
+        }
+        // A word wider than the room alone is broken where it must be.
+        while (line.size() > 1 && width(line) > room) {
+            int fits = line.size() - 1;
+            while (fits > 1 && width(line.left(fits)) > room)
+                --fits;
+            lines << line.left(fits);
+            line = line.mid(fits);
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 double colorBarLabelValue(int i, double min, double max, bool logarithmic, int base)
 {
     double value = logarithmic ? min + (max - min) * std::pow(base, i / 10.0) / base

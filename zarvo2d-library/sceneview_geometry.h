@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -105,12 +106,22 @@ QString rulerLabelY(double y, int i, double step);
 /// @{
 struct ColorBarLayout {
     double textWidth, barWidth, barHeight, left, bottom, top;
+    /// The lines of the caption, wrapped within the bar: each beyond the first raises the top
+    /// by captionLineHeight over the strip, whose place stays.
+    int captionLines = 1;
+    double captionLineHeight = 0.0;
+    /// Where the caption's room ends and the strip's begins: the top of a one-line bar.
+    double stripTop() const { return top - (captionLines - 1) * captionLineHeight; }
 };
 /// The scalar colour bar in the lower right corner of a W pixels wide view; cw and ch are the
 /// post font's cell. The labels' column is textChars cells wide plus one; the bar is wide enough
 /// for a caption of captionChars cells too, up to 35 % of the view's width.
 ColorBarLayout colorBarLayout(int width, double cw, double ch, int textChars, bool showRulers,
                               int captionChars = 0);
+/// The caption cut into lines at its blanks, none wider than room by the width function (a word
+/// wider than room alone on its line, broken where it must be); no line for an empty caption.
+QStringList wrappedCaption(const QString& caption, double room,
+                           const std::function<int(const QString&)>& width);
 /// The value of label i (0 to 10, bottom up); logarithmic labels invert the views' mapping.
 double colorBarLabelValue(int i, double min, double max, bool logarithmic, int base);
 /// The label's text in a bar over [min, max]: fixed notation while the range's magnitude lies in

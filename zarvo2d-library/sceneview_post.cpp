@@ -116,11 +116,24 @@ SceneViewGeometry::ColorBarLayout SceneViewPostInterface::scalarColorBarLayout(d
                                                                                double max) const
 {
     const Point cell = postFontCell();
-    return SceneViewGeometry::colorBarLayout(
+    SceneViewGeometry::ColorBarLayout layout = SceneViewGeometry::colorBarLayout(
         viewWidth(), cell.x, cell.y,
         SceneViewGeometry::colorBarTextChars(scalarColorBarLabels(min, max)),
         Zarvo2D::configComputer()->value(Config::Config_ShowRulers).toBool(),
         static_cast<int>(std::ceil(postTextWidth(scalarVariableCaption(true)) / cell.x)));
+    // A caption wider than the widest bar wraps: the bar grows upwards by its lines.
+    layout.captionLines = std::max(1, int(scalarColorBarCaption(layout).size()));
+    layout.captionLineHeight = 1.8 * cell.y;
+    layout.top += (layout.captionLines - 1) * layout.captionLineHeight;
+    return layout;
+}
+
+QStringList
+SceneViewPostInterface::scalarColorBarCaption(const SceneViewGeometry::ColorBarLayout& bar) const
+{
+    return SceneViewGeometry::wrappedCaption(
+        scalarVariableCaption(true), bar.barWidth - 20.0,
+        [this](const QString& text) { return postTextWidth(text); });
 }
 
 int SceneViewPostInterface::postTextWidth(const QString& text) const
@@ -145,9 +158,10 @@ void SceneViewPostInterface::drawScalarColorBar(double min, double max)
 
     const Point cell = postFontCell();
     const SceneViewGeometry::ColorBarLayout bar = scalarColorBarLayout(min, max);
-    const double left = bar.left, bottom = bar.bottom, top = bar.top;
+    // The strip and its labels keep their place under a caption of any number of lines.
+    const double left = bar.left, bottom = bar.bottom, top = bar.stripTop();
 
-    drawBlend(Point(left, bottom), Point(W - 10, top), 0.91, 0.91, 0.91, 0.75);
+    drawBlend(Point(left, bottom), Point(W - 10, bar.top), 0.91, 0.91, 0.91, 0.75);
 
     // The black frame of the strip.
     glDisable(GL_DEPTH_TEST);
@@ -201,14 +215,10 @@ void SceneViewPostInterface::drawScalarColorBar(double min, double max)
                     static_cast<int>(bottom + 10 + i * step - cell.y / 2.0), labels[i]);
     }
 
-    // The variable's name, as the view's header names it, and its unit.
-    QString caption = scalarVariableCaption(true);
-    const double room = bar.barWidth - 20.0;
-    if (postTextWidth(caption) > room) {
-        while (caption.size() > 1 && postTextWidth(caption + "...") > room)
-            caption.chop(1);
-        caption += "...";
-    }
-    printPostAt(static_cast<int>(W - 10 - (bar.barWidth - 10) / 2.0 - postTextWidth(caption) / 2.0),
-                static_cast<int>(top - 20), caption);
+    // The variable's name, as the view's header names it, and its unit: whole, in lines.
+    const QStringList lines = scalarColorBarCaption(bar);
+    for (int i = 0; i < lines.size(); ++i)
+        printPostAt(
+            static_cast<int>(W - 10 - (bar.barWidth - 10) / 2.0 - postTextWidth(lines[i]) / 2.0),
+            static_cast<int>(bar.top - 20 - i * bar.captionLineHeight), lines[i]);
 }

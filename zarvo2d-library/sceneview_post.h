@@ -53,6 +53,9 @@ public:
     /// What the scalar view shows: the variable's name, its component unless it is a scalar, and
     /// with withUnit its unit ("Flux density - real - Magnitude (T)"); empty without a variable.
     QString scalarVariableCaption(bool withUnit) const;
+    /// The lines of the caption that the bar of that layout shows: scalarVariableCaption with
+    /// its unit, wrapped within the bar.
+    QStringList scalarColorBarCaption(const SceneViewGeometry::ColorBarLayout& bar) const;
 
 protected:
 protected slots:

@@ -1072,6 +1072,10 @@
 <context>
     <name>InfoWidget</name>
     <message>
+        <source>%1 (copy)</source>
+        <translation>%1 (Kopie)</translation>
+    </message>
+    <message>
         <source> (above the tolerance of %1 %)</source>
         <translation> (über der Toleranz von %1 %)</translation>
     </message>
@@ -2398,6 +2402,10 @@
     <message>
         <source>value %1 of &apos;%2&apos; is outside its valid range (%3).</source>
         <translation>der Wert %1 von &apos;%2&apos; liegt außerhalb seines gültigen Bereichs (%3).</translation>
+    </message>
+    <message>
+        <source>value %1 of &apos;%2&apos; is below 0 K: an absolute temperature is never negative.</source>
+        <translation>der Wert %1 von &apos;%2&apos; liegt unter 0 K: eine absolute Temperatur ist nie negativ.</translation>
     </message>
 </context>
 <context>

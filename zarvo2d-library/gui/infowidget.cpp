@@ -72,7 +72,10 @@ InfoWidget::InfoWidget(SceneViewPreprocessor* sceneView, QWidget* parent)
     layout->addWidget(m_webView);
     setLayout(layout);
 
-    connect(Zarvo2D::scene(), &Scene::cleared, this, &InfoWidget::refresh);
+    connect(Zarvo2D::scene(), &Scene::cleared, this, [this] {
+        m_copyName.clear();
+        refresh();
+    });
     Problem* problem = Zarvo2D::problem();
     connect(problem, &Problem::timeStepChanged, this, &InfoWidget::refresh);
     connect(problem, &Problem::meshed, this, &InfoWidget::refresh);
@@ -88,6 +91,12 @@ InfoWidget::InfoWidget(SceneViewPreprocessor* sceneView, QWidget* parent)
 InfoWidget::~InfoWidget()
 {
     QFile::remove(tempProblemDir() + pageFile);
+}
+
+void InfoWidget::setCopyName(const QString& name)
+{
+    m_copyName = name;
+    refresh();
 }
 
 bool InfoWidget::isBusy() const
@@ -231,7 +240,11 @@ void InfoWidget::fillProblemInfo(ctemplate::TemplateDictionary* dict) const
     setCommonBrowsingKeys(dict, m_styleSheet);
     setTemplateValue(dict, "BASIC_INFORMATION_LABEL", tr("Basic information"));
     setTemplateValue(dict, "NAME_LABEL", tr("Name:"));
-    setTemplateValue(dict, "NAME", QFileInfo(config->fileName()).baseName());
+    // A copy of an installed problem has no file, but the name of what it copies.
+    setTemplateValue(dict, "NAME",
+                     config->fileName().isEmpty() && !m_copyName.isEmpty()
+                         ? tr("%1 (copy)").arg(m_copyName)
+                         : QFileInfo(config->fileName()).baseName());
     setTemplateValue(dict, "COORDINATE_TYPE_LABEL", tr("Coordinate type:"));
     setTemplateValue(dict, "COORDINATE_TYPE", coordinateTypeString(config->coordinateType()));
     setTemplateValue(dict, "MESH_TYPE_LABEL", tr("Mesh type:"));

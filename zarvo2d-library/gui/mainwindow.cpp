@@ -1572,6 +1572,7 @@ void MainWindow::doDocumentOpen(const QString& fileName)
         if (isInstalledFile(file)) {
             Zarvo2D::problem()->config()->setFileName(QString());
             doSetWindowTitle(tr("%1 (copy)").arg(QFileInfo(file).completeBaseName()));
+            sceneInfoWidget->setCopyName(QFileInfo(file).completeBaseName());
         } else {
             setRecentFiles();
         }

@@ -120,7 +120,11 @@ ResultsView::ResultsView(PostVosmek* postVosmek, QWidget* parent)
 
 QString ResultsView::numberText(double value)
 {
-    return QString("%1").arg(value, 0, 'e', 3);
+    // As the node dialog shows a number, the shortest text of it, but at six significant digits:
+    // enough to tell a value near the colour bar's end from the end (399.538 is not 3.995e+02),
+    // without the round-off digits of a computed one.
+    constexpr int significantDigits = 6;
+    return QString::number(value, 'g', significantDigits);
 }
 
 void ResultsView::doPostprocessorModeGroupChanged(SceneModePostprocessor mode)

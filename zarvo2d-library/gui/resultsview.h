@@ -73,7 +73,8 @@ public:
     static void fillVolumeIntegrals(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
                                     const QMap<QString, FieldInfo*>& fields,
                                     const IntegralValues& values);
-    /// "%1" of the number with three digits after the point in scientific notation (1.235e+01).
+    /// The number in the general format with six significant digits, trailing zeros dropped
+    /// (12.345, 399.538, 322.545, 1e-07).
     static QString numberText(double value);
 
 public slots:

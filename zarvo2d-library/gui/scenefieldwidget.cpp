@@ -2,6 +2,7 @@
 
 #include "gui/valuelineedit.h"
 #include "value.h"
+#include "vosmek2d/absolute_temperature.h"
 
 #include <QBitmap>
 #include <QGridLayout>
@@ -70,8 +71,7 @@ void SceneFieldWidget::createContent()
                 edit->setRatio(unit == "-" && (entry.name.contains("ermittivity") ||
                                                entry.name.contains("ermeability")));
                 // An absolute temperature is never below 0 K (a difference of two may be).
-                if (entry.unit.trimmed() == "K" &&
-                    !entry.name.contains("difference", Qt::CaseInsensitive))
+                if (isAbsoluteTemperature(entry))
                     edit->setMinimum(0.0);
                 label->setToolTip(entry.name);
                 label->setMinimumWidth(100);

@@ -29,8 +29,11 @@ ValueLineEdit* SceneFieldWidgetMaterial::addValueEditWidget(const Module::Dialog
         auto* edit =
             new ValueLineEdit(this, timeDependent, nonlinear, quantity.isBool(), quantity.id(),
                               quantity.onlyIf(), quantity.onlyIfNot(), quantity.isSource());
-        // A material of the library fills the quantity it has: its short name in its unit.
-        if (!quantity.isSource() && !quantity.isBool())
+        // A material of the library fills the quantity it has: its short name in its unit. The
+        // motion of the body (its velocities) is no property of a substance, which no library
+        // material holds and whose lack no note lists.
+        const bool motion = quantity.id().contains("_velocity");
+        if (!quantity.isSource() && !quantity.isBool() && !motion)
             edit->setMaterialQuantity(entry.shortnameHtml, {entry.unit, entry.unitHtml});
         if (!quantity.expressionNonlinear().isEmpty()) {
             edit->setTitle(entry.name);

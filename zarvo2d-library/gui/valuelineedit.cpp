@@ -110,6 +110,13 @@ void ValueLineEdit::createControls()
     lblError = new QLabel(this);
     lblError->setObjectName("lblError");
     lblError->setTextFormat(Qt::PlainText);
+    // The reason wraps within the field's width and asks for no width of its own, so that the
+    // dialog never widens as the user types and its buttons stay under the mouse; its lines get
+    // their height (the size policy keeps the label's height for width).
+    QSizePolicy wrapping(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    wrapping.setHeightForWidth(true);
+    lblError->setSizePolicy(wrapping);
+    lblError->setWordWrap(true);
     setTextColor(lblError, QPalette::WindowText, Qt::red);
     lblError->hide();
     rows->addWidget(lblError);
@@ -259,22 +266,32 @@ void ValueLineEdit::showError(const QString& text, const QColor& color)
     setTextColor(lblError, QPalette::WindowText, color);
     // A very long reason is cut; the tool tip holds all of it.
     const QFontMetrics metrics = lblError->fontMetrics();
-    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 60 * metrics.averageCharWidth()));
+    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 240 * metrics.averageCharWidth()));
     lblError->setToolTip(text);
     const bool shown = !text.isEmpty();
-    if (lblError->isVisibleTo(this) == shown)
-        return;
     lblError->setVisible(shown);
-    if (!shown)
+    if (!shown) {
+        lblError->setMinimumHeight(0);
         return;
-    // The window grows to show the reason whole, even a dialog that keeps its first size.
+    }
+    // Every line of the reason gets its height: the label asks for the height of its lines at
+    // the width the field's row gives it, and the window grows in height to show them, even a
+    // dialog that keeps its first size; never in width.
     QWidget* top = window();
-    if (top == this || !top->layout())
-        return;
-    top->layout()->activate();
-    const QSize wanted = top->sizeHint();
-    top->setMaximumSize(top->maximumSize().expandedTo(wanted));
-    top->resize(top->size().expandedTo(wanted));
+    for (int pass = 0; pass < 2; ++pass) {
+        if (top != this && top->layout())
+            top->layout()->activate();
+        const int width = lblError->width() > 1 ? lblError->width() : this->width();
+        lblError->setMinimumHeight(lblError->heightForWidth(width));
+        if (top == this || !top->layout())
+            return;
+        top->layout()->activate();
+        const int wanted = top->minimumSizeHint().height();
+        if (wanted > top->height()) {
+            top->setMaximumHeight(std::max(top->maximumHeight(), wanted));
+            top->resize(top->width(), wanted);
+        }
+    }
 }
 
 bool ValueLineEdit::evaluateValue(const QString& text, double* number, QString* error)

@@ -9,6 +9,7 @@
 #include "util/util.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_setting.h"
 #include "vosmek2d/solutionstore.h"
 
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -38,6 +41,11 @@ VideoDialog::MessageRunner& messageRunner()
 Config* config()
 {
     return Zarvo2D::configComputer();
+}
+
+ProblemSetting* setting()
+{
+    return Zarvo2D::problem()->setting();
 }
 
 QString timeText(double time)
@@ -103,6 +111,7 @@ VideoDialog::~VideoDialog()
     config()->setValue(Config::Config_ShowRulers, m_showRulersStored);
     config()->setValue(Config::Config_ShowGrid, m_showGridStored);
     config()->setValue(Config::Config_ShowAxes, m_showAxesStored);
+    releaseScalarRange();
     if (Zarvo2D::problem()->isSolved())
         m_postVosmek->refresh();
 }
@@ -260,11 +269,7 @@ void VideoDialog::setTransientStep(int transientStep)
 {
     applyViewSettings();
 
-    FieldInfo* field = m_postVosmek->activeViewField();
-    m_postVosmek->setActiveTimeStep(transientStep);
-    m_postVosmek->setActiveAdaptivityStep(
-        Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal, transientStep));
-    m_postVosmek->refresh();
+    showTransientStep(transientStep);
 
     if (m_saveImages->isChecked())
         m_sceneView->saveImageToFile(frameFileName(transientStep));
@@ -284,8 +289,7 @@ void VideoDialog::setAdaptiveStep(int adaptiveStep)
 {
     applyViewSettings();
 
-    m_postVosmek->setActiveAdaptivityStep(adaptiveStep - 1);
-    m_postVosmek->refresh();
+    showAdaptiveStep(adaptiveStep);
 
     {
         const QSignalBlocker blocker(m_adaptiveSlider);
@@ -298,11 +302,70 @@ void VideoDialog::setAdaptiveStep(int adaptiveStep)
     QCoreApplication::processEvents();
 }
 
-void VideoDialog::startGeneration()
+void VideoDialog::showTransientStep(int transientStep)
+{
+    FieldInfo* field = m_postVosmek->activeViewField();
+    m_postVosmek->setActiveTimeStep(transientStep);
+    m_postVosmek->setActiveAdaptivityStep(
+        Zarvo2D::solutionStore()->lastAdaptiveStep(field, SolutionMode_Normal, transientStep));
+    m_postVosmek->refresh();
+}
+
+void VideoDialog::showAdaptiveStep(int adaptiveStep)
+{
+    m_postVosmek->setActiveAdaptivityStep(adaptiveStep - 1);
+    m_postVosmek->refresh();
+}
+
+void VideoDialog::startGeneration(bool transient)
 {
     // The frames of an earlier generation would otherwise play along with the new ones.
     if (m_saveImages->isChecked())
         removeFrames();
+    holdScalarRange(transient);
+}
+
+void VideoDialog::holdScalarRange(bool transient)
+{
+    // A range the user fixed is kept; a range taken from each step's own values would rescale
+    // the colour bar from frame to frame, so that frames could not be compared. The frames share
+    // the range of all their steps together.
+    if (!setting()->value(ProblemSetting::View_ShowScalarView).toBool() ||
+        !setting()->value(ProblemSetting::View_ScalarRangeAuto).toBool())
+        return;
+    // The steps are processed as their frames are, with the video's view settings.
+    applyViewSettings();
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    const int first = transient ? 0 : 1;
+    const int last = transient ? m_timeSteps : m_adaptiveSteps;
+    for (int step = first; step <= last; ++step) {
+        if (transient)
+            showTransientStep(step);
+        else
+            showAdaptiveStep(step);
+        // Each step's processing wrote its own range into the settings.
+        const double min = setting()->value(ProblemSetting::View_ScalarRangeMin).toDouble();
+        const double max = setting()->value(ProblemSetting::View_ScalarRangeMax).toDouble();
+        if (min <= max) {
+            low = std::min(low, min);
+            high = std::max(high, max);
+        }
+    }
+    if (!(low <= high))
+        return;
+    m_scalarRangeHeld = true;
+    setting()->setValue(ProblemSetting::View_ScalarRangeAuto, false);
+    setting()->setValue(ProblemSetting::View_ScalarRangeMin, low);
+    setting()->setValue(ProblemSetting::View_ScalarRangeMax, high);
+}
+
+void VideoDialog::releaseScalarRange()
+{
+    if (!m_scalarRangeHeld)
+        return;
+    m_scalarRangeHeld = false;
+    setting()->setValue(ProblemSetting::View_ScalarRangeAuto, true);
 }
 
 void VideoDialog::stopGeneration()
@@ -310,6 +373,7 @@ void VideoDialog::stopGeneration()
     m_close->setEnabled(true);
     m_timer->stop();
     m_generate->setText(tr("Generate"));
+    releaseScalarRange();
 }
 
 void VideoDialog::transientAnimate()
@@ -318,7 +382,7 @@ void VideoDialog::transientAnimate()
         stopGeneration();
         return;
     }
-    startGeneration();
+    startGeneration(/* transient = */ true);
     setTransientStep(0);
     m_close->setEnabled(false);
     m_generate->setText(tr("Stop"));
@@ -339,7 +403,7 @@ void VideoDialog::adaptiveAnimate()
         stopGeneration();
         return;
     }
-    startGeneration();
+    startGeneration(/* transient = */ false);
     setAdaptiveStep(1);
     m_close->setEnabled(false);
     m_generate->setText(tr("Stop"));

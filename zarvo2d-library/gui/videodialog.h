@@ -58,6 +58,7 @@ private:
     bool m_showRulersStored;
     bool m_showGridStored;
     bool m_showAxesStored;
+    bool m_scalarRangeHeld = false;
 
     QList<double> m_timeLevels;
     int m_timeSteps = 0;
@@ -86,6 +87,13 @@ private:
     void applyViewSettings();
     /// Removes the frames of an earlier generation.
     static void removeFrames();
-    void startGeneration();
+    void startGeneration(bool transient);
+    /// Shows the step in the view (the post-processor processes it).
+    void showTransientStep(int transientStep);
+    void showAdaptiveStep(int adaptiveStep);
+    /// While frames are made from a scalar view whose range follows the data, the range of all
+    /// the steps together, fixed; released when the generation stops or the dialog closes.
+    void holdScalarRange(bool transient);
+    void releaseScalarRange();
     void stopGeneration();
 };

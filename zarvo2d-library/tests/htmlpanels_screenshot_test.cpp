@@ -98,7 +98,7 @@ TEST_F(PanelScreenshot, ResultsViewShowsTheLocalValuesOfASolvedExample)
     const QString text = view->webView()->page()->mainFrame()->toPlainText();
     EXPECT_TRUE(text.contains("Local point values")) << text.toStdString();
     EXPECT_TRUE(text.contains(Zarvo2D::problem()->fieldInfo("magnetic")->name()));
-    EXPECT_TRUE(text.contains("1.000e-02"));
+    EXPECT_TRUE(text.contains("0.01"));
     saveScreenshot(window, QDir::current().filePath("screenshot_resultsview.png"));
 }
 

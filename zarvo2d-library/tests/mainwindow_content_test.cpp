@@ -590,6 +590,13 @@ TEST_F(MainWindowContent, LibraryMaterialFillsNamesAndSaysWhatItLacks)
          "Water",
          {{"flow_viscosity", "0.001002"}, {"flow_density", "998.2"}},
          ""},
+        // A solid's velocities are its motion, no property of its substance: the note lists
+        // none of them.
+        {"Heat transfer/heat_sink",
+         "heat_conductivity",
+         "Copper",
+         {{"heat_conductivity", "401"}, {"heat_density", "8960"}, {"heat_specific_heat", "385"}},
+         ""},
     };
     for (const auto& c : cases) {
         const QString file = path("library.z2d");

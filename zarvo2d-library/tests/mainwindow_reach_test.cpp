@@ -244,6 +244,18 @@ TEST_F(MainWindowReach, WelcomePageLeadsToTheHelpAndTheExamples)
                help->webView()->page()->mainFrame()->toPlainText().contains("Your first problem");
     }));
     EXPECT_TRUE(help->pageUrl().toLocalFile().endsWith("/help/getting_started/first_problem.html"));
+    // Its example's copper conducts as the material library's copper does.
+    QFile copper(datadir() + "/resources/materials/Metals/Copper.mat");
+    ASSERT_TRUE(copper.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch lambda =
+        QRegularExpression("name=\"Thermal conductivity\"[^>]*>\\s*<material:constant "
+                           "value=\"([^\"]+)\"")
+            .match(QString::fromUtf8(copper.readAll()));
+    ASSERT_TRUE(lambda.hasMatch());
+    const QString page = help->webView()->page()->mainFrame()->toPlainText();
+    EXPECT_TRUE(page.contains(QString::fromUtf8("\u03bb = %1 W/m.K").arg(lambda.captured(1))))
+        << lambda.captured(1).toStdString() << "\n"
+        << page.toStdString();
     QTest::mouseClick(help->buttonBox()->button(QDialogButtonBox::Close), Qt::LeftButton);
     EXPECT_FALSE(help->isVisible());
 
@@ -447,8 +459,8 @@ TEST_F(MainWindowReach, ValueFieldsShowTheirUnitAndWhyAnEntryIsRefused)
         EXPECT_TRUE(why->text().startsWith("ValueRefused: The value '2*' is refused: it is no "
                                            "expression"))
             << why->text().toStdString();
-        // Read whole, under a field that stays wide enough to read.
-        EXPECT_GE(why->width(), why->fontMetrics().horizontalAdvance(why->text()));
+        // Read whole (every line it wraps into), under a field that stays wide enough to read.
+        EXPECT_GE(why->height(), why->heightForWidth(why->width()));
         EXPECT_GE(why->height(), why->fontMetrics().height());
         EXPECT_GE(line->width(), 10 * line->fontMetrics().averageCharWidth());
         EXPECT_GE(why->mapTo(dialog, QPoint(0, 0)).y(),
@@ -579,8 +591,9 @@ TEST_F(MainWindowReach, MaterialOfTheLibraryFillsTheMaterialDialog)
 }
 
 // The results dock shows every number and unit whole, on each page of the Post 2D view's
-// modes: a page wider than the dock widens it, so that each cell's text lies inside its cell and
-// inside what the dock shows, and nothing of the page lies beyond its right edge.
+// modes: each cell's text lies inside its cell and inside what the dock shows, and nothing of the
+// page lies beyond its right edge. Numbers read as the node dialog shows them, the shortest text
+// with six significant digits (0.0123457, not 1.235e-02).
 TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
 {
     open(example("results.z2d"));
@@ -622,11 +635,17 @@ TEST_F(MainWindowReach, ResultsShowWholeNumbersAndUnits)
         const QString before = text();
         action(kind)->trigger();
         clickIn(post2DView(), at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return text() != before && text().contains("e-0"); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return text() != before && text().contains(QRegularExpression("\\d\\.\\d")); }));
         QTest::qWait(300);
         EXPECT_EQ(frame->evaluateJavaScript(cut).toString().toStdString(), "")
             << text().toStdString();
-        EXPECT_TRUE(text().contains(QRegularExpression("-?\\d\\.\\d{3}e[-+]\\d{2}")));
+        // A computed number shows its six significant digits, not four and no round-off.
+        EXPECT_TRUE(text().contains(QRegularExpression("\\d\\.?\\d{5}"))) << text().toStdString();
+        EXPECT_FALSE(text().contains(QRegularExpression("\\d\\.\\d{3}e[-+]\\d{2}")))
+            << text().toStdString();
+        EXPECT_FALSE(text().contains(QRegularExpression("[1-9]\\.?\\d{6}")))
+            << text().toStdString();
         screenshot("results_" + kind.split(' ').first().toLower());
     }
 }

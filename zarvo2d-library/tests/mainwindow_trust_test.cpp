@@ -5,9 +5,13 @@
 #include "codrel/unittestswidget.h"
 #include "fieldwidget.h"
 #include "gui/lineeditdouble.h"
+#include "gui/videodialog.h"
 #include "mainwindow_user.h"
 #include "pythonscriptingconsole.h"
 #include "scenemarker.h"
+#include "sceneview_post2d.h"
+#include "vosmek2d/problem_config.h"
+#include "vosmek2d/problem_setting.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,6 +27,7 @@
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebView>
+#include <vector>
 
 namespace
 {
@@ -159,6 +164,51 @@ TEST_F(MainWindowTrust, EmptiedValueFieldsDisableOkAndSayWhy)
         EXPECT_EQ(boundary->valueNakedPtr(id)->text(), value);
     }
     EXPECT_FALSE(modified());
+}
+
+// A long reason beside a field wraps within the dialog: the dialog does not widen as the user
+// types, its buttons keep their place, and every line of the reason is shown. The dialogs open
+// over the main window, not at the screen's corner.
+TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
+{
+    open(example("width.z2d"));
+    mode(Geometry)->trigger();
+    const QRect main = window().frameGeometry();
+    const auto expectOverTheWindow = [main](QWidget* dialog) {
+        EXPECT_TRUE(main.contains(dialog->frameGeometry().center()))
+            << dialog->metaObject()->className() << " at " << dialog->x() << ", " << dialog->y();
+    };
+    whenModal([&](QWidget* dialog) {
+        expectOverTheWindow(dialog);
+        const int width = dialog->width();
+        auto* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+        const QPoint at = cancel->mapToGlobal(QPoint());
+        for (const char* text : {"a_name_that_no_script_has_defined * 2",
+                                 "a_name + another_name_that_no_script_defines_anywhere_at_all"}) {
+            type(dialog, "txtPointX", text);
+            QTest::qWait(50);
+            auto* why = child<ValueLineEdit>(dialog, "txtPointX")->findChild<QLabel*>("lblError");
+            EXPECT_TRUE(why->isVisible());
+            EXPECT_TRUE(why->text().startsWith("NameError")) << why->text().toStdString();
+            EXPECT_GE(why->height(), why->heightForWidth(why->width()));
+            EXPECT_EQ(dialog->width(), width);
+            EXPECT_EQ(cancel->mapToGlobal(QPoint()).x(), at.x());
+        }
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_long_reason.png");
+        escape(dialog);
+    });
+    doubleClickInTree(scene()->nodes->at(4));
+    whenModal([&](QWidget* dialog) {
+        expectOverTheWindow(dialog);
+        escape(dialog);
+    });
+    ASSERT_NO_FATAL_FAILURE(openMarkerDialog("A = 0"));
+    fieldDialog([&](QWidget* dialog) {
+        expectOverTheWindow(dialog);
+        escape(dialog);
+    });
+    EXPECT_EQ(modalPending, 0);
 }
 
 // The field dialog's adaptivity tolerance emptied is refused in the field with the reason (its
@@ -438,6 +488,64 @@ TEST_F(MainWindowTrust, ImpossibleValuesAreRefusedAndImplausibleOnesWarned)
     scene()->actionNewMaterials.value("electrostatic")->trigger();
 }
 
+// A script's absolute temperature below 0 K is refused as the dialogs refuse it, with the reason:
+// a ValueError in the console, and the boundary or material keeps what it had. 0 K itself is
+// taken, and so is a negative difference of temperatures (the thermal strain's).
+TEST_F(MainWindowTrust, ScriptsRefuseAbsoluteTemperaturesBelowZero)
+{
+    open(example("kelvin.z2d"));
+    runConsole(
+        "import zarvo2d; heat = zarvo2d.field('heat'); strain = zarvo2d.field('elasticity'); "
+        "heat.add_boundary('cold', 'heat_temperature', {'heat_temperature': 0}); "
+        "strain.add_material('steel', {'elasticity_temperature_reference': 293})");
+    auto* console = scriptEditor()->findChild<PythonScriptingConsole*>();
+    ASSERT_NE(console, nullptr);
+    ASSERT_FALSE(console->toPlainText().contains("Error")) << console->toPlainText().toStdString();
+    struct Case {
+        const char* command;
+        const char* refusal; // nullptr: taken
+    };
+    const Case cases[] = {
+        {"heat.modify_boundary('cold', parameters = {'heat_temperature': -5})",
+         "<class 'ValueError'>\nBoundary condition 'cold' of field 'heat': value -5 of "
+         "'heat_temperature' "
+         "is below 0 K: an absolute temperature is never negative."},
+        {"heat.add_boundary('air', 'heat_heat_flux', {'heat_convection_external_temperature': "
+         "-0.5})",
+         "<class 'ValueError'>\nBoundary condition 'air' of field 'heat': value -0.5 of "
+         "'heat_convection_external_temperature' is below 0 K: an absolute temperature is never "
+         "negative."},
+        {"strain.modify_material('steel', {'elasticity_temperature_reference': -273})",
+         "<class 'ValueError'>\nMaterial 'steel' of field 'elasticity': value -273 of "
+         "'elasticity_temperature_reference' is below 0 K: an absolute temperature is never "
+         "negative."},
+        {"strain.modify_material('steel', {'elasticity_temperature_difference': -10})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const int before = console->toPlainText().size();
+        runConsole(c.command);
+        const QString answer = console->toPlainText().mid(before);
+        if (c.refusal)
+            EXPECT_TRUE(answer.contains(c.refusal)) << answer.toStdString();
+        else
+            EXPECT_FALSE(answer.contains("Error")) << answer.toStdString();
+    }
+    SceneBoundary* cold = nullptr;
+    for (SceneBoundary* boundary : scene()->boundaries->items())
+        if (boundary->name() == "cold")
+            cold = boundary;
+    ASSERT_NE(cold, nullptr);
+    EXPECT_EQ(cold->valueNakedPtr("heat_temperature")->number(), 0.0);
+    for (SceneBoundary* boundary : scene()->boundaries->items())
+        EXPECT_NE(boundary->name(), "air");
+    for (SceneMaterial* material : scene()->materials->items())
+        if (material->name() == "steel") {
+            EXPECT_EQ(material->valueNakedPtr("elasticity_temperature_reference")->number(), 293);
+            EXPECT_EQ(material->valueNakedPtr("elasticity_temperature_difference")->number(), -10);
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the log says
 
@@ -462,6 +570,112 @@ TEST_F(MainWindowTrust, AChangedBoundaryIsLoggedAsSuch)
               1)
         << m_log.join('\n').toStdString();
     EXPECT_TRUE(m_log.filter("geometry has changed").isEmpty()) << m_log.join('\n').toStdString();
+}
+
+// The problem page names the problem after every edit and after a solve: by its file, or, for a
+// copy of a problem installed with the program (an example), as the copy the title names.
+TEST_F(MainWindowTrust, TheProblemPageKeepsTheProblemsName)
+{
+    const auto pageText = [this] {
+        mode(Properties)->trigger();
+        auto* info = page(Properties)->findChild<QWebView*>();
+        EXPECT_NE(info, nullptr);
+        return info ? info->page()->mainFrame()->toPlainText() : QString();
+    };
+    const std::pair<QString, QString> problems[] = {
+        {example("named_problem.z2d"), "named_problem"},
+        {datadir() + "/tests/problems/coil_and_iron_planar.z2d", "coil_and_iron_planar (copy)"}};
+    for (const auto& [file, name] : problems) {
+        SCOPED_TRACE(name.toStdString());
+        // The changes of the one before are dropped.
+        m_discardAnswer = QMessageBox::Discard;
+        open(file);
+        // The page's row as text: its label, a tab, the name.
+        const QString row = "Name:\t" + name + "\n";
+        const auto named = [&] { return pageText().contains(row); };
+        ASSERT_TRUE(QTest::qWaitFor(named)) << pageText().toStdString();
+        // A boundary value changed by hand.
+        mode(Geometry)->trigger();
+        whenModal([](QWidget* dialog) {
+            type(dialog, "magnetic_potential_real", "0.001");
+            ok(dialog);
+        });
+        ASSERT_NO_FATAL_FAILURE(openMarkerDialog("A = 0"));
+        ASSERT_TRUE(modified());
+        EXPECT_TRUE(QTest::qWaitFor(named)) << pageText().toStdString();
+        // A node moved by hand in its dialog.
+        mode(Geometry)->trigger();
+        whenModal([](QWidget* dialog) {
+            type(dialog, "txtPointX", "0.031");
+            ok(dialog);
+        });
+        doubleClickInTree(scene()->nodes->at(4));
+        EXPECT_TRUE(QTest::qWaitFor(named)) << pageText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(solve());
+        EXPECT_TRUE(QTest::qWaitFor(named)) << pageText().toStdString();
+    }
+    screenshot("trust_problem_page_name");
+    // Closed, the copy's name goes with it.
+    markUnmodified();
+    closeDocument();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pageText().contains("(copy)"); }))
+        << pageText().toStdString();
+}
+
+// After a solve and a re-solve of a problem of two fields the post-processor panel names what the
+// view shows: the field and the variable the user chose (the heated channel's temperature), not
+// the first field's first variable.
+TEST_F(MainWindowTrust, AfterAReSolveThePanelNamesWhatTheViewShows)
+{
+    const QString file = path("channel.z2d");
+    ASSERT_TRUE(
+        QFile::copy(datadir() + "/resources/examples/Heat transfer/heated_channel.z2d", file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    open(file);
+    ASSERT_NO_FATAL_FAILURE(solve());
+    auto* panel = window().findChild<QComboBox*>("cmbPostScalarFieldVariable");
+    auto* fields = window().findChild<QComboBox*>("cmbFieldInfo");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(fields, nullptr);
+    const auto shown = [this] { return post2DView()->scalarVariableCaption(false); };
+    const auto expectPanelShowsTheView = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(fields->currentData().toString(), postVosmek()->activeViewField()->fieldId());
+        EXPECT_EQ(
+            panel->currentData().toString(),
+            Zarvo2D::problem()->setting()->value(ProblemSetting::View_ScalarVariable).toString());
+        EXPECT_TRUE(shown().startsWith(panel->currentText()))
+            << shown().toStdString() << " / " << panel->currentText().toStdString();
+    };
+    expectPanelShowsTheView("the first solve");
+
+    // The temperature chosen in the panel and applied.
+    fields->setCurrentIndex(fields->findData("heat"));
+    panel->setCurrentIndex(panel->findData("heat_temperature"));
+    auto* apply = currentPanel()->findChild<QPushButton*>("btnApply");
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
+    ASSERT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
+    expectPanelShowsTheView("the temperature applied");
+
+    // Solved again from the geometry, and from the Post 2D view, with a boundary changed.
+    mode(Geometry)->trigger();
+    ASSERT_NO_FATAL_FAILURE(solve());
+    EXPECT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
+    expectPanelShowsTheView("the re-solve");
+    SceneBoundary* boundary = nullptr;
+    for (SceneBoundary* candidate : scene()->boundaries->items())
+        if (!candidate->isNone() && candidate->fieldInfo() &&
+            candidate->fieldInfo()->fieldId() == "heat")
+            boundary = candidate;
+    ASSERT_NE(boundary, nullptr);
+    boundary->setValue("heat_heat_flux", Value("10"));
+    Zarvo2D::problem()->clearSolution();
+    ASSERT_NO_FATAL_FAILURE(solve());
+    EXPECT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
+    expectPanelShowsTheView("the re-solve of a changed problem");
+    screenshot("trust_resolved_panel");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -493,6 +707,75 @@ TEST_F(MainWindowTrust, MesherPathsAreCheckedAndTheLogNamesTheMesher)
     ASSERT_TRUE(QTest::qWaitFor([] { return Zarvo2D::problem()->isMeshed(); }, 60000));
     EXPECT_EQ(m_log.filter("Mesh Generator: Meshing with the built-in triangulation").size(), 1)
         << m_log.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+// The colour bar's panel of a picture of a 2-D view: the rows and columns of many pixels of its
+// light grey (0.91 at 3/4 over white), which no lettering makes; a null rectangle without it.
+QRect colourBarOf(const QImage& image)
+{
+    std::vector<int> columns(image.width(), 0), rows(image.height(), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) >= 237 && qRed(c) <= 238) {
+                ++columns[x];
+                ++rows[y];
+            }
+        }
+    QRect bar;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (columns[x] >= 30 && rows[y] >= 30)
+                bar |= QRect(x, y, 1, 1);
+    return bar;
+}
+
+// The video of a transient solve keeps one colour range for all its frames, that of all the
+// steps together: the first frame's colour bar, its numbers included, is the last frame's, so
+// that frames can be compared. After the generation the view takes its range from the data again.
+TEST_F(MainWindowTrust, VideoFramesShareOneColourRange)
+{
+    const QString file = path("cooling.z2d");
+    ASSERT_TRUE(
+        QFile::copy(datadir() + "/resources/examples/Heat transfer/transient_cooling.z2d", file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    open(file);
+    ASSERT_TRUE(
+        Zarvo2D::problem()->setting()->value(ProblemSetting::View_ScalarRangeAuto).toBool());
+    ASSERT_NO_FATAL_FAILURE(solve());
+    const int steps = Zarvo2D::problem()->config()->value(ProblemConfig::TimeSteps).toInt();
+    ASSERT_GE(steps, 10);
+
+    whenModal([](QWidget* dialog) {
+        auto* generate = child<QPushButton>(dialog, "generate");
+        auto* close = child<QPushButton>(dialog, "close");
+        auto* save = child<QCheckBox>(dialog, "saveImages");
+        if (!save->isChecked())
+            QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, QPoint(8, save->height() / 2));
+        QTest::mouseClick(generate, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([close] { return close->isEnabled(); }, 120000));
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    action("Create &video...")->trigger();
+    ASSERT_EQ(modalPending, 0);
+
+    const QImage first(VideoDialog::frameFileName(1));
+    const QImage last(VideoDialog::frameFileName(steps));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(last.isNull());
+    first.save(QCoreApplication::applicationDirPath() + "/../mainwindow_trust_video_first.png");
+    last.save(QCoreApplication::applicationDirPath() + "/../mainwindow_trust_video_last.png");
+    const QRect bar = colourBarOf(first);
+    ASSERT_TRUE(bar.isValid());
+    EXPECT_EQ(colourBarOf(last), bar);
+    EXPECT_TRUE(first.copy(bar) == last.copy(bar)) << "the frames' colour bars differ";
+    // The frames differ where the field cools.
+    EXPECT_FALSE(first == last);
+    EXPECT_TRUE(
+        Zarvo2D::problem()->setting()->value(ProblemSetting::View_ScalarRangeAuto).toBool());
 }
 
 // ---------------------------------------------------------------------------------------------

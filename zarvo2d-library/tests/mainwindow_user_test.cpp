@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -249,19 +250,27 @@ TEST_F(MainWindowUser, ScriptRunAsksBeforeItReplacesAModifiedProblem)
     EXPECT_EQ(m_discardQuestions, 2);
     EXPECT_EQ(scene()->nodes->count(), 0);
 
-    // The example ends with codrel.quit(): here it leaves the program running.
+    // The example ends with codrel.quit(): here it leaves the program running. Its picture,
+    // named without a folder, goes to the user's documents (those of a home of the test's own),
+    // neither into the installed data nor into the folder the program was started from.
     const QString example = datadir() + "/resources/examples/Magnetic field/solenoid_actuator.py";
     const QString installedPicture =
         datadir() + "/resources/examples/Magnetic field/solenoid_actuator.png";
-    const QString picture = QDir::current().filePath("solenoid_actuator.png");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(path("home")));
+    const QString picture = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                            "/solenoid_actuator.png";
+    EXPECT_TRUE(picture.startsWith(path("home"))) << picture.toStdString();
+    const QString started = QDir::current().filePath("solenoid_actuator.png");
     QFile::remove(installedPicture);
-    QFile::remove(picture);
+    QFile::remove(started);
     m_nextFileName = example;
     action("Run &script...")->trigger();
+    qputenv("HOME", home);
     EXPECT_TRUE(Zarvo2D::problem()->isSolved());
     EXPECT_FALSE(QFile::exists(installedPicture));
-    EXPECT_TRUE(QFile::exists(picture));
-    QFile::remove(picture);
+    EXPECT_FALSE(QFile::exists(started));
+    EXPECT_FALSE(QImage(picture).isNull()) << picture.toStdString();
 
     // Scripts reach the window: the geometry editor comes to the front when a script activates
     // it, and when it clears the solution.

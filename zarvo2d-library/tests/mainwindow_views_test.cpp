@@ -307,6 +307,61 @@ TEST_F(MainWindowViews, PicturesShowTheWholeModelBesideTheColourBar)
     expectBestFit(drawn(post2DView()), true, "the view after the pictures");
 }
 
+// A long thin model fills the view at its best fit as a square one does, in the geometry view
+// and solved in the Post 2D view beside its colour bar, which covers no part of it: the half of
+// the expansion muffler, the heated channel (opened from the examples, as a user opens them).
+// The bar's caption is whole, in lines within the bar where it is longer than the bar may be
+// wide (the flux density of the eddy currents).
+TEST_F(MainWindowViews, BestFitFillsTheViewWithALongThinModel)
+{
+    for (const char* example : {"Acoustics/expansion_muffler", "Heat transfer/heated_channel",
+                                "Magnetic field/eddy_currents_plate"}) {
+        SCOPED_TRACE(example);
+        const QString file = path("long.z2d");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(datadir() + "/resources/examples/" + example + ".z2d", file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        markUnmodified();
+        open(file);
+        showPage(Geometry);
+        const QString name = QFileInfo(example).fileName();
+        expectBestFit(drawn(geometryView()), false, "geometry as opened");
+        screenshot("views_long_geometry_" + name);
+        Zarvo2D::problem()->actionSolve()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
+        QTest::qWait(300);
+        expectBestFit(drawn(post2DView()), true, "Post 2D after the solve");
+        const bool longCaption = name == "eddy_currents_plate";
+        if (longCaption) {
+            // The real part's magnitude, chosen in the panel and applied.
+            auto* variable = window().findChild<QComboBox*>("cmbPostScalarFieldVariable");
+            auto* component = window().findChild<QComboBox*>("cmbPostScalarFieldVariableComp");
+            ASSERT_NE(variable, nullptr);
+            ASSERT_NE(component, nullptr);
+            variable->setCurrentIndex(variable->findData("magnetic_flux_density_real"));
+            component->setCurrentIndex(component->findData(int(PhysicFieldVariableComp_Magnitude)));
+            auto* apply = currentPanel()->findChild<QPushButton*>("btnApply");
+            ASSERT_NE(apply, nullptr);
+            QTest::mouseClick(apply, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
+            QTest::qWait(300);
+            ASSERT_EQ(post2DView()->scalarVariableCaption(true),
+                      "Flux density - real - Magnitude (T)");
+            expectBestFit(drawn(post2DView()), true, "Post 2D with a long caption");
+        }
+        const ProblemSetting* setting = Zarvo2D::problem()->setting();
+        const QStringList lines =
+            post2DView()->scalarColorBarCaption(post2DView()->scalarColorBarLayout(
+                setting->value(ProblemSetting::View_ScalarRangeMin).toDouble(),
+                setting->value(ProblemSetting::View_ScalarRangeMax).toDouble()));
+        EXPECT_EQ(lines.join(' '), post2DView()->scalarVariableCaption(true));
+        if (longCaption)
+            EXPECT_GT(lines.size(), 1);
+        screenshot("views_long_" + name);
+    }
+}
+
 // Volume integrals over an index list, computed by a script run from the window, redraw the
 // Post 2D view while the script runs, with the listed area shaded and the others as they were.
 TEST_F(MainWindowViews, IntegralsOverAnIndexListRedrawTheView)

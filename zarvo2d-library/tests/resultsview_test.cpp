@@ -59,11 +59,16 @@ protected:
     QMap<QString, FieldInfo*> fields;
 };
 
-TEST_F(ResultsViewTest, NumbersHaveThreeDigitsAfterThePointAndASignedExponent)
+// Numbers read as the node dialog shows them, the shortest text, with six significant digits: a
+// value near the colour bar's end is told from it (no 3.995e+02 for 399.538), and a computed one
+// shows no round-off digits.
+TEST_F(ResultsViewTest, NumbersHaveSixSignificantDigitsAndNoTrailingZeros)
 {
     for (const auto& [value, text] :
-         {std::pair{12.345, "1.235e+01"}, std::pair{-0.002, "-2.000e-03"},
-          std::pair{0.0, "0.000e+00"}, std::pair{5.0, "5.000e+00"}})
+         {std::pair{12.345, "12.345"}, std::pair{-0.002, "-0.002"}, std::pair{0.0, "0"},
+          std::pair{5.0, "5"}, std::pair{399.538, "399.538"},
+          std::pair{322.5454362416683, "322.545"}, std::pair{1e-7, "1e-07"},
+          std::pair{-1.234567e-5, "-1.23457e-05"}, std::pair{5.8e7, "5.8e+07"}})
         EXPECT_EQ(ResultsView::numberText(value), text) << value;
 }
 
@@ -89,8 +94,8 @@ TEST_F(ResultsViewTest, LocalValuesListScalarsAndVectorsOfFieldsWithValuesInIdOr
     EXPECT_EQ(dump.value("results", "LABEL"), "Local point values");
     EXPECT_EQ(dump.value("results", "LABELX"), "<i>x</i>");
     EXPECT_EQ(dump.value("results", "LABELY"), "<i>y</i>");
-    EXPECT_EQ(dump.value("results", "POINTX"), "5.000e-01");
-    EXPECT_EQ(dump.value("results", "POINTY"), "-2.500e-01");
+    EXPECT_EQ(dump.value("results", "POINTX"), "0.5");
+    EXPECT_EQ(dump.value("results", "POINTY"), "-0.25");
     EXPECT_EQ(dump.value("results", "POINT_UNIT"), "m");
     ASSERT_EQ(dump.count("results/FIELD"), 1);
     EXPECT_EQ(dump.value("results/FIELD#1", "FIELDNAME"), elasticity->name());
@@ -106,12 +111,10 @@ TEST_F(ResultsViewTest, LocalValuesListScalarsAndVectorsOfFieldsWithValuesInIdOr
         const char* value;
         const char* unit;
     };
-    const Row rows[] = {{"Value", "u", nullptr, "2.500e+00", "V"},
-                        {"Gradient", "<i>E</i>", nullptr, "5.000e+00", "V/m"},
-                        {nullptr, "<i>E</i>", "x", "3.000e+00", "V/m"},
-                        {nullptr, "<i>E</i>", "y", "4.000e+00", "V/m"},
-                        {"Twice", "t", nullptr, "0.000e+00", "1"},
-                        {"Twice", "t", nullptr, "0.000e+00", "1"}};
+    const Row rows[] = {
+        {"Value", "u", nullptr, "2.5", "V"},    {"Gradient", "<i>E</i>", nullptr, "5", "V/m"},
+        {nullptr, "<i>E</i>", "x", "3", "V/m"}, {nullptr, "<i>E</i>", "y", "4", "V/m"},
+        {"Twice", "t", nullptr, "0", "1"},      {"Twice", "t", nullptr, "0", "1"}};
     for (int i = 0; i < 6; ++i) {
         const QString path = QString("results/FIELD#1/ITEM#%1").arg(i + 1);
         const Row& row = rows[i];
@@ -157,7 +160,7 @@ TEST_F(ResultsViewTest, WithNothingSelectedTheSurfacePageListsZerosAndTheVolumeP
         ASSERT_EQ(surfaceDump.count(field + "/ITEM"), 1);
         EXPECT_EQ(surfaceDump.value(field + "/ITEM#1", "NAME"), "Length");
         EXPECT_EQ(surfaceDump.value(field + "/ITEM#1", "SHORTNAME"), "<i>l</i>");
-        EXPECT_EQ(surfaceDump.value(field + "/ITEM#1", "VALUE"), "0.000e+00");
+        EXPECT_EQ(surfaceDump.value(field + "/ITEM#1", "VALUE"), "0");
         EXPECT_EQ(surfaceDump.value(field + "/ITEM#1", "UNIT"), "m");
     }
 
@@ -179,9 +182,9 @@ TEST_F(ResultsViewTest, VolumeIntegralsListEveryIntegralOfAFieldWithValues)
     // The fixture's steady-state volume integrals with an expression: "Energy" and "Area".
     ASSERT_EQ(dump.count("results/FIELD#1/ITEM"), 2);
     EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "NAME"), "Energy");
-    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "VALUE"), "0.000e+00");
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "VALUE"), "0");
     EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "NAME"), "Area");
-    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "VALUE"), "2.500e-01");
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "VALUE"), "0.25");
     EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "UNIT"), "m<sup>2</sup>");
 }
 
@@ -200,7 +203,7 @@ TEST_F(ResultsViewTest, AnIntegralThatCannotBeComputedShowsWhyAndWarningsFollowT
     EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "NAME"), "Energy");
     EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "VALUE"), "cannot be computed");
     EXPECT_FALSE(dump.has("results/FIELD#1/ITEM#1", "UNIT"));
-    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "VALUE"), "2.500e-01");
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#2", "VALUE"), "0.25");
     ASSERT_EQ(dump.count("results/FIELD#1/NOTE"), 2);
     EXPECT_EQ(dump.value("results/FIELD#1/NOTE#1", "TEXT"), "no energy here");
     EXPECT_EQ(dump.value("results/FIELD#1/NOTE#2", "TEXT"), "an area in part");
@@ -225,7 +228,7 @@ TEST_F(ResultsViewTest, APluginThatFailsLeavesItsMessageInThePageAndTheOtherFiel
     ASSERT_EQ(dump.count("results/ERROR"), 1);
     EXPECT_EQ(dump.value("results/ERROR#1", "MESSAGE"), elasticity->name() + ": Mesh not found.");
     ASSERT_EQ(dump.count("results/FIELD"), 1);
-    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "VALUE"), "2.000e+00");
+    EXPECT_EQ(dump.value("results/FIELD#1/ITEM#1", "VALUE"), "2");
 }
 
 QString shownText(ResultsView& view)

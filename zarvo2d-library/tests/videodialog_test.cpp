@@ -164,8 +164,10 @@ TEST_F(VideoDialogTest, TransientGenerationWritesAFramePerStep)
         EXPECT_EQ(seen[1], "1.5 / 1.5 s");
         EXPECT_EQ(post.activeTimeStep(), 3);
     }
-    // Each step drew without the grid; the closing refresh with it again.
-    EXPECT_EQ(gridWhenDrawn, (QList<bool>{false, false, false, false, true}));
+    // Each step drew without the grid (the steps are processed once before the frames, for the
+    // colour range they share); the closing refresh with it again.
+    EXPECT_EQ(gridWhenDrawn,
+              (QList<bool>{false, false, false, false, false, false, false, false, true}));
     EXPECT_EQ(frames(), (QStringList{"video_00000000.png", "video_00000001.png",
                                      "video_00000002.png", "video_00000003.png"}))
         << errors.join("\n").toStdString();

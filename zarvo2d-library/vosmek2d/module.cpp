@@ -9,6 +9,7 @@
 #include "util/global.h"
 #include "util/util.h"
 #include "value.h"
+#include "vosmek2d/absolute_temperature.h"
 #include "vosmek2d/document_summary_cache.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/form_templates.h"
@@ -536,7 +537,18 @@ QString refusal(const FieldInfo* field, const QString& name, const QString& quan
     if (value.isTimeDependent() || value.isCoordinateDependent())
         return QString();
     const QString number = numberRefusal(quantity, value.number(), condition);
-    return number.isEmpty() ? QString() : prefix + number;
+    if (!number.isEmpty())
+        return prefix + number;
+    // An absolute temperature is never below 0 K (a difference of two may be): a temperature in
+    // degrees Celsius typed as one, say.
+    const DialogEntry entry = QString(scope) == "material" ? field->materialUI().entry(quantity)
+                                                           : field->boundaryUI().entry(quantity);
+    if (isAbsoluteTemperature(entry) && value.number() < 0.0)
+        return prefix + Text::tr("value %1 of '%2' is below 0 K: an absolute temperature is never "
+                                 "negative.")
+                            .arg(value.number())
+                            .arg(quantity);
+    return QString();
 }
 
 } // namespace

@@ -43,6 +43,8 @@ std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& fol
     }
     for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.insert(key, folder + "/" + key);
+    // The user's documents, where an example script's outputs go, are the test's own.
+    env.insert("HOME", folder);
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(folder);
@@ -308,7 +310,7 @@ TEST_F(ZarvoGuiProgram, FilesNotHandedOver)
 
 // The example script that ./run.sh runs without a display, started as run.sh starts it (under
 // xvfb-run, on the xcb platform): it opens, meshes and solves the solenoid actuator, prints its
-// results, saves a picture of the view in the working folder and ends the program.
+// results, saves a picture of the view in the user's documents and ends the program.
 TEST_F(ZarvoGuiProgram, ExampleScriptRunsHeadlessToItsEnd)
 {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
@@ -328,7 +330,10 @@ TEST_F(ZarvoGuiProgram, ExampleScriptRunsHeadlessToItsEnd)
          {"Mesh: ", "Solved: ", "Flux density in the air gap: ", "Force on the plunger: ",
           "Inductance of the coil: ", "Picture of the field: "})
         EXPECT_TRUE(out.contains(line)) << line << "\n" << out.toStdString();
-    EXPECT_FALSE(QImage(path("solenoid_actuator.png")).isNull());
+    // Named without a folder by the installed script, the picture goes to the user's documents,
+    // not into the folder the program was started from.
+    EXPECT_FALSE(QImage(path("Documents/solenoid_actuator.png")).isNull());
+    EXPECT_FALSE(QFile::exists(path("solenoid_actuator.png")));
 }
 
 // Where the platform offers no OpenGL, the picture cannot be drawn: the script still ends the

@@ -565,9 +565,9 @@ TEST_F(ScriptHeatNumbers, ProblemPageOfAPartlySolvedProblemShowsTheSolvedField)
     EXPECT_FALSE(dump.has("info/FIELD_SECTION#2", "DOFS"));
 }
 
-// A nonlinear heat solve never ends below 0 K: a root of its equations there (a hot face typed
-// as -20, a temperature in degrees Celsius, beside a radiating one) is no answer, and the solve
-// says so and stops. With the face at 1000 K the same slab ends at its physical root.
+// A nonlinear heat solve never ends below 0 K. A hot face typed as -20 (a temperature in degrees
+// Celsius) beside a radiating one is refused where it is given, with the reason; with the face at
+// 1000 K the same slab ends at its physical root.
 TEST_F(ScriptHeatNumbers, NonlinearSolveNeverEndsBelowAbsoluteZero)
 {
     ASSERT_EQ(py("radiating = ('heat_heat_flux', {'heat_heat_flux': 0, "
@@ -580,11 +580,10 @@ TEST_F(ScriptHeatNumbers, NonlinearSolveNeverEndsBelowAbsoluteZero)
     for (const char* solver : {"newton", "picard"}) {
         SCOPED_TRACE(solver);
         const std::string answer =
-            pyValue(std::string("refusal(radiating_slab(-20, '") + solver + "').solve)");
-        std::printf("  %s: %s\n", solver, answer.c_str());
-        EXPECT_NE(answer.find("The temperature of field 'heat' falls to -"), std::string::npos)
+            pyValue(std::string("refusal(lambda: radiating_slab(-20, '") + solver + "'))");
+        EXPECT_NE(answer.find("ValueError"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("value -20 of 'heat_temperature' is below 0 K"), std::string::npos)
             << answer;
-        EXPECT_NE(answer.find("K, below absolute zero"), std::string::npos) << answer;
 
         ASSERT_EQ(py(std::string("radiating_slab(1000, '") + solver + "').solve()"), "None");
         EXPECT_GT(number("value(0.1 - 1e-9, 0.01)"), 500.0);

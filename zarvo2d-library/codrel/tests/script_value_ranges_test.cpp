@@ -9,6 +9,7 @@
 #include "util/enums.h"
 #include "util/global.h"
 #include "util/log.h"
+#include "vosmek2d/absolute_temperature.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
@@ -111,7 +112,10 @@ protected:
         for (const QList<Module::DialogEntry>& group : ui.groups())
             for (const Module::DialogEntry& entry : group)
                 names << QString("'%1': %2").arg(entry.id).arg(entry.defaultValue, 0, 'g', 17);
-        const QString condition = ui.entry(q.id).condition;
+        QString condition = ui.entry(q.id).condition;
+        // An absolute temperature is never below 0 K, whatever range its row gives.
+        if (isAbsoluteTemperature(ui.entry(q.id)))
+            condition = condition.isEmpty() ? "value >= 0" : "(" + condition + ") and value >= 0";
         const std::string answer =
             pyValue(QString("(lambda value, names: __import__('math').isfinite(value) and "
                             "bool(eval(%1, dict(names, value = value))))(float(eval(%2, {'nan': "
