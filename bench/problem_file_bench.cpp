@@ -337,6 +337,7 @@ void BM_OpenProblemFileOfNodes(benchmark::State& state)
 BENCHMARK(BM_OpenProblemFileOfNodes)
     ->RangeMultiplier(4)
     ->Range(5000, 320000)
+    ->Arg(500000)
     ->Unit(benchmark::kSecond)
     ->Complexity(benchmark::oN);
 
