@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -367,7 +368,8 @@ TEST(Adapt, FineSolutionOnTheReferenceSpaceIsTakenAsItIs)
 
 namespace
 {
-/// Splits every element it is asked about and records whether it was handed a reference solution.
+/// Splits every element it is asked about and records whether it was handed a reference solution
+/// (the elements are selected on several threads).
 class RecordingSelector : public HOnlySelector<double>
 {
 public:
@@ -376,10 +378,14 @@ public:
     bool select_refinement(Element* element, int order, MeshFunction<double>* rsln,
                            ElementRefinement& refinement) override
     {
-        handed.push_back(rsln != nullptr);
+        {
+            const std::lock_guard<std::mutex> lock(handedMutex);
+            handed.push_back(rsln != nullptr);
+        }
         return HOnlySelector<double>::select_refinement(element, order, rsln, refinement);
     }
     const bool reads;
+    std::mutex handedMutex;
     std::vector<bool> handed;
 };
 } // namespace
