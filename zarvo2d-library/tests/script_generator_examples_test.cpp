@@ -3,8 +3,7 @@
 // does not set, and coordinates typed as expressions, which the script gives as their numbers),
 // and it solves to the same numbers.
 #include "app_environment.h"
-#include "codrel/pythonengine_zarvo.h"
-#include "pythoninclude.h"
+#include "python_statements.h"
 #include "scene.h"
 #include "scenelabel.h"
 #include "util/util.h"
@@ -21,31 +20,6 @@
 namespace
 {
 
-/// Runs the statements in the engine's dictionary; "None", or "<exception type>: <text>".
-std::string py(const std::string& statements)
-{
-    PyGILState_STATE state = PyGILState_Ensure();
-    PyObject* dict = currentPythonEngineZarvo()->dict();
-    std::string answer = "None";
-    PyObject* result = PyRun_String(statements.c_str(), Py_file_input, dict, dict);
-    if (result) {
-        Py_DECREF(result);
-    } else {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
-        PyObject* text = value ? PyObject_Str(value) : nullptr;
-        answer = std::string(reinterpret_cast<PyTypeObject*>(type)->tp_name) + ": " +
-                 (text ? PyUnicode_AsUTF8(text) : "");
-        Py_XDECREF(text);
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-    }
-    PyGILState_Release(state);
-    return answer;
-}
-
 // Python that compares two saved problem files and the numbers of two solved problems.
 //
 // same_file: the two trees hold the same elements in the same order with the same attributes;
@@ -55,9 +29,8 @@ std::string py(const std::string& statements)
 // results: every field's local values at every label's point, its volume integrals over every
 // label with a material of the field and its surface integrals over every edge.
 //
-// The solves run on one thread: an assembly on several adds the contributions of the elements in
-// the order the threads happen to take them, which moves the last digits of the numbers from one
-// solve to the next (by up to 1e-9 relative in the harmonic examples).
+// The solves run on one thread, which keeps the many solves light on a shared machine (the
+// assembly gives the same numbers on any number of threads).
 const char* const helpers = R"(
 def _number(text):
     try:

@@ -2,9 +2,8 @@
 // to the last bit: the assembly adds the elements' contributions in an order that depends on the
 // problem alone.
 #include "app_environment.h"
-#include "codrel/pythonengine_zarvo.h"
 #include "common/parallel_team.h"
-#include "pythoninclude.h"
+#include "python_statements.h"
 #include "scene.h"
 #include "util/util.h"
 #include "vosmek2d/problem.h"
@@ -16,31 +15,6 @@
 
 namespace
 {
-
-/// Runs the statements in the engine's dictionary; "None", or "<exception type>: <text>".
-std::string py(const std::string& statements)
-{
-    PyGILState_STATE state = PyGILState_Ensure();
-    PyObject* dict = currentPythonEngineZarvo()->dict();
-    std::string answer = "None";
-    PyObject* result = PyRun_String(statements.c_str(), Py_file_input, dict, dict);
-    if (result) {
-        Py_DECREF(result);
-    } else {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
-        PyObject* text = value ? PyObject_Str(value) : nullptr;
-        answer = std::string(reinterpret_cast<PyTypeObject*>(type)->tp_name) + ": " +
-                 (text ? PyUnicode_AsUTF8(text) : "");
-        Py_XDECREF(text);
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-    }
-    PyGILState_Release(state);
-    return answer;
-}
 
 // Python that solves the open problem on a number of threads and reads its numbers: every
 // field's local values on a grid of 15 x 15 points over the box (those inside the field's
