@@ -4,6 +4,7 @@
 #include "common/algebra/simple_vector.h"
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 
 #include <algorithm>
 #include <functional>
@@ -145,14 +146,22 @@ TEST_P(EveryKind, MultipliesByTheMatrixNotItsTranspose)
     for (unsigned int j = 0; j < n; j++)
         x[j] = 1.0 + j * j;
 
-    double* result = nullptr;
-    m->multiply_vector(x.data(), result, /* vector_out_initialized = */ false);
-    std::unique_ptr<double[]> owned(result);
-    for (unsigned int i = 0; i < n; i++) {
-        double expected = 0;
-        for (unsigned int j = 0; j < n; j++)
-            expected += a[i][j] * x[j];
-        EXPECT_EQ(result[i], expected) << "row " << i;
+    // On one thread and shared by several (each row summed in its order by one of them).
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
+        const Vosmek::Testing::FullTeams full_teams;
+        double* result = nullptr;
+        m->multiply_vector(x.data(), result, /* vector_out_initialized = */ false);
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
+        std::unique_ptr<double[]> owned(result);
+        for (unsigned int i = 0; i < n; i++) {
+            double expected = 0;
+            for (unsigned int j = 0; j < n; j++)
+                expected += a[i][j] * x[j];
+            EXPECT_EQ(result[i], expected) << "row " << i;
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 #include "discrete_problem/assembly_order.h"
 
+#include "common/api.h"
+#include "common/parallel_team.h"
 #include "discrete_problem/assembly_states.h"
 #include "mesh/mesh.h"
 #include "space/asmlist.h"
 #include "space/space.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vosmek::Vosmek2D
 {
@@ -45,25 +48,40 @@ void AssemblyOrder<Scalar>::update(const AssemblyStates& states, const SpaceList
     serial_colour = SIZE_MAX;
 
     if (block_total > 1) {
+        // The DOFs of each block, gathered by the engine's threads (a large mesh has some
+        // hundred thousand states; on small ones waking the threads costs more).
+        std::vector<std::vector<int>> block_dofs(block_total);
+        constexpr std::size_t parallel_states = 16384;
+        std::atomic<std::size_t> next_block{0};
+        run_team(team_size(state_count, parallel_states,
+                           VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount)),
+                 [&](int) {
+                     AsmList list;
+                     Traverse::State scratch;
+                     for (std::size_t b = next_block++; b < block_total; b = next_block++) {
+                         std::vector<int>& dofs = block_dofs[b];
+                         const std::size_t end = std::min(state_count, (b + 1) * block_size);
+                         for (std::size_t s = b * block_size; s < end; s++) {
+                             const Traverse::State* state = states.get(s, scratch);
+                             for (std::size_t k = 0; k < spaces.size(); k++) {
+                                 if (state->e[k] == nullptr)
+                                     continue;
+                                 spaces[k]->get_element_assembly_list(state->e[k], &list);
+                                 for (unsigned int p = 0; p < list.cnt; p++)
+                                     if (list.dof[p] >= 0)
+                                         dofs.push_back(list.dof[p]);
+                             }
+                         }
+                         std::sort(dofs.begin(), dofs.end());
+                         dofs.erase(std::unique(dofs.begin(), dofs.end()), dofs.end());
+                     }
+                 });
+
         // The colours taken by the blocks so far that hold each DOF.
-        std::vector<std::uint64_t> taken;
-        std::vector<int> dofs;
-        AsmList list;
-        Traverse::State scratch;
+        std::vector<std::uint64_t> taken(
+            static_cast<std::size_t>(Space<Scalar>::get_num_dofs(spaces)), 0);
         for (std::size_t b = 0; b < block_total; b++) {
-            dofs.clear();
-            const std::size_t end = std::min(state_count, (b + 1) * block_size);
-            for (std::size_t s = b * block_size; s < end; s++) {
-                const Traverse::State* state = states.get(s, scratch);
-                for (std::size_t k = 0; k < spaces.size(); k++) {
-                    if (state->e[k] == nullptr)
-                        continue;
-                    spaces[k]->get_element_assembly_list(state->e[k], &list);
-                    for (unsigned int p = 0; p < list.cnt; p++)
-                        if (list.dof[p] >= 0)
-                            dofs.push_back(list.dof[p]);
-                }
-            }
+            const std::vector<int>& dofs = block_dofs[b];
             std::uint64_t forbidden = 0;
             for (const int dof : dofs) {
                 if (static_cast<std::size_t>(dof) >= taken.size())
@@ -79,6 +97,7 @@ void AssemblyOrder<Scalar>::update(const AssemblyStates& states, const SpaceList
             const std::uint64_t bit = std::uint64_t(1) << colour;
             for (const int dof : dofs)
                 taken[dof] |= bit;
+            std::vector<int>().swap(block_dofs[b]);
         }
     }
 
