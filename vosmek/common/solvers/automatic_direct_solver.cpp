@@ -3,14 +3,18 @@
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/mumps_matrix.h"
 #include "common/algebra/simple_vector.h"
+#include "common/api.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/parallel_team.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "common/solvers/mumps_solver.h"
 #include "common/solvers/umfpack_linear_matrix_solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace Vosmek::Solvers
@@ -57,31 +61,67 @@ bool AutomaticDirectSolver<Scalar>::is_symmetric(const Algebra::CSCMatrix<Scalar
     const unsigned int n = matrix.get_size();
     // |a_ij| <= sqrt(a_ii a_jj) in a positive definite matrix: the scale of its terms.
     std::vector<double> diagonal(n, 0.0);
-    for (unsigned int column = 0; column < n; column++) {
-        const int* first = ai + ap[column];
-        const int* last = ai + ap[column + 1];
-        const int* at = std::lower_bound(first, last, static_cast<int>(column));
-        if (at != last && *at == static_cast<int>(column))
-            diagonal[column] = std::abs(ax[at - ai]);
-    }
-    for (unsigned int column = 0; column < n; column++)
-        for (int p = ap[column]; p < ap[column + 1]; p++) {
-            const int row = ai[p];
-            // Each pair is compared once, from the entry below the diagonal.
-            if (row <= static_cast<int>(column))
-                continue;
-            const int* first = ai + ap[row];
-            const int* last = ai + ap[row + 1];
-            const int* mirror = std::lower_bound(first, last, static_cast<int>(column));
-            const Scalar value = ax[p];
-            const Scalar other =
-                mirror != last && *mirror == static_cast<int>(column) ? ax[mirror - ai] : Scalar(0);
-            const double scale = std::max(
-                {std::abs(value), std::abs(other), std::sqrt(diagonal[row] * diagonal[column])});
-            if (!(std::abs(value - other) <= symmetry_tolerance * scale))
-                return false;
+    auto diagonals = [&](unsigned int begin, unsigned int end) {
+        for (unsigned int column = begin; column < end; column++) {
+            const int* first = ai + ap[column];
+            const int* last = ai + ap[column + 1];
+            const int* at = std::lower_bound(first, last, static_cast<int>(column));
+            if (at != last && *at == static_cast<int>(column))
+                diagonal[column] = std::abs(ax[at - ai]);
         }
-    return true;
+    };
+    auto symmetric_columns = [&](unsigned int begin, unsigned int end) {
+        for (unsigned int column = begin; column < end; column++)
+            for (int p = ap[column]; p < ap[column + 1]; p++) {
+                const int row = ai[p];
+                // Each pair is compared once, from the entry below the diagonal.
+                if (row <= static_cast<int>(column))
+                    continue;
+                const int* first = ai + ap[row];
+                const int* last = ai + ap[row + 1];
+                const int* mirror = std::lower_bound(first, last, static_cast<int>(column));
+                const Scalar value = ax[p];
+                const Scalar other = mirror != last && *mirror == static_cast<int>(column)
+                                         ? ax[mirror - ai]
+                                         : Scalar(0);
+                const double scale = std::max({std::abs(value), std::abs(other),
+                                               std::sqrt(diagonal[row] * diagonal[column])});
+                if (!(std::abs(value - other) <= symmetry_tolerance * scale))
+                    return false;
+            }
+        return true;
+    };
+
+    // Large matrices are read by the engine's threads, in ranges of columns of about equal
+    // entries taken in turn; the answer does not depend on who reads what.
+    constexpr std::size_t parallel_entries = std::size_t(1) << 20;
+    const std::size_t entries = static_cast<std::size_t>(ap[n]);
+    const int team =
+        team_size(entries, parallel_entries, VosmekCommonApi.get_integral_param_value(ThreadCount));
+    if (team <= 1) {
+        diagonals(0, n);
+        return symmetric_columns(0, n);
+    }
+    const unsigned int parts = 4 * static_cast<unsigned int>(team);
+    std::vector<unsigned int> part_begin(parts + 1, n);
+    for (unsigned int k = 0; k < parts; k++)
+        part_begin[k] = static_cast<unsigned int>(
+            std::lower_bound(ap, ap + n, static_cast<int>(entries / parts * k)) - ap);
+    auto in_parts = [&](const std::function<bool(unsigned int, unsigned int)>& body) {
+        std::atomic<unsigned int> next_part{0};
+        std::atomic<bool> holds{true};
+        run_team(team, [&](int) {
+            for (unsigned int k = next_part++; k < parts && holds; k = next_part++)
+                if (!body(part_begin[k], part_begin[k + 1]))
+                    holds = false;
+        });
+        return holds.load();
+    };
+    in_parts([&](unsigned int begin, unsigned int end) {
+        diagonals(begin, end);
+        return true;
+    });
+    return in_parts(symmetric_columns);
 }
 
 template <typename Scalar>

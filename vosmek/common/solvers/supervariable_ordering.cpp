@@ -1,10 +1,14 @@
 #include "common/solvers/supervariable_ordering.h"
 
+#include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 
 #include <algorithm>
 #include <amd.h>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <numeric>
 
@@ -22,10 +26,43 @@ std::uint64_t scramble(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+/// The supervariables split into ranges of consecutive ones, for passes whose ranges the
+/// engine's threads take in turn: one range on one thread, else four per thread of about equal
+/// numbers. Large graphs only: below some hundred thousand entries waking the threads costs
+/// more than the work.
+class Ranges
+{
+public:
+    Ranges(int size, std::size_t entries, int threads)
+        : team(team_size(entries, std::size_t(1) << 18, threads)),
+          begins(static_cast<std::size_t>(team > 1 ? 4 * team : 1) + 1, size)
+    {
+        const int parts = static_cast<int>(begins.size()) - 1;
+        for (int r = 0; r < parts; r++)
+            begins[r] = static_cast<int>(static_cast<long long>(size) * r / parts);
+    }
+
+    int count() const { return static_cast<int>(begins.size()) - 1; }
+
+    /// Calls body(range, begin, end) once for each range.
+    void run(const std::function<void(int, int, int)>& body) const
+    {
+        std::atomic<int> next{0};
+        run_team(team, [&](int) {
+            for (int r = next++; r < count(); r = next++)
+                body(r, begins[r], begins[r + 1]);
+        });
+    }
+
+private:
+    int team;
+    std::vector<int> begins;
+};
+
 } // namespace
 
 SupervariableOrdering::SupervariableOrdering(int size, const int* col_starts, const int* rows)
-    : n(size)
+    : n(size), threads(VosmekCommonApi.get_integral_param_value(ThreadCount))
 {
     find_supervariables(col_starts, rows);
     build_supervariable_graph(col_starts, rows);
@@ -117,22 +154,32 @@ void SupervariableOrdering::build_supervariable_graph(const int* col_starts, con
 {
     // The columns of a supervariable share their pattern, so its first column gives its
     // neighbours. A stored pattern that is not symmetric gives a graph that is not; the union
-    // with the transpose makes it symmetric, as AMD and the skeleton need.
+    // with the transpose makes it symmetric, as AMD and the skeleton need. Every list comes out
+    // sorted, whoever builds it: the graph is the same on any number of threads.
     const int count = supervariable_count();
-    std::vector<int> out_starts(count + 1, 0), out;
-    std::vector<int> marked_by(count, -1);
-    for (int s = 0; s < count; s++) {
-        const int column = members[first_member[s]];
-        marked_by[s] = s;
-        for (int k = col_starts[column]; k < col_starts[column + 1]; k++) {
-            const int t = supervariable_of[rows[k]];
-            if (marked_by[t] != s) {
-                marked_by[t] = s;
-                out.push_back(t);
-            }
+    const Ranges ranges(count, col_starts[n], threads);
+    std::vector<std::vector<int>> range_lists(ranges.count());
+    std::vector<int> out_starts(count + 1, 0);
+    ranges.run([&](int r, int begin, int end) {
+        std::vector<int>& list = range_lists[r];
+        for (int s = begin; s < end; s++) {
+            const int column = members[first_member[s]];
+            const std::size_t list_begin = list.size();
+            for (int k = col_starts[column]; k < col_starts[column + 1]; k++)
+                if (supervariable_of[rows[k]] != s)
+                    list.push_back(supervariable_of[rows[k]]);
+            std::sort(list.begin() + list_begin, list.end());
+            list.erase(std::unique(list.begin() + list_begin, list.end()), list.end());
+            out_starts[s + 1] = static_cast<int>(list.size() - list_begin);
         }
-        out_starts[s + 1] = static_cast<int>(out.size());
-    }
+    });
+    std::partial_sum(out_starts.begin(), out_starts.end(), out_starts.begin());
+    std::vector<int> out(out_starts[count]);
+    ranges.run([&](int r, int begin, int) {
+        std::copy(range_lists[r].begin(), range_lists[r].end(), out.begin() + out_starts[begin]);
+        std::vector<int>().swap(range_lists[r]);
+    });
+
     std::vector<int> in_starts(count + 1, 0), in(out.size());
     for (const int t : out)
         in_starts[t + 1]++;
@@ -143,28 +190,28 @@ void SupervariableOrdering::build_supervariable_graph(const int* col_starts, con
             in[next[out[k]]++] = s;
 
     // The in-neighbours come sorted from the transposition. Where they are the out-neighbours,
-    // as in every symmetric pattern, they are the list; else the list is the union, sorted.
-    std::fill(marked_by.begin(), marked_by.end(), -1);
+    // as in every symmetric pattern, they are the list; else the list is the union.
     graph_starts.assign(count + 1, 0);
-    graph_neighbours.clear();
-    graph_neighbours.reserve(out.size());
-    for (int s = 0; s < count; s++) {
-        const auto out_begin = out.begin() + out_starts[s],
-                   out_end = out.begin() + out_starts[s + 1];
-        const auto in_begin = in.begin() + in_starts[s], in_end = in.begin() + in_starts[s + 1];
-        std::for_each(out_begin, out_end, [&](int t) { marked_by[t] = s; });
-        const std::size_t list_begin = graph_neighbours.size();
-        if (out_end - out_begin == in_end - in_begin &&
-            std::all_of(in_begin, in_end, [&](int t) { return marked_by[t] == s; })) {
-            graph_neighbours.insert(graph_neighbours.end(), in_begin, in_end);
-        } else {
-            graph_neighbours.insert(graph_neighbours.end(), out_begin, out_end);
-            std::copy_if(in_begin, in_end, std::back_inserter(graph_neighbours),
-                         [&](int t) { return marked_by[t] != s; });
-            std::sort(graph_neighbours.begin() + list_begin, graph_neighbours.end());
+    ranges.run([&](int r, int begin, int end) {
+        std::vector<int>& list = range_lists[r];
+        for (int s = begin; s < end; s++) {
+            const auto out_begin = out.begin() + out_starts[s],
+                       out_end = out.begin() + out_starts[s + 1];
+            const auto in_begin = in.begin() + in_starts[s], in_end = in.begin() + in_starts[s + 1];
+            const std::size_t list_begin = list.size();
+            if (out_end - out_begin == in_end - in_begin && std::equal(in_begin, in_end, out_begin))
+                list.insert(list.end(), in_begin, in_end);
+            else
+                std::set_union(out_begin, out_end, in_begin, in_end, std::back_inserter(list));
+            graph_starts[s + 1] = static_cast<int>(list.size() - list_begin);
         }
-        graph_starts[s + 1] = static_cast<int>(graph_neighbours.size());
-    }
+    });
+    std::partial_sum(graph_starts.begin(), graph_starts.end(), graph_starts.begin());
+    graph_neighbours.resize(graph_starts[count]);
+    ranges.run([&](int r, int begin, int) {
+        std::copy(range_lists[r].begin(), range_lists[r].end(),
+                  graph_neighbours.begin() + graph_starts[begin]);
+    });
 }
 
 void SupervariableOrdering::order_supervariables()
@@ -212,39 +259,57 @@ void SupervariableOrdering::build_skeleton()
     // Every column of supervariable t holds the same rows above its diagonal: the first places
     // of the neighbours eliminated before t, increasing, and t's own first place (the diagonal
     // of t's first column).
-    std::vector<int> shared_rows, shared_starts(count + 1, 0);
-    shared_rows.reserve(graph_neighbours.size() / 2 + count);
-    std::size_t entries = 0;
-    for (int k = 0; k < count; k++) {
-        const int t = by_position[k];
-        const std::size_t begin = shared_rows.size();
-        for (int e = graph_starts[t]; e < graph_starts[t + 1]; e++)
-            if (position[graph_neighbours[e]] < k)
-                shared_rows.push_back(first_place[graph_neighbours[e]]);
-        std::sort(shared_rows.begin() + begin, shared_rows.end());
-        shared_rows.push_back(first_place[t]);
-        shared_starts[k + 1] = static_cast<int>(shared_rows.size());
-        const std::size_t size = first_member[t + 1] - first_member[t];
-        entries += size * (shared_rows.size() - begin) + size - 1;
-    }
+    const Ranges ranges(count, graph_neighbours.size(), threads);
+    std::vector<std::vector<int>> range_rows(ranges.count());
+    std::vector<int> shared_starts(count + 1, 0);
+    ranges.run([&](int r, int begin, int end) {
+        std::vector<int>& rows = range_rows[r];
+        for (int k = begin; k < end; k++) {
+            const int t = by_position[k];
+            const std::size_t rows_begin = rows.size();
+            for (int e = graph_starts[t]; e < graph_starts[t + 1]; e++)
+                if (position[graph_neighbours[e]] < k)
+                    rows.push_back(first_place[graph_neighbours[e]]);
+            std::sort(rows.begin() + rows_begin, rows.end());
+            rows.push_back(first_place[t]);
+            shared_starts[k + 1] = static_cast<int>(rows.size() - rows_begin);
+        }
+    });
+    std::partial_sum(shared_starts.begin(), shared_starts.end(), shared_starts.begin());
+    std::vector<int> shared_rows(shared_starts[count]);
+    ranges.run([&](int r, int begin, int) {
+        std::copy(range_rows[r].begin(), range_rows[r].end(),
+                  shared_rows.begin() + shared_starts[begin]);
+        std::vector<int>().swap(range_rows[r]);
+    });
 
     // Column by column in places: the shared rows, then the diagonal of the columns after the
-    // first.
-    skeleton_starts.resize(n + 1);
-    skeleton_row_indices.resize(entries);
-    skeleton_starts[0] = 0;
-    int* out = skeleton_row_indices.data();
-    for (int k = 0, place = 0; k < count; k++) {
+    // first. The columns of the supervariable in place k begin at entry_starts[k].
+    std::vector<std::size_t> entry_starts(count + 1, 0);
+    for (int k = 0; k < count; k++) {
         const int t = by_position[k];
-        const int* rows_begin = shared_rows.data() + shared_starts[k];
-        const int* rows_end = shared_rows.data() + shared_starts[k + 1];
-        for (int m = first_member[t]; m < first_member[t + 1]; m++, place++) {
-            out = std::copy(rows_begin, rows_end, out);
-            if (m != first_member[t])
-                *out++ = place;
-            skeleton_starts[place + 1] = static_cast<int>(out - skeleton_row_indices.data());
-        }
+        const std::size_t size = first_member[t + 1] - first_member[t];
+        entry_starts[k + 1] =
+            entry_starts[k] + size * (shared_starts[k + 1] - shared_starts[k]) + size - 1;
     }
+    skeleton_starts.resize(n + 1);
+    skeleton_row_indices.resize(entry_starts[count]);
+    skeleton_starts[0] = 0;
+    ranges.run([&](int, int begin, int end) {
+        for (int k = begin; k < end; k++) {
+            const int t = by_position[k];
+            const int* rows_begin = shared_rows.data() + shared_starts[k];
+            const int* rows_end = shared_rows.data() + shared_starts[k + 1];
+            int* out = skeleton_row_indices.data() + entry_starts[k];
+            int place = first_place[t];
+            for (int m = first_member[t]; m < first_member[t + 1]; m++, place++) {
+                out = std::copy(rows_begin, rows_end, out);
+                if (m != first_member[t])
+                    *out++ = place;
+                skeleton_starts[place + 1] = static_cast<int>(out - skeleton_row_indices.data());
+            }
+        }
+    });
 }
 
 } // namespace Vosmek::Solvers

@@ -55,6 +55,8 @@ private:
     void build_skeleton();
 
     int n;
+    /// The engine's thread count when the ordering began.
+    int threads;
     /// The supervariable of each column, numbered in the order of their first columns.
     std::vector<int> supervariable_of;
     /// The columns of supervariable s, increasing: members[first_member[s] ... first_member[s+1]).

@@ -1,6 +1,8 @@
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
+#include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "common/solvers/automatic_direct_solver.h"
 #include "grid_laplacian.h"
 
@@ -8,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vosmek::Algebra;
@@ -90,8 +93,15 @@ TEST(AutomaticDirectSolver, SolvesEachMatrixByTheBackEndThatIsRightForIt)
          [](int row, int column, double value) { return row < column ? 0.5 * value : value; },
          BackEnd::Umfpack},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The symmetry is read on one thread and, in parts, on several.
+    const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    const Vosmek::Testing::FullTeams full_teams;
+    const std::vector<std::pair<int, int>> runs = {{0, 1}, {0, 3}, {1, 3}, {2, 3},
+                                                   {3, 3}, {4, 3}, {5, 1}, {5, 3}};
+    for (const auto& [index, threads] : runs) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.name + std::string(", threads ") + std::to_string(threads));
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads);
         CSCMatrix<double> matrix;
         SimpleVector<double> rhs;
         laplacian(matrix, rhs, c.change);
@@ -108,6 +118,7 @@ TEST(AutomaticDirectSolver, SolvesEachMatrixByTheBackEndThatIsRightForIt)
         EXPECT_EQ(solver.back_end(), c.expected);
         EXPECT_LT(relative_residual(matrix, rhs, solver.get_sln_vector()), 1e-12);
     }
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
 }
 
 // New values of the same pattern are looked at again: a matrix that stops being symmetric leaves

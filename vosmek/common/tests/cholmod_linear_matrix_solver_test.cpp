@@ -1,6 +1,8 @@
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
+#include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "common/solvers/supervariable_ordering.h"
@@ -454,6 +456,29 @@ TEST(SupervariableOrdering, KeepsEqualColumnsTogetherAndTheFactorPattern)
                   factor_column_counts(upper_pattern(c.n, matrix.get_Ap(), matrix.get_Ai()),
                                        ordering.permutation()));
     }
+}
+
+// The supervariables' graph and the skeleton are built in parts by several threads on large
+// matrices: the ordering and the skeleton are those of one thread, also for a pattern that is
+// not symmetric (one triangle stored).
+TEST(SupervariableOrdering, IsTheSameOnAnyNumberOfThreads)
+{
+    const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    const Vosmek::Testing::FullTeams full_teams;
+    for (const BlockCase& c : block_cases()) {
+        SCOPED_TRACE(c.name);
+        CSCMatrix<double> matrix;
+        build(c, matrix);
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, 1);
+        const SupervariableOrdering one(c.n, matrix.get_Ap(), matrix.get_Ai());
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, 4);
+        const SupervariableOrdering several(c.n, matrix.get_Ap(), matrix.get_Ai());
+        EXPECT_EQ(several.supervariable_count(), one.supervariable_count());
+        EXPECT_EQ(several.permutation(), one.permutation());
+        EXPECT_EQ(several.skeleton_col_starts(), one.skeleton_col_starts());
+        EXPECT_EQ(several.skeleton_rows(), one.skeleton_rows());
+    }
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
 }
 
 // Solutions against a known x on matrices with and without supervariables, through both
