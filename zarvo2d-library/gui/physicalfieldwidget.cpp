@@ -121,10 +121,19 @@ void PhysicalFieldWidget::selectField(const FieldInfo* field)
 {
     if (!field)
         return;
-    const int index = cmbFieldInfo->findData(field->fieldId());
+    int index = cmbFieldInfo->findData(field->fieldId());
+    // The list is empty while the problem has no mesh; a solve may choose the field before the
+    // list learns of the new mesh.
+    if (index == -1 && Zarvo2D::problem()->isMeshed()) {
+        fillFields();
+        index = cmbFieldInfo->findData(field->fieldId());
+    }
     if (index == -1)
         return;
-    cmbFieldInfo->setCurrentIndex(index);
+    if (index != cmbFieldInfo->currentIndex())
+        cmbFieldInfo->setCurrentIndex(index);
+    else
+        doFieldInfo(index);
     if (Zarvo2D::problem()->isSolved()) {
         fillComboBoxTimeStep(field, cmbTimeStep);
         doTimeStep(-1);
@@ -156,7 +165,7 @@ void PhysicalFieldWidget::selectSolutionMode(SolutionMode solutionMode)
 void PhysicalFieldWidget::updateControls()
 {
     if (Zarvo2D::problem()->isMeshed()) {
-        fillComboBoxFieldInfo(cmbFieldInfo);
+        fillFields();
     } else {
         const QSignalBlocker blocker(cmbFieldInfo);
         cmbFieldInfo->clear();
@@ -165,6 +174,20 @@ void PhysicalFieldWidget::updateControls()
 
     grpTime->setVisible(cmbTimeStep->count() > 1);
     grpAdaptivity->setVisible(cmbAdaptivityStep->count() > 1);
+}
+
+void PhysicalFieldWidget::fillFields()
+{
+    // The field shown before the list was emptied (the mesh discarded by a change) is shown
+    // again, not the first one.
+    const QString previous =
+        cmbFieldInfo->count() > 0 ? cmbFieldInfo->currentData().toString() : m_currentFieldId;
+    fillComboBoxFieldInfo(cmbFieldInfo);
+    const int index = cmbFieldInfo->findData(previous);
+    if (index >= 0) {
+        const QSignalBlocker blocker(cmbFieldInfo);
+        cmbFieldInfo->setCurrentIndex(index);
+    }
 }
 
 void PhysicalFieldWidget::doFieldInfo(int index)

@@ -50,6 +50,7 @@ public slots:
 
 private:
     void createControls();
+    void fillFields();
 
     QComboBox* cmbFieldInfo;
     QComboBox* cmbTimeStep;

@@ -264,9 +264,10 @@ void ValueLineEdit::showResult(const QString& text, const QColor& color, bool vi
 void ValueLineEdit::showError(const QString& text, const QColor& color)
 {
     setTextColor(lblError, QPalette::WindowText, color);
-    // A very long reason is cut; the tool tip holds all of it.
+    // The reason is shown whole (the list of what a value may use is long); only a text beyond
+    // any reason's length, such as a pasted page, is cut, and the tool tip holds all of it.
     const QFontMetrics metrics = lblError->fontMetrics();
-    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 240 * metrics.averageCharWidth()));
+    lblError->setText(metrics.elidedText(text, Qt::ElideRight, 1000 * metrics.averageCharWidth()));
     lblError->setToolTip(text);
     const bool shown = !text.isEmpty();
     lblError->setVisible(shown);
@@ -285,6 +286,14 @@ void ValueLineEdit::showError(const QString& text, const QColor& color)
         lblError->setMinimumHeight(lblError->heightForWidth(width));
         if (top == this || !top->layout())
             return;
+        // The label's new height reaches the window's layout only through the layouts between
+        // them, which learn of it later, from posted events: they are told now, so that the
+        // window's minimum height is that of every line.
+        for (QWidget* widget = this; widget && widget != top; widget = widget->parentWidget()) {
+            if (widget->layout())
+                widget->layout()->invalidate();
+            widget->updateGeometry();
+        }
         top->layout()->activate();
         const int wanted = top->minimumSizeHint().height();
         if (wanted > top->height()) {

@@ -836,6 +836,97 @@ TEST_P(Languages, NoShortcutIsUsedTwiceAndNoLabelIsCut)
     screenshot(QString("languages_%1").arg(GetParam()));
 }
 
+// Every field's material dialog and its boundary dialog, each boundary type chosen by the keys,
+// show their equation whole in both languages: the dialog shows the label at the picture's size,
+// and the picture holds all of its ink (its outermost pixels are clear), where the slant of a
+// letter or a vector's arrow were cut at its right edge.
+TEST_P(Languages, EveryDialogShowsItsEquationWhole)
+{
+    const auto checkEquation = [](QWidget* dialog, const QString& what) {
+        auto* label = dialog->findChild<QLabel*>("equationImage");
+        ASSERT_NE(label, nullptr) << what.toStdString();
+        const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
+        ASSERT_FALSE(pixmap.isNull()) << what.toStdString();
+        const QImage picture = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(label->isVisible()) << what.toStdString();
+        // The dialog's layout follows a new picture once its events are handled.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return label->contentsRect().width() >= picture.width() &&
+                       label->contentsRect().height() >= picture.height();
+            },
+            2000))
+            << what.toStdString() << ": the label is " << label->contentsRect().width() << " x "
+            << label->contentsRect().height() << ", the picture " << picture.width() << " x "
+            << picture.height();
+        const QRect shown(label->mapTo(dialog, QPoint()), label->size());
+        EXPECT_TRUE(dialog->rect().contains(shown)) << what.toStdString();
+        const auto clear = [&](int x, int y) { return qAlpha(picture.pixel(x, y)) == 0; };
+        int inkAtEdge = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            inkAtEdge += !clear(0, y) + !clear(picture.width() - 1, y);
+        for (int x = 0; x < picture.width(); ++x)
+            inkAtEdge += !clear(x, 0) + !clear(x, picture.height() - 1);
+        EXPECT_EQ(inkAtEdge, 0) << what.toStdString() << ": the picture is cut at its edge";
+    };
+
+    QStringList fields;
+    whenModal([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            fields << list->item(i)->data(Qt::UserRole).toString();
+        escape(dialog);
+    });
+    newAction()->trigger();
+    ASSERT_GE(fields.size(), 10) << fields.join(", ").toStdString();
+
+    for (const QString& id : fields) {
+        SCOPED_TRACE(id.toStdString());
+        m_discardAnswer = QMessageBox::Discard;
+        whenModal([id](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toString() == id) {
+                    list->scrollToItem(list->item(i));
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      list->visualItemRect(list->item(i)).center());
+                }
+            ok(dialog);
+        });
+        newAction()->trigger();
+        ASSERT_EQ(Zarvo2D::problem()->fieldInfos().keys(), QStringList{id});
+
+        whenModal([&](QWidget* dialog) {
+            checkEquation(dialog, id + " material");
+            if (id == "elasticity")
+                saveScreenshot(
+                    *dialog, QCoreApplication::applicationDirPath() +
+                                 QString("/../mainwindow_equation_%1_%2.png").arg(id, GetParam()));
+            escape(dialog);
+        });
+        Zarvo2D::scene()->actionNewMaterial->trigger();
+        ASSERT_EQ(modalPending, 0);
+
+        whenModal([&](QWidget* dialog) {
+            auto* type = dialog->findChild<QComboBox*>("comboType");
+            ASSERT_NE(type, nullptr);
+            type->setFocus();
+            QTest::keyClick(type, Qt::Key_Home);
+            for (int i = 0; i < type->count(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(type, Qt::Key_Down);
+                ASSERT_EQ(type->currentIndex(), i);
+                checkEquation(dialog, id + " boundary " + type->currentData().toString());
+            }
+            cancel(dialog);
+        });
+        Zarvo2D::scene()->actionNewBoundary->trigger();
+        ASSERT_EQ(modalPending, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, Languages, ::testing::Values("en_US", "de_DE"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

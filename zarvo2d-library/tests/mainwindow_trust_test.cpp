@@ -14,6 +14,7 @@
 #include "vosmek2d/problem_setting.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -190,7 +191,17 @@ TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
             auto* why = child<ValueLineEdit>(dialog, "txtPointX")->findChild<QLabel*>("lblError");
             EXPECT_TRUE(why->isVisible());
             EXPECT_TRUE(why->text().startsWith("NameError")) << why->text().toStdString();
+            // The whole reason, every line of it shown: the label is not cut by the dialog's
+            // edge nor covered by the row under it.
+            EXPECT_EQ(why->text(), why->toolTip());
+            EXPECT_TRUE(why->text().endsWith("the numbers a script defined"))
+                << why->text().toStdString();
             EXPECT_GE(why->height(), why->heightForWidth(why->width()));
+            const QRect label(why->mapTo(dialog, QPoint()), why->size());
+            EXPECT_TRUE(dialog->rect().contains(label));
+            auto* next = child<ValueLineEdit>(dialog, "txtPointY");
+            EXPECT_LE(label.bottom(), next->mapTo(dialog, QPoint()).y())
+                << "the reason ends under the next row";
             EXPECT_EQ(dialog->width(), width);
             EXPECT_EQ(cancel->mapToGlobal(QPoint()).x(), at.x());
         }
@@ -623,8 +634,10 @@ TEST_F(MainWindowTrust, TheProblemPageKeepsTheProblemsName)
 }
 
 // After a solve and a re-solve of a problem of two fields the post-processor panel names what the
-// view shows: the field and the variable the user chose (the heated channel's temperature), not
-// the first field's first variable.
+// view shows: the field and the variable the user chose by the mouse in the panel (the heated
+// channel's temperature), not the first field's first variable, whatever led to the re-solve: a
+// solve with nothing changed, a boundary value changed in its dialog, a node moved in its dialog,
+// the heat field's order changed in the field dialog, a new mesh first.
 TEST_F(MainWindowTrust, AfterAReSolveThePanelNamesWhatTheViewShows)
 {
     const QString file = path("channel.z2d");
@@ -638,8 +651,10 @@ TEST_F(MainWindowTrust, AfterAReSolveThePanelNamesWhatTheViewShows)
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(fields, nullptr);
     const auto shown = [this] { return post2DView()->scalarVariableCaption(false); };
-    const auto expectPanelShowsTheView = [&](const char* when) {
+    const auto expectPanelShowsTheView = [&](const std::string& when) {
         SCOPED_TRACE(when);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
+        QTest::qWait(100);
         EXPECT_EQ(fields->currentData().toString(), postVosmek()->activeViewField()->fieldId());
         EXPECT_EQ(
             panel->currentData().toString(),
@@ -649,32 +664,64 @@ TEST_F(MainWindowTrust, AfterAReSolveThePanelNamesWhatTheViewShows)
     };
     expectPanelShowsTheView("the first solve");
 
-    // The temperature chosen in the panel and applied.
-    fields->setCurrentIndex(fields->findData("heat"));
-    panel->setCurrentIndex(panel->findData("heat_temperature"));
-    auto* apply = currentPanel()->findChild<QPushButton*>("btnApply");
-    ASSERT_NE(apply, nullptr);
-    QTest::mouseClick(apply, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
-    ASSERT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
+    // The heat field and its temperature chosen in the panel's lists by the mouse, and applied.
+    const auto pick = [](QComboBox* combo, const QString& data) {
+        const int index = combo->findData(data);
+        ASSERT_GE(index, 0) << data.toStdString();
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        const QModelIndex item = list->model()->index(index, 0);
+        list->scrollTo(item);
+        // A list just opened takes no click as quick as a double click (Qt's guard).
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 5000));
+        ASSERT_EQ(combo->currentIndex(), index);
+    };
+    const auto chooseTemperature = [&] {
+        ASSERT_NO_FATAL_FAILURE(pick(fields, "heat"));
+        ASSERT_NO_FATAL_FAILURE(pick(panel, "heat_temperature"));
+        auto* apply = currentPanel()->findChild<QPushButton*>("btnApply");
+        ASSERT_NE(apply, nullptr);
+        QTest::mouseClick(apply, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return postVosmek()->isProcessed(); }, 10000));
+        ASSERT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseTemperature());
     expectPanelShowsTheView("the temperature applied");
 
-    // Solved again from the geometry, and from the Post 2D view, with a boundary changed.
+    const auto resolved = [&](const std::string& when) {
+        ASSERT_NO_FATAL_FAILURE(solve());
+        EXPECT_TRUE(shown().startsWith("Temperature")) << when << ": " << shown().toStdString();
+        expectPanelShowsTheView(when);
+    };
+    // Solved again with nothing changed, from the geometry and from the Post 2D view.
     mode(Geometry)->trigger();
-    ASSERT_NO_FATAL_FAILURE(solve());
-    EXPECT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
-    expectPanelShowsTheView("the re-solve");
-    SceneBoundary* boundary = nullptr;
-    for (SceneBoundary* candidate : scene()->boundaries->items())
-        if (!candidate->isNone() && candidate->fieldInfo() &&
-            candidate->fieldInfo()->fieldId() == "heat")
-            boundary = candidate;
-    ASSERT_NE(boundary, nullptr);
-    boundary->setValue("heat_heat_flux", Value("10"));
-    Zarvo2D::problem()->clearSolution();
-    ASSERT_NO_FATAL_FAILURE(solve());
-    EXPECT_TRUE(shown().startsWith("Temperature")) << shown().toStdString();
-    expectPanelShowsTheView("the re-solve of a changed problem");
+    resolved("a re-solve from the geometry");
+    resolved("a re-solve from the Post 2D view");
+
+    // The heater's flux changed in its dialog.
+    mode(Geometry)->trigger();
+    whenModal([](QWidget* dialog) {
+        type(dialog, "heat_heat_flux", "4000");
+        ok(dialog);
+    });
+    ASSERT_NO_FATAL_FAILURE(openMarkerDialog("Heater"));
+    ASSERT_FALSE(Zarvo2D::problem()->isSolved());
+    resolved("a boundary value changed");
+
+    // The outlet's corner moved in its dialog: a new mesh and a new solution.
+    mode(Geometry)->trigger();
+    whenModal([](QWidget* dialog) {
+        type(dialog, "txtPointX", "0.11");
+        ok(dialog);
+    });
+    doubleClickInTree(scene()->nodes->at(3));
+    ASSERT_FALSE(Zarvo2D::problem()->isMeshed());
+    resolved("a node moved");
+
     screenshot("trust_resolved_panel");
 }
 
