@@ -37,14 +37,15 @@ EXAMPLES = {
     "thermal_stress_plate": ("Structural analysis", None, None, 0,
                              ("elasticity", "elasticity_von_mises_stress", "scalar",
                               (1.25e8, 1.75e8))),
-    # A long channel is drawn through a picture of its own shape around the part that shows the
-    # physics (the cylinder and its wake, the heater and the layer behind it).
-    "cylinder_channel": ("Incompressible flow", (0.0, 0.0, 1.0, 0.41), None, 0, None, (900, 360)),
+    # A long channel is drawn in a picture of its own shape: whole (the cylinder and its wake), or
+    # from the heater to its outlet (the layer behind the heater), so that the colour bar stands
+    # beyond its end and covers none of it.
+    "cylinder_channel": ("Incompressible flow", None, None, 0, None, (900, 360)),
     "dielectric_window": ("TM waves", None, None, 0,
                           ("rf_tm", "rf_tm_magnetic_field_real", "scalar"), (900, 360)),
     "fuse_heating": ("Heat transfer", None, "heat_temperature", 10,
                      ("heat", "heat_temperature", "scalar")),
-    "heated_channel": ("Heat transfer", (0.02, 0.0, 0.065, 0.01), "heat_temperature", 10,
+    "heated_channel": ("Heat transfer", (0.02, 0.0, 0.1, 0.01), "heat_temperature", 10,
                        ("heat", "heat_temperature", "scalar"), (900, 360)),
 }
 
