@@ -127,6 +127,31 @@ public:
         return field;
     }
 
+    /// The sine field on the L-shape with its exact solution on the whole boundary, hp-adaptive
+    /// from the order.
+    FieldInfo* sineLShape(int order, int steps, double tolerance)
+    {
+        FieldInfo* field = addField("sine");
+        field->setValue(FieldInfo::SpacePolynomialOrder, order);
+        field->setAdaptivityType(AdaptivityType_HP);
+        field->setValue(FieldInfo::AdaptivitySteps, steps);
+        field->setValue(FieldInfo::AdaptivityTolerance, tolerance);
+        auto* corner = new SceneBoundary(field, "exact", "sine_lshape");
+        scene->addBoundary(corner);
+        auto* inside = new SceneMaterial(field, "inside", {{"sine_scale", Value(0.0)}});
+        scene->addMaterial(inside);
+        // Edges 0 to 5 around the L, counter-clockwise from (-1, -1).
+        const QList<Point> corners = {Point(-1, -1), Point(0, -1), Point(0, 0),
+                                      Point(1, 0),   Point(1, 1),  Point(-1, 1)};
+        QList<SceneNode*> nodes;
+        for (const Point& p : corners)
+            nodes.append(node(p.x, p.y));
+        for (int i = 0; i < 6; i++)
+            edge(nodes[i], nodes[(i + 1) % 6])->addMarker(corner);
+        label(-0.5, 0.5, 0.2)->addMarker(inside);
+        return field;
+    }
+
     /// Edges 0 to 3: bottom, right, top, left.
     void square(const QList<SceneBoundary*>& boundaries)
     {
@@ -769,27 +794,10 @@ int engineAdaptivity(Vosmek::Vosmek2D::MeshSharedPtr initialMesh, int order, dou
 // adaptivity run from the same mesh within 10 %.
 TEST_F(ProblemSolveTest, HpAdaptivityOnTheLShapeMatchesTheEngine)
 {
-    FieldInfo* field = addField("sine");
     constexpr int order = 2;
     constexpr double tolerance = 1.0; // percent: a relative H1 error of 1 %
     constexpr int steps = 40;
-    field->setValue(FieldInfo::SpacePolynomialOrder, order);
-    field->setAdaptivityType(AdaptivityType_HP);
-    field->setValue(FieldInfo::AdaptivitySteps, steps);
-    field->setValue(FieldInfo::AdaptivityTolerance, tolerance);
-    auto* corner = new SceneBoundary(field, "exact", "sine_lshape");
-    scene->addBoundary(corner);
-    auto* inside = new SceneMaterial(field, "inside", {{"sine_scale", Value(0.0)}});
-    scene->addMaterial(inside);
-    // Edges 0 to 5 around the L, counter-clockwise from (-1, -1).
-    const QList<Point> corners = {Point(-1, -1), Point(0, -1), Point(0, 0),
-                                  Point(1, 0),   Point(1, 1),  Point(-1, 1)};
-    QList<SceneNode*> nodes;
-    for (const Point& p : corners)
-        nodes.append(node(p.x, p.y));
-    for (int i = 0; i < 6; i++)
-        edge(nodes[i], nodes[(i + 1) % 6])->addMarker(corner);
-    label(-0.5, 0.5, 0.2)->addMarker(inside);
+    FieldInfo* field = sineLShape(order, steps, tolerance);
 
     problem()->solve(false);
     ASSERT_TRUE(problem()->isSolved());
@@ -814,6 +822,60 @@ TEST_F(ProblemSolveTest, HpAdaptivityOnTheLShapeMatchesTheEngine)
     Vosmek::Vosmek2D::LShape::Problem lshape;
     const double exactError = lshape.exact_error(solution(field, 0, last));
     EXPECT_LT(exactError, 0.03);
+}
+
+// An adaptivity step refines a few elements: the reference solve of the next step takes the
+// condensed systems of the others from the step before, and solves to the same solution as a
+// solve that integrates every element anew.
+TEST_F(ProblemSolveTest, ReferenceSolveKeepsTheSystemsOfUnchangedElements)
+{
+    using namespace Vosmek::Vosmek2D;
+    FieldInfo* field = sineLShape(/* order = */ 2, /* steps = */ 2, /* tolerance = */ 1e-6);
+    problem()->solve(false);
+    ASSERT_TRUE(problem()->isSolved());
+    Block* block = problem()->blocks().front();
+    // The steps below are stored anew.
+    store()->clearAll();
+
+    const QSharedPointer<ProblemSolver<double>> solver = block->prepareSolver();
+    solver->init();
+    EXPECT_EQ(solver->referenceSystemsKept(), std::make_pair(std::size_t(0), std::size_t(0)));
+    solver->solveReferenceAndProject(0, 0);
+    ASSERT_TRUE(solver->createAdaptedSpace(0, 1));
+    const MultiArray<double> adapted = solver->actualSpaces();
+    solver->solveReferenceAndProject(0, 1);
+    const auto [systems, kept] = solver->referenceSystemsKept();
+    EXPECT_GT(systems, 0u);
+    EXPECT_GT(kept, systems / 2) << "of " << systems;
+    const MeshFunctionSharedPtr<double> reference =
+        store()->multiArray(FieldSolutionID(field, 0, 1, SolutionMode_Reference)).solutions().at(0);
+
+    // A new solver on copies of the same spaces keeps nothing from a step before.
+    store()->clearAll();
+    const QSharedPointer<ProblemSolver<double>> fresh = block->prepareSolver();
+    fresh->init();
+    const SpaceSharedPtr<double>& space = adapted.spaces().at(0);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->copy(space->get_mesh());
+    SpaceSharedPtr<double> copy =
+        Space<double>::ReferenceSpaceCreator(fresh->actualSpaces().spaces().at(0), mesh, 0)
+            .create_ref_space(false);
+    for (int id = 0; id < mesh->get_max_element_id(); id++) {
+        const Element* e = mesh->get_element_fast(id);
+        if (e->used && e->active)
+            copy->set_element_order(id, space->get_element_order(id));
+    }
+    copy->assign_dofs();
+    fresh->setActualSpaces(MultiArray<double>({copy}, adapted.solutions()));
+    fresh->solveReferenceAndProject(0, 1);
+    EXPECT_EQ(fresh->referenceSystemsKept().second, 0u);
+    const MeshFunctionSharedPtr<double> anew =
+        store()->multiArray(FieldSolutionID(field, 0, 1, SolutionMode_Reference)).solutions().at(0);
+    ASSERT_NE(anew.get(), reference.get());
+    for (const Point& p :
+         {Point(-0.5, 0.5), Point(0.01, 0.01), Point(-0.01, -0.3), Point(0.7, 0.2)})
+        EXPECT_NEAR(valueAt(anew, p.x, p.y), valueAt(reference, p.x, p.y), 1e-12)
+            << p.x << ", " << p.y;
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Block;
@@ -22,7 +23,8 @@ template <typename Scalar> class VosmekSolverContainer;
 namespace Vosmek::Vosmek2D
 {
 template <typename Scalar> class Selector;
-}
+template <typename Scalar> class CondensedElementStore;
+} // namespace Vosmek::Vosmek2D
 
 /// The next time step proposed after a transient step: its length, and whether the step just
 /// taken is refused (solved again with this length).
@@ -115,6 +117,9 @@ public:
     Spaces createReferenceSpaces(const Spaces& spaces, bool useReference) const;
     /// One refinement selector per component of the block, by the block's adaptivity type.
     Selectors createSelectors() const;
+    /// Of the last reference solve of this run: how many element systems it assembled, and how
+    /// many of them it took from the reference solve before (0 and 0 before the first).
+    std::pair<std::size_t, std::size_t> referenceSystemsKept() const;
     /// @}
 
     /// @name Time-step control
@@ -216,6 +221,12 @@ private:
     /// The markers whose numbers the steps of this solve have evaluated and checked (see
     /// `Module::updateTimeFunctions`).
     QHash<const Marker*, QStringList> m_checkedMarkers;
+    /// The condensed element systems of the last reference solve and of the last solve on the
+    /// actual spaces of an adaptive run: a step refines a few elements, and the others take
+    /// their systems from the step before instead of being integrated and condensed again.
+    /// Emptied when a run starts.
+    std::unique_ptr<Vosmek::Vosmek2D::CondensedElementStore<Scalar>> m_referenceElements;
+    std::unique_ptr<Vosmek::Vosmek2D::CondensedElementStore<Scalar>> m_actualElements;
 };
 
 extern template class ProblemSolver<double>;

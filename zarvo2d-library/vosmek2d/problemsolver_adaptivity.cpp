@@ -3,6 +3,7 @@
 #include "adapt/adapt_stopping_criterion_levels.h"
 #include "adapt/adapt_stopping_criterion_single_element.h"
 #include "adapt/error_calculator.h"
+#include "discrete_problem/discrete_problem.h"
 #include "function/solution.h"
 #include "mixins2d.h"
 #include "refinement_selectors/h1_proj_based_selector.h"
@@ -248,21 +249,33 @@ BlockSolutionID transientStartSpaces(Block* block, int timeStep)
 /// step's time. The solution is that of the whole system. Only for a steady linear block without
 /// inner-edge forms (a transient block keeps its matrix from step to step, and a nonlinear one
 /// iterates on its own).
+///
+/// The condensed systems of the elements are kept in `elements` for the solve of the next step
+/// on the same kind of spaces: an element that the step left as it was takes its system from
+/// there (the assembly keeps them only where the forms read nothing but the element: no other
+/// field's solution, no previous time level).
 template <typename Scalar> class CondensedSolve
 {
 public:
-    CondensedSolve(SolverZarvo* solver, const Block* block)
+    CondensedSolve(SolverZarvo* solver, const Block* block, CondensedElementStore<Scalar>* elements)
     {
         if (block->isTransient() || block->weakForm()->is_DG())
             return;
         m_solver = dynamic_cast<LinearSolver<Scalar>*>(solver);
-        if (m_solver)
-            m_solver->set_static_condensation(true);
+        if (!m_solver)
+            return;
+        m_solver->set_static_condensation(true);
+        // The coefficients of a steady linear block (materials, sources, conditions) are
+        // functions of the place alone.
+        m_solver->get_dp()->set_condensed_element_store(elements, block->linearityType() ==
+                                                                      LinearityType_Linear);
     }
     ~CondensedSolve()
     {
-        if (m_solver)
-            m_solver->set_static_condensation(false);
+        if (!m_solver)
+            return;
+        m_solver->get_dp()->set_condensed_element_store(nullptr);
+        m_solver->set_static_condensation(false);
     }
     CondensedSolve(const CondensedSolve&) = delete;
     CondensedSolve& operator=(const CondensedSolve&) = delete;
@@ -292,6 +305,13 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     updateEssentialConditions(spaces);
     prepareWeakForm(timeStep);
 
+    // A run starts with no element systems kept: those of another run may belong to other
+    // materials or conditions on the same elements.
+    if (adaptivityStep == 0 || !m_referenceElements) {
+        m_referenceElements = std::make_unique<CondensedElementStore<Scalar>>();
+        m_actualElements = std::make_unique<CondensedElementStore<Scalar>>();
+    }
+
     const Spaces referenceSpaces = createReferenceSpaces(spaces, true);
     Space<Scalar>::update_essential_bc_values(referenceSpaces, problem->actualTime());
     m_solverContainer->settableSpaces()->set_spaces(referenceSpaces);
@@ -302,7 +322,8 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     // Without previous solutions: an iterative solver starts the reference solve from zero.
     Scalar* vector = nullptr;
     {
-        const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);
+        const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block,
+                                               m_referenceElements.get());
         vector = runSolver(referenceSpaces, adaptivityStep);
     }
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
@@ -327,7 +348,8 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
         m_solverContainer->setLiftsCurrent(spaces);
         Scalar* coarseVector = nullptr;
         {
-            const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block);
+            const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block,
+                                                   m_actualElements.get());
             coarseVector = runSolver(spaces, adaptivityStep, referenceSolutions);
         }
         const Solutions coarseSolutions = createSolutions(spaceMeshes(spaces));
@@ -495,6 +517,14 @@ ProblemSolver<Scalar>::createReferenceSpaces(const Spaces& spaces, bool useRefer
 }
 
 template <typename Scalar>
+std::pair<std::size_t, std::size_t> ProblemSolver<Scalar>::referenceSystemsKept() const
+{
+    if (!m_referenceElements)
+        return {0, 0};
+    return {m_referenceElements->get_count(), m_referenceElements->get_reused()};
+}
+
+template <typename Scalar>
 typename ProblemSolver<Scalar>::Selectors ProblemSolver<Scalar>::createSelectors() const
 {
     const AdaptivityType type = m_block->adaptivityType();
@@ -523,3 +553,4 @@ template bool ProblemSolver<double>::createAdaptedSpace(int, int);
 template ProblemSolver<double>::Spaces ProblemSolver<double>::createReferenceSpaces(const Spaces&,
                                                                                     bool) const;
 template ProblemSolver<double>::Selectors ProblemSolver<double>::createSelectors() const;
+template std::pair<std::size_t, std::size_t> ProblemSolver<double>::referenceSystemsKept() const;

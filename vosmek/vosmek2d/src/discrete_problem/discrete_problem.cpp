@@ -379,10 +379,10 @@ template <typename Scalar> int DiscreteProblem<Scalar>::team_size() const
 template <typename Scalar> bool DiscreteProblem<Scalar>::forms_depend_on_elements_only() const
 {
     if (nonlinear || this->rk_mode || !this->wf->get_ext().empty() ||
-        !this->wf->get_u_ext_fn().empty())
+        (!element_functions && !this->wf->get_u_ext_fn().empty()))
         return false;
     for (const Form<Scalar>* form : this->wf->get_forms())
-        if (!form->ext.empty() || !form->u_ext_fn.empty())
+        if (!form->ext.empty() || (!element_functions && !form->u_ext_fn.empty()))
             return false;
     return true;
 }

@@ -118,7 +118,16 @@ public:
     /// assembly before takes it instead of evaluating its forms again (see
     /// CondensedElementStore for what the forms must then satisfy). Linear assemblies without
     /// external functions only; other assemblies leave the store alone.
-    void set_condensed_element_store(CondensedElementStore<Scalar>* store) { this->store = store; }
+    /// @param element_functions the caller's word that the weak form's functions of the iterates
+    ///        (`WeakForm::set_u_ext_fn`, a form's own too) read nothing but the element in a
+    ///        linear assembly, as coefficients of the position do: such forms keep their systems
+    ///        too
+    void set_condensed_element_store(CondensedElementStore<Scalar>* store,
+                                     bool element_functions = false)
+    {
+        this->store = store;
+        this->element_functions = element_functions;
+    }
 
     /// Deletes the thread assemblers (the destructor does).
     virtual void free_thread_assemblers();
@@ -153,7 +162,8 @@ private:
     /// Starts loading the spaces' records of the nodes of `e` (null: nothing).
     void prefetch_node_data(const Element* e) const;
     /// Whether the forms' values on an element depend on its shape functions and geometry only,
-    /// as far as the assembly can tell: linear, no Runge-Kutta stage, no external functions.
+    /// as far as the assembly can tell: linear, no Runge-Kutta stage, no external functions (and
+    /// no functions of the iterates, unless the caller said they read the element only).
     bool forms_depend_on_elements_only() const;
 
     SpaceList spaces;
@@ -173,6 +183,8 @@ private:
     std::unique_ptr<StaticCondensation<Scalar>> condensation;
     /// Condensed element systems kept between assemblies (not owned), or null.
     CondensedElementStore<Scalar>* store = nullptr;
+    /// See set_condensed_element_store.
+    bool element_functions = false;
 
     /// The states of the last assembly, kept while its meshes are unchanged.
     AssemblyStates states;
