@@ -266,6 +266,22 @@ TEST(StaticCondensation, KeptElementSystemsGiveTheSameSolution)
     }
 }
 
+// Where the components' meshes differ, the elements that both meshes hold whole keep their
+// systems, and the parts of the elements that one mesh splits are assembled anew: the solution is
+// that of a whole assembly.
+TEST(StaticCondensation, ElementsOfBothMeshesKeepTheirSystemsWhereTheMeshesDiffer)
+{
+    Problem problem(Case{"", false, 3, false, true, 1, true, 0, 3, false, true});
+    CondensedElementStore<double> store;
+    const std::vector<double> whole = problem.solve(true, 1);
+    EXPECT_EQ(problem.solve(true, 1, &store), whole);
+    EXPECT_EQ(problem.solve(true, 1, &store), whole);
+    // Of the 9 squares, element 4 is split into 4 parts in the union: 12 states, the 8 whole
+    // ones kept.
+    EXPECT_EQ(store.get_count(), 12u);
+    EXPECT_EQ(store.get_reused(), 8u);
+}
+
 /// The Laplacian, counting the element blocks it evaluates (over all its clones).
 class CountingLaplaceForm : public LaplaceForm
 {

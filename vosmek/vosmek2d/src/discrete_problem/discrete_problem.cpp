@@ -233,11 +233,10 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
         split_elements(split);
         condensation->reset(states.size(), spaces, split);
     }
-    // An element's system is kept only where every state is a whole element of each space.
+    // An element's system is kept where its state is a whole element of each space (where the
+    // components' meshes differ, the parts of elements are assembled anew).
     CondensedElementStore<Scalar>* used_store =
-        condensing && store != nullptr && forms_depend_on_elements_only() && split.empty()
-            ? store
-            : nullptr;
+        condensing && store != nullptr && forms_depend_on_elements_only() ? store : nullptr;
     if (used_store != nullptr)
         used_store->begin(states.size(), this->wf);
     for (int t = 0; t < thread_count; t++)

@@ -519,6 +519,11 @@ bool DiscreteProblemThreadAssembler<Scalar>::make_element_key(const Traverse::St
     const Element* e = state->rep;
     if (e->cm != nullptr)
         return false;
+    // A part of an element (where the components' meshes differ) has no key: its system
+    // depends on where in the element it lies.
+    for (unsigned int k = 0; k < spaces_size; k++)
+        if (state->e[k] != nullptr && state->sub_idx[k] != 0)
+            return false;
     element_key_position_free =
         position_free_forms && !any_surface_edge && rep_refmap->is_jacobian_const();
     // The key of the last element was handed to the store: one allocation of its size makes
