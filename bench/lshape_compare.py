@@ -11,7 +11,8 @@ The figures are alike on both sides: the time until the solution that reaches th
 available, its exact error left out (it only checks the method), in a process that has already
 done one run (ours runs once untimed before it is timed; the peer evaluates its graded quadrature
 check before its repetitions). Our first run of the process, which also builds the tables of
-shape functions and quadratures, is printed beside. Medians; the ratio is ours over the peer's.
+shape functions and quadratures, is printed beside. Medians; the ratio is ours over the peer's,
+with the lowest and highest ratio of a run of ours over the peer's run after it.
 
 Usage: bench/lshape_compare.py [--build build-rel] [--peer /tmp/zarvo-peers] [--reps 5]
                                [--cpu 3] [target ...]   (targets: 1e-3, 1e-6)
@@ -64,8 +65,9 @@ def main():
             sys.exit("unknown target %s (1e-3 or 1e-6)" % target)
 
     print("load average: %.1f %.1f %.1f" % os.getloadavg())
-    print("%-6s %10s %10s %10s %7s %14s %14s" % ("target", "ours s", "first s", "peer s", "ratio",
-                                                 "DOFs ours/peer", "error ours/peer"))
+    print("%-6s %10s %10s %10s %7s %13s %14s %14s" %
+          ("target", "ours s", "first s", "peer s", "ratio", "(low-high)", "DOFs ours/peer",
+           "error ours/peer"))
     for target in args.targets:
         mine, firsts, theirs = [], [], []
         for _ in range(args.reps):
@@ -76,9 +78,11 @@ def main():
             peer_seconds, peer_dofs, peer_error = peer(args.peer, args.cpu, target, 1)
             theirs.append(peer_seconds)
         a, b = statistics.median(mine), statistics.median(theirs)
-        print("%-6s %10.4f %10.4f %10.4f %7.2f %7d/%-6d %7.2e/%.2e" %
-              (target, a, statistics.median(firsts), b, a / b, dofs, peer_dofs, error,
-               peer_error))
+        # The spread: the ratios of the runs taken one after the other, ours over the peer's.
+        pairs = [m / t for m, t in zip(mine, theirs)]
+        print("%-6s %10.4f %10.4f %10.4f %7.2f  (%4.2f-%5.2f) %7d/%-6d %7.2e/%.2e" %
+              (target, a, statistics.median(firsts), b, a / b, min(pairs), max(pairs), dofs,
+               peer_dofs, error, peer_error))
     print("load average: %.1f %.1f %.1f" % os.getloadavg())
 
 
