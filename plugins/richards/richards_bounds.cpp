@@ -37,29 +37,44 @@ const Boundary* edgeBoundary(const Mesh& mesh, const Node* edge, const QList<Mar
 
 } // namespace
 
-TotalHeadRange dataRange(const FieldInfo& field, double time)
+namespace
 {
+
+/// The lowest and highest total head of the field's data at the time, and whether a
+/// Darcy-velocity boundary lets water in or draws it out.
+struct DataValues {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    bool inflow = false;
+    bool outflow = false;
+
+    bool empty() const { return !(low <= high); }
+    void take(double totalHead)
+    {
+        low = std::min(low, totalHead);
+        high = std::max(high, totalHead);
+    }
+};
+
+DataValues dataValues(const FieldInfo& field, double time)
+{
+    DataValues data;
     const MeshSharedPtr mesh = field.initialMesh();
     if (!mesh)
-        return {};
+        return data;
+    // A steady field has no initial head.
+    const bool transient = field.analysisType() == AnalysisType_Transient;
     const double initial = field.value(FieldInfo::TransientInitialCondition).toDouble();
     const QList<Marker*> boundaries = Zarvo2D::problem()->edgeBoundaries(&field);
 
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    bool inflow = false;
-    bool outflow = false;
-    const auto take = [&](double totalHead) {
-        low = std::min(low, totalHead);
-        high = std::max(high, totalHead);
-    };
     for (int id = 0; id < mesh->get_max_element_id(); id++) {
         Element* element = mesh->get_element_fast(id);
         if (!element->used || !element->active)
             continue;
         const int vertices = static_cast<int>(element->nvert);
-        for (int k = 0; k < vertices; k++)
-            take(initial + element->vn[k]->y);
+        if (transient)
+            for (int k = 0; k < vertices; k++)
+                data.take(initial + element->vn[k]->y);
         for (int edge = 0; edge < vertices; edge++) {
             const Node* node = element->en[edge];
             if (!node->bnd || node->elem[1] != nullptr)
@@ -74,24 +89,32 @@ TotalHeadRange dataRange(const FieldInfo& field, double time)
             if (boundary->type() == b_pressure_head) {
                 const Value* head = boundary->valueNakedPtr(b_pressure_head);
                 for (const Point& p : points)
-                    take(head->numberAtTimeAndPoint(time, p) + p.y);
+                    data.take(head->numberAtTimeAndPoint(time, p) + p.y);
             } else if (boundary->type() == b_darcy_velocity) {
                 const Value* flux = boundary->valueNakedPtr(b_darcy_velocity);
                 for (const Point& p : points) {
                     const double q = flux->numberAtTimeAndPoint(time, p);
-                    inflow = inflow || q < 0.0;
-                    outflow = outflow || q > 0.0;
+                    data.inflow = data.inflow || q < 0.0;
+                    data.outflow = data.outflow || q > 0.0;
                 }
             }
         }
     }
+    return data;
+}
+
+} // namespace
+
+TotalHeadRange dataRange(const FieldInfo& field, double time)
+{
+    const DataValues data = dataValues(field, time);
     TotalHeadRange range;
-    if (!(low <= high))
+    if (data.empty())
         return range;
-    if (!outflow)
-        range.low = low;
-    if (!inflow)
-        range.high = high;
+    if (!data.outflow)
+        range.low = data.low;
+    if (!data.inflow)
+        range.high = data.high;
     return range;
 }
 

@@ -20,8 +20,8 @@ struct TotalHeadRange {
 };
 
 /// The range of the field's data at the time: the initial head over the height of the field's
-/// mesh and the pressure heads of its boundaries at their edges (sampled at the edges' ends and
-/// middles), without the bound that a boundary's inflow or outflow lifts.
+/// mesh (of a transient field) and the pressure heads of its boundaries at their edges (sampled at
+/// the edges' ends and middles), without the bound that a boundary's inflow or outflow lifts.
 TotalHeadRange dataRange(const FieldInfo& field, double time);
 
 /// Share of the width of the data's range by which a discrete solution may overshoot it before
@@ -29,9 +29,10 @@ TotalHeadRange dataRange(const FieldInfo& field, double time);
 /// it, a head that runs away does not.
 constexpr double range_margin = 0.5;
 
-/// Why a time step's pressure head h cannot be accepted: where h + y leaves the range of the
-/// data at the step's time by more than its margin (at the elements' vertices, edge midpoints
-/// and inner points), the head, the point and the range; empty when it stays within.
+/// Why the pressure head h of a time step or of a steady solve cannot be accepted: where h + y
+/// leaves the range of the data at the step's time by more than its margin (at the elements'
+/// vertices, edge midpoints and inner points), the head, the point and the range; empty when it
+/// stays within.
 QString stepRefusal(const FieldInfo& field,
                     const Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>& head, double time);
 

@@ -34,8 +34,10 @@ public:
     /// to cover the point.
     bool hasForce(FieldInfo*) override { return false; }
 
-    /// A step whose total head h + y leaves the range of the initial and boundary values by more
-    /// than half its width (Richards::stepRefusal): a head that runs away in dry soil.
+    /// A step or a steady solution whose total head h + y leaves the range of the initial and
+    /// boundary values by more than half its width (Richards::stepRefusal): a head that runs away
+    /// in dry soil. The per-block solver asks for steady solutions too, and fails the solve with
+    /// the reason.
     QString
     timeStepRefusal(FieldInfo* fieldInfo,
                     const std::vector<Vosmek::Vosmek2D::MeshFunctionSharedPtr<double>>& solutions,

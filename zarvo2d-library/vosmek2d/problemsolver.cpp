@@ -503,8 +503,8 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         else
             Vosmek::Vosmek2D::Solution<Scalar>::vector_to_solutions(vector, spaces, solutions);
         moveFreeLevelsToZeroMean(solutions);
-        if (m_block->isTransient() && timeStep > 0)
-            refuseUnacceptedTimeStep(solutions);
+        if (!m_block->isTransient() || timeStep > 0)
+            refuseUnacceptedSolution(solutions);
 
         SolverZarvo* solver = m_solverContainer->solver();
         SolutionStore::SolutionRunTimeDetails record(problem()->actualTimeStepLength(), 0.0, dofs);
@@ -529,7 +529,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
 }
 
 template <typename Scalar>
-void ProblemSolver<Scalar>::refuseUnacceptedTimeStep(const Solutions& solutions) const
+void ProblemSolver<Scalar>::refuseUnacceptedSolution(const Solutions& solutions) const
 {
     for (const Field* field : m_block->fields()) {
         FieldInfo* fieldInfo = field->fieldInfo();
@@ -540,9 +540,13 @@ void ProblemSolver<Scalar>::refuseUnacceptedTimeStep(const Solutions& solutions)
                             solutions.begin() + offset + fieldInfo->numberOfSolutions());
         const QString refusal =
             fieldInfo->plugin()->timeStepRefusal(fieldInfo, own, problem()->actualTime());
-        if (!refusal.isEmpty())
-            throw ZarvoTimeStepRefusal(Text::tr("the solution of field '%1' is not accepted: %2")
-                                           .arg(fieldInfo->fieldId(), refusal));
+        if (refusal.isEmpty())
+            continue;
+        const QString text = Text::tr("the solution of field '%1' is not accepted: %2")
+                                 .arg(fieldInfo->fieldId(), refusal);
+        if (m_block->isTransient())
+            throw ZarvoTimeStepRefusal(text);
+        throw ZarvoSolverException(text);
     }
 }
 

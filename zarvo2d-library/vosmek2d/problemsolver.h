@@ -179,10 +179,12 @@ private:
     /// root of the discrete equations, perhaps, but never the answer.
     /// @throws ZarvoSolverException with the lowest temperature and what to do
     void refuseTemperaturesBelowAbsoluteZero(const Spaces& spaces, const Scalar* vector) const;
-    /// Refuses the solution of a transient step that a nonlinear field of the block does not
-    /// accept (PluginInterface::timeStepRefusal).
-    /// @throws ZarvoTimeStepRefusal naming the field and the reason
-    void refuseUnacceptedTimeStep(const Solutions& solutions) const;
+    /// Refuses the solution of a transient step or of a steady solve that a nonlinear field of
+    /// the block does not accept (PluginInterface::timeStepRefusal): a step is then solved again
+    /// shorter, a steady solve fails.
+    /// @throws ZarvoTimeStepRefusal (a transient block) or ZarvoSolverException (a steady one)
+    ///         naming the field and the reason
+    void refuseUnacceptedSolution(const Solutions& solutions) const;
     /// Refuses a solution vector with an entry that is not finite, which would otherwise be
     /// stored and shown as a solve that succeeded.
     /// @throws ZarvoSolverException naming the block's fields

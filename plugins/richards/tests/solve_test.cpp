@@ -413,6 +413,102 @@ TEST_F(RichardsSolve, AColumnGainsTheWaterThatCameIn)
     }
 }
 
+/// A loam (n < 2: its conductivity falls from Ks with an infinite slope at saturation).
+const Richards::Soil loam{2.89e-6, 3.6, 1.0 - 1.0 / 1.56, 1.56, 1e-6, 0.43, 0.078};
+
+/// The steady column of the loam under a ponded top (h = 0) over a dry bottom (h = hBottom at
+/// y = 0): water drains at q = -Ks, the column is saturated above z0 = y(0) and below it
+/// dy/dh = -K / (q + K) = K / (Ks - K), y(h) = int_hBottom^h K / (Ks - K) ds. The integrand grows
+/// like (-s)^(n - 2) / 2 at saturation, so the pieces are graded there (s = -x^6 on even pieces of
+/// x); the law is saturated above Richards::saturated_head.
+double pondedHeight(double h, double hBottom)
+{
+    static const double nodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0,
+                                    0.5384693101056831, 0.9061798459386640};
+    static const double weights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                                      0.4786286704993665, 0.2369268850561891};
+    const double p = 6.0;
+    const double a = std::pow(-std::min(h, Richards::saturated_head), 1.0 / p);
+    const double b = std::pow(-hBottom, 1.0 / p);
+    const int pieces = 2000;
+    double sum = 0.0;
+    for (int i = 0; i < pieces; i++)
+        for (int k = 0; k < 5; k++) {
+            const double x = a + (b - a) * (i + 0.5 * (1.0 + nodes[k])) / pieces;
+            const double K = Richards::conductivity(loam, -std::pow(x, p));
+            sum +=
+                0.5 * (b - a) / pieces * weights[k] * K / (loam.ks - K) * p * std::pow(x, p - 1.0);
+        }
+    return sum;
+}
+
+// A ponded top (h = 0) over a dry bottom (-5 m) in a column of loam, steady, with the defaults on
+// the mesher's coarsest mesh: Newton's iteration converges, but to a state of no flow (the column
+// at hydrostatic rest under its ponded top, h = 1 - y) whose bottom element runs to -1.7e6 m,
+// where the soil conducts nothing and blocks the flow; the steady column drains at -Ks. The total
+// head of a steady column lies between its boundary values (-5 m and 1 m): a solution that leaves
+// them by more than half their spread is refused with the head and the point, as a time step's is,
+// never "solved".
+TEST_F(RichardsSolve, ASteadySolutionLeavingItsDataIsRefused)
+{
+    errors.clear();
+    Zarvo2D::scene()->clear();
+    Zarvo2D::scene()->readFromFileChecked(
+        QStringLiteral(ZARVO_TEST_DATA "/ponded_loam_column.z2d"));
+    Zarvo2D::problem()->solve(/* silent = */ false);
+    const QString log = errors.join("\n");
+    std::printf("  ponded loam column, coarse mesh: %s\n", log.toStdString().c_str());
+    EXPECT_FALSE(Zarvo2D::problem()->isSolved());
+    EXPECT_TRUE(log.contains("the solution of field 'richards' is not accepted: the pressure head"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("out of the range -5 to 1 m")) << log.toStdString();
+}
+
+// Water soaks into dry loam (h = -5 m, n < 2) from a ponded top for a day, with the defaults: the
+// steps converge, the total head h + y stays within its data (-5 m at the bottom and in the
+// initial column, 1 m at the ponded top; 7.5 mm above it in a first step), and by the end the
+// column above the wetted bottom is the steady one of the closed form: saturated above z0 = 0.162
+// m, draining at -Ks.
+TEST_F(RichardsSolve, PondedInfiltrationStaysWithinItsData)
+{
+    FieldInfo* field = solve("ponded_loam_infiltration.z2d");
+    ASSERT_NE(field, nullptr);
+    const int steps = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
+    ASSERT_GT(steps, 0);
+    EXPECT_NEAR(Zarvo2D::problem()->actualTime(), 86400.0, 1e-6);
+    double lowest = 1e300, highest = -1e300;
+    int iterations = 0;
+    for (int step = 1; step <= steps; step++) {
+        const MeshFunctionSharedPtr<double> h = head(field, step);
+        iterations += record(field, step).relativeChangeOfSolutions().size();
+        for (int i = 0; i <= 400; i++)
+            for (double x : {1e-9, 0.05, 0.1 - 1e-9}) {
+                const double y = std::clamp(i / 400.0, 1e-9, 1.0 - 1e-9);
+                const auto value = h->get_pt_value(x, y);
+                ASSERT_TRUE(value) << x << ", " << y;
+                lowest = std::min(lowest, value->val[0] + y);
+                highest = std::max(highest, value->val[0] + y);
+            }
+    }
+    const double z0 = pondedHeight(0.0, -5.0);
+    std::printf("  ponded infiltration: %d steps, %d iterations; total heads %.6f to %.6f m; "
+                "saturated above %.6f m in the steady column\n",
+                steps, iterations, lowest, highest, z0);
+    EXPECT_GE(lowest, -5.0 - 1e-6);
+    // The quadratic head of the first steps, whose front lies within the top elements, overshoots
+    // the top's by millimetres.
+    EXPECT_LE(highest, 1.0 + 0.01);
+    EXPECT_NEAR(z0, 0.162, 1e-3);
+    for (double y : {0.3, 0.5, 0.9}) {
+        const auto values = localValues(field, 0.05, y, steps);
+        const double h = values["richards_pressure_head"].scalar;
+        const double q = values["richards_pressure_darcy_velocity"].vector.y;
+        std::printf("   y = %.1f m: h %.3e m, q / Ks %.5f\n", y, h, q / loam.ks);
+        EXPECT_NEAR(h, 0.0, 5e-3) << y;
+        EXPECT_NEAR(q, -loam.ks, 0.01 * loam.ks) << y;
+    }
+}
+
 // A steady field by Picard has no forms to solve: the solve is refused with the reason, and
 // nothing is stored.
 TEST_F(RichardsSolve, SteadyPicardIsRefused)
