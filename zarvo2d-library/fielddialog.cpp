@@ -4,6 +4,7 @@
 #include "gui/modaldialog.h"
 #include "gui/numberinputsgate.h"
 #include "util/global.h"
+#include "util/gui_utils.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/problem.h"
 
@@ -72,7 +73,7 @@ FieldDialog::FieldDialog(FieldInfo* fieldInfo, QWidget* parent) : QDialog(parent
     auto* gate = new NumberInputsGate(this, buttonBox->button(QDialogButtonBox::Ok));
     gate->watch();
 
-    restoreGeometry(QSettings().value(geometryKey, saveGeometry()).toByteArray());
+    restoreWindowSize(this, geometryKey, QSize());
 }
 
 FieldDialog::~FieldDialog()

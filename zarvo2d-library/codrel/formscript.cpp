@@ -9,6 +9,7 @@
 #include "scenelabel.h"
 #include "scenenode.h"
 #include "util/global.h"
+#include "util/gui_utils.h"
 #include "util/util.h"
 #include "util/xml_document.h"
 #include "vosmek2d/field.h"
@@ -228,10 +229,7 @@ FormScript::FormScript(const QString& fileName, PythonScriptingConsoleView* cons
 
     loadWidget(m_uiFileName);
 
-    QSettings settings;
-    restoreGeometry(
-        settings.value("FormScript/Geometry_" + QFileInfo(m_uiFileName).baseName(), saveGeometry())
-            .toByteArray());
+    restoreWindowSize(this, "FormScript/Geometry_" + QFileInfo(m_uiFileName).baseName(), QSize());
 }
 
 FormScript::~FormScript()

@@ -4,6 +4,7 @@
 #include "gui/logwidget.h"
 #include "pythoninclude.h"
 #include "util/global.h"
+#include "util/gui_utils.h"
 #include "util/util.h"
 #include "util/xml_document.h"
 
@@ -134,7 +135,7 @@ UnitTestsWidget::UnitTestsWidget(QWidget* parent)
     createControls();
 
     QSettings settings;
-    restoreGeometry(settings.value("UnitTestsWidget/Geometry", saveGeometry()).toByteArray());
+    restoreWindowSize(this, "UnitTestsWidget/Geometry", QSize());
     m_splitter->restoreGeometry(
         settings.value("UnitTestsWidget/SplitterGeometry", m_splitter->saveGeometry())
             .toByteArray());

@@ -56,7 +56,7 @@ ImageLoaderDialog::ImageLoaderDialog(QWidget* parent) : QDialog(parent)
     createControls();
 
     QSettings settings;
-    restoreGeometry(settings.value(geometryKey, saveGeometry()).toByteArray());
+    restoreWindowSize(this, geometryKey, QSize());
     txtX->setValue(settings.value(positionXKey, 0.0).toDouble());
     txtY->setValue(settings.value(positionYKey, 0.0).toDouble());
     txtWidth->setValue(settings.value(positionWidthKey, 1.0).toDouble());

@@ -87,8 +87,7 @@ MaterialEditDialog::MaterialEditDialog(const QString& fileName, QWidget* parent)
     createControls();
     readMaterial();
 
-    QSettings settings;
-    restoreGeometry(settings.value("MaterialEditDialog/Geometry", saveGeometry()).toByteArray());
+    restoreWindowSize(this, "MaterialEditDialog/Geometry", QSize());
 }
 
 MaterialEditDialog::~MaterialEditDialog()

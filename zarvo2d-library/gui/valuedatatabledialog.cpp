@@ -78,7 +78,7 @@ ValueDataTableDialog::ValueDataTableDialog(DataTable table, QWidget* parent, con
     setMinimumSize(600, 400);
 
     QSettings settings;
-    restoreGeometry(settings.value(geometryKey, saveGeometry()).toByteArray());
+    restoreWindowSize(this, geometryKey, QSize());
     chkDerivative->setChecked(settings.value(derivativeKey, false).toBool());
     chkMarkers->setChecked(settings.value(markersKey, true).toBool());
     chkExtrapolation->setChecked(settings.value(extrapolationKey, true).toBool());

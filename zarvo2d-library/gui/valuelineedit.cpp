@@ -142,6 +142,20 @@ void ValueLineEdit::createControls()
 
     lblResult = new QLabel(this);
     lblResult->setObjectName("lblResult");
+    if (!m_isBool) {
+        // The field's verdict ("error", a bound, the number) keeps its room beside the field
+        // whether shown or not, so that the dialog never widens when the user types a text
+        // that is no number; a longer verdict is cut there (the reason under the field is whole).
+        const QFontMetrics metrics = lblResult->fontMetrics();
+        int room = 0;
+        for (const QString& widest : {tr("error"), QString("-8.88e-888"), QString(">= -8.88e+88")})
+            room = std::max(room, metrics.horizontalAdvance(widest));
+        lblResult->setFixedWidth(room + metrics.averageCharWidth());
+        lblResult->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QSizePolicy kept = lblResult->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        lblResult->setSizePolicy(kept);
+    }
     lblNonlinear = new QLabel(this);
     lblNonlinear->setObjectName("lblNonlinear");
     layout->addWidget(lblNonlinear, 1);
@@ -256,7 +270,10 @@ void ValueLineEdit::setButtonsVisibility()
 
 void ValueLineEdit::showResult(const QString& text, const QColor& color, bool visible)
 {
-    lblResult->setText(text);
+    lblResult->setText(
+        m_isBool ? text
+                 : lblResult->fontMetrics().elidedText(text, Qt::ElideRight, lblResult->width()));
+    lblResult->setToolTip(text);
     setTextColor(lblResult, QPalette::WindowText, color);
     lblResult->setVisible(visible);
 }

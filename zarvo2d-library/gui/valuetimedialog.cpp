@@ -39,7 +39,7 @@ ValueTimeDialog::ValueTimeDialog(QWidget* parent) : QDialog(parent)
     plotFunction();
 
     setMinimumSize(600, 400);
-    restoreGeometry(QSettings().value(geometryKey, saveGeometry()).toByteArray());
+    restoreWindowSize(this, geometryKey, QSize());
 }
 
 ValueTimeDialog::~ValueTimeDialog()

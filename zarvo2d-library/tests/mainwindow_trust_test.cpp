@@ -168,16 +168,20 @@ TEST_F(MainWindowTrust, EmptiedValueFieldsDisableOkAndSayWhy)
 }
 
 // A long reason beside a field wraps within the dialog: the dialog does not widen as the user
-// types, its buttons keep their place, and every line of the reason is shown. The dialogs open
-// over the main window, not at the screen's corner.
+// types, its buttons keep their place, and every line of the reason is shown (the node's and the
+// boundary's dialogs). The dialogs open centred on the main window, not at the screen's corner.
 TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
 {
     open(example("width.z2d"));
     mode(Geometry)->trigger();
     const QRect main = window().frameGeometry();
+    // Centred on the main window (to the frame and title that Qt allows for).
     const auto expectOverTheWindow = [main](QWidget* dialog) {
-        EXPECT_TRUE(main.contains(dialog->frameGeometry().center()))
-            << dialog->metaObject()->className() << " at " << dialog->x() << ", " << dialog->y();
+        const QPoint off = dialog->frameGeometry().center() - main.center();
+        EXPECT_LE(off.manhattanLength(), 60)
+            << dialog->metaObject()->className() << " at " << dialog->x() << ", " << dialog->y()
+            << " (" << dialog->width() << " x " << dialog->height() << "), the window's centre at "
+            << main.center().x() << ", " << main.center().y();
     };
     whenModal([&](QWidget* dialog) {
         expectOverTheWindow(dialog);
@@ -210,8 +214,22 @@ TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
         escape(dialog);
     });
     doubleClickInTree(scene()->nodes->at(4));
+    // The boundary dialog keeps its width under a long reason too.
     whenModal([&](QWidget* dialog) {
         expectOverTheWindow(dialog);
+        const int width = dialog->width();
+        type(dialog, "magnetic_potential_real",
+             "a_name + another_name_that_no_script_defines_anywhere_at_all");
+        QTest::qWait(50);
+        auto* why =
+            child<ValueLineEdit>(dialog, "magnetic_potential_real")->findChild<QLabel*>("lblError");
+        EXPECT_TRUE(why->isVisible());
+        EXPECT_EQ(why->text(), why->toolTip());
+        EXPECT_TRUE(QRect(QPoint(), dialog->size())
+                        .contains(QRect(why->mapTo(dialog, QPoint()), why->size())));
+        EXPECT_EQ(dialog->width(), width);
+        saveScreenshot(*dialog, QCoreApplication::applicationDirPath() +
+                                    "/../mainwindow_trust_long_reason_boundary.png");
         escape(dialog);
     });
     ASSERT_NO_FATAL_FAILURE(openMarkerDialog("A = 0"));
@@ -219,6 +237,20 @@ TEST_F(MainWindowTrust, DialogsKeepTheirWidthWhileTheUserTypes)
         expectOverTheWindow(dialog);
         escape(dialog);
     });
+    // The field selector of File › New and the Options.
+    whenModal([&](QWidget* dialog) {
+        expectOverTheWindow(dialog);
+        escape(dialog);
+    });
+    newAction()->trigger();
+    for (QAction* a : window().findChildren<QAction*>())
+        if (a->menuRole() == QAction::PreferencesRole) {
+            whenModal([&](QWidget* dialog) {
+                expectOverTheWindow(dialog);
+                escape(dialog);
+            });
+            a->trigger();
+        }
     EXPECT_EQ(modalPending, 0);
 }
 
