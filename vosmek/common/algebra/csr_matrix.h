@@ -22,6 +22,9 @@ public:
     void multiply_vector(const Scalar* vector, Scalar*& result,
                          bool vector_out_initialized) const override;
     std::unique_ptr<SparseMatrix<Scalar>> duplicate() const override;
+
+protected:
+    bool outer_is_row() const override { return true; }
 };
 
 } // namespace Vosmek::Algebra

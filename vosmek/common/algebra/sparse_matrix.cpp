@@ -70,51 +70,88 @@ int first_index(const int* list, unsigned int count)
 
 } // namespace
 
-template <typename Scalar>
-unsigned int SparseMatrix<Scalar>::append_block_list(const int* list, unsigned int count,
-                                                     bool outer, int other_first)
+namespace
+{
+
+/// Appends the non-negative indices of a list to `indices`; returns their count.
+/// @param other_first an index of the other list of the block, for the failure text
+unsigned int append_block_list(std::vector<int>& indices, unsigned int size, const int* list,
+                               unsigned int count, bool outer, int other_first)
 {
     unsigned int kept = 0;
     for (unsigned int k = 0; k < count; k++) {
         if (list[k] < 0)
             continue;
-        if (static_cast<unsigned int>(list[k]) >= this->size) {
+        if (static_cast<unsigned int>(list[k]) >= size) {
             const unsigned int index = static_cast<unsigned int>(list[k]);
             const unsigned int other = static_cast<unsigned int>(other_first);
             throw Exceptions::Exception(
                 "Sparse matrix pattern entry (outer %u, inner %u) outside a matrix of size %u.",
-                outer ? index : other, outer ? other : index, this->size);
+                outer ? index : other, outer ? other : index, size);
         }
-        block_indices.push_back(list[k]);
+        indices.push_back(list[k]);
         kept++;
     }
     return kept;
 }
 
-template <typename Scalar>
-void SparseMatrix<Scalar>::pattern_add_block_outer_inner(const int* outer, unsigned int n_outer,
-                                                         const int* inner, unsigned int n_inner)
+/// Records the block of every outer index of `outer` with every inner index of `inner`
+/// (negative ones skipped) for a matrix of the given size.
+void append_block(std::vector<int>& indices, std::vector<PatternBlockLists>& blocks,
+                  unsigned int size, const int* outer, unsigned int n_outer, const int* inner,
+                  unsigned int n_inner)
 {
     // A block without an entry (every index of one side eliminated) announces nothing.
     const int outer_first = first_index(outer, n_outer);
     const int inner_first = first_index(inner, n_inner);
     if (outer_first < 0 || inner_first < 0)
         return;
-    const std::size_t mark = block_indices.size();
-    PatternBlock block{mark, mark, 0, 0};
+    const std::size_t mark = indices.size();
+    PatternBlockLists block{mark, mark, 0, 0};
     try {
-        block.n_outer = append_block_list(outer, n_outer, true, inner_first);
+        block.n_outer = append_block_list(indices, size, outer, n_outer, true, inner_first);
         if (inner == outer && n_inner == n_outer) {
             block.n_inner = block.n_outer;
         } else {
-            block.inner = block_indices.size();
-            block.n_inner = append_block_list(inner, n_inner, false, outer_first);
+            block.inner = indices.size();
+            block.n_inner = append_block_list(indices, size, inner, n_inner, false, outer_first);
         }
     } catch (...) {
-        block_indices.resize(mark);
+        indices.resize(mark);
         throw;
     }
     blocks.push_back(block);
+}
+
+} // namespace
+
+void PatternBlocks::add(const int* rows, unsigned int nr, const int* cols, unsigned int nc)
+{
+    if (rows_outer)
+        append_block(indices, blocks, size, rows, nr, cols, nc);
+    else
+        append_block(indices, blocks, size, cols, nc, rows, nr);
+}
+
+template <typename Scalar>
+void SparseMatrix<Scalar>::pattern_add_block_outer_inner(const int* outer, unsigned int n_outer,
+                                                         const int* inner, unsigned int n_inner)
+{
+    append_block(block_indices, blocks, this->size, outer, n_outer, inner, n_inner);
+}
+
+template <typename Scalar> void SparseMatrix<Scalar>::pattern_add_blocks(PatternBlocks& part)
+{
+    const std::size_t offset = block_indices.size();
+    block_indices.insert(block_indices.end(), part.indices.begin(), part.indices.end());
+    blocks.reserve(blocks.size() + part.blocks.size());
+    for (PatternBlockLists block : part.blocks) {
+        block.outer += offset;
+        block.inner += offset;
+        blocks.push_back(block);
+    }
+    std::vector<int>().swap(part.indices);
+    std::vector<PatternBlockLists>().swap(part.blocks);
 }
 
 namespace

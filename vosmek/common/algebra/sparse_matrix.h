@@ -10,6 +10,31 @@
 namespace Vosmek::Algebra
 {
 
+/// A block of a sparsity pattern, every outer index of one list with every inner index of
+/// another, kept as the places of the two lists among collected indices.
+struct PatternBlockLists {
+    std::size_t outer;
+    std::size_t inner;
+    unsigned int n_outer;
+    unsigned int n_inner;
+};
+
+/// Blocks of the pattern of a matrix collected apart from it, by one thread each, then handed
+/// to it at once (SparseMatrix::pattern_add_blocks): the pattern of many elements is collected
+/// by several threads. Made by the matrix (SparseMatrix::new_pattern_blocks).
+class PatternBlocks
+{
+public:
+    /// As SparseMatrix::pattern_add_block, with the same failure.
+    void add(const int* rows, unsigned int nr, const int* cols, unsigned int nc);
+
+    /// The matrix's size and whether its outer indices are rows.
+    unsigned int size;
+    bool rows_outer;
+    std::vector<int> indices;
+    std::vector<PatternBlockLists> blocks;
+};
+
 /// A sparse matrix built in two passes: first its sparsity pattern is announced entry by entry
 /// (begin_pattern, pattern_add), then alloc() builds the compressed storage once and values are
 /// added, possibly by several threads at once. Every pattern and structure operation is for one
@@ -36,6 +61,11 @@ public:
     /// @throws Exceptions::Exception when an index of an announced entry is not below the size.
     virtual void pattern_add_block(const int* rows, unsigned int nr, const int* cols,
                                    unsigned int nc);
+    /// An empty collection of blocks for this matrix's pattern, as begin_pattern() set it.
+    PatternBlocks new_pattern_blocks() const { return {this->size, outer_is_row(), {}, {}}; }
+    /// Announces the blocks of `part`, made by new_pattern_blocks(), after those announced so
+    /// far, as if each had been given to pattern_add_block in its order; `part` is left empty.
+    void pattern_add_blocks(PatternBlocks& part);
     /// Called after every assembly; does nothing for these storage kinds.
     virtual void finish();
 
@@ -89,6 +119,8 @@ protected:
         int inner;
     };
 
+    /// Whether the outer index of this storage kind is the row (else the column).
+    virtual bool outer_is_row() const { return false; }
     /// Records an entry of the pattern by its outer and inner index.
     void pattern_add_outer_inner(unsigned int outer, unsigned int inner);
     /// Records the block of every outer index of `outer` with every inner index of `inner`
@@ -106,17 +138,8 @@ protected:
 
 private:
     /// An announced block: its outer and inner index lists in `block_indices`.
-    struct PatternBlock {
-        std::size_t outer;
-        std::size_t inner;
-        unsigned int n_outer;
-        unsigned int n_inner;
-    };
+    using PatternBlock = PatternBlockLists;
 
-    /// Appends the non-negative indices of a list to `block_indices`; returns their count.
-    /// @param other_first an index of the other list of the block, for the failure text
-    unsigned int append_block_list(const int* list, unsigned int count, bool outer,
-                                   int other_first);
     void forget_pattern();
 
     std::vector<PatternEntry> pattern;

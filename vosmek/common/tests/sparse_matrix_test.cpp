@@ -431,8 +431,12 @@ TEST_P(EveryKind, BlocksGiveTheStructureOfTheirEntries)
     std::uniform_int_distribution<unsigned int> length(0, 9);
     auto by_blocks = GetParam().make();
     auto by_entries = GetParam().make();
+    // The same blocks collected apart, in parts of 25, and handed over part by part.
+    auto by_parts = GetParam().make();
     by_blocks->begin_pattern(n);
     by_entries->begin_pattern(n);
+    by_parts->begin_pattern(n);
+    PatternBlocks part = by_parts->new_pattern_blocks();
     for (int b = 0; b < 80; b++) {
         std::vector<int> rows(length(gen)), cols(length(gen));
         for (int& r : rows)
@@ -442,6 +446,9 @@ TEST_P(EveryKind, BlocksGiveTheStructureOfTheirEntries)
         const bool shared = b % 3 == 0;
         const std::vector<int>& columns = shared ? rows : cols;
         by_blocks->pattern_add_block(rows.data(), rows.size(), columns.data(), columns.size());
+        part.add(rows.data(), rows.size(), columns.data(), columns.size());
+        if (b % 25 == 24)
+            by_parts->pattern_add_blocks(part);
         for (const int r : rows)
             for (const int c : columns)
                 if (r >= 0 && c >= 0)
@@ -449,16 +456,20 @@ TEST_P(EveryKind, BlocksGiveTheStructureOfTheirEntries)
         if (b % 10 == 0) {
             by_blocks->pattern_add(b % n, (7 * b) % n);
             by_entries->pattern_add(b % n, (7 * b) % n);
+            by_parts->pattern_add(b % n, (7 * b) % n);
         }
     }
+    by_parts->pattern_add_blocks(part);
     by_blocks->alloc();
     by_entries->alloc();
+    by_parts->alloc();
     ASSERT_GT(by_entries->get_nnz(), 100u);
-    ASSERT_EQ(by_blocks->get_nnz(), by_entries->get_nnz());
-    EXPECT_TRUE(
-        std::equal(by_entries->get_Ap(), by_entries->get_Ap() + n + 1, by_blocks->get_Ap()));
-    EXPECT_TRUE(std::equal(by_entries->get_Ai(), by_entries->get_Ai() + by_entries->get_nnz(),
-                           by_blocks->get_Ai()));
+    for (const CSMatrix<double>* m : {by_blocks.get(), by_parts.get()}) {
+        ASSERT_EQ(m->get_nnz(), by_entries->get_nnz());
+        EXPECT_TRUE(std::equal(by_entries->get_Ap(), by_entries->get_Ap() + n + 1, m->get_Ap()));
+        EXPECT_TRUE(std::equal(by_entries->get_Ai(), by_entries->get_Ai() + by_entries->get_nnz(),
+                               m->get_Ai()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kinds), kind_name);
@@ -623,6 +634,16 @@ TEST(SparsePattern, EntriesOutsideTheMatrixAreRefused)
               "Sparse matrix pattern entry (outer 2, inner 3) outside a matrix of size 3.");
     EXPECT_EQ(message_of([&] { m.pattern_add_block(good, 3, bad, 3); }),
               "Sparse matrix pattern entry (outer 3, inner 2) outside a matrix of size 3.");
+    // Blocks collected apart are refused as they are collected, and by rows in rows' storage.
+    PatternBlocks part = m.new_pattern_blocks();
+    EXPECT_EQ(message_of([&] { part.add(bad, 3, good, 3); }),
+              "Sparse matrix pattern entry (outer 2, inner 3) outside a matrix of size 3.");
+    CSRMatrix<double> by_rows;
+    by_rows.begin_pattern(3);
+    PatternBlocks row_part = by_rows.new_pattern_blocks();
+    EXPECT_EQ(message_of([&] { row_part.add(bad, 3, good, 3); }),
+              "Sparse matrix pattern entry (outer 3, inner 2) outside a matrix of size 3.");
+    m.pattern_add_blocks(part);
     // Against only eliminated indices no entry is announced, so nothing is out of range.
     const int eliminated[] = {-1, -1};
     m.pattern_add_block(bad, 3, eliminated, 2);

@@ -250,7 +250,8 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
     const bool zero_in_threads =
         compressed != nullptr && thread_count > 1 &&
         Vosmek::team_size(compressed->get_nnz(), parallel_zeroing, thread_count) > 1;
-    selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states, !zero_in_threads);
+    selective_assembler.prepare_sparse_structure(mat, rhs, spaces, states, !zero_in_threads,
+                                                 thread_count);
     marks_by_state = states.whole_elements() && !this->wf->is_DG();
 
     // No two threads add into one entry at once (see AssemblyOrder): the additions into the

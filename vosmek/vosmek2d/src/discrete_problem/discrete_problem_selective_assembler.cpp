@@ -3,6 +3,7 @@
 #include "common/algebra/sparse_matrix.h"
 #include "common/algebra/vector.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "discrete_problem/assembly_states.h"
 #include "discrete_problem/static_condensation.h"
 #include "neighbor_search/neighbor_search.h"
@@ -167,7 +168,7 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::accepts_form(const VectorFormDG<
 template <typename Scalar>
 bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
     Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs, const SpaceList& spaces,
-    const AssemblyStates& states, bool zero_matrix)
+    const AssemblyStates& states, bool zero_matrix, int threads)
 {
     const int ndofs = Space<Scalar>::get_num_dofs(spaces);
     // A condensed system has the unknowns that are not interior.
@@ -206,7 +207,7 @@ bool DiscreteProblemSelectiveAssembler<Scalar>::prepare_sparse_structure(
         if (condensation != nullptr)
             build_condensed_structure(mat, spaces, states, static_cast<unsigned int>(size));
         else
-            build_structure(mat, spaces, states, static_cast<unsigned int>(ndofs));
+            build_structure(mat, spaces, states, static_cast<unsigned int>(ndofs), threads);
         // Only a structure that was built completely counts: a failure above leaves the matrix
         // unmarked, so the next assembly builds it again instead of adding into a broken matrix.
         mat->set_structure_mark(structure_mark);
@@ -238,35 +239,64 @@ template <typename Scalar>
 void DiscreteProblemSelectiveAssembler<Scalar>::build_structure(Algebra::SparseMatrix<Scalar>* mat,
                                                                 const SpaceList& spaces,
                                                                 const AssemblyStates& states,
-                                                                unsigned int ndofs)
+                                                                unsigned int ndofs, int threads)
 {
     mat->free();
     mat->begin_pattern(ndofs);
 
-    Vosmek::vector<AsmList> lists(space_count);
     const Vosmek::vector<Vosmek::vector<bool>> blocks =
         this->wf->get_blocks(this->force_diagonal_blocks);
     const bool inner_edge_couplings = this->wf->is_DG() && !this->wf->get_mfDG().empty();
 
-    Traverse::State scratch;
-    for (std::size_t s = 0; s < states.size(); s++) {
-        const Traverse::State* state = states.get(s, scratch);
-        for (int k = 0; k < space_count; k++)
-            if (state->e[k] != nullptr)
-                spaces[k]->get_element_assembly_list(state->e[k], &lists[k]);
+    // The blocks of the states from `begin` to `end`, announced through `add`.
+    auto collect = [&](std::size_t begin, std::size_t end, const auto& add) {
+        Vosmek::vector<AsmList> lists(space_count);
+        Traverse::State scratch;
+        for (std::size_t s = begin; s < end; s++) {
+            const Traverse::State* state = states.get(s, scratch);
+            for (int k = 0; k < space_count; k++)
+                if (state->e[k] != nullptr)
+                    spaces[k]->get_element_assembly_list(state->e[k], &lists[k]);
 
-        if (inner_edge_couplings)
-            add_inner_edge_couplings(mat, spaces, state, blocks);
+            if (inner_edge_couplings)
+                add_inner_edge_couplings(mat, spaces, state, blocks);
 
-        for (int k = 0; k < space_count; k++) {
-            if (state->e[k] == nullptr)
-                continue;
-            for (int l = 0; l < space_count; l++) {
-                if (!blocks[k][l] || state->e[l] == nullptr)
+            for (int k = 0; k < space_count; k++) {
+                if (state->e[k] == nullptr)
                     continue;
-                mat->pattern_add_block(lists[k].dof, lists[k].cnt, lists[l].dof, lists[l].cnt);
+                for (int l = 0; l < space_count; l++) {
+                    if (!blocks[k][l] || state->e[l] == nullptr)
+                        continue;
+                    add(lists[k], lists[l]);
+                }
             }
         }
+    };
+
+    // Large meshes are collected by the engine's threads, in ranges of states that each keep
+    // their blocks apart, handed to the matrix in the states' order: the pattern is the one of a
+    // single thread. The couplings across inner edges go straight into the matrix, on one thread.
+    constexpr std::size_t parallel_states = 16384;
+    const int team = inner_edge_couplings ? 1 : team_size(states.size(), parallel_states, threads);
+    if (team <= 1) {
+        collect(0, states.size(), [&](const AsmList& rows, const AsmList& cols) {
+            mat->pattern_add_block(rows.dof, rows.cnt, cols.dof, cols.cnt);
+        });
+    } else {
+        const std::size_t parts = 4 * static_cast<std::size_t>(team);
+        std::vector<Algebra::PatternBlocks> collected(parts, mat->new_pattern_blocks());
+        std::atomic<std::size_t> next_part{0};
+        run_team(team, [&](int) {
+            for (std::size_t p = next_part++; p < parts; p = next_part++) {
+                Algebra::PatternBlocks& part = collected[p];
+                collect(states.size() * p / parts, states.size() * (p + 1) / parts,
+                        [&](const AsmList& rows, const AsmList& cols) {
+                            part.add(rows.dof, rows.cnt, cols.dof, cols.cnt);
+                        });
+            }
+        });
+        for (Algebra::PatternBlocks& part : collected)
+            mat->pattern_add_blocks(part);
     }
     mat->alloc();
 }

@@ -71,11 +71,12 @@ public:
     /// and sizes the vector to the number of DOFs. Either pointer may be null.
     /// @param zero_matrix false: a matrix of the current structure keeps its values (the caller
     ///        zeroes it)
+    /// @param threads the threads that may collect the pattern of a large mesh
     /// @return true
     /// @throws the space and matrix exceptions; a failed structure stays marked as not built
     bool prepare_sparse_structure(Algebra::SparseMatrix<Scalar>* mat, Algebra::Vector<Scalar>* rhs,
                                   const SpaceList& spaces, const AssemblyStates& states,
-                                  bool zero_matrix = true);
+                                  bool zero_matrix = true, int threads = 1);
 
     /// With a condensation (not owned; null: none), the matrix and the vector are sized and
     /// numbered as its condensed system, and the structure holds what a condensed assembly adds:
@@ -104,7 +105,7 @@ private:
     static bool in_areas(bool everywhere, const Vosmek::vector<int>& areas, int marker);
     static int edge_marker(const Traverse::State* state);
     void build_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
-                         const AssemblyStates& states, unsigned int ndofs);
+                         const AssemblyStates& states, unsigned int ndofs, int threads);
     void build_condensed_structure(Algebra::SparseMatrix<Scalar>* mat, const SpaceList& spaces,
                                    const AssemblyStates& states, unsigned int ndofs);
 
