@@ -2,6 +2,7 @@
 
 #include "pythoncompleter.h"
 #include "pythonengine.h"
+#include "pythoninclude.h"
 #include "scriptfont.h"
 
 #include <QAbstractItemView>
@@ -284,8 +285,11 @@ void PythonScriptingConsole::welcomeMessage()
 {
     clear();
     connectStdOut(QString());
-    m_engine->runExpression(
-        "import sys; v = sys.version + \" on \" + sys.platform; print(v); del v;");
+    // Told by the interpreter's library, not by Python code: a console made while a script runs
+    // (its window made for the script's first view) neither prints into the script's output nor
+    // touches its names.
+    stdOut(QString::fromUtf8(Py_GetVersion()) + " on " + QString::fromUtf8(Py_GetPlatform()) +
+           "\n");
     disconnectStdOut();
     appendCommandPrompt(false);
 }

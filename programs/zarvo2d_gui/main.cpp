@@ -1,6 +1,7 @@
 // The GUI program: reads the command line, sets the application up from the configuration, shows
 // the main window and runs the event loop until the last window closes.
 
+#include "gui/headlessscriptrun.h"
 #include "gui/mainwindow.h"
 #include "gui/webpanel.h"
 #include "util/conf.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 #include <tclap/CmdLine.h>
@@ -76,6 +78,14 @@ void withoutPlatformNotes(QtMsgType type, const QMessageLogContext& context, con
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
+// Whether the program draws on a screen somebody sees: not on the offscreen or minimal platform
+// (a run without a display).
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -107,6 +117,29 @@ int main(int argc, char* argv[])
 
         Indicator::init();
 
+        const QString problem = QString::fromStdString(problemArg.getValue());
+        const QString script = QString::fromStdString(scriptArg.getValue());
+        QString startupProblem;
+        QString startupScript;
+        if (!problem.isEmpty()) {
+            if (acceptStartupFile(problem, "z2d"))
+                startupProblem = problem;
+        } else if (!script.isEmpty()) {
+            if (acceptStartupFile(script, "py"))
+                startupScript = script;
+        }
+
+        // Without a display the program ends with its start-up script, and nobody sees a window:
+        // the window, its views and panels are made only when the script first needs a view.
+        if (!startupScript.isEmpty() && !hasDisplay()) {
+            HeadlessScriptRun run;
+            if (remoteArg.getValue())
+                application.runRemoteServer();
+            QTimer::singleShot(0, &application,
+                               [&run, startupScript] { run.endProcess(run.run(startupScript)); });
+            return application.exec();
+        }
+
         // A start-up script's window makes the web views of its pages only when they are first
         // painted: a script that ends the program at once never loads the web engine.
         WebPanel::setDeferred(problemArg.getValue().empty() && !scriptArg.getValue().empty());
@@ -116,15 +149,10 @@ int main(int argc, char* argv[])
         if (remoteArg.getValue())
             application.runRemoteServer();
 
-        const QString problem = QString::fromStdString(problemArg.getValue());
-        const QString script = QString::fromStdString(scriptArg.getValue());
-        if (!problem.isEmpty()) {
-            if (acceptStartupFile(problem, "z2d"))
-                window.setStartupProblemFilename(problem);
-        } else if (!script.isEmpty()) {
-            if (acceptStartupFile(script, "py"))
-                window.setStartupScriptFilename(script);
-        }
+        if (!startupProblem.isEmpty())
+            window.setStartupProblemFilename(startupProblem);
+        else if (!startupScript.isEmpty())
+            window.setStartupScriptFilename(startupScript);
 
         window.show();
         return application.exec();

@@ -284,7 +284,7 @@ void showIntegrationSelection()
 {
     if (silentMode() || Zarvo2D::problem()->isSolving())
         return;
-    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo(); engine && engine->hasViews())
         if (SceneViewPost2D* view = engine->sceneViewPost2D())
             view->updateGL();
 }

@@ -206,13 +206,14 @@ void selectNearest(T* item, bool inArea, double x, double y, const char* message
     item->setSelected(true);
 }
 
-// The geometry editor that follows what scripts do; none in silent mode or without a window.
+// The geometry editor that follows what scripts do; none in silent mode or without a window
+// (following the script is no reason to make one).
 SceneViewPreprocessor* editor()
 {
     if (silentMode())
         return nullptr;
     PythonEngineZarvo* engine = currentPythonEngineZarvo();
-    return engine ? engine->sceneViewPreprocessor() : nullptr;
+    return engine && engine->hasViews() ? engine->sceneViewPreprocessor() : nullptr;
 }
 
 // Puts the editor into the mode of the action, as the user's click on it does.

@@ -107,9 +107,9 @@ void PyProblem::clearSolution()
 {
     requireSolved();
     problem()->clearSolution();
-    // Without a solution the geometry is what there is to see.
+    // Without a solution the geometry is what there is to see (in a window that exists).
     if (!silentMode())
-        if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+        if (PythonEngineZarvo* engine = currentPythonEngineZarvo(); engine && engine->hasViews())
             if (SceneViewPreprocessor* view = engine->sceneViewPreprocessor())
                 view->actSceneModePreprocessor->activate(QAction::Trigger);
     Zarvo2D::scene()->invalidate();
@@ -118,7 +118,7 @@ void PyProblem::clearSolution()
 void PyProblem::refresh()
 {
     Zarvo2D::scene()->invalidate();
-    if (PythonEngineZarvo* engine = currentPythonEngineZarvo())
+    if (PythonEngineZarvo* engine = currentPythonEngineZarvo(); engine && engine->hasViews())
         if (PostVosmek* post = engine->postVosmek())
             post->refresh();
 }

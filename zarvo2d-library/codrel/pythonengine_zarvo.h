@@ -21,7 +21,8 @@ class SceneViewPreprocessor;
 /// script and every expression.
 ///
 /// The views and the post-processing state that scripts act on are borrowed from the main
-/// window, which sets them before any script runs; the engine never deletes them.
+/// window, which sets them when it is made (before any script runs from it, or when a script run
+/// without a window first needs a view); the engine never deletes them.
 class PythonEngineZarvo : public PythonEngine
 {
     Q_OBJECT
@@ -31,24 +32,55 @@ public:
     /// createPythonEngine's job).
     PythonEngineZarvo();
 
-    SceneViewPreprocessor* sceneViewPreprocessor() const { return m_sceneViewPreprocessor; }
+    /// @name The views and the post-processing state that scripts act on
+    /// Each getter first has them made by the views provider when there are none yet (a script
+    /// run without a window makes them when it first needs one); null without a provider.
+    SceneViewPreprocessor* sceneViewPreprocessor() const
+    {
+        provideViews();
+        return m_sceneViewPreprocessor;
+    }
     void setSceneViewPreprocessor(SceneViewPreprocessor* view) { m_sceneViewPreprocessor = view; }
-    SceneViewMesh* sceneViewMesh() const { return m_sceneViewMesh; }
+    SceneViewMesh* sceneViewMesh() const
+    {
+        provideViews();
+        return m_sceneViewMesh;
+    }
     void setSceneViewMesh(SceneViewMesh* view) { m_sceneViewMesh = view; }
-    SceneViewPost2D* sceneViewPost2D() const { return m_sceneViewPost2D; }
+    SceneViewPost2D* sceneViewPost2D() const
+    {
+        provideViews();
+        return m_sceneViewPost2D;
+    }
     void setSceneViewPost2D(SceneViewPost2D* view) { m_sceneViewPost2D = view; }
-    SceneViewPost3D* sceneViewPost3D() const { return m_sceneViewPost3D; }
+    SceneViewPost3D* sceneViewPost3D() const
+    {
+        provideViews();
+        return m_sceneViewPost3D;
+    }
     void setSceneViewPost3D(SceneViewPost3D* view) { m_sceneViewPost3D = view; }
     SceneViewParticleTracing* sceneViewParticleTracing() const
     {
+        provideViews();
         return m_sceneViewParticleTracing;
     }
     void setSceneViewParticleTracing(SceneViewParticleTracing* view)
     {
         m_sceneViewParticleTracing = view;
     }
-    PostVosmek* postVosmek() const { return m_postVosmek; }
+    PostVosmek* postVosmek() const
+    {
+        provideViews();
+        return m_postVosmek;
+    }
     void setPostVosmek(PostVosmek* postVosmek) { m_postVosmek = postVosmek; }
+    /// Whether the views exist (the main window has set them); what only follows a script in
+    /// the views (a redraw, the editor's mode) asks this first and never has them made.
+    bool hasViews() const { return m_postVosmek != nullptr; }
+    /// Makes the views (and sets them with the setters above) when a getter first finds none;
+    /// called once. An empty function: no views are made.
+    using ViewsProvider = std::function<void()>;
+    void setViewsProvider(ViewsProvider provider) { m_viewsProvider = std::move(provider); }
     void setConsole(PythonScriptingConsole* console) { m_console = console; }
 
     /// Asked before a script replaces or clears the open problem (problem(clear=True),
@@ -142,12 +174,23 @@ protected:
     void prepareValueNames() override;
 
 private:
+    void provideViews() const
+    {
+        if (!m_postVosmek && m_viewsProvider) {
+            const ViewsProvider provider = std::move(m_viewsProvider);
+            m_viewsProvider = nullptr;
+            provider();
+        }
+    }
+
     SceneViewPreprocessor* m_sceneViewPreprocessor = nullptr;
     SceneViewMesh* m_sceneViewMesh = nullptr;
     SceneViewPost2D* m_sceneViewPost2D = nullptr;
     SceneViewPost3D* m_sceneViewPost3D = nullptr;
     SceneViewParticleTracing* m_sceneViewParticleTracing = nullptr;
     PostVosmek* m_postVosmek = nullptr;
+    // Called by the first getter that finds no views, then dropped.
+    mutable ViewsProvider m_viewsProvider;
     PythonScriptingConsole* m_console = nullptr;
     ReplaceProblemQuery m_replaceProblemQuery;
     StartupScriptQuery m_startupScriptQuery;

@@ -12,6 +12,7 @@
 #include "gui/aboutdialog.h"
 #include "gui/configcomputerdialog.h"
 #include "gui/examplesdialog.h"
+#include "gui/headlessscriptrun.h"
 #include "gui/helpwindow.h"
 #include "gui/imageloaderdialog.h"
 #include "gui/infowidget.h"
@@ -89,8 +90,6 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -167,18 +166,6 @@ bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != "offscreen" && platform != "minimal";
-}
-
-// Ends the process at once with the status, as codrel.quit() does: the script's output written
-// first, and no destructors of the interpreter or the windows run after it.
-[[noreturn]] void endProcess(int status)
-{
-    if (PythonEngine* engine = currentPythonEngine())
-        engine->runExpression("import sys as _sys_ended; _flushed = [_stream.flush() for "
-                              "_stream in (_sys_ended.stdout, _sys_ended.stderr, "
-                              "_sys_ended.__stdout__, _sys_ended.__stderr__) if _stream]");
-    std::fflush(nullptr);
-    std::_Exit(status);
 }
 
 // How often a window that is to close when a calculation ends looks whether it has (ms).
@@ -420,8 +407,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // keeps the engine that the first one installed, as the interpreter starts only once.
     if (!dynamic_cast<PythonEngineZarvo*>(currentPythonEngine()))
         createPythonEngine(new PythonEngineZarvo());
+    // A window made for a running script (one started without a window that now needs a view)
+    // joins it: the script's problem stays, and the script may still end the program.
+    const bool joinsScript = currentPythonEngine()->isScriptRunning();
     // Scripts run from the window never end the program (the start-up script may).
-    setCodrelQuitEndsProcess(false);
+    if (!joinsScript)
+        setCodrelQuitEndsProcess(false);
     auto* engine = static_cast<PythonEngineZarvo*>(currentPythonEngine());
 
     // The configured number of threads (lowered to what OpenMP offers when it was loaded), not
@@ -565,7 +556,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sceneViewPost3D->clear();
 
     m_recentFiles = QSettings().value("MainWindow/RecentFiles").toStringList();
-    Zarvo2D::scene()->clear();
+    if (!joinsScript)
+        Zarvo2D::scene()->clear();
     actProperties->trigger();
     setRecentFiles();
     markDocumentSaved();
@@ -587,6 +579,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     setControls();
     reportBrokenDefinitionFiles();
+    if (joinsScript)
+        setEnabledControls(false);
 }
 
 void MainWindow::reportBrokenDefinitionFiles()
@@ -1459,36 +1453,10 @@ void MainWindow::runStartupScript(const QString& fileName)
     // end the program. Without a display nobody could close the window, so the program ends
     // with the script, its output on standard output.
     const bool headless = !hasDisplay();
-    PythonEngine* engine = currentPythonEngine();
-    QMetaObject::Connection printed;
+    const int status =
+        HeadlessScriptRun::runStartupScript(fileName, consoleView->console(), headless);
     if (headless)
-        printed = connect(engine, &PythonEngine::pythonShowMessage, this, [](const QString& text) {
-            std::fputs(text.toLocal8Bit().constData(), stdout);
-        });
-    setCodrelQuitEndsProcess(true);
-    consoleView->console()->connectStdOut();
-    const bool successfulRun =
-        engine->runScript(readFileContent(fileName), QFileInfo(fileName).absoluteFilePath());
-    consoleView->console()->disconnectStdOut();
-    setCodrelQuitEndsProcess(false);
-    disconnect(printed);
-
-    int status = 0;
-    if (!successfulRun && !engine->takeSystemExit(&status)) {
-        // A failure is seen: its traceback on standard error and in the log.
-        const ErrorResult error = engine->parseError();
-        const QString text =
-            error.error().trimmed() + (error.traceback().isEmpty()
-                                           ? QString()
-                                           : "\n" + tr("Stacktrace:") + "\n" + error.traceback());
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-        log()->printError(tr("Script"), text);
-        consoleView->console()->stdErr(text);
-        status = 1;
-    }
-    if (headless)
-        endProcess(status);
+        HeadlessScriptRun::endProcess(status);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,6 +58,11 @@ public:
     /// The script (suffix "py") that the first show runs, unless a problem file is set.
     void setStartupScriptFilename(const QString& fileName) { m_startupScriptFilename = fileName; }
 
+    /// Tells, in the log, which module and coupling definition files could not be read and were
+    /// left out (with their fields and couplings), and why; also the stored settings that were
+    /// replaced by their defaults.
+    static void reportBrokenDefinitionFiles();
+
     /// The recent problem files, absolute paths, newest first, at most 15.
     const QStringList& recentFiles() const { return m_recentFiles; }
 
@@ -145,9 +150,6 @@ private:
     void createToolBars();
     void createMain();
 
-    /// Tells, in the log, which module and coupling definition files could not be read and were
-    /// left out (with their fields and couplings), and why.
-    void reportBrokenDefinitionFiles();
     /// Puts the problem's file first in the recent files, then fills the menu.
     void setRecentFiles();
     /// The recent files menu: one action per file of the list.

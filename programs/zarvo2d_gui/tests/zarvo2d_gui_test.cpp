@@ -279,6 +279,33 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayEndsTheProgramWithItsStatus)
     }
 }
 
+// Without a display nobody sees the window: a script runs without it until it first needs a view
+// (the window's icons load its icon engine, which the process has not mapped before). The window
+// then made keeps the script's problem and names, prints nothing into its output and lets the
+// script end the program with its status.
+TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
+{
+    writeFile(path("view.py"),
+              "import sys, zarvo2d\n"
+              "def window():\n"
+              "    return 'iconengines/libqsvgicon' in open('/proc/self/maps').read()\n"
+              "v = 5\n"
+              "zarvo2d.geometry.add_node(0, 0)\n"
+              "zarvo2d.geometry.add_node(1, 0)\n"
+              "problem = zarvo2d.problem()\n"
+              "print('window before:', window(), problem.coordinate_type)\n"
+              "names = set(globals())\n"
+              "zarvo2d.view.zoom_best_fit()\n"
+              "print('window after:', window(), sorted(set(globals()) ^ names), v,\n"
+              "      zarvo2d.geometry.nodes_count())\n"
+              "sys.exit(4)\n");
+    ProgramRun run;
+    ASSERT_TRUE(startsAndEnds({"-s", path("view.py")}, &run, 60000)) << run.err.toStdString();
+    EXPECT_EQ(run.status, 4) << run.err.toStdString();
+    EXPECT_EQ(run.out, "window before: False planar\nwindow after: True [] 5 2\n")
+        << run.out.toStdString();
+}
+
 // Files that are not handed over: the program reports a wrong suffix (compared with case) and
 // starts with an empty window; a missing file is ignored silently; with a problem option the
 // script is never examined.
