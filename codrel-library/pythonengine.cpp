@@ -304,7 +304,8 @@ void PythonEngine::init()
                       escapedPythonString(datadir() + "/resources/python") + ")",
                   Py_file_input, false);
     runCodeInDict(m_functions, Py_file_input, false);
-    loadValueEvaluator();
+    // The value evaluator (and the parser modules it imports) loads with the first value: a
+    // script that evaluates none never loads it.
 
     // Any thread may now evaluate while this one runs no Python code.
     m_mainThreadState = PyEval_SaveThread();
@@ -337,6 +338,11 @@ bool PythonEngine::runCodeInDict(const QString& code, int start, bool keepError)
 
 void PythonEngine::loadValueEvaluator()
 {
+    // Tried once, in the expression section: two threads never load it side by side.
+    auto section = enterSection(s_expressionSection);
+    if (m_valueEvaluatorTried)
+        return;
+    m_valueEvaluatorTried = true;
     const QString fileName = datadir() + "/resources/python/value_expressions.py";
     const QString source = readFileContent(fileName);
     PyObject* names = PyDict_New();
@@ -558,6 +564,7 @@ void PythonEngine::prepareValueNames() {}
 
 void PythonEngine::setValueNames(PyObject* names)
 {
+    loadValueEvaluator();
     if (!m_valueSetNames)
         return;
     PyObject* empty = names ? nullptr : PyDict_New();
@@ -574,6 +581,7 @@ bool PythonEngine::evaluateValue(const QString& text,
 {
     auto section = enterSection(s_expressionSection);
     InterpreterLock lock;
+    loadValueEvaluator();
     if (!m_valueEvaluate) {
         releaseError();
         PyErr_SetString(PyExc_RuntimeError, "The value evaluator is not installed.");

@@ -192,6 +192,8 @@ protected:
 
 private:
     bool runCodeInDict(const QString& code, int start, bool keepError = true);
+    /// Loads the value evaluator unless it was tried before; the caller holds the interpreter
+    /// lock.
     void loadValueEvaluator();
     void fetchError();
     void releaseError();
@@ -220,6 +222,8 @@ private:
     PyObject* m_valueEvaluate = nullptr;
     PyObject* m_valueSetNames = nullptr;
     PyObject* m_valueTimeout = nullptr;
+    // Whether loading the evaluator was tried (it is loaded with the first value).
+    bool m_valueEvaluatorTried = false;
     // Evaluations of values in progress on the evaluating thread (a start-up function may
     // evaluate another value); only the outermost is timed.
     int m_valueDepth = 0;

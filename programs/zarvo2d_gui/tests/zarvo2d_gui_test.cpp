@@ -280,9 +280,10 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayEndsTheProgramWithItsStatus)
 }
 
 // Without a display nobody sees the window: a script runs without it until it first needs a view
-// (the window's icons load its icon engine, which the process has not mapped before). The window
-// then made keeps the script's problem and names, prints nothing into its output and lets the
-// script end the program with its status.
+// (the window's icons load its icon engine, which the process has not mapped before), and the
+// value evaluator's parser loads with the first value. The window then made keeps the script's
+// problem and names, prints nothing into its output and lets the script end the program with its
+// status.
 TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
 {
     writeFile(path("view.py"),
@@ -293,7 +294,7 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
               "zarvo2d.geometry.add_node(0, 0)\n"
               "zarvo2d.geometry.add_node(1, 0)\n"
               "problem = zarvo2d.problem()\n"
-              "print('window before:', window(), problem.coordinate_type)\n"
+              "print('window before:', window(), 'ast' in sys.modules, problem.coordinate_type)\n"
               "names = set(globals())\n"
               "zarvo2d.view.zoom_best_fit()\n"
               "print('window after:', window(), sorted(set(globals()) ^ names), v,\n"
@@ -302,7 +303,7 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
     ProgramRun run;
     ASSERT_TRUE(startsAndEnds({"-s", path("view.py")}, &run, 60000)) << run.err.toStdString();
     EXPECT_EQ(run.status, 4) << run.err.toStdString();
-    EXPECT_EQ(run.out, "window before: False planar\nwindow after: True [] 5 2\n")
+    EXPECT_EQ(run.out, "window before: False False planar\nwindow after: True [] 5 2\n")
         << run.out.toStdString();
 }
 
