@@ -5,9 +5,10 @@ Each case runs ours and the peer one after the other, --reps times, after one ru
 is not counted (it fills the page cache and our settings folder). Both are pinned to the same
 core (--cpu, by taskset) and run on one thread (OMP_NUM_THREADS=1, OPENBLAS_NUM_THREADS=1). The
 figures are the medians of the wall times of the whole processes; the ratio is ours over the
-peer's. Each case also prints both results beside the closed form, so that a ratio of two runs
-that solve different things shows (ours is probed a little inside the Lame ring's inner arc,
-where the closed form is given at our point, the peer's at the arc).
+peer's, beside the range of the middle half of the ratios of the runs made one after the other.
+Each case also prints both results beside the closed form, so that a ratio of two runs that
+solve different things shows (ours is probed a little inside the Lame ring's inner arc, where
+the closed form is given at our point, the peer's at the arc).
 
 Cases (the peer's scripts are the FreeFEM scripts of the shared peers folder):
   empty             an empty script: ours `zarvo2d_gui -s` on a script that only ends the program,
@@ -343,8 +344,13 @@ def main():
                     times[who].append(seconds)
         mine, theirs = statistics.median(times["ours"]), statistics.median(times["peer"])
         peer_name = case.get("peer_name", "FreeFEM")
-        line = "%-14s ours %8.3f s  %s %8.3f s  ratio %5.2f" % (name, mine, peer_name, theirs,
-                                                                mine / theirs)
+        # The spread of the ratio: the ratios of the runs made one after the other, lowest and
+        # highest of the middle half.
+        pairs = sorted(a / b for a, b in zip(times["ours"], times["peer"]))
+        quarter = len(pairs) // 4
+        line = "%-14s ours %8.3f s  %s %8.3f s  ratio %5.2f (%.2f-%.2f)" % (
+            name, mine, peer_name, theirs, mine / theirs, pairs[quarter],
+            pairs[len(pairs) - 1 - quarter])
         if name != "empty":
             dofs = results["ours"]["dofs"], results["peer"]["dofs"]
             line += "  DOFs %d / %d" % dofs

@@ -111,7 +111,13 @@ QByteArray DocumentSummaryCache::content(const QString& fileName)
     QFile file(fileName);
     if (file.size() > maximumDocumentSize || !file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray text = file.read(maximumDocumentSize + 1);
+    // Read by its size (a buffer of the largest size for each file cost more than the reading);
+    // what a file holds beyond the size it tells (one that grows, a device) is read within the
+    // bound.
+    const qint64 size = file.size();
+    QByteArray text = file.read(size + 1);
+    if (text.size() > size)
+        text += file.read(maximumDocumentSize + 1 - text.size());
     return text.size() > maximumDocumentSize ? QByteArray() : text;
 }
 
