@@ -12,6 +12,7 @@
 #include "util/log.h"
 #include "util/logstdout.h"
 #include "util/util.h"
+#include "vosmek2d/problem.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -69,6 +70,16 @@ void HeadlessScriptRun::makeWindow()
         disconnect(connection);
     m_scriptConnections.clear();
     m_window = std::make_unique<MainWindow>();
+    // The views and the post-processing state learn of the mesh and the solution that the script
+    // made before them, as if they had seen them made (not while a mesh or solve is under way:
+    // that one tells them when it ends).
+    Problem* problem = Zarvo2D::problem();
+    if (!problem->isMeshing() && !problem->isSolving()) {
+        if (problem->isMeshed())
+            emit problem->meshed();
+        if (problem->isSolved())
+            emit problem->solved();
+    }
     // Laid out as when the program shows it: views fitted or drawn have the size they show at.
     m_window->show();
     QCoreApplication::sendPostedEvents();

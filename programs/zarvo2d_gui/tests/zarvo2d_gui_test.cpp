@@ -295,6 +295,7 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
               "zarvo2d.geometry.add_node(1, 0)\n"
               "problem = zarvo2d.problem()\n"
               "print('window before:', window(), 'ast' in sys.modules, problem.coordinate_type)\n"
+              "names = None\n"
               "names = set(globals())\n"
               "zarvo2d.view.zoom_best_fit()\n"
               "print('window after:', window(), sorted(set(globals()) ^ names), v,\n"
