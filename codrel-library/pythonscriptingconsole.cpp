@@ -287,9 +287,11 @@ void PythonScriptingConsole::welcomeMessage()
     connectStdOut(QString());
     // Told by the interpreter's library, not by Python code: a console made while a script runs
     // (its window made for the script's first view) neither prints into the script's output nor
-    // touches its names.
+    // touches its names. Otherwise the module sys is at hand in the console, as it always was.
     stdOut(QString::fromUtf8(Py_GetVersion()) + " on " + QString::fromUtf8(Py_GetPlatform()) +
            "\n");
+    if (!m_engine->isScriptRunning())
+        m_engine->runExpression("import sys");
     disconnectStdOut();
     appendCommandPrompt(false);
 }
