@@ -13,6 +13,7 @@ the closed form is given at our point, the peer's at the arc).
 Cases (the peer's scripts are the FreeFEM scripts of the shared peers folder):
   empty             an empty script: ours `zarvo2d_gui -s` on a script that only ends the program,
                     on the offscreen platform; FreeFEM on a script of one declaration
+  empty-window      the same script asking for the view once, which makes the main window
   steady-1e4/-1e5   steady heat, P2, in the wall of a cylinder (axisymmetric), through a problem
                     file: inner wall at 100, convection to 20 outside
   transient-1e4/-1e5  transient heat in a strip, BDF2, 100 fixed steps
@@ -227,12 +228,16 @@ finally:
 """
 
 EMPTY_SCRIPT = "import codrel\ncodrel.quit()\n"
+# An empty script that asks for the view once, which makes the main window with its views and
+# panels (as every script run did before a run without a display made them on demand).
+WINDOW_SCRIPT = "import codrel, zarvo2d\nzarvo2d.view.zoom_in()\ncodrel.quit()\n"
 
 # --- cases ---------------------------------------------------------------------------------------
 
 # The area limits below give our mesher's P2 meshes about the peer's DOFs (measured once).
 CASES = {
-    "empty": dict(peer=None, ours=None),
+    "empty": dict(script=EMPTY_SCRIPT),
+    "empty-window": dict(script=WINDOW_SCRIPT),
     "steady-1e4": dict(peer=("case1_cylinder_ff.edp", ["-n", "50"]), problem=steady_heat(1.03e-5),
                        field="heat", key="T", points=[(0.15, 0.05), (0.2, 0.05)],
                        exact=[steady_exact(0.15), steady_exact(0.2)], peer_keys=["T015", "T02"]),
@@ -306,9 +311,9 @@ def main():
           + ", pinned to core %s, %d runs of each, medians" % (args.cpu, args.reps))
     for name in args.cases:
         case = CASES[name]
-        if name == "empty":
-            script = os.path.join(folder, "empty.py")
-            open(script, "w").write(EMPTY_SCRIPT)
+        if "script" in case:
+            script = os.path.join(folder, name + ".py")
+            open(script, "w").write(case["script"])
             peer_script = os.path.join(folder, "empty.edp")
             open(peer_script, "w").write("int nothing = 0;\n")
             ours = pin + [program, "-s", script]
@@ -351,7 +356,7 @@ def main():
         line = "%-14s ours %8.3f s  %s %8.3f s  ratio %5.2f (%.2f-%.2f)" % (
             name, mine, peer_name, theirs, mine / theirs, pairs[quarter],
             pairs[len(pairs) - 1 - quarter])
-        if name != "empty":
+        if "script" not in case:
             dofs = results["ours"]["dofs"], results["peer"]["dofs"]
             line += "  DOFs %d / %d" % dofs
             print(line)
