@@ -117,11 +117,11 @@ void PostVosmek::refresh()
         if (Zarvo2D::problem()->isSolved())
             processSolved();
     } catch (const Vosmek::Exceptions::Exception& e) {
-        Zarvo2D::log()->printError("Post View", QString::fromUtf8(e.what()));
+        Zarvo2D::log()->printError(tr("Post View"), QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        Zarvo2D::log()->printError("Post View", QString::fromUtf8(e.what()));
+        Zarvo2D::log()->printError(tr("Post View"), QString::fromUtf8(e.what()));
     } catch (const ZarvoException& e) {
-        Zarvo2D::log()->printError("Post View", e.toString());
+        Zarvo2D::log()->printError(tr("Post View"), e.toString());
     }
     m_isProcessed = true;
     emit processed();
@@ -269,11 +269,11 @@ void PostVosmek::processInitialMesh()
         return;
     const MeshSharedPtr mesh = m_activeViewField->initialMesh();
     Zarvo2D::log()->printMessage(
-        "Mesh View",
-        QString("Initial mesh with %1 elements").arg(mesh ? mesh->get_num_active_elements() : 0));
+        tr("Mesh View"),
+        tr("Initial mesh with %1 elements").arg(mesh ? mesh->get_num_active_elements() : 0));
     m_initialMeshLinearizer = newLinearizer<ScalarLinearizer>(0);
-    guarded(m_initialMeshLinearizer, "Mesh View", "Linearizer (initial mesh) processing failed: %1",
-            [&]() {
+    guarded(m_initialMeshLinearizer, tr("Mesh View"),
+            tr("Linearizer (initial mesh) processing failed: %1"), [&]() {
                 if (!mesh)
                     throw Vosmek::Exceptions::Exception("The field has no initial mesh.");
                 m_initialMeshLinearizer->process_solution(
@@ -290,11 +290,10 @@ void PostVosmek::processSolutionMesh()
         activeMultiArray().solutions().at(static_cast<std::size_t>(component - 1));
     const MeshSharedPtr mesh = solution->get_mesh();
     Zarvo2D::log()->printMessage(
-        "Mesh View",
-        QString("Solution mesh with %1 elements").arg(mesh->get_num_active_elements()));
+        tr("Mesh View"), tr("Solution mesh with %1 elements").arg(mesh->get_num_active_elements()));
     m_solutionMeshLinearizer = newLinearizer<ScalarLinearizer>(0);
-    guarded(m_solutionMeshLinearizer, "Mesh View",
-            "Linearizer (solution mesh) processing failed: %1", [&]() {
+    guarded(m_solutionMeshLinearizer, tr("Mesh View"),
+            tr("Linearizer (solution mesh) processing failed: %1"), [&]() {
                 m_solutionMeshLinearizer->process_solution(
                     MeshFunctionSharedPtr<double>(new ZeroSolution<double>(mesh)), V2D_VAL_0);
             });
@@ -304,12 +303,12 @@ void PostVosmek::processOrder()
 {
     if (!solvedWithActiveField() || !value(ProblemSetting::View_ShowOrderView).toBool())
         return;
-    Zarvo2D::log()->printMessage("Mesh View", "Polynomial order");
+    Zarvo2D::log()->printMessage(tr("Mesh View"), tr("Polynomial order"));
     const int component = value(ProblemSetting::View_OrderComponent).toInt();
     m_orderizer = std::make_unique<Orderizer>();
     const SpaceSharedPtr<double> space =
         activeMultiArray().spaces().at(static_cast<std::size_t>(component - 1));
-    guarded(m_orderizer, "Order View", "Orderizer processing failed: %1",
+    guarded(m_orderizer, tr("Order View"), tr("Orderizer processing failed: %1"),
             [&]() { m_orderizer->process_space(space, false); });
 }
 
@@ -318,13 +317,13 @@ void PostVosmek::processRangeContour()
     if (!solvedWithActiveField() || !value(ProblemSetting::View_ShowContourView).toBool())
         return;
     const QString id = value(ProblemSetting::View_ContourVariable).toString();
-    Zarvo2D::log()->printMessage("Post View", QString("Contour view (%1)").arg(id));
+    Zarvo2D::log()->printMessage(tr("Post View"), tr("Contour view (%1)").arg(id));
     const Module::LocalVariable variable = m_activeViewField->localVariable(id);
     const MeshFunctionSharedPtr<double> function =
         viewFilter(variable, variable.isScalar() ? PhysicFieldVariableComp_Scalar
                                                  : PhysicFieldVariableComp_Magnitude);
-    guarded(m_contourLinearizer, "Mesh View", "Linearizer (contour view) processing failed: %1",
-            [&]() {
+    guarded(m_contourLinearizer, tr("Mesh View"),
+            tr("Linearizer (contour view) processing failed: %1"), [&]() {
                 readingPoints({function}, [&]() {
                     m_contourLinearizer = newLinearizer<ScalarLinearizer>(1);
                     applyDeformation(*m_contourLinearizer,
@@ -341,13 +340,13 @@ void PostVosmek::processRangeScalar()
           value(ProblemSetting::View_ScalarView3DMode).toInt() == SceneViewPost3DMode_ScalarView3D))
         return;
     const QString id = value(ProblemSetting::View_ScalarVariable).toString();
-    Zarvo2D::log()->printMessage("Post View", QString("Scalar view (%1)").arg(id));
+    Zarvo2D::log()->printMessage(tr("Post View"), tr("Scalar view (%1)").arg(id));
     const MeshFunctionSharedPtr<double> function =
         viewFilter(m_activeViewField->localVariable(id),
                    static_cast<PhysicFieldVariableComp>(
                        value(ProblemSetting::View_ScalarVariableComp).toInt()));
-    guarded(m_scalarLinearizer, "Mesh View", "Linearizer (scalar view) processing failed: %1",
-            [&]() {
+    guarded(m_scalarLinearizer, tr("Mesh View"),
+            tr("Linearizer (scalar view) processing failed: %1"), [&]() {
                 readingPoints({function}, [&]() {
                     m_scalarLinearizer = newLinearizer<ScalarLinearizer>(1);
                     applyDeformation(*m_scalarLinearizer,
@@ -362,7 +361,7 @@ void PostVosmek::processRangeScalar()
                 const double max = m_scalarLinearizer->max_value();
                 if (min > max) {
                     Zarvo2D::log()->printWarning(
-                        "Post View", QString("Scalar view (%1) has no finite values.").arg(id));
+                        tr("Post View"), tr("Scalar view (%1) has no finite values.").arg(id));
                     return;
                 }
                 setting()->setValue(ProblemSetting::View_ScalarRangeMin, min);
@@ -375,13 +374,13 @@ void PostVosmek::processRangeVector()
     if (!solvedWithActiveField() || !value(ProblemSetting::View_ShowVectorView).toBool())
         return;
     const QString id = value(ProblemSetting::View_VectorVariable).toString();
-    Zarvo2D::log()->printMessage("Post View", QString("Vector view (%1)").arg(id));
+    Zarvo2D::log()->printMessage(tr("Post View"), tr("Vector view (%1)").arg(id));
     const Module::LocalVariable variable = m_activeViewField->localVariable(id);
     const std::vector<MeshFunctionSharedPtr<double>> functions = {
         viewFilter(variable, PhysicFieldVariableComp_X),
         viewFilter(variable, PhysicFieldVariableComp_Y)};
     const int items[2] = {V2D_VAL_0, V2D_VAL_0};
-    guarded(m_vectorizer, "Mesh View", "Vectorizer processing failed: %1", [&]() {
+    guarded(m_vectorizer, tr("Mesh View"), tr("Vectorizer processing failed: %1"), [&]() {
         readingPoints(functions, [&]() {
             m_vectorizer = newLinearizer<VectorLinearizer>(1);
             applyDeformation(*m_vectorizer, value(ProblemSetting::View_DeformVector).toBool());

@@ -151,7 +151,8 @@ void PreprocessorWidget::createActions()
 void PreprocessorWidget::createControls()
 {
     // The help of each editing mode comes from the translation of its key; without one the
-    // English text stands in, not the bare key.
+    // English text stands in, not the bare key. Both are marked for the translation tools, so that
+    // a language lacking them is found.
     const auto helpText = [this](const char* key, const char* fallback, const char* name) {
         auto* text = new QTextEdit(this);
         text->setObjectName(name);
@@ -161,19 +162,19 @@ void PreprocessorWidget::createControls()
         return text;
     };
     txtViewNodes = helpText(
-        "Tooltip_OperateOnNodes",
-        "Operate on nodes: Ctrl and a click adds a node, a click selects one, Space opens the "
-        "properties of the selection.",
+        QT_TR_NOOP("Tooltip_OperateOnNodes"),
+        QT_TR_NOOP("Operate on nodes: Ctrl and a click adds a node, a click selects one, Space "
+                   "opens the properties of the selection."),
         "txtViewNodes");
     txtViewEdges = helpText(
-        "Tooltip_OperateOnEdges",
-        "Operate on edges: Ctrl and clicks on two nodes add an edge, a click selects one, Space "
-        "opens the properties of the selection.",
+        QT_TR_NOOP("Tooltip_OperateOnEdges"),
+        QT_TR_NOOP("Operate on edges: Ctrl and clicks on two nodes add an edge, a click selects "
+                   "one, Space opens the properties of the selection."),
         "txtViewEdges");
     txtViewLabels = helpText(
-        "Tooltip_OperateOnLabels",
-        "Operate on labels: Ctrl and a click adds a label, a click selects one, Space opens the "
-        "properties of the selection.",
+        QT_TR_NOOP("Tooltip_OperateOnLabels"),
+        QT_TR_NOOP("Operate on labels: Ctrl and a click adds a label, a click selects one, Space "
+                   "opens the properties of the selection."),
         "txtViewLabels");
     txtViewEdges->setVisible(false);
     txtViewLabels->setVisible(false);

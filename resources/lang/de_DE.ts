@@ -426,6 +426,38 @@
 <context>
     <name>CouplingInfo</name>
     <message>
+        <source>Losses of the currents of the magnetic field as a volume heat source.</source>
+        <translation>Die Verluste der Ströme des magnetischen Feldes als Volumenwärmequelle.</translation>
+    </message>
+    <message>
+        <source>Induction heating</source>
+        <translation>Induktive Erwärmung</translation>
+    </message>
+    <message>
+        <source>The temperature of the heat field as a thermal expansion load of the elasticity field.</source>
+        <translation>Die Temperatur des Temperaturfelds als Last der Wärmeausdehnung im Elastizitätsfeld.</translation>
+    </message>
+    <message>
+        <source>Thermal expansion</source>
+        <translation>Wärmeausdehnung</translation>
+    </message>
+    <message>
+        <source>The velocity of the flow field carries the heat of the heat field.</source>
+        <translation>Die Geschwindigkeit der Strömung trägt die Wärme des Temperaturfelds.</translation>
+    </message>
+    <message>
+        <source>Convection by a flow</source>
+        <translation>Konvektion durch eine Strömung</translation>
+    </message>
+    <message>
+        <source>Joule losses of the current field as a volume heat source.</source>
+        <translation>Die Joule-Verluste des Strömungsfelds als Volumenwärmequelle.</translation>
+    </message>
+    <message>
+        <source>Current field as a heat source</source>
+        <translation>Strömungsfeld als Wärmequelle</translation>
+    </message>
+    <message>
         <source>Solver</source>
         <translation>Löser</translation>
     </message>
@@ -514,6 +546,46 @@
 </context>
 <context>
     <name>ExamplesDialog</name>
+    <message>
+        <source>TM waves</source>
+        <translation>TM-Wellen</translation>
+    </message>
+    <message>
+        <source>TE waves</source>
+        <translation>TE-Wellen</translation>
+    </message>
+    <message>
+        <source>Structural analysis</source>
+        <translation>Strukturmechanik</translation>
+    </message>
+    <message>
+        <source>Richard&apos;s equation</source>
+        <translation>Richards-Gleichung</translation>
+    </message>
+    <message>
+        <source>Magnetic field</source>
+        <translation>Magnetisches Feld</translation>
+    </message>
+    <message>
+        <source>Incompressible flow</source>
+        <translation>Inkompressible Strömung</translation>
+    </message>
+    <message>
+        <source>Heat transfer</source>
+        <translation>Wärmeübertragung</translation>
+    </message>
+    <message>
+        <source>Electrostatic field</source>
+        <translation>Elektrostatisches Feld</translation>
+    </message>
+    <message>
+        <source>Current field</source>
+        <translation>Strömungsfeld</translation>
+    </message>
+    <message>
+        <source>Acoustics</source>
+        <translation>Akustik</translation>
+    </message>
     <message>
         <source>Examples</source>
         <translation>Beispiele</translation>
@@ -2294,6 +2366,14 @@
 <context>
     <name>MeshGeneratorTriangle</name>
     <message>
+        <source>Minimum angle %1 degrees; no angle bound requested</source>
+        <translation>Kleinster Winkel %1 Grad; keine Winkelgrenze verlangt</translation>
+    </message>
+    <message>
+        <source>Minimum angle %1 degrees; refined to the bound of %2 degrees (%3 requested)</source>
+        <translation>Kleinster Winkel %1 Grad; verfeinert bis zur Grenze von %2 Grad (%3 verlangt)</translation>
+    </message>
+    <message>
         <source>Mesh generator</source>
         <translation>Netzgenerator</translation>
     </message>
@@ -2815,6 +2895,30 @@
 <context>
     <name>PreprocessorWidget</name>
     <message>
+        <source>Operate on labels: Ctrl and a click adds a label, a click selects one, Space opens the properties of the selection.</source>
+        <translation>Auf Marken arbeiten: Strg und ein Klick fügen eine Marke hinzu, ein Klick wählt eine aus, die Leertaste öffnet die Eigenschaften der Auswahl.</translation>
+    </message>
+    <message>
+        <source>Tooltip_OperateOnLabels</source>
+        <translation>Auf Marken arbeiten: Strg und ein Klick fügen eine Marke hinzu, ein Klick wählt eine aus, die Leertaste öffnet die Eigenschaften der Auswahl.</translation>
+    </message>
+    <message>
+        <source>Operate on edges: Ctrl and clicks on two nodes add an edge, a click selects one, Space opens the properties of the selection.</source>
+        <translation>Auf Kanten arbeiten: Strg und Klicks auf zwei Knoten fügen eine Kante hinzu, ein Klick wählt eine aus, die Leertaste öffnet die Eigenschaften der Auswahl.</translation>
+    </message>
+    <message>
+        <source>Tooltip_OperateOnEdges</source>
+        <translation>Auf Kanten arbeiten: Strg und Klicks auf zwei Knoten fügen eine Kante hinzu, ein Klick wählt eine aus, die Leertaste öffnet die Eigenschaften der Auswahl.</translation>
+    </message>
+    <message>
+        <source>Operate on nodes: Ctrl and a click adds a node, a click selects one, Space opens the properties of the selection.</source>
+        <translation>Auf Knoten arbeiten: Strg und ein Klick fügen einen Knoten hinzu, ein Klick wählt einen aus, die Leertaste öffnet die Eigenschaften der Auswahl.</translation>
+    </message>
+    <message>
+        <source>Tooltip_OperateOnNodes</source>
+        <translation>Auf Knoten arbeiten: Strg und ein Klick fügen einen Knoten hinzu, ein Klick wählt einen aus, die Leertaste öffnet die Eigenschaften der Auswahl.</translation>
+    </message>
+    <message>
         <source>&amp;Properties</source>
         <translation>&amp;Eigenschaften</translation>
     </message>
@@ -2824,7 +2928,7 @@
     </message>
     <message>
         <source>Snap to grid</source>
-        <translation>Am Gitter ausrichten</translation>
+        <translation>Einrasten</translation>
     </message>
     <message>
         <source>Apply</source>
@@ -2968,8 +3072,8 @@
         <translation>Markenindex außerhalb des Bereichs.</translation>
     </message>
     <message>
-        <source>Mesh reader (%1): boundary edges &apos;%2&apos; do not have a boundary condition</source>
-        <translation>Netzleser (%1): die Randkanten &apos;%2&apos; haben keine Randbedingung</translation>
+        <source>Edges without a boundary condition in the field &apos;%2&apos;: %1. They are selected in the geometry editor: press Space (Object properties) and choose a boundary condition of the field for them; New boundary condition (Alt+B) makes a new one.</source>
+        <translation>Kanten ohne Randbedingung im Feld &apos;%2&apos;: %1. Sie sind im Geometrie-Editor ausgewählt: Drücken Sie die Leertaste (Eigenschaften des Objekts) und wählen Sie für sie eine Randbedingung des Feldes; Neue Randbedingung (Alt+B) legt eine neue an.</translation>
     </message>
     <message>
         <source>Space adaptivity for transient coupled problems not possible at the moment.</source>
@@ -6331,6 +6435,81 @@ bahnen</translation>
     <message>
         <source>The default %1 is used.</source>
         <translation>Der Standardwert %1 wird verwendet.</translation>
+    </message>
+</context>
+<context>
+    <name>HtmlPanel</name>
+    <message>
+        <source>en</source>
+        <comment>the language code of the help and example pages in this language: their file names end in .&lt;code&gt;.html</comment>
+        <translation>de</translation>
+    </message>
+</context>
+<context>
+    <name>PostVosmek</name>
+    <message>
+        <source>Vectorizer processing failed: %1</source>
+        <translation>Aufbereitung der Vektoren fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Linearizer (scalar view) processing failed: %1</source>
+        <translation>Aufbereitung des Skalarfelds fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Linearizer (contour view) processing failed: %1</source>
+        <translation>Aufbereitung der Höhenlinien fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Orderizer processing failed: %1</source>
+        <translation>Aufbereitung der Polynomgrade fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Linearizer (solution mesh) processing failed: %1</source>
+        <translation>Aufbereitung des Netzes der Lösung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Linearizer (initial mesh) processing failed: %1</source>
+        <translation>Aufbereitung des Anfangsnetzes fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Vector view (%1)</source>
+        <translation>Vektoren (%1)</translation>
+    </message>
+    <message>
+        <source>Scalar view (%1) has no finite values.</source>
+        <translation>Das Skalarfeld (%1) hat keine endlichen Werte.</translation>
+    </message>
+    <message>
+        <source>Scalar view (%1)</source>
+        <translation>Skalarfeld (%1)</translation>
+    </message>
+    <message>
+        <source>Contour view (%1)</source>
+        <translation>Höhenlinien (%1)</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>Polynomgrad</translation>
+    </message>
+    <message>
+        <source>Solution mesh with %1 elements</source>
+        <translation>Netz der Lösung mit %1 Elementen</translation>
+    </message>
+    <message>
+        <source>Initial mesh with %1 elements</source>
+        <translation>Anfangsnetz mit %1 Elementen</translation>
+    </message>
+    <message>
+        <source>Order View</source>
+        <translation>Ansicht der Polynomgrade</translation>
+    </message>
+    <message>
+        <source>Mesh View</source>
+        <translation>Netzansicht</translation>
+    </message>
+    <message>
+        <source>Post View</source>
+        <translation>Ergebnisansicht</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeWidget>
@@ -36,6 +38,58 @@ namespace
 const char pageFile[] = "/example.html";
 
 } // namespace
+
+namespace
+{
+// The groups of the shipped examples, named by their folders (the translation tools see the names
+// here; the tree and the welcome page show them through ExamplesDialog::groupName).
+[[maybe_unused]] const char* const shippedGroups[] = {
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Acoustics"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Current field"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Electrostatic field"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Heat transfer"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Incompressible flow"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Magnetic field"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Richard's equation"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "Structural analysis"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "TE waves"),
+    QT_TRANSLATE_NOOP("ExamplesDialog", "TM waves"),
+};
+
+// The folder name a group item of the tree stands for (its text is the translated name).
+constexpr int folderRole = Qt::UserRole + 1;
+
+// The size of the icons drawn together for a problem of several fields, and the share of it
+// that each field's icon covers.
+constexpr int problemIconSize = 48;
+constexpr double fieldIconShare = 0.72;
+} // namespace
+
+QString ExamplesDialog::groupName(const QString& folder)
+{
+    return tr(folder.toUtf8().constData());
+}
+
+QIcon ExamplesDialog::problemIcon(const QList<QIcon>& fieldIcons)
+{
+    if (fieldIcons.count() == 1)
+        return fieldIcons.first();
+    if (fieldIcons.isEmpty())
+        return icon("fields/empty");
+    // Several fields: each field's icon along the diagonal, the first at the top left, the last
+    // in front at the bottom right, so that every field of a coupled problem is seen.
+    QPixmap canvas(problemIconSize, problemIconSize);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    const int side = static_cast<int>(problemIconSize * fieldIconShare);
+    const int steps = fieldIcons.count() - 1;
+    for (int i = 0; i <= steps; ++i) {
+        const int offset = (problemIconSize - side) * i / steps;
+        fieldIcons[i].paint(&painter, QRect(offset, offset, side, side));
+    }
+    painter.end();
+    return QIcon(canvas);
+}
 
 ExamplesDialog::ExamplesDialog(QWidget* parent) : QDialog(parent)
 {
@@ -91,12 +145,13 @@ int ExamplesDialog::showDialog(const QString& expandedGroup)
     m_expandedGroup = expandedGroup;
     readExamples();
 
-    const QList<QTreeWidgetItem*> items =
-        m_trvExamples->findItems(m_expandedGroup, Qt::MatchExactly, 0);
+    // The group is a folder's name; the items show it in the window's language.
     QList<QTreeWidgetItem*> topLevel;
-    for (QTreeWidgetItem* item : items)
-        if (!item->parent())
+    for (int i = 0; i < m_trvExamples->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_trvExamples->topLevelItem(i);
+        if (item->data(0, folderRole).toString() == m_expandedGroup)
             topLevel.append(item);
+    }
     if (!m_expandedGroup.isEmpty() && topLevel.count() == 1)
         m_trvExamples->setCurrentItem(topLevel.first());
 
@@ -136,7 +191,8 @@ int ExamplesDialog::readExamples(QDir dir, QTreeWidgetItem* parentItem)
 
         if (info.isDir()) {
             auto* item = new QTreeWidgetItem(parentItem, 0);
-            item->setText(0, info.fileName());
+            item->setText(0, groupName(info.fileName()));
+            item->setData(0, folderRole, info.fileName());
             QFont font = m_trvExamples->font();
             font.setWeight(75);
             item->setFont(0, font);
@@ -162,7 +218,7 @@ int ExamplesDialog::readExamples(QDir dir, QTreeWidgetItem* parentItem)
             } catch (const ZarvoException& e) {
                 qDebug() << e.toString();
             }
-            fileIcon = icons.count() == 1 ? icons.first() : icon("fields/empty");
+            fileIcon = problemIcon(icons);
         } else if (info.suffix() == "py") {
             if (QFile::exists(QString("%1/%2.ui").arg(info.absolutePath(), info.baseName())))
                 continue;

@@ -45,6 +45,13 @@ public:
     template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
     QDialogButtonBox* buttonBox() const { return m_buttonBox; }
 
+    /// The name of an example group in the window's language (the group is the folder's name; a
+    /// folder without a translation keeps it).
+    static QString groupName(const QString& folder);
+    /// The icon of a problem file in the tree: its field's icon, the icons of its fields drawn
+    /// over each other for several fields, and "fields/empty" for none.
+    static QIcon problemIcon(const QList<QIcon>& fieldIcons);
+
     /// The field icons of a problem file: one per field; none for a missing file.
     /// @throws ZarvoException "File '%1' is not valid Zarvo2D file." when it is no XML
     static QList<QIcon> problemIcons(const QString& fileName);

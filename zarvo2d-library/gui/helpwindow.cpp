@@ -129,7 +129,8 @@ void HelpWindow::showHelpPage(const QString& page)
         showMissing(name);
         return;
     }
-    m_page = QUrl::fromLocalFile(path);
+    // The page in the window's language where it has been translated.
+    m_page = QUrl::fromLocalFile(translatedPage(path));
     m_webView->load(m_page);
 }
 
@@ -151,9 +152,12 @@ void HelpWindow::linkClicked(const QUrl& url)
         const QString path = QDir::cleanPath(url.toLocalFile());
         if (path.startsWith(helpFolder() + "/")) {
             showHelpPage(path.mid(helpFolder().length() + 1));
-            // The page's own anchor, once it has loaded.
-            if (url.hasFragment())
-                m_webView->load(url);
+            // The anchor in the page shown (which may be the translation of the one linked).
+            if (url.hasFragment() && !m_page.isEmpty()) {
+                QUrl anchor = m_page;
+                anchor.setFragment(url.fragment());
+                m_webView->load(anchor);
+            }
             return;
         }
     }

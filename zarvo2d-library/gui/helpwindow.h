@@ -26,7 +26,8 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
     /// Shows the page (a path relative to the help folder, "dialogs/field.html"; "index.html" for
-    /// an empty one), or says that it is missing.
+    /// an empty one) in the window's language where it has been translated (translatedPage), or
+    /// says that it is missing.
     void showHelpPage(const QString& page);
 
     /// The page shown: its file URL, or an empty URL while a missing page is named.

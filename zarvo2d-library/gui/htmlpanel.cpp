@@ -5,6 +5,7 @@
 #include "util/util.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -105,10 +106,29 @@ void setCommonBrowsingKeys(ctemplate::TemplateDictionary* dict, const QString& s
             .toString());
 }
 
+QString pageLanguage()
+{
+    return QCoreApplication::translate(
+        "HtmlPanel", "en",
+        "the language code of the help and example pages in this language: their file names end "
+        "in .<code>.html");
+}
+
+QString translatedPage(const QString& path)
+{
+    const QString language = pageLanguage();
+    const QFileInfo page(path);
+    if (language.isEmpty() || language == "en" || page.suffix() != "html")
+        return path;
+    const QString translated =
+        QString("%1/%2.%3.html").arg(page.path(), page.completeBaseName(), language);
+    return QFileInfo(translated).isFile() ? translated : path;
+}
+
 QString problemDetails(const QFileInfo& fileInfo)
 {
-    const QString fileName =
-        QString("%1/%2/index.html").arg(fileInfo.absolutePath(), fileInfo.baseName());
+    const QString fileName = translatedPage(
+        QString("%1/%2/index.html").arg(fileInfo.absolutePath(), fileInfo.baseName()));
     if (!QFile::exists(fileName))
         return QString();
 

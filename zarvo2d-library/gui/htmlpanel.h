@@ -45,7 +45,17 @@ QString panelStyleSheet(const QString& fileName, int sizeOffset);
 void setCommonBrowsingKeys(ctemplate::TemplateDictionary* dict, const QString& styleSheet,
                            bool withLogo = true);
 
-/// The details fragment of a problem or example file: "<folder>/<base name>/index.html" beside it,
+/// The language of the help and example pages the window shows, as the window's translation
+/// names it: "de" in the German window, "en" (the language the pages are written in) without a
+/// translation.
+QString pageLanguage();
+/// The page in the window's language: "<folder>/<name>.<language>.html" beside the English
+/// "<folder>/<name>.html" when that file exists, else the English page itself (so a page not yet
+/// translated is shown in English).
+QString translatedPage(const QString& path);
+
+/// The details fragment of a problem or example file: "<folder>/<base name>/index.html" beside it
+/// (in the window's language where translatedPage() finds it),
 /// with every "{{DIR}}" replaced by the URL of that folder and every "{{RESOURCES}}" by the URL of
 /// the data folder's resources (with a trailing slash). A null text when the details file does
 /// not exist.

@@ -1,6 +1,7 @@
 #include "gui/infowidget.h"
 
 #include "codrel/pythonengine_zarvo.h"
+#include "gui/examplesdialog.h"
 #include "gui/htmlpanel.h"
 #include "pythonengine.h"
 #include "scene.h"
@@ -73,7 +74,7 @@ InfoWidget::InfoWidget(SceneViewPreprocessor* sceneView, QWidget* parent)
     setLayout(layout);
 
     connect(Zarvo2D::scene(), &Scene::cleared, this, [this] {
-        m_copyName.clear();
+        m_copyOf.clear();
         refresh();
     });
     Problem* problem = Zarvo2D::problem();
@@ -93,9 +94,9 @@ InfoWidget::~InfoWidget()
     QFile::remove(tempProblemDir() + pageFile);
 }
 
-void InfoWidget::setCopyName(const QString& name)
+void InfoWidget::setCopyOf(const QString& installedFile)
 {
-    m_copyName = name;
+    m_copyOf = installedFile;
     refresh();
 }
 
@@ -156,8 +157,12 @@ void InfoWidget::fillWelcome(ctemplate::TemplateDictionary* dict) const
     setTemplateValue(dict, "EXAMPLES_BROWSER_LABEL", tr("Browse all examples"));
     setTemplateValue(dict, "EXAMPLES_LABEL", tr("Examples and Tutorials"));
 
-    for (const QString& group : exampleGroups(QString("%1/resources/examples").arg(datadir())))
-        setTemplateValue(dict->AddSectionDictionary("EXAMPLE_SECTION"), "EXAMPLE_GROUP", group);
+    // The link names the group's folder; the page shows the group in the window's language.
+    for (const QString& group : exampleGroups(QString("%1/resources/examples").arg(datadir()))) {
+        ctemplate::TemplateDictionary* section = dict->AddSectionDictionary("EXAMPLE_SECTION");
+        setTemplateValue(section, "EXAMPLE_GROUP", group);
+        setTemplateValue(section, "EXAMPLE_GROUP_LABEL", ExamplesDialog::groupName(group));
+    }
 
     setTemplateValue(dict, "RECENT_PROBLEMS_LABEL", tr("Recent Problems"));
     addRecent(dict, recentProblemFiles, "RECENT_PROBLEM_SECTION", "PROBLEM_FILENAME",
@@ -242,8 +247,8 @@ void InfoWidget::fillProblemInfo(ctemplate::TemplateDictionary* dict) const
     setTemplateValue(dict, "NAME_LABEL", tr("Name:"));
     // A copy of an installed problem has no file, but the name of what it copies.
     setTemplateValue(dict, "NAME",
-                     config->fileName().isEmpty() && !m_copyName.isEmpty()
-                         ? tr("%1 (copy)").arg(m_copyName)
+                     config->fileName().isEmpty() && !m_copyOf.isEmpty()
+                         ? tr("%1 (copy)").arg(QFileInfo(m_copyOf).completeBaseName())
                          : QFileInfo(config->fileName()).baseName());
     setTemplateValue(dict, "COORDINATE_TYPE_LABEL", tr("Coordinate type:"));
     setTemplateValue(dict, "COORDINATE_TYPE", coordinateTypeString(config->coordinateType()));
@@ -344,8 +349,11 @@ void InfoWidget::fillProblemInfo(ctemplate::TemplateDictionary* dict) const
         dict->ShowSection("SOLUTION_PARAMETERS_SECTION");
     }
 
+    // The details page of the problem's file, or of the example it is a copy of.
     if (!config->fileName().isEmpty())
         setProblemDetails(dict, QFileInfo(config->fileName()));
+    else if (!m_copyOf.isEmpty())
+        setProblemDetails(dict, QFileInfo(m_copyOf));
 }
 
 void InfoWidget::fillField(ctemplate::TemplateDictionary* dict, FieldInfo* field) const

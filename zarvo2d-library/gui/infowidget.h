@@ -41,10 +41,10 @@ public:
     QStringList* recentProblemFiles = nullptr;
     QStringList* recentScriptFiles = nullptr;
 
-    /// The name of a problem without a file that is a copy of one installed with the program (an
-    /// example opened from the data folder): the problem page names it "name (copy)", as the
-    /// window's title does, until the scene is cleared.
-    void setCopyName(const QString& name);
+    /// The file installed with the program (an example opened from the data folder) that a
+    /// problem without a file is a copy of: the problem page names it "name (copy)", as the
+    /// window's title does, and shows the example's details page, until the scene is cleared.
+    void setCopyOf(const QString& installedFile);
 
     /// The web view (a QWebView), made now when it was not.
     template <typename View = QWebView> View* webView() const { return m_webView->viewAs<View>(); }
@@ -80,5 +80,5 @@ private:
     SceneViewPreprocessor* m_sceneView;
     QString m_styleSheet;
     WebPanel* m_webView;
-    QString m_copyName;
+    QString m_copyOf;
 };

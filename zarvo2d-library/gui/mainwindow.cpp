@@ -78,6 +78,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
@@ -88,8 +89,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
+#include <algorithm>
 
 namespace
 {
@@ -232,13 +235,61 @@ const char* const modeBarStyleSheet =
     "QToolBar { background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 "
     "rgba(70, 70, 70, 255), stop:1 rgba(120, 120, 120, 255)); }"
     "QToolButton { border: 0px; color: rgba(230, 230, 230, 255); font: bold; font-size: %1pt; "
-    "width: 65px; }"
+    "width: %2px; }"
     "QToolButton:hover { border: 0px; background: qlineargradient(spread:pad, x1:0, y1:0, x2:1, "
     "y2:0, stop:0 rgba(70, 70, 70, 255), stop:0.5 rgba(160, 160, 160, 255), stop:1 rgba(150, "
     "150, 150, 255)); }"
     "QToolButton:checked:hover, QToolButton:checked { border: 0px; color: rgba(30, 30, 30, 255); "
     "background: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(160, 160, 160, "
     "255), stop:0.5 rgba(220, 220, 220, 255), stop:1 rgba(160, 160, 160, 255)); }";
+
+// The font size (pt) of the mode bar's texts, the narrowest its buttons are (px), and the room
+// the button takes beside its text.
+constexpr int modeBarFontSize = 7;
+constexpr int modeBarButtonWidth = 65;
+constexpr int modeBarTextMargin = 6;
+
+// The mode bar's texts whole in every language: its buttons as wide as the longest word of their
+// texts (at least modeBarButtonWidth), and each text broken at its spaces into lines that fit.
+void fitModeBar(QToolBar* bar)
+{
+    bar->setStyleSheet(QString(modeBarStyleSheet).arg(modeBarFontSize).arg(modeBarButtonWidth));
+    QList<QAction*> actions;
+    int widestWord = 0;
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button)
+            continue;
+        action->setIconText(QString()); // the action's text, as its language gives it
+        button->ensurePolished();
+        for (const QString& word :
+             action->iconText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            widestWord = std::max(widestWord, button->fontMetrics().horizontalAdvance(word));
+        actions.append(action);
+    }
+    const int width = std::max(modeBarButtonWidth, widestWord + modeBarTextMargin);
+    bar->setStyleSheet(QString(modeBarStyleSheet).arg(modeBarFontSize).arg(width));
+    for (QAction* action : actions) {
+        const QFontMetrics metrics = bar->widgetForAction(action)->fontMetrics();
+        QStringList lines;
+        for (const QString& given : action->iconText().split('\n')) {
+            QString line;
+            for (const QString& word : given.split(' ', Qt::SkipEmptyParts)) {
+                const QString longer = line.isEmpty() ? word : line + ' ' + word;
+                if (!line.isEmpty() &&
+                    metrics.horizontalAdvance(longer) > width - modeBarTextMargin) {
+                    lines << line;
+                    line = word;
+                } else {
+                    line = longer;
+                }
+            }
+            lines << line;
+        }
+        if (lines.join('\n') != action->iconText())
+            action->setIconText(lines.join('\n'));
+    }
+}
 
 enum Mode {
     ModeProperties,
@@ -1054,7 +1105,6 @@ void MainWindow::createMain()
     tlbLeftBar->setOrientation(Qt::Vertical);
     tlbLeftBar->setIconSize(QSize(32, 32));
     tlbLeftBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tlbLeftBar->setStyleSheet(QString(modeBarStyleSheet).arg(7));
     tlbLeftBar->addAction(actProperties);
     tlbLeftBar->addSeparator();
     tlbLeftBar->addAction(actSceneModePreprocessor);
@@ -1070,6 +1120,7 @@ void MainWindow::createMain()
     tlbLeftBar->addAction(Zarvo2D::problem()->actionSolve());
     tlbLeftBar->addSeparator();
     tlbLeftBar->addAction(actScriptEditor);
+    fitModeBar(tlbLeftBar);
 
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(viewControls);
@@ -1540,7 +1591,7 @@ void MainWindow::doDocumentOpen(const QString& fileName)
         if (isInstalledFile(file)) {
             Zarvo2D::problem()->config()->setFileName(QString());
             doSetWindowTitle(tr("%1 (copy)").arg(QFileInfo(file).completeBaseName()));
-            sceneInfoWidget->setCopyName(QFileInfo(file).completeBaseName());
+            sceneInfoWidget->setCopyOf(file);
         } else {
             setRecentFiles();
         }

@@ -38,6 +38,9 @@ void SceneViewWidget::createControls(QWidget* widget)
     sceneViewLabelLeft = new QLabel(this);
     sceneViewLabelLeft->setObjectName("sceneViewLabelLeft");
     sceneViewLabelLeft->setMinimumWidth(120);
+    // A view's name longer than the header leaves it room for (a language's longer words) goes on
+    // a second line rather than being cut.
+    sceneViewLabelLeft->setWordWrap(true);
     sceneViewLabelCenter = new QLabel(this);
     sceneViewLabelCenter->setObjectName("sceneViewLabelCenter");
     sceneViewLabelCenter->setMinimumWidth(120);

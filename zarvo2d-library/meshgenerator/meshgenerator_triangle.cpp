@@ -145,8 +145,16 @@ bool MeshGeneratorTriangle::writeToTriangle()
     try {
         ZarvoTriangle::TriangulateReport report;
         triangulate("pq31.0eAazInQo2", &in, &m_out, nullptr, &report);
-        Zarvo2D::log()->printMessage(tr("Mesh generator"),
-                                     QString::fromStdString(ZarvoTriangle::describe(report)));
+        // The angle bound reached, in the window's language.
+        const auto degrees = [](double angle) { return QString::number(angle, 'f', 2); };
+        Zarvo2D::log()->printMessage(
+            tr("Mesh generator"),
+            report.requested_angle > 0.0
+                ? tr("Minimum angle %1 degrees; refined to the bound of %2 degrees (%3 requested)")
+                      .arg(degrees(report.min_angle), degrees(report.angle_bound),
+                           degrees(report.requested_angle))
+                : tr("Minimum angle %1 degrees; no angle bound requested")
+                      .arg(degrees(report.min_angle)));
     } catch (const ZarvoTriangle::TriangulateError& e) {
         Zarvo2D::log()->printError(tr("Mesh generator"), tr("Failed: %1").arg(e.what()));
         ok = false;

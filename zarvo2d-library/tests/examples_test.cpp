@@ -566,6 +566,10 @@ TEST_P(ShippedExample, HasItsPageMeshesAndSolves)
         QRegularExpression("src=\"\\{\\{DIR\\}\\}/([^\"]+)\"").match(text);
     ASSERT_TRUE(picture.hasMatch()) << text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + "/" + example.name + "/" + picture.captured(1)));
+    // The page in German, with the same picture.
+    QFile german(folder + "/" + example.name + "/index.de.html");
+    ASSERT_TRUE(german.open(QIODevice::ReadOnly)) << german.fileName().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(german.readAll()).contains(picture.captured(0)));
 
     open(file, example.field);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();

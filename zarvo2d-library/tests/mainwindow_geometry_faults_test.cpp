@@ -93,9 +93,10 @@ struct Fault {
     QString kind; // what the editor operates on afterwards
 };
 
-// A label without a material, an area without a label and two crossing edges, each meshed and
-// solved from the window: the message names the object at fault, never a boundary of a missing
-// material, and the editor selects it.
+// A label without a material, an area without a label, outer edges without a boundary condition
+// and two crossing edges, each meshed and solved from the window: the message names the objects
+// at fault (never a boundary of a missing material, never the mesh) and says how to mend them,
+// and the editor selects them.
 TEST_F(GeometryFaults, MessagesNameTheObjectAtFaultAndTheEditorSelectsIt)
 {
     const QList<Fault> faults = {
@@ -114,6 +115,13 @@ TEST_F(GeometryFaults, MessagesNameTheObjectAtFaultAndTheEditorSelectsIt)
          "label. Add a label inside it: one with a material, or one without any material to "
          "make the area a hole.",
          "edge 1, edge 5, edge 8, edge 9",
+         "edge"},
+        {"edges without a boundary condition",
+         {{"<boundary_edge id=\"5\"/>", ""}, {"<boundary_edge id=\"6\"/>", ""}},
+         "Edges without a boundary condition in the field 'magnetic': 5, 6. They are selected in "
+         "the geometry editor: press Space (Object properties) and choose a boundary condition of "
+         "the field for them; New boundary condition (Alt+B) makes a new one.",
+         "edge 5, edge 6",
          "edge"},
         {"crossing edges",
          {{lastEdge, QString(lastEdge) + "<edge id=\"10\" start=\"0\" end=\"5\" angle=\"0\"/>"}},

@@ -615,7 +615,9 @@ TEST_F(ProblemSolveTest, FailedMeshLeavesTheSolutionsAsTheyWere)
     QSignalSpy meshed(problem(), &Problem::meshed);
     EXPECT_FALSE(problem()->mesh(true));
     EXPECT_TRUE(errors.contains(
-        "Mesh: Mesh reader (sine): boundary edges '1' do not have a boundary condition"))
+        "Mesh: Edges without a boundary condition in the field 'sine': 1. They are selected in "
+        "the geometry editor: press Space (Object properties) and choose a boundary condition "
+        "of the field for them; New boundary condition (Alt+B) makes a new one."))
         << errors.join("\n").toStdString();
     EXPECT_EQ(meshed.count(), 0);
     EXPECT_FALSE(problem()->isMeshing());

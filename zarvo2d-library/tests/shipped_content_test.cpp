@@ -39,6 +39,12 @@ QString helpDir()
     return datadir() + "/resources/help";
 }
 
+// A page in another language than English: "<name>.<language>.html".
+bool isTranslation(const QString& page)
+{
+    return QFileInfo(page).completeBaseName().contains('.');
+}
+
 QString readText(const QString& fileName)
 {
     QFile file(fileName);
@@ -101,13 +107,45 @@ TEST(HelpPages, EveryLinkFindsItsTargetAndEveryPageIsReachable)
             }
         }
     }
+    // A translated page is reached through its English one (the help window shows it in its
+    // place).
     for (const QString& page : pages)
-        EXPECT_TRUE(reached.contains(QFileInfo(page).canonicalFilePath())) << page.toStdString();
+        if (!isTranslation(page))
+            EXPECT_TRUE(reached.contains(QFileInfo(page).canonicalFilePath()))
+                << page.toStdString();
 
     // The pages the main window and the script editor open by name.
     for (const char* page : {"index.html", "getting_started/shortcut_keys.html",
                              "scripting/commands.html", "scripting/keyword_list.html"})
         EXPECT_TRUE(QFileInfo::exists(helpDir() + "/" + page)) << page;
+}
+
+// Every page is in German too, beside the English one ("<name>.de.html"), in German ("lang" de)
+// and with the same links and pictures, so that a German page leads where the English one does.
+TEST(HelpPages, EveryPageHasItsGermanPageWithTheSameLinks)
+{
+    const QRegularExpression reference("(?:href|src)=\"([^\"]*)\"");
+    const auto targets = [&](const QString& text) {
+        QStringList found;
+        for (auto matches = reference.globalMatch(text); matches.hasNext();)
+            found << matches.next().captured(1);
+        found.removeDuplicates();
+        found.sort();
+        return found;
+    };
+    int pages = 0;
+    for (const QString& page : filesBelow(helpDir(), "*.html")) {
+        if (isTranslation(page))
+            continue;
+        SCOPED_TRACE(page.toStdString());
+        const QString german = page.chopped(5) + ".de.html";
+        ASSERT_TRUE(QFileInfo::exists(german));
+        const QString text = readText(german);
+        EXPECT_TRUE(text.contains("<html lang=\"de\">"));
+        EXPECT_EQ(targets(text), targets(readText(page)));
+        ++pages;
+    }
+    EXPECT_EQ(pages, 48);
 }
 
 // Every installed field has its page: named as the field dialog names it, with its equation and

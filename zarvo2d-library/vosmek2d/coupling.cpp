@@ -11,6 +11,7 @@
 #include "vosmek2d/module_document.h"
 #include "vosmek2d/plugin_interface.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <memory>
@@ -101,14 +102,40 @@ PluginInterface* CouplingInfo::plugin() const
     return m_plugin;
 }
 
+namespace
+{
+// The names and descriptions of the shipped coupling files, which the window shows in its
+// language (the translation tools see them here).
+[[maybe_unused]] const char* const shippedCouplingTexts[] = {
+    QT_TRANSLATE_NOOP("CouplingInfo", "Current field as a heat source"),
+    QT_TRANSLATE_NOOP("CouplingInfo", "Joule losses of the current field as a volume heat source."),
+    QT_TRANSLATE_NOOP("CouplingInfo", "Convection by a flow"),
+    QT_TRANSLATE_NOOP("CouplingInfo",
+                      "The velocity of the flow field carries the heat of the heat field."),
+    QT_TRANSLATE_NOOP("CouplingInfo", "Thermal expansion"),
+    QT_TRANSLATE_NOOP(
+        "CouplingInfo",
+        "The temperature of the heat field as a thermal expansion load of the elasticity field."),
+    QT_TRANSLATE_NOOP("CouplingInfo", "Induction heating"),
+    QT_TRANSLATE_NOOP("CouplingInfo",
+                      "Losses of the currents of the magnetic field as a volume heat source."),
+};
+
+// A text of the coupling file in the window's language (as it stands without a translation).
+QString translated(const std::string& value)
+{
+    return QCoreApplication::translate("CouplingInfo", value.c_str());
+}
+} // namespace
+
 QString CouplingInfo::name() const
 {
-    return text(plugin()->coupling()->general_coupling().name());
+    return translated(plugin()->coupling()->general_coupling().name());
 }
 
 QString CouplingInfo::description() const
 {
-    return text(plugin()->coupling()->general_coupling().description());
+    return translated(plugin()->coupling()->general_coupling().description());
 }
 
 LinearityType CouplingInfo::linearityType() const

@@ -629,10 +629,14 @@ void Problem::checkBoundaryConditions(const QList<MeshSharedPtr>& meshes) const
                        "the label a material, or the edges a boundary condition.")
                         .arg(GeometryFault::indexes(labels), field->fieldId(), indices),
                     GeometryFault{{}, {}, labels, {}});
+            // The geometry is what the user mends (the mesh is right): name the edges, which
+            // the editor then selects, and say how they get a condition.
             throw ZarvoException(
-                tr("Mesh reader (%1): boundary edges '%2' do not have a boundary condition")
-                    .arg(field->fieldId())
-                    .arg(indices),
+                tr("Edges without a boundary condition in the field '%2': %1. They are selected "
+                   "in the geometry editor: press Space (Object properties) and choose a "
+                   "boundary condition of the field for them; New boundary condition (Alt+B) "
+                   "makes a new one.")
+                    .arg(indices, field->fieldId()),
                 GeometryFault{{}, edges, {}, {}});
         }
     }

@@ -11,6 +11,7 @@
 #include "vosmek2d/module.h"
 #include "vosmek2d/problem.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -426,7 +427,8 @@ MultiArray<double> SolutionStore::multiArray(FieldSolutionID solutionID)
                 space = Space<double>::load_bson(spaceFile.toUtf8().constData(), mesh, conditions);
             } catch (const Vosmek::Exceptions::Exception& e) {
                 if (Zarvo2D::log())
-                    Zarvo2D::log()->printError("Solver", QString::fromStdString(e.message()));
+                    Zarvo2D::log()->printError(QCoreApplication::translate("Problem", "Solver"),
+                                               QString::fromStdString(e.message()));
                 throw;
             }
         }

@@ -12,7 +12,7 @@
 <div class="group"><a href="{{HELP_DIRECTORY:h}}/getting_started/shortcut_keys.html">{{SHORTCUT_KEYS_LABEL:h}}</a></div>
 <div class="group"><a href="{{HELP_DIRECTORY:h}}/index.html">{{HELP_LABEL:h}}</a></div>
 <h3>{{EXAMPLES_LABEL:h}}</h3>
-{{#EXAMPLE_SECTION}}<div class="group"><a href="/example?group={{EXAMPLE_GROUP:x-query}}">{{EXAMPLE_GROUP:h}}</a></div>
+{{#EXAMPLE_SECTION}}<div class="group"><a href="/example?group={{EXAMPLE_GROUP:x-query}}">{{EXAMPLE_GROUP_LABEL:h}}</a></div>
 {{/EXAMPLE_SECTION}}<div class="group"><a href="/example?group=">{{EXAMPLES_BROWSER_LABEL:h}}</a></div>
 <h2>{{RECENT_PROBLEMS_LABEL:h}}</h2>
 {{#RECENT_PROBLEM_SECTION}}<div class="recent"><a href="/open?filename={{PROBLEM_FILENAME:x-query}}">{{PROBLEM_BASE:h}}</a><br><span class="folder">{{PROBLEM_FILENAME_LABEL}}</span></div>
