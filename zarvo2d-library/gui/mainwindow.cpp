@@ -243,32 +243,37 @@ const char* const modeBarStyleSheet =
     "background: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(160, 160, 160, "
     "255), stop:0.5 rgba(220, 220, 220, 255), stop:1 rgba(160, 160, 160, 255)); }";
 
-// The font size (pt) of the mode bar's texts, the narrowest its buttons are (px), and the room
-// the button takes beside its text.
+// The font size (pt) of the mode bar's texts and the width of their buttons (px) where the texts
+// fit.
 constexpr int modeBarFontSize = 7;
 constexpr int modeBarButtonWidth = 65;
-constexpr int modeBarTextMargin = 6;
 
-// The mode bar's texts whole in every language: its buttons as wide as the longest word of their
-// texts (at least modeBarButtonWidth), and each text broken at its spaces into lines that fit.
+// The mode bar's texts whole in every language: where a word of a button's text is wider than
+// the button, the buttons grow to it, and each text is broken at its spaces into lines that fit.
 void fitModeBar(QToolBar* bar)
 {
     bar->setStyleSheet(QString(modeBarStyleSheet).arg(modeBarFontSize).arg(modeBarButtonWidth));
     QList<QAction*> actions;
     int widestWord = 0;
+    int room = 0; // the width a button has for its text
     for (QAction* action : bar->actions()) {
         auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
         if (!button)
             continue;
         action->setIconText(QString()); // the action's text, as its language gives it
         button->ensurePolished();
+        room = button->sizeHint().width();
         for (const QString& word :
              action->iconText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
             widestWord = std::max(widestWord, button->fontMetrics().horizontalAdvance(word));
         actions.append(action);
     }
-    const int width = std::max(modeBarButtonWidth, widestWord + modeBarTextMargin);
-    bar->setStyleSheet(QString(modeBarStyleSheet).arg(modeBarFontSize).arg(width));
+    if (widestWord > room) {
+        bar->setStyleSheet(QString(modeBarStyleSheet)
+                               .arg(modeBarFontSize)
+                               .arg(modeBarButtonWidth + widestWord - room));
+        room = widestWord;
+    }
     for (QAction* action : actions) {
         const QFontMetrics metrics = bar->widgetForAction(action)->fontMetrics();
         QStringList lines;
@@ -276,8 +281,7 @@ void fitModeBar(QToolBar* bar)
             QString line;
             for (const QString& word : given.split(' ', Qt::SkipEmptyParts)) {
                 const QString longer = line.isEmpty() ? word : line + ' ' + word;
-                if (!line.isEmpty() &&
-                    metrics.horizontalAdvance(longer) > width - modeBarTextMargin) {
+                if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
                     lines << line;
                     line = word;
                 } else {

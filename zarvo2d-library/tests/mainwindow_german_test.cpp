@@ -210,8 +210,8 @@ TEST_F(GermanWindow, WelcomePageNamesTheGroupsInGerman)
 }
 
 // F1 opens the German help: the contents, a link to another page (German too), the Contents
-// button, the page of a dialog; Escape and the Close button close the help. A page without a
-// German translation is shown in English.
+// button, the page of a dialog (the options, which name the languages by their names); Escape and
+// the Close button close the help. A page without a German translation is shown in English.
 TEST_F(GermanWindow, HelpIsInGerman)
 {
     mode(Geometry)->trigger();
@@ -253,6 +253,13 @@ TEST_F(GermanWindow, HelpIsInGerman)
             dialogPage = shown->pageUrl().toLocalFile();
             QTest::mouseClick(shown->buttonBox()->button(QDialogButtonBox::Close), Qt::LeftButton);
             EXPECT_FALSE(shown->isVisible());
+        }
+        // The languages by their names, German chosen.
+        if (auto* languages = dialog->findChild<QComboBox*>("cmbLanguage")) {
+            EXPECT_EQ(languages->currentText(), "Deutsch");
+            EXPECT_GE(languages->findText("American English"), 0);
+        } else {
+            ADD_FAILURE() << "no language box";
         }
         escape(dialog);
     });
