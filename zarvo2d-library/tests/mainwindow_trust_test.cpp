@@ -26,6 +26,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWebFrame>
 #include <QWebView>
 #include <vector>
@@ -975,6 +977,37 @@ TEST_F(MainWindowTrust, UnitTestRunnerAsksOnceBeforeTheRun)
     action("Unit tests...")->trigger();
     EXPECT_GE(results, 5);
     EXPECT_EQ(m_discardQuestions, 1);
+}
+
+// Solve clicked on the left bar right after Mesh, while the mesh still runs: the solve follows
+// the mesh (it was dropped without a word, as the thread was still busy).
+TEST_F(MainWindowTrust, SolveClickedWhileMeshingSolvesAfterTheMesh)
+{
+    const QString file = path("channel.z2d");
+    ASSERT_TRUE(
+        QFile::copy(datadir() + "/resources/examples/Heat transfer/heated_channel.z2d", file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    open(file);
+    QToolButton* meshButton = nullptr;
+    QToolButton* solveButton = nullptr;
+    for (QToolBar* bar : window().findChildren<QToolBar*>()) {
+        if (auto* button =
+                qobject_cast<QToolButton*>(bar->widgetForAction(Zarvo2D::problem()->actionMesh())))
+            meshButton = button;
+        if (auto* button =
+                qobject_cast<QToolButton*>(bar->widgetForAction(Zarvo2D::problem()->actionSolve())))
+            solveButton = button;
+    }
+    ASSERT_NE(meshButton, nullptr);
+    ASSERT_NE(solveButton, nullptr);
+    QSignalSpy meshed(Zarvo2D::problem(), &Problem::meshed);
+    QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);
+    QTest::mouseClick(meshButton, Qt::LeftButton);
+    QTest::mouseClick(solveButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return solved.count() == 1; }, 120000));
+    EXPECT_EQ(meshed.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 10000));
+    EXPECT_TRUE(Zarvo2D::problem()->isSolved());
 }
 
 } // namespace

@@ -35,6 +35,17 @@ Problem::Problem()
     m_actionSolve->setShortcut(QKeySequence(tr("Alt+S")));
     connect(m_actionSolve, &QAction::triggered, this, &Problem::doSolveWithGUI);
     connect(m_config, &ProblemConfig::changed, this, &Problem::clearSolution);
+    connect(
+        m_calculationThread, &QThread::finished, this,
+        [this] {
+            if (!m_solveAfterMesh)
+                return;
+            m_solveAfterMesh = false;
+            // The thread announces its end just before it stops running.
+            m_calculationThread->wait();
+            solve();
+        },
+        Qt::QueuedConnection);
 }
 
 Problem::~Problem()

@@ -222,7 +222,8 @@ public:
     /// @{
     /// Starts the calculation thread meshing; nothing while meshing, solving or post-processing.
     void mesh();
-    /// Starts the calculation thread solving; nothing while meshing, solving or post-processing.
+    /// Starts the calculation thread solving; nothing while solving or post-processing. Asked
+    /// while the thread meshes (Solve right after Mesh), the solve starts when the mesh ends.
     void solve();
     /// The meshing step on the calling thread: checks the geometry, runs the generator of the
     /// mesh type and installs the meshes of all fields (refined by their settings). Until the new
@@ -336,6 +337,8 @@ private:
     SceneLinks m_sceneLinks;
     QString m_dataDir;
     CalculationThread* m_calculationThread;
+    /// A solve asked for while the calculation thread was meshing: it starts when that ends.
+    bool m_solveAfterMesh = false;
     QAction* m_actionMesh;
     QAction* m_actionSolve;
 };

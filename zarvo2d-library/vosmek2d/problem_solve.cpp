@@ -389,6 +389,12 @@ void Problem::mesh()
 
 void Problem::solve()
 {
+    // Starting the thread while it still runs the mesh would do nothing: the solve follows it.
+    if (m_calculationThread->isRunning() &&
+        m_calculationThread->mode() == CalculationThread::Mode_Mesh) {
+        m_solveAfterMesh = true;
+        return;
+    }
     if (!isPreparedForAction())
         return;
     m_calculationThread->setMode(CalculationThread::Mode_Solve);
@@ -405,7 +411,9 @@ void Problem::doMeshWithGUI()
 
 void Problem::doSolveWithGUI()
 {
-    if (!isPreparedForAction())
+    const bool meshing = m_calculationThread->isRunning() &&
+                         m_calculationThread->mode() == CalculationThread::Mode_Mesh;
+    if (!isPreparedForAction() && !meshing)
         return;
     showProgressDialog(this, tr("Solver"));
     solve();
