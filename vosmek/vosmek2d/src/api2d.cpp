@@ -5,12 +5,39 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <sstream>
+#include <xercesc/util/PlatformUtils.hpp>
 
 namespace Vosmek::Vosmek2D
 {
 
 namespace
 {
+
+// The XML runtime must be up while the table is built; it is released again at once, since the
+// readers bring it up themselves.
+class XmlPlatformScope
+{
+public:
+    XmlPlatformScope()
+    {
+        try {
+            xercesc::XMLPlatformUtils::Initialize();
+            initialized = true;
+        } catch (...) {
+            // The table needs nothing from the runtime; a reader reports the failure later.
+        }
+    }
+    ~XmlPlatformScope()
+    {
+        if (initialized)
+            xercesc::XMLPlatformUtils::Terminate();
+    }
+    XmlPlatformScope(const XmlPlatformScope&) = delete;
+    XmlPlatformScope& operator=(const XmlPlatformScope&) = delete;
+
+private:
+    bool initialized = false;
+};
 
 std::string with_trailing_separator(const std::string& directory)
 {
@@ -39,11 +66,9 @@ std::filesystem::path data_directory()
 
 } // namespace
 
-// The table needs nothing of the XML runtime: the readers and writers bring it up when they are
-// first used, so that a process that reads no XML document never starts it (its start brings up
-// the network library under it and that library's cryptography).
 Api2D::Api2D()
 {
+    XmlPlatformScope xml_platform;
     const std::filesystem::path resources = data_directory() / "resources";
     text_parameters[XmlSchemasDirectory].default_value = (resources / "xsd").string();
     text_parameters[PrecalculatedFormsDirectory].default_value =
