@@ -22,8 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeWidget>
@@ -59,10 +57,6 @@ namespace
 // The folder name a group item of the tree stands for (its text is the translated name).
 constexpr int folderRole = Qt::UserRole + 1;
 
-// The size of the icons drawn together for a problem of several fields, and the share of it
-// that each field's icon covers.
-constexpr int problemIconSize = 48;
-constexpr double fieldIconShare = 0.72;
 } // namespace
 
 QString ExamplesDialog::groupName(const QString& folder)
@@ -72,23 +66,9 @@ QString ExamplesDialog::groupName(const QString& folder)
 
 QIcon ExamplesDialog::problemIcon(const QList<QIcon>& fieldIcons)
 {
-    if (fieldIcons.count() == 1)
-        return fieldIcons.first();
-    if (fieldIcons.isEmpty())
-        return icon("fields/empty");
-    // Several fields: each field's icon along the diagonal, the first at the top left, the last
-    // in front at the bottom right, so that every field of a coupled problem is seen.
-    QPixmap canvas(problemIconSize, problemIconSize);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    const int side = static_cast<int>(problemIconSize * fieldIconShare);
-    const int steps = fieldIcons.count() - 1;
-    for (int i = 0; i <= steps; ++i) {
-        const int offset = (problemIconSize - side) * i / steps;
-        fieldIcons[i].paint(&painter, QRect(offset, offset, side, side));
-    }
-    painter.end();
-    return QIcon(canvas);
+    // A problem of one field shows that field; one of several fields (or none) the icon of
+    // several fields.
+    return fieldIcons.count() == 1 ? fieldIcons.first() : icon("fields/empty");
 }
 
 ExamplesDialog::ExamplesDialog(QWidget* parent) : QDialog(parent)

@@ -48,8 +48,8 @@ public:
     /// The name of an example group in the window's language (the group is the folder's name; a
     /// folder without a translation keeps it).
     static QString groupName(const QString& folder);
-    /// The icon of a problem file in the tree: its field's icon, the icons of its fields drawn
-    /// over each other for several fields, and "fields/empty" for none.
+    /// The icon of a problem file in the tree: its field's icon, and "fields/empty" (two fields
+    /// in colour) for several fields or none.
     static QIcon problemIcon(const QList<QIcon>& fieldIcons);
 
     /// The field icons of a problem file: one per field; none for a missing file.
