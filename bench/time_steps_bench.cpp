@@ -4,6 +4,14 @@
 //                             t = 0, insulated elsewhere, k = 1, rho cp = 1e6, P2 (finer for
 //                             x < 0.1), up to t = 100 s by BDF2 in 100 fixed steps;
 //   BM_HeatStrip/1            the same by the adaptive method with its default tolerance.
+//   BM_HeatStripTolerances    the strip by the adaptive method at tolerances from 0.2 % down to
+//                             5e-4 %, each beside fixed steps of the same number, alternately
+//                             three times (the medians of the wall times), and 100 fixed steps:
+//                             a table of the steps, the factorisations, the error at the end, the
+//                             largest error along the run (from t = 1 s) and the time per step
+//                             of each against the fixed run of as many steps, with the spread
+//                             of the ratio. ZARVO_BENCH_TOLERANCES ("0.05,0.01") and
+//                             ZARVO_BENCH_REPETITIONS change the runs.
 //   Counters: "DOFs", "steps", "s/step" (the whole run over the steps), "matrices" (the
 //   factorisations the step lengths ask for) and "error": the relative
 //   difference at (0.01, 0.005) to the semi-infinite solution 100 erfc(x / (2 sqrt(k t / rho
@@ -19,9 +27,10 @@
 //                             of -10 m and -0.75 m), the lowest and highest head, the water
 //                             gained against the inflow through the top. ZARVO_BENCH_SETTINGS
 //                             ("key=value,...") sets problem settings (TimeMethod=1, say),
-//                             ZARVO_BENCH_AREA the label's area.
+//                             ZARVO_BENCH_AREA the label's area, ZARVO_BENCH_NEWTON=1 prints
+//                             each step's Newton changes and residuals.
 // Run by hand from the build's bin folder; with ZARVO_BENCH_LOG set, the solver's log goes to
-// standard output.
+// standard output (with ZARVO_BENCH_LOG=debug its debug lines too, the time-step choices).
 #include "scene.h"
 #include "util/global.h"
 #include "util/log.h"
@@ -50,7 +59,7 @@ namespace
 
 constexpr double stripHeight = 0.01;
 
-QString heatStripText(bool adaptive)
+QString heatStripText(TimeStepMethod method, double tolerance = 0.05, int steps = 100)
 {
     const QString text = R"(<?xml version="1.0" encoding="UTF-8"?>
 <problem:document xmlns:problem="XMLProblem" version="3.1">
@@ -134,15 +143,16 @@ QString heatStripText(bool adaptive)
     <couplings/>
     <problem_config>
       <problem_item problem_key="TimeMethod" problem_value="%1"/>
+      <problem_item problem_key="TimeMethodTolerance" problem_value="%2"/>
       <problem_item problem_key="TimeOrder" problem_value="2"/>
-      <problem_item problem_key="TimeSteps" problem_value="100"/>
+      <problem_item problem_key="TimeSteps" problem_value="%3"/>
       <problem_item problem_key="TimeTotal" problem_value="100"/>
     </problem_config>
   </problem>
   <config/>
 </problem:document>
 )";
-    return text.arg(adaptive ? TimeStepMethod_BDFTolerance : TimeStepMethod_Fixed);
+    return text.arg(method).arg(tolerance).arg(steps);
 }
 
 /// Writes the text into a problem file in the folder. @return its path, empty when it cannot
@@ -209,7 +219,9 @@ void BM_HeatStrip(benchmark::State& state)
 {
     const bool adaptive = state.range(0) != 0;
     QTemporaryDir folder;
-    const QString file = writeProblem(folder, "strip.z2d", heatStripText(adaptive));
+    const QString file =
+        writeProblem(folder, "strip.z2d",
+                     heatStripText(adaptive ? TimeStepMethod_BDFTolerance : TimeStepMethod_Fixed));
     double seconds = 0.0;
     FieldInfo* field = file.isEmpty() ? nullptr : solveFile(state, file, "heat", seconds);
     if (!field)
@@ -231,6 +243,113 @@ void BM_HeatStrip(benchmark::State& state)
     Zarvo2D::scene()->clear();
 }
 BENCHMARK(BM_HeatStrip)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// One solve of the heat strip: its steps, wall time, the relative error at the end and the
+/// largest one along the run.
+struct StripRun {
+    int steps = 0;
+    int matrices = 0;
+    double seconds = 0.0;
+    double error = 1.0;
+    double largestError = 1.0;
+};
+
+StripRun solveStrip(TimeStepMethod method, double tolerance, int steps)
+{
+    StripRun run;
+    QTemporaryDir folder;
+    const QString file = writeProblem(folder, "strip.z2d", heatStripText(method, tolerance, steps));
+    if (file.isEmpty())
+        return run;
+    QElapsedTimer timer;
+    timer.start();
+    Zarvo2D::scene()->readFromFileChecked(file);
+    Zarvo2D::problem()->solve(/* silent = */ true);
+    run.seconds = timer.nsecsElapsed() * 1e-9;
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo("heat");
+    if (!Zarvo2D::problem()->isSolved() || !field)
+        return run;
+    // At x = 0.01 m sqrt(t / 100 s) the semi-infinite body is at 100 erfc(1/2) at every time:
+    // the error there along the run, from t = 1 s on, and at the end.
+    const double exact = 100.0 * std::erfc(0.5);
+    const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
+    run.steps = lengths.count();
+    run.matrices = factorisations(lengths);
+    run.largestError = 0.0;
+    double time = 0.0;
+    for (int step = 1; step <= run.steps; step++) {
+        time += lengths.at(step - 1);
+        if (time < 1.0 && step < run.steps)
+            continue;
+        const auto value = Zarvo2D::solutionStore()
+                               ->multiArray(FieldSolutionID(field, step, 0, SolutionMode_Normal))
+                               .solutions()
+                               .at(0)
+                               ->get_pt_value(0.01 * std::sqrt(time / 100.0), 0.5 * stripHeight);
+        const double error = value ? std::abs(value->val[0] - exact) / exact : 1.0;
+        run.largestError = std::max(run.largestError, error);
+        run.error = error;
+    }
+    Zarvo2D::scene()->clear();
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_HeatStripTolerances(benchmark::State& state)
+{
+    // ZARVO_BENCH_REPETITIONS and ZARVO_BENCH_TOLERANCES ("0.05,0.01") change the runs.
+    const int repetitions =
+        std::max(1, qEnvironmentVariableIntValue("ZARVO_BENCH_REPETITIONS") > 0
+                        ? qEnvironmentVariableIntValue("ZARVO_BENCH_REPETITIONS")
+                        : 3);
+    std::vector<double> tolerances = {0.2, 0.05, 0.01, 0.002, 0.0005};
+    if (qEnvironmentVariableIsSet("ZARVO_BENCH_TOLERANCES")) {
+        tolerances.clear();
+        for (const QString& value : qEnvironmentVariable("ZARVO_BENCH_TOLERANCES").split(','))
+            tolerances.push_back(value.toDouble());
+    }
+    for (auto _ : state) {
+        std::printf("heat strip to 100 s, BDF2: adaptive beside as many fixed steps (medians of %d "
+                    "alternate runs; ratio of the times per step, its spread the lowest and "
+                    "highest ratio of a pair)\n",
+                    repetitions);
+        std::printf("%-16s %6s %8s %10s %10s %10s %10s %6s %13s\n", "method", "steps", "matrices",
+                    "error end", "largest", "s/step", "fixed s/st", "ratio", "spread");
+        const StripRun fixed = solveStrip(TimeStepMethod_Fixed, 0.05, 100);
+        std::printf("%-16s %6d %8d %10.2e %10.2e %10.4f\n", "fixed", fixed.steps, fixed.matrices,
+                    fixed.error, fixed.largestError, fixed.seconds / std::max(fixed.steps, 1));
+        for (double tolerance : tolerances) {
+            StripRun adaptive;
+            StripRun same;
+            std::vector<double> adaptiveSeconds, fixedSeconds, ratios;
+            for (int i = 0; i < repetitions; i++) {
+                adaptive = solveStrip(TimeStepMethod_BDFTolerance, tolerance, 100);
+                adaptiveSeconds.push_back(adaptive.seconds);
+                same = solveStrip(TimeStepMethod_Fixed, 0.05, std::max(adaptive.steps, 1));
+                fixedSeconds.push_back(same.seconds);
+                ratios.push_back(adaptive.seconds / std::max(same.seconds, 1e-9));
+            }
+            const double perStep = median(adaptiveSeconds) / std::max(adaptive.steps, 1);
+            const double fixedPerStep = median(fixedSeconds) / std::max(same.steps, 1);
+            const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+            std::printf("%-16s %6d %8d %10.2e %10.2e %10.4f %10.4f %6.2f %6.2f-%-6.2f\n",
+                        QString("adaptive %1 %").arg(tolerance).toUtf8().constData(),
+                        adaptive.steps, adaptive.matrices, adaptive.error, adaptive.largestError,
+                        perStep, fixedPerStep, perStep / fixedPerStep, *lowest, *highest);
+            std::printf("%-16s %6d %8d %10.2e %10.2e\n", "  fixed, same", same.steps, same.matrices,
+                        same.error, same.largestError);
+            state.counters[QString("steps %1").arg(tolerance).toStdString()] = adaptive.steps;
+            state.counters[QString("ratio %1").arg(tolerance).toStdString()] =
+                perStep / fixedPerStep;
+        }
+    }
+}
+BENCHMARK(BM_HeatStripTolerances)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_DryInfiltration(benchmark::State& state)
 {
@@ -349,6 +468,17 @@ void BM_CeliaInfiltration(benchmark::State& state)
         inflow += (step == 1 ? flux : 0.5 * (flux + previousFlux)) * lengths.at(step - 1);
         previousFlux = flux;
         iterations += store->multiSolutionRunTimeDetail(id).relativeChangeOfSolutions().size();
+        if (qEnvironmentVariableIsSet("ZARVO_BENCH_NEWTON")) {
+            QStringList changes;
+            for (double c : store->multiSolutionRunTimeDetail(id).relativeChangeOfSolutions())
+                changes << QString::number(c, 'g', 3);
+            QStringList residuals;
+            for (double c : store->multiSolutionRunTimeDetail(id).newtonResidual())
+                residuals << QString::number(c, 'g', 3);
+            std::printf("step %d (%g s): changes %s; residuals %s\n", step, lengths.at(step - 1),
+                        changes.join(' ').toUtf8().constData(),
+                        residuals.join(' ').toUtf8().constData());
+        }
         const Column c = celiaColumn(store->multiArray(id));
         worst.lowest = std::min(worst.lowest, c.lowest);
         worst.highest = std::max(worst.highest, c.highest);
@@ -387,6 +517,8 @@ int main(int argc, char** argv)
         };
         QObject::connect(Zarvo2D::log(), &Log::messageMsg, echo);
         QObject::connect(Zarvo2D::log(), &Log::errorMsg, echo);
+        if (qEnvironmentVariable("ZARVO_BENCH_LOG") == "debug")
+            QObject::connect(Zarvo2D::log(), &Log::debugMsg, echo);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -356,8 +356,9 @@ void ProblemWidget::transientChanged()
         lblTransientSteps->setText(tr("Approx. number of steps:"));
         break;
     case TimeStepMethod_BDFNumSteps:
+        // The tolerance bounds the error of each step by number of steps too.
         chkTransientInitialStepSize->setEnabled(true);
-        txtTransientTolerance->setEnabled(false);
+        txtTransientTolerance->setEnabled(true);
         txtTransientSteps->setEnabled(true);
         lblTransientSteps->setText(tr("Approx. number of steps:"));
         break;

@@ -165,7 +165,10 @@ cdef class __Problem__:
             raise NotImplementedError("__del__")
 
     property time_method_tolerance:
-        """The tolerance of the adaptive time stepping."""
+        """The tolerance of the adaptive time stepping in percent: by tolerance, the relative
+        error that all steps together may add; by number of steps, at most five times it is the
+        error one step may add, as the mean error over the domain relative to the range of the
+        solution."""
         def __get__(self):
             return self.thisptr.getTimeMethodTolerance()
         def __set__(self, time_method_tolerance):

@@ -176,6 +176,13 @@ TEST_F(ProblemWidgetTest, ConstantStepAndTheInitialStep)
     EXPECT_EQ(step->value(), 0.0);
     EXPECT_EQ(config()->value(ProblemConfig::TimeInitialStepSize).toDouble(), 0.0);
 
+    // By number of steps, the tolerance still bounds each step's error.
+    control<QComboBox>("cmbTransientMethod")->setCurrentIndex(2);
+    EXPECT_EQ(config()->value(ProblemConfig::TimeMethod).toInt(), int(TimeStepMethod_BDFNumSteps));
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(control<LineEditDouble>("txtTransientTolerance")->isEnabled());
+    EXPECT_TRUE(steps->isEnabled());
+
     // The fixed step takes the initial step and the tolerance away.
     control<QComboBox>("cmbTransientMethod")->setCurrentIndex(0);
     EXPECT_FALSE(box->isEnabled());

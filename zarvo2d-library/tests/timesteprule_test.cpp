@@ -73,6 +73,29 @@ TEST(TimeStepRule, ErrorIsTheRelativeDifference)
     EXPECT_EQ(TimeStepRule::error(0.0), 0.0);
 }
 
+// The error of a step from its coefficients: their mean magnitude over the solution's range,
+// whatever its offset (a head of -10 m to -0.75 m spans 9.25 m).
+TEST(TimeStepRule, ScaledErrorIsTheMeanOverTheRange)
+{
+    EXPECT_NEAR(TimeStepRule::scaledError({0.0, 0.0, 0.0925, 0.0925}, 9.25), 0.005, EPS);
+    // No range (a uniform solution): over the largest magnitude.
+    EXPECT_NEAR(TimeStepRule::scaledError({0.0, 0.5, 1.0}, 0.0), 0.5, EPS);
+    EXPECT_EQ(TimeStepRule::scaledError({0.0, 0.0}, 0.0), 0.0);
+    EXPECT_EQ(TimeStepRule::scaledError({}, 1.0), 0.0);
+}
+
+// By number of steps the plan's error stands up to five tolerances: with ten planned steps of
+// 1 s and an error constant of 1e-6 per s^3 the plan's 1e-6; with 1e-2 five times 0.05 %.
+TEST(TimeStepRule, PlanErrsByAtMostFiveTolerances)
+{
+    const TimeStepRule byNumber(TimeStepMethod_BDFNumSteps, T, 0.05, 1.0);
+    EXPECT_NEAR(byNumber.planTolerance(4.0, 1.0, 4, std::log(1e-6), 3), 1e-6, EPS);
+    EXPECT_DOUBLE_EQ(byNumber.planTolerance(4.0, 1.0, 4, std::log(1e-2), 3), 2.5e-3);
+    // 1 % leaves the plan alone.
+    const TimeStepRule loose(TimeStepMethod_BDFNumSteps, T, 1.0, 1.0);
+    EXPECT_NEAR(loose.planTolerance(4.0, 1.0, 4, std::log(1e-2), 3), 1e-2, EPS);
+}
+
 TEST(TimeStepRule, RefusesOnlyAboveTwoAndAHalfTolerances)
 {
     const double tolerance = 0.04;

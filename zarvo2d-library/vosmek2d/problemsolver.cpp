@@ -485,10 +485,9 @@ template <typename Scalar> void ProblemSolver<Scalar>::solveSimple(int timeStep,
         Scalar* vector = runSolver(spaces, adaptivityStep, previousSolutions);
         if (m_historyProduct)
             m_historyProduct->remember(timeStep, spaces, vector);
-        // Only the steps by tolerance estimate their error from the levels.
+        // The adaptive steps estimate their error from the levels.
         if (m_block->isTransient() &&
-            problem()->config()->value(ProblemConfig::TimeMethod).toInt() ==
-                TimeStepMethod_BDFTolerance) {
+            problem()->config()->value(ProblemConfig::TimeMethod).toInt() != TimeStepMethod_Fixed) {
             m_levels[timeStep].assign(vector, vector + dofs);
             // The estimate reads at most four levels before the step (order 3).
             constexpr std::size_t keptLevels = 5;

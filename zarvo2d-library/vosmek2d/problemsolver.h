@@ -189,14 +189,25 @@ private:
     /// stored and shown as a solve that succeeded.
     /// @throws ZarvoSolverException naming the block's fields
     void refuseNonFiniteSolution(const Spaces& spaces, const Scalar* vector) const;
-    /// The local error of the step just solved and its change of the solution, both relative
-    /// to the solution, from the levels already solved: the error is the difference of the
-    /// solution to the extrapolation of the `order` + 1 levels before it, times the share of the
-    /// formula's own error in that difference. False when a level is not at hand.
-    bool errorFromLevels(int timeStep, int order, double& error, double& change) const;
-    /// The next length and the refusal for the error from the levels (by tolerance).
+    /// The local error of the step just solved, from the levels already solved: the
+    /// difference of the solution to the extrapolation of the `order` + 1 levels before it,
+    /// times the share of the formula's own error in that difference.
+    struct LevelError {
+        double relative = 0.0; ///< its norm relative to the solution's
+        double change = 0.0;   ///< the norm of the step's change relative to the solution's
+        double scaled = 0.0;   ///< its mean magnitude over the solution's range
+    };
+    /// The error of the step just solved from the levels; false when a level is not at hand.
+    bool errorFromLevels(int timeStep, int order, LevelError& error) const;
+    /// The largest range (highest minus lowest coefficient) of the solution components in the
+    /// coefficient vector of the actual spaces.
+    double solutionRange(const std::vector<Scalar>& solution) const;
+    /// The next length and the refusal for the error from the levels by tolerance.
     TimeStepEstimate lengthFromLevels(const TimeStepRule& rule, double error, double change,
                                       int order);
+    /// The same by number of steps, for the scaled error.
+    TimeStepEstimate planFromLevels(const TimeStepRule& rule, double error, int order,
+                                    int timeStep);
 
     Block* m_block = nullptr;
     QSharedPointer<VosmekSolverContainer<Scalar>> m_solverContainer;

@@ -72,15 +72,16 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
     const TimeStepRule rule(method, config->value(ProblemConfig::TimeTotal).toDouble(),
                             config->value(ProblemConfig::TimeMethodTolerance).toDouble(),
                             config->constantTimeStepLength());
-    if (method == TimeStepMethod_BDFTolerance && m_levelFreeComponents.empty()) {
+    if (m_levelFreeComponents.empty()) {
         // The error from the levels needs the order + 1 levels before the step, all solved (the
         // initial condition has no coefficients): until then the steps keep their length.
         if (timeStep < order + 2)
             return {length, false};
-        double error = 0.0;
-        double change = 0.0;
-        if (errorFromLevels(timeStep, order, error, change))
-            return lengthFromLevels(rule, error, change, order);
+        LevelError error;
+        if (errorFromLevels(timeStep, order, error))
+            return method == TimeStepMethod_BDFTolerance
+                       ? lengthFromLevels(rule, error.relative, error.change, order)
+                       : planFromLevels(rule, error.scaled, order, timeStep);
     }
 
     // The same step once more with the formula one order lower: the difference between the two
@@ -117,8 +118,7 @@ TimeStepEstimate ProblemSolver<Scalar>::estimateTimeStepLength(int timeStep, int
 }
 
 template <typename Scalar>
-bool ProblemSolver<Scalar>::errorFromLevels(int timeStep, int order, double& error,
-                                            double& change) const
+bool ProblemSolver<Scalar>::errorFromLevels(int timeStep, int order, LevelError& error) const
 {
     // The times of the levels back from the new one: tau(j) = t(new) - t(new - j).
     const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
@@ -155,16 +155,58 @@ bool ProblemSolver<Scalar>::errorFromLevels(int timeStep, int order, double& err
     double differenceSquared = 0.0;
     double changeSquared = 0.0;
     double solutionSquared = 0.0;
+    std::vector<double> magnitudes(difference.size());
     for (std::size_t d = 0; d < difference.size(); d++) {
         differenceSquared += std::norm(difference[d]);
         changeSquared += std::norm(solution[d] - before->second[d]);
         solutionSquared += std::norm(solution[d]);
+        magnitudes[d] = std::abs(difference[d]);
     }
     if (!(solutionSquared > 0.0))
         return false;
-    error = share * std::sqrt(differenceSquared / solutionSquared);
-    change = std::sqrt(changeSquared / solutionSquared);
+    error.relative = share * std::sqrt(differenceSquared / solutionSquared);
+    error.change = std::sqrt(changeSquared / solutionSquared);
+    error.scaled = share * TimeStepRule::scaledError(magnitudes, solutionRange(solution));
     return true;
+}
+
+template <typename Scalar>
+double ProblemSolver<Scalar>::solutionRange(const std::vector<Scalar>& solution) const
+{
+    // The range of the coefficients of each solution component, the largest over the
+    // components: a head of -10 m to -0.75 m spans 9.25 m, a temperature of 293 K to 294 K 1 K.
+    double range = 0.0;
+    int first = 0;
+    for (const auto& space : m_actualSpaces.spaces()) {
+        const int count = space->get_num_dofs();
+        if (count <= 0 || first + count > static_cast<int>(solution.size()))
+            break;
+        const auto [lowest, highest] = std::minmax_element(
+            solution.begin() + first, solution.begin() + first + count,
+            [](const Scalar& a, const Scalar& b) { return std::real(a) < std::real(b); });
+        range = std::max(range, std::real(*highest) - std::real(*lowest));
+        first += count;
+    }
+    return range;
+}
+
+template <typename Scalar>
+TimeStepEstimate ProblemSolver<Scalar>::planFromLevels(const TimeStepRule& rule, double error,
+                                                       int order, int timeStep)
+{
+    Problem* problem = Zarvo2D::problem();
+    const double length = problem->actualTimeStepLength();
+    // The local error of the step's own formula scales like the length to the power order + 1;
+    // its mean constant counts from the first step the levels estimate.
+    const int power = order + 1;
+    m_averageLogErrorConstant = TimeStepRule::averageLogErrorConstant(
+        m_averageLogErrorConstant, error, length, power, timeStep - order);
+    const double tolerance = rule.planTolerance(problem->actualTime(), length, timeStep,
+                                                m_averageLogErrorConstant, power);
+    const bool refuse = TimeStepRule::refuses(error, tolerance);
+    const double next = rule.nextLength(error, tolerance, length, power);
+    return loggedChoice(m_solverName, problem->actualTime(), error, tolerance, length, next, refuse,
+                        m_averageLogErrorConstant);
 }
 
 template <typename Scalar>
@@ -203,6 +245,9 @@ TimeStepEstimate ProblemSolver<Scalar>::lengthFromLevels(const TimeStepRule& rul
 }
 
 template TimeStepEstimate ProblemSolver<double>::estimateTimeStepLength(int, int);
-template bool ProblemSolver<double>::errorFromLevels(int, int, double&, double&) const;
+template bool ProblemSolver<double>::errorFromLevels(int, int, LevelError&) const;
+template double ProblemSolver<double>::solutionRange(const std::vector<double>&) const;
+template TimeStepEstimate ProblemSolver<double>::planFromLevels(const TimeStepRule&, double, int,
+                                                                int);
 template TimeStepEstimate ProblemSolver<double>::lengthFromLevels(const TimeStepRule&, double,
                                                                   double, int);

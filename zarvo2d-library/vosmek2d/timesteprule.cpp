@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -34,6 +35,30 @@ TimeStepRule::TimeStepRule(TimeStepMethod method, double totalTime, double metho
 double TimeStepRule::error(double squaredDifference)
 {
     return std::sqrt(squaredDifference);
+}
+
+double TimeStepRule::scaledError(const std::vector<double>& magnitudes, double range)
+{
+    if (magnitudes.empty())
+        return 0.0;
+    double sum = 0.0;
+    double largest = 0.0;
+    for (double magnitude : magnitudes) {
+        sum += magnitude;
+        largest = std::max(largest, magnitude);
+    }
+    const double mean = sum / static_cast<double>(magnitudes.size());
+    // A solution of one value throughout has no range: its own size stands for it.
+    if (!(range > 0.0))
+        range = largest > 0.0 ? largest : 1.0;
+    return mean / range;
+}
+
+double TimeStepRule::planTolerance(double actualTime, double length, int timeStep,
+                                   double averageLogErrorConstant, int power) const
+{
+    return std::min(planToleranceFactor * m_methodTolerance * percent,
+                    tolerance(actualTime, length, timeStep, averageLogErrorConstant, power));
 }
 
 double TimeStepRule::averageLogErrorConstant(double average, double error, double length, int order,

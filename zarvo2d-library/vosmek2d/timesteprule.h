@@ -2,6 +2,8 @@
 
 #include "util/enums.h"
 
+#include <vector>
+
 /// How the adaptive time-step methods turn the estimated error of a step into the length of the
 /// next one.
 ///
@@ -17,12 +19,24 @@
 /// the step (allowedError); the lengths of a block that keeps its matrix lie on a ladder
 /// (ladderLength), so that the matrix is factorised once per rung.
 ///
+/// By number of steps, where the levels serve, the error of the step's own formula is their
+/// mean magnitude over the range of the solution (scaledError): for a wetting front about the
+/// distance the front is off over the length of the domain. A step may err as a step of the
+/// planned length would with the mean error constant so far, but never by more than
+/// `planToleranceFactor` tolerances.
+///
 /// A plain value: built from the problem's transient settings for one estimate.
 class TimeStepRule
 {
 public:
     /// A step whose error exceeds this many tolerances is refused and solved again.
     static constexpr double refusalFactor = 2.5;
+    /// By number of steps, a step may err by at most this many tolerances (scaledError): the
+    /// planned steps stay few where a step's error of one tolerance would take many (a dry
+    /// column soaked for a hundred days in 14 steps instead of 95 at the default 0.05 %), and
+    /// the error stays bounded (Celia's wetting front within 0.6 % of the converged one after a
+    /// day in 26 steps on a 12.7k-DOF column; the plan alone put it 1.3 % too deep).
+    static constexpr double planToleranceFactor = 5.0;
 
     /// @param method the time-step method; the fixed method never asks for a rule
     /// @param totalTime "TimeTotal" (seconds, > 0)
@@ -35,6 +49,19 @@ public:
     /// The error of a step: the relative difference of the two solutions, the square root of the
     /// squared difference that the error calculator gives.
     static double error(double squaredDifference);
+
+    /// The error of a step from the magnitudes of its coefficients' errors: their mean over the
+    /// `range` of the solution (highest minus lowest value), or over the largest magnitude
+    /// where the solution has no range; 0 without coefficients.
+    static double scaledError(const std::vector<double>& magnitudes, double range);
+
+    /// By number of steps, where the levels give the error of the step's own formula
+    /// (scaledError, scaling with the length to the power `power`): the error a step of the
+    /// planned length would have with the mean error constant so far, but at most
+    /// `planToleranceFactor` times the method's tolerance (a fraction); the planned length as
+    /// for tolerance().
+    double planTolerance(double actualTime, double length, int timeStep,
+                         double averageLogErrorConstant, int power) const;
 
     /// The running mean, over the time steps from 2 on, of the logarithm of the error constant
     /// error / length^order, after time step `timeStep` (2 or more) solved with BDF order

@@ -533,31 +533,46 @@ TEST_F(RichardsSolve, SteadyPicardIsRefused)
 // "solved", and later dipped to -11 m). The first step's front lies within the top elements,
 // whose quadratic head overshoots the top's by a centimetre. Where a step's head still leaves the
 // range of the total head h + y that the data keep it in (-10 m to 0.25 m) by more than half its
-// width (on this mesh an edge's quadratic part runs away where the dry soil conducts nothing), the
-// step is solved again shorter, and a solve that cannot avoid it fails with the head and the
-// point.
+// width (on this mesh an edge's quadratic part runs away where the dry soil conducts nothing, as
+// in the short first steps by tolerance), the step is solved again shorter, and a solve that
+// cannot avoid it fails with the head and the point.
 TEST_F(RichardsSolve, StepsLeavingTheDataAreNotAccepted)
 {
-    errors.clear();
     QStringList retries;
     const QMetaObject::Connection connection = QObject::connect(
         Zarvo2D::log(), &Log::messageMsg, [&](const QString&, const QString& message) {
             if (message.contains("is not accepted") && message.contains("solved again with"))
                 retries << message;
         });
-    Zarvo2D::scene()->clear();
-    Zarvo2D::scene()->readFromFileChecked(
-        QStringLiteral(ZARVO_TEST_DATA "/celia_infiltration.z2d"));
-    Zarvo2D::problem()->solve(/* silent = */ false);
-    QObject::disconnect(connection);
-    FieldInfo* field = Zarvo2D::problem()->fieldInfo("richards");
-    ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(Zarvo2D::problem()->isSolved()) << errors.join("\n").toStdString();
+    const auto solveCelia = [&](TimeStepMethod method) {
+        errors.clear();
+        retries.clear();
+        Zarvo2D::scene()->clear();
+        Zarvo2D::scene()->readFromFileChecked(
+            QStringLiteral(ZARVO_TEST_DATA "/celia_infiltration.z2d"));
+        Zarvo2D::problem()->config()->setValue(ProblemConfig::TimeMethod, method);
+        Zarvo2D::problem()->solve(/* silent = */ false);
+    };
+
+    // By tolerance, the first steps of 172.8 s run away on this mesh however short they get.
+    solveCelia(TimeStepMethod_BDFTolerance);
     ASSERT_FALSE(retries.isEmpty());
     EXPECT_TRUE(
         retries.first().contains("puts the total head (h + y) out of the range -10 to 0.25 m"))
         << retries.first().toStdString();
+    EXPECT_TRUE(errors.join("\n").contains("is not accepted: the pressure head"))
+        << errors.join("\n").toStdString();
+    FieldInfo* field = Zarvo2D::problem()->fieldInfo("richards");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal), 0);
 
+    // The defaults solve, within the heads of the data at every step.
+    solveCelia(TimeStepMethod_BDFNumSteps);
+    QObject::disconnect(connection);
+    field = Zarvo2D::problem()->fieldInfo("richards");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(Zarvo2D::problem()->isSolved()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     const int steps = Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal);
     ASSERT_GT(steps, 1);
     double lowest = 1e300, highest = -1e300;
