@@ -46,6 +46,15 @@ protected:
         QTest::keyClick(&window(), key, modifiers);
     }
 
+    // A writable copy of a shipped example (the group's folder and file), opened as a file.
+    void openExampleCopy(const QString& example, const QString& name)
+    {
+        const QString file = path(name);
+        ASSERT_TRUE(QFile::copy(datadir() + "/resources/examples/" + example, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        open(file);
+    }
+
     void solve()
     {
         QSignalSpy solved(Zarvo2D::problem(), &Problem::solved);
@@ -674,11 +683,7 @@ TEST_F(MainWindowTrust, TheProblemPageKeepsTheProblemsName)
 // the heat field's order changed in the field dialog, a new mesh first.
 TEST_F(MainWindowTrust, AfterAReSolveThePanelNamesWhatTheViewShows)
 {
-    const QString file = path("channel.z2d");
-    ASSERT_TRUE(
-        QFile::copy(datadir() + "/resources/examples/Heat transfer/heated_channel.z2d", file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    open(file);
+    ASSERT_NO_FATAL_FAILURE(openExampleCopy("Heat transfer/heated_channel.z2d", "channel.z2d"));
     ASSERT_NO_FATAL_FAILURE(solve());
     auto* panel = window().findChild<QComboBox*>("cmbPostScalarFieldVariable");
     auto* fields = window().findChild<QComboBox*>("cmbFieldInfo");
@@ -819,11 +824,7 @@ QRect colourBarOf(const QImage& image)
 // that frames can be compared. After the generation the view takes its range from the data again.
 TEST_F(MainWindowTrust, VideoFramesShareOneColourRange)
 {
-    const QString file = path("cooling.z2d");
-    ASSERT_TRUE(
-        QFile::copy(datadir() + "/resources/examples/Heat transfer/transient_cooling.z2d", file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    open(file);
+    ASSERT_NO_FATAL_FAILURE(openExampleCopy("Heat transfer/transient_cooling.z2d", "cooling.z2d"));
     ASSERT_TRUE(
         Zarvo2D::problem()->setting()->value(ProblemSetting::View_ScalarRangeAuto).toBool());
     ASSERT_NO_FATAL_FAILURE(solve());
@@ -983,11 +984,7 @@ TEST_F(MainWindowTrust, UnitTestRunnerAsksOnceBeforeTheRun)
 // the mesh (it was dropped without a word, as the thread was still busy).
 TEST_F(MainWindowTrust, SolveClickedWhileMeshingSolvesAfterTheMesh)
 {
-    const QString file = path("channel.z2d");
-    ASSERT_TRUE(
-        QFile::copy(datadir() + "/resources/examples/Heat transfer/heated_channel.z2d", file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    open(file);
+    ASSERT_NO_FATAL_FAILURE(openExampleCopy("Heat transfer/heated_channel.z2d", "channel.z2d"));
     QToolButton* meshButton = nullptr;
     QToolButton* solveButton = nullptr;
     for (QToolBar* bar : window().findChildren<QToolBar*>()) {

@@ -7,13 +7,24 @@
 
 #include <string>
 
-/// Runs the statements in the engine's dictionary; "None", or "<exception type>: <text>".
-inline std::string py(const std::string& statements)
+/// Runs the statements, then evaluates the expression (when given) in the engine's dictionary.
+/// @return repr() of the value ("None" without an expression), or "<exception type>: <text>"
+inline std::string py(const std::string& statements, const std::string& expression = "")
 {
     PyGILState_STATE state = PyGILState_Ensure();
     PyObject* dict = currentPythonEngineZarvo()->dict();
     std::string answer = "None";
+
     PyObject* result = PyRun_String(statements.c_str(), Py_file_input, dict, dict);
+    if (result && !expression.empty()) {
+        Py_DECREF(result);
+        result = PyRun_String(expression.c_str(), Py_eval_input, dict, dict);
+        if (result) {
+            PyObject* repr = PyObject_Repr(result);
+            answer = PyUnicode_AsUTF8(repr);
+            Py_DECREF(repr);
+        }
+    }
     if (result) {
         Py_DECREF(result);
     } else {

@@ -7,6 +7,7 @@
 // steps: 0.56630, 0.56582, 0.56567 m as the cells halve, water 0.04105 to 0.04110 m) and this
 // program's own on the column with short steps. The column is the slowest solve of the Richards
 // tests (a few minutes with the sanitizers), so it runs on its own.
+#include "lumped_water.h"
 #include "richards/richards_extfunction.h"
 #include "solved_problem.h"
 
@@ -70,18 +71,7 @@ Column column(const MeshFunctionSharedPtr<double>& h)
 double water(const MeshFunctionSharedPtr<double>& h)
 {
     const Richards::Soil celia{9.22e-5, 3.35, 0.5, 2.0, 0.0, 0.368, 0.102};
-    const Vosmek::Vosmek2D::MeshSharedPtr mesh = h->get_mesh();
-    double sum = 0.0;
-    for (int id = 0; id < mesh->get_max_element_id(); id++) {
-        Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
-        if (!element->used || !element->active)
-            continue;
-        for (unsigned k = 0; k < element->nvert; k++)
-            if (const auto value = h->get_pt_value(element->vn[k]->x, element->vn[k]->y))
-                sum +=
-                    element->get_area() / 3.0 * Richards::waterValues(celia, value->val[0]).theta;
-    }
-    return sum / 0.1;
+    return lumpedWater(h, celia) / 0.1;
 }
 
 // With the defaults the front lies within 1 % of the converged one (the steps once took the plan

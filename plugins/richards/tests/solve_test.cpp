@@ -4,6 +4,7 @@
 // unsaturated column against the quadrature of its ordinary differential equation, and an
 // infiltration solved by Picard and by Newton; with the point values and integrals of the same
 // solutions.
+#include "lumped_water.h"
 #include "richards/richards_extfunction.h"
 #include "solved_problem.h"
 #include "weakform/func.h"
@@ -383,23 +384,7 @@ TEST_F(RichardsSolve, AColumnGainsTheWaterThatCameIn)
     FieldInfo* field = solve("closed_column_inflow.z2d");
     ASSERT_NE(field, nullptr);
     const Richards::Soil celia{9.22e-5, 3.35, 0.5, 2.0, 0.0, 0.368, 0.102};
-    const auto water = [&](int step) {
-        const MeshFunctionSharedPtr<double> h = head(field, step);
-        const Vosmek::Vosmek2D::MeshSharedPtr mesh = h->get_mesh();
-        double sum = 0.0;
-        for (int id = 0; id < mesh->get_max_element_id(); id++) {
-            Vosmek::Vosmek2D::Element* element = mesh->get_element_fast(id);
-            if (!element->used || !element->active)
-                continue;
-            for (unsigned k = 0; k < element->nvert; k++) {
-                const auto value = h->get_pt_value(element->vn[k]->x, element->vn[k]->y);
-                if (value)
-                    sum += element->get_area() / 3.0 *
-                           Richards::waterValues(celia, value->val[0]).theta;
-            }
-        }
-        return sum;
-    };
+    const auto water = [&](int step) { return lumpedWater(head(field, step), celia); };
     const double initial = 0.1 * Richards::waterValues(celia, -10.0).theta;
     const int steps = Zarvo2D::problem()->timeStepLengths().count();
     ASSERT_EQ(steps, 10);

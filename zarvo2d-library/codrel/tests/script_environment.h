@@ -8,6 +8,7 @@
 // py() evaluates Python in the engine's dictionary, where the module is bound as zarvo2d.
 
 #include "codrel/pythonengine_zarvo.h"
+#include "python_statements.h"
 #include "pythoninclude.h"
 #include "util/global.h"
 
@@ -63,42 +64,6 @@ private:
 
 inline const ::testing::Environment* const scriptEnvironment =
     ::testing::AddGlobalTestEnvironment(new ScriptEnvironment);
-
-/// Runs the statements, then evaluates the expression (when given) in the engine's dictionary.
-/// @return repr() of the value ("None" without an expression), or "<exception type>: <text>"
-inline std::string py(const std::string& statements, const std::string& expression = "")
-{
-    PyGILState_STATE state = PyGILState_Ensure();
-    PyObject* dict = ScriptEnvironment::engine()->dict();
-    std::string answer = "None";
-
-    PyObject* result = PyRun_String(statements.c_str(), Py_file_input, dict, dict);
-    if (result && !expression.empty()) {
-        Py_DECREF(result);
-        result = PyRun_String(expression.c_str(), Py_eval_input, dict, dict);
-        if (result) {
-            PyObject* repr = PyObject_Repr(result);
-            answer = PyUnicode_AsUTF8(repr);
-            Py_DECREF(repr);
-        }
-    }
-    if (result) {
-        Py_DECREF(result);
-    } else {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyErr_NormalizeException(&type, &value, &traceback);
-        PyObject* text = value ? PyObject_Str(value) : nullptr;
-        answer = std::string(reinterpret_cast<PyTypeObject*>(type)->tp_name) + ": " +
-                 (text ? PyUnicode_AsUTF8(text) : "");
-        Py_XDECREF(text);
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-    }
-    PyGILState_Release(state);
-    return answer;
-}
 
 /// The value of one expression, as py() gives it.
 inline std::string pyValue(const std::string& expression)
