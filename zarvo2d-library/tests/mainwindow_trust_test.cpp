@@ -1005,6 +1005,7 @@ TEST_F(MainWindowTrust, SolveClickedWhileMeshingSolvesAfterTheMesh)
     EXPECT_EQ(meshed.count(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mode(Post2D)->isChecked(); }, 10000));
     EXPECT_TRUE(Zarvo2D::problem()->isSolved());
+    screenshot("trust_solve_after_mesh");
 }
 
 } // namespace
