@@ -8,10 +8,16 @@
 //                             5e-4 %, each beside fixed steps of the same number, alternately
 //                             three times (the medians of the wall times), and 100 fixed steps:
 //                             a table of the steps, the factorisations, the error at the end, the
-//                             largest error along the run (from t = 1 s) and the time per step
+//                             error of the time steps alone at the end (the largest difference
+//                             along the axis to a run of 3200 fixed steps on the same mesh), the
+//                             largest error along the run (from t = 1 s), the sum of the cubes of
+//                             the BDF2 step lengths over the total time (the time error at the
+//                             end of this linear problem is about proportional to it, so that
+//                             equal steps make it least for their number) and the time per step
 //                             of each against the fixed run of as many steps, with the spread
-//                             of the ratio. ZARVO_BENCH_TOLERANCES ("0.05,0.01") and
-//                             ZARVO_BENCH_REPETITIONS change the runs.
+//                             of the ratio; fixed runs of 50, 100 and 200 steps first.
+//                             ZARVO_BENCH_TOLERANCES ("0.05,0.01"), ZARVO_BENCH_REPETITIONS
+//                             and ZARVO_BENCH_REFERENCE_STEPS change the runs.
 //   Counters: "DOFs", "steps", "s/step" (the whole run over the steps), "matrices" (the
 //   factorisations the step lengths ask for) and "error": the relative
 //   difference at (0.01, 0.005) to the semi-infinite solution 100 erfc(x / (2 sqrt(k t / rho
@@ -252,7 +258,16 @@ struct StripRun {
     double seconds = 0.0;
     double error = 1.0;
     double largestError = 1.0;
+    /// The sum of the cubes of the step lengths over the total time, from the second step on
+    /// (the BDF2 steps): the time error at the end of a linear problem with data constant in
+    /// time is about proportional to it.
+    double cubes = 0.0;
+    /// The temperature at the end along the strip's axis, x = 0 to 0.06 m by 0.5 mm.
+    std::vector<double> profile;
 };
+
+constexpr int profilePoints = 121;
+constexpr double profileSpacing = 0.0005;
 
 StripRun solveStrip(TimeStepMethod method, double tolerance, int steps)
 {
@@ -290,8 +305,30 @@ StripRun solveStrip(TimeStepMethod method, double tolerance, int steps)
         run.largestError = std::max(run.largestError, error);
         run.error = error;
     }
+    for (int step = 2; step <= run.steps; step++)
+        run.cubes += std::pow(lengths.at(step - 1) / 100.0, 3);
+    const auto last = Zarvo2D::solutionStore()
+                          ->multiArray(FieldSolutionID(field, run.steps, 0, SolutionMode_Normal))
+                          .solutions()
+                          .at(0);
+    for (int i = 0; i < profilePoints; i++) {
+        const auto value = last->get_pt_value(i * profileSpacing, 0.5 * stripHeight);
+        run.profile.push_back(value ? value->val[0] : 0.0);
+    }
     Zarvo2D::scene()->clear();
     return run;
+}
+
+/// The largest difference of the run's profile at the end to the reference's, over the held
+/// temperature 100: the error of the time steps alone (both on the same mesh).
+double timeError(const StripRun& run, const StripRun& reference)
+{
+    if (run.profile.size() != reference.profile.size())
+        return 1.0;
+    double largest = 0.0;
+    for (std::size_t i = 0; i < run.profile.size(); i++)
+        largest = std::max(largest, std::abs(run.profile[i] - reference.profile[i]) / 100.0);
+    return largest;
 }
 
 double median(std::vector<double> values)
@@ -318,11 +355,27 @@ void BM_HeatStripTolerances(benchmark::State& state)
                     "alternate runs; ratio of the times per step, its spread the lowest and "
                     "highest ratio of a pair)\n",
                     repetitions);
-        std::printf("%-16s %6s %8s %10s %10s %10s %10s %6s %13s\n", "method", "steps", "matrices",
-                    "error end", "largest", "s/step", "fixed s/st", "ratio", "spread");
-        const StripRun fixed = solveStrip(TimeStepMethod_Fixed, 0.05, 100);
-        std::printf("%-16s %6d %8d %10.2e %10.2e %10.4f\n", "fixed", fixed.steps, fixed.matrices,
-                    fixed.error, fixed.largestError, fixed.seconds / std::max(fixed.steps, 1));
+        // The time steps' own error: against a run of many fixed steps on the same mesh.
+        const int referenceSteps = qEnvironmentVariableIntValue("ZARVO_BENCH_REFERENCE_STEPS") > 0
+                                       ? qEnvironmentVariableIntValue("ZARVO_BENCH_REFERENCE_STEPS")
+                                       : 3200;
+        const StripRun reference = solveStrip(TimeStepMethod_Fixed, 0.05, referenceSteps);
+        std::printf("error end: at x = 0.01 m against 100 erfc(1/2); time error: the largest "
+                    "difference along the axis at the end to %d fixed steps, over 100; sum h^3: "
+                    "the sum of (step / total time)^3 of the BDF2 steps\n",
+                    referenceSteps);
+        std::printf("%-18s %6s %8s %10s %10s %10s %10s %9s %9s %6s %11s\n", "method", "steps",
+                    "matrices", "error end", "time error", "largest", "sum h^3", "s/step",
+                    "fixed s/s", "ratio", "spread");
+        const auto row = [&reference](const char* name, const StripRun& run) {
+            std::printf("%-18s %6d %8d %10.2e %10.2e %10.2e %10.2e", name, run.steps, run.matrices,
+                        run.error, timeError(run, reference), run.largestError, run.cubes);
+        };
+        for (int steps : {50, 100, 200}) {
+            const StripRun fixed = solveStrip(TimeStepMethod_Fixed, 0.05, steps);
+            row(QString("fixed %1").arg(steps).toUtf8().constData(), fixed);
+            std::printf(" %9.4f\n", fixed.seconds / std::max(fixed.steps, 1));
+        }
         for (double tolerance : tolerances) {
             StripRun adaptive;
             StripRun same;
@@ -337,12 +390,11 @@ void BM_HeatStripTolerances(benchmark::State& state)
             const double perStep = median(adaptiveSeconds) / std::max(adaptive.steps, 1);
             const double fixedPerStep = median(fixedSeconds) / std::max(same.steps, 1);
             const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
-            std::printf("%-16s %6d %8d %10.2e %10.2e %10.4f %10.4f %6.2f %6.2f-%-6.2f\n",
-                        QString("adaptive %1 %").arg(tolerance).toUtf8().constData(),
-                        adaptive.steps, adaptive.matrices, adaptive.error, adaptive.largestError,
-                        perStep, fixedPerStep, perStep / fixedPerStep, *lowest, *highest);
-            std::printf("%-16s %6d %8d %10.2e %10.2e\n", "  fixed, same", same.steps, same.matrices,
-                        same.error, same.largestError);
+            row(QString("adaptive %1 %").arg(tolerance).toUtf8().constData(), adaptive);
+            std::printf(" %9.4f %9.4f %6.2f %5.2f-%-5.2f\n", perStep, fixedPerStep,
+                        perStep / fixedPerStep, *lowest, *highest);
+            row("  fixed, as many", same);
+            std::printf("\n");
             state.counters[QString("steps %1").arg(tolerance).toStdString()] = adaptive.steps;
             state.counters[QString("ratio %1").arg(tolerance).toStdString()] =
                 perStep / fixedPerStep;
@@ -507,6 +559,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    // Each table line as it is written: the tables of long runs grow while they run.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The benchmark's settings and cache apart from the user's.
     QStandardPaths::setTestModeEnabled(true);
     Zarvo2D::createSingleton();

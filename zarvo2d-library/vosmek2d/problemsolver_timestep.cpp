@@ -216,7 +216,7 @@ TimeStepEstimate ProblemSolver<Scalar>::lengthFromLevels(const TimeStepRule& rul
     Problem* problem = Zarvo2D::problem();
     const double length = problem->actualTimeStepLength();
     const double allowed = rule.allowedError(length, change);
-    const bool refuse = TimeStepRule::refuses(error, allowed);
+    bool refuse = TimeStepRule::refuses(error, allowed);
     // The error per step scales like length^(order + 1), the allowed one like the length.
     const double proposal = rule.nextLength(error, allowed, length, order);
 
@@ -225,19 +225,43 @@ TimeStepEstimate ProblemSolver<Scalar>::lengthFromLevels(const TimeStepRule& rul
                              !matrixChangesInTime(m_block) &&
                              order == problem->config()->value(ProblemConfig::TimeOrder).toInt();
     if (keepsMatrix) {
+        const QList<double> lengths = problem->timeStepLengths();
+        // No step aims below the first one, nor below the first length of the tolerance where
+        // the problem names a longer one: that step, from an initial state that need not suit
+        // the boundary conditions, has made its error already (in proportion to its length, and
+        // the length in proportion to the tolerance), and the levels after it carry what is
+        // left of that error as it decays. Shorter steps would only follow that decay, ever
+        // shorter as the levels they extrapolate from are the long ones (the heat strip spent
+        // a third of its steps before t = 1.4 s so), and they change nothing at the end: the
+        // error there is about the sum of the cubes of all the lengths.
+        const ProblemConfig* config = problem->config();
+        const double shortest =
+            std::min(lengths.isEmpty() ? length : lengths.first(),
+                     TimeStepRule::initialLength(
+                         config->value(ProblemConfig::TimeTotal).toDouble(),
+                         config->value(ProblemConfig::TimeMethodTolerance).toDouble()));
         // The coming steps aim at a rung, and their lengths keep the coefficient of the new
         // level that steps of the rung have: one factorisation per rung.
-        m_rung =
-            rule.ladderLength(rule.unlimitedLength(error, allowed, length, order), m_rung, order);
-        QList<double> history = problem->timeStepLengths();
-        if (refuse)
-            history.removeLast();
-        next = BDF2Table::lengthForMatrixCoefficient(
-            order, history, BDF2Table::constantStepCoefficient(order, m_rung));
-        // Variable steps stay stable for ratios below 1 + sqrt 2 (order 2), 1.5 (order 3).
-        const double stableRatio = order == 3 ? 1.5 : 2.4;
-        if (!history.isEmpty())
-            next = std::min(next, stableRatio * history.last());
+        m_rung = rule.ladderLength(
+            std::max(shortest, rule.unlimitedLength(error, allowed, length, order)), m_rung, order);
+        const auto lengthAfter = [this, order](const QList<double>& history) {
+            const double onRung = BDF2Table::lengthForMatrixCoefficient(
+                order, history, BDF2Table::constantStepCoefficient(order, m_rung));
+            // Variable steps stay stable for ratios below 1 + sqrt 2 (order 2), 1.5 (order 3).
+            const double stableRatio = order == 3 ? 1.5 : 2.4;
+            return history.isEmpty() ? onRung : std::min(onRung, stableRatio * history.last());
+        };
+        if (refuse) {
+            // A step is solved again only where the shorter one would pass: where the first
+            // length bounds it, it would err about as much again.
+            const double retry = lengthAfter(lengths.mid(0, lengths.size() - 1));
+            if (TimeStepRule::refuses(error * std::pow(retry / length, order), allowed))
+                refuse = false;
+            else
+                next = retry;
+        }
+        if (!refuse)
+            next = lengthAfter(lengths);
     }
 
     return loggedChoice(m_solverName, problem->actualTime(), error, allowed, length, next, refuse,

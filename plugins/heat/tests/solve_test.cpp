@@ -335,6 +335,55 @@ TEST_F(HeatSolve, TransientSlabFollowsItsSeries)
     }
 }
 
+// Adaptive steps by tolerance from the sudden start of the slab (its faces jump from 300 K to
+// 400 K at t = 0): no step is refused and none is shorter than half the first, so that few
+// steps are taken; the steps fall as the tolerance loosens while the error at the end against
+// the series grows with it and stays within twice the tolerance. The first steps, from a start that
+// does not suit the faces, leave errors in the levels that decay; the control used to follow
+// that decay with ever shorter steps, refused ones among them, down to 1/800 of the first.
+TEST_F(HeatSolve, AdaptiveStepsBySuddenStartKeepToTheFirstLength)
+{
+    const double L = 0.02, a = 50.0 / (7800.0 * 460.0), total = 4.0;
+    double series = 0.0;
+    for (int k = 0; k < 200; k++) {
+        const double m = (2 * k + 1) * M_PI;
+        series += 4.0 / m * std::sin(m * 0.5) * std::exp(-m * m * a * total / (L * L));
+    }
+    const double exact = 400.0 - 100.0 * series;
+    int previousSteps = 0;
+    double previousError = 0.0;
+    std::printf("  tolerance   steps   first      shortest   error at the end (K)\n");
+    for (double tolerance : {0.01, 0.05, 0.2}) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << " %");
+        FieldInfo* field =
+            SolvedProblem::solve("transient_slab.z2d", "heat", [tolerance](FieldInfo*) {
+                ProblemConfig* config = Zarvo2D::problem()->config();
+                config->setValue(ProblemConfig::TimeMethod, TimeStepMethod_BDFTolerance);
+                config->setValue(ProblemConfig::TimeMethodTolerance, tolerance);
+            });
+        ASSERT_NE(field, nullptr);
+        ASSERT_NEAR(Zarvo2D::problem()->actualTime(), total, 1e-9 * total);
+        const QList<double> lengths = Zarvo2D::problem()->timeStepLengths();
+        const int steps = lengths.count();
+        for (const auto& [time, refused] : Zarvo2D::problem()->timeStepHistory())
+            EXPECT_FALSE(refused) << "at " << time << " s";
+        const double shortest = *std::min_element(lengths.begin(), lengths.end() - 1);
+        EXPECT_GE(shortest, 0.5 * lengths.first());
+        const double error =
+            std::abs(temperature(field, steps)->get_pt_value(0.01, 0.002)->val[0] - exact);
+        std::printf("  %7.2f %%  %6d   %.3e  %.3e  %.3e\n", tolerance, steps, lengths.first(),
+                    shortest, error);
+        // The error relative to the jump of 100 K, within twice the tolerance.
+        EXPECT_LT(error / 100.0, 2.0 * tolerance / 100.0);
+        if (previousSteps > 0) {
+            EXPECT_LT(steps, previousSteps);
+            EXPECT_GT(error, previousError);
+        }
+        previousSteps = steps;
+        previousError = error;
+    }
+}
+
 // A linear transient block factorises its matrix once per step length and BDF order and keeps
 // the factors while they stay: the slab's 40 steps factorise twice (order 1, then order 2), and
 // from the third step on their right-hand sides come from a kept vector and the product of the
