@@ -2,33 +2,22 @@
 
 #include "gui/localnetworkaccessmanager.h"
 #include "gui/web_view_functions.h"
+#include "util/module_path.h"
 
-#include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <dlfcn.h>
 
 namespace
 {
 
 bool deferredViews = false;
 
-// The module lies beside this library, in the build tree as in an installation.
-QString moduleFileName()
-{
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&moduleFileName), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() +
-           "/libzarvo2d_web_views.so";
-}
-
 // The module's table, loaded once; null (said once) when the module cannot be loaded.
 const WebViewFunctions* functions()
 {
     static const WebViewFunctions* table = [] {
-        QLibrary module(moduleFileName());
+        QLibrary module(moduleBesideLibrary("libzarvo2d_web_views.so"));
         using Entry = const WebViewFunctions* (*)();
         auto entry = reinterpret_cast<Entry>(module.resolve(ZARVO_WEB_VIEW_FUNCTIONS));
         const WebViewFunctions* found = entry ? entry() : nullptr;

@@ -10,8 +10,10 @@
 #include "util/enums.h"
 #include "util/log.h"
 #include "util/memory_monitor.h"
+#include "util/module_path.h"
 #include "util/system_utils.h"
 #include "util/util.h"
+#include "util/xml_transform_function.h"
 #include "vosmek2d/block.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/plugin_interface.h"
@@ -21,12 +23,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QPluginLoader>
 #include <QRegularExpression>
-#include <QUrl>
-#include <QXmlNamePool>
-#include <QXmlQuery>
 #include <algorithm>
+#include <dlfcn.h>
 #include <memory>
 
 ZarvoException::ZarvoException(const QString& message, GeometryFault fault)
@@ -298,15 +299,30 @@ void Zarvo2D::removeStaleCacheDirectories()
     }
 }
 
+// The query engine comes from a module loaded with the first call: a process that converts no
+// older problem file never loads it. A module that cannot be loaded gives an empty text (said
+// once on Qt's message log).
 QString transformXML(const QString& fileName, const QString& stylesheetFileName)
 {
-    QXmlQuery query(QXmlQuery::XSLT20, QXmlNamePool());
-    query.setFocus(QUrl::fromLocalFile(fileName));
-    query.setQuery(QUrl::fromLocalFile(stylesheetFileName));
+    static const TransformXmlFunction transform = [] {
+        QLibrary module(moduleBesideLibrary("libzarvo2d_xml_transform.so"));
+        using Entry = TransformXmlFunction (*)();
+        auto entry = reinterpret_cast<Entry>(module.resolve(ZARVO_TRANSFORM_XML_FUNCTION));
+        TransformXmlFunction found = entry ? entry() : nullptr;
+        if (!found)
+            qCritical("Older problem files cannot be converted: %s",
+                      qPrintable(module.errorString()));
+        return found;
+    }();
+    return transform ? transform(fileName, stylesheetFileName) : QString();
+}
 
-    QString result;
-    query.evaluateTo(&result);
-    return result;
+QString moduleBesideLibrary(const QString& moduleFileName)
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&moduleBesideLibrary), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + '/' + moduleFileName;
 }
 
 QString engineMessage(const std::exception& e)

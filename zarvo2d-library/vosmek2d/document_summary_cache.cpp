@@ -2,20 +2,21 @@
 
 #include "util/xml_document.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <functional>
 #include <mutex>
+#include <string_view>
 
 namespace
 {
 
-// The cache file's first text: a file of another layout is no cache.
-const char* const formatTag = "Zarvo2D document summaries 1";
+// The cache file's first text: a file of another layout (or of other keys) is no cache.
+const char* const formatTag = "Zarvo2D document summaries 2";
 // Bounds of what is read back and kept: the catalogues hold some twenty files, so a larger
 // cache is stale (files of older versions) or not ours.
 constexpr qint64 maximumFileSize = 1 << 20;
@@ -37,30 +38,33 @@ Store& store()
 }
 
 // The key tells a changed file (or schema) from the one read before. It guards against no one:
-// whoever can write a definition file or the cache can change what the program runs anyway.
-// SHA-1 reads the catalogues' few hundred kilobytes in a third of SHA-256's time.
-constexpr QCryptographicHash::Algorithm keyAlgorithm = QCryptographicHash::Sha1;
+// whoever can write a definition file or the cache can change what the program runs anyway, so a
+// 64-bit hash beside the length tells the versions of a file apart as a digest would, in a tenth
+// of the time (SHA-1 took half a millisecond over the catalogues, a hundredth of a script's
+// start). A standard library that hashes otherwise only misses the summaries once.
+QByteArray digest(const QByteArray& data)
+{
+    const quint64 values[] = {
+        quint64(data.size()),
+        quint64(std::hash<std::string_view>()(std::string_view(data.constData(), data.size())))};
+    return QByteArray(reinterpret_cast<const char*>(values), sizeof values);
+}
 
 // The module schema's content, which decides how every definition document reads.
 const QByteArray& schemaDigest()
 {
-    static const QByteArray digest = [] {
+    static const QByteArray value = [] {
         QFile schema(XmlDocument::schemaLocation("module_xml.xsd"));
         if (!schema.open(QIODevice::ReadOnly))
             return QByteArray();
-        return QCryptographicHash::hash(schema.readAll(), keyAlgorithm);
+        return digest(schema.readAll());
     }();
-    return digest;
+    return value;
 }
 
 QByteArray key(const QString& purpose, const QByteArray& content)
 {
-    QCryptographicHash hash(keyAlgorithm);
-    hash.addData(purpose.toUtf8());
-    hash.addData(QByteArray(1, '\0'));
-    hash.addData(schemaDigest());
-    hash.addData(content);
-    return hash.result();
+    return purpose.toUtf8() + '\0' + schemaDigest() + digest(content);
 }
 
 // Reads the cache file into the store; the caller holds the store's lock.

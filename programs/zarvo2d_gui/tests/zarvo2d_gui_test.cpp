@@ -188,7 +188,8 @@ TEST_F(ZarvoGuiProgram, StartupScriptRuns)
 // script runs to its end with no X server. A platform the user names stays named (an X platform
 // without a display cannot start, see above), and the scripts and child processes see the
 // environment as it was given. A script that ends the program before its window is painted never
-// loads the web engine of the pages.
+// loads the web engine of the pages, nor one that opens no older problem file the XML query engine
+// of their conversion.
 TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
 {
     writeFile(path("platform.py"),
@@ -197,6 +198,7 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
               "print('platform:', os.environ.get('QT_QPA_PLATFORM', 'none'), file=out)\n"
               "maps = open('/proc/self/maps').read()\n"
               "print('web engine:', 'libQt5WebKit' in maps, file=out)\n"
+              "print('query engine:', 'libQt5XmlPatterns' in maps, file=out)\n"
               "out.flush()\n"
               "codrel.quit()\n");
     QProcess process;
@@ -215,6 +217,7 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(out.contains("platform: none")) << out.toStdString();
     EXPECT_TRUE(out.contains("web engine: False")) << out.toStdString();
+    EXPECT_TRUE(out.contains("query engine: False")) << out.toStdString();
 }
 
 // Without a display the program ends when its start-up script ends: status 0 when the script
