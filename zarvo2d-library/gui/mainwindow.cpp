@@ -10,6 +10,7 @@
 #include "common/api.h"
 #include "fieldselectdialog.h"
 #include "gui/aboutdialog.h"
+#include "gui/chart_functions.h"
 #include "gui/configcomputerdialog.h"
 #include "gui/examplesdialog.h"
 #include "gui/headlessscriptrun.h"
@@ -481,7 +482,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     sceneViewMesh = new SceneViewMesh(postVosmek, this);
     sceneViewPost2D = new SceneViewPost2D(postVosmek, this);
     sceneViewPost3D = new SceneViewPost3D(postVosmek, this);
-    sceneViewChart = new ChartView(this);
+    sceneViewChart = charts().createChartView(this);
     sceneViewParticleTracing = new SceneViewParticleTracing(postVosmek, this);
 
     preprocessorWidget = new PreprocessorWidget(sceneViewPreprocessor, this);
@@ -854,7 +855,7 @@ void MainWindow::createActions()
     actSceneModeMesh = sceneViewMesh->actSceneModeMesh;
     actSceneModePost2D = sceneViewPost2D->actSceneModePost2D;
     actSceneModePost3D = sceneViewPost3D->actSceneModePost3D;
-    actSceneModeChart = sceneViewChart->viewAction();
+    actSceneModeChart = charts().chartViewAction(sceneViewChart);
     actSceneModeParticleTracing = sceneViewParticleTracing->actSceneModeParticleTracing;
 
     actSceneModeGroup = new QActionGroup(this);
@@ -1076,8 +1077,8 @@ void MainWindow::createMain()
     m_pages[ModePost3D] = new SceneViewWidget(sceneViewPost3D);
     // The chart is no scene view: its header names it by its action.
     auto* chartHeader = new SceneViewWidget(static_cast<QWidget*>(sceneViewChart));
-    chartHeader->iconLeft(sceneViewChart->viewAction()->icon());
-    chartHeader->labelLeft(sceneViewChart->viewAction()->text());
+    chartHeader->iconLeft(charts().chartViewAction(sceneViewChart)->icon());
+    chartHeader->labelLeft(charts().chartViewAction(sceneViewChart)->text());
     m_pages[ModeChart] = chartHeader;
     m_pages[ModeParticle] = new SceneViewWidget(sceneViewParticleTracing);
 
@@ -1292,7 +1293,7 @@ QWidget* MainWindow::controlPanel(int index)
     if (index == PanelParticleTracing && !particleTracingWidget)
         made = particleTracingWidget = new ParticleTracingWidget(sceneViewParticleTracing, this);
     else if (index == PanelChart && !chartWidget)
-        made = chartWidget = new ChartWidget(sceneViewChart, this);
+        made = chartWidget = charts().createChartWidget(sceneViewChart, this);
     if (made) {
         QWidget* placeholder = m_panels[index];
         tabControlsLayout->insertWidget(tabControlsLayout->indexOf(placeholder), made);

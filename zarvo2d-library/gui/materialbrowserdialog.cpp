@@ -1,7 +1,7 @@
 #include "gui/materialbrowserdialog.h"
 
+#include "gui/chart_functions.h"
 #include "gui/htmlpanel.h"
-#include "gui/materialeditdialog.h"
 #include "gui/modaldialog.h"
 #include "material_xml.h"
 #include "util/global.h"
@@ -452,11 +452,11 @@ void MaterialBrowserDialog::doEdit()
     if (!m_btnEdit->isEnabled() || m_selectedFilename.isEmpty())
         return;
 
-    MaterialEditDialog dialog(m_selectedFilename, this);
-    if (runModalDialog(&dialog) != QDialog::Accepted)
+    QString fileName = m_selectedFilename;
+    if (!charts().editMaterial(fileName, this))
         return;
 
-    m_selectedFilename = dialog.fileName();
+    m_selectedFilename = fileName;
     if (QTreeWidgetItem* item = m_trvMaterial->currentItem())
         item->setText(0, QFileInfo(m_selectedFilename).baseName());
     materialInfo(m_selectedFilename);

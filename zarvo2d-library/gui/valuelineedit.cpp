@@ -1,13 +1,12 @@
 #include "gui/valuelineedit.h"
 
 #include "codrel/pythonengine_zarvo.h"
+#include "gui/chart_functions.h"
 #include "gui/materialpicker.h"
-#include "gui/modaldialog.h"
-#include "gui/valuedatatabledialog.h"
-#include "gui/valuetimedialog.h"
 #include "util/conf.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
+#include "value.h"
 #include "vosmek2d/problem.h"
 
 #include <QCheckBox>
@@ -491,19 +490,16 @@ void ValueLineEdit::doEnableFields(const QString& id, bool checked)
 
 void ValueLineEdit::doOpenValueTimeDialog()
 {
-    ValueTimeDialog dialog;
-    dialog.setValue(Value(txtValue->text()));
-    if (runModalDialog(&dialog) == QDialog::Accepted) {
-        txtValue->setText(dialog.value().text());
+    Value value(txtValue->text());
+    if (charts().editTimeFunction(value)) {
+        txtValue->setText(value.text());
         evaluate(true);
     }
 }
 
 void ValueLineEdit::doOpenDataTableDialog()
 {
-    ValueDataTableDialog dialog(m_table, this, m_labelX, m_labelY);
-    if (runModalDialog(&dialog) == QDialog::Accepted)
-        m_table = dialog.table();
+    charts().editDataTable(m_table, this, m_labelX, m_labelY);
     refreshControls();
     evaluate(true);
 }

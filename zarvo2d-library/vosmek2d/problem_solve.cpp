@@ -5,7 +5,7 @@
 #include "common/api.h"
 #include "common/console_output.h"
 #include "common/exceptions.h"
-#include "gui/logdialog.h"
+#include "gui/chart_functions.h"
 #include "gui/logdialogproblem.h"
 #include "loopsinfo.h"
 #include "mesh/mesh.h"
@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -107,7 +108,8 @@ private:
 void showProgressDialog(Problem* problem, const QString& title)
 {
     auto* progress = new ProblemProgress(problem);
-    auto* dialog = new LogDialog(log(), progress, QApplication::activeWindow(), title);
+    QDialog* dialog =
+        charts().createLogDialog(log(), progress, QApplication::activeWindow(), title);
     progress->setParent(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();

@@ -189,7 +189,7 @@ TEST_F(ZarvoGuiProgram, StartupScriptRuns)
 // without a display cannot start, see above), and the scripts and child processes see the
 // environment as it was given. A script that ends the program before its window is painted never
 // loads the web engine of the pages, nor one that opens no older problem file the XML query engine
-// of their conversion.
+// of their conversion, nor the plotting library of the charts before it needs a window.
 TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
 {
     writeFile(path("platform.py"),
@@ -199,6 +199,7 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
               "maps = open('/proc/self/maps').read()\n"
               "print('web engine:', 'libQt5WebKit' in maps, file=out)\n"
               "print('query engine:', 'libQt5XmlPatterns' in maps, file=out)\n"
+              "print('plotting:', 'libQCustomPlot' in maps, file=out)\n"
               "out.flush()\n"
               "codrel.quit()\n");
     QProcess process;
@@ -218,6 +219,7 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
     EXPECT_TRUE(out.contains("platform: none")) << out.toStdString();
     EXPECT_TRUE(out.contains("web engine: False")) << out.toStdString();
     EXPECT_TRUE(out.contains("query engine: False")) << out.toStdString();
+    EXPECT_TRUE(out.contains("plotting: False")) << out.toStdString();
 }
 
 // Without a display the program ends when its start-up script ends: status 0 when the script
@@ -283,16 +285,17 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayEndsTheProgramWithItsStatus)
 }
 
 // Without a display nobody sees the window: a script runs without it until it first needs a view
-// (the window's icons load its icon engine, which the process has not mapped before), and the
-// value evaluator's parser loads with the first value. The window then made keeps the script's
-// problem and names, prints nothing into its output and lets the script end the program with its
-// status.
+// (the window's icons load their icon engine and its chart view the plotting library, neither
+// mapped before), and the value evaluator's parser loads with the first value. The window then
+// made keeps the script's problem and names, prints nothing into its output and lets the script
+// end the program with its status.
 TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
 {
     writeFile(path("view.py"),
               "import sys, zarvo2d\n"
               "def window():\n"
-              "    return 'iconengines/libqsvgicon' in open('/proc/self/maps').read()\n"
+              "    maps = open('/proc/self/maps').read()\n"
+              "    return 'iconengines/libqsvgicon' in maps and 'libQCustomPlot' in maps\n"
               "v = 5\n"
               "zarvo2d.geometry.add_node(0, 0)\n"
               "zarvo2d.geometry.add_node(1, 0)\n"
