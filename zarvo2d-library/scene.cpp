@@ -6,7 +6,7 @@
 #include "loopsinfo.h"
 #include "pythonengine.h"
 #include "scenescriptcommand.h"
-#include "util/dxf_filter.h"
+#include "util/exchange_functions.h"
 #include "util/global.h"
 #include "util/gui_utils.h"
 #include "util/log.h"
@@ -118,14 +118,14 @@ void Scene::clearSolution()
 
 void Scene::readFromDxf(const QString& fileName)
 {
-    DxfFilter::read(this, fileName);
+    exchange().readDxf(this, fileName);
 }
 
 void Scene::writeToDxf(const QString& fileName)
 {
     // Writing reads the geometry and changes nothing: the mesh and the solution stay.
     const QSignalBlocker blocker(this);
-    DxfFilter::write(this, fileName);
+    exchange().writeDxf(this, fileName);
 }
 
 void Scene::invalidate()

@@ -2,15 +2,15 @@
 // the problem file, and unpacked into the cache directory again.
 #include "common/exceptions.h"
 #include "scene.h"
+#include "util/exchange_functions.h"
 #include "util/global.h"
 #include "util/log.h"
-#include "util/solution_archive.h"
 #include "util/util.h"
 #include "vosmek2d/problem.h"
 
-#include <JlCompress.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <cstdio>
 
@@ -50,7 +50,7 @@ void Scene::writeSolutionToFile(const QString& problemFileName)
         return;
     }
     packed.close();
-    if (!JlCompress::compressDir(packed.fileName(), cacheProblemDir(), true) ||
+    if (!exchange().packFolder(packed.fileName(), cacheProblemDir()) ||
         std::rename(QFile::encodeName(packed.fileName()).constData(),
                     QFile::encodeName(archive).constData()) != 0) {
         logError(tr("Solver"), tr("Solution archive '%1' cannot be written.").arg(archive));
@@ -67,7 +67,7 @@ void Scene::readSolutionFromFile(const QString& problemFileName)
     logMessage(tr("Problem"), tr("Loading solution from disk"));
 
     QStringList refused;
-    const bool read = SolutionArchive::unpack(archive, cacheProblemDir(), &refused);
+    const bool read = exchange().unpackArchive(archive, cacheProblemDir(), &refused);
     for (const QString& message : refused)
         logError(tr("Problem"), message);
     if (!read) {

@@ -189,7 +189,8 @@ TEST_F(ZarvoGuiProgram, StartupScriptRuns)
 // without a display cannot start, see above), and the scripts and child processes see the
 // environment as it was given. A script that ends the program before its window is painted never
 // loads the web engine of the pages, nor one that opens no older problem file the XML query engine
-// of their conversion, nor the plotting library of the charts before it needs a window.
+// of their conversion, nor the plotting library of the charts before it needs a window, nor the
+// libraries of drawings and archives before it reads or writes one.
 TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
 {
     writeFile(path("platform.py"),
@@ -200,6 +201,7 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
               "print('web engine:', 'libQt5WebKit' in maps, file=out)\n"
               "print('query engine:', 'libQt5XmlPatterns' in maps, file=out)\n"
               "print('plotting:', 'libQCustomPlot' in maps, file=out)\n"
+              "print('exchange:', 'libdxflib' in maps or 'libquazip' in maps, file=out)\n"
               "out.flush()\n"
               "codrel.quit()\n");
     QProcess process;
@@ -220,6 +222,7 @@ TEST_F(ZarvoGuiProgram, ScriptRunsWithoutDisplayOrWebEngine)
     EXPECT_TRUE(out.contains("web engine: False")) << out.toStdString();
     EXPECT_TRUE(out.contains("query engine: False")) << out.toStdString();
     EXPECT_TRUE(out.contains("plotting: False")) << out.toStdString();
+    EXPECT_TRUE(out.contains("exchange: False")) << out.toStdString();
 }
 
 // Without a display the program ends when its start-up script ends: status 0 when the script
