@@ -30,7 +30,8 @@ def qualify(text):
 
 # Volume forms: (family, form id, combinations, integrand). The Newton Jacobian of the diffusion
 # is conductivity + conductivity_jacobian, that of gravity (K v_y, integrated by parts)
-# conductivity_derivative, that of the storage its time_mat; the Newton residuals are the
+# conductivity_derivative, that of the storage its time_mat (a steady solve bounds the slope of
+# K in its Jacobian, richards_integrands.h); the Newton residuals are the
 # bilinear integrands on the previous iterate, gravity's its own, and the storage's parts of the
 # new level (time_mat) and of the earlier ones (time_vec). Picard freezes K and the capacity at
 # the previous iterate, so gravity and the storage's change of water go to its right-hand side.
@@ -39,8 +40,10 @@ TN = ("transient", "newton")
 TP = ("transient", "picard")
 _FORM_ROWS = [
     ("volume_matrix", "conductivity", [SN, TN, TP], "Conductivity<{C}>"),
-    ("volume_matrix", "conductivity_derivative", [SN, TN], "GravityJacobian<{C}>"),
-    ("volume_matrix", "conductivity_jacobian", [SN, TN], "ConductivityJacobian<{C}>"),
+    ("volume_matrix", "conductivity_derivative", [SN], "GravityJacobian<{C}, true>"),
+    ("volume_matrix", "conductivity_derivative", [TN], "GravityJacobian<{C}>"),
+    ("volume_matrix", "conductivity_jacobian", [SN], "ConductivityJacobian<{C}, true>"),
+    ("volume_matrix", "conductivity_jacobian", [TN], "ConductivityJacobian<{C}>"),
     ("volume_matrix", "time_mat", [TN], "Storage<{C}, StoragePart::Jacobian>"),
     ("volume_matrix", "time_mat", [TP], "Storage<{C}, StoragePart::PicardMatrix>"),
     ("volume_vector", "conductivity", [SN, TN], "Conductivity<{C}>"),

@@ -52,20 +52,43 @@ template <CoordinateType C> struct Gravity : Kit::Integrand {
     }
 };
 
-/// K' u v_y: the change of the gravity term K v_y with the head.
-template <CoordinateType C> struct GravityJacobian : Kit::Integrand {
+/// The largest dK/dh that the Jacobian of a steady solve takes, in units of alpha Ks. Where n < 2
+/// the law's slope grows without bound towards saturation (as (-alpha h)^(n - 2)) and is 0 above
+/// it, so that the heads of a saturated zone (all at h = 0 under a ponded top) get a Jacobian
+/// that swings between a huge slope and none from one iteration to the next, and the iteration
+/// never settles. The bound takes effect for n = 1.56 within |alpha h| < 1e-4, for n = 1.7 within
+/// about 3e-6 and for n >= 2 nowhere (the slope stays within 2 alpha Ks); the residual keeps the
+/// law, so the solution is the same. Time steps keep the law's slope, whose steps are shortened
+/// where Newton fails: bounded there too, the ponded infiltration's steps took another course and
+/// its last one (0.5 s before the end of its day) was refused by the time-error estimate down
+/// to 1e-34 s.
+constexpr double steady_slope_bound = 64.0;
+
+/// dK/dh at the previous iterate as a Newton Jacobian takes it: the law's, within
+/// steady_slope_bound where Bounded.
+template <bool Bounded, typename Real> Real jacobianSlope(const FormPoint<Real>& p)
+{
+    if constexpr (Bounded && std::is_same_v<Real, double>)
+        return std::min(p.slot(re_dkdh), steady_slope_bound * p.slot(re_a) * p.slot(re_ks));
+    else
+        return p.slot(re_dkdh);
+}
+
+/// K' u v_y: the change of the gravity term K v_y with the head (K' bounded where Bounded).
+template <CoordinateType C, bool Bounded = false> struct GravityJacobian : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        return measure<C>(p, Real(p.slot(re_dkdh) * p.u() * p.v_y()));
+        return measure<C>(p, Real(jacobianSlope<Bounded>(p) * p.u() * p.v_y()));
     }
 };
 
-/// K' u grad U . grad v: the change of the conductivity with the head.
-template <CoordinateType C> struct ConductivityJacobian : Kit::Integrand {
+/// K' u grad U . grad v: the change of the conductivity with the head (K' bounded where
+/// Bounded).
+template <CoordinateType C, bool Bounded = false> struct ConductivityJacobian : Kit::Integrand {
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
-        return measure<C>(p,
-                          Real(p.slot(re_dkdh) * p.u() * (p.U_x() * p.v_x() + p.U_y() * p.v_y())));
+        return measure<C>(
+            p, Real(jacobianSlope<Bounded>(p) * p.u() * (p.U_x() * p.v_x() + p.U_y() * p.v_y())));
     }
 };
 

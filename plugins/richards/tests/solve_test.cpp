@@ -449,6 +449,65 @@ TEST_F(RichardsSolve, ASteadySolutionLeavingItsDataIsRefused)
     EXPECT_TRUE(log.contains("out of the range -5 to 1 m")) << log.toStdString();
 }
 
+// A ponded top (h = 0) over the loam with its bottom at -1 m, steady, with the defaults and
+// refined: the column drains at -Ks and is saturated (h = 0) above z0 = 0.1616 m, while the law's
+// dK/dh grows without bound as h rises to 0 (n < 2) and is 0 above it. With that slope in the
+// Jacobian the heads of the saturated zone swung about 0 by 1e-4 m for a hundred iterations on
+// the default mesh, and took 70 on the mesh refined three times; the steady Jacobian's bounded
+// slope converges in 12 on both, to the same equations.
+TEST_F(RichardsSolve, PondedTopOverLoamConverges)
+{
+    const double hBottom = -1.0;
+    const double z0 = pondedHeight(0.0, hBottom);
+    EXPECT_NEAR(z0, 0.1616, 1e-4);
+    // The head of the closed form below z0: y(h) inverted by bisection.
+    const auto exactHead = [&](double y) {
+        double wet = 0.0, dry = hBottom;
+        for (int k = 0; k < 50; k++) {
+            const double mid = 0.5 * (wet + dry);
+            (pondedHeight(mid, hBottom) > y ? wet : dry) = mid;
+        }
+        return 0.5 * (wet + dry);
+    };
+    struct Case {
+        int refinements; // 1 is the default
+        int dofs;
+        // The largest difference to the closed form's head below z0 (at 0.05 and 0.1 m), where
+        // the head falls by 0.05 m within 0.05 m; the coarse mesh is not asked.
+        double unsaturatedTolerance;
+    };
+    for (const Case& c : {Case{1, 155, 0.0}, Case{3, 2159, 3e-3}}) {
+        SCOPED_TRACE(c.refinements);
+        errors.clear();
+        FieldInfo* field =
+            SolvedProblem::solve("ponded_loam_moist_bottom.z2d", "richards", [&](FieldInfo* f) {
+                f->setValue(FieldInfo::SpaceNumberOfRefinements, c.refinements);
+            });
+        ASSERT_NE(field, nullptr);
+        if (!Zarvo2D::problem()->isSolved())
+            continue;
+        const SolutionStore::SolutionRunTimeDetails details = record(field);
+        EXPECT_EQ(details.DOFs(), c.dofs);
+        const int iterations = details.newtonResidual().size();
+        std::printf("  ponded top over loam, %d DOFs: %d iterations\n", details.DOFs(), iterations);
+        EXPECT_LE(iterations, 20);
+        for (double y : {0.3, 0.5, 0.9}) {
+            const auto values = localValues(field, 0.05, y);
+            const double h = values["richards_pressure_head"].scalar;
+            const double q = values["richards_pressure_darcy_velocity"].vector.y;
+            std::printf("   y = %.2f m: h %.3e m, q / Ks %.5f\n", y, h, q / loam.ks);
+            EXPECT_NEAR(h, 0.0, 1e-4) << y;
+            EXPECT_NEAR(q, -loam.ks, 1e-3 * loam.ks) << y;
+        }
+        if (c.unsaturatedTolerance > 0.0)
+            for (double y : {0.05, 0.1}) {
+                const double h = localValues(field, 0.05, y)["richards_pressure_head"].scalar;
+                std::printf("   y = %.2f m: h %.5f m, closed form %.5f m\n", y, h, exactHead(y));
+                EXPECT_NEAR(h, exactHead(y), c.unsaturatedTolerance) << y;
+            }
+    }
+}
+
 // Water soaks into dry loam (h = -5 m, n < 2) from a ponded top for a day, with the defaults: the
 // steps converge, the total head h + y stays within its data (-5 m at the bottom and in the
 // initial column, 1 m at the ponded top; 7.5 mm above it in a first step), and by the end the
