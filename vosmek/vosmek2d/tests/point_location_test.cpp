@@ -1,11 +1,14 @@
 // Point location through the element grid.
 
+#include "common/api.h"
 #include "mesh/element_location_grid.h"
 #include "mesh/refmap.h"
 #include "mesh_builder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
@@ -124,6 +127,52 @@ TEST(PointLocation, CrowdedCellsSplitAndListOverlappingElementsInEverySon)
             }
         }
     }
+}
+
+/// The element identifiers of the cell and its sons, depth first, with a marker where a cell
+/// splits.
+void list_cell(const ElementLocationGrid::Cell& cell, std::vector<int>& out)
+{
+    if (cell.is_leaf) {
+        for (const Element* e : cell.element_list)
+            out.push_back(e->id);
+        out.push_back(-1);
+        return;
+    }
+    out.push_back(-2);
+    for (const auto& sons : cell.m_sons)
+        for (const auto& son : sons)
+            list_cell(*son, out);
+}
+
+// A mesh large enough for the engine's threads, refined unevenly so that cells split: every
+// cell lists the same elements in the same order whatever the number of threads, so a point on
+// an edge goes to the same element.
+TEST(PointLocation, GridIsTheSameOnAnyNumberOfThreads)
+{
+    MeshSharedPtr mesh = curved_mesh();
+    for (int level = 0; level < 6; level++)
+        mesh->refine_all_elements(0);
+    for (int id = 0, count = mesh->get_max_element_id(); id < count; id++) {
+        Element* e = mesh->get_element(id);
+        if (e->used && e->active && e->vn[0]->x > 0.3 && e->vn[0]->y > 0.2)
+            mesh->refine_element_id(id, 0);
+    }
+    // Past the count from which the threads build the grid.
+    ASSERT_GT(mesh->get_max_element_id(), 20000);
+    const int before = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    std::vector<int> lists[2];
+    const int threads[2] = {1, 16};
+    for (int run = 0; run < 2; run++) {
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads[run]);
+        const ElementLocationGrid grid(mesh.get());
+        for (const auto& column : grid.m_grid)
+            for (const auto& cell : column)
+                list_cell(*cell, lists[run]);
+    }
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, before);
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_GT(std::count(lists[0].begin(), lists[0].end(), -2), 0);
 }
 
 } // namespace

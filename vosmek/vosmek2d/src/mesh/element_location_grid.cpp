@@ -1,13 +1,22 @@
 #include "mesh/element_location_grid.h"
 
+#include "common/api.h"
+#include "common/parallel_team.h"
 #include "mesh/internal_check.h"
 #include "mesh/mesh.h"
 #include "mesh/refmap.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vosmek::Vosmek2D
 {
+
+namespace
+{
+/// The fewest elements whose grid the engine's threads build: below, waking them costs more.
+constexpr std::size_t parallel_elements = 20000;
+} // namespace
 
 void ElementLocationGrid::element_box(const Element* e, double& left, double& bottom, double& right,
                                       double& top)
@@ -115,32 +124,63 @@ ElementLocationGrid::ElementLocationGrid(Mesh* mesh) : seq(mesh->get_seq())
             m_grid[i][j] =
                 std::make_unique<Cell>(x_lines[i], y_lines[j], x_lines[i + 1], y_lines[j + 1], 0);
 
-    for (int id = 0; id < mesh->get_max_element_id(); id++) {
-        Element* e = mesh->get_element_fast(id);
-        if (!e->used || !e->active)
-            continue;
-        double l, b, r, t;
-        element_box(e, l, b, r, t);
+    // The columns and rows of top cells that each used active element's box overlaps (none for
+    // the others), found in ranges of elements on the engine's threads.
+    struct Span {
         int x_min = 0, x_max = -1, y_min = 0, y_max = -1;
-        while (x_min < grid_size - 1 && l > x_lines[x_min + 1])
-            x_min++;
-        for (int i = 0; i < grid_size; i++)
-            if (x_lines[i] <= r)
-                x_max = i;
-        while (y_min < grid_size - 1 && b > y_lines[y_min + 1])
-            y_min++;
-        for (int j = 0; j < grid_size; j++)
-            if (y_lines[j] <= t)
-                y_max = j;
-        internal_check((x_max >= x_min) && (y_max >= y_min), "(x_max >= x_min) && (y_max >= y_min)",
-                       "mesh_util", __LINE__);
-        for (int i = x_min; i <= x_max; i++)
-            for (int j = y_min; j <= y_max; j++) {
-                internal_check(m_grid[i][j]->belongs(e), "m_grid[i][j]->belongs(element)",
-                               "mesh_util", __LINE__);
-                m_grid[i][j]->add(e);
+    };
+    const int count = mesh->get_max_element_id();
+    std::vector<Span> spans(std::max(count, 0));
+    const int threads = team_size(spans.size(), parallel_elements,
+                                  VosmekCommonApi.get_integral_param_value(ThreadCount));
+    const int ranges = threads > 1 ? 8 * threads : 1;
+    std::atomic<int> next{0};
+    run_team(threads, [&](int) {
+        for (int r = next++; r < ranges; r = next++) {
+            const int end = static_cast<int>(static_cast<long long>(count) * (r + 1) / ranges);
+            for (int id = static_cast<int>(static_cast<long long>(count) * r / ranges); id < end;
+                 id++) {
+                const Element* e = mesh->get_element_fast(id);
+                if (!e->used || !e->active)
+                    continue;
+                double l, b, rt, t;
+                element_box(e, l, b, rt, t);
+                Span& span = spans[id];
+                while (span.x_min < grid_size - 1 && l > x_lines[span.x_min + 1])
+                    span.x_min++;
+                for (int i = 0; i < grid_size; i++)
+                    if (x_lines[i] <= rt)
+                        span.x_max = i;
+                while (span.y_min < grid_size - 1 && b > y_lines[span.y_min + 1])
+                    span.y_min++;
+                for (int j = 0; j < grid_size; j++)
+                    if (y_lines[j] <= t)
+                        span.y_max = j;
+                internal_check((span.x_max >= span.x_min) && (span.y_max >= span.y_min),
+                               "(x_max >= x_min) && (y_max >= y_min)", "mesh_util", __LINE__);
             }
-    }
+        }
+    });
+
+    // Each column of cells takes its elements in the order of their identifiers, as one pass
+    // over the elements would file them, so the cells list the same elements in the same order
+    // on any number of threads; the columns are filled on the engine's threads.
+    std::vector<std::vector<int>> column_elements(grid_size);
+    for (int id = 0; id < count; id++)
+        for (int i = spans[id].x_min; i <= spans[id].x_max; i++)
+            column_elements[i].push_back(id);
+    std::atomic<int> next_column{0};
+    run_team(threads, [&](int) {
+        for (int i = next_column++; i < grid_size; i = next_column++)
+            for (const int id : column_elements[i]) {
+                Element* e = mesh->get_element_fast(id);
+                for (int j = spans[id].y_min; j <= spans[id].y_max; j++) {
+                    internal_check(m_grid[i][j]->belongs(e), "m_grid[i][j]->belongs(element)",
+                                   "mesh_util", __LINE__);
+                    m_grid[i][j]->add(e);
+                }
+            }
+    });
 }
 
 Element* ElementLocationGrid::find(double x, double y) const

@@ -46,7 +46,8 @@ public:
         void split();
     };
 
-    /// Builds the grid of the mesh's used active elements.
+    /// Builds the grid of the mesh's used active elements, on the engine's threads for a large
+    /// mesh.
     explicit ElementLocationGrid(Mesh* mesh);
 
     /// The element containing (x, y), or null.
