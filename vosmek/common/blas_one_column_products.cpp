@@ -2,7 +2,8 @@
 // libraries the engine loads (MUMPS, UMFPACK, CHOLMOD, LAPACK): a product with one column and a
 // triangular solve for one column are done as matrix-vector products and solves, the small
 // products and solves of a supernodal Cholesky factorization by the engine's kernels
-// (common/blas_small_products.h), everything else by the BLAS's own function.
+// (common/blas_small_products.h), its large ones by tiles on the engine's threads
+// (common/blas_large_products.h), everything else by the BLAS's own function.
 //
 // A direct solver's solve with one right-hand side goes through the fronts of its factors with
 // matrix products and triangular solves of one column: hundreds of thousands of them at 10^5
@@ -19,6 +20,7 @@
 // small products' bit for bit).
 #include "common/blas_one_column_products.h"
 
+#include "common/blas_large_products.h"
 #include "common/blas_small_products.h"
 #include "common/system_libraries.h"
 
@@ -71,6 +73,25 @@ void small_matrix_vector_product(bool transposed, int m, int k, double alpha, co
         const double* column = a + l * lda;
         for (int i = 0; i < m; i++)
             y[i] += factor * column[i];
+    }
+}
+
+/// y = alpha A^T x + beta y for the k x m matrix A and a contiguous x, each entry of y summed in
+/// four parts, which the processor adds at once instead of one after the other.
+void small_transposed_product(int m, int k, double alpha, const double* a, long lda,
+                              const double* x, double beta, double* y)
+{
+    for (int i = 0; i < m; i++) {
+        const double* column = a + i * lda;
+        double parts[4] = {0.0, 0.0, 0.0, 0.0};
+        int l = 0;
+        for (; l + 4 <= k; l += 4)
+            for (int p = 0; p < 4; p++)
+                parts[p] += column[l + p] * x[l + p];
+        for (; l < k; l++)
+            parts[0] += column[l] * x[l];
+        const double sum = (parts[0] + parts[1]) + (parts[2] + parts[3]);
+        y[i] = beta == 0.0 ? alpha * sum : alpha * sum + beta * y[i];
     }
 }
 
@@ -150,8 +171,46 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
         SmallProducts::product_transposed(*m, *n, *k, a, *lda, b, *ldb, c, *ldc);
         return;
     }
+    if (*alpha == 1.0 && *beta == 0.0 && is(transa, 'N') && !is(transb, 'N') && *m > 0 && *n > 0 &&
+        *k > 0 && LargeProducts::is_large(*m, *n, *k)) {
+        LargeProducts::product_transposed(*m, *n, *k, a, *lda, b, *ldb, c, *ldc);
+        return;
+    }
     static const auto function = blas_function<decltype(&dgemm_)>("dgemm_");
     function(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
+}
+
+/// y = alpha op(A) x + beta y for the m x n matrix A; a small matrix with a contiguous y by the
+/// loops above, as CHOLMOD's solve with one right-hand side goes through each supernode.
+void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a,
+            const int* lda, const double* x, const int* incx, const double* beta, double* y,
+            const int* incy)
+{
+    if (*m > 0 && *n > 0 && *alpha != 0.0 && *incy == 1 && *incx > 0 &&
+        long(*m) * *n <= small_product) {
+        if (is(trans, 'N'))
+            small_matrix_vector_product(false, *m, *n, *alpha, a, *lda, x, *incx, *beta, y);
+        else if (*incx == 1)
+            small_transposed_product(*n, *m, *alpha, a, *lda, x, *beta, y);
+        else
+            small_matrix_vector_product(true, *n, *m, *alpha, a, *lda, x, *incx, *beta, y);
+        return;
+    }
+    static const auto function = blas_function<decltype(&dgemv_)>("dgemv_");
+    function(trans, m, n, alpha, a, lda, x, incx, beta, y, incy);
+}
+
+/// x = op(A)^-1 x for a triangular matrix A; a small triangle with a contiguous x by the loops
+/// above.
+void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
+            const int* lda, double* x, const int* incx)
+{
+    if (*n > 0 && *incx == 1 && *n <= small_triangle) {
+        small_triangular_solve(is(uplo, 'U'), !is(trans, 'N'), is(diag, 'U'), *n, a, *lda, x);
+        return;
+    }
+    static const auto function = blas_function<decltype(&dtrsv_)>("dtrsv_");
+    function(uplo, trans, diag, n, a, lda, x, incx);
 }
 
 /// C = alpha op(A) op(A)^T + beta C on the triangle of C that uplo names; the lower triangle of
@@ -162,6 +221,11 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
     if (*alpha == 1.0 && *beta == 0.0 && is(uplo, 'L') && is(trans, 'N') && *n > 0 && *k > 0 &&
         SmallProducts::is_small(*n, *n, *k) && SmallProducts::available()) {
         SmallProducts::lower_rank_update(*n, *k, a, *lda, c, *ldc);
+        return;
+    }
+    if (*alpha == 1.0 && *beta == 0.0 && is(uplo, 'L') && is(trans, 'N') && *n > 0 && *k > 0 &&
+        LargeProducts::is_large(*n, *n, *k)) {
+        LargeProducts::lower_rank_update(*n, *k, a, *lda, c, *ldc);
         return;
     }
     static const auto function = blas_function<decltype(&dsyrk_)>("dsyrk_");
@@ -197,6 +261,11 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
     if (*alpha == 1.0 && is(side, 'R') && is(uplo, 'L') && !is(transa, 'N') && is(diag, 'N') &&
         *m > 0 && *n > 0 && SmallProducts::is_small_solve(*m, *n) && SmallProducts::available()) {
         SmallProducts::solve_lower_transposed_right(*m, *n, a, *lda, b, *ldb);
+        return;
+    }
+    if (*alpha == 1.0 && is(side, 'R') && is(uplo, 'L') && !is(transa, 'N') && is(diag, 'N') &&
+        *m > 0 && *n > 0 && LargeProducts::is_large_solve(*m, *n)) {
+        LargeProducts::solve_lower_transposed_right(*m, *n, a, *lda, b, *ldb);
         return;
     }
     static const auto function = blas_function<decltype(&dtrsm_)>("dtrsm_");

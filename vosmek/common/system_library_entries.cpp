@@ -6,6 +6,7 @@
 // The definitions are exported like the libraries' own. A program that defines one of the
 // functions itself (a test that counts calls) takes their place as it would take the library's,
 // and its call of the next definition reaches the one here.
+#include "common/blas_large_products.h"
 #include "common/lapack_factorizations.h"
 #include "common/system_libraries.h"
 
@@ -109,6 +110,11 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
              std::size_t uplo_length)
 {
+    // The large diagonal blocks of a supernodal factorization, by tiles on the engine's threads.
+    if ((*uplo == 'L' || *uplo == 'l') && *lda >= *n && LargeProducts::is_large_cholesky(*n)) {
+        *info = LargeProducts::cholesky_lower(*n, a, *lda);
+        return;
+    }
     static const auto function = lapack_function<decltype(&dpotrf_)>("dpotrf_");
     function(uplo, n, a, lda, info, uplo_length);
 }

@@ -1,7 +1,8 @@
 // The BLAS's matrix product and triangular solve as the loaded libraries call them: products and
 // solves of one column are done apart (small ones by loops of the engine's own, large ones by the
 // BLAS's matrix-vector functions) and must give what the definitions say, for every
-// transposition, triangle and scaling the solvers use.
+// transposition, triangle and scaling the solvers use; so must the matrix-vector product and
+// triangular solve of a vector, which CHOLMOD's solve calls for each supernode.
 #include "common/blas_one_column_products.h"
 
 #include <cmath>
@@ -155,5 +156,114 @@ INSTANTIATE_TEST_SUITE_P(
                     // triangle's column.
                     SolveCase{'L', 'T', 'N', 5, 3, 2.0}, SolveCase{'U', 'N', 'N', 80, 1, 1.0},
                     SolveCase{'L', 'T', 'U', 70, 1, 1.5}));
+
+struct VectorCase {
+    char trans;
+    int m, n;
+    double alpha, beta;
+    int incx;
+};
+
+void PrintTo(const VectorCase& p, std::ostream* out)
+{
+    *out << p.trans << " m " << p.m << " n " << p.n << " alpha " << p.alpha << " beta " << p.beta
+         << " incx " << p.incx;
+}
+
+class MatrixVectorProducts : public testing::TestWithParam<VectorCase>
+{
+};
+
+TEST_P(MatrixVectorProducts, GiveTheProductOfTheDefinition)
+{
+    const VectorCase p = GetParam();
+    const bool t = p.trans != 'N';
+    const int lda = p.m + 2, rows = t ? p.n : p.m, columns = t ? p.m : p.n;
+    const auto a = entries(lda * p.n, 0.5);
+    const auto x = entries(columns * p.incx, 1.5);
+    // The vector y sits between padding entries, which must keep their values.
+    auto y = entries(rows + 2, 2.5);
+    if (p.beta == 0.0)
+        for (int i = 1; i <= rows; i++)
+            y[i] = nan;
+    std::vector<double> expected = y;
+    for (int i = 0; i < rows; i++) {
+        double sum = 0.0;
+        for (int l = 0; l < columns; l++)
+            sum += (t ? a[i * lda + l] : a[l * lda + i]) * x[l * p.incx];
+        const double old = p.beta == 0.0 ? 0.0 : p.beta * y[i + 1];
+        expected[i + 1] = p.alpha == 0.0 ? old : p.alpha * sum + old;
+    }
+    const int incy = 1;
+
+    dgemv_(&p.trans, &p.m, &p.n, &p.alpha, a.data(), &lda, x.data(), &p.incx, &p.beta, y.data() + 1,
+           &incy);
+
+    EXPECT_EQ(y.front(), expected.front());
+    EXPECT_EQ(y.back(), expected.back());
+    for (int i = 1; i <= rows; i++)
+        EXPECT_NEAR(y[i], expected[i], 1e-13) << "entry " << i - 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MatrixVectorProducts, MatrixVectorProducts,
+    testing::Values(VectorCase{'N', 7, 5, 1.0, 0.0, 1}, VectorCase{'T', 7, 5, -1.0, 1.0, 1},
+                    VectorCase{'t', 3, 9, 2.5, -0.5, 1}, VectorCase{'N', 6, 4, 1.0, 1.0, 3},
+                    VectorCase{'T', 1, 1, 0.5, 0.0, 1},
+                    // alpha = 0 scales y alone; large matrices go to the BLAS.
+                    VectorCase{'N', 5, 4, 0.0, 2.0, 1}, VectorCase{'N', 70, 65, -1.0, 1.0, 1},
+                    VectorCase{'T', 90, 50, 1.0, 0.0, 2}));
+
+struct VectorSolveCase {
+    char uplo, trans, diag;
+    int n;
+};
+
+void PrintTo(const VectorSolveCase& p, std::ostream* out)
+{
+    *out << p.uplo << p.trans << p.diag << " n " << p.n;
+}
+
+class TriangularVectorSolves : public testing::TestWithParam<VectorSolveCase>
+{
+};
+
+TEST_P(TriangularVectorSolves, SolveTheTriangularSystem)
+{
+    const VectorSolveCase p = GetParam();
+    const int lda = p.n + 3;
+    // The other triangle and, for a unit diagonal, the diagonal hold NaN, which must not be read.
+    std::vector<double> a(lda * p.n, nan);
+    const auto values = entries(lda * p.n, 0.7);
+    for (int j = 0; j < p.n; j++)
+        for (int i = 0; i < p.n; i++) {
+            if (i == j)
+                a[j * lda + i] = p.diag == 'U' ? nan : 3.0 + values[j * lda + i];
+            else if (p.uplo == 'U' ? i < j : i > j)
+                a[j * lda + i] = 0.3 * values[j * lda + i];
+        }
+    const auto x = entries(p.n, 3.5);
+    std::vector<double> b(p.n, 0.0);
+    for (int i = 0; i < p.n; i++)
+        for (int j = 0; j < p.n; j++) {
+            const int r = p.trans == 'N' ? i : j, c = p.trans == 'N' ? j : i;
+            const bool inside = p.uplo == 'U' ? r < c : r > c;
+            const double entry =
+                r == c ? (p.diag == 'U' ? 1.0 : a[c * lda + r]) : (inside ? a[c * lda + r] : 0.0);
+            b[i] += entry * x[j];
+        }
+    const int incx = 1;
+
+    dtrsv_(&p.uplo, &p.trans, &p.diag, &p.n, a.data(), &lda, b.data(), &incx);
+
+    for (int i = 0; i < p.n; i++)
+        EXPECT_NEAR(b[i], x[i], 1e-12) << "entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TriangularVectorSolves, TriangularVectorSolves,
+    testing::Values(VectorSolveCase{'L', 'N', 'N', 6}, VectorSolveCase{'L', 'T', 'N', 7},
+                    VectorSolveCase{'U', 'N', 'U', 5}, VectorSolveCase{'U', 'T', 'N', 1},
+                    VectorSolveCase{'l', 'c', 'N', 9}, VectorSolveCase{'L', 'N', 'N', 80}));
 
 } // namespace
