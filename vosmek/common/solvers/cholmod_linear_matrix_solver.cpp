@@ -7,6 +7,7 @@
 #include "common/solvers/analysed_pattern.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/calling_thread_regions.h"
+#include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
 
     void free_factor()
     {
+        tree.reset();
         if (factor != nullptr)
             cholmod_free_factor(&factor, &common);
         factor = nullptr;
@@ -55,6 +57,8 @@ template <typename Scalar> struct CholmodLinearMatrixSolver<Scalar>::Cholmod {
 
     cholmod_common common;
     cholmod_factor* factor = nullptr;
+    /// The solve by subtrees of the factor's supernodes, cut when the factor is first made.
+    std::unique_ptr<SupernodalTreeSolve> tree;
     /// Whether the factor holds the numeric values of the last factorization.
     bool factorized = false;
     /// The pattern the factor was analysed on.
@@ -234,6 +238,8 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
             rcond);
     }
     cholmod->factorized = true;
+    if (analysed)
+        cholmod->tree = std::make_unique<SupernodalTreeSolve>(cholmod->factor);
     // The copy of the pattern that the next factorization compares with is made once CHOLMOD
     // has freed its permuted copy of the matrix: it takes that memory instead of adding to the
     // most the factorization holds.
@@ -255,6 +261,12 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::solve()
     delete[] this->sln;
     this->sln = nullptr;
     const std::size_t n = m->get_size();
+    if (cholmod->tree && cholmod->tree->usable()) {
+        this->sln = malloc_with_check<Scalar>(n);
+        cholmod->tree->solve(rhs_vector->get_c_array(), this->sln);
+        this->tick();
+        return;
+    }
     cholmod_dense b{};
     b.nrow = b.d = b.nzmax = n;
     b.ncol = 1;

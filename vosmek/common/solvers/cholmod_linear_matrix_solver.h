@@ -26,7 +26,10 @@ namespace Vosmek::Solvers
 ///
 /// The factorization runs on the calling thread: supernodal LL' (dense blocks through the BLAS)
 /// where the factor is dense enough (supernodal_switch operations or more per entry of the
-/// factor), as high orders make it, else simplicial LDL'. The analysis
+/// factor), as high orders make it, else simplicial LDL'; the large dense blocks of a supernodal
+/// factorization are split into tiles for the engine's threads (common/blas_large_products.h),
+/// and a large supernodal factor is solved by subtrees of its supernodes on them
+/// (SupernodalTreeSolve), the same numbers on any number of threads. The analysis
 /// (fill-reducing ordering and the factor's structure) and the factor are kept between solves,
 /// and the reuse schemes skip work as for the other direct solvers:
 /// - ReuseNothing: analysis and numeric factorization, then the solve;

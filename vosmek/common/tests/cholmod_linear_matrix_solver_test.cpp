@@ -5,6 +5,7 @@
 #include "common/parallel_team.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
+#include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
 #include "grid_laplacian.h"
 #include "solver_test_helpers.h"
@@ -512,4 +513,67 @@ TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
         const std::vector<double> reference = cholmod_solution(matrix, b);
         EXPECT_TRUE(std::equal(reference.begin(), reference.end(), solver.get_sln_vector()));
     }
+}
+
+// A supernodal factor large enough to be solved by subtrees of its supernodes: the solution is
+// CHOLMOD's own to round-off, and the same to the last bit on 1 and 16 threads.
+TEST(SupernodalTreeSolve, SolvesAsCholmodAndTheSameOnAnyNumberOfThreads)
+{
+    LaplacianSystem system(260);
+    const std::size_t n = system.matrix.get_size();
+    const std::vector<double> x = system.manufacture(0.3);
+    std::vector<double> b(system.rhs.get_c_array(), system.rhs.get_c_array() + n);
+
+    const SingleThreadedBlas single_threaded_blas;
+    cholmod_common common;
+    cholmod_start(&common);
+    common.supernodal = CHOLMOD_SUPERNODAL;
+    cholmod_sparse upper = upper_pattern(n, system.matrix.get_Ap(), system.matrix.get_Ai());
+    upper.x = system.matrix.get_Ax();
+    upper.xtype = CHOLMOD_REAL;
+    std::vector<int> counts(n);
+    for (std::size_t j = 0; j < n; j++) {
+        const int* rows = system.matrix.get_Ai() + system.matrix.get_Ap()[j];
+        const int* end = system.matrix.get_Ai() + system.matrix.get_Ap()[j + 1];
+        counts[j] = static_cast<int>(std::upper_bound(rows, end, static_cast<int>(j)) - rows);
+    }
+    upper.nz = counts.data();
+    upper.packed = 0;
+    cholmod_factor* factor = cholmod_analyze(&upper, &common);
+    ASSERT_NE(factor, nullptr);
+    ASSERT_TRUE(cholmod_factorize(&upper, factor, &common));
+    ASSERT_TRUE(factor->is_super);
+
+    const SupernodalTreeSolve tree(factor);
+    ASSERT_TRUE(tree.usable());
+    const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    std::vector<double> solutions[2];
+    const int threads[2] = {1, 16};
+    for (int run = 0; run < 2; run++) {
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads[run]);
+        solutions[run].assign(n, 0.0);
+        tree.solve(b.data(), solutions[run].data());
+    }
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
+    EXPECT_TRUE(std::equal(solutions[0].begin(), solutions[0].end(), solutions[1].begin()));
+
+    cholmod_dense rhs{};
+    rhs.nrow = rhs.d = rhs.nzmax = n;
+    rhs.ncol = 1;
+    rhs.x = b.data();
+    rhs.xtype = CHOLMOD_REAL;
+    rhs.dtype = CHOLMOD_DOUBLE;
+    cholmod_dense* reference = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
+    ASSERT_NE(reference, nullptr);
+    const auto* expected = static_cast<const double*>(reference->x);
+    double from_cholmod = 0.0, from_x = 0.0;
+    for (std::size_t i = 0; i < n; i++) {
+        from_cholmod = std::max(from_cholmod, std::abs(solutions[1][i] - expected[i]));
+        from_x = std::max(from_x, std::abs(solutions[1][i] - x[i]));
+    }
+    EXPECT_LT(from_cholmod, 1e-11);
+    EXPECT_LT(from_x, 1e-8);
+    cholmod_free_dense(&reference, &common);
+    cholmod_free_factor(&factor, &common);
+    cholmod_finish(&common);
 }
