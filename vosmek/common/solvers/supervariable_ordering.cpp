@@ -43,6 +43,8 @@ public:
     }
 
     int count() const { return static_cast<int>(begins.size()) - 1; }
+    /// The first supervariable of range r; begin(count()) is the size.
+    int begin(int r) const { return begins[r]; }
 
     /// Calls body(range, begin, end) once for each range.
     void run(const std::function<void(int, int, int)>& body) const
@@ -91,16 +93,51 @@ void SupervariableOrdering::find_supervariables(const int* col_starts, const int
     // A hash of each pattern, independent of the row order, narrows the candidates to columns
     // of equal hash and length; those are then compared entry by entry.
     std::vector<std::uint64_t> hash(n, 0);
-    for (const int j : heads)
-        for (int k = col_starts[j]; k < col_starts[j + 1]; k++)
-            hash[j] += scramble(static_cast<std::uint64_t>(rows[k]));
-    std::sort(heads.begin(), heads.end(), [&](int a, int b) {
+    const int head_total = static_cast<int>(heads.size());
+    const Ranges head_ranges(head_total, col_starts[n], threads);
+    head_ranges.run([&](int, int begin, int end) {
+        for (int h = begin; h < end; h++) {
+            const int j = heads[h];
+            for (int k = col_starts[j]; k < col_starts[j + 1]; k++)
+                hash[j] += scramble(static_cast<std::uint64_t>(rows[k]));
+        }
+    });
+    // The order is total (ties go by the column), so sorting the ranges apart and merging them
+    // gives the order of one sort on any number of threads.
+    const auto before = [&](int a, int b) {
         if (hash[a] != hash[b])
             return hash[a] < hash[b];
         if (length(a) != length(b))
             return length(a) < length(b);
         return a < b;
+    };
+    head_ranges.run([&](int, int begin, int end) {
+        std::sort(heads.begin() + begin, heads.begin() + end, before);
     });
+    std::vector<int> bounds(head_ranges.count() + 1);
+    for (int r = 0; r <= head_ranges.count(); r++)
+        bounds[r] = head_ranges.begin(r);
+    std::vector<int> merged(heads.size());
+    while (bounds.size() > 2) {
+        const int pairs = static_cast<int>(bounds.size()) / 2;
+        std::atomic<int> next{0};
+        run_team(std::min(pairs, team_size(heads.size(), std::size_t(1) << 16, threads)), [&](int) {
+            for (int p = next++; p < pairs; p = next++) {
+                const int first = bounds[2 * p], middle = bounds[2 * p + 1];
+                // A last range without a partner is merged with nothing.
+                const int last = bounds[std::min<std::size_t>(2 * p + 2, bounds.size() - 1)];
+                std::merge(heads.begin() + first, heads.begin() + middle, heads.begin() + middle,
+                           heads.begin() + last, merged.begin() + first, before);
+            }
+        });
+        heads.swap(merged);
+        std::vector<int> joined;
+        for (std::size_t r = 0; r < bounds.size(); r += 2)
+            joined.push_back(bounds[r]);
+        if (joined.back() != head_total)
+            joined.push_back(head_total);
+        bounds.swap(joined);
+    }
 
     // Within a run of candidates, each column joins the first earlier column of its pattern.
     // Runs hold one pattern but for hash collisions, so the search is short. The smallest
