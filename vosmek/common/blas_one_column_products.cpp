@@ -180,39 +180,6 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
     function(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
 }
 
-/// y = alpha op(A) x + beta y for the m x n matrix A; a small matrix with a contiguous y by the
-/// loops above, as CHOLMOD's solve with one right-hand side goes through each supernode.
-void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a,
-            const int* lda, const double* x, const int* incx, const double* beta, double* y,
-            const int* incy)
-{
-    if (*m > 0 && *n > 0 && *alpha != 0.0 && *incy == 1 && *incx > 0 &&
-        long(*m) * *n <= small_product) {
-        if (is(trans, 'N'))
-            small_matrix_vector_product(false, *m, *n, *alpha, a, *lda, x, *incx, *beta, y);
-        else if (*incx == 1)
-            small_transposed_product(*n, *m, *alpha, a, *lda, x, *beta, y);
-        else
-            small_matrix_vector_product(true, *n, *m, *alpha, a, *lda, x, *incx, *beta, y);
-        return;
-    }
-    static const auto function = blas_function<decltype(&dgemv_)>("dgemv_");
-    function(trans, m, n, alpha, a, lda, x, incx, beta, y, incy);
-}
-
-/// x = op(A)^-1 x for a triangular matrix A; a small triangle with a contiguous x by the loops
-/// above.
-void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
-            const int* lda, double* x, const int* incx)
-{
-    if (*n > 0 && *incx == 1 && *n <= small_triangle) {
-        small_triangular_solve(is(uplo, 'U'), !is(trans, 'N'), is(diag, 'U'), *n, a, *lda, x);
-        return;
-    }
-    static const auto function = blas_function<decltype(&dtrsv_)>("dtrsv_");
-    function(uplo, trans, diag, n, a, lda, x, incx);
-}
-
 /// C = alpha op(A) op(A)^T + beta C on the triangle of C that uplo names; the lower triangle of
 /// A A^T alone, as a supernodal Cholesky factorization makes it, by the engine's kernels.
 void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
@@ -272,3 +239,37 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
     function(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb);
 }
 }
+
+namespace Vosmek::VectorProducts
+{
+
+void matrix_vector_product(const char* trans, const int* m, const int* n, const double* alpha,
+                           const double* a, const int* lda, const double* x, const int* incx,
+                           const double* beta, double* y, const int* incy)
+{
+    if (*m > 0 && *n > 0 && *alpha != 0.0 && *incy == 1 && *incx > 0 &&
+        long(*m) * *n <= small_product) {
+        if (is(trans, 'N'))
+            small_matrix_vector_product(false, *m, *n, *alpha, a, *lda, x, *incx, *beta, y);
+        else if (*incx == 1)
+            small_transposed_product(*n, *m, *alpha, a, *lda, x, *beta, y);
+        else
+            small_matrix_vector_product(true, *n, *m, *alpha, a, *lda, x, *incx, *beta, y);
+        return;
+    }
+    static const auto function = blas_function<decltype(&::dgemv_)>("dgemv_");
+    function(trans, m, n, alpha, a, lda, x, incx, beta, y, incy);
+}
+
+void triangular_solve(const char* uplo, const char* trans, const char* diag, const int* n,
+                      const double* a, const int* lda, double* x, const int* incx)
+{
+    if (*n > 0 && *incx == 1 && *n <= small_triangle) {
+        small_triangular_solve(is(uplo, 'U'), !is(trans, 'N'), is(diag, 'U'), *n, a, *lda, x);
+        return;
+    }
+    static const auto function = blas_function<decltype(&::dtrsv_)>("dtrsv_");
+    function(uplo, trans, diag, n, a, lda, x, incx);
+}
+
+} // namespace Vosmek::VectorProducts

@@ -24,3 +24,19 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
 void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
             const int* lda, double* x, const int* incx);
 }
+
+namespace Vosmek::VectorProducts
+{
+
+/// The BLAS's dgemv with its arguments: a small matrix with a contiguous y by the engine's loops
+/// (as the one-column products), others by the BLAS. For the engine's supernodal solve, whose
+/// supernodes are a few dozen rows each; the loaded libraries' own calls of dgemv go to the BLAS.
+void matrix_vector_product(const char* trans, const int* m, const int* n, const double* alpha,
+                           const double* a, const int* lda, const double* x, const int* incx,
+                           const double* beta, double* y, const int* incy);
+/// The BLAS's dtrsv with its arguments: a small triangle with a contiguous x by the engine's
+/// loops, others by the BLAS.
+void triangular_solve(const char* uplo, const char* trans, const char* diag, const int* n,
+                      const double* a, const int* lda, double* x, const int* incx);
+
+} // namespace Vosmek::VectorProducts

@@ -51,12 +51,13 @@ void forward(const Supernodes& l, int s, double* y, double* work, int inside_end
     const int k1 = l.first_column[s], columns = l.columns(s), rows = l.row_count(s);
     const double* block = l.values + l.value_start[s];
     const int one = 1;
-    dtrsv_("L", "N", "N", &columns, block, &rows, y + k1, &one);
+    VectorProducts::triangular_solve("L", "N", "N", &columns, block, &rows, y + k1, &one);
     const int below = rows - columns;
     if (below == 0)
         return;
     const double alpha = 1.0, beta = 0.0;
-    dgemv_("N", &below, &columns, &alpha, block + columns, &rows, y + k1, &one, &beta, work, &one);
+    VectorProducts::matrix_vector_product("N", &below, &columns, &alpha, block + columns, &rows,
+                                          y + k1, &one, &beta, work, &one);
     const int* below_rows = l.rows + l.row_start[s] + columns;
     for (int i = 0; i < below; i++) {
         if (outside == nullptr || below_rows[i] < inside_end)
@@ -79,10 +80,10 @@ void backward(const Supernodes& l, int s, double* x, double* work)
         for (int i = 0; i < below; i++)
             work[i] = x[below_rows[i]];
         const double alpha = -1.0, beta = 1.0;
-        dgemv_("T", &below, &columns, &alpha, block + columns, &rows, work, &one, &beta, x + k1,
-               &one);
+        VectorProducts::matrix_vector_product("T", &below, &columns, &alpha, block + columns, &rows,
+                                              work, &one, &beta, x + k1, &one);
     }
-    dtrsv_("L", "T", "N", &columns, block, &rows, x + k1, &one);
+    VectorProducts::triangular_solve("L", "T", "N", &columns, block, &rows, x + k1, &one);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // solves of one column are done apart (small ones by loops of the engine's own, large ones by the
 // BLAS's matrix-vector functions) and must give what the definitions say, for every
 // transposition, triangle and scaling the solvers use; so must the matrix-vector product and
-// triangular solve of a vector, which CHOLMOD's solve calls for each supernode.
+// triangular solve of a vector that the engine's supernodal solve makes for each supernode.
 #include "common/blas_one_column_products.h"
 
 #include <cmath>
@@ -196,8 +196,8 @@ TEST_P(MatrixVectorProducts, GiveTheProductOfTheDefinition)
     }
     const int incy = 1;
 
-    dgemv_(&p.trans, &p.m, &p.n, &p.alpha, a.data(), &lda, x.data(), &p.incx, &p.beta, y.data() + 1,
-           &incy);
+    Vosmek::VectorProducts::matrix_vector_product(&p.trans, &p.m, &p.n, &p.alpha, a.data(), &lda,
+                                                  x.data(), &p.incx, &p.beta, y.data() + 1, &incy);
 
     EXPECT_EQ(y.front(), expected.front());
     EXPECT_EQ(y.back(), expected.back());
@@ -254,7 +254,8 @@ TEST_P(TriangularVectorSolves, SolveTheTriangularSystem)
         }
     const int incx = 1;
 
-    dtrsv_(&p.uplo, &p.trans, &p.diag, &p.n, a.data(), &lda, b.data(), &incx);
+    Vosmek::VectorProducts::triangular_solve(&p.uplo, &p.trans, &p.diag, &p.n, a.data(), &lda,
+                                             b.data(), &incx);
 
     for (int i = 0; i < p.n; i++)
         EXPECT_NEAR(b[i], x[i], 1e-12) << "entry " << i;
