@@ -7,7 +7,11 @@
 #include "common/solvers/blas_threads.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace Vosmek::Solvers
 {
@@ -50,28 +54,85 @@ int infog(const DMUMPS_STRUC_C& param, int k)
     return param.infog[k - 1];
 }
 
-double rinfog(const DMUMPS_STRUC_C& param, int k)
-{
-    return param.rinfog[k - 1];
-}
-
-// ICNTL(11): the error analysis after a solve, condition numbers included; or none.
-constexpr int full_error_analysis = 1;
+// ICNTL(11): no error analysis after a solve. The condition numbers it estimates cost four solves
+// or so (on a steady solve of 10^4 unknowns, 15 ms beside 33 ms for the analysis, factorization
+// and solve together); ConditionProbe tells a singular matrix for the price of a second column of
+// the solve.
 constexpr int no_error_analysis = 0;
-// The warning bit of INFOG(1) for a solution whose max-norm is close to zero.
-constexpr int solution_close_to_zero = 2;
 
-/// Whether the error analysis of the last solve says the solution carries no correct digit:
-/// a condition number (RINFOG(10) and RINFOG(11), each belonging to one of the two backward
-/// errors) at or above 1 / epsilon, as for a singular matrix whose zero pivot round-off made
-/// tiny but not zero.
-bool numerically_singular(const DMUMPS_STRUC_C& param)
+/// A lower bound of the condition number of the matrix, equilibrated by its rows and columns,
+/// from one solve with a right-hand side of random entries (a step of inverse iteration): a
+/// singular matrix whose zero pivot round-off made tiny but not zero gives 1 / epsilon or more
+/// (10^16 to 10^18 on singular five-point matrices), a regular one its condition number within a
+/// small factor. The equilibration makes it independent of the units of the equations and the
+/// unknowns, as coupled fields mix them.
+///
+/// With the row scales r_i (the largest |a_ij| of each row) and the column scales c_j (the
+/// largest |a_ij| / r_i of each column), B = R^-1 A C^-1 holds entries of at most 1. B u = w
+/// is A y = R w with u = C y, so the estimate is ||B|| ||C y|| / ||w|| (maximum norms).
+class ConditionProbe
 {
-    const double limit = 1.0 / std::numeric_limits<double>::epsilon();
-    const double cond1 = rinfog(param, 10), cond2 = rinfog(param, 11);
-    // A zero solution leaves nothing to estimate: no number, no verdict.
-    return cond1 >= limit || cond2 >= limit;
-}
+public:
+    /// Reads the n x n matrix of nnz 1-based coordinates and values, and writes the right-hand
+    /// side of the probe, R w, to `rhs` (n entries).
+    ConditionProbe(unsigned int n, std::size_t nnz, const int* rows, const int* columns,
+                   const double* values, double* rhs)
+        : column_scales(n, 0.0)
+    {
+        std::vector<double> row_scales(n, 0.0);
+        for (std::size_t k = 0; k < nnz; k++) {
+            double& scale = row_scales[rows[k] - 1];
+            scale = std::max(scale, std::abs(values[k]));
+        }
+        // An empty row or column fails the factorization before the estimate is read.
+        for (double& scale : row_scales)
+            if (!(scale > 0.0))
+                scale = 1.0;
+        for (std::size_t k = 0; k < nnz; k++) {
+            double& scale = column_scales[columns[k] - 1];
+            scale = std::max(scale, std::abs(values[k]) / row_scales[rows[k] - 1]);
+        }
+        for (double& scale : column_scales)
+            if (!(scale > 0.0))
+                scale = 1.0;
+        std::vector<double> row_sums(n, 0.0);
+        for (std::size_t k = 0; k < nnz; k++)
+            row_sums[rows[k] - 1] +=
+                std::abs(values[k]) / (row_scales[rows[k] - 1] * column_scales[columns[k] - 1]);
+        const double norm_b = *std::max_element(row_sums.begin(), row_sums.end());
+
+        // w: entries in [0.5, 1.5) from a fixed sequence, so that a null vector of any sign
+        // pattern meets it.
+        std::uint32_t state = 12345u;
+        double norm_w = 0.0;
+        for (unsigned int i = 0; i < n; i++) {
+            state = state * 1664525u + 1013904223u;
+            const double w = 0.5 + (state >> 8) / 16777216.0;
+            norm_w = std::max(norm_w, w);
+            rhs[i] = row_scales[i] * w;
+        }
+        scale = norm_b / norm_w;
+    }
+
+    /// The estimate from the solution y (n entries) of A y = R w; NaN when y holds one.
+    double estimate(const double* y) const
+    {
+        double norm_u = 0.0;
+        for (std::size_t i = 0; i < column_scales.size(); i++) {
+            const double u = std::abs(column_scales[i] * y[i]);
+            if (!(u <= norm_u))
+                norm_u = u;
+        }
+        return scale * norm_u;
+    }
+
+private:
+    std::vector<double> column_scales;
+    double scale = 0.0;
+};
+
+/// The solution carries no correct digit at a condition number of 1 / epsilon.
+constexpr double singular_condition = 1.0 / std::numeric_limits<double>::epsilon();
 
 } // namespace
 
@@ -138,6 +199,7 @@ template <typename Scalar> void MumpsSolver<Scalar>::initialize_instance()
     icntl(param, 20) = 0;
     icntl(param, 21) = 0;
     icntl(param, 7) = approximate_minimum_fill;
+    icntl(param, 11) = no_error_analysis;
     set_matrix();
 }
 
@@ -195,21 +257,13 @@ template <typename Scalar> void MumpsSolver<Scalar>::choose_job()
         param.job = job_solve;
         break;
     }
-    // Whether factors carry correct digits is settled when they are made: a solve with kept
-    // factors skips the error analysis, which costs many times the solve itself.
-    icntl(param, 11) = param.job == job_solve ? no_error_analysis : full_error_analysis;
 }
 
 template <typename Scalar>
 typename MumpsSolver<Scalar>::Status MumpsSolver<Scalar>::check_status() const
 {
     using Exceptions::LinearMatrixSolverException;
-    int status = infog(param, 1);
-    // Warnings add up bit by bit; the error analysis warns of a solution close to zero (+2),
-    // which a zero right-hand side gives.
-    if (status > 0)
-        status &= ~solution_close_to_zero;
-    switch (status) {
+    switch (infog(param, 1)) {
     case 0:
         return Status::Success;
     case -8:
@@ -261,14 +315,29 @@ template <typename Scalar> void MumpsSolver<Scalar>::solve()
         choose_job();
         set_matrix();
         // MUMPS leaves the solution in place of the right-hand side: it solves in the solution's
-        // storage, which a solve of the same size keeps.
+        // storage, which a solve of the same size keeps. A solve that factorizes also solves
+        // for the probe of the new factors, in a second column.
         if (this->sln == nullptr || solution_size != n) {
             release_solution();
             this->sln = malloc_with_check<Scalar>(n, this);
             solution_size = n;
         }
-        std::copy(rhs_vector->get_c_array(), rhs_vector->get_c_array() + n, this->sln);
-        param.rhs = this->sln;
+        const bool factorizes = param.job != job_solve;
+        std::vector<Scalar> columns;
+        std::optional<ConditionProbe> probe;
+        if (factorizes) {
+            columns.resize(2 * std::size_t(n));
+            std::copy(rhs_vector->get_c_array(), rhs_vector->get_c_array() + n, columns.begin());
+            probe.emplace(n, m->get_nnz(), m->get_row_numbers(), m->get_column_numbers(),
+                          m->get_values(), columns.data() + n);
+            param.rhs = columns.data();
+            param.nrhs = 2;
+        } else {
+            std::copy(rhs_vector->get_c_array(), rhs_vector->get_c_array() + n, this->sln);
+            param.rhs = this->sln;
+            param.nrhs = 1;
+        }
+        param.lrhs = static_cast<MUMPS_INT>(n);
         call_mumps();
 
         Status status;
@@ -292,7 +361,9 @@ template <typename Scalar> void MumpsSolver<Scalar>::solve()
                 const std::size_t nnz = m->get_nnz();
                 analysed_pattern.keep(m->get_row_numbers(), nnz, m->get_column_numbers(), nnz);
             }
-            if (param.job != job_solve && numerically_singular(param)) {
+            if (factorizes)
+                std::copy(columns.begin(), columns.begin() + n, this->sln);
+            if (factorizes && !(probe->estimate(columns.data() + n) < singular_condition)) {
                 // Factors no scheme should reuse; a failed solve leaves no solution.
                 factorized = false;
                 release_solution();

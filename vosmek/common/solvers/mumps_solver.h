@@ -47,8 +47,9 @@ public:
     /// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: ..." with
     ///         MUMPS' status ("Numerically singular matrix.", "Matrix is singular in
     ///         structure.", "MUMPS memory overflow - potentially singular matrix", ...); also
-    ///         "Numerically singular matrix." when MUMPS' error analysis of the solve gives a
-    ///         condition number of 1 / epsilon or more (the factors are then not reused).
+    ///         "Numerically singular matrix." when new factors give a condition number of
+    ///         1 / epsilon or more, estimated from a second column that the solve solves for (the
+    ///         factors are then not reused).
     void solve() override;
     int get_matrix_size() override;
 

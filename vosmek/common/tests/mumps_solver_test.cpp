@@ -25,8 +25,10 @@ namespace
 {
 std::vector<int> jobs;
 std::vector<int> relaxations;
-/// ICNTL(11) (error analysis) of each call that factorizes or solves.
+/// ICNTL(11) (error analysis) and the number of right-hand sides of each call that factorizes or
+/// solves.
 std::vector<int> error_analyses;
+std::vector<int> right_hand_sides;
 /// The BLAS's thread count during each call that factorizes or solves.
 std::vector<int> blas_threads;
 /// How many of the next calls that factorize or solve answer INFOG(1) = -9.
@@ -46,6 +48,7 @@ extern "C" void dmumps_c(DMUMPS_STRUC_C* param)
     if (computes(param->job)) {
         relaxations.push_back(param->icntl[13]);
         error_analyses.push_back(param->icntl[10]);
+        right_hand_sides.push_back(param->nrhs);
         blas_threads.push_back(SingleThreadedBlas::blas_thread_count());
         if (faked_memory_failures > 0) {
             faked_memory_failures--;
@@ -110,6 +113,7 @@ void clear_records()
     jobs.clear();
     relaxations.clear();
     error_analyses.clear();
+    right_hand_sides.clear();
     blas_threads.clear();
     faked_memory_failures = 0;
 }
@@ -200,9 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"FactorsFromTheStart", ReuseFactorization, ReuseFactorization, {3}}),
     [](const ::testing::TestParamInfo<ReuseCase>& info) { return info.param.name; });
 
-// Factors are checked for correct digits when they are made; solves with kept factors skip the
-// error analysis.
-TEST(MumpsSolver, OnlyFactorizingSolvesRunTheErrorAnalysis)
+// No solve runs MUMPS' error analysis, which costs several solves; a solve that factorizes solves
+// for a second column too, the probe that tells a singular matrix, and a solve with kept factors
+// for the right-hand side alone.
+TEST(MumpsSolver, NoSolveRunsTheErrorAnalysis)
 {
     clear_records();
     Tridiagonal system;
@@ -214,7 +219,8 @@ TEST(MumpsSolver, OnlyFactorizingSolvesRunTheErrorAnalysis)
         EXPECT_LT(max_error(solver.get_sln_vector()), 1e-12) << scheme;
     }
     EXPECT_EQ(jobs, (std::vector<int>{-1, 6, 3, 3, 5, 3}));
-    EXPECT_EQ(error_analyses, (std::vector<int>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(error_analyses, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(right_hand_sides, (std::vector<int>{2, 1, 1, 2, 1}));
 }
 
 TEST(MumpsSolver, AnalysisOfAnotherMatrixIsNotReused)
@@ -369,8 +375,8 @@ TEST(MumpsSolver, SingularMatricesFailWithMumpsReason)
               "Linear solver failed because: Numerically singular matrix.");
     EXPECT_EQ(numerical_solver.get_sln_vector(), nullptr);
 
-    // The third row is the sum of the first two: round-off leaves a tiny pivot, not a zero one,
-    // and only the error analysis of the solve tells.
+    // The third row is the sum of the first two: round-off leaves a tiny pivot row, not a zero
+    // one.
     MumpsMatrix<double> rounded;
     set_entries(rounded, 3,
                 {{{0, 0}, 1.0},
@@ -390,6 +396,93 @@ TEST(MumpsSolver, SingularMatricesFailWithMumpsReason)
         EXPECT_EQ(rounded_solver.get_sln_vector(), nullptr);
     }
 }
+
+namespace
+{
+
+/// Five-point differences on a side x side grid of unknowns (h = 1): diffusion 1, upwinded
+/// convection c in x, and at the sides either held values (Dirichlet, by the dropped neighbours)
+/// or a transfer to the outside with coefficient alpha (Robin; alpha = 0 leaves the Neumann
+/// matrix, whose rows sum to zero and which is singular). The rows of the first half of the
+/// unknowns are multiplied by `units` and the columns of the second half divided by it, as the
+/// equations and unknowns of two coupled fields differ in their units.
+struct GridCase {
+    const char* name;
+    bool dirichlet;
+    double alpha;
+    double convection;
+    /// Whether the matrix is singular (the solve fails).
+    bool singular;
+    /// The bound of the largest error of the solution, relative to the largest entry (2).
+    double error = 0.0;
+    double units = 1.0;
+};
+
+class MumpsGrid : public ::testing::TestWithParam<GridCase>
+{
+};
+
+TEST_P(MumpsGrid, SolvesToRoundOffOrTellsASingularMatrix)
+{
+    const GridCase& c = GetParam();
+    constexpr int side = 40, n = side * side;
+    std::vector<std::pair<std::pair<int, int>, double>> entries;
+    for (int i = 0; i < side; i++)
+        for (int j = 0; j < side; j++) {
+            const int row = i * side + j;
+            double diagonal = 0.0;
+            const int di[] = {-1, 1, 0, 0}, dj[] = {0, 0, -1, 1};
+            for (int k = 0; k < 4; k++) {
+                // The upwinded convection takes from the neighbour upstream (smaller j).
+                const double weight = 1.0 + (k == 2 ? c.convection : 0.0);
+                const int ni = i + di[k], nj = j + dj[k];
+                if (ni < 0 || ni >= side || nj < 0 || nj >= side) {
+                    diagonal += c.dirichlet ? weight : c.alpha;
+                    continue;
+                }
+                diagonal += weight;
+                entries.push_back({{row, ni * side + nj}, -weight});
+            }
+            entries.push_back({{row, row}, diagonal});
+        }
+    for (auto& [at, value] : entries)
+        value *= (at.first < n / 2 ? c.units : 1.0) / (at.second >= n / 2 ? c.units : 1.0);
+    MumpsMatrix<double> matrix;
+    set_entries(matrix, n, entries);
+    // The right-hand side of a known solution.
+    const auto exact = [](int k) { return 1.0 + std::sin(0.1 * k); };
+    SimpleVector<double> rhs(n);
+    for (const auto& entry : entries)
+        rhs.add(entry.first.first, entry.second * exact(entry.first.second));
+
+    MumpsSolver<double> solver(&matrix, &rhs);
+    if (c.singular) {
+        EXPECT_EQ(failure_of(solver), "Linear solver failed because: Numerically singular matrix.");
+        EXPECT_EQ(solver.get_sln_vector(), nullptr);
+        return;
+    }
+    solver.solve();
+    const double* x = solver.get_sln_vector();
+    double error = 0.0;
+    for (int k = 0; k < n; k++)
+        error = std::max(error, std::abs(x[k] - exact(k)) / 2.0);
+    EXPECT_LT(error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, MumpsGrid,
+    ::testing::Values(GridCase{"SymmetricDirichlet", true, 0.0, 0.0, false, 1e-13},
+                      GridCase{"NonSymmetricDirichlet", true, 0.0, 5.0, false, 1e-13},
+                      // A weak transfer leaves a regular matrix of condition number near 10^8.
+                      GridCase{"WeakRobin", false, 1e-6, 0.0, false, 1e-8},
+                      // Regular, with a condition number of some 10^18 before its rows and
+                      // columns are equilibrated (MUMPS' own scaling keeps eight digits).
+                      GridCase{"UnitsOfTwoFields", true, 0.0, 5.0, false, 1e-6, 1e8},
+                      GridCase{"Neumann", false, 0.0, 0.0, true},
+                      GridCase{"NonSymmetricNeumann", false, 0.0, 5.0, true}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+
+} // namespace
 
 TEST(MumpsSolver, ARightHandSideOfAnotherSizeFails)
 {
