@@ -6,6 +6,7 @@ is not counted (it fills the page cache and our settings folder). Both are pinne
 core (--cpu, by taskset) and run on one thread (OMP_NUM_THREADS=1, OPENBLAS_NUM_THREADS=1). The
 figures are the medians of the wall times of the whole processes; the ratio is ours over the
 peer's, beside the range of the middle half of the ratios of the runs made one after the other.
+The processor times (user and system) follow in the same form.
 Each case also prints both results beside the closed form, so that a ratio of two runs that
 solve different things shows (ours is probed a little inside the Lame ring's inner arc, where
 the closed form is given at our point, the peer's at the arc).
@@ -275,14 +276,20 @@ def result_line(text):
 
 
 def timed(command, env):
+    """The wall time, the processor time (user and system, of the process and its children) and
+    the RESULT line of one run."""
+    before = os.times()
     start = time.perf_counter()
     done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           text=True)
     seconds = time.perf_counter() - start
+    after = os.times()
     if done.returncode != 0:
         sys.exit("failed (%d): %s\n%s%s" % (done.returncode, " ".join(command), done.stdout,
                                             done.stderr[-3000:]))
-    return seconds, result_line(done.stdout)
+    processor = (after.children_user - before.children_user
+                 + after.children_system - before.children_system)
+    return seconds, processor, result_line(done.stdout)
 
 
 def main():
@@ -340,13 +347,15 @@ def main():
                 peer = pin + [args.freefem, "-nw", "-ne", "-v", "0",
                               os.path.join(FREEFEM_SCRIPTS, edp)] + peer_args
         times = {"ours": [], "peer": []}
+        processor = {"ours": [], "peer": []}
         results = {}
         for run in range(args.reps + 1):
             for who, command in (("ours", ours), ("peer", peer)):
-                seconds, result = timed(command, env)
+                seconds, cpu, result = timed(command, env)
                 results[who] = result
                 if run > 0:
                     times[who].append(seconds)
+                    processor[who].append(cpu)
         mine, theirs = statistics.median(times["ours"]), statistics.median(times["peer"])
         peer_name = case.get("peer_name", "FreeFEM")
         # The spread of the ratio: the ratios of the runs made one after the other, lowest and
@@ -369,6 +378,13 @@ def main():
             print(line)
         print("%14s ours %s" % ("", " ".join("%.3f" % t for t in times["ours"])))
         print("%14s peer %s" % ("", " ".join("%.3f" % t for t in times["peer"])))
+        # Processor time, which a loaded machine stretches less than the wall time.
+        cpu_pairs = sorted(a / b for a, b in zip(processor["ours"], processor["peer"]))
+        print("%14s processor time: ours %.3f s  %s %.3f s  ratio %5.2f (%.2f-%.2f)" % (
+            "", statistics.median(processor["ours"]), peer_name,
+            statistics.median(processor["peer"]),
+            statistics.median(processor["ours"]) / statistics.median(processor["peer"]),
+            cpu_pairs[quarter], cpu_pairs[len(cpu_pairs) - 1 - quarter]))
         sys.stdout.flush()
     shutil.rmtree(folder, ignore_errors=True)
 

@@ -730,7 +730,10 @@ void Scene::writeToFile(const QString& fileName, bool saveLastProblemDir)
 void Scene::writeToFile31(const QString& fileName)
 {
     const XMLProblem::document tree = documentTree(*this, *Zarvo2D::problem());
-    if (!ProblemDocument::write(fileName, tree))
+    // The copy that every solve writes to the temporary folder need not reach the disk.
+    if (!ProblemDocument::write(fileName, tree,
+                                isInTempProblemDir(fileName) ? XmlDocument::Durability::Scratch
+                                                             : XmlDocument::Durability::Synced))
         throw ZarvoException(Text::tr("File '%1' cannot be saved.").arg(fileName));
 
     if (QFileInfo(fileName).baseName() != QFileInfo(tempProblemFileName()).baseName())
@@ -750,8 +753,12 @@ void Scene::readFromFileChecked(const QString& fileName)
 void Scene::readProblemFile(const QString& fileName, bool logFailures)
 {
     const QFileInfo info(fileName);
-    if (!isInTempProblemDir(fileName) && !fileName.contains("resources/examples"))
-        QSettings().setValue("General/LastProblemDir", info.absolutePath());
+    if (!isInTempProblemDir(fileName) && !fileName.contains("resources/examples")) {
+        // Setting a value, even the same one, rewrites the settings file with its lock.
+        QSettings settings;
+        if (settings.value("General/LastProblemDir").toString() != info.absolutePath())
+            settings.setValue("General/LastProblemDir", info.absolutePath());
+    }
 
     Log* log = Zarvo2D::log();
     if (log)

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -243,6 +244,45 @@ TEST_F(ProblemFile, TemporarySavesNeitherAnnounceNorRememberTheirName)
     EXPECT_FALSE(QSettings().contains("General/LastProblemDir"));
     EXPECT_TRUE(problemFileName().isEmpty());
     QFile::remove(tempProblemFileName() + ".z2d");
+}
+
+// The copy that a solve writes to the temporary folder skips the wait for the disk, and is still
+// replaced whole or not at all.
+TEST_F(ProblemFile, TheTemporaryCopyIsReplacedWholeOrKept)
+{
+    node(0, 0);
+    const QString copy = tempProblemFileName() + ".z2d";
+    scene->writeToFile(copy, false);
+    const QByteArray before = readAll(copy);
+    node(1, 0);
+    {
+        const FileSizeLimit limit(64);
+        EXPECT_THROW(scene->writeToFile(copy, false), ZarvoException);
+    }
+    EXPECT_EQ(readAll(copy), before);
+    EXPECT_FALSE(QFile::exists(copy + ".part"));
+    scene->writeToFile(copy, false);
+    EXPECT_NE(readAll(copy), before);
+    QFile::remove(copy);
+}
+
+// Opening a problem remembers its folder; opening one of the same folder again leaves the settings
+// file as it is (rewriting it waits for the disk, twice, and for its lock).
+TEST_F(ProblemFile, ReopeningAProblemLeavesTheSettingsFileAlone)
+{
+    open("two.z2d", fixture("two_fields.z2d"));
+    EXPECT_EQ(QSettings().value("General/LastProblemDir").toString(), dir.path());
+    const QString settingsFile = QSettings().fileName();
+    struct stat first {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(settingsFile).constData(), &first), 0);
+    scene->readFromFile(path("two.z2d"));
+    struct stat second {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(settingsFile).constData(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+    EXPECT_EQ(second.st_mtim.tv_sec, first.st_mtim.tv_sec);
 }
 
 TEST_F(ProblemFile, WrittenMarkersSkipTypelessBoundariesAndDepartedItems)

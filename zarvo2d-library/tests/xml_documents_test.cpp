@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -556,27 +558,43 @@ TEST_F(XmlDocuments, NumberTextsBothWays)
 // ---------------------------------------------------------------------------------------------
 // Writing into a file that cannot be written
 
+// Both kinds of writing replace a file whole or keep the earlier one, and leave nothing beside it.
 TEST_F(XmlDocuments, FailedWriteKeepsTheEarlierFile)
 {
-    XMLForm::config cfg;
-    cfg.item().push_back(XMLForm::item("a", "1"));
-    const auto m = map<XMLForm::form>("form", "XMLForm", "form_xml.xsd");
-    ASSERT_TRUE(XmlDocument::write(&XMLForm::form_, path("keep.frm"), XMLForm::form(cfg), m));
-    const std::string before = readText("keep.frm");
+    for (const XmlDocument::Durability durability :
+         {XmlDocument::Durability::Synced, XmlDocument::Durability::Scratch}) {
+        SCOPED_TRACE(static_cast<int>(durability));
+        XMLForm::config cfg;
+        cfg.item().push_back(XMLForm::item("a", "1"));
+        const auto m = map<XMLForm::form>("form", "XMLForm", "form_xml.xsd");
+        const auto write = [&](const QString& name, const XMLForm::config& config) {
+            return XmlDocument::write(&XMLForm::form_, path(name), XMLForm::form(config), m,
+                                      durability);
+        };
+        ASSERT_TRUE(write("keep.frm", XMLForm::config()));
+        const std::string empty = readText("keep.frm");
+        ASSERT_TRUE(write("keep.frm", cfg));
+        const std::string before = readText("keep.frm");
+        EXPECT_NE(before, empty);
 
-    EXPECT_FALSE(
-        XmlDocument::write(&XMLForm::form_, path("missing/folder/x.frm"), XMLForm::form(cfg), m));
+        EXPECT_FALSE(write("missing/folder/x.frm", cfg));
+        // A folder of the file's name cannot be replaced.
+        ASSERT_TRUE(QDir(dir.path()).mkpath("folder.frm"));
+        EXPECT_FALSE(write("folder.frm", cfg));
+        EXPECT_TRUE(QFileInfo(path("folder.frm")).isDir());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.frm"});
 
-    // A read-only folder: the new text cannot replace the file.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool written =
-        XmlDocument::write(&XMLForm::form_, path("keep.frm"), XMLForm::form(XMLForm::config()), m);
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!written)
-        EXPECT_EQ(readText("keep.frm"), before);
-    else
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+        // A read-only folder: the new text cannot replace the file.
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool written = write("keep.frm", XMLForm::config());
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        if (!written) {
+            EXPECT_EQ(readText("keep.frm"), before);
+        }
+        ASSERT_TRUE(QDir(path("folder.frm")).removeRecursively());
+        ASSERT_TRUE(QFile::remove(path("keep.frm")));
+    }
 }
 
 } // namespace

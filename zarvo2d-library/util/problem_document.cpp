@@ -89,7 +89,8 @@ void writeShortestReals(xercesc::DOMDocument& dom, const XMLProblem::document& d
 
 } // namespace
 
-bool write(const QString& fileName, const XMLProblem::document& document)
+bool write(const QString& fileName, const XMLProblem::document& document,
+           XmlDocument::Durability durability)
 {
     try {
         XmlDocument::initialisePlatform();
@@ -103,7 +104,7 @@ bool write(const QString& fileName, const XMLProblem::document& document)
             if (!xsd::cxx::xml::dom::serialize(target, *dom, std::string("UTF-8"), handler, flags))
                 handler.throw_if_failed<xsd::cxx::tree::serialization<char>>();
         });
-        return XmlDocument::Detail::replaceFile(fileName, text);
+        return XmlDocument::Detail::replaceFile(fileName, text, durability);
     } catch (const xsd::cxx::tree::exception<char>& e) {
         throw ZarvoException(QString::fromStdString(e.what()));
     }

@@ -40,7 +40,8 @@ std::unique_ptr<XMLProblem::document> read(const QString& fileName);
 /// Writes the tree; the file is replaced whole, so a failure keeps an earlier file as it was.
 /// @return false when the file could not be written
 /// @throws ZarvoException with the bindings' short text when the tree cannot be serialized
-bool write(const QString& fileName, const XMLProblem::document& document);
+bool write(const QString& fileName, const XMLProblem::document& document,
+           XmlDocument::Durability durability = XmlDocument::Durability::Synced);
 
 /// The format version of a problem file: the document element's `version` attribute read as
 /// text and converted to a double.

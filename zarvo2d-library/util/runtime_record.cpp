@@ -94,7 +94,8 @@ bool write(const QString& fileName, const QList<Entry>& entries)
         const bool written = XmlDocument::write(
             &XMLStructure::structure_, fileName, record,
             XmlDocument::namespaceMap("structure", "XMLStructure",
-                                      XmlDocument::schemaLocation("structure_xml.xsd")));
+                                      XmlDocument::schemaLocation("structure_xml.xsd")),
+            XmlDocument::Durability::Scratch);
         if (!written)
             std::cerr << "File '" << utf8(QDir::toNativeSeparators(fileName))
                       << "' cannot be written." << std::endl;

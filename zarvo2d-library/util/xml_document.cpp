@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -290,8 +291,27 @@ std::string serialize(const std::function<void(std::ostream&)>& writeTo)
     return out.str();
 }
 
-bool replaceFile(const QString& fileName, const std::string& content)
+bool replaceFile(const QString& fileName, const std::string& content, Durability durability)
 {
+    if (durability == Durability::Scratch) {
+        // The text goes to a file beside the target, which then takes the target's name.
+        const QString target = compatibleFilename(fileName);
+        const QString partial = target + ".part";
+        QFile file(partial);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const bool written = file.write(content.data(), static_cast<qint64>(content.size())) ==
+                                 static_cast<qint64>(content.size()) &&
+                             file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError ||
+            std::rename(QFile::encodeName(partial).constData(),
+                        QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(partial);
+            return false;
+        }
+        return true;
+    }
     QSaveFile file(compatibleFilename(fileName));
     if (!file.open(QIODevice::WriteOnly))
         return false;

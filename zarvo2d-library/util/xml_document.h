@@ -63,6 +63,17 @@ std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const 
                                                            const Properties&),
                            const QString& fileName, const QString& schemaFile = QString());
 
+/// Whether a written file must reach the disk before the write returns. Either way the file is
+/// replaced whole or not at all.
+enum class Durability {
+    /// The user's documents: synchronised, so that a crash of the machine right after a save
+    /// leaves the new file or the old one.
+    Synced,
+    /// Files of the temporary and cache folders, which a later run of the program rewrites: left
+    /// to the system's cache (synchronising a small file can wait 100 ms and more on a busy disk).
+    Scratch
+};
+
 /// Writes a document through its family's writing entry point with the encoding "UTF-8", an XML
 /// declaration and pretty printing. The text is built whole first and then replaces the file in
 /// one step, so a failure leaves an earlier file as it was.
@@ -72,7 +83,8 @@ std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const 
 template <typename Root>
 bool write(void (*writer)(std::ostream&, const Root&, const NamespaceMap&, const std::string&,
                           Flags),
-           const QString& fileName, const Root& root, const NamespaceMap& map);
+           const QString& fileName, const Root& root, const NamespaceMap& map,
+           Durability durability = Durability::Synced);
 
 /// The printed form of a bindings' failure, as written to a stream.
 QString printedForm(const xsd::cxx::tree::exception<char>& e);
@@ -81,7 +93,8 @@ namespace Detail
 {
 std::string compatibleName(const QString& fileName);
 Flags readFlags();
-bool replaceFile(const QString& fileName, const std::string& content);
+bool replaceFile(const QString& fileName, const std::string& content,
+                 Durability durability = Durability::Synced);
 std::string serialize(const std::function<void(std::ostream&)>& writeTo);
 } // namespace Detail
 
@@ -133,12 +146,13 @@ std::unique_ptr<Root> read(std::unique_ptr<Root> (*reader)(std::istream&, const 
 template <typename Root>
 bool write(void (*writer)(std::ostream&, const Root&, const NamespaceMap&, const std::string&,
                           Flags),
-           const QString& fileName, const Root& root, const NamespaceMap& map)
+           const QString& fileName, const Root& root, const NamespaceMap& map,
+           Durability durability)
 {
     initialisePlatform();
     const std::string text = Detail::serialize(
         [&](std::ostream& out) { writer(out, root, map, "UTF-8", Flags::dont_initialize); });
-    return Detail::replaceFile(fileName, text);
+    return Detail::replaceFile(fileName, text, durability);
 }
 
 } // namespace XmlDocument
