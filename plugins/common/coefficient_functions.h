@@ -17,9 +17,13 @@
 #include <QVector>
 #include <QWeakPointer>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 /// The anatomy of a plug-in's generated coefficient functions: the material functions (one
@@ -352,6 +356,77 @@ private:
     }
 };
 
+/// The numbers of one boundary value at the points where it was read, for one time and one text
+/// of the value: the spaces of every adaptivity step (the actual ones, their copies and the
+/// reference ones) take their lifts from the boundary's values at the points of their boundary
+/// edges, most of them the points of the step before, and a value that the interpreter computes
+/// (an expression in x and y) costs far more than its lookup. A new time or text starts afresh, and
+/// so does a store grown past its bound. Copies share the store; several threads may read it (a
+/// number is computed outside the lock, so two threads may compute the same one).
+class BoundaryNumbers
+{
+public:
+    /// The number at (x, y) and `time`: the stored one, or `evaluate()` stored.
+    template <typename Evaluate>
+    double at(const QString& text, double time, double x, double y, const Evaluate& evaluate)
+    {
+        const Key key{bits(x), bits(y)};
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!sameFor(text, time)) {
+                m_numbers.clear();
+                m_text = text;
+                m_time = time;
+            }
+            const auto found = m_numbers.find(key);
+            if (found != m_numbers.end())
+                return found->second;
+        }
+        const double number = evaluate();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!sameFor(text, time))
+            return number;
+        // About 64 bytes an entry: past this bound the store starts afresh rather than grow.
+        constexpr std::size_t bound = std::size_t(1) << 18;
+        if (m_numbers.size() >= bound)
+            m_numbers.clear();
+        m_numbers.emplace(key, number);
+        return number;
+    }
+
+private:
+    struct Key {
+        std::uint64_t x, y;
+        bool operator==(const Key& other) const { return x == other.x && y == other.y; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            std::uint64_t h = key.x * 0x9E3779B97F4A7C15ull;
+            h ^= (h >> 29) ^ key.y;
+            h *= 0xBF58476D1CE4E5B9ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+    };
+    /// The bits of a coordinate: a point is the same point only to the last bit (0 and -0 apart).
+    static std::uint64_t bits(double value)
+    {
+        std::uint64_t b;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    }
+    /// The times compare by their bits too, so that a NaN time is one time.
+    bool sameFor(const QString& text, double time) const
+    {
+        return bits(time) == bits(m_time) && text == m_text;
+    }
+
+    std::mutex m_mutex;
+    QString m_text;
+    double m_time = 0.0;
+    std::unordered_map<Key, double, KeyHash> m_numbers;
+};
+
 /// A Dirichlet value read from one value of the boundary: at the point, and in a transient
 /// analysis at the time of the step being solved (the problem's actual time). Traits: `value` (the
 /// id of the value read, or null for a component held at 0), `other` (an id the boundary must also
@@ -382,10 +457,14 @@ public:
     {
         if (Traits::value == nullptr)
             return Scalar(0.0);
-        if constexpr (Traits::transient)
-            return m_value->numberAtTimeAndPoint(time(), Point(x, y));
-        else
-            return m_value->numberAtPoint(Point(x, y));
+        if constexpr (Traits::transient) {
+            const double t = time();
+            return m_points->at(m_value->text(), t, x, y,
+                                [&] { return m_value->numberAtTimeAndPoint(t, Point(x, y)); });
+        } else {
+            return m_points->at(m_value->text(), 0.0, x, y,
+                                [&] { return m_value->numberAtPoint(Point(x, y)); });
+        }
     }
     /// Leaves dx and dy as they are.
     void derivatives(double, double, Scalar&, Scalar&) const override {}
@@ -406,6 +485,8 @@ private:
     const Value* m_other = nullptr;
     double m_time = 0.0;
     bool m_timeSet = false;
+    /// The numbers of the value read so far, shared by the copies.
+    std::shared_ptr<BoundaryNumbers> m_points = std::make_shared<BoundaryNumbers>();
 };
 
 } // namespace Kit

@@ -312,11 +312,11 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
         m_actualElements = std::make_unique<CondensedElementStore<Scalar>>();
     }
 
+    // The reference spaces share the actual spaces' essential conditions, whose time was just
+    // set: numbering them computes their lifts at that time, and the solve takes those as they
+    // are instead of evaluating the boundary values once more.
     const Spaces referenceSpaces = createReferenceSpaces(spaces, true);
-    Space<Scalar>::update_essential_bc_values(referenceSpaces, problem->actualTime());
     m_solverContainer->settableSpaces()->set_spaces(referenceSpaces);
-    // The lifts were just computed: the solve takes them as they are instead of evaluating the
-    // boundary values (a script's expression at every boundary point) once more.
     m_solverContainer->setLiftsCurrent(referenceSpaces);
 
     // Without previous solutions: an iterative solver starts the reference solve from zero.

@@ -4,12 +4,14 @@
 #include "app_environment.h"
 #include "scene.h"
 #include "sceneedge.h"
+#include "scenemarker.h"
 #include "solved_problem.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_setting.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
 
@@ -524,6 +526,59 @@ TEST_F(HeatSolve, TopOrderKeepsAnHonestEstimate)
             << warnings.join("\n").toStdString();
     }
     QObject::disconnect(connection);
+}
+
+// The spaces of every adaptivity step (the actual ones, their copies, the reference ones) take
+// their lifts from the Dirichlet data at the points of their boundary edges, mostly those of the
+// step before: an expression in the coordinates is computed once at each point of a run, and the
+// run's values are those of the expression. Each space computed it again at every point (six
+// times each in four steps), which was a sixth of an hp run on the half-insulated square.
+TEST_F(HeatSolve, BoundaryExpressionIsComputedOncePerPoint)
+{
+    ASSERT_NE(SolvedProblem::solve(
+                  "split_bottom.z2d", "heat",
+                  [](FieldInfo* f) {
+                      f->setAdaptivityType(AdaptivityType_HP);
+                      f->setValue(FieldInfo::SpacePolynomialOrder, 2);
+                      f->setValue(FieldInfo::AdaptivitySteps, 4);
+                      // The value calls the start-up script's function, which notes each point.
+                      Zarvo2D::problem()->setting()->setValue(
+                          ProblemSetting::Problem_StartupScript,
+                          QString("from math import hypot, sqrt\n"
+                                  "points = []\n"
+                                  "def counted(x, y):\n"
+                                  "    points.append((x, y))\n"
+                                  "    r = hypot(x - 0.5, y)\n"
+                                  "    return sqrt((r - (x - 0.5)) / 2)\n"
+                                  "def evaluations():\n"
+                                  "    return len(points)\n"
+                                  "def distinct():\n"
+                                  "    return len(set(points))\n"));
+                      int held = 0;
+                      for (SceneBoundary* boundary : Zarvo2D::scene()->boundaries->items())
+                          if (boundary->fieldInfo() == f &&
+                              boundary->type() == "heat_temperature") {
+                              boundary->setValue("heat_temperature", Value("counted(x, y)"));
+                              held++;
+                          }
+                      EXPECT_EQ(held, 1);
+                  }),
+              nullptr);
+    ASSERT_EQ(lastAdaptivityStep(), 3);
+    // Setting the text evaluated it once at (0, 0).
+    const double evaluations = Value(QString("evaluations()")).number() - 1;
+    const double points = Value(QString("distinct()")).number() - 1;
+    std::printf("  %.0f evaluations at %.0f points\n", evaluations, points);
+    EXPECT_GT(points, 100.0);
+    // Besides the lifts, the checks of the value (at the ends of its edges before the solve, at
+    // the origin at each step) read it at a few points again; the lifts had read each point six
+    // times.
+    EXPECT_LT(evaluations, points + 20);
+    // The temperature on the held faces is the expression's, here at (1, 0.3).
+    const auto t = temperature(field, 0, 3)->get_pt_value(1.0, 0.3);
+    ASSERT_TRUE(t);
+    const double r = std::hypot(0.5, 0.3);
+    EXPECT_NEAR(t->val[0], std::sqrt((r - 0.5) / 2), 1e-4);
 }
 
 // NAFEMS T4: 18.25 deg C at (0.6, 0.2), within 1 %.
