@@ -70,20 +70,25 @@ bool AutomaticDirectSolver<Scalar>::is_symmetric(const Algebra::CSCMatrix<Scalar
                 diagonal[column] = std::abs(ax[at - ai]);
         }
     };
+    // The mirror of an entry (row, column) lies in column `row`. The columns of a range are read
+    // in increasing order, so the mirrors in each column are met in increasing order of their
+    // rows: a cursor per column walks it once (a search for each entry took about as long as the
+    // supernodal Cholesky factorisation's analysis of the same matrix).
     auto symmetric_columns = [&](unsigned int begin, unsigned int end) {
+        std::vector<int> cursor(ap + begin, ap + n);
         for (unsigned int column = begin; column < end; column++)
             for (int p = ap[column]; p < ap[column + 1]; p++) {
                 const int row = ai[p];
                 // Each pair is compared once, from the entry below the diagonal.
                 if (row <= static_cast<int>(column))
                     continue;
-                const int* first = ai + ap[row];
-                const int* last = ai + ap[row + 1];
-                const int* mirror = std::lower_bound(first, last, static_cast<int>(column));
+                int& at = cursor[row - begin];
+                const int last = ap[row + 1];
+                while (at < last && ai[at] < static_cast<int>(column))
+                    at++;
                 const Scalar value = ax[p];
-                const Scalar other = mirror != last && *mirror == static_cast<int>(column)
-                                         ? ax[mirror - ai]
-                                         : Scalar(0);
+                const Scalar other =
+                    at != last && ai[at] == static_cast<int>(column) ? ax[at] : Scalar(0);
                 const double scale = std::max({std::abs(value), std::abs(other),
                                                std::sqrt(diagonal[row] * diagonal[column])});
                 if (!(std::abs(value - other) <= symmetry_tolerance * scale))
