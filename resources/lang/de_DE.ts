@@ -2489,6 +2489,17 @@
     </message>
 </context>
 <context>
+    <name>NewLevelMatrices</name>
+    <message>
+        <source>Matrices of new time-step lengths: sums of two kept ones</source>
+        <translation>Matrizen neuer Zeitschrittlängen: Summen zweier beibehaltener</translation>
+    </message>
+    <message>
+        <source>Matrix of the new time-step length summed from the kept ones</source>
+        <translation>Matrix der neuen Zeitschrittlänge als Summe der beibehaltenen</translation>
+    </message>
+</context>
+<context>
     <name>ParticleTracing</name>
     <message>
         <source>it is at rest and no force acts on it at its start</source>

@@ -101,6 +101,11 @@ void HistoryProduct::forget()
 {
     m_matrix.reset();
     m_matrixStamp.clear();
+    forgetKeptVector();
+}
+
+void HistoryProduct::forgetKeptVector()
+{
     m_keptFactors.clear();
     m_kept.clear();
 }
@@ -210,17 +215,20 @@ bool HistoryProduct::assemble(Vosmek::Vosmek2D::DiscreteProblem<double>& dp,
     const bool factorsKept = m_keptFactors.size() == factors.size() &&
                              m_keptFactors.front() == factors.front() &&
                              BDF2Table::sameMatrixCoefficient(m_keptFactors.back(), factors.back());
-    if (!m_matrix || m_matrixStamp != stamp(spaces) || !factorsKept) {
+    if (!m_matrix || m_matrixStamp != stamp(spaces)) {
         m_matrix = historyMatrix(spaces);
         if (!m_matrix || m_matrix->get_size() != size) {
             forget();
             return false;
         }
         m_matrixStamp = stamp(spaces);
-        m_keptFactors = factors;
+        forgetKeptVector();
         Zarvo2D::log()->printDebug(m_logModule,
                                    Text::tr("Right-hand sides of the kept matrix: the previous "
                                             "time levels by a matrix product"));
+    }
+    if (!factorsKept || m_kept.size() != size) {
+        m_keptFactors = factors;
         dp.assemble(coefficients, rhs);
         if (rhs->get_size() != size) {
             forget();

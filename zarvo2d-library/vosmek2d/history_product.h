@@ -30,8 +30,9 @@ template <typename Scalar> class DiscreteProblem;
 /// H the matrix of the history forms' bilinear twins (the history replaced by the trial
 /// function) on the free DOFs, y the time scheme's combination of the previous levels'
 /// coefficients. The Dirichlet part of the history stays with the step length and goes into the
-/// kept vector. The first step after a new matrix assembles its right-hand side as the discrete
-/// problem does and makes H; each later one costs one product.
+/// kept vector, which therefore belongs to the coefficient of the new level. The first step
+/// after a new matrix assembles its right-hand side as the discrete problem does (H is made once
+/// for the spaces); each later one costs one product.
 ///
 /// The previous levels are the coefficients of the block's own solves, remembered by time step;
 /// a level without them, new spaces, time-dependent values, couplings, adaptivity, components
@@ -56,16 +57,20 @@ public:
     /// whose linear forms tell how they read the previous levels.
     static bool applies(const Block* block);
 
-    /// Sets up the coming solve: whether the solver reuses its matrix with unchanged time-step
-    /// coefficients (without, the kept vector and H are forgotten) and the time step of the
-    /// latest previous level.
+    /// Sets up the coming solve: whether the solver's matrix stays or changes with the
+    /// coefficient of the new level alone (without, the kept vector and H are forgotten) and
+    /// the time step of the latest previous level.
     void prepare(bool matrixKept, int latestLevel);
 
     /// Remembers the solved coefficients of a time step on the spaces (the last few steps).
     void remember(int timeStep, const Spaces& spaces, const double* coefficients);
 
-    /// Forgets the kept vector and H (a new matrix was assembled).
+    /// Forgets the kept vector and H.
     void forget();
+
+    /// Forgets the kept vector (a new matrix was assembled): H, made of the history forms alone,
+    /// stays with the spaces it was made on.
+    void forgetKeptVector();
 
     /// The right-hand side of the coming solve for the reused matrix, when the product gives
     /// it; the first time after a new matrix the discrete problem assembles it (and H is
@@ -78,11 +83,11 @@ public:
     /// How many right-hand sides the product gave since the object was made.
     int products() const { return m_products; }
 
-private:
     /// What identifies the spaces a solve ran on: their identities, sequence numbers and the
     /// sequence numbers of their meshes.
     static std::vector<long long> stamp(const Spaces& spaces);
 
+private:
     /// The time scheme's combination of the previous levels' coefficients, or false when a
     /// level's coefficients are not remembered on these spaces.
     bool history(const Spaces& spaces, std::vector<double>& result) const;

@@ -26,6 +26,7 @@
 #include "vosmek2d/history_product.h"
 #include "vosmek2d/marker.h"
 #include "vosmek2d/module.h"
+#include "vosmek2d/new_level_matrices.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_config.h"
@@ -271,6 +272,11 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
             std::make_unique<HistoryProduct>(m_block, !m_levelFreeComponents.empty(), m_solverName);
         linearSolver->setHistoryProduct(m_historyProduct.get());
     }
+    m_newLevelMatrices.reset();
+    if (linearSolver && NewLevelMatrices::applies(m_block)) {
+        m_newLevelMatrices = std::make_unique<NewLevelMatrices>(m_block, m_solverName);
+        linearSolver->setNewLevelMatrices(m_newLevelMatrices.get());
+    }
 }
 
 template <typename Scalar>
@@ -450,8 +456,10 @@ template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeS
         const bool matrixKept = (unchanged || sameCoefficient) && !matrixChangesInTime(m_block);
         m_solverContainer->setMatrixReuse(matrixKept);
         // The weak form's latest previous level is the last step of the lengths so far.
+        // A matrix summed for a new coefficient keeps the product's matrix of the history.
         if (m_historyProduct)
-            m_historyProduct->prepare(matrixKept, problem()->timeStepLengths().count() - 1);
+            m_historyProduct->prepare(matrixKept || m_newLevelMatrices != nullptr,
+                                      problem()->timeStepLengths().count() - 1);
         Module::updateTimeFunctions(time, /* refuse = */ true, &m_checkedMarkers);
     }
     m_block->weakForm()->set_current_time(time);

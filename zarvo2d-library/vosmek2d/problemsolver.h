@@ -16,6 +16,7 @@
 
 class Block;
 class HistoryProduct;
+class NewLevelMatrices;
 class Marker;
 class TimeStepRule;
 template <typename Scalar> class VosmekSolverContainer;
@@ -228,6 +229,9 @@ private:
     /// The right-hand sides of a linear transient block's kept matrix (null where it does not
     /// apply); the container's linear solver borrows it.
     std::unique_ptr<HistoryProduct> m_historyProduct;
+    /// The matrices of a linear transient block's new step lengths, summed from two kept ones
+    /// (null where that does not apply); the container's linear solver borrows it.
+    std::unique_ptr<NewLevelMatrices> m_newLevelMatrices;
     /// What building a transient block's solution on the actual spaces repeats from step to
     /// step, one plan per space.
     std::vector<Vosmek::Vosmek2D::SolutionPlan<Scalar>> m_solutionPlans;

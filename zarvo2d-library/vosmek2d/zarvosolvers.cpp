@@ -1,9 +1,11 @@
 #include "vosmek2d/zarvosolvers.h"
 
 #include "common/exceptions.h"
+#include "discrete_problem/discrete_problem.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/history_product.h"
+#include "vosmek2d/new_level_matrices.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -224,13 +226,22 @@ void LinearSolverZarvo<Scalar>::assemble_system(Scalar* coeff_vec,
                                                 Vosmek::Algebra::SparseMatrix<Scalar>* matrix,
                                                 Vosmek::Algebra::Vector<Scalar>* rhs)
 {
+    using Base = Vosmek::Vosmek2D::LinearSolver<Scalar>;
+    if (matrix != nullptr && m_newLevelMatrices != nullptr &&
+        m_newLevelMatrices->form(this->dp->get_spaces(), *matrix)) {
+        if (m_historyProduct == nullptr || !m_historyProduct->assemble(*this->dp, coeff_vec, rhs))
+            Base::assemble_system(coeff_vec, nullptr, rhs);
+        return;
+    }
     if (m_historyProduct != nullptr) {
         if (matrix != nullptr)
-            m_historyProduct->forget();
+            m_historyProduct->forgetKeptVector();
         else if (m_historyProduct->assemble(*this->dp, coeff_vec, rhs))
             return;
     }
-    Vosmek::Vosmek2D::LinearSolver<Scalar>::assemble_system(coeff_vec, matrix, rhs);
+    Base::assemble_system(coeff_vec, matrix, rhs);
+    if (matrix != nullptr && m_newLevelMatrices != nullptr)
+        m_newLevelMatrices->assembled(this->dp->get_spaces(), *matrix);
 }
 
 template class LinearSolverZarvo<double>;

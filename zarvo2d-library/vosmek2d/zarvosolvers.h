@@ -6,6 +6,7 @@
 #include "vosmek2d/solverzarvo.h"
 
 class HistoryProduct;
+class NewLevelMatrices;
 
 /// The engine's linear solver of a block. It keeps the engine's hooks (a linear solve always goes
 /// on) and reports nothing.
@@ -22,14 +23,19 @@ public:
     /// Lets the right-hand sides of a reused matrix come from the product where it gives them
     /// (borrowed; null: always from the discrete problem).
     void setHistoryProduct(HistoryProduct* product) { m_historyProduct = product; }
+    /// Lets the matrices of new time-step lengths come from the sums of kept ones where they
+    /// give them (borrowed; null: always assembled).
+    void setNewLevelMatrices(NewLevelMatrices* matrices) { m_newLevelMatrices = matrices; }
 
 protected:
-    /// A new matrix makes the product forget what it kept.
+    /// A new matrix is summed from the kept ones where they give it, or assembled (and kept);
+    /// it makes the product forget its kept vector.
     void assemble_system(Scalar* coeff_vec, Vosmek::Algebra::SparseMatrix<Scalar>* matrix,
                          Vosmek::Algebra::Vector<Scalar>* rhs) override;
 
 private:
     HistoryProduct* m_historyProduct = nullptr;
+    NewLevelMatrices* m_newLevelMatrices = nullptr;
 };
 
 /// The engine's Newton solver of a block, recording and logging every iteration under the module

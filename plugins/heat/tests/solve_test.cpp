@@ -9,6 +9,7 @@
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/new_level_matrices.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
 #include "vosmek2d/problem_setting.h"
@@ -442,6 +443,68 @@ TEST_F(HeatSolve, TransientStepsKeepTheFactorisationWhileTheMatrixStays)
                     difference);
         EXPECT_LT(difference, 1e-12 * 400.0);
     }
+}
+
+// Adaptive steps of the slab change their length several times. The matrix of a new length is
+// K + alpha M, alpha the coefficient of the new level: the first three matrices are assembled,
+// and every later one is a sum of two of them that the third confirmed. With the sums, a new
+// length still costs a numeric factorisation; the run gives the same lengths and temperatures to
+// round-off as the run that assembles every matrix.
+TEST_F(HeatSolve, NewStepLengthsSumTheirMatricesInsteadOfAssemblingThem)
+{
+    struct Run {
+        int factorisations = 0;
+        int sums = 0;
+        int confirmations = 0;
+        QList<double> lengths;
+        std::vector<double> values;
+    };
+    const auto run = [this](bool sums) {
+        Run result;
+        NewLevelMatrices::setSumsAllowed(sums);
+        numericFactorisations = 0;
+        const QMetaObject::Connection debug = QObject::connect(
+            Zarvo2D::log(), &Log::debugMsg, [&result](const QString&, const QString& text) {
+                if (text.contains("summed from the kept ones"))
+                    result.sums++;
+                if (text.contains("sums of two kept ones"))
+                    result.confirmations++;
+            });
+        FieldInfo* field = SolvedProblem::solve("transient_slab.z2d", "heat", [](FieldInfo*) {
+            ProblemConfig* config = Zarvo2D::problem()->config();
+            config->setValue(ProblemConfig::TimeMethod, TimeStepMethod_BDFTolerance);
+            config->setValue(ProblemConfig::TimeMethodTolerance, 0.01);
+        });
+        QObject::disconnect(debug);
+        NewLevelMatrices::setSumsAllowed(true);
+        if (!field)
+            return result;
+        result.factorisations = numericFactorisations;
+        result.lengths = Zarvo2D::problem()->timeStepLengths();
+        for (int step = 1; step <= result.lengths.count(); step++)
+            for (double x : {1e-4, 0.005, 0.01})
+                result.values.push_back(temperature(field, step)->get_pt_value(x, 0.002)->val[0]);
+        return result;
+    };
+    const Run summed = run(true);
+    const Run assembled = run(false);
+    std::printf("  %d steps, %d factorisations, %d matrices summed\n",
+                static_cast<int>(summed.lengths.count()), summed.factorisations, summed.sums);
+    EXPECT_GE(summed.factorisations, 5);
+    EXPECT_EQ(summed.confirmations, 1);
+    EXPECT_EQ(summed.sums, summed.factorisations - 3);
+    EXPECT_EQ(assembled.sums, 0);
+    EXPECT_EQ(assembled.confirmations, 0);
+    EXPECT_EQ(assembled.factorisations, summed.factorisations);
+    ASSERT_EQ(assembled.lengths.count(), summed.lengths.count());
+    for (int i = 0; i < summed.lengths.count(); i++)
+        EXPECT_NEAR(summed.lengths[i], assembled.lengths[i], 1e-12 * assembled.lengths[i]);
+    ASSERT_EQ(assembled.values.size(), summed.values.size());
+    double difference = 0.0;
+    for (std::size_t i = 0; i < summed.values.size(); i++)
+        difference = std::max(difference, std::abs(summed.values[i] - assembled.values[i]));
+    std::printf("  largest difference of the summed and the assembled run: %.3e K\n", difference);
+    EXPECT_LT(difference, 1e-12 * 400.0);
 }
 
 // hp-adaptivity on the cylinder shell: the error against the exact temperature falls with every

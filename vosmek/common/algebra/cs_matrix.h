@@ -67,6 +67,9 @@ public:
     /// Zeroes slice `part` of `parts` equal slices of the stored values, so that several
     /// threads can zero the matrix together (each its own part).
     void zero_part(unsigned int part, unsigned int parts);
+    /// The stored values, nnz of them in the order of Ai (null before alloc()), wherever this
+    /// kind keeps them.
+    Scalar* stored_values() const { return value_array(); }
     /// Whether the outer index is the row.
     bool is_row_oriented() const { return orientation == Orientation::Rows; }
 
