@@ -319,26 +319,12 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     m_solverContainer->settableSpaces()->set_spaces(referenceSpaces);
     m_solverContainer->setLiftsCurrent(referenceSpaces);
 
-    // A nonlinear reference solve starts from the reference solution of the step before, which
-    // differs from the new one only where the step refined: from zero, Newton's method took five or
-    // six Jacobians at every step of a flow. A linear one is solved without a start (an iterative
-    // linear solver starts from zero).
-    Solutions start;
-    const BlockSolutionID referenceBefore(m_block, timeStep, adaptivityStep - 1,
-                                          SolutionMode_Reference);
-    const auto stored = [&] {
-        for (const Field* field : m_block->fields())
-            if (!store->contains(referenceBefore.fieldSolutionID(field->fieldInfo())))
-                return false;
-        return true;
-    };
-    if (adaptivityStep > 0 && m_block->linearityType() != LinearityType_Linear && stored())
-        start = store->multiArray(referenceBefore).solutions();
+    // Without previous solutions: an iterative solver starts the reference solve from zero.
     Scalar* vector = nullptr;
     {
         const CondensedSolve<Scalar> condensed(m_solverContainer->solver(), m_block,
                                                m_referenceElements.get());
-        vector = runSolver(referenceSpaces, adaptivityStep, start);
+        vector = runSolver(referenceSpaces, adaptivityStep);
     }
     const Solutions referenceSolutions = createSolutions(spaceMeshes(referenceSpaces));
     Solution<Scalar>::vector_to_solutions(vector, referenceSpaces, referenceSolutions);

@@ -11,7 +11,6 @@
 #include "vosmek2d/problem_config.h"
 #include "weakform/func.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -731,15 +730,6 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
     const QMetaObject::Connection connection =
         QObject::connect(Zarvo2D::log(), &Log::warningMsg,
                          [&](const QString&, const QString& text) { warnings << text; });
-    // The Jacobians of each Newton solve, in turn the reference and the actual spaces' of a step.
-    std::vector<int> jacobians;
-    const QMetaObject::Connection finished = QObject::connect(
-        Zarvo2D::log(), &Log::messageMsg, [&](const QString&, const QString& text) {
-            static const QRegularExpression count("Jacobian recalculated (\\d+)x");
-            const QRegularExpressionMatch match = count.match(text);
-            if (match.hasMatch())
-                jacobians.push_back(match.captured(1).toInt());
-        });
 
     struct Case {
         AdaptivityType type;
@@ -750,7 +740,6 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
          {Case{AdaptivityType_H, 2.5}, Case{AdaptivityType_P, 4.0}, Case{AdaptivityType_HP, 4.0}}) {
         const std::string kind = adaptivityTypeToStringKey(c.type).toStdString();
         SCOPED_TRACE(kind);
-        jacobians.clear();
         ASSERT_NE(solveWith("kovasznay.z2d",
                             [&](FieldInfo* f) {
                                 f->setAdaptivityType(c.type);
@@ -779,15 +768,8 @@ TEST_F(FlowSolve, AdaptivityConvergesOnKovasznayFlowInEveryKind)
         }
         EXPECT_GT(estimatedError(0) / estimatedError(steps - 1), c.fallOverFiveSteps);
         EXPECT_GT(trueError(0) / trueError(steps - 1), c.fallOverFiveSteps);
-        // The reference solve of a step starts from the reference solution of the step before,
-        // which differs from it only where the step refined: it converges in one or two Newton
-        // iterations, where it took five from zero (six Jacobians).
-        ASSERT_EQ(jacobians.size(), 2u * steps);
-        for (int step = 1; step < steps; step++)
-            EXPECT_LE(jacobians[2 * step], 3) << step;
     }
     QObject::disconnect(connection);
-    QObject::disconnect(finished);
 }
 
 } // namespace
