@@ -109,10 +109,12 @@ TEST(HelpPages, EveryLinkFindsItsTargetAndEveryPageIsReachable)
     }
     // A translated page is reached through its English one (the help window shows it in its
     // place).
-    for (const QString& page : pages)
-        if (!isTranslation(page))
+    for (const QString& page : pages) {
+        if (!isTranslation(page)) {
             EXPECT_TRUE(reached.contains(QFileInfo(page).canonicalFilePath()))
                 << page.toStdString();
+        }
+    }
 
     // The pages the main window and the script editor open by name.
     for (const char* page : {"index.html", "getting_started/shortcut_keys.html",

@@ -580,8 +580,9 @@ TEST_F(HeatSolve, TopOrderKeepsAnHonestEstimate)
             hpEstimate = estimatedError(0);
             continue;
         }
-        if (c.order == 10)
+        if (c.order == 10) {
             EXPECT_NEAR(estimatedError(0), hpEstimate, 1e-9 * hpEstimate);
+        }
         // Order 10 has nothing to raise; order 9 raises its elements once.
         EXPECT_EQ(last, c.order == 10 ? 0 : 1);
         EXPECT_GT(estimatedError(last), field->value(FieldInfo::AdaptivityTolerance).toDouble());
