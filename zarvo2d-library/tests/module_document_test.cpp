@@ -4,6 +4,7 @@
 #include "vosmek2d/document_summary_cache.h"
 #include "vosmek2d/module_document.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -205,6 +206,45 @@ TEST(ModuleDocumentReader, ContentThatPassedTheSchemaIsNotCheckedAgain)
         }
         EXPECT_TRUE(DocumentSummaryCache::summary(purpose, broken).isEmpty()) << run;
     }
+}
+
+// Two runs of the program at once (a window and a script) share the cache file: a run that keeps
+// a summary keeps what the other wrote to the file after this one read it.
+TEST(DocumentSummaries, ARunKeepsWhatAnotherRunWroteMeanwhile)
+{
+    const char* const purpose = "summaries of two runs";
+    // A cache file of its own, away from the one the other test programs share.
+    const QString applicationName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(applicationName + "_two_runs");
+    const QString fileName = DocumentSummaryCache::fileName();
+    ASSERT_TRUE(fileName.contains("_two_runs")) << fileName.toStdString();
+    const QByteArray first("first document"), second("second document"), third("third document");
+
+    // The other run's file: the first summary only.
+    QFile::remove(fileName);
+    DocumentSummaryCache::reload();
+    DocumentSummaryCache::keep(purpose, first, "1");
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray otherRun = file.readAll();
+    file.close();
+
+    // This run read the file before the other wrote it, then keeps two summaries of its own.
+    QFile::remove(fileName);
+    DocumentSummaryCache::reload();
+    DocumentSummaryCache::keep(purpose, second, "2");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(otherRun);
+    file.close();
+    DocumentSummaryCache::keep(purpose, third, "3");
+
+    DocumentSummaryCache::reload();
+    EXPECT_EQ(DocumentSummaryCache::summary(purpose, first), "1");
+    EXPECT_EQ(DocumentSummaryCache::summary(purpose, second), "2");
+    EXPECT_EQ(DocumentSummaryCache::summary(purpose, third), "3");
+    QFile::remove(fileName);
+    QCoreApplication::setApplicationName(applicationName);
+    DocumentSummaryCache::reload();
 }
 
 TEST(ModuleDocumentReader, ReadsOnSeveralThreadsAtOnce)

@@ -67,20 +67,19 @@ QByteArray key(const QString& purpose, const QByteArray& content)
     return purpose.toUtf8() + '\0' + schemaDigest() + digest(content);
 }
 
-// Reads the cache file into the store; the caller holds the store's lock.
-void load(Store& cache)
+// The summaries of the cache file; none where it is missing, too large or of another layout.
+QHash<QByteArray, QByteArray> readFile()
 {
-    cache.loaded = true;
     QFile file(DocumentSummaryCache::fileName());
     if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
-        return;
+        return {};
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_5_15);
     QByteArray tag;
     qint32 count = 0;
     in >> tag >> count;
     if (tag != formatTag || count < 0 || count > maximumSummaries)
-        return;
+        return {};
     QHash<QByteArray, QByteArray> summaries;
     for (qint32 i = 0; i < count; i++) {
         QByteArray name;
@@ -88,13 +87,25 @@ void load(Store& cache)
         in >> name >> summary;
         summaries.insert(name, summary);
     }
-    if (in.status() == QDataStream::Ok)
-        cache.summaries = summaries;
+    return in.status() == QDataStream::Ok ? summaries : QHash<QByteArray, QByteArray>();
 }
 
-// Writes the store to the cache file; the caller holds the store's lock.
-void save(const Store& cache)
+// Reads the cache file into the store; the caller holds the store's lock.
+void load(Store& cache)
 {
+    cache.loaded = true;
+    cache.summaries = readFile();
+}
+
+// Writes the store to the cache file; the caller holds the store's lock. What other runs of the
+// program (a window and a script at once) kept in the file since this one read it stays there.
+void save(Store& cache)
+{
+    QHash<QByteArray, QByteArray> merged = readFile();
+    for (auto it = cache.summaries.cbegin(); it != cache.summaries.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    if (merged.count() <= maximumSummaries)
+        cache.summaries = merged;
     const QString fileName = DocumentSummaryCache::fileName();
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
