@@ -5,12 +5,15 @@
 #include "bson_builder.h"
 #include "bson_file.h"
 #include "common/exceptions.h"
+#include "mesh/base_sequence.h"
 #include "mesh/bson_subdomain_document.h"
 #include "mesh/mesh_reader_v2d_bson.h"
 #include "mesh/mesh_reader_v2d_xml.h"
+#include "mesh/subdomains_layout.h"
 #include "mesh_file_test_support.h"
 #include "subdomains_v2d_xml.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -454,6 +457,79 @@ TEST(XmlMeshWriter, NurbsCurvesKeepTheirKnots)
     } catch (const Vosmek::Exceptions::Exception& e) {
         EXPECT_EQ(e.message(), "BSON mesh loader can not operate with general NURBS so far.");
     }
+}
+
+std::string saved_bytes(const std::vector<MeshSharedPtr>& meshes, bool bson)
+{
+    const TempFile file(bson ? "layout.bson" : "layout.xml");
+    if (bson)
+        MeshReaderV2DBSON().save(file.path.c_str(), meshes);
+    else
+        MeshReaderV2DXML().save(file.path.c_str(), meshes);
+    return read_file(file.path);
+}
+
+// The mesh file of a solve and the stored solution's mesh file take one layout while the base
+// meshes stay the same: the second file is written from the kept layout, byte for byte as from
+// meshes read apart, and a change of a base mesh collects a new one.
+TEST(MeshWriters, TheLayoutIsKeptWhileTheBaseMeshesStayTheSame)
+{
+    auto meshes = field_meshes();
+    const std::string xml = saved_bytes(meshes, false);
+    const auto kept = SubdomainsLayout::of(meshes);
+    EXPECT_EQ(SubdomainsLayout::of(meshes), kept);
+
+    // A refined copy shares the layout, and the copy outlives the meshes it came from.
+    auto copy = std::make_shared<Mesh>();
+    copy->copy(meshes[0]);
+    copy->refine_element_id(1);
+    std::vector<MeshSharedPtr> solved{copy, meshes[1]};
+    EXPECT_EQ(SubdomainsLayout::of(solved), kept);
+    meshes.clear();
+    const std::string bson = saved_bytes(solved, true);
+    const std::string refined_xml = saved_bytes(solved, false);
+    EXPECT_NE(refined_xml, xml);
+
+    // The same meshes read apart and refined alike, their layout collected after the refinement.
+    auto apart = field_meshes();
+    apart[0]->refine_element_id(1);
+    EXPECT_EQ(saved_bytes(apart, true), bson);
+    EXPECT_NE(SubdomainsLayout::of(apart), kept);
+    EXPECT_EQ(saved_bytes(apart, false), refined_xml);
+
+    // A base mesh filled again takes a new layout: the renamed boundary edge 6-3 of the magnetic
+    // mesh's unrefined element 2.
+    Node* edge = copy->peek_edge_node(6, 3);
+    ASSERT_NE(edge, nullptr);
+    edge->marker = copy->boundary_markers_conversion.insert_marker("renamed");
+    copy->renew_seq();
+    const auto renewed = SubdomainsLayout::of(solved);
+    EXPECT_NE(renewed, kept);
+    const auto renamed = std::find_if(
+        renewed->edges.begin(), renewed->edges.end(), [](const SubdomainsLayout::Edge& e) {
+            return std::min(e.v1, e.v2) == 3 && std::max(e.v1, e.v2) == 6;
+        });
+    ASSERT_NE(renamed, renewed->edges.end());
+    EXPECT_EQ(renamed->marker, "renamed");
+
+    // Refining keeps a kept layout's base; regularizing makes the active elements the base.
+    auto flat = load_domain_text(
+        domain_document(R"(<subdomain name="x"/>)",
+                        R"(<vertices><v x="0" y="0" i="0"/><v x="1" y="0" i="1"/>
+                           <v x="1" y="1" i="2"/><v x="0" y="1" i="3"/></vertices>)",
+                        R"(<elements><domain:t v1="0" v2="1" v3="2" m="a" i="0"/>
+                           <domain:t v1="0" v2="2" v3="3" m="a" i="1"/></elements>)",
+                        R"(<edges><ed v1="0" v2="1" m="b" i="0"/><ed v1="1" v2="2" m="b" i="1"/>
+                           <ed v1="2" v2="3" m="b" i="2"/><ed v1="3" v2="0" m="b" i="3"/></edges>)"),
+        1);
+    const auto coarse = SubdomainsLayout::of(flat);
+    const int base = flat[0]->get_seq();
+    flat[0]->refine_element_id(0);
+    EXPECT_NE(flat[0]->get_seq(), base);
+    EXPECT_EQ(BaseSequence::of(flat[0]->get_seq()), base);
+    EXPECT_EQ(SubdomainsLayout::of(flat), coarse);
+    flat[0]->regularize(0);
+    EXPECT_NE(BaseSequence::of(flat[0]->get_seq()), base);
 }
 
 TEST(MeshWriters, UnwritableFilesAreReported)

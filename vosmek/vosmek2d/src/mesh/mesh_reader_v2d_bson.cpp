@@ -94,7 +94,8 @@ void MeshReaderV2DBSON::load(const char* filename, MeshSharedPtr mesh)
 
 void MeshReaderV2DBSON::save(const char* filename, std::vector<MeshSharedPtr> meshes)
 {
-    const SubdomainsLayout layout(meshes);
+    const std::shared_ptr<const SubdomainsLayout> kept = SubdomainsLayout::of(meshes);
+    const SubdomainsLayout& layout = *kept;
     BsonSubdomainDocument doc;
     for (size_t k = 0; k < layout.vertices.size(); ++k)
         doc.vertices.push_back(
@@ -112,10 +113,11 @@ void MeshReaderV2DBSON::save(const char* filename, std::vector<MeshSharedPtr> me
                 "BSON mesh loader can not operate with general NURBS so far.");
         doc.arcs.push_back(BsonArcRecord{c.v1, c.v2, static_cast<const Arc*>(c.curve)->angle});
     }
-    for (const SubdomainsLayout::Subdomain& sub : layout.subdomains) {
+    for (size_t s = 0; s < layout.subdomains.size(); ++s) {
+        const SubdomainsLayout::Subdomain& sub = layout.subdomains[s];
         BsonSubdomainRecord record{
             sub.vertices, sub.elements, sub.boundary_edges, sub.inner_edges, {}};
-        for (const auto& [id, code] : sub.refinements)
+        for (const auto& [id, code] : meshes[s]->refinements)
             record.refinements.push_back(BsonRefinementRecord{id, code});
         doc.subdomains.push_back(std::move(record));
     }

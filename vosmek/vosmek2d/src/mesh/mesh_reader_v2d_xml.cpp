@@ -769,7 +769,8 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
 {
     if (filename == nullptr)
         throw Exceptions::NullException(0);
-    const SubdomainsLayout layout(meshes);
+    const std::shared_ptr<const SubdomainsLayout> kept = SubdomainsLayout::of(meshes);
+    const SubdomainsLayout& layout = *kept;
     const std::string schemas = Api2DTable.get_text_param_value(XmlSchemasDirectory);
 
     DocumentText document;
@@ -825,18 +826,20 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
 
     // A mesh that uses every base element lists nothing; the others name what they hold.
     document.open(1, "subdomains");
-    for (const SubdomainsLayout::Subdomain& sub : layout.subdomains) {
+    for (size_t s = 0; s < layout.subdomains.size(); ++s) {
+        const SubdomainsLayout::Subdomain& sub = layout.subdomains[s];
+        const std::vector<std::pair<int, int>>& refinements = meshes[s]->refinements;
         document.open(2, "subdomain", attribute("name", "A subdomain"));
         document.integers(3, "vertices", sub.vertices);
         document.integers(3, "elements", sub.elements);
         document.integers(3, "boundary_edges", sub.boundary_edges);
         if (sub.has_inner_edges)
             document.integers(3, "inner_edges", sub.inner_edges);
-        if (sub.refinements.empty()) {
+        if (refinements.empty()) {
             document.empty(3, "refinements");
         } else {
             document.open(3, "refinements");
-            for (const auto& [id, code] : sub.refinements)
+            for (const auto& [id, code] : refinements)
                 document.empty(4, "ref",
                                attribute("element_id", id) + attribute("refinement_type", code));
             document.close(3, "refinements");

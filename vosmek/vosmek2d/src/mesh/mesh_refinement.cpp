@@ -1,5 +1,6 @@
 // Refinement, unrefinement and regularisation of Mesh.
 
+#include "mesh/base_sequence.h"
 #include "mesh/curved.h"
 #include "mesh/internal_check.h"
 #include "mesh/mesh.h"
@@ -135,7 +136,9 @@ void Mesh::refine_element(Element* e, int refinement)
     for (Element* son : e->sons)
         if (son != nullptr)
             son->iro_cache = e->iro_cache;
+    const int before = seq;
     renew_seq();
+    BaseSequence::refined(before, seq);
 }
 
 void Mesh::refine_element_id(int id, int refinement)
@@ -480,7 +483,9 @@ void Mesh::unrefine_element_id(int id)
         if (son != nullptr)
             unrefine_element_id(son->id);
     unrefine_element_internal(e);
+    const int before = seq;
     renew_seq();
+    BaseSequence::refined(before, seq);
 }
 
 void Mesh::unrefine_element_internal(Element* e)
@@ -763,6 +768,8 @@ void Mesh::compact_after_closure(std::vector<int>& parents)
             e = (old == 0) ? nullptr : elements.get(new_id[old - 1]);
         }
     }
+    // The active elements are the new base.
+    renew_seq();
 }
 
 } // namespace Vosmek::Vosmek2D

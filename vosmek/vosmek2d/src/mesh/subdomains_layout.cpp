@@ -1,6 +1,7 @@
 #include "mesh/subdomains_layout.h"
 
 #include "common/exceptions.h"
+#include "mesh/base_sequence.h"
 #include "mesh/curved.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_util.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,6 +41,10 @@ std::uint64_t edge_key(int a, int b)
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
            static_cast<std::uint32_t>(std::max(a, b));
 }
+
+/// The last layout that `of` collected.
+std::mutex kept_layout_mutex;
+std::shared_ptr<const SubdomainsLayout> kept_layout;
 
 } // namespace
 
@@ -151,12 +157,45 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
             }
         }
 
-        subdomain.refinements = mesh->refinements;
         subdomains.push_back(std::move(subdomain));
     }
 
     std::stable_sort(elements.begin(), elements.end(),
                      [](const BaseElement& a, const BaseElement& b) { return a.id < b.id; });
+}
+
+SubdomainsLayout::~SubdomainsLayout() = default;
+
+std::shared_ptr<const SubdomainsLayout>
+SubdomainsLayout::of(const std::vector<MeshSharedPtr>& meshes)
+{
+    for (size_t s = 0; s < meshes.size(); ++s)
+        if (!meshes[s])
+            throw Exceptions::NullException(2, static_cast<int>(s));
+
+    std::vector<int> seqs;
+    for (const MeshSharedPtr& mesh : meshes)
+        seqs.push_back(BaseSequence::of(mesh->get_seq()));
+    // A freed mesh (-1) filled without a new number may hold anything: collected every time.
+    const bool keep = !meshes.empty() && std::find(seqs.begin(), seqs.end(), -1) == seqs.end();
+    if (keep) {
+        std::lock_guard<std::mutex> lock(kept_layout_mutex);
+        if (kept_layout && kept_layout->base_seqs == seqs)
+            return kept_layout;
+    }
+
+    auto layout = std::make_shared<SubdomainsLayout>(meshes);
+    for (EdgeCurve& c : layout->curves) {
+        layout->own_curves.emplace_back(copy_curve(c.curve));
+        c.curve = layout->own_curves.back().get();
+    }
+    if (keep) {
+        layout->base_seqs = seqs;
+        std::lock_guard<std::mutex> lock(kept_layout_mutex);
+        kept_layout = layout;
+        BaseSequence::track(seqs);
+    }
+    return layout;
 }
 
 } // namespace Vosmek::Vosmek2D

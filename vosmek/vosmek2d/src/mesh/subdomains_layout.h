@@ -14,8 +14,8 @@ using MeshSharedPtr = std::shared_ptr<Mesh>;
 
 /// What a subdomains file holds for meshes of one domain, whatever its format: vertices at the
 /// same point, base elements with the same identifier, and edges and curves between the same two
-/// vertices once; per mesh, the parts it holds and the refinements that produced it. Vertices
-/// and edges are numbered by their position in the lists.
+/// vertices once; per mesh, the parts it holds (the refinements that produced each mesh are the
+/// mesh's own `refinements`). Vertices and edges are numbered by their position in the lists.
 class SubdomainsLayout
 {
 public:
@@ -54,13 +54,20 @@ public:
         std::vector<int> boundary_edges;
         std::vector<int> inner_edges;
         bool has_inner_edges = false;
-        std::vector<std::pair<int, int>> refinements;
     };
 
     /// Collects the layout of the meshes, one subdomain per mesh in list order. The curves stay
     /// the meshes'; the layout must not outlive them.
     /// @throws Exceptions::NullException (parameter 2, index) for a null mesh in the list
     explicit SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes);
+    ~SubdomainsLayout();
+
+    /// The layout of the meshes, collected once for as long as their base meshes stay the same
+    /// (`BaseSequence`): the last layout is kept, so that the mesh file of a solve and the mesh
+    /// file of its stored solution, written after the meshes' refinement, take one layout. Its
+    /// curves are its own copies.
+    /// @throws Exceptions::NullException (parameter 2, index) for a null mesh in the list
+    static std::shared_ptr<const SubdomainsLayout> of(const std::vector<MeshSharedPtr>& meshes);
 
     std::vector<Vertex> vertices;
     /// Sorted by identifier.
@@ -69,6 +76,11 @@ public:
     /// In the order the meshes' base elements meet them.
     std::vector<EdgeCurve> curves;
     std::vector<Subdomain> subdomains;
+
+private:
+    /// The base sequence numbers of the meshes it was collected from (`of` alone).
+    std::vector<int> base_seqs;
+    std::vector<std::unique_ptr<const Curve>> own_curves;
 };
 
 } // namespace Vosmek::Vosmek2D
