@@ -1,6 +1,7 @@
 #include "meshgenerator/meshgenerator.h"
 
 #include "loopsinfo.h"
+#include "meshgenerator/edgeneighbours.h"
 #include "scene.h"
 #include "sceneedge.h"
 #include "scenelabel.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <cmath>
 #include <common/api.h>
 #include <common/exceptions.h>
@@ -300,28 +300,7 @@ void MeshGenerator::writeTemporaryGlobalMeshToVosmek(const MeshSharedPtr& mesh)
 
 void MeshGenerator::fillNeighborStructures()
 {
-    std::vector<QSet<int>> elementsOfNode(static_cast<size_t>(m_nodeList.count()));
-    for (int i = 0; i < m_elementList.count(); ++i) {
-        const MeshElement& e = m_elementList[i];
-        if (!e.isUsed)
-            continue;
-        for (int k = 0; k < (e.isTriangle() ? 3 : 4); ++k)
-            elementsOfNode[static_cast<size_t>(e.node[k])].insert(i);
-    }
-
-    for (MeshEdge& edge : m_edgeList) {
-        if (!edge.isUsed || edge.marker == -1)
-            continue;
-        const QSet<int> neighbours = elementsOfNode[static_cast<size_t>(edge.node[0])] &
-                                     elementsOfNode[static_cast<size_t>(edge.node[1])];
-        if (neighbours.isEmpty() || neighbours.size() > 2)
-            throw Vosmek::Exceptions::Exception(
-                "Failed assertion: (neighbours.size() > 0) && (neighbours.size() <= 2)");
-        auto it = neighbours.cbegin();
-        edge.neighElem[0] = *it;
-        if (neighbours.size() == 2)
-            edge.neighElem[1] = *(++it);
-    }
+    fillEdgeNeighbours(m_elementList, m_nodeList.count(), m_edgeList);
 }
 
 void MeshGenerator::getDataCountsForSingleSubdomain(const FieldInfo* fieldInfo, int& elementCount,
