@@ -247,6 +247,18 @@ TEST(CholmodSolver, ARightHandSideOfAnotherSizeIsRefused)
 namespace
 {
 
+/// A column of doubles as CHOLMOD's dense right-hand side (it points into the vector).
+cholmod_dense dense_column(std::vector<double>& values)
+{
+    cholmod_dense column{};
+    column.nrow = column.d = column.nzmax = values.size();
+    column.ncol = 1;
+    column.x = values.data();
+    column.xtype = CHOLMOD_REAL;
+    column.dtype = CHOLMOD_DOUBLE;
+    return column;
+}
+
 /// The 5-point Laplacian of an m x m grid of nodes: 4 on the diagonal, -1 between neighbours.
 double grid_laplacian(int m, int p, int q)
 {
@@ -396,12 +408,7 @@ std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<doub
     upper.packed = 0;
     cholmod_factor* factor = cholmod_analyze_p(&upper, permutation.data(), nullptr, 0, &common);
     cholmod_factorize(&upper, factor, &common);
-    cholmod_dense rhs{};
-    rhs.nrow = rhs.d = rhs.nzmax = n;
-    rhs.ncol = 1;
-    rhs.x = b.data();
-    rhs.xtype = CHOLMOD_REAL;
-    rhs.dtype = CHOLMOD_DOUBLE;
+    cholmod_dense rhs = dense_column(b);
     cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
     const auto* values = static_cast<const double*>(x->x);
     std::vector<double> solution(values, values + n);
@@ -557,12 +564,7 @@ TEST(SupernodalTreeSolve, SolvesAsCholmodAndTheSameOnAnyNumberOfThreads)
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
     EXPECT_TRUE(std::equal(solutions[0].begin(), solutions[0].end(), solutions[1].begin()));
 
-    cholmod_dense rhs{};
-    rhs.nrow = rhs.d = rhs.nzmax = n;
-    rhs.ncol = 1;
-    rhs.x = b.data();
-    rhs.xtype = CHOLMOD_REAL;
-    rhs.dtype = CHOLMOD_DOUBLE;
+    cholmod_dense rhs = dense_column(b);
     cholmod_dense* reference = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
     ASSERT_NE(reference, nullptr);
     const auto* expected = static_cast<const double*>(reference->x);

@@ -114,6 +114,20 @@ std::string domain_error(const std::string& text, int meshes = 2)
     return "no error";
 }
 
+// One mesh of two triangles over the unit square, its elements marked "a" and its edges "b".
+std::vector<MeshSharedPtr> two_triangles_over_the_unit_square()
+{
+    return load_domain_text(
+        domain_document(R"(<subdomain name="x"/>)",
+                        R"(<vertices><v x="0" y="0" i="0"/><v x="1" y="0" i="1"/>
+                           <v x="1" y="1" i="2"/><v x="0" y="1" i="3"/></vertices>)",
+                        R"(<elements><domain:t v1="0" v2="1" v3="2" m="a" i="0"/>
+                           <domain:t v1="0" v2="2" v3="3" m="a" i="1"/></elements>)",
+                        R"(<edges><ed v1="0" v2="1" m="b" i="0"/><ed v1="1" v2="2" m="b" i="1"/>
+                           <ed v1="2" v2="3" m="b" i="2"/><ed v1="3" v2="0" m="b" i="3"/></edges>)"),
+        1);
+}
+
 std::vector<MeshSharedPtr> field_meshes()
 {
     return load_domain_text(domain_document(field_subdomains));
@@ -375,15 +389,7 @@ std::unique_ptr<XMLSubdomains::domain> saved_document(const std::vector<MeshShar
 
 TEST(XmlMeshWriter, TwoTrianglesOverTheUnitSquare)
 {
-    auto meshes = load_domain_text(
-        domain_document(R"(<subdomain name="x"/>)",
-                        R"(<vertices><v x="0" y="0" i="0"/><v x="1" y="0" i="1"/>
-                           <v x="1" y="1" i="2"/><v x="0" y="1" i="3"/></vertices>)",
-                        R"(<elements><domain:t v1="0" v2="1" v3="2" m="a" i="0"/>
-                           <domain:t v1="0" v2="2" v3="3" m="a" i="1"/></elements>)",
-                        R"(<edges><ed v1="0" v2="1" m="b" i="0"/><ed v1="1" v2="2" m="b" i="1"/>
-                           <ed v1="2" v2="3" m="b" i="2"/><ed v1="3" v2="0" m="b" i="3"/></edges>)"),
-        1);
+    auto meshes = two_triangles_over_the_unit_square();
     auto d = saved_document(meshes);
     EXPECT_EQ(d->vertices().v().size(), 4u);
     for (int k = 0; k < 4; ++k)
@@ -513,15 +519,7 @@ TEST(MeshWriters, TheLayoutIsKeptWhileTheBaseMeshesStayTheSame)
     EXPECT_EQ(renamed->marker, "renamed");
 
     // Refining keeps a kept layout's base; regularizing makes the active elements the base.
-    auto flat = load_domain_text(
-        domain_document(R"(<subdomain name="x"/>)",
-                        R"(<vertices><v x="0" y="0" i="0"/><v x="1" y="0" i="1"/>
-                           <v x="1" y="1" i="2"/><v x="0" y="1" i="3"/></vertices>)",
-                        R"(<elements><domain:t v1="0" v2="1" v3="2" m="a" i="0"/>
-                           <domain:t v1="0" v2="2" v3="3" m="a" i="1"/></elements>)",
-                        R"(<edges><ed v1="0" v2="1" m="b" i="0"/><ed v1="1" v2="2" m="b" i="1"/>
-                           <ed v1="2" v2="3" m="b" i="2"/><ed v1="3" v2="0" m="b" i="3"/></edges>)"),
-        1);
+    auto flat = two_triangles_over_the_unit_square();
     const auto coarse = SubdomainsLayout::of(flat);
     const int base = flat[0]->get_seq();
     flat[0]->refine_element_id(0);
