@@ -129,6 +129,14 @@ int main(int argc, char* argv[])
                 startupScript = script;
         }
 
+        // Without a display nobody would see the window that a missing script leaves open: the
+        // program would wait for ever, so it ends with an error instead.
+        if (problem.isEmpty() && !script.isEmpty() && !hasDisplay() && !QFileInfo::exists(script)) {
+            std::cerr << QObject::tr("File '%1' is not found.").arg(script).toStdString()
+                      << std::endl;
+            return 1;
+        }
+
         // Without a display the program ends with its start-up script, and nobody sees a window:
         // the window, its views and panels are made only when the script first needs a view.
         if (!startupScript.isEmpty() && !hasDisplay()) {

@@ -4820,6 +4820,10 @@ Möchten Sie Ihre Änderungen speichern?</translation>
         <translation>Zeilennummer:</translation>
     </message>
     <message>
+        <source>File &apos;%1&apos; is not found.</source>
+        <translation>Datei &apos;%1&apos; wurde nicht gefunden.</translation>
+    </message>
+    <message>
         <source>Unknown suffix.</source>
         <translation>Unbekannte Dateiendung.</translation>
     </message>

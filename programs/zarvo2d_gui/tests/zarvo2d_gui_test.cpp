@@ -287,6 +287,25 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayEndsTheProgramWithItsStatus)
     }
 }
 
+// Without a display a script that is not there ends the program with an error naming it: the
+// window it would have left open is seen by nobody and waited for ever.
+TEST_F(ZarvoGuiProgram, MissingScriptWithoutDisplayEndsWithAnError)
+{
+    // On the offscreen platform, as a run without a display draws.
+    const auto process = start({"-s", path("missing.py")}, folder(), /* display = */ true);
+    const bool ended = process->waitForFinished(60000);
+    if (!ended) {
+        process->kill();
+        process->waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 1);
+    const QString err = QString::fromUtf8(process->readAllStandardError());
+    EXPECT_TRUE(err.contains("File '" + path("missing.py") + "' is not found."))
+        << err.toStdString();
+}
+
 // Without a display nobody sees the window: a script runs without it until it first needs a view
 // (the window's icons load their icon engine and its chart view the plotting library, neither
 // mapped before), and the value evaluator's parser loads with the first value. The window then
