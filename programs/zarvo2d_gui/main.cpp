@@ -105,6 +105,9 @@ int main(int argc, char* argv[])
         CleanExit cleanExit;
         // Kept for the application's life, as it keeps the command line.
         static ApplicationArguments arguments(argc, argv);
+        // A start-up script without a display may never make the window, nor need its font.
+        ZarvoApplication::setFontDeferred(problemArg.getValue().empty() &&
+                                          !scriptArg.getValue().empty());
         ZarvoApplication application(arguments.count(), arguments.values());
         if (QGuiApplication::platformName() == "offscreen")
             platformMessages = qInstallMessageHandler(withoutPlatformNotes);

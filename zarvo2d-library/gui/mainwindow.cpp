@@ -55,6 +55,7 @@
 #include "util/memory_monitor.h"
 #include "util/page_shower.h"
 #include "util/util.h"
+#include "util/zarvo_application.h"
 #include "vosmek2d/coupling.h"
 #include "vosmek2d/field.h"
 #include "vosmek2d/module_catalogue.h"
@@ -453,6 +454,9 @@ void MainWindow::setDiscardRunner(const DiscardRunner& runner)
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
+    // Its widgets take the platform's default font, which a run without a display looks up only
+    // now.
+    ZarvoApplication::settleFont();
     setWindowIcon(icon("zarvo2d"));
     doSetWindowTitle(tr("unnamed"));
 

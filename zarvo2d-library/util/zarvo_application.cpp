@@ -6,10 +6,21 @@
 #include "util/gui_utils.h"
 #include "util/util.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QTextCodec>
 #include <clocale>
 #include <exception>
+
+namespace
+{
+
+bool s_fontDeferred = false;
+// The application's font is the provisional one, until the main window settles it.
+bool s_fontProvisional = false;
+
+} // namespace
 
 ZarvoApplication::ZarvoApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -25,7 +36,29 @@ ZarvoApplication::ZarvoApplication(int& argc, char** argv) : QApplication(argc, 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
+    // The platform's default font is found by fontconfig, which first reads its configuration
+    // and the font caches: a few milliseconds of a script's start, spent by the first action the
+    // singleton makes. Without a display a script may never make the window that shows text.
+    const QString platform = platformName();
+    if (s_fontDeferred && (platform == "offscreen" || platform == "minimal")) {
+        setFont(QFont(QStringLiteral("Sans Serif")));
+        s_fontProvisional = true;
+    }
+
     Zarvo2D::createSingleton();
+}
+
+void ZarvoApplication::setFontDeferred(bool deferred)
+{
+    s_fontDeferred = deferred;
+}
+
+void ZarvoApplication::settleFont()
+{
+    if (!s_fontProvisional)
+        return;
+    s_fontProvisional = false;
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
 bool ZarvoApplication::notify(QObject* receiver, QEvent* event)

@@ -1,24 +1,58 @@
-// The GUI program's command line: what ends the program before any window, and which file it
-// hands to the main window.
+// The GUI program's command line: what ends the program before any window, which file it hands to
+// the main window, and its runs of a script without a display.
 
+#include "gui/headlessscriptrun.h"
+#include "gui/mainwindow.h"
+#include "util/conf.h"
+#include "util/global.h"
+#include "util/gui_utils.h"
 #include "util/util.h"
+#include "util/zarvo_application.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
 
 const QString program = QStringLiteral(ZARVO2D_GUI_PATH);
+
+// The test program's own start as a script run without a display (see below).
+constexpr const char* windowPictureOption = "--picture-of-script-window";
+
+// Runs the script as the program runs one without a display, the platform's default font looked
+// up before the singleton exists or only for the window (deferred), then saves a picture of the
+// window that the script made and prints the application's font ("font: <family> <points>").
+int pictureOfScriptWindow(bool deferred, const char* script, const char* picture)
+{
+    int argc = 1;
+    char name[] = "zarvo2d_gui";
+    char* argv[] = {name, nullptr};
+    ZarvoApplication::setFontDeferred(deferred);
+    ZarvoApplication application(argc, argv);
+    setGUIStyle(Zarvo2D::configComputer()->value(Config::Config_GUIStyle).toString());
+    HeadlessScriptRun run;
+    const int status = run.run(QString::fromLocal8Bit(script));
+    if (status != 0 || !run.window())
+        return 2;
+    const QFont font = QApplication::font();
+    std::printf("font: %s %d\n", qPrintable(font.family()), font.pointSize());
+    std::fflush(stdout);
+    const bool saved = run.window()->grab().save(QString::fromLocal8Bit(picture));
+    HeadlessScriptRun::endProcess(saved ? 0 : 3);
+}
 
 struct ProgramRun {
     int status = -1;
@@ -307,17 +341,19 @@ TEST_F(ZarvoGuiProgram, MissingScriptWithoutDisplayEndsWithAnError)
 }
 
 // Without a display nobody sees the window: a script runs without it until it first needs a view
-// (the window's icons load their icon engine and its chart view the plotting library, neither
-// mapped before), and the value evaluator's parser loads with the first value. The window then
-// made keeps the script's problem and names, prints nothing into its output and lets the script
-// end the program with its status.
+// (the window's icons load their icon engine, its chart view the plotting library and its text
+// the font caches of fontconfig, none mapped before), and the value evaluator's parser loads with
+// the first value. The window then made keeps the script's problem and names, prints nothing into
+// its output and lets the script end the program with its status.
 TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
 {
     writeFile(path("view.py"),
               "import sys, zarvo2d\n"
               "def window():\n"
               "    maps = open('/proc/self/maps').read()\n"
-              "    return 'iconengines/libqsvgicon' in maps and 'libQCustomPlot' in maps\n"
+              "    fonts = any('fontconfig' in line and '.cache-' in line\n"
+              "                for line in maps.splitlines())\n"
+              "    return 'iconengines/libqsvgicon' in maps, 'libQCustomPlot' in maps, fonts\n"
               "v = 5\n"
               "zarvo2d.geometry.add_node(0, 0)\n"
               "zarvo2d.geometry.add_node(1, 0)\n"
@@ -332,8 +368,48 @@ TEST_F(ZarvoGuiProgram, ScriptWithoutDisplayMakesTheWindowForItsFirstView)
     ProgramRun run;
     ASSERT_TRUE(startsAndEnds({"-s", path("view.py")}, &run, 60000)) << run.err.toStdString();
     EXPECT_EQ(run.status, 4) << run.err.toStdString();
-    EXPECT_EQ(run.out, "window before: False False planar\nwindow after: True [] 5 2\n")
+    EXPECT_EQ(run.out, "window before: (False, False, False) False planar\n"
+                       "window after: (True, True, True) [] 5 2\n")
         << run.out.toStdString();
+}
+
+// The window that a script without a display makes has the platform's default font, and looks as
+// it did when that font was looked up before the problem and the scene made their actions: the
+// program looks it up only for the window. Both runs are this test's own, as the program runs a
+// script without a display but for when the font is looked up (see pictureOfScriptWindow).
+TEST_F(ZarvoGuiProgram, ScriptWindowHasThePlatformFont)
+{
+    writeFile(path("window.py"),
+              "import zarvo2d\n"
+              "maps = open('/proc/self/maps').read()\n"
+              "print('fonts read:', any('fontconfig' in line and '.cache-' in line\n"
+              "                         for line in maps.splitlines()))\n"
+              "zarvo2d.open_file('" +
+                  QByteArray(ZARVO_EXAMPLES_DIR "/Magnetic field/inductor_iron_core.z2d") +
+                  "')\n"
+                  "zarvo2d.view.zoom_best_fit()\n");
+    QStringList outputs;
+    QList<QImage> pictures;
+    for (const char* deferred : {"deferred", "at-once"}) {
+        SCOPED_TRACE(deferred);
+        const QString runFolder = path(deferred);
+        ASSERT_TRUE(QDir(folder()).mkpath(runFolder));
+        const QString picture = runFolder + "/window.png";
+        auto process = start({windowPictureOption, deferred, path("window.py"), picture}, runFolder,
+                             /* display = */ true, QCoreApplication::applicationFilePath());
+        ASSERT_TRUE(process->waitForFinished(120000)) << "the window was not made";
+        ASSERT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        outputs << QString::fromUtf8(process->readAllStandardOutput());
+        pictures << QImage(picture);
+        ASSERT_FALSE(pictures.back().isNull());
+    }
+    // Deferred, fontconfig has read nothing before the window; the window's font is then the one
+    // looked up at once.
+    EXPECT_TRUE(outputs[0].startsWith("fonts read: False\nfont: ")) << outputs[0].toStdString();
+    EXPECT_TRUE(outputs[1].startsWith("fonts read: True\nfont: ")) << outputs[1].toStdString();
+    EXPECT_EQ(outputs[0].section('\n', 1).toStdString(), outputs[1].section('\n', 1).toStdString());
+    EXPECT_EQ(pictures[0].size(), pictures[1].size());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the windows differ";
 }
 
 // Files that are not handed over: the program reports a wrong suffix (compared with case) and
@@ -415,6 +491,8 @@ TEST_F(ZarvoGuiProgram, ExampleScriptWithoutOpenGLEndsNormally)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && argv[1] == std::string(windowPictureOption))
+        return pictureOfScriptWindow(argv[2] == std::string("deferred"), argv[3], argv[4]);
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
