@@ -456,6 +456,9 @@ inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, do
     // Adaptation changes a few elements per step: the others keep their element systems, on the
     // reference mesh as on the coarse one.
     CondensedElementStore<double> fine_store, coarse_store;
+    // A coarse element of the orders of a reference son has that son's system.
+    coarse_store.set_companion(&fine_store);
+    fine_store.set_companion(&coarse_store);
     std::vector<Step> history;
     // Seconds spent on the exact errors.
     double checking = 0.0;

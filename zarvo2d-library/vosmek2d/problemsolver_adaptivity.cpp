@@ -310,6 +310,10 @@ void ProblemSolver<Scalar>::solveReferenceAndProject(int timeStep, int adaptivit
     if (adaptivityStep == 0 || !m_referenceElements) {
         m_referenceElements = std::make_unique<CondensedElementStore<Scalar>>();
         m_actualElements = std::make_unique<CondensedElementStore<Scalar>>();
+        // An element of the actual spaces with the orders of a reference son has that son's
+        // system, and the other way round: each solve also looks among the other's.
+        m_referenceElements->set_companion(m_actualElements.get());
+        m_actualElements->set_companion(m_referenceElements.get());
     }
 
     // The reference spaces share the actual spaces' essential conditions, whose time was just

@@ -425,6 +425,64 @@ TEST(StaticCondensation, StoreFindsEachKeyAmongThoseOfItsHash)
     store.abandon();
 }
 
+// A store with a companion takes the companion's blocks that it lacks itself, when they were made
+// with the same weak form, time and time step: a second assembly of the same spaces through
+// another store evaluates nothing and gives the same solution; another time, another time step
+// or another weak form finds nothing there. Its own block of a key comes first, and it keeps only
+// what its own assembly used.
+TEST(StaticCondensation, StoreTakesTheBlocksOfItsCompanion)
+{
+    Problem problem(Case{"", false, 4, true, false, 1});
+    const std::vector<double> whole = problem.solve(true, 1);
+    CondensedElementStore<double> fine, coarse;
+    coarse.set_companion(&fine);
+    EXPECT_EQ(problem.solve(true, 1, &fine), whole);
+    EXPECT_EQ(problem.solve(true, 1, &coarse), whole);
+    ASSERT_GT(coarse.get_count(), 0u);
+    EXPECT_EQ(coarse.get_reused(), coarse.get_count());
+
+    // The companion's blocks of another time are not this assembly's.
+    problem.wf.set_current_time(1.0);
+    CondensedElementStore<double> later;
+    later.set_companion(&fine);
+    EXPECT_EQ(problem.solve(true, 1, &later), whole);
+    EXPECT_EQ(later.get_reused(), 0u);
+
+    using Store = CondensedElementStore<double>;
+    auto block = [](double value) {
+        auto made = std::make_shared<Store::Block>();
+        made->schur_rhs = {value};
+        return std::shared_ptr<const Store::Block>(made);
+    };
+    const Store::Key a{1, 2, 3}, b{4};
+    WeakForm<double> wf, other_wf;
+    Store own, other;
+    own.set_companion(&other);
+    auto value = [&](const Store::Key& key) {
+        const auto found = own.find(key, Store::hash(key));
+        return found == nullptr ? 0.0 : found->schur_rhs[0];
+    };
+    other.begin(2, &wf);
+    other.keep(0, Store::Key(a), Store::hash(a), block(1), false);
+    other.keep(1, Store::Key(b), Store::hash(b), block(2), false);
+    other.end();
+    own.begin(1, &wf);
+    EXPECT_EQ(value(a), 1.0);
+    own.keep(0, Store::Key(b), Store::hash(b), block(3), false);
+    own.end();
+    own.begin(1, &wf);
+    EXPECT_EQ(value(b), 3.0);
+    EXPECT_EQ(value(a), 1.0);
+    own.abandon();
+    wf.set_current_time_step(0.5);
+    own.begin(1, &wf);
+    EXPECT_EQ(value(a), 0.0);
+    own.abandon();
+    own.begin(1, &other_wf);
+    EXPECT_EQ(value(a), 0.0);
+    own.abandon();
+}
+
 // Forms that read an external function may give another system on the same element: the store
 // is left alone.
 TEST(StaticCondensation, StoreIsNotUsedWithExternalFunctions)

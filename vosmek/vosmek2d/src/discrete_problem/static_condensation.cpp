@@ -752,14 +752,29 @@ void CondensedElementStore<Scalar>::begin(std::size_t count, const WeakForm<Scal
 
 template <typename Scalar>
 std::shared_ptr<const typename CondensedElementStore<Scalar>::Block>
-CondensedElementStore<Scalar>::find(const Key& key, std::size_t key_hash) const
+CondensedElementStore<Scalar>::find_in(const std::vector<Kept>& kept, const Key& key,
+                                       std::size_t key_hash)
 {
-    auto found = std::lower_bound(blocks.begin(), blocks.end(), key_hash,
-                                  [](const Kept& kept, std::size_t h) { return kept.hash < h; });
-    for (; found != blocks.end() && found->hash == key_hash; ++found)
+    auto found = std::lower_bound(kept.begin(), kept.end(), key_hash,
+                                  [](const Kept& k, std::size_t h) { return k.hash < h; });
+    for (; found != kept.end() && found->hash == key_hash; ++found)
         if (found->key == key)
             return found->block;
     return nullptr;
+}
+
+template <typename Scalar>
+std::shared_ptr<const typename CondensedElementStore<Scalar>::Block>
+CondensedElementStore<Scalar>::find(const Key& key, std::size_t key_hash) const
+{
+    std::shared_ptr<const Block> block = find_in(blocks, key, key_hash);
+    // The companion's blocks hold for this assembly only when they were made with the same forms
+    // at the same time.
+    if (block == nullptr && companion != nullptr && companion != this &&
+        companion->weak_form == weak_form && companion->time == time &&
+        companion->time_step == time_step)
+        block = find_in(companion->blocks, key, key_hash);
+    return block;
 }
 
 template <typename Scalar>

@@ -164,8 +164,15 @@ public:
     void begin(std::size_t count, const WeakForm<Scalar>* weak_form);
     /// The hash of a key, which find and keep take along with it: a key is hashed once.
     static std::size_t hash(const Key& key);
-    /// The block of the last assembly with this key, or null. Safe from many threads between
-    /// begin and end.
+    /// Another store whose blocks `find` also offers: those of its last completed assembly, when
+    /// it was made with the same weak form, time and time step as the assembly under way here.
+    /// An adaptive run keeps one store for its coarse and one for its reference solves, which
+    /// meet many of each other's systems (a son of the reference mesh has the system of a coarse
+    /// element of the same orders); each store still keeps only what its own assemblies used.
+    /// @param other null for none; it must outlive this store's use of it
+    void set_companion(const CondensedElementStore* other) { companion = other; }
+    /// The block of the last assembly with this key, or null; failing that, the companion's.
+    /// Safe from many threads between begin and end.
     /// @param key_hash hash(key)
     std::shared_ptr<const Block> find(const Key& key, std::size_t key_hash) const;
     /// Keeps the block of element system `slot` of this assembly (below the count given to
@@ -194,6 +201,11 @@ private:
         bool reused = false;
     };
 
+    /// The block with this key among `kept`, or null.
+    static std::shared_ptr<const Block> find_in(const std::vector<Kept>& kept, const Key& key,
+                                                std::size_t key_hash);
+
+    const CondensedElementStore* companion = nullptr;
     const WeakForm<Scalar>* weak_form = nullptr;
     double time = 0.0;
     double time_step = 0.0;
