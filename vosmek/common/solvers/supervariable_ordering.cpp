@@ -202,9 +202,16 @@ void SupervariableOrdering::build_supervariable_graph(const int* col_starts, con
         for (int s = begin; s < end; s++) {
             const int column = members[first_member[s]];
             const std::size_t list_begin = list.size();
-            for (int k = col_starts[column]; k < col_starts[column + 1]; k++)
-                if (supervariable_of[rows[k]] != s)
-                    list.push_back(supervariable_of[rows[k]]);
+            // The rows of a neighbour (the functions of an edge) mostly follow one another: a
+            // run of them is listed once, and the sort below has a few entries to order.
+            int listed = s;
+            for (int k = col_starts[column]; k < col_starts[column + 1]; k++) {
+                const int t = supervariable_of[rows[k]];
+                if (t != s && t != listed) {
+                    list.push_back(t);
+                    listed = t;
+                }
+            }
             std::sort(list.begin() + list_begin, list.end());
             list.erase(std::unique(list.begin() + list_begin, list.end()), list.end());
             out_starts[s + 1] = static_cast<int>(list.size() - list_begin);
