@@ -34,6 +34,13 @@ constexpr int max_boundary_values = 8;
 /// double* out)`; where one answers false (an element it cannot treat so), the form sums its
 /// operator() over the points as usual.
 ///
+/// A bilinear integrand that sums its element matrix for all pairs at once by a road of its own
+/// sets blockwise and gives `static bool elementBlock(FormPoint<double>& p, int n, const
+/// double* wt, int nu, Func<double>* const* u, int nv, Func<double>* const* v, bool upper, double*
+/// block)`: entry r * nu + c (of c >= r only with `upper`) bit for bit the sum of weight times
+/// operator() over the points that the form would take; answering false leaves that sum to the
+/// form.
+///
 /// An integrand whose term is 0 wherever some of its coefficients are (a motion term in a
 /// material at rest) says so by `vanishes`: where it answers true for the points of an element,
 /// its bilinear form adds nothing there.
@@ -50,6 +57,7 @@ struct Integrand {
     static constexpr bool gradientProduct = false;
     static constexpr bool valueProduct = false;
     static constexpr bool elementwise = false;
+    static constexpr bool blockwise = false;
     /// Whether the term is 0 at each of the n points from p on (p.k = 0 to n - 1).
     static bool vanishes(int, const FormPoint<double>&) { return false; }
     static constexpr const char* boundaryReal = nullptr;

@@ -141,6 +141,9 @@ public:
         if constexpr (elementwise)
             if (I::elementMatrix(p, n, wt, nu, u, nv, v, block))
                 return true;
+        if constexpr (blockwise)
+            if (I::elementBlock(p, n, wt, nu, u, nv, v, upper, block))
+                return true;
         if constexpr (gradientProduct) {
             // Each assembly thread has its own scratch; the form itself stays unchanged.
             thread_local std::vector<double> weights;
@@ -208,6 +211,7 @@ private:
     static constexpr bool gradientProduct = I::gradientProduct && std::is_same_v<Scalar, double>;
     static constexpr bool valueProduct = I::valueProduct && std::is_same_v<Scalar, double>;
     static constexpr bool elementwise = I::elementwise && std::is_same_v<Scalar, double>;
+    static constexpr bool blockwise = I::blockwise && std::is_same_v<Scalar, double>;
 
     template <typename Real>
     FormPoint<Real> pointOf(Vosmek::Vosmek2D::Func<Real>** u_ext, Vosmek::Vosmek2D::Geom<Real>* e,

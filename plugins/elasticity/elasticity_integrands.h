@@ -5,6 +5,10 @@
 #include "elasticity/elasticity_slots.h"
 #include "util/enums.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 /// The integrands of the elasticity forms, one template per term over values and orders. The form
 /// classes sum weight times integrand over the points (Kit::integrate); a Newton right-hand side
 /// is its linear twin negated (Kit::Negated), a residual the stiffness integrand with the previous
@@ -23,9 +27,119 @@ using Kit::FormPoint;
 /// Keeps the hoop terms of the stiffness finite on the axis, where u_r vanishes anyway.
 constexpr double axis_offset = 1e-12;
 
+namespace Detail
+{
+
+using Function = Vosmek::Vosmek2D::Func<double>;
+
+/// The x (D = 0) or y (D = 1) derivative of a function at the points.
+template <int D> const double* derivative(const Function* f)
+{
+    return D == 0 ? f->dx : f->dy;
+}
+
+/// Entries c to c + Width of one row of twoProducts: sum over k of wt[k] (first[k * stride + c]
+/// t[k] + second[k * stride + c] t2[k]).
+template <std::size_t Width>
+[[gnu::always_inline]] inline void rowSums(const double* first, const double* second,
+                                           std::size_t stride, std::size_t points, const double* wt,
+                                           const double* t, const double* t2, double* out)
+{
+    double sum[Width] = {};
+    for (std::size_t k = 0; k < points; ++k) {
+        const double w = wt[k];
+        const double tk = t[k];
+        const double t2k = t2[k];
+        const double* ak = first + k * stride;
+        const double* bk = second + k * stride;
+        for (std::size_t j = 0; j < Width; ++j)
+            sum[j] += w * (ak[j] * tk + bk[j] * t2k);
+    }
+    for (std::size_t j = 0; j < Width; ++j)
+        out[j] = sum[j];
+}
+
+/// The element matrix of a term (a u_S) v_T + (b u_S2) v_T2 for all pairs at once, a and b at
+/// each point, S, T, S2, T2 derivatives (0: x, 1: y) of the trial function u and the test
+/// function v: block[r * nu + c] = sum over k of wt[k] ((a[k] u_c,S) v_r,T + (b[k] u_c,S2) v_r,T2),
+/// summed in the order of the points as a loop over the points of that pair sums it, so that
+/// each entry is that loop's to the last bit; the products a u of each trial function are made
+/// once and the pairs of a row are summed side by side. With `upper`, only c >= r.
+template <int S, int T, int S2, int T2>
+void twoProducts(const double* a, const double* b, int n, const double* wt, int nu,
+                 Function* const* u, int nv, Function* const* v, bool upper, double* block)
+{
+    // Each assembly thread has its own scratch.
+    thread_local std::vector<double> first, second;
+    const std::size_t points = static_cast<std::size_t>(n);
+    const std::size_t columns = static_cast<std::size_t>(nu);
+    first.resize(points * columns);
+    second.resize(points * columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const double* s = derivative<S>(u[c]);
+        const double* s2 = derivative<S2>(u[c]);
+        for (std::size_t k = 0; k < points; ++k) {
+            first[k * columns + c] = a[k] * s[k];
+            second[k * columns + c] = b[k] * s2[k];
+        }
+    }
+    for (int r = 0; r < nv; ++r) {
+        const double* t = derivative<T>(v[r]);
+        const double* t2 = derivative<T2>(v[r]);
+        double* row = block + static_cast<std::size_t>(r) * columns;
+        // Eight columns at a time, then four, two and one keep their sums in registers over
+        // the points, side by side.
+        std::size_t c = upper ? static_cast<std::size_t>(r) : 0;
+        for (; c + 8 <= columns; c += 8)
+            rowSums<8>(first.data() + c, second.data() + c, columns, points, wt, t, t2, row + c);
+        if (c + 4 <= columns) {
+            rowSums<4>(first.data() + c, second.data() + c, columns, points, wt, t, t2, row + c);
+            c += 4;
+        }
+        if (c + 2 <= columns) {
+            rowSums<2>(first.data() + c, second.data() + c, columns, points, wt, t, t2, row + c);
+            c += 2;
+        }
+        if (c < columns)
+            rowSums<1>(first.data() + c, second.data() + c, columns, points, wt, t, t2, row + c);
+    }
+}
+
+} // namespace Detail
+
 /// The block (Row, Col) of the stiffness: the virtual work of the stress of component Col's
-/// displacement on the strain of component Row's test function.
+/// displacement on the strain of component Row's test function. In the plane each block is two
+/// products of derivatives, which its element matrix sums for all pairs at once (the entries
+/// those of operator() to the last bit).
 template <CoordinateType C, int Row, int Col> struct Stiffness : Kit::Integrand {
+    static constexpr bool blockwise = C == CoordinateType_Planar;
+    static bool elementBlock(FormPoint<double>& p, int n, const double* wt, int nu,
+                             Detail::Function* const* u, int nv, Detail::Function* const* v,
+                             bool upper, double* block)
+    {
+        thread_local std::vector<double> a, b;
+        a.resize(static_cast<std::size_t>(n));
+        b.resize(static_cast<std::size_t>(n));
+        // The coefficients of operator(), point by point: (a u_S) v_T + (b u_S2) v_T2.
+        for (int k = 0; k < n; ++k) {
+            p.k = k;
+            const double lambda = p.slot(st_lambda);
+            const double mu = p.slot(st_mu);
+            a[k] = Row == Col ? lambda + 2.0 * mu : lambda;
+            b[k] = mu;
+        }
+        constexpr int x = 0, y = 1;
+        if constexpr (Row == 1 && Col == 1)
+            Detail::twoProducts<x, x, y, y>(a.data(), b.data(), n, wt, nu, u, nv, v, upper, block);
+        else if constexpr (Row == 1 && Col == 2)
+            Detail::twoProducts<y, x, x, y>(a.data(), b.data(), n, wt, nu, u, nv, v, upper, block);
+        else if constexpr (Row == 2 && Col == 1)
+            Detail::twoProducts<x, y, y, x>(a.data(), b.data(), n, wt, nu, u, nv, v, upper, block);
+        else
+            Detail::twoProducts<y, y, x, x>(a.data(), b.data(), n, wt, nu, u, nv, v, upper, block);
+        return true;
+    }
+
     template <typename Real> Real operator()(const FormPoint<Real>& p) const
     {
         const Real lambda = p.slot(st_lambda);
