@@ -3,6 +3,7 @@
 #include "common/form_point.h"
 #include "common/order_rules.h"
 #include "elasticity/elasticity_slots.h"
+#include "elasticity_module_names.h"
 #include "util/enums.h"
 
 #include <algorithm>
@@ -105,18 +106,71 @@ void twoProducts(const double* a, const double* b, int n, const double* wt, int 
     }
 }
 
+/// Entries c0 to c0 + Width of a row: sum over k of wt[k] term(k, c), the pairs side by side.
+template <std::size_t Width, class Term>
+[[gnu::always_inline]] inline void termSums(std::size_t c0, std::size_t points, const double* wt,
+                                            const Term& term, double* out)
+{
+    double sum[Width] = {};
+    for (std::size_t k = 0; k < points; ++k) {
+        const double w = wt[k];
+        for (std::size_t j = 0; j < Width; ++j)
+            sum[j] += w * term(k, c0 + j);
+    }
+    for (std::size_t j = 0; j < Width; ++j)
+        out[j] = sum[j];
+}
+
+/// block[r * nu + c] = sum over k of wt[k] term(r, k, c), in the order of the points as a loop
+/// over the points of that pair sums it (with `upper`, only c >= r).
+template <class Term>
+void termRows(int n, const double* wt, int nu, int nv, bool upper, double* block, const Term& term)
+{
+    const std::size_t points = static_cast<std::size_t>(n);
+    const std::size_t columns = static_cast<std::size_t>(nu);
+    for (int r = 0; r < nv; ++r) {
+        const auto of = [&](std::size_t k, std::size_t c) { return term(r, k, c); };
+        double* row = block + static_cast<std::size_t>(r) * columns;
+        std::size_t c = upper ? static_cast<std::size_t>(r) : 0;
+        for (; c + 8 <= columns; c += 8)
+            termSums<8>(c, points, wt, of, row + c);
+        if (c + 4 <= columns) {
+            termSums<4>(c, points, wt, of, row + c);
+            c += 4;
+        }
+        if (c + 2 <= columns) {
+            termSums<2>(c, points, wt, of, row + c);
+            c += 2;
+        }
+        if (c < columns)
+            termSums<1>(c, points, wt, of, row + c);
+    }
+}
+
+/// Room for `count` arrays of n x nu numbers, [k * nu + c], of one assembly thread.
+inline std::vector<double>* packs(std::size_t count, std::size_t size)
+{
+    thread_local std::vector<double> room[6];
+    for (std::size_t q = 0; q < count; ++q)
+        room[q].resize(size);
+    return room;
+}
+
 } // namespace Detail
 
 /// The block (Row, Col) of the stiffness: the virtual work of the stress of component Col's
-/// displacement on the strain of component Row's test function. In the plane each block is two
-/// products of derivatives, which its element matrix sums for all pairs at once (the entries
-/// those of operator() to the last bit).
+/// displacement on the strain of component Row's test function. Its element matrix is summed
+/// for all pairs at once, each entry that of operator() summed over the points to the last bit:
+/// in the plane each block is two products of derivatives (twoProducts), about an axis the terms
+/// of the radius take their trial factors from packs made once per element.
 template <CoordinateType C, int Row, int Col> struct Stiffness : Kit::Integrand {
-    static constexpr bool blockwise = C == CoordinateType_Planar;
+    static constexpr bool blockwise = true;
     static bool elementBlock(FormPoint<double>& p, int n, const double* wt, int nu,
                              Detail::Function* const* u, int nv, Detail::Function* const* v,
                              bool upper, double* block)
     {
+        if constexpr (C == CoordinateType_Axisymmetric)
+            return axisymmetricBlock(p, n, wt, nu, u, nv, v, upper, block);
         thread_local std::vector<double> a, b;
         a.resize(static_cast<std::size_t>(n));
         b.resize(static_cast<std::size_t>(n));
@@ -137,6 +191,97 @@ template <CoordinateType C, int Row, int Col> struct Stiffness : Kit::Integrand 
             Detail::twoProducts<x, y, y, x>(a.data(), b.data(), n, wt, nu, u, nv, v, upper, block);
         else
             Detail::twoProducts<y, y, x, x>(a.data(), b.data(), n, wt, nu, u, nv, v, upper, block);
+        return true;
+    }
+
+    /// The axisymmetric blocks of operator(), for all pairs at once: what each term multiplies
+    /// into a trial function before the test function is made once per trial function and
+    /// point, the rest in the same order as operator() takes it.
+    static bool axisymmetricBlock(FormPoint<double>& p, int n, const double* wt, int nu,
+                                  Detail::Function* const* u, int nv, Detail::Function* const* v,
+                                  bool upper, double* block)
+    {
+        const std::size_t points = static_cast<std::size_t>(n);
+        const std::size_t columns = static_cast<std::size_t>(nu);
+        thread_local std::vector<double> lambdas, mus, radii;
+        lambdas.resize(points);
+        mus.resize(points);
+        radii.resize(points);
+        for (int k = 0; k < n; ++k) {
+            p.k = k;
+            lambdas[k] = p.slot(st_lambda);
+            mus[k] = p.slot(st_mu);
+            radii[k] = p.x();
+        }
+        const double* lambda = lambdas.data();
+        const double* mu = mus.data();
+        const double* r = radii.data();
+        // Of each trial function c at each point k, entry k * nu + c of each pack.
+        std::vector<double>* room = Detail::packs(5, points * columns);
+        double* q[5] = {room[0].data(), room[1].data(), room[2].data(), room[3].data(),
+                        room[4].data()};
+        const auto pack = [&](const auto& made) {
+            for (std::size_t c = 0; c < columns; ++c)
+                for (std::size_t k = 0; k < points; ++k)
+                    made(k, k * columns + c, *u[c]);
+        };
+        if constexpr (Row == 1 && Col == 1) {
+            pack([&](std::size_t k, std::size_t at, const Detail::Function& f) {
+                q[0][at] = r[k] * f.dx[k];
+                q[1][at] = 2.0 * r[k] * f.dx[k];
+                q[2][at] = r[k] * f.dy[k];
+                q[3][at] = f.val[k];
+                q[4][at] = f.dx[k];
+            });
+            Detail::termRows(
+                n, wt, nu, nv, upper, block, [&](int row, std::size_t k, std::size_t c) {
+                    const Detail::Function& t = *v[row];
+                    const std::size_t at = k * columns + c;
+                    const double hoop = Kit::quotient(q[3][at] * t.val[k], r[k] + axis_offset);
+                    return lambda[k] * (q[0][at] * t.dx[k] + q[3][at] * t.dx[k] +
+                                        q[4][at] * t.val[k] + hoop) +
+                           mu[k] * (q[1][at] * t.dx[k] + 2.0 * hoop + q[2][at] * t.dy[k]);
+                });
+        } else if constexpr (Row == 1 && Col == 2) {
+            pack([&](std::size_t k, std::size_t at, const Detail::Function& f) {
+                q[0][at] = r[k] * f.dy[k];
+                q[1][at] = f.dy[k];
+                q[2][at] = mu[k] * r[k] * f.dx[k];
+            });
+            Detail::termRows(n, wt, nu, nv, upper, block,
+                             [&](int row, std::size_t k, std::size_t c) {
+                                 const Detail::Function& t = *v[row];
+                                 const std::size_t at = k * columns + c;
+                                 return lambda[k] * (q[0][at] * t.dx[k] + q[1][at] * t.val[k]) +
+                                        q[2][at] * t.dy[k];
+                             });
+        } else if constexpr (Row == 2 && Col == 1) {
+            pack([&](std::size_t k, std::size_t at, const Detail::Function& f) {
+                q[0][at] = r[k] * f.dx[k];
+                q[1][at] = f.val[k];
+                q[2][at] = mu[k] * r[k] * f.dy[k];
+            });
+            Detail::termRows(n, wt, nu, nv, upper, block,
+                             [&](int row, std::size_t k, std::size_t c) {
+                                 const Detail::Function& t = *v[row];
+                                 const std::size_t at = k * columns + c;
+                                 return lambda[k] * (q[0][at] * t.dy[k] + q[1][at] * t.dy[k]) +
+                                        q[2][at] * t.dx[k];
+                             });
+        } else {
+            pack([&](std::size_t k, std::size_t at, const Detail::Function& f) {
+                q[0][at] = lambda[k] * r[k] * f.dy[k];
+                q[1][at] = f.dx[k];
+                q[2][at] = 2.0 * f.dy[k];
+            });
+            Detail::termRows(n, wt, nu, nv, upper, block,
+                             [&](int row, std::size_t k, std::size_t c) {
+                                 const Detail::Function& t = *v[row];
+                                 const std::size_t at = k * columns + c;
+                                 return q[0][at] * t.dy[k] +
+                                        mu[k] * r[k] * (q[1][at] * t.dx[k] + q[2][at] * t.dy[k]);
+                             });
+        }
         return true;
     }
 
