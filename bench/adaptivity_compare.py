@@ -10,7 +10,7 @@ and highest run, the steps and DOFs, and the value at the case's point that the 
 the plain solve computed. The target is a ratio of at most 10.
 
 Usage: bench/adaptivity_compare.py [--build build-rel] [--reps 3] [--cpu 3] [case ...]
-       (cases: their numbers in the benchmark, 0 to 11; all by default; --cpu -1 leaves the runs
+       (cases: their numbers in the benchmark, 0 to 12; all by default; --cpu -1 leaves the runs
        unpinned, with the solver's own threads)
 """
 
@@ -24,7 +24,7 @@ import tempfile
 from pinned_runs import one_thread_environment
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CASES = 12
+CASES = 13
 
 
 def run(build, cpu, case):

@@ -12,7 +12,9 @@
 //   electrostatic  a square electrode in a grounded box, singular at its four corners;
 //   heat        a unit square whose bottom is half insulated, half held at 0 (a sqrt(r)
 //               singularity where they meet);
-//   flow        Kovasznay flow at Re = 40 (Newton).
+//   flow        Kovasznay flow at Re = 40 (Newton);
+//   elasticity axi  Lame's thick cylinder about its axis under an inner pressure (smooth), by
+//               hp-adaptivity only (case 12).
 // Run by hand from the build's bin folder, one case per process for clean figures
 // (--benchmark_filter=BM_Adaptivity/<n>/); with ZARVO_BENCH_LOG set, the solver's log goes to
 // standard output. ZARVO_BENCH_SOLVER=automatic solves with the matrix solver a new field gets
@@ -68,6 +70,8 @@ const Case cases[] = {
     {"flow hp", ZARVO_FLOW_DATA "/kovasznay.z2d", "flow", AdaptivityType_HP, 1e-3, 2, 0.25, 0.5},
     {"flow h", ZARVO_FLOW_DATA "/kovasznay.z2d", "flow", AdaptivityType_H, 0.05, 2, 0.25, 0.5},
     {"flow p", ZARVO_FLOW_DATA "/kovasznay.z2d", "flow", AdaptivityType_P, 0.05, 2, 0.25, 0.5},
+    {"elasticity axi hp", ZARVO_ELASTICITY_DATA "/lame_axisymmetric.z2d", "elasticity",
+     AdaptivityType_HP, 1e-4, 2, 1.5, 0.25},
 };
 
 double valueAt(const MultiArray<double>& solution, double x, double y)
