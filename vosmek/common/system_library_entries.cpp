@@ -215,6 +215,14 @@ int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_common* Comm
     return function(A, L, Common);
 }
 
+int cholmod_change_factor(int to_xtype, int to_ll, int to_super, int to_packed, int to_monotonic,
+                          cholmod_factor* L, cholmod_common* Common)
+{
+    static const auto function =
+        cholmod_function<decltype(&cholmod_change_factor)>("cholmod_change_factor");
+    return function(to_xtype, to_ll, to_super, to_packed, to_monotonic, L, Common);
+}
+
 cholmod_dense* cholmod_solve(int sys, cholmod_factor* L, cholmod_dense* B, cholmod_common* Common)
 {
     static const auto function = cholmod_function<decltype(&cholmod_solve)>("cholmod_solve");

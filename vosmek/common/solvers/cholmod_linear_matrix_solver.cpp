@@ -2,17 +2,23 @@
 
 #include "common/algebra/csc_matrix.h"
 #include "common/algebra/simple_vector.h"
+#include "common/api.h"
 #include "common/exceptions.h"
 #include "common/memory.h"
+#include "common/parallel_team.h"
 #include "common/solvers/analysed_pattern.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/calling_thread_regions.h"
+#include "common/solvers/supernodal_factorization.h"
 #include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cholmod.h>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Vosmek::Solvers
@@ -127,6 +133,107 @@ cholmod_sparse skeleton_view(const SupervariableOrdering& ordering)
                           nullptr);
 }
 
+/// The lower triangle of P A P' for the permutation P of a factor, in compressed columns with
+/// sorted rows: the matrix that CHOLMOD's supernodal factorization reads, which its own
+/// cholmod_factorize makes from the upper triangle by a transposition on one thread (0.6 s at
+/// 1.3e6 unknowns). Here the engine's threads take the columns in ranges, and each column is
+/// sorted by its rows at the end, so the copy is the same on any number of threads.
+class PermutedLowerTriangle
+{
+public:
+    /// @param upper the upper triangle (CHOLMOD's view: column j holds its leading nz[j] rows)
+    /// @param permutation permutation[k] is the column of the matrix eliminated k-th
+    PermutedLowerTriangle(const cholmod_sparse& upper, const int* permutation, int threads)
+    {
+        const int n = static_cast<int>(upper.ncol);
+        const auto* col_starts = static_cast<const int*>(upper.p);
+        const auto* counts = static_cast<const int*>(upper.nz);
+        const auto* matrix_rows = static_cast<const int*>(upper.i);
+        const auto* matrix_values = static_cast<const double*>(upper.x);
+        std::vector<int> place(n);
+        for (int k = 0; k < n; k++)
+            place[permutation[k]] = k;
+        std::size_t entries = 0;
+        for (int j = 0; j < n; j++)
+            entries += counts[j];
+        const int team = team_size(entries, std::size_t(1) << 17, threads);
+        constexpr int chunk = 4096;
+        const int chunks = (n + chunk - 1) / chunk;
+        const auto over_columns = [&](const std::function<void(int)>& body) {
+            std::atomic<int> next{0};
+            run_team(team, [&](int) {
+                for (int c = next++; c < chunks; c = next++)
+                    for (int j = c * chunk; j < std::min(n, (c + 1) * chunk); j++)
+                        body(j);
+            });
+        };
+        // Entry (i, j) of the upper triangle goes to column min(P i, P j) of the copy.
+        std::vector<std::atomic<int>> next(n + 1);
+        over_columns([&](int j) {
+            for (int k = col_starts[j]; k < col_starts[j] + counts[j]; k++)
+                next[std::min(place[matrix_rows[k]], place[j])]++;
+        });
+        starts.assign(n + 1, 0);
+        for (int c = 0; c < n; c++)
+            starts[c + 1] = starts[c] + next[c].load();
+        for (int c = 0; c < n; c++)
+            next[c] = starts[c];
+        rows.resize(entries);
+        values.resize(entries);
+        over_columns([&](int j) {
+            for (int k = col_starts[j]; k < col_starts[j] + counts[j]; k++) {
+                const int a = place[matrix_rows[k]], b = place[j];
+                const int at = next[std::min(a, b)]++;
+                rows[at] = std::max(a, b);
+                values[at] = matrix_values[k];
+            }
+        });
+        // A column's rows differ, so sorting them orders the column whatever order the threads
+        // filled it in.
+        std::vector<std::vector<std::pair<int, double>>> buffers(std::max(team, 1));
+        std::atomic<int> next_chunk{0};
+        run_team(team, [&](int member) {
+            std::vector<std::pair<int, double>>& column = buffers[member];
+            for (int c = next_chunk++; c < chunks; c = next_chunk++)
+                for (int j = c * chunk; j < std::min(n, (c + 1) * chunk); j++) {
+                    if (std::is_sorted(rows.begin() + starts[j], rows.begin() + starts[j + 1]))
+                        continue;
+                    column.clear();
+                    for (int k = starts[j]; k < starts[j + 1]; k++)
+                        column.emplace_back(rows[k], values[k]);
+                    std::sort(column.begin(), column.end(),
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
+                    for (std::size_t q = 0; q < column.size(); q++) {
+                        rows[starts[j] + q] = column[q].first;
+                        values[starts[j] + q] = column[q].second;
+                    }
+                }
+        });
+    }
+
+    /// CHOLMOD's view of the copy.
+    cholmod_sparse view()
+    {
+        cholmod_sparse view{};
+        view.nrow = view.ncol = starts.size() - 1;
+        view.nzmax = rows.size();
+        view.p = starts.data();
+        view.i = rows.data();
+        view.x = values.data();
+        view.stype = -1;
+        view.itype = CHOLMOD_INT;
+        view.xtype = CHOLMOD_REAL;
+        view.dtype = CHOLMOD_DOUBLE;
+        view.sorted = 1;
+        view.packed = 1;
+        return view;
+    }
+
+private:
+    std::vector<int> starts, rows;
+    std::vector<double> values;
+};
+
 /// The first column of a simplicial LDL' factor whose pivot D(j, j) is not positive (NaN
 /// included), or n when all are positive. D(j, j) is the first stored entry of column j.
 std::size_t first_nonpositive_pivot(const cholmod_factor* factor)
@@ -209,7 +316,22 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
     cholmod_sparse view = upper_triangle_view(m, cholmod->upper_counts);
     cholmod_common& common = cholmod->common;
     cholmod->factorized = false;
-    const int ok = cholmod_factorize(&view, cholmod->factor, &common);
+    int ok;
+    if (cholmod->factor->is_super) {
+        // The supernodal factorization and the permuted copy of the matrix it reads are the
+        // engine's, on its threads.
+        const int threads = VosmekCommonApi.get_integral_param_value(ThreadCount);
+        PermutedLowerTriangle lower(view, static_cast<const int*>(cholmod->factor->Perm), threads);
+        ok = cholmod->factor->xtype != CHOLMOD_PATTERN ||
+             cholmod_change_factor(CHOLMOD_REAL, true, true, true, true, cholmod->factor, &common);
+        if (ok) {
+            cholmod->factor->minor = factorize_supernodes(lower.view(), cholmod->factor, threads);
+            if (cholmod->factor->minor < n)
+                common.status = CHOLMOD_NOT_POSDEF;
+        }
+    } else {
+        ok = cholmod_factorize(&view, cholmod->factor, &common);
+    }
     // An LL' factor stops at the first pivot that is not positive; a simplicial LDL' factor
     // runs through negative pivots, so its diagonal D is checked here.
     std::size_t column = cholmod->factor->minor;

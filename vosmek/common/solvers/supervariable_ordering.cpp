@@ -3,6 +3,7 @@
 #include "common/api.h"
 #include "common/exceptions.h"
 #include "common/parallel_team.h"
+#include "common/solvers/nested_dissection.h"
 
 #include <algorithm>
 #include <amd.h>
@@ -60,6 +61,15 @@ private:
     int team;
     std::vector<int> begins;
 };
+
+/// From this many supervariables on, the graph is ordered by nested dissection, into pieces of
+/// at most nested_dissection_piece supervariables. On the graph of a P2 mesh of 1.29e6 nodes its
+/// factor holds fewer entries than AMD's (9.06e7 against 9.30e7) and takes 30 % fewer
+/// operations (4.6e10 against 6.7e10), and the ordering takes 1.2 s on 8 threads where AMD took
+/// 2.6 s on one. On smaller graphs AMD's factor holds fewer entries: 0.5 % at 4.1e5 nodes, 4 %
+/// at 1.6e5.
+constexpr int nested_dissection_size = 500000;
+constexpr int nested_dissection_piece = 8192;
 
 } // namespace
 
@@ -265,7 +275,10 @@ void SupervariableOrdering::order_supervariables()
     // Without edges (one supervariable, or a diagonal matrix) no order fills in; AMD would
     // refuse the empty neighbour list.
     std::iota(elimination.begin(), elimination.end(), 0);
-    if (!graph_neighbours.empty()) {
+    if (count >= nested_dissection_size) {
+        elimination = nested_dissection_order(count, graph_starts.data(), graph_neighbours.data(),
+                                              nested_dissection_piece, threads);
+    } else if (!graph_neighbours.empty()) {
         double control[AMD_CONTROL], info[AMD_INFO];
         amd_defaults(control);
         const int status = amd_order(count, graph_starts.data(), graph_neighbours.data(),

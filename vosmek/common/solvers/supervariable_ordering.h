@@ -10,8 +10,9 @@ namespace Vosmek::Solvers
 ///
 /// hp matrices hold large groups of unknowns with identical column patterns (the interior
 /// functions of an element, the functions of an edge): a supervariable is such a group. The
-/// ordering is the minimum degree ordering (AMD) of the graph of supervariables, each expanded
-/// to its columns in increasing order. The graph has far fewer nodes and edges than the matrix,
+/// ordering is the minimum degree ordering (AMD) of the graph of supervariables, or on large
+/// graphs its nested dissection (nested_dissection.h), each supervariable expanded to its
+/// columns in increasing order. The graph has far fewer nodes and edges than the matrix,
 /// and the analysis of the skeleton far fewer entries: on hp matrices both take a fraction of
 /// the time of ordering and analysing the matrix itself.
 ///

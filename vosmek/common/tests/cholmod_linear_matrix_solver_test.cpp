@@ -5,6 +5,7 @@
 #include "common/parallel_team.h"
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
+#include "common/solvers/nested_dissection.h"
 #include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
 #include "grid_laplacian.h"
@@ -18,6 +19,7 @@
 #include <numeric>
 #include <omp.h>
 #include <string>
+#include <suitesparse/amd.h>
 #include <suitesparse/cholmod.h>
 #include <vector>
 
@@ -25,13 +27,15 @@ using namespace Vosmek::Algebra;
 using namespace Vosmek::Solvers;
 using Vosmek::Exceptions::LinearMatrixSolverException;
 
-// CHOLMOD's analysis and factorization, defined here so that the library's calls land in this
-// program first: they count the calls, then hand over to CHOLMOD.
+// CHOLMOD's analysis, factorization and condition estimate, defined here so that the library's
+// calls land in this program first: they count the calls, then hand over to CHOLMOD.
 namespace
 {
 int analyze_calls = 0;
+/// Numeric factorizations: CHOLMOD's simplicial ones and the engine's supernodal ones alike end
+/// with the estimate of the condition number.
 int factorize_calls = 0;
-/// Whether the last numeric factorization was supernodal (else simplicial).
+/// Whether the last analysis made a supernodal factor (else simplicial).
 bool last_factor_supernodal = false;
 /// The entries of the matrix the last numeric factorization was handed, and how many of them
 /// lie below the diagonal.
@@ -50,14 +54,16 @@ extern "C" cholmod_factor* cholmod_analyze_p(cholmod_sparse* A, int* permutation
     using Analyze_fn = cholmod_factor* (*)(cholmod_sparse*, int*, int*, size_t, cholmod_common*);
     static const auto real = next_definition<Analyze_fn>("cholmod_analyze_p");
     analyze_calls++;
-    return real(A, permutation, fset, fset_size, common);
+    cholmod_factor* factor = real(A, permutation, fset, fset_size, common);
+    if (factor != nullptr)
+        last_factor_supernodal = factor->is_super;
+    return factor;
 }
 
 extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_common* common)
 {
     using Factorize_fn = int (*)(cholmod_sparse*, cholmod_factor*, cholmod_common*);
     static const auto real = next_definition<Factorize_fn>("cholmod_factorize");
-    factorize_calls++;
     const auto* starts = static_cast<const int*>(A->p);
     const auto* rows = static_cast<const int*>(A->i);
     const auto* counts = static_cast<const int*>(A->nz);
@@ -69,9 +75,15 @@ extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_c
             last_entries_below_diagonal += rows[k] > static_cast<int>(j);
         }
     }
-    const int ok = real(A, L, common);
-    last_factor_supernodal = L->is_super;
-    return ok;
+    return real(A, L, common);
+}
+
+extern "C" double cholmod_rcond(cholmod_factor* L, cholmod_common* common)
+{
+    using Rcond_fn = double (*)(cholmod_factor*, cholmod_common*);
+    static const auto real = next_definition<Rcond_fn>("cholmod_rcond");
+    factorize_calls++;
+    return real(L, common);
 }
 
 namespace
@@ -155,12 +167,14 @@ TEST(CholmodSolver, SolvesAndReusesWhatTheSchemeKeeps)
 }
 
 // CHOLMOD is handed the upper triangle alone, diagonal included, so that its permuted copy
-// passes over half the entries; values below the diagonal are never read.
+// passes over half the entries; values below the diagonal are never read. (A grid this small
+// gets a simplicial factor, which CHOLMOD makes.)
 TEST(CholmodSolver, ReadsTheUpperTriangleOnly)
 {
-    LaplacianSystem system;
+    LaplacianSystem system(8);
     const std::vector<double> x = system.manufacture(0.3);
     system.solver.solve();
+    ASSERT_FALSE(last_factor_supernodal);
     const std::vector<double> solution(system.solver.get_sln_vector(),
                                        system.solver.get_sln_vector() + x.size());
     std::size_t upper_entries = 0;
@@ -379,8 +393,10 @@ cholmod_sparse upper_pattern(std::size_t n, const int* starts, const int* rows)
 
 /// The solution of A x = b by CHOLMOD's own calls on the matrix itself, in the supervariables'
 /// order, with every OpenMP region of the factorization on a team of one that the runtime sets
-/// up.
-std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<double> b)
+/// up; with `failed_column`, also the column at which the factorization found a pivot that is
+/// not positive, or n (and then no solution).
+std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<double> b,
+                                     std::size_t* failed_column = nullptr)
 {
     const SingleThreadedBlas single_threaded_blas;
     const int levels = omp_get_max_active_levels();
@@ -408,11 +424,16 @@ std::vector<double> cholmod_solution(CSCMatrix<double>& matrix, std::vector<doub
     upper.packed = 0;
     cholmod_factor* factor = cholmod_analyze_p(&upper, permutation.data(), nullptr, 0, &common);
     cholmod_factorize(&upper, factor, &common);
-    cholmod_dense rhs = dense_column(b);
-    cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
-    const auto* values = static_cast<const double*>(x->x);
-    std::vector<double> solution(values, values + n);
-    cholmod_free_dense(&x, &common);
+    if (failed_column != nullptr)
+        *failed_column = factor->minor;
+    std::vector<double> solution;
+    if (factor->minor == n) {
+        cholmod_dense rhs = dense_column(b);
+        cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
+        const auto* values = static_cast<const double*>(x->x);
+        solution.assign(values, values + n);
+        cholmod_free_dense(&x, &common);
+    }
     cholmod_free_factor(&factor, &common);
     cholmod_finish(&common);
     omp_set_max_active_levels(levels);
@@ -489,6 +510,158 @@ TEST(SupervariableOrdering, IsTheSameOnAnyNumberOfThreads)
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
 }
 
+namespace
+{
+
+/// A graph given by its edges and the matrix (deg(i) + 1) on the diagonal, -1 on each edge:
+/// diagonally dominant, so positive definite. Neighbour lists and rows are sorted; the matrix
+/// stores both triangles.
+struct GraphSystem {
+    std::string name;
+    int n = 0;
+    std::vector<int> graph_starts, graph_neighbours;
+    std::vector<int> col_starts, rows;
+    std::vector<double> values;
+
+    GraphSystem(std::string graph_name, int nodes, const std::vector<std::pair<int, int>>& edges)
+        : name(std::move(graph_name)), n(nodes)
+    {
+        std::vector<std::vector<int>> lists(n);
+        for (const auto& [a, b] : edges) {
+            lists[a].push_back(b);
+            lists[b].push_back(a);
+        }
+        graph_starts.push_back(0);
+        col_starts.push_back(0);
+        for (int j = 0; j < n; j++) {
+            std::vector<int>& list = lists[j];
+            std::sort(list.begin(), list.end());
+            graph_neighbours.insert(graph_neighbours.end(), list.begin(), list.end());
+            graph_starts.push_back(static_cast<int>(graph_neighbours.size()));
+            std::vector<int> column = list;
+            column.insert(std::upper_bound(column.begin(), column.end(), j), j);
+            for (const int i : column) {
+                rows.push_back(i);
+                values.push_back(i == j ? static_cast<double>(list.size()) + 1.0 : -1.0);
+            }
+            col_starts.push_back(static_cast<int>(rows.size()));
+        }
+    }
+
+    std::vector<int> order(int piece_size, int threads) const
+    {
+        return nested_dissection_order(n, graph_starts.data(), graph_neighbours.data(), piece_size,
+                                       threads);
+    }
+};
+
+/// Two grids of 90 x 90 and 20 x 20 nodes (edges between horizontal and vertical neighbours)
+/// and three nodes on their own, numbered in a scattered order: neither a component nor a row of
+/// a grid has consecutive numbers.
+GraphSystem scattered_grids()
+{
+    const int sizes[2] = {90, 20};
+    const int n = sizes[0] * sizes[0] + sizes[1] * sizes[1] + 3;
+    const auto scattered = [n](int k) { return static_cast<int>(7919LL * k % n); };
+    std::vector<std::pair<int, int>> edges;
+    int first = 0;
+    for (const int m : sizes) {
+        for (int i = 0; i < m; i++)
+            for (int j = 0; j < m; j++) {
+                const int k = first + i * m + j;
+                if (j + 1 < m)
+                    edges.emplace_back(scattered(k), scattered(k + 1));
+                if (i + 1 < m)
+                    edges.emplace_back(scattered(k), scattered(k + m));
+            }
+        first += m * m;
+    }
+    return GraphSystem("two scattered grids and three lone nodes", n, edges);
+}
+
+std::vector<GraphSystem> dissection_cases()
+{
+    std::vector<GraphSystem> cases{scattered_grids()};
+    std::vector<std::pair<int, int>> path, clique;
+    for (int k = 0; k + 1 < 3000; k++)
+        path.emplace_back(k, k + 1);
+    cases.emplace_back("a path of 3000 nodes", 3000, path);
+    for (int a = 0; a < 150; a++)
+        for (int b = a + 1; b < 150; b++)
+            clique.emplace_back(a, b);
+    cases.emplace_back("a clique of 150 nodes, which no level cuts", 150, clique);
+    return cases;
+}
+
+/// The number of entries of the Cholesky factor of the system in the given order.
+long factor_entries(const GraphSystem& system, const std::vector<int>& order)
+{
+    const std::vector<int> counts = factor_column_counts(
+        upper_pattern(system.n, system.col_starts.data(), system.rows.data()), order);
+    return std::accumulate(counts.begin(), counts.end(), 0L);
+}
+
+} // namespace
+
+// Cut into pieces of at most 100 nodes, each graph gets an order that is a permutation, the
+// same on 1 and 16 threads, in which CHOLMOD solves the system to round-off. The grids' factor
+// holds no more entries than in AMD's order, and far fewer than in the scattered numbering.
+TEST(NestedDissection, APermutationTheSameOnAnyNumberOfThreadsThatSolves)
+{
+    const Vosmek::Testing::FullTeams full_teams;
+    for (const GraphSystem& system : dissection_cases()) {
+        SCOPED_TRACE(system.name);
+        const std::vector<int> order = system.order(100, 1);
+        EXPECT_EQ(system.order(100, 16), order);
+        std::vector<int> sorted = order, identity(system.n);
+        std::sort(sorted.begin(), sorted.end());
+        std::iota(identity.begin(), identity.end(), 0);
+        ASSERT_EQ(sorted, identity);
+
+        cholmod_common common;
+        cholmod_start(&common);
+        common.nmethods = 1;
+        common.method[0].ordering = CHOLMOD_GIVEN;
+        cholmod_sparse upper =
+            upper_pattern(system.n, system.col_starts.data(), system.rows.data());
+        upper.x = const_cast<double*>(system.values.data());
+        upper.xtype = CHOLMOD_REAL;
+        std::vector<int> permutation = order;
+        cholmod_factor* factor = cholmod_analyze_p(&upper, permutation.data(), nullptr, 0, &common);
+        ASSERT_NE(factor, nullptr);
+        ASSERT_TRUE(cholmod_factorize(&upper, factor, &common));
+        std::vector<double> x(system.n), b(system.n, 0.0);
+        for (int i = 0; i < system.n; i++)
+            x[i] = std::sin(0.37 * i) + 2.0;
+        for (int j = 0; j < system.n; j++)
+            for (int k = system.col_starts[j]; k < system.col_starts[j + 1]; k++)
+                b[system.rows[k]] += system.values[k] * x[j];
+        cholmod_dense rhs = dense_column(b);
+        cholmod_dense* solution = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
+        ASSERT_NE(solution, nullptr);
+        double error = 0;
+        for (int i = 0; i < system.n; i++)
+            error = std::max(error, std::abs(static_cast<const double*>(solution->x)[i] - x[i]));
+        EXPECT_LT(error, 1e-12);
+        cholmod_free_dense(&solution, &common);
+        cholmod_free_factor(&factor, &common);
+        cholmod_finish(&common);
+    }
+
+    const GraphSystem grids = scattered_grids();
+    std::vector<int> amd(grids.n);
+    double control[AMD_CONTROL], info[AMD_INFO];
+    amd_defaults(control);
+    ASSERT_EQ(amd_order(grids.n, grids.graph_starts.data(), grids.graph_neighbours.data(),
+                        amd.data(), control, info),
+              AMD_OK);
+    std::vector<int> scattered(grids.n);
+    std::iota(scattered.begin(), scattered.end(), 0);
+    const long dissected = factor_entries(grids, grids.order(100, 1));
+    EXPECT_LE(dissected, factor_entries(grids, amd));
+    EXPECT_LT(dissected, factor_entries(grids, scattered) / 10);
+}
+
 // Solutions against a known x on matrices with and without supervariables, through both
 // kinds of factor; b is computed from the entries, independently of the stored matrix.
 TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
@@ -514,12 +687,79 @@ TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
         for (int i = 0; i < c.n; i++)
             error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
         EXPECT_LT(error, 1e-10);
-        // The solver runs CHOLMOD's OpenMP regions as plain calls on its thread and analyses
-        // the skeleton: the numbers are CHOLMOD's with the runtime's teams of one on the matrix
-        // itself, bit for bit.
+        // The solver analyses the skeleton: a simplicial factor is CHOLMOD's on the matrix
+        // itself, and the numbers are CHOLMOD's bit for bit; a supernodal factor is the
+        // engine's, equal to CHOLMOD's to round-off.
         const std::vector<double> reference = cholmod_solution(matrix, b);
-        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), solver.get_sln_vector()));
+        double from_cholmod = 0.0;
+        for (int i = 0; i < c.n; i++)
+            from_cholmod =
+                std::max(from_cholmod, std::abs(solver.get_sln_vector()[i] - reference[i]));
+        if (c.supernodal)
+            EXPECT_LT(from_cholmod, 1e-13);
+        else
+            EXPECT_EQ(from_cholmod, 0.0);
     }
+}
+
+// A supernodal factor is the engine's, factorized by subtrees of its supernodes and blocks of
+// rows of the supernodes above them from a copy of the matrix permuted on the threads: from
+// either storage of the matrix, the solution equals CHOLMOD's to round-off and is the same to
+// the last bit on 1 and 16 threads, and values below the diagonal are not read. A matrix that
+// is not positive definite is refused at the column where CHOLMOD's factorization stops.
+TEST(CholmodSolver, FactorizesSupernodesOnTheThreadsAsCholmod)
+{
+    const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+    const Vosmek::Testing::FullTeams full_teams;
+    // A 24 x 24 grid's top separator gives supernodes of more rows than one thread's block.
+    BlockCase upper = node_blocks("node blocks, upper triangle stored", 24, 12, true);
+    upper.both_triangles = false;
+    for (const BlockCase& c : {node_blocks("node blocks", 24, 12, true), upper}) {
+        SCOPED_TRACE(c.name);
+        CSCMatrix<double> matrix;
+        build(c, matrix);
+        std::vector<double> b(c.n);
+        for (int i = 0; i < c.n; i++)
+            b[i] = std::cos(0.3 * i);
+        const std::vector<double> reference = cholmod_solution(matrix, b);
+        for (int j = 0; j < c.n; j++)
+            for (int k = matrix.get_Ap()[j]; k < matrix.get_Ap()[j + 1]; k++)
+                if (matrix.get_Ai()[k] > j)
+                    matrix.get_Ax()[k] = std::nan("");
+        SimpleVector<double> rhs;
+        rhs.alloc(c.n);
+        std::vector<double> solutions[2];
+        const int threads[2] = {1, 16};
+        for (int run = 0; run < 2; run++) {
+            Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads[run]);
+            std::copy(b.begin(), b.end(), rhs.get_c_array());
+            CholmodLinearMatrixSolver<double> solver(&matrix, &rhs);
+            solver.solve();
+            EXPECT_TRUE(last_factor_supernodal);
+            solutions[run].assign(solver.get_sln_vector(), solver.get_sln_vector() + c.n);
+        }
+        EXPECT_EQ(solutions[0], solutions[1]);
+        double error = 0.0, size = 0.0;
+        for (int i = 0; i < c.n; i++) {
+            error = std::max(error, std::abs(solutions[1][i] - reference[i]));
+            size = std::max(size, std::abs(reference[i]));
+        }
+        EXPECT_LT(error, 1e-13 * size);
+
+        // One diagonal entry made negative, in the middle of the grid.
+        const int middle = 12 * 24 + 12;
+        for (int k = matrix.get_Ap()[middle]; k < matrix.get_Ap()[middle + 1]; k++)
+            if (matrix.get_Ai()[k] == middle)
+                matrix.get_Ax()[k] = -10.0;
+        std::size_t failed_column = 0;
+        cholmod_solution(matrix, b, &failed_column);
+        ASSERT_LT(failed_column, static_cast<std::size_t>(c.n));
+        CholmodLinearMatrixSolver<double> solver(&matrix, &rhs);
+        EXPECT_EQ(failure_of(solver), "Linear solver failed because: CHOLMOD numeric "
+                                      "factorization: matrix not positive definite (column " +
+                                          std::to_string(failed_column) + ")");
+    }
+    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
 }
 
 // A supernodal factor large enough to be solved by subtrees of its supernodes: the solution is

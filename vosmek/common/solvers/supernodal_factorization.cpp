@@ -1,0 +1,303 @@
+#include "common/solvers/supernodal_factorization.h"
+
+#include "common/blas_one_column_products.h"
+#include "common/lapack_factorizations.h"
+#include "common/parallel_team.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cholmod.h>
+#include <vector>
+
+namespace Vosmek::Solvers
+{
+
+namespace
+{
+
+/// A piece holds at most this share of the factorization's work (estimated by rows times
+/// columns squared of each supernode): enough pieces for the threads to balance.
+constexpr int pieces_per_factor = 64;
+/// The rows of a top supernode that one member of a team updates at a time.
+constexpr int block_rows = 256;
+
+/// The factor's arrays, as the supernodal LL' factor holds them.
+struct Supernodes {
+    explicit Supernodes(cholmod_factor* factor)
+        : count(static_cast<int>(factor->nsuper)), first_column(static_cast<int*>(factor->super)),
+          row_start(static_cast<int*>(factor->pi)), value_start(static_cast<int*>(factor->px)),
+          rows(static_cast<int*>(factor->s)), values(static_cast<double*>(factor->x))
+    {
+    }
+
+    int columns(int s) const { return first_column[s + 1] - first_column[s]; }
+    int row_count(int s) const { return row_start[s + 1] - row_start[s]; }
+    double* block(int s) const { return values + value_start[s]; }
+
+    int count;
+    const int* first_column;
+    const int* row_start;
+    const int* value_start;
+    const int* rows;
+    double* values;
+};
+
+class Factorization
+{
+public:
+    Factorization(const cholmod_sparse& lower, cholmod_factor* factor, int threads)
+        : n(static_cast<int>(factor->n)), l(factor), threads(threads),
+          a_starts(static_cast<const int*>(lower.p)), a_rows(static_cast<const int*>(lower.i)),
+          a_values(static_cast<const double*>(lower.x))
+    {
+    }
+
+    int run()
+    {
+        find_updaters();
+        cut();
+        const int piece_count = static_cast<int>(pieces.size());
+        const int team = std::max(1, std::min(piece_count, threads));
+        std::vector<Workspace> work(team);
+        std::vector<int> failed(piece_count, n);
+        std::atomic<int> next{0};
+        run_team(team, [&](int member) {
+            Workspace& w = work[member];
+            w.place.resize(n);
+            for (int p = next++; p < piece_count; p = next++)
+                for (int s = pieces[p].first; s < pieces[p].second; s++) {
+                    set_places(s, w.place);
+                    load(s, 0, l.row_count(s), w.place);
+                    for (int u = updater_starts[s]; u < updater_starts[s + 1]; u++)
+                        update(s, updaters[u], 0, l.row_count(s), w.place, w.product);
+                    failed[p] = finish(s);
+                    if (failed[p] < n)
+                        break;
+                }
+        });
+        const int first_failure = *std::min_element(failed.begin(), failed.end());
+        if (first_failure < n)
+            return first_failure;
+
+        // The top, one supernode after the other, each by blocks of its rows.
+        std::vector<int> place(n);
+        for (const int s : top) {
+            set_places(s, place);
+            const int rows = l.row_count(s);
+            const int blocks = (rows + block_rows - 1) / block_rows;
+            const int block_team = std::min(
+                blocks, team_size(std::size_t(rows) * l.columns(s), std::size_t(1) << 14, threads));
+            std::vector<Workspace> block_work(std::max(block_team, 1));
+            std::atomic<int> next_block{0};
+            run_team(block_team, [&](int member) {
+                std::vector<double>& product = block_work[member].product;
+                for (int b = next_block++; b < blocks; b = next_block++) {
+                    const int first_row = b * block_rows;
+                    const int end_row = std::min(rows, first_row + block_rows);
+                    load(s, first_row, end_row, place);
+                    for (int u = updater_starts[s]; u < updater_starts[s + 1]; u++)
+                        update(s, updaters[u], first_row, end_row, place, product);
+                }
+            });
+            const int failure = finish(s);
+            if (failure < n)
+                return failure;
+        }
+        return n;
+    }
+
+private:
+    struct Workspace {
+        /// The place of each row among the rows of the supernode being made.
+        std::vector<int> place;
+        /// The product of an update.
+        std::vector<double> product;
+    };
+
+    /// For each supernode, the supernodes that have rows in its columns, increasing.
+    void find_updaters()
+    {
+        std::vector<int> supernode_of(n);
+        for (int s = 0; s < l.count; s++)
+            std::fill(supernode_of.begin() + l.first_column[s],
+                      supernode_of.begin() + l.first_column[s + 1], s);
+        updater_starts.assign(l.count + 1, 0);
+        // The rows of a supernode are sorted, so the rows in one supernode's columns follow
+        // each other.
+        const auto for_each_updated = [&](int d, auto&& body) {
+            int last = -1;
+            for (int q = l.row_start[d] + l.columns(d); q < l.row_start[d + 1]; q++) {
+                const int t = supernode_of[l.rows[q]];
+                if (t != last)
+                    body(t);
+                last = t;
+            }
+        };
+        for (int d = 0; d < l.count; d++)
+            for_each_updated(d, [&](int t) { updater_starts[t + 1]++; });
+        for (int s = 0; s < l.count; s++)
+            updater_starts[s + 1] += updater_starts[s];
+        updaters.resize(updater_starts[l.count]);
+        std::vector<int> fill(updater_starts.begin(), updater_starts.end() - 1);
+        for (int d = 0; d < l.count; d++)
+            for_each_updated(d, [&](int t) { updaters[fill[t]++] = d; });
+        parent.assign(l.count, -1);
+        for (int s = 0; s < l.count; s++)
+            if (l.row_count(s) > l.columns(s))
+                parent[s] = supernode_of[l.rows[l.row_start[s] + l.columns(s)]];
+    }
+
+    /// The pieces: the largest subtrees of at most a share of the work, whose supernodes are
+    /// ranges in a postorder. Without a postorder every supernode is in the top.
+    void cut()
+    {
+        std::vector<int> first(l.count), size(l.count, 1);
+        std::vector<double> weight(l.count);
+        double total = 0.0;
+        for (int s = 0; s < l.count; s++) {
+            first[s] = s;
+            weight[s] = double(l.row_count(s)) * l.columns(s) * l.columns(s);
+            total += weight[s];
+        }
+        bool postorder = true;
+        for (int s = 0; s < l.count; s++) {
+            const int p = parent[s];
+            if (p < 0)
+                continue;
+            postorder = postorder && p > s;
+            first[p] = std::min(first[p], first[s]);
+            weight[p] += weight[s];
+            size[p] += size[s];
+        }
+        for (int s = 0; s < l.count && postorder; s++)
+            postorder = size[s] == s - first[s] + 1;
+        if (!postorder) {
+            for (int s = 0; s < l.count; s++)
+                top.push_back(s);
+            return;
+        }
+        const double limit = total / pieces_per_factor;
+        for (int s = 0; s < l.count; s++) {
+            const bool small = weight[s] <= limit;
+            if (small && (parent[s] == -1 || weight[parent[s]] > limit))
+                pieces.emplace_back(first[s], s + 1);
+            else if (!small)
+                top.push_back(s);
+        }
+        std::sort(pieces.begin(), pieces.end());
+    }
+
+    void set_places(int s, std::vector<int>& place) const
+    {
+        for (int i = 0; i < l.row_count(s); i++)
+            place[l.rows[l.row_start[s] + i]] = i;
+    }
+
+    /// The rows [first_row, end_row) of supernode s's block: its columns of the matrix.
+    void load(int s, int first_row, int end_row, const std::vector<int>& place) const
+    {
+        const int rows = l.row_count(s), k1 = l.first_column[s];
+        double* block = l.block(s);
+        for (int j = 0; j < l.columns(s); j++) {
+            double* column = block + std::size_t(j) * rows;
+            std::fill(column + first_row, column + end_row, 0.0);
+            for (int k = a_starts[k1 + j]; k < a_starts[k1 + j + 1]; k++) {
+                const int i = place[a_rows[k]];
+                if (i >= first_row && i < end_row)
+                    column[i] = a_values[k];
+            }
+        }
+    }
+
+    /// Subtracts from the rows [first_row, end_row) of supernode s's block the update of
+    /// supernode d: L_d(rows in block) L_d(rows in s's columns)^T, below the diagonal.
+    void update(int s, int d, int first_row, int end_row, const std::vector<int>& place,
+                std::vector<double>& product) const
+    {
+        const int k1 = l.first_column[s], k2 = l.first_column[s + 1];
+        const int rows = l.row_count(s);
+        const int d_rows = l.row_count(d), d_columns = l.columns(d);
+        const int* d_row = l.rows + l.row_start[d];
+        const double* d_block = l.block(d);
+        // d's rows in s's columns are [p1, p2); from p1 on, their places in s increase.
+        const int p1 =
+            static_cast<int>(std::lower_bound(d_row + d_columns, d_row + d_rows, k1) - d_row);
+        const int p2 = static_cast<int>(std::lower_bound(d_row + p1, d_row + d_rows, k2) - d_row);
+        const auto place_before = [&](int bound) {
+            return static_cast<int>(
+                std::partition_point(d_row + p1, d_row + d_rows,
+                                     [&](int row) { return place[row] < bound; }) -
+                d_row);
+        };
+        const int qa = first_row == 0 ? p1 : place_before(first_row);
+        const int qb = end_row == rows ? d_rows : place_before(end_row);
+        if (qa >= qb)
+            return;
+        // The columns of the update with a place before end_row: only they reach the block
+        // below the diagonal.
+        const int m = qb - qa, columns = std::min(p2, qb) - p1;
+        product.resize(std::size_t(m) * columns);
+        const double one = 1.0, zero = 0.0;
+        if (qa == p1) {
+            // The block's top is the update's diagonal block, of which the lower triangle
+            // counts.
+            dsyrk_("L", "N", &columns, &d_columns, &one, d_block + p1, &d_rows, &zero,
+                   product.data(), &m);
+            const int below = m - columns;
+            if (below > 0)
+                dgemm_("N", "T", &below, &columns, &d_columns, &one, d_block + p1 + columns,
+                       &d_rows, d_block + p1, &d_rows, &zero, product.data() + columns, &m);
+        } else {
+            dgemm_("N", "T", &m, &columns, &d_columns, &one, d_block + qa, &d_rows, d_block + p1,
+                   &d_rows, &zero, product.data(), &m);
+        }
+        double* block = l.block(s);
+        for (int jj = 0; jj < columns; jj++) {
+            const int column = d_row[p1 + jj];
+            double* target = block + std::size_t(column - k1) * rows;
+            const double* source = product.data() + std::size_t(jj) * m;
+            for (int ii = 0; ii < m; ii++) {
+                const int row = d_row[qa + ii];
+                if (row >= column)
+                    target[place[row]] -= source[ii];
+            }
+        }
+    }
+
+    /// The Cholesky factorization of supernode s's diagonal block and the solve of its rows
+    /// below; the first column whose pivot is not positive, else n.
+    int finish(int s) const
+    {
+        const int rows = l.row_count(s), columns = l.columns(s);
+        double* block = l.block(s);
+        int info = 0;
+        dpotrf_("L", &columns, block, &rows, &info, 1);
+        if (info != 0)
+            return l.first_column[s] + info - 1;
+        const int below = rows - columns;
+        const double one = 1.0;
+        if (below > 0)
+            dtrsm_("R", "L", "T", "N", &below, &columns, &one, block, &rows, block + columns,
+                   &rows);
+        return n;
+    }
+
+    const int n;
+    const Supernodes l;
+    const int threads;
+    const int* a_starts;
+    const int* a_rows;
+    const double* a_values;
+    std::vector<int> updater_starts, updaters, parent;
+    std::vector<std::pair<int, int>> pieces;
+    std::vector<int> top;
+};
+
+} // namespace
+
+int factorize_supernodes(const cholmod_sparse& lower, cholmod_factor* factor, int threads)
+{
+    return Factorization(lower, factor, threads).run();
+}
+
+} // namespace Vosmek::Solvers
