@@ -62,54 +62,60 @@ public:
         std::vector<int> failed(piece_count, n);
         std::atomic<int> next{0};
         run_team(team, [&](int member) {
-            Workspace& w = work[member];
-            w.place.resize(n);
             for (int p = next++; p < piece_count; p = next++)
                 for (int s = pieces[p].first; s < pieces[p].second; s++) {
-                    set_places(s, w.place);
-                    load(s, 0, l.row_count(s), w.place);
-                    for (int u = updater_starts[s]; u < updater_starts[s + 1]; u++)
-                        update(s, updaters[u], 0, l.row_count(s), w.place, w.product);
+                    make_rows(s, 0, l.row_count(s), work[member]);
                     failed[p] = finish(s);
                     if (failed[p] < n)
                         break;
                 }
         });
-        const int first_failure = *std::min_element(failed.begin(), failed.end());
-        if (first_failure < n)
-            return first_failure;
+        int first_failure = *std::min_element(failed.begin(), failed.end());
 
-        // The top, one supernode after the other, each by blocks of its rows.
-        std::vector<int> place(n);
-        for (const int s : top) {
-            set_places(s, place);
-            const int rows = l.row_count(s);
-            const int blocks = (rows + block_rows - 1) / block_rows;
-            const int block_team = std::min(
-                blocks, team_size(std::size_t(rows) * l.columns(s), std::size_t(1) << 14, threads));
+        // The top by heights: supernodes of one height are not each other's ancestors. Each
+        // pass makes the blocks of rows of one height's supernodes, then their diagonal blocks
+        // are factorized (the only one of its height on the calling thread, whose products
+        // take the threads themselves). A failed pivot leaves its ancestors meaningless but
+        // stops nothing: the first failure in the supernodes' order is the one reported, as a
+        // factorization one supernode after the other finds it.
+        for (const std::vector<int>& level : top_levels) {
+            std::vector<std::pair<int, int>> blocks;
+            std::size_t entries = 0;
+            for (const int s : level) {
+                for (int b = 0; b * block_rows < l.row_count(s); b++)
+                    blocks.emplace_back(s, b);
+                entries += std::size_t(l.row_count(s)) * l.columns(s);
+            }
+            const int block_count = static_cast<int>(blocks.size());
+            const int block_team =
+                std::min(block_count, team_size(entries, std::size_t(1) << 14, threads));
             std::vector<Workspace> block_work(std::max(block_team, 1));
             std::atomic<int> next_block{0};
             run_team(block_team, [&](int member) {
-                std::vector<double>& product = block_work[member].product;
-                for (int b = next_block++; b < blocks; b = next_block++) {
-                    const int first_row = b * block_rows;
-                    const int end_row = std::min(rows, first_row + block_rows);
-                    load(s, first_row, end_row, place);
-                    for (int u = updater_starts[s]; u < updater_starts[s + 1]; u++)
-                        update(s, updaters[u], first_row, end_row, place, product);
+                for (int b = next_block++; b < block_count; b = next_block++) {
+                    const auto [s, block] = blocks[b];
+                    const int first_row = block * block_rows;
+                    make_rows(s, first_row, std::min(l.row_count(s), first_row + block_rows),
+                              block_work[member]);
                 }
             });
-            const int failure = finish(s);
-            if (failure < n)
-                return failure;
+            const int count = static_cast<int>(level.size());
+            std::vector<int> level_failed(count, n);
+            std::atomic<int> next_finish{0};
+            run_team(count > 1 ? std::min(count, std::max(block_team, 1)) : 1, [&](int) {
+                for (int i = next_finish++; i < count; i = next_finish++)
+                    level_failed[i] = finish(level[i]);
+            });
+            for (const int failure : level_failed)
+                first_failure = std::min(first_failure, failure);
         }
-        return n;
+        return first_failure;
     }
 
 private:
     struct Workspace {
-        /// The place of each row among the rows of the supernode being made.
-        std::vector<int> place;
+        /// The places among the rows of the supernode being made of the rows of an update.
+        std::vector<int> places;
         /// The product of an update.
         std::vector<double> product;
     };
@@ -172,8 +178,10 @@ private:
         for (int s = 0; s < l.count && postorder; s++)
             postorder = size[s] == s - first[s] + 1;
         if (!postorder) {
-            for (int s = 0; s < l.count; s++)
+            for (int s = 0; s < l.count; s++) {
                 top.push_back(s);
+                top_levels.push_back({s});
+            }
             return;
         }
         const double limit = total / pieces_per_factor;
@@ -185,82 +193,110 @@ private:
                 top.push_back(s);
         }
         std::sort(pieces.begin(), pieces.end());
+        group_top();
     }
 
-    void set_places(int s, std::vector<int>& place) const
+    /// The top's supernodes by their heights above the pieces (children come first).
+    void group_top()
     {
-        for (int i = 0; i < l.row_count(s); i++)
-            place[l.rows[l.row_start[s] + i]] = i;
+        std::vector<int> height(l.count, 0);
+        std::vector<char> in_top(l.count, 0);
+        for (const int s : top)
+            in_top[s] = 1;
+        for (int s = 0; s < l.count; s++)
+            if (parent[s] >= 0)
+                height[parent[s]] = std::max(height[parent[s]], height[s] + in_top[s]);
+        for (const int s : top) {
+            if (height[s] >= static_cast<int>(top_levels.size()))
+                top_levels.resize(height[s] + 1);
+            top_levels[height[s]].push_back(s);
+        }
+    }
+
+    /// The rows [first_row, end_row) of supernode s's block: its columns of the matrix less the
+    /// updates of the supernodes with rows in them, in the order of those supernodes.
+    void make_rows(int s, int first_row, int end_row, Workspace& work) const
+    {
+        load(s, first_row, end_row);
+        for (int u = updater_starts[s]; u < updater_starts[s + 1]; u++)
+            update(s, updaters[u], first_row, end_row, work);
     }
 
     /// The rows [first_row, end_row) of supernode s's block: its columns of the matrix.
-    void load(int s, int first_row, int end_row, const std::vector<int>& place) const
+    void load(int s, int first_row, int end_row) const
     {
         const int rows = l.row_count(s), k1 = l.first_column[s];
+        const int* s_row = l.rows + l.row_start[s];
         double* block = l.block(s);
         for (int j = 0; j < l.columns(s); j++) {
             double* column = block + std::size_t(j) * rows;
             std::fill(column + first_row, column + end_row, 0.0);
-            for (int k = a_starts[k1 + j]; k < a_starts[k1 + j + 1]; k++) {
-                const int i = place[a_rows[k]];
-                if (i >= first_row && i < end_row)
-                    column[i] = a_values[k];
+            // The matrix's rows of the column are among the supernode's, both sorted.
+            const int* a_end = a_rows + a_starts[k1 + j + 1];
+            const int* a = std::lower_bound(a_rows + a_starts[k1 + j], a_end, s_row[first_row]);
+            for (int i = first_row; a != a_end; a++, i++) {
+                if (s_row[i] != *a)
+                    i = static_cast<int>(std::lower_bound(s_row + i, s_row + rows, *a) - s_row);
+                if (i >= end_row)
+                    break;
+                column[i] = a_values[a - a_rows];
             }
         }
     }
 
     /// Subtracts from the rows [first_row, end_row) of supernode s's block the update of
     /// supernode d: L_d(rows in block) L_d(rows in s's columns)^T, below the diagonal.
-    void update(int s, int d, int first_row, int end_row, const std::vector<int>& place,
-                std::vector<double>& product) const
+    void update(int s, int d, int first_row, int end_row, Workspace& work) const
     {
         const int k1 = l.first_column[s], k2 = l.first_column[s + 1];
         const int rows = l.row_count(s);
+        const int* s_row = l.rows + l.row_start[s];
         const int d_rows = l.row_count(d), d_columns = l.columns(d);
         const int* d_row = l.rows + l.row_start[d];
         const double* d_block = l.block(d);
-        // d's rows in s's columns are [p1, p2); from p1 on, their places in s increase.
-        const int p1 =
-            static_cast<int>(std::lower_bound(d_row + d_columns, d_row + d_rows, k1) - d_row);
-        const int p2 = static_cast<int>(std::lower_bound(d_row + p1, d_row + d_rows, k2) - d_row);
-        const auto place_before = [&](int bound) {
-            return static_cast<int>(
-                std::partition_point(d_row + p1, d_row + d_rows,
-                                     [&](int row) { return place[row] < bound; }) -
-                d_row);
+        // d's rows in s's columns are [p1, p2); from p1 on they are among s's rows, and those
+        // in the block are [qa, qb).
+        const auto from = [&](int begin, int row) {
+            return static_cast<int>(std::lower_bound(d_row + begin, d_row + d_rows, row) - d_row);
         };
-        const int qa = first_row == 0 ? p1 : place_before(first_row);
-        const int qb = end_row == rows ? d_rows : place_before(end_row);
+        const int p1 = from(d_columns, k1), p2 = from(p1, k2);
+        const int qa = first_row == 0 ? p1 : from(p1, s_row[first_row]);
+        const int qb = end_row == rows ? d_rows : from(qa, s_row[end_row]);
         if (qa >= qb)
             return;
-        // The columns of the update with a place before end_row: only they reach the block
-        // below the diagonal.
+        // The columns of the update before the block's end: only they reach the block below
+        // the diagonal.
         const int m = qb - qa, columns = std::min(p2, qb) - p1;
-        product.resize(std::size_t(m) * columns);
+        work.product.resize(std::size_t(m) * columns);
+        double* product = work.product.data();
         const double one = 1.0, zero = 0.0;
         if (qa == p1) {
             // The block's top is the update's diagonal block, of which the lower triangle
             // counts.
-            dsyrk_("L", "N", &columns, &d_columns, &one, d_block + p1, &d_rows, &zero,
-                   product.data(), &m);
+            dsyrk_("L", "N", &columns, &d_columns, &one, d_block + p1, &d_rows, &zero, product, &m);
             const int below = m - columns;
             if (below > 0)
                 dgemm_("N", "T", &below, &columns, &d_columns, &one, d_block + p1 + columns,
-                       &d_rows, d_block + p1, &d_rows, &zero, product.data() + columns, &m);
+                       &d_rows, d_block + p1, &d_rows, &zero, product + columns, &m);
         } else {
             dgemm_("N", "T", &m, &columns, &d_columns, &one, d_block + qa, &d_rows, d_block + p1,
-                   &d_rows, &zero, product.data(), &m);
+                   &d_rows, &zero, product, &m);
+        }
+        // The places of d's rows among s's rows, which often follow each other.
+        work.places.resize(m);
+        for (int ii = 0, i = first_row; ii < m; ii++, i++) {
+            if (s_row[i] != d_row[qa + ii])
+                i = static_cast<int>(std::lower_bound(s_row + i, s_row + end_row, d_row[qa + ii]) -
+                                     s_row);
+            work.places[ii] = i;
         }
         double* block = l.block(s);
         for (int jj = 0; jj < columns; jj++) {
-            const int column = d_row[p1 + jj];
-            double* target = block + std::size_t(column - k1) * rows;
-            const double* source = product.data() + std::size_t(jj) * m;
-            for (int ii = 0; ii < m; ii++) {
-                const int row = d_row[qa + ii];
-                if (row >= column)
-                    target[place[row]] -= source[ii];
-            }
+            double* target = block + std::size_t(d_row[p1 + jj] - k1) * rows;
+            const double* source = product + std::size_t(jj) * m;
+            // The rows before the column's own lie above the diagonal.
+            for (int ii = std::max(0, p1 + jj - qa); ii < m; ii++)
+                target[work.places[ii]] -= source[ii];
         }
     }
 
@@ -290,7 +326,9 @@ private:
     const double* a_values;
     std::vector<int> updater_starts, updaters, parent;
     std::vector<std::pair<int, int>> pieces;
+    /// The supernodes in no piece, increasing, and grouped by height.
     std::vector<int> top;
+    std::vector<std::vector<int>> top_levels;
 };
 
 } // namespace

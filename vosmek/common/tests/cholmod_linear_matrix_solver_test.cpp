@@ -746,11 +746,13 @@ TEST(CholmodSolver, FactorizesSupernodesOnTheThreadsAsCholmod)
         }
         EXPECT_LT(error, 1e-13 * size);
 
-        // One diagonal entry made negative, in the middle of the grid.
-        const int middle = 12 * 24 + 12;
-        for (int k = matrix.get_Ap()[middle]; k < matrix.get_Ap()[middle + 1]; k++)
-            if (matrix.get_Ai()[k] == middle)
-                matrix.get_Ax()[k] = -10.0;
+        // Two diagonal entries made negative, in the middle of the grid and near a corner: the
+        // column reported is the first that a factorization one supernode after the other
+        // meets, whichever the threads meet first.
+        for (const int node : {12 * 24 + 12, 2 * 24 + 3})
+            for (int k = matrix.get_Ap()[node]; k < matrix.get_Ap()[node + 1]; k++)
+                if (matrix.get_Ai()[k] == node)
+                    matrix.get_Ax()[k] = -10.0;
         std::size_t failed_column = 0;
         cholmod_solution(matrix, b, &failed_column);
         ASSERT_LT(failed_column, static_cast<std::size_t>(c.n));
