@@ -317,7 +317,7 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::factorize()
     cholmod_common& common = cholmod->common;
     cholmod->factorized = false;
     int ok;
-    if (cholmod->factor->is_super) {
+    if (factorized_by_engine(cholmod->factor)) {
         // The supernodal factorization and the permuted copy of the matrix it reads are the
         // engine's, on its threads.
         const int threads = VosmekCommonApi.get_integral_param_value(ThreadCount);

@@ -20,6 +20,10 @@ namespace
 constexpr int pieces_per_factor = 64;
 /// The rows of a top supernode that one member of a team updates at a time.
 constexpr int block_rows = 256;
+/// The fewest entries of a factor that the engine factorizes.
+constexpr double engine_entries = 4e7;
+/// Whether tests have the engine factorize every supernodal factor.
+std::atomic<bool> every_factor{false};
 
 /// The factor's arrays, as the supernodal LL' factor holds them.
 struct Supernodes {
@@ -337,5 +341,25 @@ int factorize_supernodes(const cholmod_sparse& lower, cholmod_factor* factor, in
 {
     return Factorization(lower, factor, threads).run();
 }
+
+bool factorized_by_engine(const cholmod_factor* factor)
+{
+    return factor->is_super && (every_factor || double(factor->xsize) >= engine_entries);
+}
+
+namespace Testing
+{
+
+EngineFactorizesSupernodes::EngineFactorizesSupernodes()
+{
+    every_factor = true;
+}
+
+EngineFactorizesSupernodes::~EngineFactorizesSupernodes()
+{
+    every_factor = false;
+}
+
+} // namespace Testing
 
 } // namespace Vosmek::Solvers

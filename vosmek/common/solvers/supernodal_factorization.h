@@ -30,4 +30,27 @@ namespace Vosmek::Solvers
 int factorize_supernodes(const cholmod_sparse_struct& lower, cholmod_factor_struct* factor,
                          int threads);
 
+/// Whether a supernodal factor is large enough for factorize_supernodes: from 4e7 entries on,
+/// the factors of nested dissection orders, where on 8 threads it takes half of CHOLMOD's time
+/// and on one no longer. On the smaller factors of AMD's orders CHOLMOD's factorization is the
+/// faster on one thread (by a fifth at 2.5e7 entries). The choice depends on the factor alone,
+/// so the numbers are the same on any number of threads.
+bool factorized_by_engine(const cholmod_factor_struct* factor);
+
+namespace Testing
+{
+
+/// While an object of this class lives, factorized_by_engine holds for every supernodal factor:
+/// tests reach the engine's factorization with small matrices.
+class EngineFactorizesSupernodes
+{
+public:
+    EngineFactorizesSupernodes();
+    ~EngineFactorizesSupernodes();
+    EngineFactorizesSupernodes(const EngineFactorizesSupernodes&) = delete;
+    EngineFactorizesSupernodes& operator=(const EngineFactorizesSupernodes&) = delete;
+};
+
+} // namespace Testing
+
 } // namespace Vosmek::Solvers

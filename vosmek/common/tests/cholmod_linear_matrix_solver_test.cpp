@@ -6,6 +6,7 @@
 #include "common/solvers/blas_threads.h"
 #include "common/solvers/cholmod_linear_matrix_solver.h"
 #include "common/solvers/nested_dissection.h"
+#include "common/solvers/supernodal_factorization.h"
 #include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
 #include "grid_laplacian.h"
@@ -27,15 +28,13 @@ using namespace Vosmek::Algebra;
 using namespace Vosmek::Solvers;
 using Vosmek::Exceptions::LinearMatrixSolverException;
 
-// CHOLMOD's analysis, factorization and condition estimate, defined here so that the library's
-// calls land in this program first: they count the calls, then hand over to CHOLMOD.
+// CHOLMOD's analysis and factorization, defined here so that the library's calls land in this
+// program first: they count the calls, then hand over to CHOLMOD.
 namespace
 {
 int analyze_calls = 0;
-/// Numeric factorizations: CHOLMOD's simplicial ones and the engine's supernodal ones alike end
-/// with the estimate of the condition number.
 int factorize_calls = 0;
-/// Whether the last analysis made a supernodal factor (else simplicial).
+/// Whether the last numeric factorization was supernodal (else simplicial).
 bool last_factor_supernodal = false;
 /// The entries of the matrix the last numeric factorization was handed, and how many of them
 /// lie below the diagonal.
@@ -54,16 +53,14 @@ extern "C" cholmod_factor* cholmod_analyze_p(cholmod_sparse* A, int* permutation
     using Analyze_fn = cholmod_factor* (*)(cholmod_sparse*, int*, int*, size_t, cholmod_common*);
     static const auto real = next_definition<Analyze_fn>("cholmod_analyze_p");
     analyze_calls++;
-    cholmod_factor* factor = real(A, permutation, fset, fset_size, common);
-    if (factor != nullptr)
-        last_factor_supernodal = factor->is_super;
-    return factor;
+    return real(A, permutation, fset, fset_size, common);
 }
 
 extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_common* common)
 {
     using Factorize_fn = int (*)(cholmod_sparse*, cholmod_factor*, cholmod_common*);
     static const auto real = next_definition<Factorize_fn>("cholmod_factorize");
+    factorize_calls++;
     const auto* starts = static_cast<const int*>(A->p);
     const auto* rows = static_cast<const int*>(A->i);
     const auto* counts = static_cast<const int*>(A->nz);
@@ -75,15 +72,9 @@ extern "C" int cholmod_factorize(cholmod_sparse* A, cholmod_factor* L, cholmod_c
             last_entries_below_diagonal += rows[k] > static_cast<int>(j);
         }
     }
-    return real(A, L, common);
-}
-
-extern "C" double cholmod_rcond(cholmod_factor* L, cholmod_common* common)
-{
-    using Rcond_fn = double (*)(cholmod_factor*, cholmod_common*);
-    static const auto real = next_definition<Rcond_fn>("cholmod_rcond");
-    factorize_calls++;
-    return real(L, common);
+    const int ok = real(A, L, common);
+    last_factor_supernodal = L->is_super;
+    return ok;
 }
 
 namespace
@@ -167,14 +158,12 @@ TEST(CholmodSolver, SolvesAndReusesWhatTheSchemeKeeps)
 }
 
 // CHOLMOD is handed the upper triangle alone, diagonal included, so that its permuted copy
-// passes over half the entries; values below the diagonal are never read. (A grid this small
-// gets a simplicial factor, which CHOLMOD makes.)
+// passes over half the entries; values below the diagonal are never read.
 TEST(CholmodSolver, ReadsTheUpperTriangleOnly)
 {
-    LaplacianSystem system(8);
+    LaplacianSystem system;
     const std::vector<double> x = system.manufacture(0.3);
     system.solver.solve();
-    ASSERT_FALSE(last_factor_supernodal);
     const std::vector<double> solution(system.solver.get_sln_vector(),
                                        system.solver.get_sln_vector() + x.size());
     std::size_t upper_entries = 0;
@@ -687,18 +676,11 @@ TEST(CholmodSolver, SolvesMatricesWithAndWithoutSupervariables)
         for (int i = 0; i < c.n; i++)
             error = std::max(error, std::abs(solver.get_sln_vector()[i] - x[i]));
         EXPECT_LT(error, 1e-10);
-        // The solver analyses the skeleton: a simplicial factor is CHOLMOD's on the matrix
-        // itself, and the numbers are CHOLMOD's bit for bit; a supernodal factor is the
-        // engine's, equal to CHOLMOD's to round-off.
+        // The solver runs CHOLMOD's OpenMP regions as plain calls on its thread and analyses
+        // the skeleton: the numbers are CHOLMOD's with the runtime's teams of one on the matrix
+        // itself, bit for bit.
         const std::vector<double> reference = cholmod_solution(matrix, b);
-        double from_cholmod = 0.0;
-        for (int i = 0; i < c.n; i++)
-            from_cholmod =
-                std::max(from_cholmod, std::abs(solver.get_sln_vector()[i] - reference[i]));
-        if (c.supernodal)
-            EXPECT_LT(from_cholmod, 1e-13);
-        else
-            EXPECT_EQ(from_cholmod, 0.0);
+        EXPECT_TRUE(std::equal(reference.begin(), reference.end(), solver.get_sln_vector()));
     }
 }
 
@@ -711,6 +693,7 @@ TEST(CholmodSolver, FactorizesSupernodesOnTheThreadsAsCholmod)
 {
     const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
     const Vosmek::Testing::FullTeams full_teams;
+    const Vosmek::Solvers::Testing::EngineFactorizesSupernodes engine_factorizes;
     // A 24 x 24 grid's top separator gives supernodes of more rows than one thread's block.
     BlockCase upper = node_blocks("node blocks, upper triangle stored", 24, 12, true);
     upper.both_triangles = false;
@@ -734,8 +717,9 @@ TEST(CholmodSolver, FactorizesSupernodesOnTheThreadsAsCholmod)
             Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads[run]);
             std::copy(b.begin(), b.end(), rhs.get_c_array());
             CholmodLinearMatrixSolver<double> solver(&matrix, &rhs);
+            factorize_calls = 0;
             solver.solve();
-            EXPECT_TRUE(last_factor_supernodal);
+            EXPECT_EQ(factorize_calls, 0);
             solutions[run].assign(solver.get_sln_vector(), solver.get_sln_vector() + c.n);
         }
         EXPECT_EQ(solutions[0], solutions[1]);
