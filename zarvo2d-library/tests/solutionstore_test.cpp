@@ -212,6 +212,13 @@ TEST_F(SolutionStoreTest, InsideARecordScopeFilesAreWrittenWhileTheSolveGoesOn)
         EXPECT_EQ(failure([&] { store->removeTimeStep(24); }), "no exception");
         EXPECT_FALSE(store->contains(key(24)));
         EXPECT_NE(failure([&] { store->finishWrites(); }).find("Cannot write"), std::string::npos);
+        // A solution that was never built fails its store at once and is not kept.
+        MultiArray<double> unbuilt = projection(square());
+        unbuilt.solutions()[0] =
+            std::make_shared<Solution<double>>(unbuilt.spaces()[0]->get_mesh());
+        EXPECT_NE(failure([&] { add(key(25), unbuilt); }), "no exception");
+        EXPECT_FALSE(store->contains(key(25)));
+        EXPECT_EQ(failure([&] { store->finishWrites(); }), "no exception");
     }
     EXPECT_TRUE(QFileInfo::exists(solutionFile(key(22))));
     EXPECT_FALSE(QFileInfo::exists(solutionFile(key(21))));

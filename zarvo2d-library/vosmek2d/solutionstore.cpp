@@ -178,9 +178,10 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
     }
 
     // Inside a record scope the file of the last component, when it is a computed solution, is
-    // written on a thread of its own while the solve goes on: the bytes save_bson would write.
+    // made and written on a thread of its own while the solve goes on: the bytes save_bson would
+    // write.
     QString backgroundFile;
-    std::vector<std::uint8_t> backgroundBytes;
+    std::shared_ptr<const Solution<double>> backgroundSolution;
     for (int j = 0; j < multiArray.size(); j++) {
         auto* solution = dynamic_cast<Solution<double>*>(multiArray.solutions()[j].get());
         if (!solution)
@@ -190,8 +191,11 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
         const QString fileName = QString("%1_%2.sln").arg(baseName).arg(j);
         if (m_recordScopes > 0 && j == multiArray.size() - 1 &&
             typeid(*solution) == typeid(Solution<double>)) {
+            // One that cannot make its document fails here, as it would without a scope.
+            solution->check();
             backgroundFile = fileName;
-            backgroundBytes = solution->bson_document();
+            backgroundSolution =
+                std::static_pointer_cast<const Solution<double>>(multiArray.solutions()[j]);
         } else {
             writeWhole(compatibleFilename(fileName), [&](const QString& path) {
                 solution->save_bson(path.toUtf8().constData());
@@ -206,20 +210,21 @@ void SolutionStore::addSolution(FieldSolutionID solutionID, MultiArray<double> m
     insertMultiSolutionToCache(solutionID, multiArray);
     saveRunTimeDetails();
     if (!backgroundFile.isEmpty())
-        writeInBackground(solutionID, backgroundFile, std::move(backgroundBytes));
+        writeInBackground(solutionID, backgroundFile, std::move(backgroundSolution));
 }
 
-void SolutionStore::writeInBackground(FieldSolutionID solutionID, const QString& fileName,
-                                      std::vector<std::uint8_t> bytes)
+void SolutionStore::writeInBackground(
+    FieldSolutionID solutionID, const QString& fileName,
+    std::shared_ptr<const Vosmek::Vosmek2D::Solution<double>> solution)
 {
     const QString path = compatibleFilename(fileName);
-    // Shared, so that handing the job to its thread copies no bytes.
-    auto write = [path,
-                  bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))]() {
+    // Nothing changes a stored solution: its document is made on the job's thread.
+    auto write = [path, solution = std::move(solution)]() {
+        const std::vector<std::uint8_t> bytes = solution->bson_document();
         writeWhole(path, [&](const QString& partial) {
             const QByteArray name = partial.toUtf8();
             try {
-                Vosmek::Vosmek2D::BsonFile::write(name.constData(), *bytes);
+                Vosmek::Vosmek2D::BsonFile::write(name.constData(), bytes);
             } catch (const Vosmek::Exceptions::IOException&) {
                 throw Vosmek::Exceptions::SolutionSaveFailureException("Cannot write '%s'.",
                                                                        name.constData());

@@ -13,8 +13,14 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <type_traits>
+
+namespace Vosmek::Vosmek2D
+{
+template <typename Scalar> class Solution;
+}
 
 /// What the step queries return when no stored key matches.
 constexpr int NOT_FOUND_SO_FAR = -999;
@@ -298,9 +304,10 @@ private:
     void removeSolution(FieldSolutionID solutionID, bool rewrite);
     void insertMultiSolutionToCache(FieldSolutionID solutionID, MultiArray<double> multiArray);
     void saveRunTimeDetails() const;
-    /// Writes the solution file of the key on a thread of its own (see finishWrites).
+    /// Makes the document of the solution and writes it as the file of the key, on a thread of
+    /// its own (see finishWrites).
     void writeInBackground(FieldSolutionID solutionID, const QString& fileName,
-                           std::vector<std::uint8_t> bytes);
+                           std::shared_ptr<const Vosmek::Vosmek2D::Solution<double>> solution);
     /// Waits for the file being written; one that failed removes its key and leaves its failure
     /// for finishWrites or the next addSolution.
     void waitForWrite();
