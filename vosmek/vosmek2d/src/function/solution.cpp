@@ -905,11 +905,13 @@ void Solution<Scalar>::make_layout(const Space<Scalar>& space, SolutionPlan<Scal
     plan.elem_orders.assign(elems, 0);
     for (int l = 0; l < components; ++l)
         plan.elem_coeffs[l].assign(elems, 0);
+    plan.space_orders.assign(elems, -1);
     int offset = 0;
     for (int id = 0; id < elems; ++id) {
         Element* e = mesh.get_element_fast(id);
         if (e == nullptr || !e->used || !e->active)
             continue;
+        plan.space_orders[id] = space.get_element_order(id);
         const int o = monomial_order(space, e);
         const int n = block_size(o, e->get_mode());
         plan.elem_orders[id] = o;
@@ -1073,12 +1075,7 @@ void Solution<Scalar>::build(const SpaceSharedPtr<Scalar>& space, const PrecalcS
     built_on->shapeset_id = space->get_shapeset()->get_id();
     built_on->conditions = space->get_essential_bcs();
     built_on->lift_added = add_dir_lift;
-    built_on->orders.assign(num_elems, -1);
-    for (int id = 0; id < num_elems; ++id) {
-        const Element* e = this->mesh->get_element_fast(id);
-        if (e != nullptr && e->used && e->active)
-            built_on->orders[id] = space->get_element_order(id);
-    }
+    built_on->orders = plan.space_orders;
     origin = std::move(built_on);
 
     alloc_deriv_buffer();

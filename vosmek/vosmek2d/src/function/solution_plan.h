@@ -54,6 +54,8 @@ private:
     /// The active elements in id order, and the offset of the first block of each.
     std::vector<int> active;
     std::vector<int> offsets;
+    /// The space's order of every element id, -1 for ids that are not active elements.
+    std::vector<int> space_orders;
 
     /// Per active element, whether it is interpolated at every build (its list is not fixed, or
     /// the cache had no room for its shape functions); and where its terms begin, the next
