@@ -3,6 +3,7 @@
 #include "common/blas_one_column_products.h"
 #include "common/lapack_factorizations.h"
 #include "common/parallel_team.h"
+#include "common/solvers/supernode_tree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,26 +26,7 @@ constexpr double engine_entries = 4e7;
 /// Whether tests have the engine factorize every supernodal factor.
 std::atomic<bool> every_factor{false};
 
-/// The factor's arrays, as the supernodal LL' factor holds them.
-struct Supernodes {
-    explicit Supernodes(cholmod_factor* factor)
-        : count(static_cast<int>(factor->nsuper)), first_column(static_cast<int*>(factor->super)),
-          row_start(static_cast<int*>(factor->pi)), value_start(static_cast<int*>(factor->px)),
-          rows(static_cast<int*>(factor->s)), values(static_cast<double*>(factor->x))
-    {
-    }
-
-    int columns(int s) const { return first_column[s + 1] - first_column[s]; }
-    int row_count(int s) const { return row_start[s + 1] - row_start[s]; }
-    double* block(int s) const { return values + value_start[s]; }
-
-    int count;
-    const int* first_column;
-    const int* row_start;
-    const int* value_start;
-    const int* rows;
-    double* values;
-};
+using Supernodes = SupernodeArrays<double>;
 
 class Factorization
 {
@@ -151,52 +133,26 @@ private:
         std::vector<int> fill(updater_starts.begin(), updater_starts.end() - 1);
         for (int d = 0; d < l.count; d++)
             for_each_updated(d, [&](int t) { updaters[fill[t]++] = d; });
-        parent.assign(l.count, -1);
-        for (int s = 0; s < l.count; s++)
-            if (l.row_count(s) > l.columns(s))
-                parent[s] = supernode_of[l.rows[l.row_start[s] + l.columns(s)]];
+        parent = supernode_parents(l, n);
     }
 
     /// The pieces: the largest subtrees of at most a share of the work, whose supernodes are
     /// ranges in a postorder. Without a postorder every supernode is in the top.
     void cut()
     {
-        std::vector<int> first(l.count), size(l.count, 1);
         std::vector<double> weight(l.count);
-        double total = 0.0;
-        for (int s = 0; s < l.count; s++) {
-            first[s] = s;
+        for (int s = 0; s < l.count; s++)
             weight[s] = double(l.row_count(s)) * l.columns(s) * l.columns(s);
-            total += weight[s];
-        }
-        bool postorder = true;
-        for (int s = 0; s < l.count; s++) {
-            const int p = parent[s];
-            if (p < 0)
-                continue;
-            postorder = postorder && p > s;
-            first[p] = std::min(first[p], first[s]);
-            weight[p] += weight[s];
-            size[p] += size[s];
-        }
-        for (int s = 0; s < l.count && postorder; s++)
-            postorder = size[s] == s - first[s] + 1;
-        if (!postorder) {
+        SubtreeCut found;
+        if (!cut_into_subtrees(parent, std::move(weight), pieces_per_factor, found)) {
             for (int s = 0; s < l.count; s++) {
                 top.push_back(s);
                 top_levels.push_back({s});
             }
             return;
         }
-        const double limit = total / pieces_per_factor;
-        for (int s = 0; s < l.count; s++) {
-            const bool small = weight[s] <= limit;
-            if (small && (parent[s] == -1 || weight[parent[s]] > limit))
-                pieces.emplace_back(first[s], s + 1);
-            else if (!small)
-                top.push_back(s);
-        }
-        std::sort(pieces.begin(), pieces.end());
+        pieces = std::move(found.pieces);
+        top = std::move(found.top);
         group_top();
     }
 

@@ -3,6 +3,7 @@
 #include "common/api.h"
 #include "common/blas_one_column_products.h"
 #include "common/parallel_team.h"
+#include "common/solvers/supernode_tree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,27 +22,7 @@ constexpr int pieces_per_factor = 64;
 /// solve (some tenths of a millisecond).
 constexpr double parallel_entries = 1e6;
 
-/// The factor's arrays, as the supernodal LL' factor holds them.
-struct Supernodes {
-    explicit Supernodes(const cholmod_factor* factor)
-        : count(static_cast<int>(factor->nsuper)),
-          first_column(static_cast<const int*>(factor->super)),
-          row_start(static_cast<const int*>(factor->pi)),
-          value_start(static_cast<const int*>(factor->px)),
-          rows(static_cast<const int*>(factor->s)), values(static_cast<const double*>(factor->x))
-    {
-    }
-
-    int columns(int s) const { return first_column[s + 1] - first_column[s]; }
-    int row_count(int s) const { return row_start[s + 1] - row_start[s]; }
-
-    int count;
-    const int* first_column;
-    const int* row_start;
-    const int* value_start;
-    const int* rows;
-    const double* values;
-};
+using Supernodes = SupernodeArrays<const double>;
 
 /// y = L^-1 y on the supernode's columns, then its rows below: those below `inside_end` less
 /// their update in y, the others' updates appended to `outside` (when null, all go to y).
@@ -103,52 +84,14 @@ SupernodalTreeSolve::SupernodalTreeSolve(const cholmod_factor* factor) : factor(
     if (entries < parallel_entries)
         return;
 
-    // The parent of a supernode is the supernode of its first row below its columns.
-    std::vector<int> supernode_of(n);
-    for (int s = 0; s < l.count; s++)
-        std::fill(supernode_of.begin() + l.first_column[s],
-                  supernode_of.begin() + l.first_column[s + 1], s);
-    std::vector<int> parent(l.count, -1), first(l.count);
     std::vector<double> weight(l.count);
-    for (int s = 0; s < l.count; s++) {
-        first[s] = s;
+    for (int s = 0; s < l.count; s++)
         weight[s] = double(l.row_count(s)) * l.columns(s);
-    }
-    for (int s = 0; s < l.count; s++) {
-        if (l.row_count(s) > l.columns(s))
-            parent[s] = supernode_of[l.rows[l.row_start[s] + l.columns(s)]];
-        if (parent[s] == -1)
-            continue;
-        // In a postorder a parent comes after its children and its subtree is the range from
-        // its first descendant; otherwise the pieces would not be ranges.
-        if (parent[s] <= s)
-            return;
-        first[parent[s]] = std::min(first[parent[s]], first[s]);
-        weight[parent[s]] += weight[s];
-    }
-    std::vector<int> children(l.count, 0);
-    for (int s = 0; s < l.count; s++)
-        if (parent[s] >= 0)
-            children[parent[s]]++;
-    // The subtree of s is the range [first[s], s] when no supernode in it lies outside it: the
-    // sizes counted along the tree must match the ranges.
-    std::vector<int> size(l.count, 1);
-    for (int s = 0; s < l.count; s++)
-        if (parent[s] >= 0)
-            size[parent[s]] += size[s];
-    for (int s = 0; s < l.count; s++)
-        if (size[s] != s - first[s] + 1)
-            return;
-
-    const double limit = entries / pieces_per_factor;
-    for (int s = 0; s < l.count; s++) {
-        const bool small = weight[s] <= limit;
-        if (small && (parent[s] == -1 || weight[parent[s]] > limit))
-            pieces.emplace_back(first[s], s + 1);
-        else if (!small)
-            top.push_back(s);
-    }
-    std::sort(pieces.begin(), pieces.end());
+    SubtreeCut cut;
+    if (!cut_into_subtrees(supernode_parents(l, n), std::move(weight), pieces_per_factor, cut))
+        return;
+    pieces = std::move(cut.pieces);
+    top = std::move(cut.top);
     is_usable = true;
 }
 
