@@ -370,18 +370,8 @@ private:
                     piece_neighbours.push_back(node[neighbours[k]].level);
             piece_starts[i + 1] = static_cast<int>(piece_neighbours.size());
         }
-        std::vector<int> elimination(size);
-        std::iota(elimination.begin(), elimination.end(), 0);
-        // AMD refuses a graph without edges, which any order eliminates without fill.
-        if (!piece_neighbours.empty()) {
-            double control[AMD_CONTROL], info[AMD_INFO];
-            amd_defaults(control);
-            const int status = amd_order(size, piece_starts.data(), piece_neighbours.data(),
-                                         elimination.data(), control, info);
-            if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED)
-                throw Exceptions::LinearMatrixSolverException("AMD ordering failed (status %d)",
-                                                              status);
-        }
+        const std::vector<int> elimination =
+            minimum_degree_order(size, piece_starts.data(), piece_neighbours.data());
         part.order.resize(size);
         for (int i = 0; i < size; i++)
             part.order[i] = part.nodes[elimination[i]];
@@ -441,6 +431,20 @@ std::vector<int> nested_dissection_order(int count, const int* starts, const int
     for (int& v : order)
         v = copy.original[v];
     return order;
+}
+
+std::vector<int> minimum_degree_order(int count, const int* starts, const int* neighbours)
+{
+    std::vector<int> elimination(count);
+    std::iota(elimination.begin(), elimination.end(), 0);
+    if (starts[count] == 0)
+        return elimination;
+    double control[AMD_CONTROL], info[AMD_INFO];
+    amd_defaults(control);
+    const int status = amd_order(count, starts, neighbours, elimination.data(), control, info);
+    if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED)
+        throw Exceptions::LinearMatrixSolverException("AMD ordering failed (status %d)", status);
+    return elimination;
 }
 
 } // namespace Vosmek::Solvers

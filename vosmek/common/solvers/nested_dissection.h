@@ -31,4 +31,12 @@ namespace Vosmek::Solvers
 std::vector<int> nested_dissection_order(int count, const int* starts, const int* neighbours,
                                          int piece_size, int threads);
 
+/// The minimum-degree (AMD) elimination order of a graph given as in nested_dissection_order;
+/// a graph without edges, which any order eliminates without fill and AMD refuses, keeps its
+/// own order.
+/// @return order[k] is the node eliminated k-th
+/// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: AMD ordering
+///         failed (status <s>)" when AMD runs out of memory
+std::vector<int> minimum_degree_order(int count, const int* starts, const int* neighbours);
+
 } // namespace Vosmek::Solvers

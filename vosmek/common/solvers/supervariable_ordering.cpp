@@ -6,7 +6,6 @@
 #include "common/solvers/nested_dissection.h"
 
 #include <algorithm>
-#include <amd.h>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -271,22 +270,11 @@ void SupervariableOrdering::build_supervariable_graph(const int* col_starts, con
 void SupervariableOrdering::order_supervariables()
 {
     const int count = supervariable_count();
-    std::vector<int> elimination(count);
-    // Without edges (one supervariable, or a diagonal matrix) no order fills in; AMD would
-    // refuse the empty neighbour list.
-    std::iota(elimination.begin(), elimination.end(), 0);
-    if (count >= nested_dissection_size) {
-        elimination = nested_dissection_order(count, graph_starts.data(), graph_neighbours.data(),
-                                              nested_dissection_piece, threads);
-    } else if (!graph_neighbours.empty()) {
-        double control[AMD_CONTROL], info[AMD_INFO];
-        amd_defaults(control);
-        const int status = amd_order(count, graph_starts.data(), graph_neighbours.data(),
-                                     elimination.data(), control, info);
-        if (status != AMD_OK && status != AMD_OK_BUT_JUMBLED)
-            throw Exceptions::LinearMatrixSolverException("AMD ordering failed (status %d)",
-                                                          status);
-    }
+    const std::vector<int> elimination =
+        count >= nested_dissection_size
+            ? nested_dissection_order(count, graph_starts.data(), graph_neighbours.data(),
+                                      nested_dissection_piece, threads)
+            : minimum_degree_order(count, graph_starts.data(), graph_neighbours.data());
 
     position.resize(count);
     order.clear();
