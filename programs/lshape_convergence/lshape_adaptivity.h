@@ -387,6 +387,8 @@ public:
         solver.solve();
         std::vector<double> coefficients(space->get_num_dofs());
         dp.complete_condensed_solution(solver.get_sln_vector(), coefficients.data());
+        if (perturb)
+            perturb(coefficients);
         Solution<double>::vector_to_solution(coefficients.data(), space, sln, true);
         return sln;
     }
@@ -423,6 +425,8 @@ public:
     }
 
     MeshSharedPtr mesh;
+    /// Changes the coefficients of every solution before it is made (none: they stay as solved).
+    std::function<void(std::vector<double>&)> perturb;
     MeshFunctionSharedPtr<double> exact;
     DefaultEssentialBCNonConst<double> bc;
     EssentialBCs bcs;
@@ -446,12 +450,16 @@ inline double seconds_since(std::chrono::steady_clock::time_point start)
 /// the target solves no reference space and has no estimate.
 /// @param selector the refinement selector (h-only or projection-based)
 /// @param threshold of the single-element stopping criterion
-inline std::vector<Step> run_adaptive(Selector<double>* selector, int p_init, double target,
-                                      int max_steps, int max_dofs, double threshold,
-                                      const std::function<void(const Step&)>& report = nullptr)
+/// @param perturb changes the coefficients of each solution, coarse and reference, before it is
+///        made (none: they stay as solved)
+inline std::vector<Step>
+run_adaptive(Selector<double>* selector, int p_init, double target, int max_steps, int max_dofs,
+             double threshold, const std::function<void(const Step&)>& report = nullptr,
+             const std::function<void(std::vector<double>&)>& perturb = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     Problem problem;
+    problem.perturb = perturb;
     auto space = std::make_shared<H1Space<double>>(problem.mesh, &problem.bcs, p_init);
     // Adaptation changes a few elements per step: the others keep their element systems, on the
     // reference mesh as on the coarse one.

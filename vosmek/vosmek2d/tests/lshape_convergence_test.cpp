@@ -8,6 +8,7 @@
 
 #include "../../../programs/lshape_convergence/lshape_adaptivity.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -152,6 +153,43 @@ TEST(LShapeConvergence, HpAdaptivityConvergesExponentially)
                 hp_dofs, b, uniform_dofs, slope);
     EXPECT_LT(b, 0.0);
     EXPECT_LT(10.0 * hp_dofs, uniform_dofs);
+}
+
+// The domain is symmetric about the line y = -x, so elements and candidates come in mirror pairs
+// whose errors are equal but for round-off; an element on the line that takes either of two mirror
+// candidates makes meshes that are mirror images, of the same DOFs and errors. No decision may
+// hang on round-off beyond that: coefficients of every solution disturbed at the level of the
+// round-off of another ordering or summation (1e-13), and far beyond it (1e-9), give the same DOFs
+// and elements at every step, and the same errors but for the disturbance.
+TEST(LShapeConvergence, HpPathDoesNotDependOnRoundOff)
+{
+    H1ProjBasedSelector<double> selector(HP_ANISO);
+    const auto run = [&](double size) {
+        // A different pseudo-random relative change of every coefficient of every solution.
+        std::uint32_t state = 12345;
+        const auto perturb = [&](std::vector<double>& coefficients) {
+            for (double& c : coefficients) {
+                state = state * 1664525u + 1013904223u;
+                c *= 1.0 + size * ((state >> 8) / double(1u << 24) * 2.0 - 1.0);
+            }
+        };
+        return LShape::run_adaptive(&selector, 2, 1e-3, /* max_steps = */ 30,
+                                    /* max_dofs = */ 60000, threshold, nullptr, perturb);
+    };
+    const auto plain = run(0.0);
+    for (const double size : {1e-13, 1e-9}) {
+        SCOPED_TRACE(size);
+        const auto disturbed = run(size);
+        ASSERT_EQ(disturbed.size(), plain.size());
+        for (std::size_t k = 0; k < plain.size(); k++) {
+            EXPECT_EQ(disturbed[k].dofs, plain[k].dofs) << k;
+            EXPECT_EQ(disturbed[k].elements, plain[k].elements) << k;
+            EXPECT_NEAR(disturbed[k].exact, plain[k].exact, 1e-4 * plain[k].exact) << k;
+            EXPECT_NEAR(disturbed[k].estimate, plain[k].estimate,
+                        1e-4 * std::abs(plain[k].estimate))
+                << k;
+        }
+    }
 }
 
 TEST(LShapeConvergence, CornerValuesKeptAreTheFormulas)
