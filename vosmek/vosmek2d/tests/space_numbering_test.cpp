@@ -2,6 +2,7 @@
 // lists' shape.
 
 #include "boundary_conditions/default_essential_bc_const.h"
+#include "common/parallel_team.h"
 #include "shapeset/shapeset_h1.h"
 #include "space/space_h1.h"
 #include "space/space_hcurl.h"
@@ -9,7 +10,9 @@
 #include "space/space_l2.h"
 #include "space/space_l2_markerwise_const.h"
 #include "space_test_meshes.h"
+#include "thread_count.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -376,6 +379,130 @@ TEST(Numbering, CopyKeepsOrdersFlagsAndSharesOrCopiesTheMesh)
     EXPECT_EQ(copied.get_mesh(), other);
     EXPECT_EQ(other->get_num_active_elements(), 4);
     EXPECT_EQ(copied.get_num_dofs(), source->get_num_dofs());
+}
+
+// A grid of quadrilaterals and pairs of triangles on [0, 24]^2 with hanging nodes (some
+// elements refined four ways, some quadrilaterals cut in two, a few refined twice) and orders
+// from 1 to 5 (quadrilaterals with other orders across than along), fixed on two sides.
+struct MixedGrid {
+    MeshSharedPtr mesh;
+    std::vector<std::vector<int>> lists; ///< per element id: shape index and DOF, pair by pair
+    std::vector<std::vector<double>> coefficients;
+    std::vector<std::pair<int, int>> nodes; ///< per node id: dof and n
+    int ndof = 0;
+};
+
+MixedGrid numbered_mixed_grid(int threads)
+{
+    constexpr int cells = 24;
+    std::vector<Point> vertices;
+    for (int j = 0; j <= cells; j++)
+        for (int i = 0; i <= cells; i++)
+            vertices.push_back({double(i), double(j)});
+    auto vertex = [](int i, int j) { return j * (cells + 1) + i; };
+    std::vector<std::vector<int>> elements;
+    for (int j = 0; j < cells; j++)
+        for (int i = 0; i < cells; i++) {
+            const int a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1),
+                      d = vertex(i, j + 1);
+            if ((i + 2 * j) % 5 == 0) {
+                elements.push_back({a, b, c});
+                elements.push_back({a, c, d});
+            } else {
+                elements.push_back({a, b, c, d});
+            }
+        }
+    auto side = [](const Point& p, const Point& q) -> std::string {
+        if (p[1] == 0 && q[1] == 0)
+            return "bottom";
+        if (p[0] == 0 && q[0] == 0)
+            return "left";
+        return "open";
+    };
+    MixedGrid grid;
+    grid.mesh = build_mesh(vertices, elements, {}, side);
+    const int base = grid.mesh->get_max_element_id();
+    for (int id = 0; id < base; id++) {
+        Element* e = grid.mesh->get_element(id);
+        if (id % 7 == 3)
+            grid.mesh->refine_element_id(id);
+        else if (e->is_quad() && id % 11 == 5)
+            grid.mesh->refine_element_id(id, 1 + id % 2);
+    }
+    for (int id = base; id < grid.mesh->get_max_element_id(); id++)
+        if (id % 9 == 0 && grid.mesh->get_element(id)->active)
+            grid.mesh->refine_element_id(id);
+
+    static DefaultEssentialBCConst<double> bc(std::vector<std::string>{"bottom", "left"}, 2.0);
+    static EssentialBCs bcs(&bc);
+    const Testing::ScopedThreadCount thread_count(threads);
+    const Vosmek::Testing::FullTeams full_teams;
+    H1Space<double> space(grid.mesh, &bcs, 1);
+    for (int id = 0; id < grid.mesh->get_max_element_id(); id++) {
+        Element* e = grid.mesh->get_element(id);
+        if (e->used && e->active)
+            space.set_element_order(id, 1 + id % 5, e->is_quad() ? 1 + (id / 3) % 5 : -1);
+    }
+    grid.ndof = space.assign_dofs();
+
+    for (int id = 0; id < grid.mesh->get_max_element_id(); id++) {
+        Element* e = grid.mesh->get_element(id);
+        grid.lists.emplace_back();
+        grid.coefficients.emplace_back();
+        if (!e->used || !e->active)
+            continue;
+        AsmList al;
+        space.get_element_assembly_list(e, &al);
+        for (unsigned k = 0; k < al.cnt; k++) {
+            grid.lists.back().insert(grid.lists.back().end(), {al.idx[k], al.dof[k]});
+            grid.coefficients.back().push_back(al.coef[k]);
+        }
+    }
+    for (int id = 0; id < grid.mesh->get_max_node_id(); id++)
+        grid.nodes.emplace_back(space.ndata[id].dof, space.ndata[id].n);
+    return grid;
+}
+
+// The numbering taken in parts on the engine's threads is the one of a single pass over the
+// elements: the same lists, coefficients and node data on 1 and 16 threads, and the numbers this
+// grid has always been given.
+TEST(Numbering, TheSameOnAnyNumberOfThreadsWithHangingNodesAndMixedOrders)
+{
+    const MixedGrid one = numbered_mixed_grid(1);
+    const MixedGrid many = numbered_mixed_grid(16);
+    ASSERT_GT(one.ndof, 5000);
+    EXPECT_EQ(many.ndof, one.ndof);
+    EXPECT_EQ(many.nodes, one.nodes);
+    EXPECT_EQ(many.lists, one.lists);
+    EXPECT_EQ(many.coefficients, one.coefficients);
+
+    // The grid has constrained vertices and edges and fixed ones.
+    int constrained = 0, fixed = 0;
+    for (const std::vector<double>& coefficients : one.coefficients)
+        for (double c : coefficients)
+            constrained += c != 1.0 && c != 0.0 ? 1 : 0;
+    for (const std::vector<int>& list : one.lists)
+        for (std::size_t k = 1; k < list.size(); k += 2)
+            fixed += list[k] < 0 ? 1 : 0;
+    EXPECT_GT(constrained, 100);
+    EXPECT_GT(fixed, 100);
+
+    std::uint64_t digest = 14695981039346656037ull;
+    auto mix = [&digest](long long value) {
+        digest = (digest ^ static_cast<std::uint64_t>(value)) * 1099511628211ull;
+    };
+    mix(one.ndof);
+    for (const std::vector<int>& list : one.lists) {
+        mix(static_cast<long long>(list.size()));
+        for (int value : list)
+            mix(value);
+    }
+    for (const auto& [dof, n] : one.nodes) {
+        mix(dof);
+        mix(n);
+    }
+    EXPECT_EQ(one.ndof, 8985);
+    EXPECT_EQ(digest, 391804066275586242ull);
 }
 
 TEST(AsmList, HoldsAtMost307Entries)

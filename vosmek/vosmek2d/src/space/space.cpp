@@ -5,6 +5,7 @@
 #include "mesh/curved.h"
 #include "quadrature/quad.h"
 #include "shapeset/shapeset.h"
+#include "space/numbering_passes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -354,15 +355,20 @@ template <typename Scalar> int Space<Scalar>::compute_function_order(Element* e)
 
 template <typename Scalar> void Space<Scalar>::store_function_orders()
 {
-    for (int id = 0; id < mesh->get_max_element_id() && id < static_cast<int>(edata.size()); id++) {
-        Element* e = mesh->get_element_fast(id);
-        edata[id].function_order = -1;
-        if (!e->used || !e->active)
-            continue;
-        const int order = compute_function_order(e);
-        if (order >= 0 && order <= std::numeric_limits<std::int8_t>::max())
-            edata[id].function_order = static_cast<std::int8_t>(order);
-    }
+    // Each element's entry is its own: the elements are taken in ranges on the engine's threads.
+    const int count = std::min(mesh->get_max_element_id(), static_cast<int>(edata.size()));
+    const int team = NumberingPasses::team_for(count);
+    NumberingPasses::run_ranges(team, count, team > 1 ? 8 * team : 1, [&](int, int begin, int end) {
+        for (int id = begin; id < end; id++) {
+            Element* e = mesh->get_element_fast(id);
+            edata[id].function_order = -1;
+            if (!e->used || !e->active)
+                continue;
+            const int order = compute_function_order(e);
+            if (order >= 0 && order <= std::numeric_limits<std::int8_t>::max())
+                edata[id].function_order = static_cast<std::int8_t>(order);
+        }
+    });
 }
 
 template <typename Scalar> void Space<Scalar>::find_edge_functions()
@@ -419,12 +425,16 @@ template <typename Scalar> void Space<Scalar>::grow_tables()
 
 template <typename Scalar> void Space<Scalar>::reset_dofs()
 {
-    for (int id = 0; id < mesh->get_max_node_id(); id++) {
-        SpaceNodeData& d = ndata[id];
-        d = SpaceNodeData();
-        d.n = 1;
-        d.dof = -2;
-    }
+    const int nodes = mesh->get_max_node_id();
+    const int team = NumberingPasses::team_for(nodes);
+    NumberingPasses::run_ranges(team, nodes, team, [&](int, int begin, int end) {
+        for (int id = begin; id < end; id++) {
+            SpaceNodeData& d = ndata[id];
+            d = SpaceNodeData();
+            d.n = 1;
+            d.dof = -2;
+        }
+    });
     point_vertex = -1;
     if (essential_bcs == nullptr)
         return;

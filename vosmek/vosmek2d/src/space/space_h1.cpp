@@ -4,6 +4,7 @@
 #include "common/exceptions.h"
 #include "quadrature/quad.h"
 #include "shapeset/shapeset_h1.h"
+#include "space/numbering_passes.h"
 
 #include <vector>
 
@@ -56,56 +57,44 @@ void H1Space<Scalar>::copy(SpaceSharedPtr<Scalar> space, MeshSharedPtr new_mesh)
 
 template <typename Scalar> void H1Space<Scalar>::assign_vertex_dofs()
 {
-    const MeshSharedPtr& mesh = this->mesh;
-    for (int id = 0; id < mesh->get_max_element_id(); id++) {
-        Element* e = mesh->get_element_fast(id);
-        if (!e->used || !e->active || this->edata[id].order <= 0)
-            continue;
-        for (int i = 0; i < static_cast<int>(e->nvert); i++) {
-            Node* vn = e->vn[i];
-            if (vn->is_constrained_vertex())
-                continue;
-            auto& d = this->ndata[vn->id];
-            if (d.dof != -2)
-                continue;
-            if (d.n != 0) {
-                d.dof = this->next_dof++;
-                this->vertex_function_count++;
-            } else {
-                d.dof = -1;
-            }
+    auto& ndata = this->ndata;
+    this->vertex_function_count += NumberingPasses::number_in_element_order(
+        *this->mesh, this->edata, this->next_dof,
+        [](Element* e, int i) { return e->vn[i]->is_constrained_vertex() ? nullptr : e->vn[i]; },
+        [&](const Node* vn) { return ndata[vn->id].dof != -2; },
+        [&](const Node* vn) {
+            auto& d = ndata[vn->id];
+            const bool fixed = d.n == 0;
             d.n = 1;
-        }
-    }
+            if (!fixed)
+                return 1;
+            d.dof = -1;
+            return -1;
+        },
+        [&](const Node* vn, int dof) { ndata[vn->id].dof = dof; });
 }
 
 template <typename Scalar> void H1Space<Scalar>::assign_edge_dofs()
 {
-    const MeshSharedPtr& mesh = this->mesh;
-    for (int id = 0; id < mesh->get_max_element_id(); id++) {
-        Element* e = mesh->get_element_fast(id);
-        if (!e->used || !e->active || this->edata[id].order <= 0)
-            continue;
-        for (int i = 0; i < static_cast<int>(e->nvert); i++) {
-            Node* en = e->en[i];
-            auto& d = this->ndata[en->id];
-            if (d.dof != -2)
-                continue;
+    auto& ndata = this->ndata;
+    this->edge_function_count += NumberingPasses::number_in_element_order(
+        *this->mesh, this->edata, this->next_dof, [](Element* e, int i) { return e->en[i]; },
+        [&](const Node* en) { return ndata[en->id].dof != -2; },
+        [&](Node* en) {
+            auto& d = ndata[en->id];
             if (!this->edge_carries_dofs(en)) {
                 // A hanging edge; the constraint pass ties it to its constraining edge.
                 d.n = -1;
-                continue;
+                return -1;
             }
             d.n = this->edge_node_order(en) - 1;
             if (this->edge_has_condition(en)) {
                 d.dof = -1;
-            } else {
-                d.dof = this->next_dof;
-                this->next_dof += d.n;
-                this->edge_function_count += d.n;
+                return -1;
             }
-        }
-    }
+            return static_cast<int>(d.n);
+        },
+        [&](const Node* en, int dof) { ndata[en->id].dof = dof; });
 }
 
 template <typename Scalar> void H1Space<Scalar>::assign_bubble_dofs()
