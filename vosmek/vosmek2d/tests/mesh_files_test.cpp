@@ -5,6 +5,7 @@
 #include "bson_builder.h"
 #include "bson_file.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "mesh/base_sequence.h"
 #include "mesh/bson_subdomain_document.h"
 #include "mesh/mesh_reader_v2d_bson.h"
@@ -12,6 +13,7 @@
 #include "mesh/subdomains_layout.h"
 #include "mesh_file_test_support.h"
 #include "subdomains_v2d_xml.h"
+#include "thread_count.h"
 
 #include <algorithm>
 #include <functional>
@@ -473,6 +475,21 @@ std::string saved_bytes(const std::vector<MeshSharedPtr>& meshes, bool bson)
     else
         MeshReaderV2DXML().save(file.path.c_str(), meshes);
     return read_file(file.path);
+}
+
+// Lists written in ranges on the engine's threads are joined into the text one pass writes.
+TEST(XmlMeshWriter, TheSameBytesOnAnyNumberOfThreads)
+{
+    const auto meshes = field_meshes();
+    std::string one;
+    {
+        const Testing::ScopedThreadCount threads(1);
+        one = saved_bytes(meshes, false);
+    }
+    const Testing::ScopedThreadCount threads(16);
+    const Vosmek::Testing::FullTeams full_teams;
+    EXPECT_EQ(saved_bytes(meshes, false), one);
+    EXPECT_NE(one.find("<domain:t i=\"5\" m=\"coil\""), std::string::npos);
 }
 
 // The mesh file of a solve and the stored solution's mesh file take one layout while the base

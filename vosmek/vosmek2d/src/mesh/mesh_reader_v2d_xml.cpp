@@ -3,6 +3,7 @@
 #include "api2d.h"
 #include "common/api.h"
 #include "common/exceptions.h"
+#include "common/parallel_team.h"
 #include "mesh/curved.h"
 #include "mesh/mesh_file_helpers.h"
 #include "mesh/mesh_util.h"
@@ -10,6 +11,7 @@
 #include "xml_limits.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -731,6 +733,39 @@ std::string decimal_attribute(const char* name, double value)
                      xsd::cxx::tree::bits::insert<char>(xsd::cxx::tree::as_decimal<double>(value)));
 }
 
+// Fewer lines are written faster than the threads are woken.
+constexpr std::size_t parallel_lines = 20000;
+
+/// Appends the lines `line(document, k)` writes for k = 0 .. count - 1. A long list is written in
+/// ranges on the engine's threads, each range into a text of its own, and the texts joined in
+/// order: the same text as one pass writes.
+template <typename Line> void append_lines(DocumentText& document, std::size_t count, Line line)
+{
+    const int team =
+        team_size(count, parallel_lines, VosmekCommonApi.get_integral_param_value(ThreadCount));
+    if (team <= 1) {
+        for (std::size_t k = 0; k < count; ++k)
+            line(document, k);
+        return;
+    }
+    const int ranges = 8 * team;
+    std::vector<DocumentText> parts(static_cast<std::size_t>(ranges));
+    std::atomic<int> next{0};
+    run_team(team, [&](int) {
+        for (int r = next++; r < ranges; r = next++) {
+            const std::size_t end = count * static_cast<std::size_t>(r + 1) / ranges;
+            for (std::size_t k = count * static_cast<std::size_t>(r) / ranges; k < end; ++k)
+                line(parts[static_cast<std::size_t>(r)], k);
+        }
+    });
+    std::size_t size = document.text.size();
+    for (const DocumentText& part : parts)
+        size += part.text.size();
+    document.text.reserve(size);
+    for (const DocumentText& part : parts)
+        document.text += part.text;
+}
+
 void write_curve(DocumentText& document, const SubdomainsLayout::EdgeCurve& c)
 {
     if (c.curve->kind != Curve::nurbs_kind) {
@@ -783,33 +818,34 @@ void MeshReaderV2DXML::save(const char* filename, std::vector<MeshSharedPtr> mes
                                                           schemas + "/mesh_v2d_xml.xsd"));
 
     document.open(1, "vertices");
-    for (size_t k = 0; k < layout.vertices.size(); ++k) {
+    append_lines(document, layout.vertices.size(), [&](DocumentText& part, std::size_t k) {
         const SubdomainsLayout::Vertex& v = layout.vertices[k];
-        document.empty(2, "v",
-                       attribute("i", static_cast<long long>(k)) +
-                           attribute("x", MeshFileHelpers::format_coordinate(v.x)) +
-                           attribute("y", MeshFileHelpers::format_coordinate(v.y)));
-    }
+        part.empty(2, "v",
+                   attribute("i", static_cast<long long>(k)) +
+                       attribute("x", MeshFileHelpers::format_coordinate(v.x)) +
+                       attribute("y", MeshFileHelpers::format_coordinate(v.y)));
+    });
     document.close(1, "vertices");
 
     document.open(1, "elements");
-    for (const SubdomainsLayout::BaseElement& e : layout.elements) {
+    append_lines(document, layout.elements.size(), [&](DocumentText& part, std::size_t k) {
+        const SubdomainsLayout::BaseElement& e = layout.elements[k];
         std::string attributes = attribute("i", e.id) + attribute("m", e.marker) +
                                  attribute("v1", e.v[0]) + attribute("v2", e.v[1]) +
                                  attribute("v3", e.v[2]);
         if (!e.triangle)
             attributes += attribute("v4", e.v[3]);
-        document.empty(2, e.triangle ? "domain:t" : "domain:q", attributes);
-    }
+        part.empty(2, e.triangle ? "domain:t" : "domain:q", attributes);
+    });
     document.close(1, "elements");
 
     document.open(1, "edges");
-    for (size_t k = 0; k < layout.edges.size(); ++k) {
+    append_lines(document, layout.edges.size(), [&](DocumentText& part, std::size_t k) {
         const SubdomainsLayout::Edge& ed = layout.edges[k];
-        document.empty(2, "ed",
-                       attribute("i", static_cast<long long>(k)) + attribute("m", ed.marker) +
-                           attribute("v1", ed.v1) + attribute("v2", ed.v2));
-    }
+        part.empty(2, "ed",
+                   attribute("i", static_cast<long long>(k)) + attribute("m", ed.marker) +
+                       attribute("v1", ed.v1) + attribute("v2", ed.v2));
+    });
     document.close(1, "edges");
 
     // Arcs first, then NURBS curves, as the schema orders them.

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace Vosmek::Vosmek2D
 {
@@ -19,20 +17,84 @@ namespace Vosmek::Vosmek2D
 namespace
 {
 
-/// A point as the key of a hash table: equal coordinates (0 and -0 alike) give equal keys.
-struct PointHash {
-    std::size_t operator()(const std::pair<double, double>& p) const
+/// The bits of a coordinate as a hash key: 0 and -0 alike.
+std::uint64_t coordinate_bits(double x)
+{
+    // Adding 0 turns -0 into +0, which compares equal to it.
+    const double normal = x + 0.0;
+    std::uint64_t b;
+    std::memcpy(&b, &normal, sizeof b);
+    return b;
+}
+
+/// Numbers by key in one flat table of open addressing: a mesh of 1e5 elements looks up its
+/// vertices and edges a million times, and a lookup is then one multiplication and a few
+/// neighbouring slots, where a node-based hash table divides and follows a chain through memory.
+class KeyNumbers
+{
+public:
+    explicit KeyNumbers(std::size_t expected) { rehash(expected); }
+
+    /// The number stored under the key that `same(number)` recognises among the numbers of the
+    /// `hash`, or `fresh()`, stored then under it; `fresh` gives numbers that are not negative.
+    template <typename Same, typename Fresh>
+    int find_or_add(std::uint64_t hash, const Same& same, const Fresh& fresh)
     {
-        return std::hash<std::uint64_t>()(bits(p.first) * 0x9e3779b97f4a7c15ULL ^ bits(p.second));
+        if (2 * (count + 1) > slots.size())
+            grow();
+        std::size_t k = slot_of(hash);
+        for (; slots[k].number >= 0; k = (k + 1) & mask)
+            if (slots[k].hash == hash && same(slots[k].number))
+                return slots[k].number;
+        slots[k] = Slot{hash, fresh()};
+        count++;
+        return slots[k].number;
     }
-    static std::uint64_t bits(double x)
+
+    /// Makes room for `more` numbers besides those stored.
+    void reserve(std::size_t more)
     {
-        // Adding 0 turns -0 into +0, which compares equal to it.
-        const double normal = x + 0.0;
-        std::uint64_t b;
-        std::memcpy(&b, &normal, sizeof b);
-        return b;
+        if (2 * (count + more) > slots.size())
+            rehash(count + more);
     }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        int number = -1;
+    };
+
+    std::size_t slot_of(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>((hash * 0x9e3779b97f4a7c15ULL) >> shift) & mask;
+    }
+    void grow() { rehash(slots.size()); }
+    void rehash(std::size_t expected)
+    {
+        std::size_t size = 16;
+        int bits = 4;
+        while (size < 2 * expected + 2) {
+            size *= 2;
+            bits++;
+        }
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(size, Slot());
+        mask = size - 1;
+        shift = 64 - bits;
+        for (const Slot& slot : old) {
+            if (slot.number < 0)
+                continue;
+            std::size_t k = slot_of(slot.hash);
+            while (slots[k].number >= 0)
+                k = (k + 1) & mask;
+            slots[k] = slot;
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::size_t count = 0;
+    std::size_t mask = 0;
+    int shift = 0;
 };
 
 /// The key of the edge between two vertex numbers, whichever way it runs.
@@ -60,29 +122,32 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
         base_elements = std::max(base_elements, mesh->get_num_base_elements());
     std::vector<char> element_collected(base_elements, 0);
 
-    // Hash tables: a mesh of 1e5 elements looks up its vertices and edges a million times.
-    std::unordered_map<std::pair<double, double>, int, PointHash> points;
-    std::unordered_map<std::uint64_t, int> edge_numbers;
-    std::unordered_set<std::uint64_t> curve_collected;
+    // A vertex number by the point's coordinates, an edge number by its two vertex numbers, and
+    // the edges whose curve was collected.
+    KeyNumbers points(0);
+    KeyNumbers edge_numbers(0);
+    KeyNumbers curve_collected(0);
 
     for (const MeshSharedPtr& mesh : meshes) {
         const bool all = mesh->get_num_used_base_elements() == mesh->get_num_base_elements();
         Subdomain subdomain;
 
         // Vertices: a point met before keeps its number.
-        points.reserve(points.size() + mesh->ntopvert);
+        points.reserve(std::max(mesh->ntopvert, 0));
         std::vector<int> number_of_node(std::max(mesh->ntopvert, 0), -1);
         for (int k = 0; k < mesh->ntopvert; ++k) {
             const Node* node = mesh->get_node(k);
-            const auto key = std::make_pair(node->x, node->y);
-            auto found = points.find(key);
-            if (found == points.end()) {
-                found = points.emplace(key, static_cast<int>(vertices.size())).first;
-                vertices.push_back(Vertex{node->x, node->y});
-            }
-            number_of_node[k] = found->second;
+            const double x = node->x, y = node->y;
+            const int number = points.find_or_add(
+                coordinate_bits(x) * 0x9e3779b97f4a7c15ULL ^ coordinate_bits(y),
+                [&](int known) { return vertices[known].x == x && vertices[known].y == y; },
+                [&] {
+                    vertices.push_back(Vertex{x, y});
+                    return static_cast<int>(vertices.size()) - 1;
+                });
+            number_of_node[k] = number;
             if (!all)
-                subdomain.vertices.push_back(found->second);
+                subdomain.vertices.push_back(number);
         }
         auto vertex = [&](const Element* e, int j) { return number_of_node.at(e->vn[j]->id); };
 
@@ -121,21 +186,26 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
                     }
                     const int a = vertex(e, j);
                     const int b = vertex(e, e->next_vert(j));
-                    auto found = edge_numbers.find(edge_key(a, b));
-                    if (found == edge_numbers.end()) {
-                        found = edge_numbers.emplace(edge_key(a, b), static_cast<int>(edges.size()))
-                                    .first;
-                        edges.push_back(Edge{
-                            a, b,
-                            mesh->boundary_markers_conversion.get_user_marker(en->marker).marker});
-                    }
+                    const std::uint64_t key = edge_key(a, b);
+                    const int number = edge_numbers.find_or_add(
+                        key,
+                        [&](int known) {
+                            return edge_key(edges[known].v1, edges[known].v2) == key;
+                        },
+                        [&] {
+                            edges.push_back(
+                                Edge{a, b,
+                                     mesh->boundary_markers_conversion.get_user_marker(en->marker)
+                                         .marker});
+                            return static_cast<int>(edges.size()) - 1;
+                        });
                     if (!all)
-                        list.push_back(found->second);
+                        list.push_back(number);
                 }
             }
             return other_kind_met;
         };
-        edge_numbers.reserve(edge_numbers.size() + 2 * std::size_t(mesh->get_num_base_elements()));
+        edge_numbers.reserve(2 * std::size_t(std::max(mesh->get_num_base_elements(), 0)));
         subdomain.has_inner_edges = edge_pass(true, subdomain.boundary_edges);
         if (subdomain.has_inner_edges)
             edge_pass(false, subdomain.inner_edges);
@@ -151,7 +221,16 @@ SubdomainsLayout::SubdomainsLayout(const std::vector<MeshSharedPtr>& meshes)
                     continue;
                 const int a = vertex(e, j);
                 const int b = vertex(e, e->next_vert(j));
-                if (!curve_collected.insert(edge_key(a, b)).second)
+                const std::uint64_t key = edge_key(a, b);
+                bool collected = true;
+                curve_collected.find_or_add(
+                    key,
+                    [&](int known) { return edge_key(curves[known].v1, curves[known].v2) == key; },
+                    [&] {
+                        collected = false;
+                        return static_cast<int>(curves.size());
+                    });
+                if (collected)
                     continue;
                 curves.push_back(EdgeCurve{a, b, curve});
             }
