@@ -463,6 +463,23 @@ void Block::updateExactSolutionFunctions()
     }
 }
 
+std::optional<QStringList> Block::essentialValuesConstantInTime() const
+{
+    QStringList read;
+    for (const Marker* boundary : m_exactSolutionFunctions) {
+        const QHash<QString, QSharedPointer<Value>> values = boundary->values();
+        QStringList ids = values.keys();
+        ids.sort();
+        for (const QString& id : ids) {
+            const Value& value = *values.value(id);
+            if (value.isTimeDependent())
+                return std::nullopt;
+            read << id << value.toString() << QString::number(value.number(), 'g', 17);
+        }
+    }
+    return read;
+}
+
 std::vector<Vosmek::Vosmek2D::NormType> Block::projNormTypes() const
 {
     std::vector<Vosmek::Vosmek2D::NormType> norms;

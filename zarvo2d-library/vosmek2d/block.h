@@ -9,6 +9,8 @@
 #include <QList>
 #include <QMap>
 #include <QSharedPointer>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 class CouplingInfo;
@@ -137,6 +139,10 @@ public:
     /// boundary holds now; the boundaries of transient fields are first evaluated at the
     /// problem's actual time (the time of the step about to be solved).
     void updateExactSolutionFunctions();
+    /// What the Dirichlet-value functions read: every value of their boundaries as its id, text
+    /// and number, in a fixed order; nothing when one of them depends on the time. While the
+    /// answer stays the same, the functions give the same numbers at every time.
+    std::optional<QStringList> essentialValuesConstantInTime() const;
     /// The norm of every component's projections: H1 for h1 spaces, L2 for l2 and const.
     /// @throws Vosmek::Exceptions::Exception (check "0") for any other space type
     std::vector<Vosmek::Vosmek2D::NormType> projNormTypes() const;

@@ -219,6 +219,7 @@ template <typename Scalar> void ProblemSolver<Scalar>::init()
     m_actualSpaces = MultiArray<Scalar>();
     m_checkedMarkers.clear();
     m_levels.clear();
+    m_liftedFor.reset();
     for (Field* field : m_block->fields())
         field->fieldInfo()->plugin()->checkSolve(field->fieldInfo());
     m_block->createBoundaryConditions();
@@ -432,10 +433,26 @@ void ProblemSolver<Scalar>::evaluateCoordinateValues(const Spaces& spaces)
 }
 
 template <typename Scalar>
-void ProblemSolver<Scalar>::updateEssentialConditions(const Spaces& spaces) const
+void ProblemSolver<Scalar>::updateEssentialConditions(const Spaces& spaces)
 {
     m_block->updateExactSolutionFunctions();
-    Vosmek::Vosmek2D::Space<Scalar>::update_essential_bc_values(spaces, problem()->actualTime());
+    const double time = problem()->actualTime();
+    std::optional<QStringList> values = m_block->essentialValuesConstantInTime();
+    LiftedFor current;
+    for (const auto& space : spaces)
+        current.numberings.emplace_back(space.get(), space->get_numbering_id());
+    if (values)
+        current.values = std::move(*values);
+    if (values && m_liftedFor == current) {
+        for (const auto& space : spaces)
+            if (Vosmek::Vosmek2D::EssentialBCs* conditions = space->get_essential_bcs())
+                conditions->set_current_time(time);
+        return;
+    }
+    m_liftedFor.reset();
+    Vosmek::Vosmek2D::Space<Scalar>::update_essential_bc_values(spaces, time);
+    if (values)
+        m_liftedFor = std::move(current);
 }
 
 template <typename Scalar> void ProblemSolver<Scalar>::prepareWeakForm(int timeStep)

@@ -9,8 +9,10 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -163,8 +165,11 @@ public:
 
 private:
     /// Sets the time of the spaces' essential conditions to the problem's actual time after the
-    /// block's Dirichlet functions took their boundaries' current values.
-    void updateEssentialConditions(const Spaces& spaces) const;
+    /// block's Dirichlet functions took their boundaries' current values, and computes the
+    /// spaces' lifts for them, unless the lifts were computed for the same numberings of the
+    /// same spaces from the same values, none of which depends on the time (the conditions of
+    /// most transient runs): those lifts stay.
+    void updateEssentialConditions(const Spaces& spaces);
     /// Brings the block's weak form to the problem's actual time: BDF coefficients of a transient
     /// block (order capped by the time step), time functions, current time, external functions.
     void prepareWeakForm(int timeStep);
@@ -235,6 +240,18 @@ private:
     /// What building a transient block's solution on the actual spaces repeats from step to
     /// step, one plan per space.
     std::vector<Vosmek::Vosmek2D::SolutionPlan<Scalar>> m_solutionPlans;
+    /// What the spaces' lifts were last computed for: each space and its numbering, and the
+    /// values the Dirichlet functions read (see `Block::essentialValuesConstantInTime`); empty
+    /// when they were computed for values that depend on the time.
+    struct LiftedFor {
+        std::vector<std::pair<const Vosmek::Vosmek2D::Space<Scalar>*, std::uint64_t>> numberings;
+        QStringList values;
+        bool operator==(const LiftedFor& other) const
+        {
+            return numberings == other.numberings && values == other.values;
+        }
+    };
+    std::optional<LiftedFor> m_liftedFor;
     /// The markers whose numbers the steps of this solve have evaluated and checked (see
     /// `Module::updateTimeFunctions`).
     QHash<const Marker*, QStringList> m_checkedMarkers;

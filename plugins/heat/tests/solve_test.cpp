@@ -9,9 +9,11 @@
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
+#include "vosmek2d/marker.h"
 #include "vosmek2d/new_level_matrices.h"
 #include "vosmek2d/plugin_interface.h"
 #include "vosmek2d/problem.h"
+#include "vosmek2d/problem_config.h"
 #include "vosmek2d/problem_setting.h"
 #include "vosmek2d/solutionstore.h"
 #include "weakform/func.h"
@@ -59,7 +61,10 @@ class HeatSolve : public SolvedProblem
 {
 protected:
     /// Opens the problem file of the test data and solves it.
-    FieldInfo* solve(const QString& file) { return SolvedProblem::solve(file, "heat"); }
+    FieldInfo* solve(const QString& file, const std::function<void(FieldInfo*)>& change = nullptr)
+    {
+        return SolvedProblem::solve(file, "heat", change);
+    }
 
     static MeshFunctionSharedPtr<double> temperature(FieldInfo* field, int timeStep = 0,
                                                      int adaptivityStep = 0)
@@ -442,6 +447,57 @@ TEST_F(HeatSolve, TransientStepsKeepTheFactorisationWhileTheMatrixStays)
         std::printf("  largest difference of the kept and the refactorised run: %.3e K\n",
                     difference);
         EXPECT_LT(difference, 1e-12 * 400.0);
+    }
+}
+
+// The faces' temperature is that of each step's time. A value that does not depend on the time
+// gives the same Dirichlet lift at every step: the lift is computed once for the numbering of the
+// space, so an expression in the coordinates is evaluated at the points inside the faces (the
+// boundary's own number is taken at the origin) as often in a run of 40 steps as in one of 10.
+// One that depends on the time is evaluated there at every step, and each step's faces hold its
+// value at that step's time.
+TEST_F(HeatSolve, FaceTemperaturesFollowTheTimeOnlyWhereTheyDependOnIt)
+{
+    const QString script = "face_calls = [0]\n"
+                           "def face(y):\n"
+                           "    if 0 < y < 0.004:\n"
+                           "        face_calls[0] += 1\n"
+                           "    return 400.0\n"
+                           "def face_evaluations():\n"
+                           "    return face_calls[0]\n";
+    const struct {
+        const char* value;
+        bool inTime;
+    } cases[] = {{"face(y)", false}, {"face(y) + 10 * time", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QList<double> evaluations;
+        for (int steps : {10, 40}) {
+            double before = 0.0;
+            FieldInfo* field = solve("transient_slab.z2d", [&](FieldInfo* heat) {
+                Problem* problem = Zarvo2D::problem();
+                problem->setting()->setValue(ProblemSetting::Problem_StartupScript, script);
+                problem->config()->setValue(ProblemConfig::TimeSteps, steps);
+                for (Marker* boundary : problem->boundaryMarkers(heat))
+                    if (boundary->name() == "Faces")
+                        boundary->setValue("heat_temperature", Value(QString(c.value)));
+                before = Value(QString("face_evaluations()")).number();
+            });
+            ASSERT_NE(field, nullptr);
+            ASSERT_EQ(Zarvo2D::solutionStore()->lastTimeStep(field, SolutionMode_Normal), steps);
+            evaluations << Value(QString("face_evaluations()")).number() - before;
+            for (int step = 1; step <= steps; step++) {
+                const double time = 4.0 * step / steps;
+                EXPECT_NEAR(temperature(field, step)->get_pt_value(1e-9, 0.002)->val[0],
+                            c.inTime ? 400.0 + 10.0 * time : 400.0, 1e-3)
+                    << "time step " << step;
+            }
+        }
+        ASSERT_GT(evaluations[0], 0.0);
+        if (c.inTime)
+            EXPECT_GT(evaluations[1], evaluations[0]);
+        else
+            EXPECT_EQ(evaluations[1], evaluations[0]);
     }
 }
 
