@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cholmod.h>
+#include <queue>
 
 namespace Vosmek::Solvers
 {
@@ -15,9 +16,10 @@ namespace Vosmek::Solvers
 namespace
 {
 
-/// A piece holds at most this share of the factor's entries: enough pieces for the threads to
-/// balance, few enough that their lists of updates stay short.
-constexpr int pieces_per_factor = 64;
+/// The team the cut is balanced for: the cut depends on the factor alone, never on the threads
+/// that solve, so it is made for a team of this many (the cores of a desktop), and serves
+/// smaller and larger teams as well.
+constexpr int cut_team = 8;
 /// The fewest entries of a factor solved by pieces: below, waking the threads costs more than the
 /// solve (some tenths of a millisecond).
 constexpr double parallel_entries = 1e6;
@@ -67,6 +69,89 @@ void backward(const Supernodes& l, int s, double* x, double* work)
     VectorProducts::triangular_solve("L", "T", "N", &columns, block, &rows, x + k1, &one);
 }
 
+/// Cuts the tree of `parent` (the supernodes in a postorder) into whole subtrees (the pieces, as
+/// ranges of supernodes, increasing) and the supernodes above them (the top, increasing), so
+/// that a team of `team` threads gets through them soonest: the top, solved one supernode after
+/// the other, and the pieces, at once. From the roots, the heaviest subtree is split again and
+/// again (its root goes to the top, its children's subtrees become pieces), and the cut kept is
+/// the one of least estimated time, the top's weight plus the larger of the heaviest piece and
+/// the pieces' share of one thread. A tree with a long trunk (the factor of a long strip) keeps
+/// a short top so; a weight limit per piece would put the whole trunk above its pieces.
+/// @return false, with nothing cut, when the supernodes are not in a postorder
+bool balanced_cut(const std::vector<int>& parent, const std::vector<double>& weight, int team,
+                  std::vector<std::pair<int, int>>& pieces, std::vector<int>& top)
+{
+    const int count = static_cast<int>(parent.size());
+    std::vector<int> first(count), size(count, 1), child_count(count + 1, 0);
+    std::vector<double> subtree(weight);
+    for (int s = 0; s < count; s++)
+        first[s] = s;
+    for (int s = 0; s < count; s++) {
+        const int p = parent[s];
+        if (p < 0)
+            continue;
+        if (p <= s)
+            return false;
+        first[p] = std::min(first[p], first[s]);
+        subtree[p] += subtree[s];
+        size[p] += size[s];
+        child_count[p + 1]++;
+    }
+    // In a postorder the subtree of s is the range [first[s], s].
+    for (int s = 0; s < count; s++)
+        if (size[s] != s - first[s] + 1)
+            return false;
+    std::vector<int> child_start(child_count);
+    for (int s = 0; s < count; s++)
+        child_start[s + 1] += child_start[s];
+    std::vector<int> children(child_start[count]);
+    std::vector<int> filled(child_start.begin(), child_start.end() - 1);
+    for (int s = 0; s < count; s++)
+        if (parent[s] >= 0)
+            children[filled[parent[s]]++] = s;
+
+    double total = 0.0;
+    for (int s = 0; s < count; s++)
+        total += weight[s];
+    // The pieces by weight, the heaviest first (ties: the higher supernode).
+    std::priority_queue<std::pair<double, int>> heaviest;
+    for (int s = 0; s < count; s++)
+        if (parent[s] < 0)
+            heaviest.emplace(subtree[s], s);
+    std::vector<int> split;
+    double top_weight = 0.0, best_time = 0.0;
+    std::size_t best_splits = 0;
+    while (!heaviest.empty()) {
+        const auto [piece_weight, root] = heaviest.top();
+        const double time = top_weight + std::max(piece_weight, (total - top_weight) / team);
+        if (split.empty() || time < best_time) {
+            best_time = time;
+            best_splits = split.size();
+        }
+        // Each further split adds to the top what it can take off the pieces at most.
+        if (piece_weight <= (total - top_weight) / team ||
+            child_start[root] == child_start[root + 1])
+            break;
+        heaviest.pop();
+        split.push_back(root);
+        top_weight += weight[root];
+        for (int c = child_start[root]; c < child_start[root + 1]; c++)
+            heaviest.emplace(subtree[children[c]], children[c]);
+    }
+
+    std::vector<char> in_top(count, 0);
+    for (std::size_t k = 0; k < best_splits; k++)
+        in_top[split[k]] = 1;
+    for (int s = 0; s < count; s++) {
+        if (in_top[s])
+            top.push_back(s);
+        else if (parent[s] < 0 || in_top[parent[s]])
+            pieces.emplace_back(first[s], s + 1);
+    }
+    std::sort(pieces.begin(), pieces.end());
+    return true;
+}
+
 } // namespace
 
 SupernodalTreeSolve::SupernodalTreeSolve(const cholmod_factor* factor) : factor(factor)
@@ -87,11 +172,23 @@ SupernodalTreeSolve::SupernodalTreeSolve(const cholmod_factor* factor) : factor(
     std::vector<double> weight(l.count);
     for (int s = 0; s < l.count; s++)
         weight[s] = double(l.row_count(s)) * l.columns(s);
-    SubtreeCut cut;
-    if (!cut_into_subtrees(supernode_parents(l, n), std::move(weight), pieces_per_factor, cut))
+    if (!balanced_cut(supernode_parents(l, n), weight, cut_team, pieces, top))
         return;
-    pieces = std::move(cut.pieces);
-    top = std::move(cut.top);
+    // The team takes the heaviest pieces first, so that none is left alone at the end.
+    std::vector<double> piece_weight(pieces.size(), 0.0);
+    for (std::size_t p = 0; p < pieces.size(); p++)
+        for (int s = pieces[p].first; s < pieces[p].second; s++)
+            piece_weight[p] += weight[s];
+    piece_order.resize(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); p++)
+        piece_order[p] = static_cast<int>(p);
+    std::stable_sort(piece_order.begin(), piece_order.end(),
+                     [&](int a, int b) { return piece_weight[a] > piece_weight[b]; });
+    double top_weight = 0.0;
+    for (const int s : top)
+        top_weight += weight[s];
+    top_share = top_weight / entries;
+    heaviest_piece_share = pieces.empty() ? 0.0 : piece_weight[piece_order[0]] / entries;
     is_usable = true;
 }
 
@@ -116,7 +213,8 @@ void SupernodalTreeSolve::solve(const double* b, double* x) const
     std::atomic<int> next{0};
     run_team(team, [&](int member) {
         double* buffer = work[member].data();
-        for (int p = next++; p < piece_count; p = next++) {
+        for (int q = next++; q < piece_count; q = next++) {
+            const int p = piece_order[q];
             const int end_column = l.first_column[pieces[p].second];
             for (int s = pieces[p].first; s < pieces[p].second; s++)
                 forward(l, s, y.data(), buffer, end_column, &outside[p]);
@@ -134,9 +232,11 @@ void SupernodalTreeSolve::solve(const double* b, double* x) const
     next = 0;
     run_team(team, [&](int member) {
         double* buffer = work[member].data();
-        for (int p = next++; p < piece_count; p = next++)
+        for (int q = next++; q < piece_count; q = next++) {
+            const int p = piece_order[q];
             for (int s = pieces[p].second - 1; s >= pieces[p].first; s--)
                 backward(l, s, y.data(), buffer);
+        }
     });
 
     for (int k = 0; k < n; k++)

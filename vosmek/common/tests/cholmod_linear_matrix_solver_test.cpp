@@ -748,60 +748,104 @@ TEST(CholmodSolver, FactorizesSupernodesOnTheThreadsAsCholmod)
     Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
 }
 
+/// The 5-point Laplacian of the rows x columns interior nodes of a grid with zero boundary
+/// values, nodes numbered row by row: a long strip (few rows) has an elimination tree with a long
+/// trunk.
+void strip_laplacian(int rows, int columns, CSCMatrix<double>& matrix)
+{
+    const auto node = [=](int i, int j) {
+        return (i < 0 || j < 0 || i >= rows || j >= columns) ? -1 : i * columns + j;
+    };
+    matrix.begin_pattern(rows * columns);
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < columns; j++)
+            for (const int q :
+                 {node(i, j), node(i - 1, j), node(i + 1, j), node(i, j - 1), node(i, j + 1)})
+                if (q >= 0)
+                    matrix.pattern_add(node(i, j), q);
+    matrix.alloc();
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < columns; j++) {
+            const int p = node(i, j);
+            matrix.add(p, p, 4.0);
+            for (const int q : {node(i - 1, j), node(i + 1, j), node(i, j - 1), node(i, j + 1)})
+                if (q >= 0)
+                    matrix.add(p, q, -1.0);
+        }
+}
+
 // A supernodal factor large enough to be solved by subtrees of its supernodes: the solution is
-// CHOLMOD's own to round-off, and the same to the last bit on 1 and 16 threads.
+// CHOLMOD's own to round-off, and the same to the last bit on 1 and 16 threads. The cut leaves
+// eight threads little to do one after the other, on a square and on a long strip, whose tree
+// has a long trunk: with pieces of at most a 64th of the entries each, the supernodes above
+// them made eight threads take at least 38 % of one thread's time on the square, 30 % on the
+// strip (28 % each now).
 TEST(SupernodalTreeSolve, SolvesAsCholmodAndTheSameOnAnyNumberOfThreads)
 {
-    LaplacianSystem system(260);
-    const std::size_t n = system.matrix.get_size();
-    const std::vector<double> x = system.manufacture(0.3);
-    std::vector<double> b(system.rhs.get_c_array(), system.rhs.get_c_array() + n);
+    LaplacianSystem square(260);
+    CSCMatrix<double> strip;
+    strip_laplacian(40, 3000, strip);
+    const struct {
+        const char* name;
+        CSCMatrix<double>* matrix;
+    } cases[] = {{"square", &square.matrix}, {"strip", &strip}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSCMatrix<double>& matrix = *c.matrix;
+        const std::size_t n = matrix.get_size();
+        std::vector<double> x(n), b(n);
+        for (std::size_t i = 0; i < n; i++)
+            x[i] = std::sin(0.3 * i) + 2.0;
+        double* product = b.data();
+        matrix.multiply_vector(x.data(), product, true);
 
-    const SingleThreadedBlas single_threaded_blas;
-    cholmod_common common;
-    cholmod_start(&common);
-    common.supernodal = CHOLMOD_SUPERNODAL;
-    cholmod_sparse upper = upper_pattern(n, system.matrix.get_Ap(), system.matrix.get_Ai());
-    upper.x = system.matrix.get_Ax();
-    upper.xtype = CHOLMOD_REAL;
-    std::vector<int> counts(n);
-    for (std::size_t j = 0; j < n; j++) {
-        const int* rows = system.matrix.get_Ai() + system.matrix.get_Ap()[j];
-        const int* end = system.matrix.get_Ai() + system.matrix.get_Ap()[j + 1];
-        counts[j] = static_cast<int>(std::upper_bound(rows, end, static_cast<int>(j)) - rows);
-    }
-    upper.nz = counts.data();
-    upper.packed = 0;
-    cholmod_factor* factor = cholmod_analyze(&upper, &common);
-    ASSERT_NE(factor, nullptr);
-    ASSERT_TRUE(cholmod_factorize(&upper, factor, &common));
-    ASSERT_TRUE(factor->is_super);
+        const SingleThreadedBlas single_threaded_blas;
+        cholmod_common common;
+        cholmod_start(&common);
+        common.supernodal = CHOLMOD_SUPERNODAL;
+        cholmod_sparse upper = upper_pattern(n, matrix.get_Ap(), matrix.get_Ai());
+        upper.x = matrix.get_Ax();
+        upper.xtype = CHOLMOD_REAL;
+        std::vector<int> counts(n);
+        for (std::size_t j = 0; j < n; j++) {
+            const int* rows = matrix.get_Ai() + matrix.get_Ap()[j];
+            const int* end = matrix.get_Ai() + matrix.get_Ap()[j + 1];
+            counts[j] = static_cast<int>(std::upper_bound(rows, end, static_cast<int>(j)) - rows);
+        }
+        upper.nz = counts.data();
+        upper.packed = 0;
+        cholmod_factor* factor = cholmod_analyze(&upper, &common);
+        ASSERT_NE(factor, nullptr);
+        ASSERT_TRUE(cholmod_factorize(&upper, factor, &common));
+        ASSERT_TRUE(factor->is_super);
 
-    const SupernodalTreeSolve tree(factor);
-    ASSERT_TRUE(tree.usable());
-    const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
-    std::vector<double> solutions[2];
-    const int threads[2] = {1, 16};
-    for (int run = 0; run < 2; run++) {
-        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads[run]);
-        solutions[run].assign(n, 0.0);
-        tree.solve(b.data(), solutions[run].data());
-    }
-    Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
-    EXPECT_TRUE(std::equal(solutions[0].begin(), solutions[0].end(), solutions[1].begin()));
+        const SupernodalTreeSolve tree(factor);
+        ASSERT_TRUE(tree.usable());
+        EXPECT_LT(tree.time_share(8), 0.3);
+        const int previous = Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount);
+        std::vector<double> solutions[2];
+        const int threads[2] = {1, 16};
+        for (int run = 0; run < 2; run++) {
+            Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, threads[run]);
+            solutions[run].assign(n, 0.0);
+            tree.solve(b.data(), solutions[run].data());
+        }
+        Vosmek::VosmekCommonApi.set_integral_param_value(Vosmek::ThreadCount, previous);
+        EXPECT_TRUE(std::equal(solutions[0].begin(), solutions[0].end(), solutions[1].begin()));
 
-    cholmod_dense rhs = dense_column(b);
-    cholmod_dense* reference = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
-    ASSERT_NE(reference, nullptr);
-    const auto* expected = static_cast<const double*>(reference->x);
-    double from_cholmod = 0.0, from_x = 0.0;
-    for (std::size_t i = 0; i < n; i++) {
-        from_cholmod = std::max(from_cholmod, std::abs(solutions[1][i] - expected[i]));
-        from_x = std::max(from_x, std::abs(solutions[1][i] - x[i]));
+        cholmod_dense rhs = dense_column(b);
+        cholmod_dense* reference = cholmod_solve(CHOLMOD_A, factor, &rhs, &common);
+        ASSERT_NE(reference, nullptr);
+        const auto* expected = static_cast<const double*>(reference->x);
+        double from_cholmod = 0.0, from_x = 0.0;
+        for (std::size_t i = 0; i < n; i++) {
+            from_cholmod = std::max(from_cholmod, std::abs(solutions[1][i] - expected[i]));
+            from_x = std::max(from_x, std::abs(solutions[1][i] - x[i]));
+        }
+        EXPECT_LT(from_cholmod, 1e-11);
+        EXPECT_LT(from_x, 1e-8);
+        cholmod_free_dense(&reference, &common);
+        cholmod_free_factor(&factor, &common);
+        cholmod_finish(&common);
     }
-    EXPECT_LT(from_cholmod, 1e-11);
-    EXPECT_LT(from_x, 1e-8);
-    cholmod_free_dense(&reference, &common);
-    cholmod_free_factor(&factor, &common);
-    cholmod_finish(&common);
 }
