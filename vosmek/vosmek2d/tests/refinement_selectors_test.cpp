@@ -529,6 +529,47 @@ TEST(H1ProjBasedSelector, CandidatesMeasuredTogetherHaveTheErrorsOfCandidatesMea
     }
 }
 
+// The errors of the orders below the largest that the element's candidates can ask of a part come
+// from that order's error and the difference of the projections; with an order beyond it among
+// the candidates, every order's error of that part is summed at the points. Both give the same
+// errors to round-off, on the whole element, on the sons and on the halves.
+TEST(H1ProjBasedSelector, ErrorsFromTheLargestOrderAreTheErrorsSummedAtThePoints)
+{
+    auto mesh = reference_square();
+    Element* e = mesh->get_element(0);
+    e->iro_cache = 0;
+    Formula u(mesh, [](double x, double y, double& v, double& dx, double& dy) {
+        v = std::sin(2 * x + y) * std::exp(y);
+        dx = 2 * std::cos(2 * x + y) * std::exp(y);
+        dy = (std::cos(2 * x + y) + std::sin(2 * x + y)) * std::exp(y);
+    });
+    ExposedH1Selector selector(HP_ANISO);
+    // The element of order (3, 2): the largest orders are (4, 3), and (4, 2) and (3, 3) for the
+    // halves.
+    const std::vector<Cand> asked{Cand(RefineP, quad(3, 2)),
+                                  Cand(RefineP, quad(4, 2)),
+                                  Cand(RefineP, quad(2, 3)),
+                                  Cand(RefineH, quad(2, 1), quad(3, 3), quad(4, 2), quad(2, 2)),
+                                  Cand(RefineAnisoH, quad(3, 1), quad(4, 2)),
+                                  Cand(RefineAnisoV, quad(2, 2), quad(3, 3))};
+    std::vector<Cand> from_largest = asked;
+    selector.compute_candidate_errors(e, &u, from_largest);
+    // One order beyond on each part.
+    std::vector<Cand> summed = asked;
+    summed.push_back(Cand(RefineP, quad(5, 2)));
+    summed.push_back(Cand(RefineH, quad(5, 1), quad(1, 4), quad(5, 5), quad(1, 5)));
+    summed.push_back(Cand(RefineAnisoH, quad(5, 1), quad(1, 3)));
+    summed.push_back(Cand(RefineAnisoV, quad(4, 1), quad(1, 4)));
+    selector.compute_candidate_errors(e, &u, summed);
+    for (std::size_t i = 0; i < asked.size(); i++) {
+        EXPECT_GT(from_largest[i].error, 1e-6) << i;
+        EXPECT_NEAR(from_largest[i].error, summed[i].error, 1e-11 * summed[i].error) << i;
+        for (int j = 0; j < 4; j++)
+            EXPECT_NEAR(from_largest[i].errors[j], summed[i].errors[j], 1e-11 * summed[i].errors[j])
+                << i << ' ' << j;
+    }
+}
+
 // Selectors of the same shapes share one set of tables in the process, whichever built them.
 TEST(H1ProjBasedSelector, SelectorsOfTheSameShapesShareTheirTables)
 {

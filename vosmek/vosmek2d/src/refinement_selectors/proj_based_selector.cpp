@@ -523,6 +523,35 @@ void solve_factored_pair(int sides_a, int sides_b, const FactoredSystem& a, cons
     }
 }
 
+/// d^T M d for the matrix M = L L^T of a projection: the sum of the squares of the entries of
+/// L^T d, entry i being L_ii d_i plus the entries of column i of L below the diagonal (row i of
+/// the factor above it) times those of d after i, four products at a time.
+/// Built for AVX2 too where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+double
+factored_norm_squared(int n, const double* factor, const double* diag, const double* d)
+{
+    double norm = 0.0;
+    for (int i = 0; i < n; i++) {
+        const double* column = factor + std::size_t(i) * n;
+        Lanes sum = {0.0, 0.0, 0.0, 0.0};
+        int k = i + 1;
+        for (; k + 4 <= n; k += 4) {
+            Lanes l, x;
+            std::memcpy(&l, column + k, sizeof l);
+            std::memcpy(&x, d + k, sizeof x);
+            sum += l * x;
+        }
+        double entry = diag[i] * d[i] + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+        for (; k < n; k++)
+            entry += column[k] * d[k];
+        norm += entry * entry;
+    }
+    return norm;
+}
+
 } // namespace
 
 template <typename Scalar>
@@ -570,6 +599,12 @@ template <typename Scalar> struct ProjBasedSelector<Scalar>::PartWork {
     /// Coefficient of shape k in the projection of order j at k * num_orders + j.
     std::vector<double> coeffs;
     std::vector<double> scratch;
+    /// Whether the errors of the orders come from the error of the largest order the element's
+    /// candidates can ask of the part (h, v: `largest`), which is among `orders`.
+    bool by_differences = false;
+    int largest[2] = {0, 0};
+    /// The coefficients of the largest order, and their difference from those of another one.
+    std::vector<double> largest_coeffs, difference;
 };
 
 template <typename Scalar>
@@ -661,23 +696,57 @@ void ProjBasedSelector<Scalar>::project_parts(int mode, PartWork work[9], const 
             }
     }
 
-    // The squared errors of every order of each part, son by son.
+    // The squared errors of every order of each part. Where the spaces of a part's orders lie in
+    // the space of the largest order the element's candidates can ask of it (which the part then
+    // projects on too, and whose shapes it lists), only that order's error is summed over the
+    // sons' points: the projection on a smaller space is the projection of the larger one's, so
+    // its error is the larger one's plus the squared norm of the difference of the two
+    // projections, a sum over the shapes with the larger order's matrix. Each order's error
+    // depends on the element's orders alone, not on which candidates ask for it.
     for (int part = 0; part < num_parts; part++) {
         PartWork& w = work[part];
         if (w.num_orders == 0)
             continue;
         const PartLayout layout = part_layout(part);
+        const int largest_h = w.largest[0], largest_v = w.largest[1];
+        const int largest = w.by_differences ? w.column[largest_h][largest_v] : -1;
+        const bool by_differences = largest >= 0 && !w.shapes.empty();
+        const int summed_orders = by_differences ? 1 : w.num_orders;
+        const double* summed_coeffs = w.coeffs.data();
+        const std::size_t n = w.shapes.size();
+        if (by_differences) {
+            w.largest_coeffs.resize(n);
+            for (std::size_t k = 0; k < n; k++)
+                w.largest_coeffs[k] = w.coeffs[k * w.num_orders + largest];
+            summed_coeffs = w.largest_coeffs.data();
+        }
         double sums[order_table_size * order_table_size] = {};
         for (int s = 0; s < layout.num_sons; s++) {
-            evaluate_error_squared_subdomain(mode, w.shapes, w.coeffs.data(), w.num_orders,
+            evaluate_error_squared_subdomain(mode, w.shapes, summed_coeffs, summed_orders,
                                              sub_domain(layout, s), sons[layout.sons[s]],
                                              w.scratch.data());
-            for (int j = 0; j < w.num_orders; j++)
+            for (int j = 0; j < summed_orders; j++)
                 sums[j] += w.scratch[j];
         }
-        for (int j = 0; j < w.num_orders; j++)
-            errors[part][w.orders[j][0] * order_table_size + w.orders[j][1]] =
-                sums[j] / layout.num_sons;
+        if (!by_differences) {
+            for (int j = 0; j < w.num_orders; j++)
+                errors[part][w.orders[j][0] * order_table_size + w.orders[j][1]] =
+                    sums[j] / layout.num_sons;
+            continue;
+        }
+        const double largest_error = sums[0] / layout.num_sons;
+        const ProjMatrix& matrix = get_projection_matrix(mode, largest_h, largest_v, w.shapes);
+        w.difference.resize(n);
+        for (int j = 0; j < w.num_orders; j++) {
+            double norm = 0.0;
+            if (j != largest) {
+                for (std::size_t k = 0; k < n; k++)
+                    w.difference[k] = w.largest_coeffs[k] - w.coeffs[k * w.num_orders + j];
+                norm = factored_norm_squared(matrix.n, matrix.a.data(), matrix.diag.data(),
+                                             w.difference.data());
+            }
+            errors[part][w.orders[j][0] * order_table_size + w.orders[j][1]] = largest_error + norm;
+        }
     }
 }
 
@@ -715,9 +784,42 @@ void ProjBasedSelector<Scalar>::calc_projection_errors(
         }
     }
 
+    // The largest orders the element's candidates can ask of each part (those of the element
+    // itself, its first candidate, raised by one as far as the order range lets them): where the
+    // orders asked lie in its space, the part projects on it too and takes the others' errors
+    // from its error.
+    thread_local PartWork work[num_parts];
+    for (PartWork& w : work)
+        w.by_differences = false;
+    if (!candidates.empty()) {
+        const int h = V2D_GET_H_ORDER(candidates.front().p[0]);
+        const int v = triangle ? h : V2D_GET_V_ORDER(candidates.front().p[0]);
+        int min_order = 0, max_order = 0;
+        this->current_order_range(element, min_order, max_order);
+        max_order = std::max(max_order, std::max(h, v));
+        const int h1 = std::min(std::min(h + 1, max_order), table_size - 1);
+        const int v1 = std::min(std::min(v + 1, max_order), table_size - 1);
+        for (int part = 0; part < num_parts; part++) {
+            PartWork& w = work[part];
+            const bool horizontal_halves = part == part_bottom || part == part_top;
+            const bool vertical_halves = part == part_left || part == part_right;
+            w.largest[0] = vertical_halves ? std::min(h, table_size - 1) : h1;
+            w.largest[1] = horizontal_halves ? std::min(v, table_size - 1) : (triangle ? h1 : v1);
+            bool any = false, inside = true;
+            for (int hh = 0; hh < table_size; hh++)
+                for (int vv = 0; vv < table_size; vv++)
+                    if (needed[part][hh * table_size + vv]) {
+                        any = true;
+                        inside = inside && hh <= w.largest[0] && vv <= w.largest[1];
+                    }
+            w.by_differences = any && inside;
+            if (w.by_differences)
+                needed[part][w.largest[0] * table_size + w.largest[1]] = true;
+        }
+    }
+
     // The orders of each part, and the shapes of the largest one.
     const int num_shapes = static_cast<int>(this->shape_indices[mode].size());
-    thread_local PartWork work[num_parts];
     int shapes_needed = 0;
     int largest_order = 0;
     for (int part = 0; part < num_parts; part++) {
