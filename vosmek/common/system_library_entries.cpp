@@ -223,6 +223,29 @@ int cholmod_change_factor(int to_xtype, int to_ll, int to_super, int to_packed, 
     return function(to_xtype, to_ll, to_super, to_packed, to_monotonic, L, Common);
 }
 
+SuiteSparse_long cholmod_postorder(int* Parent, size_t n, int* Weight_p, int* Post,
+                                   cholmod_common* Common)
+{
+    static const auto function =
+        cholmod_function<decltype(&cholmod_postorder)>("cholmod_postorder");
+    return function(Parent, n, Weight_p, Post, Common);
+}
+
+cholmod_factor* cholmod_allocate_factor(size_t n, cholmod_common* Common)
+{
+    static const auto function =
+        cholmod_function<decltype(&cholmod_allocate_factor)>("cholmod_allocate_factor");
+    return function(n, Common);
+}
+
+int cholmod_super_symbolic(cholmod_sparse* A, cholmod_sparse* F, int* Parent, cholmod_factor* L,
+                           cholmod_common* Common)
+{
+    static const auto function =
+        cholmod_function<decltype(&cholmod_super_symbolic)>("cholmod_super_symbolic");
+    return function(A, F, Parent, L, Common);
+}
+
 cholmod_dense* cholmod_solve(int sys, cholmod_factor* L, cholmod_dense* B, cholmod_common* Common)
 {
     static const auto function = cholmod_function<decltype(&cholmod_solve)>("cholmod_solve");

@@ -12,6 +12,7 @@
 #include "common/solvers/supernodal_factorization.h"
 #include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
+#include "common/solvers/symbolic_analysis.h"
 
 #include <algorithm>
 #include <atomic>
@@ -280,8 +281,14 @@ template <typename Scalar> void CholmodLinearMatrixSolver<Scalar>::analyze()
     cholmod_sparse skeleton = skeleton_view(ordering);
     cholmod_common& common = cholmod->common;
     // A skeleton in the order of the matrix would be permuted twice more (to the order and back
-    // to an upper triangle) before CHOLMOD's analysis reads it.
-    cholmod->factor = cholmod_analyze_p(&skeleton, nullptr, nullptr, 0, &common);
+    // to an upper triangle) before CHOLMOD's analysis reads it. The pieces of a nested
+    // dissection are analysed on the threads, into the factor CHOLMOD's analysis makes.
+    if (!ordering.piece_ranges().empty())
+        cholmod->factor =
+            analyze_supernodal(skeleton, ordering.piece_ranges(),
+                               VosmekCommonApi.get_integral_param_value(ThreadCount), common);
+    if (cholmod->factor == nullptr)
+        cholmod->factor = cholmod_analyze_p(&skeleton, nullptr, nullptr, 0, &common);
     if (cholmod->factor == nullptr)
         throw Exceptions::LinearMatrixSolverException("CHOLMOD analysis failed (status %d)",
                                                       common.status);

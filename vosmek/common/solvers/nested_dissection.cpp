@@ -125,7 +125,7 @@ public:
     {
     }
 
-    std::vector<int> order()
+    std::vector<int> order(std::vector<std::pair<int, int>>* piece_ranges)
     {
         parts.emplace_back();
         parts[0].nodes.resize(count);
@@ -174,7 +174,7 @@ public:
             return parts[a].nodes.size() > parts[b].nodes.size();
         });
         run(pieces, [&](int i) { order_piece(pieces[i]); });
-        return concatenated();
+        return concatenated(piece_ranges);
     }
 
 private:
@@ -377,8 +377,9 @@ private:
             part.order[i] = part.nodes[elimination[i]];
     }
 
-    /// The pieces' orders and the separators, each cut part's after its two parts.
-    std::vector<int> concatenated() const
+    /// The pieces' orders and the separators, each cut part's after its two parts; the places
+    /// of the pieces in it go to piece_ranges when given.
+    std::vector<int> concatenated(std::vector<std::pair<int, int>>* piece_ranges) const
     {
         std::vector<int> result;
         result.reserve(count);
@@ -389,6 +390,9 @@ private:
             stack.pop_back();
             const Part& part = parts[p];
             if (part.first < 0) {
+                if (piece_ranges != nullptr && !part.order.empty())
+                    piece_ranges->emplace_back(static_cast<int>(result.size()),
+                                               static_cast<int>(result.size() + part.order.size()));
                 result.insert(result.end(), part.order.begin(), part.order.end());
             } else if (expanded) {
                 result.insert(result.end(), part.separator.begin(), part.separator.end());
@@ -421,13 +425,17 @@ private:
 } // namespace
 
 std::vector<int> nested_dissection_order(int count, const int* starts, const int* neighbours,
-                                         int piece_size, int threads)
+                                         int piece_size, int threads,
+                                         std::vector<std::pair<int, int>>* piece_ranges)
 {
+    if (piece_ranges != nullptr)
+        piece_ranges->clear();
     if (count <= 0)
         return {};
     const BreadthFirstCopy copy(count, starts, neighbours, threads);
     std::vector<int> order =
-        Dissection(count, copy.starts.data(), copy.neighbours.data(), piece_size, threads).order();
+        Dissection(count, copy.starts.data(), copy.neighbours.data(), piece_size, threads)
+            .order(piece_ranges);
     for (int& v : order)
         v = copy.original[v];
     return order;

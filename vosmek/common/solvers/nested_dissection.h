@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 namespace Vosmek::Solvers
@@ -25,11 +26,14 @@ namespace Vosmek::Solvers
 /// @param neighbours the neighbours of each node: the graph is symmetric, without self loops
 /// @param piece_size the largest piece that is ordered by AMD instead of cut (at least 2)
 /// @param threads the engine's thread count
+/// @param piece_ranges when given, receives the places [first, end) in the order of the pieces,
+///        increasing: no node of a piece has a neighbour eliminated before the piece
 /// @return order[k] is the node eliminated k-th
 /// @throws Exceptions::LinearMatrixSolverException "Linear solver failed because: AMD ordering
 ///         failed (status <s>)" when AMD runs out of memory
 std::vector<int> nested_dissection_order(int count, const int* starts, const int* neighbours,
-                                         int piece_size, int threads);
+                                         int piece_size, int threads,
+                                         std::vector<std::pair<int, int>>* piece_ranges = nullptr);
 
 /// The minimum-degree (AMD) elimination order of a graph given as in nested_dissection_order;
 /// a graph without edges, which any order eliminates without fill and AMD refuses, keeps its

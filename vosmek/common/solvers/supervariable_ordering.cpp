@@ -273,7 +273,7 @@ void SupervariableOrdering::order_supervariables()
     const std::vector<int> elimination =
         count >= nested_dissection_size
             ? nested_dissection_order(count, graph_starts.data(), graph_neighbours.data(),
-                                      nested_dissection_piece, threads)
+                                      nested_dissection_piece, threads, &pieces)
             : minimum_degree_order(count, graph_starts.data(), graph_neighbours.data());
 
     position.resize(count);
@@ -295,10 +295,17 @@ void SupervariableOrdering::build_skeleton()
     std::vector<int> by_position(count), first_place(count);
     for (int s = 0; s < count; s++)
         by_position[position[s]] = s;
+    std::vector<int> position_place(count + 1);
     for (int k = 0, place = 0; k < count; k++) {
         const int s = by_position[k];
-        first_place[s] = place;
+        first_place[s] = position_place[k] = place;
         place += first_member[s + 1] - first_member[s];
+    }
+    position_place[count] = n;
+    // A piece's supervariables take consecutive places, and its neighbours outside it later ones.
+    for (auto& [first, end] : pieces) {
+        first = position_place[first];
+        end = position_place[end];
     }
 
     // Every column of supervariable t holds the same rows above its diagonal: the first places

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 namespace Vosmek::Solvers
@@ -46,6 +47,10 @@ public:
     /// permutation()[k] of the matrix.
     const std::vector<int>& skeleton_col_starts() const { return skeleton_starts; }
     const std::vector<int>& skeleton_rows() const { return skeleton_row_indices; }
+    /// The ranges [first, end) of the skeleton's columns that the pieces of a nested dissection
+    /// take, increasing (none after AMD): the rows of each range's columns lie in the range or
+    /// after it.
+    const std::vector<std::pair<int, int>>& piece_ranges() const { return pieces; }
 
 private:
     void find_supervariables(const int* col_starts, const int* rows);
@@ -68,6 +73,9 @@ private:
     std::vector<int> position;
     std::vector<int> order;
     std::vector<int> skeleton_starts, skeleton_row_indices;
+    /// The pieces of a nested dissection: their places in the supervariables' order, then in
+    /// the columns' order once the skeleton is built.
+    std::vector<std::pair<int, int>> pieces;
 };
 
 } // namespace Vosmek::Solvers

@@ -9,6 +9,7 @@
 #include "common/solvers/supernodal_factorization.h"
 #include "common/solvers/supernodal_tree_solve.h"
 #include "common/solvers/supervariable_ordering.h"
+#include "common/solvers/symbolic_analysis.h"
 #include "grid_laplacian.h"
 #include "solver_test_helpers.h"
 
@@ -649,6 +650,124 @@ TEST(NestedDissection, APermutationTheSameOnAnyNumberOfThreadsThatSolves)
     const long dissected = factor_entries(grids, grids.order(100, 1));
     EXPECT_LE(dissected, factor_entries(grids, amd));
     EXPECT_LT(dissected, factor_entries(grids, scattered) / 10);
+}
+
+namespace
+{
+
+/// The upper triangle of the pattern of a graph's matrix with `block` unknowns per node (full
+/// blocks between a node and itself or a neighbour), the nodes numbered in `order`, and the
+/// ranges of columns of the given ranges of places in the order.
+struct OrderedBlocks {
+    std::vector<int> starts{0}, rows;
+    std::vector<std::pair<int, int>> ranges;
+
+    OrderedBlocks(const GraphSystem& system, const std::vector<int>& order, int block,
+                  const std::vector<std::pair<int, int>>& places)
+    {
+        std::vector<int> place(system.n);
+        for (int k = 0; k < system.n; k++)
+            place[order[k]] = k;
+        for (int k = 0; k < system.n; k++) {
+            std::vector<int> before;
+            for (int e = system.graph_starts[order[k]]; e < system.graph_starts[order[k] + 1]; e++)
+                if (place[system.graph_neighbours[e]] < k)
+                    before.push_back(place[system.graph_neighbours[e]]);
+            std::sort(before.begin(), before.end());
+            for (int u = 0; u < block; u++) {
+                for (const int q : before)
+                    for (int v = 0; v < block; v++)
+                        rows.push_back(q * block + v);
+                for (int v = 0; v <= u; v++)
+                    rows.push_back(k * block + v);
+                starts.push_back(static_cast<int>(rows.size()));
+            }
+        }
+        for (const auto& [first, end] : places)
+            ranges.emplace_back(first * block, end * block);
+    }
+
+    cholmod_sparse upper() { return upper_pattern(starts.size() - 1, starts.data(), rows.data()); }
+};
+
+void expect_same_factor(const cholmod_factor* expected, const cholmod_factor* actual)
+{
+    ASSERT_EQ(actual->n, expected->n);
+    ASSERT_EQ(actual->nsuper, expected->nsuper);
+    ASSERT_EQ(actual->ssize, expected->ssize);
+    EXPECT_EQ(actual->xsize, expected->xsize);
+    EXPECT_EQ(actual->maxcsize, expected->maxcsize);
+    EXPECT_EQ(actual->maxesize, expected->maxesize);
+    EXPECT_EQ(actual->ordering, expected->ordering);
+    EXPECT_EQ(actual->is_super, expected->is_super);
+    EXPECT_EQ(actual->is_ll, expected->is_ll);
+    EXPECT_EQ(actual->xtype, expected->xtype);
+    const auto array = [](const void* p, std::size_t size) {
+        return std::vector<int>(static_cast<const int*>(p), static_cast<const int*>(p) + size);
+    };
+    EXPECT_EQ(array(actual->Perm, actual->n), array(expected->Perm, expected->n));
+    EXPECT_EQ(array(actual->ColCount, actual->n), array(expected->ColCount, expected->n));
+    EXPECT_EQ(array(actual->super, actual->nsuper + 1),
+              array(expected->super, expected->nsuper + 1));
+    EXPECT_EQ(array(actual->pi, actual->nsuper + 1), array(expected->pi, expected->nsuper + 1));
+    EXPECT_EQ(array(actual->px, actual->nsuper + 1), array(expected->px, expected->nsuper + 1));
+    EXPECT_EQ(array(actual->s, actual->ssize), array(expected->s, expected->ssize));
+}
+
+} // namespace
+
+// The symbolic factor analysed on the threads by the pieces of a nested dissection is CHOLMOD's
+// own analysis of the pattern in that order (natural ordering, postorder), in every array, on 1
+// and 16 threads; also when the ranges given are not all pieces (a range whose columns reach
+// before it, ranges that overlap, one range of every column). A factor too sparse for CHOLMOD to
+// make supernodal is left to CHOLMOD's analysis.
+TEST(SymbolicAnalysis, MakesCholmodsFactorFromThePiecesOnAnyNumberOfThreads)
+{
+    const Vosmek::Testing::FullTeams full_teams;
+    std::vector<GraphSystem> graphs = dissection_cases();
+    for (const GraphSystem& system : graphs) {
+        SCOPED_TRACE(system.name);
+        std::vector<std::pair<int, int>> pieces;
+        const std::vector<int> order = nested_dissection_order(
+            system.n, system.graph_starts.data(), system.graph_neighbours.data(), 100, 1, &pieces);
+        ASSERT_FALSE(pieces.empty());
+        const int block = system.name.find("path") != std::string::npos ? 1 : 4;
+        const int n = system.n * block;
+        std::vector<std::pair<int, int>> shifted = pieces, overlapping = pieces;
+        for (auto& [first, end] : shifted)
+            end = std::min(end + 1, system.n);
+        overlapping.emplace_back(pieces.back().first, system.n);
+        const std::vector<std::pair<int, int>> everything{{0, system.n}};
+        for (const auto& places : {pieces, shifted, overlapping, everything}) {
+            OrderedBlocks pattern(system, order, block, places);
+            cholmod_sparse upper = pattern.upper();
+            cholmod_common common;
+            cholmod_start(&common);
+            common.supernodal = CHOLMOD_AUTO;
+            common.supernodal_switch = CholmodLinearMatrixSolver<double>::supernodal_switch;
+            common.nmethods = 1;
+            common.method[0].ordering = CHOLMOD_NATURAL;
+            common.postorder = 1;
+            cholmod_factor* expected = cholmod_analyze_p(&upper, nullptr, nullptr, 0, &common);
+            ASSERT_NE(expected, nullptr);
+            for (const int threads : {1, 16}) {
+                cholmod_factor* actual = analyze_supernodal(upper, pattern.ranges, threads, common);
+                if (block == 1) {
+                    EXPECT_EQ(actual, nullptr);
+                    EXPECT_FALSE(expected->is_super);
+                } else {
+                    ASSERT_NE(actual, nullptr);
+                    ASSERT_TRUE(expected->is_super);
+                    expect_same_factor(expected, actual);
+                }
+                if (actual != nullptr)
+                    cholmod_free_factor(&actual, &common);
+            }
+            EXPECT_EQ(static_cast<int>(expected->n), n);
+            cholmod_free_factor(&expected, &common);
+            cholmod_finish(&common);
+        }
+    }
 }
 
 // Solutions against a known x on matrices with and without supervariables, through both
