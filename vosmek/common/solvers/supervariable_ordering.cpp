@@ -233,16 +233,40 @@ void SupervariableOrdering::build_supervariable_graph(const int* col_starts, con
         std::vector<int>().swap(range_lists[r]);
     });
 
+    // The transpose. One thread lists each supervariable's in-neighbours in increasing order;
+    // several count and place them in any order, and each list is sorted at the end.
     std::vector<int> in_starts(count + 1, 0), in(out.size());
-    for (const int t : out)
-        in_starts[t + 1]++;
-    std::partial_sum(in_starts.begin(), in_starts.end(), in_starts.begin());
-    std::vector<int> next(in_starts.begin(), in_starts.end() - 1);
-    for (int s = 0; s < count; s++)
-        for (int k = out_starts[s]; k < out_starts[s + 1]; k++)
-            in[next[out[k]]++] = s;
+    if (ranges.count() == 1) {
+        for (const int t : out)
+            in_starts[t + 1]++;
+        std::partial_sum(in_starts.begin(), in_starts.end(), in_starts.begin());
+        std::vector<int> next(in_starts.begin(), in_starts.end() - 1);
+        for (int s = 0; s < count; s++)
+            for (int k = out_starts[s]; k < out_starts[s + 1]; k++)
+                in[next[out[k]]++] = s;
+    } else {
+        std::vector<std::atomic<int>> next(count);
+        ranges.run([&](int, int begin, int end) {
+            for (int k = out_starts[begin]; k < out_starts[end]; k++)
+                next[out[k]].fetch_add(1, std::memory_order_relaxed);
+        });
+        for (int t = 0; t < count; t++)
+            in_starts[t + 1] = in_starts[t] + next[t].load(std::memory_order_relaxed);
+        for (int t = 0; t < count; t++)
+            next[t].store(in_starts[t], std::memory_order_relaxed);
+        ranges.run([&](int, int begin, int end) {
+            for (int s = begin; s < end; s++)
+                for (int k = out_starts[s]; k < out_starts[s + 1]; k++)
+                    in[next[out[k]].fetch_add(1, std::memory_order_relaxed)] = s;
+        });
+        ranges.run([&](int, int begin, int end) {
+            for (int t = begin; t < end; t++)
+                if (!std::is_sorted(in.begin() + in_starts[t], in.begin() + in_starts[t + 1]))
+                    std::sort(in.begin() + in_starts[t], in.begin() + in_starts[t + 1]);
+        });
+    }
 
-    // The in-neighbours come sorted from the transposition. Where they are the out-neighbours,
+    // The in-neighbours come sorted. Where they are the out-neighbours,
     // as in every symmetric pattern, they are the list; else the list is the union.
     graph_starts.assign(count + 1, 0);
     ranges.run([&](int r, int begin, int end) {
