@@ -68,6 +68,9 @@ private:
 /// 2.6 s on one. On smaller graphs AMD's factor holds fewer entries: 0.5 % at 4.1e5 nodes, 4 %
 /// at 1.6e5.
 constexpr int nested_dissection_size = 500000;
+/// The columns whose patterns may be equal are found in 2^bucket_bits buckets of their hashes.
+constexpr int bucket_bits = 10;
+constexpr int buckets = 1 << bucket_bits;
 constexpr int nested_dissection_piece = 8192;
 
 } // namespace
@@ -111,8 +114,33 @@ void SupervariableOrdering::find_supervariables(const int* col_starts, const int
                 hash[j] += scramble(static_cast<std::uint64_t>(rows[k]));
         }
     });
-    // The order is total (ties go by the column), so sorting the ranges apart and merging them
-    // gives the order of one sort on any number of threads.
+    // Candidates share their hash, so the heads are split into buckets by its leading bits,
+    // each bucket keeping the heads in increasing order; the threads take the buckets in ranges
+    // and sort each by hash and length, ties by the column, which lines the candidates up in
+    // runs (the same runs and orders on any number of threads).
+    const auto bucket_of = [&](int j) { return static_cast<int>(hash[j] >> (64 - bucket_bits)); };
+    const int ranges_count = head_ranges.count();
+    std::vector<int> bucket_starts(static_cast<std::size_t>(ranges_count) * buckets + 1, 0);
+    // The place of range r's first head of bucket b follows bucket_starts[b * ranges + r].
+    head_ranges.run([&](int r, int begin, int end) {
+        for (int h = begin; h < end; h++)
+            bucket_starts[std::size_t(bucket_of(heads[h])) * ranges_count + r + 1]++;
+    });
+    std::partial_sum(bucket_starts.begin(), bucket_starts.end(), bucket_starts.begin());
+    std::vector<int> candidates(heads.size());
+    head_ranges.run([&](int r, int begin, int end) {
+        std::vector<int> next(buckets);
+        for (int b = 0; b < buckets; b++)
+            next[b] = bucket_starts[std::size_t(b) * ranges_count + r];
+        for (int h = begin; h < end; h++)
+            candidates[next[bucket_of(heads[h])]++] = heads[h];
+    });
+    std::vector<int>().swap(heads);
+
+    // Within a run of candidates, each column joins the first earlier column of its pattern.
+    // Runs hold one pattern but for hash collisions, so the search is short. The smallest
+    // column of a pattern heads a run, so it represents the pattern as it would among all
+    // columns.
     const auto before = [&](int a, int b) {
         if (hash[a] != hash[b])
             return hash[a] < hash[b];
@@ -120,58 +148,34 @@ void SupervariableOrdering::find_supervariables(const int* col_starts, const int
             return length(a) < length(b);
         return a < b;
     };
-    head_ranges.run([&](int, int begin, int end) {
-        std::sort(heads.begin() + begin, heads.begin() + end, before);
-    });
-    std::vector<int> bounds(head_ranges.count() + 1);
-    for (int r = 0; r <= head_ranges.count(); r++)
-        bounds[r] = head_ranges.begin(r);
-    std::vector<int> merged(heads.size());
-    while (bounds.size() > 2) {
-        const int pairs = static_cast<int>(bounds.size()) / 2;
-        std::atomic<int> next{0};
-        run_team(std::min(pairs, team_size(heads.size(), std::size_t(1) << 16, threads)), [&](int) {
-            for (int p = next++; p < pairs; p = next++) {
-                const int first = bounds[2 * p], middle = bounds[2 * p + 1];
-                // A last range without a partner is merged with nothing.
-                const int last = bounds[std::min<std::size_t>(2 * p + 2, bounds.size() - 1)];
-                std::merge(heads.begin() + first, heads.begin() + middle, heads.begin() + middle,
-                           heads.begin() + last, merged.begin() + first, before);
-            }
-        });
-        heads.swap(merged);
-        std::vector<int> joined;
-        for (std::size_t r = 0; r < bounds.size(); r += 2)
-            joined.push_back(bounds[r]);
-        if (joined.back() != head_total)
-            joined.push_back(head_total);
-        bounds.swap(joined);
-    }
-
-    // Within a run of candidates, each column joins the first earlier column of its pattern.
-    // Runs hold one pattern but for hash collisions, so the search is short. The smallest
-    // column of a pattern heads a run, so it represents the pattern as it would among all
-    // columns.
     std::vector<int> representative(n);
-    std::vector<int> run_patterns;
-    const int head_count = static_cast<int>(heads.size());
-    for (int begin = 0; begin < head_count;) {
-        const int first = heads[begin];
-        int end = begin + 1;
-        while (end < head_count && hash[heads[end]] == hash[first] &&
-               length(heads[end]) == length(first))
-            end++;
-        run_patterns.clear();
-        for (int k = begin; k < end; k++) {
-            const int j = heads[k];
-            const auto known = std::find_if(run_patterns.begin(), run_patterns.end(),
-                                            [&](int r) { return same_pattern(r, j); });
-            representative[j] = known == run_patterns.end() ? j : *known;
-            if (known == run_patterns.end())
-                run_patterns.push_back(j);
+    const Ranges bucket_ranges(buckets, col_starts[n], threads);
+    bucket_ranges.run([&](int, int first_bucket, int end_bucket) {
+        std::vector<int> run_patterns;
+        const int first = bucket_starts[std::size_t(first_bucket) * ranges_count];
+        const int last = bucket_starts[std::size_t(end_bucket) * ranges_count];
+        for (int b = first_bucket; b < end_bucket; b++)
+            std::sort(candidates.begin() + bucket_starts[std::size_t(b) * ranges_count],
+                      candidates.begin() + bucket_starts[std::size_t(b + 1) * ranges_count],
+                      before);
+        for (int begin = first; begin < last;) {
+            const int head = candidates[begin];
+            int end = begin + 1;
+            while (end < last && hash[candidates[end]] == hash[head] &&
+                   length(candidates[end]) == length(head))
+                end++;
+            run_patterns.clear();
+            for (int k = begin; k < end; k++) {
+                const int j = candidates[k];
+                const auto known = std::find_if(run_patterns.begin(), run_patterns.end(),
+                                                [&](int r) { return same_pattern(r, j); });
+                representative[j] = known == run_patterns.end() ? j : *known;
+                if (known == run_patterns.end())
+                    run_patterns.push_back(j);
+            }
+            begin = end;
         }
-        begin = end;
-    }
+    });
     for (int j = 0; j < n; j++)
         representative[j] = representative[run_of[j]];
     number_supervariables(representative);
