@@ -80,17 +80,33 @@ struct BreadthFirstCopy {
                 continue;
             renumbered[seed] = static_cast<int>(original.size());
             original.push_back(seed);
-            for (std::size_t q = original.size() - 1; q < original.size(); q++) {
-                const int v = original[q];
-                for (int k = graph_starts[v]; k < graph_starts[v + 1]; k++) {
-                    const int w = graph_neighbours[k];
-                    if (renumbered[w] < 0) {
-                        renumbered[w] = static_cast<int>(original.size());
-                        original.push_back(w);
+            // Level by level, so that the first node's structure is kept as find_levels makes
+            // it: its nodes come numbered in the order of its queue.
+            for (std::size_t begin = original.size() - 1; begin < original.size();) {
+                const std::size_t end = original.size();
+                int reaching = 0;
+                for (std::size_t q = begin; q < end; q++) {
+                    const int v = original[q];
+                    bool beyond = false;
+                    for (int k = graph_starts[v]; k < graph_starts[v + 1]; k++) {
+                        const int w = graph_neighbours[k];
+                        if (renumbered[w] < 0) {
+                            renumbered[w] = static_cast<int>(original.size());
+                            original.push_back(w);
+                        }
+                        beyond = beyond || renumbered[w] >= static_cast<int>(end);
                     }
+                    reaching += beyond;
                 }
+                if (seed == 0) {
+                    first_levels.starts.push_back(static_cast<int>(end));
+                    first_levels.reaching.push_back(reaching);
+                }
+                begin = end;
             }
         }
+        first_levels.queue.resize(first_levels.starts.back());
+        std::iota(first_levels.queue.begin(), first_levels.queue.end(), 0);
         starts.resize(count + 1);
         starts[0] = 0;
         for (int i = 0; i < count; i++)
@@ -112,6 +128,8 @@ struct BreadthFirstCopy {
 
     /// original[i] is the node of the graph numbered i.
     std::vector<int> original;
+    /// The level structure of the renumbered graph from its node 0 (as find_levels makes it).
+    Levels first_levels{{}, {0}, {}};
     /// The renumbered graph.
     std::vector<int> starts, neighbours;
 };
@@ -119,9 +137,11 @@ struct BreadthFirstCopy {
 class Dissection
 {
 public:
-    Dissection(int count, const int* starts, const int* neighbours, int piece_size, int threads)
+    /// @param first_levels the level structure of the whole graph from its node 0
+    Dissection(int count, const int* starts, const int* neighbours, int piece_size, int threads,
+               const Levels& first_levels)
         : count(count), starts(starts), neighbours(neighbours), piece_size(std::max(piece_size, 2)),
-          threads(threads), node(count)
+          threads(threads), first_levels(first_levels), node(count)
     {
     }
 
@@ -130,12 +150,23 @@ public:
         parts.emplace_back();
         parts[0].nodes.resize(count);
         std::iota(parts[0].nodes.begin(), parts[0].nodes.end(), 0);
+        // The pieces not yet ordered; those of one depth are ordered beside the next depth's
+        // cuts, which do not read them, so that the threads left without a cut take them.
         std::vector<int> pieces;
         std::vector<int> active;
         (count > piece_size ? active : pieces).push_back(0);
         while (!active.empty()) {
             std::vector<Cut> cuts(active.size());
-            run(active, [&](int i) { cut(active[i], cuts[i]); });
+            const std::size_t cut_count = active.size();
+            std::vector<int> tasks = active;
+            tasks.insert(tasks.end(), pieces.begin(), pieces.end());
+            run(tasks, [&](int i) {
+                if (static_cast<std::size_t>(i) < cut_count)
+                    cut(active[i], cuts[i]);
+                else
+                    order_piece(tasks[i]);
+            });
+            pieces.clear();
             std::vector<int> next;
             for (std::size_t i = 0; i < active.size(); i++) {
                 Part& part = parts[active[i]];
@@ -167,12 +198,12 @@ public:
                 for (const int v : part.separator)
                     node[v].part = -1;
             });
+            // The largest pieces first, so that no thread is left with a large one at the end.
+            std::stable_sort(pieces.begin(), pieces.end(), [&](int a, int b) {
+                return parts[a].nodes.size() > parts[b].nodes.size();
+            });
             active.swap(next);
         }
-        // The largest pieces first, so that no thread is left with a large one at the end.
-        std::stable_sort(pieces.begin(), pieces.end(), [&](int a, int b) {
-            return parts[a].nodes.size() > parts[b].nodes.size();
-        });
         run(pieces, [&](int i) { order_piece(pieces[i]); });
         return concatenated(piece_ranges);
     }
@@ -239,7 +270,11 @@ private:
         const std::vector<int>& nodes = parts[p].nodes;
         const int size = static_cast<int>(nodes.size());
         Levels levels, trial;
-        find_levels(p, parts[p].start >= 0 ? parts[p].start : nodes[0], levels);
+        // The whole graph's first structure came with its numbering.
+        if (p == 0)
+            levels = first_levels;
+        else
+            find_levels(p, parts[p].start >= 0 ? parts[p].start : nodes[0], levels);
         if (static_cast<int>(levels.queue.size()) < size) {
             reset_levels(levels.queue);
             split_components(p, cut);
@@ -410,6 +445,7 @@ private:
     const int* neighbours;
     const int piece_size;
     const int threads;
+    const Levels& first_levels;
     std::vector<Part> parts;
     /// What the passes know of each node, side by side since a search reads both.
     struct Node {
@@ -433,9 +469,9 @@ std::vector<int> nested_dissection_order(int count, const int* starts, const int
     if (count <= 0)
         return {};
     const BreadthFirstCopy copy(count, starts, neighbours, threads);
-    std::vector<int> order =
-        Dissection(count, copy.starts.data(), copy.neighbours.data(), piece_size, threads)
-            .order(piece_ranges);
+    std::vector<int> order = Dissection(count, copy.starts.data(), copy.neighbours.data(),
+                                        piece_size, threads, copy.first_levels)
+                                 .order(piece_ranges);
     for (int& v : order)
         v = copy.original[v];
     return order;
