@@ -2,6 +2,7 @@
 
 #include "common/algebra/csr_matrix.h"
 #include "common/algebra/vector.h"
+#include "common/api.h"
 #include "discrete_problem/discrete_problem.h"
 #include "util/global.h"
 #include "util/log.h"
@@ -61,7 +62,10 @@ HistoryProduct::HistoryProduct(Block* block, bool movesLevels, const QString& lo
 {
 }
 
-HistoryProduct::~HistoryProduct() = default;
+HistoryProduct::~HistoryProduct()
+{
+    finishMatrix();
+}
 
 bool HistoryProduct::applies(const Block* block)
 {
@@ -155,8 +159,7 @@ bool HistoryProduct::history(const Spaces& spaces, std::vector<double>& result) 
     return true;
 }
 
-std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>>
-HistoryProduct::historyMatrix(const Spaces& spaces) const
+std::unique_ptr<WeakFormZarvo<double>> HistoryProduct::historyForms() const
 {
     using PreviousLevels = FormZarvoInterface<double>::PreviousLevels;
     WeakFormZarvo<double>* weakForm = m_block->weakForm();
@@ -170,7 +173,7 @@ HistoryProduct::historyMatrix(const Spaces& spaces) const
 
     // The twins read their offsets and coefficient functions from a weak form of their own,
     // which owns them.
-    WeakFormZarvo<double> twins(m_block);
+    auto twins = std::make_unique<WeakFormZarvo<double>>(m_block);
     for (auto* form : weakForm->get_vfvol()) {
         const auto* zarvo = dynamic_cast<const FormZarvoInterface<double>*>(form);
         if (!zarvo)
@@ -179,15 +182,55 @@ HistoryProduct::historyMatrix(const Spaces& spaces) const
         if (use == PreviousLevels::None)
             continue;
         MatrixFormVolZarvo<double>* twin =
-            use == PreviousLevels::Linear ? zarvo->previousLevelsMatrixForm(&twins) : nullptr;
+            use == PreviousLevels::Linear ? zarvo->previousLevelsMatrixForm(twins.get()) : nullptr;
         if (!twin)
             return nullptr;
-        twins.add_matrix_form(twin);
+        twins->add_matrix_form(twin);
     }
-    twins.updateExtField();
-    if (readsCoordinateValues(twins))
+    twins->updateExtField();
+    if (readsCoordinateValues(*twins))
         return nullptr;
+    return twins;
+}
 
+void HistoryProduct::startMatrix(const Spaces& spaces)
+{
+    if (!m_applies || Vosmek::VosmekCommonApi.get_integral_param_value(Vosmek::ThreadCount) < 2 ||
+        (m_matrix && m_matrixStamp == stamp(spaces)) ||
+        (m_started.valid() && m_startedStamp == stamp(spaces)))
+        return;
+    finishMatrix();
+    m_started = {};
+    m_startedForms = historyForms();
+    if (!m_startedForms)
+        return;
+    m_startedStamp = stamp(spaces);
+    WeakFormZarvo<double>* twins = m_startedForms.get();
+    m_started =
+        std::async(std::launch::async, [spaces, twins] { return historyMatrix(spaces, *twins); });
+}
+
+void HistoryProduct::finishMatrix() const
+{
+    if (m_started.valid())
+        m_started.wait();
+}
+
+std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>>
+HistoryProduct::takeHistoryMatrix(const Spaces& spaces)
+{
+    if (m_started.valid() && m_startedStamp == stamp(spaces)) {
+        auto started = std::move(m_started);
+        const std::unique_ptr<WeakFormZarvo<double>> forms = std::move(m_startedForms);
+        return started.get();
+    }
+    const std::unique_ptr<WeakFormZarvo<double>> twins = historyForms();
+    return twins ? historyMatrix(spaces, *twins) : nullptr;
+}
+
+std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>>
+HistoryProduct::historyMatrix(const Spaces& spaces, WeakFormZarvo<double>& twins)
+{
     Vosmek::Vosmek2D::DiscreteProblem<double> dp;
     dp.set_spaces(spaces);
     dp.set_weak_formulation(&twins);
@@ -216,7 +259,7 @@ bool HistoryProduct::assemble(Vosmek::Vosmek2D::DiscreteProblem<double>& dp,
                              m_keptFactors.front() == factors.front() &&
                              BDF2Table::sameMatrixCoefficient(m_keptFactors.back(), factors.back());
     if (!m_matrix || m_matrixStamp != stamp(spaces)) {
-        m_matrix = historyMatrix(spaces);
+        m_matrix = takeHistoryMatrix(spaces);
         if (!m_matrix || m_matrix->get_size() != size) {
             forget();
             return false;

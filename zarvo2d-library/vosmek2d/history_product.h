@@ -3,11 +3,13 @@
 #include "space/space.h"
 
 #include <QString>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
 
 class Block;
+template <typename Scalar> class WeakFormZarvo;
 
 namespace Vosmek::Algebra
 {
@@ -72,6 +74,15 @@ public:
     /// stays with the spaces it was made on.
     void forgetKeptVector();
 
+    /// Starts making H on the spaces on a thread of its own, where the engine solves on more
+    /// than one thread and H is neither made nor started for them: a solve that has just
+    /// assembled a new matrix factorizes it on one thread, and the others make H meanwhile;
+    /// `assemble` takes it. Nothing that H's assembly reads may change until `finishMatrix`.
+    void startMatrix(const Spaces& spaces);
+    /// Waits until the H that `startMatrix` started is made; its failure, if any, is thrown by
+    /// the `assemble` that takes it.
+    void finishMatrix() const;
+
     /// The right-hand side of the coming solve for the reused matrix, when the product gives
     /// it; the first time after a new matrix the discrete problem assembles it (and H is
     /// made).
@@ -96,9 +107,16 @@ private:
     /// kept vector depends on.
     std::vector<double> timeSchemeFactors() const;
 
-    /// H on the spaces.
+    /// The weak form of the bilinear twins of the history forms (its own, owning them), from
+    /// which H is assembled.
     /// @return null when a linear form has no bilinear twin
-    std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>> historyMatrix(const Spaces& spaces) const;
+    std::unique_ptr<WeakFormZarvo<double>> historyForms() const;
+    /// H of the twins on the spaces.
+    static std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>>
+    historyMatrix(const Spaces& spaces, WeakFormZarvo<double>& twins);
+    /// H on the spaces: the one started for them, or made now.
+    /// @return null when a linear form has no bilinear twin
+    std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>> takeHistoryMatrix(const Spaces& spaces);
 
     struct Level {
         std::vector<long long> stamp;
@@ -117,4 +135,9 @@ private:
     /// b(first) - H y(first).
     std::vector<double> m_kept;
     int m_products = 0;
+    /// The twins, the stamp of the spaces and the assembly of the H that `startMatrix` started
+    /// (the assembly, which reads the twins, is waited for before they go).
+    std::unique_ptr<WeakFormZarvo<double>> m_startedForms;
+    std::vector<long long> m_startedStamp;
+    std::future<std::unique_ptr<Vosmek::Algebra::CSRMatrix<double>>> m_started;
 };

@@ -242,6 +242,24 @@ void LinearSolverZarvo<Scalar>::assemble_system(Scalar* coeff_vec,
     Base::assemble_system(coeff_vec, matrix, rhs);
     if (matrix != nullptr && m_newLevelMatrices != nullptr)
         m_newLevelMatrices->assembled(this->dp->get_spaces(), *matrix);
+    // The factorization that follows runs on one thread: the others make H meanwhile.
+    if (matrix != nullptr && m_historyProduct != nullptr)
+        m_historyProduct->startMatrix(this->dp->get_spaces());
+}
+
+template <typename Scalar> void LinearSolverZarvo<Scalar>::solve(Scalar* coeff_vec)
+{
+    // H's assembly reads the spaces and values, which the caller may change once the solve is
+    // done; it is waited for however the solve ends.
+    struct Finished {
+        HistoryProduct* product;
+        ~Finished()
+        {
+            if (product != nullptr)
+                product->finishMatrix();
+        }
+    } finished{m_historyProduct};
+    Vosmek::Vosmek2D::LinearSolver<Scalar>::solve(coeff_vec);
 }
 
 template class LinearSolverZarvo<double>;

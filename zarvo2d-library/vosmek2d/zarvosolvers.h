@@ -27,9 +27,15 @@ public:
     /// give them (borrowed; null: always assembled).
     void setNewLevelMatrices(NewLevelMatrices* matrices) { m_newLevelMatrices = matrices; }
 
+    using Vosmek::Vosmek2D::LinearSolver<Scalar>::solve;
+    /// The engine's solve; the history product's H, started after a new matrix, is made by the
+    /// time it returns.
+    void solve(Scalar* coeff_vec) override;
+
 protected:
     /// A new matrix is summed from the kept ones where they give it, or assembled (and kept);
-    /// it makes the product forget its kept vector.
+    /// it makes the product forget its kept vector, and starts the product's H while the matrix
+    /// is factorized.
     void assemble_system(Scalar* coeff_vec, Vosmek::Algebra::SparseMatrix<Scalar>* matrix,
                          Vosmek::Algebra::Vector<Scalar>* rhs) override;
 

@@ -6,6 +6,7 @@
 #include "sceneedge.h"
 #include "scenemarker.h"
 #include "solved_problem.h"
+#include "thread_count.h"
 #include "util/global.h"
 #include "util/log.h"
 #include "vosmek2d/field.h"
@@ -499,6 +500,35 @@ TEST_F(HeatSolve, FaceTemperaturesFollowTheTimeOnlyWhereTheyDependOnIt)
         else
             EXPECT_EQ(evaluations[1], evaluations[0]);
     }
+}
+
+// A transient run gives the same temperatures to the last bit on one thread and on sixteen, where
+// the matrix of the history forms is made on the other threads while the first step's matrix is
+// factorized on one.
+TEST_F(HeatSolve, TransientStepsGiveTheSameNumbersOnOneAndSixteenThreads)
+{
+    std::vector<double> values[2];
+    const int threads[2] = {1, 16};
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(threads[run]);
+        const Vosmek::Vosmek2D::Testing::ScopedThreadCount count(threads[run]);
+        int products = 0;
+        const QMetaObject::Connection debug = QObject::connect(
+            Zarvo2D::log(), &Log::debugMsg, [&products](const QString&, const QString& text) {
+                if (text.contains("previous time levels by a matrix product"))
+                    products++;
+            });
+        FieldInfo* field = solve("transient_slab.z2d");
+        QObject::disconnect(debug);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(products, 1);
+        for (int step : {1, 2, 3, 40})
+            for (int i = 0; i <= 20; i++) {
+                const double x = std::clamp(0.02 * i / 20.0, 1e-4, 0.02 - 1e-4);
+                values[run].push_back(temperature(field, step)->get_pt_value(x, 0.002)->val[0]);
+            }
+    }
+    EXPECT_EQ(values[0], values[1]);
 }
 
 // Adaptive steps of the slab change their length several times. The matrix of a new length is
