@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cholmod.h>
+#include <memory>
 #include <queue>
 
 namespace Vosmek::Solvers
@@ -197,9 +198,17 @@ void SupernodalTreeSolve::solve(const double* b, double* x) const
     const Supernodes l(factor);
     const int n = static_cast<int>(factor->n);
     const auto* permutation = static_cast<const int*>(factor->Perm);
-    std::vector<double> y(n);
-    for (int k = 0; k < n; k++)
-        y[k] = b[permutation[k]];
+    // y = P b and x = P^T y by supernodes: each piece gathers and scatters its own columns, the
+    // thread of the top the top's, so that every entry of y is set before it is read.
+    const std::unique_ptr<double[]> y(new double[n]);
+    const auto gather = [&](int first, int end) {
+        for (int k = l.first_column[first]; k < l.first_column[end]; k++)
+            y[k] = b[permutation[k]];
+    };
+    const auto scatter = [&](int first, int end) {
+        for (int k = l.first_column[first]; k < l.first_column[end]; k++)
+            x[permutation[k]] = y[k];
+    };
 
     const int threads = team_size(static_cast<std::size_t>(n), 0,
                                   VosmekCommonApi.get_integral_param_value(ThreadCount));
@@ -216,31 +225,34 @@ void SupernodalTreeSolve::solve(const double* b, double* x) const
         for (int q = next++; q < piece_count; q = next++) {
             const int p = piece_order[q];
             const int end_column = l.first_column[pieces[p].second];
+            gather(pieces[p].first, pieces[p].second);
             for (int s = pieces[p].first; s < pieces[p].second; s++)
-                forward(l, s, y.data(), buffer, end_column, &outside[p]);
+                forward(l, s, y.get(), buffer, end_column, &outside[p]);
         }
     });
+    for (const int s : top)
+        gather(s, s + 1);
     for (const auto& list : outside)
         for (const auto& [row, update] : list)
             y[row] -= update;
     for (const int s : top)
-        forward(l, s, y.data(), work[0].data(), n, nullptr);
+        forward(l, s, y.get(), work[0].data(), n, nullptr);
 
     // Backward: the top from the root down, then the pieces at once.
     for (auto s = top.rbegin(); s != top.rend(); ++s)
-        backward(l, *s, y.data(), work[0].data());
+        backward(l, *s, y.get(), work[0].data());
+    for (const int s : top)
+        scatter(s, s + 1);
     next = 0;
     run_team(team, [&](int member) {
         double* buffer = work[member].data();
         for (int q = next++; q < piece_count; q = next++) {
             const int p = piece_order[q];
             for (int s = pieces[p].second - 1; s >= pieces[p].first; s--)
-                backward(l, s, y.data(), buffer);
+                backward(l, s, y.get(), buffer);
+            scatter(pieces[p].first, pieces[p].second);
         }
     });
-
-    for (int k = 0; k < n; k++)
-        x[permutation[k]] = y[k];
 }
 
 } // namespace Vosmek::Solvers
