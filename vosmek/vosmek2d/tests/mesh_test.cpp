@@ -10,6 +10,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
+#include <vector>
 
 using namespace Vosmek::Vosmek2D;
 using namespace Vosmek::Vosmek2D::Testing;
@@ -82,18 +84,36 @@ TEST(NodeTable, VertexNodesAreUniqueByTheirParents)
     EXPECT_EQ(mesh->peek_edge_node(5, 9), nullptr);
 }
 
-/// Every node filed in the tables is found under its parents.
+/// Every node filed in the tables is found under its parents, and pairs of vertices that name no
+/// node find none.
 void expect_all_nodes_found(const Mesh& mesh)
 {
+    std::set<std::tuple<int, int, unsigned>> filed;
+    std::vector<int> vertices;
     for (int id = 0; id < mesh.get_max_node_id(); id++) {
         Node* n = mesh.get_node(id);
-        if (!n->used || n->p1 < 0)
+        if (!n->used)
             continue;
+        if (n->type == VOSMEK_TYPE_VERTEX)
+            vertices.push_back(id);
+        if (n->p1 < 0)
+            continue;
+        filed.emplace(n->p1, n->p2, static_cast<unsigned>(n->type));
         if (n->type == VOSMEK_TYPE_EDGE)
             EXPECT_EQ(mesh.peek_edge_node(n->p1, n->p2), n) << "edge node " << id;
         else
             EXPECT_EQ(mesh.peek_vertex_node(n->p1, n->p2), n) << "vertex node " << id;
     }
+    for (std::size_t i = 0; i < vertices.size(); i += 37)
+        for (std::size_t j = i + 1; j < vertices.size(); j += 29) {
+            const int a = vertices[i], b = vertices[j];
+            EXPECT_EQ(mesh.peek_edge_node(b, a) != nullptr,
+                      filed.count({a, b, VOSMEK_TYPE_EDGE}) > 0)
+                << "edge " << a << "-" << b;
+            EXPECT_EQ(mesh.peek_vertex_node(a, b) != nullptr,
+                      filed.count({a, b, VOSMEK_TYPE_VERTEX}) > 0)
+                << "vertex " << a << "-" << b;
+        }
 }
 
 TEST(NodeTable, NodesAreFoundAsTheMeshGrows)

@@ -22,12 +22,15 @@ Node* HashTable::find(int a, int b, unsigned type) const
     const Node* parent = nodes.get(a);
     if (!parent->used || parent->type != VOSMEK_TYPE_VERTEX)
         return nullptr;
-    // Vertex children come first: a vertex search ends at the first edge.
+    // Vertex children come first, then edges, each by decreasing larger parent: a search ends
+    // where the larger parents fall below b.
     for (int id = parent->first_child; id >= 0;) {
         Node* node = nodes.get(id);
         if (node->type == type) {
             if (node->p2 == b)
                 return node;
+            if (node->p2 < b)
+                return nullptr;
         } else if (type == VOSMEK_TYPE_VERTEX) {
             return nullptr;
         }
@@ -38,11 +41,20 @@ Node* HashTable::find(int a, int b, unsigned type) const
 
 void HashTable::link(Node* node)
 {
-    // A vertex goes to the head of the list, an edge to the head of the edges after the vertices.
+    // Vertices before edges, each kind by decreasing larger parent. The nodes a refinement makes
+    // mostly have the largest identifiers of the mesh (freed ones reused aside): an edge to a new
+    // mid-point goes to the head of the edges, and looking it up, or finding that it is not there
+    // yet, reads the head of the list only.
     int* link = &nodes.get(node->p1)->first_child;
-    if (node->type == VOSMEK_TYPE_EDGE)
-        while (*link >= 0 && nodes.get(*link)->type == VOSMEK_TYPE_VERTEX)
-            link = &nodes.get(*link)->next_sibling;
+    while (*link >= 0) {
+        const Node* next = nodes.get(*link);
+        const bool before = node->type == VOSMEK_TYPE_VERTEX
+                                ? next->type == VOSMEK_TYPE_VERTEX && next->p2 > node->p2
+                                : next->type == VOSMEK_TYPE_VERTEX || next->p2 > node->p2;
+        if (!before)
+            break;
+        link = &nodes.get(*link)->next_sibling;
+    }
     node->next_sibling = *link;
     *link = node->id;
 }

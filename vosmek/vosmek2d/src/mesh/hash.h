@@ -14,11 +14,12 @@ namespace Vosmek::Vosmek2D
 /// Vertex nodes and edge nodes live in one node array. The vertex node between a and b is the
 /// mid-point created when the edge a-b is split, the edge node between a and b is the edge
 /// itself. A node is found through its smaller parent: every vertex heads the list of the nodes
-/// whose smaller parent it is (a few: the edges and mid-points towards its neighbours), newest
-/// first. A lookup thus reads the parent vertex, which its caller has just read, and nodes made
-/// around it, which lie close together in memory when the elements are refined in order: unlike
-/// a hash over the whole mesh, its cost does not grow with the mesh, and nothing has to be
-/// rebuilt when the mesh grows.
+/// whose smaller parent it is (a few: the edges and mid-points towards its neighbours), the
+/// vertices first and each kind by decreasing larger parent, so that a lookup stops where the
+/// larger parents fall below the one it looks for. A lookup thus reads the parent vertex, which
+/// its caller has just read, and the head of its list, which holds what the latest refinements
+/// made: unlike a hash over the whole mesh, its cost does not grow with the mesh, and nothing has
+/// to be rebuilt when the mesh grows.
 class HashTable : public Vosmek::Mixins::Loggable
 {
 public:
@@ -63,7 +64,7 @@ public:
 protected:
     /// The node of `type` with parents a < b, null when there is none (or a is no live vertex).
     Node* find(int a, int b, unsigned type) const;
-    /// Enters a node (its p1 < p2 set) at the head of the list of its parent p1.
+    /// Enters a node (its p1 < p2 set) in the list of its parent p1, at its place by kind and p2.
     void link(Node* node);
     /// Takes node `id` out of the list of its parent.
     void unlink(int id);
