@@ -477,19 +477,24 @@ std::string saved_bytes(const std::vector<MeshSharedPtr>& meshes, bool bson)
     return read_file(file.path);
 }
 
-// Lists written in ranges on the engine's threads are joined into the text one pass writes.
-TEST(XmlMeshWriter, TheSameBytesOnAnyNumberOfThreads)
+// Lists written in ranges on the engine's threads are joined into the bytes one pass writes, in
+// both formats.
+TEST(MeshWriters, TheSameBytesOnAnyNumberOfThreads)
 {
     const auto meshes = field_meshes();
-    std::string one;
+    std::string xml, bson;
     {
         const Testing::ScopedThreadCount threads(1);
-        one = saved_bytes(meshes, false);
+        xml = saved_bytes(meshes, false);
+        bson = saved_bytes(meshes, true);
     }
     const Testing::ScopedThreadCount threads(16);
     const Vosmek::Testing::FullTeams full_teams;
-    EXPECT_EQ(saved_bytes(meshes, false), one);
-    EXPECT_NE(one.find("<domain:t i=\"5\" m=\"coil\""), std::string::npos);
+    EXPECT_EQ(saved_bytes(meshes, false), xml);
+    EXPECT_EQ(saved_bytes(meshes, true), bson);
+    EXPECT_NE(xml.find("<domain:t i=\"5\" m=\"coil\""), std::string::npos);
+    EXPECT_EQ(save_and_reload_bson(meshes)[1]->get_num_active_elements(),
+              meshes[1]->get_num_active_elements());
 }
 
 // The mesh file of a solve and the stored solution's mesh file take one layout while the base

@@ -3,8 +3,14 @@
 #include "bson_builder.h"
 #include "bson_document_view.h"
 #include "bson_file.h"
+#include "common/api.h"
+#include "common/exceptions.h"
+#include "common/parallel_team.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Vosmek::Vosmek2D
 {
@@ -29,6 +35,40 @@ void check_position(int position, int count, const char* what, int index)
                               ", but the file holds " + std::to_string(count) + " vertices.");
 }
 
+// Fewer entries are appended faster than the threads are woken.
+constexpr std::size_t parallel_entries = 20000;
+
+/// Appends to `array` the entries that `write(part, k)` appends for k = 0 .. count - 1. A long
+/// list is written in ranges on the engine's threads, each range into a document of its own, and
+/// the documents' entries appended in order: the same bytes as one pass appends.
+template <typename Write> void append_entries(bson_t* array, std::size_t count, Write write)
+{
+    const int team =
+        team_size(count, parallel_entries, VosmekCommonApi.get_integral_param_value(ThreadCount));
+    if (team <= 1) {
+        for (std::size_t k = 0; k < count; ++k)
+            write(array, k);
+        return;
+    }
+    const int ranges = 8 * team;
+    std::vector<std::unique_ptr<OwnedBson>> parts(static_cast<std::size_t>(ranges));
+    for (auto& part : parts)
+        part = std::make_unique<OwnedBson>();
+    std::atomic<int> next{0};
+    run_team(team, [&](int) {
+        for (int r = next++; r < ranges; r = next++) {
+            const std::size_t end = count * static_cast<std::size_t>(r + 1) / ranges;
+            for (std::size_t k = count * static_cast<std::size_t>(r) / ranges; k < end; ++k)
+                write(&parts[static_cast<std::size_t>(r)]->doc, k);
+        }
+    });
+    for (const auto& part : parts)
+        if (!bson_concat(array, &part->doc))
+            throw Exceptions::Exception("A BSON document cannot take the value '%s': it would "
+                                        "grow beyond the format's size limit.",
+                                        "entries");
+}
+
 } // namespace
 
 void BsonSubdomainDocument::write(const char* filename) const
@@ -38,24 +78,25 @@ void BsonSubdomainDocument::write(const char* filename) const
 
     bson_t array;
     BsonBuilder::begin_array(doc, "vertices", &array);
-    for (const BsonVertexRecord& v : vertices) {
+    append_entries(&array, vertices.size(), [&](bson_t* part, std::size_t k) {
+        const BsonVertexRecord& v = vertices[k];
         bson_t entry;
-        BsonBuilder::begin_document(&array, "vertex", &entry);
+        BsonBuilder::begin_document(part, "vertex", &entry);
         BsonBuilder::append_double(&entry, "x", v.x);
         BsonBuilder::append_double(&entry, "y", v.y);
         BsonBuilder::append_int(&entry, "i", v.i);
-        BsonBuilder::end_document(&array, &entry);
-    }
+        BsonBuilder::end_document(part, &entry);
+    });
     BsonBuilder::end_array(doc, &array);
 
     BsonBuilder::begin_array(doc, "elements", &array);
-    for (const BsonElementRecord& e : elements)
-        e.write(&array);
+    append_entries(&array, elements.size(),
+                   [&](bson_t* part, std::size_t k) { elements[k].write(part); });
     BsonBuilder::end_array(doc, &array);
 
     BsonBuilder::begin_array(doc, "edges", &array);
-    for (const BsonEdgeRecord& e : edges)
-        e.write(&array);
+    append_entries(&array, edges.size(),
+                   [&](bson_t* part, std::size_t k) { edges[k].write(part); });
     BsonBuilder::end_array(doc, &array);
 
     BsonBuilder::begin_array(doc, "arcs", &array);
