@@ -4,6 +4,7 @@
 #include "common/memory.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vosmek::Algebra
 {
@@ -60,6 +61,100 @@ template <typename Scalar> void MumpsMatrix<Scalar>::add(unsigned int m, unsigne
     irn[position] = row;
 #pragma omp atomic write
     jcn[position] = col;
+}
+
+namespace
+{
+
+/// Blocks with at most this many rows are sorted on the stack; larger ones go entry by entry.
+constexpr unsigned int max_sorted_rows = 512;
+/// A column longer than this many stored rows per row of the block is searched by bisection
+/// instead of walked.
+constexpr int walked_per_row = 4;
+
+/// Whether an index other than an eliminated one (negative) appears twice.
+bool has_repeats(const int* indices, unsigned int count)
+{
+    std::vector<int> free;
+    for (unsigned int k = 0; k < count; k++)
+        if (indices[k] >= 0)
+            free.push_back(indices[k]);
+    std::sort(free.begin(), free.end());
+    return std::adjacent_find(free.begin(), free.end()) != free.end();
+}
+
+} // namespace
+
+template <typename Scalar>
+void MumpsMatrix<Scalar>::add_dense_block(unsigned int m, unsigned int n, const Scalar* block,
+                                          const int* rows, const int* cols, int stride)
+{
+    if (this->Ap == nullptr || m > max_sorted_rows) {
+        Matrix<Scalar>::add_dense_block(m, n, block, rows, cols, stride);
+        return;
+    }
+    // The block's free rows in ascending order, each with its place in the block; an insertion
+    // sort keeps equal rows in the block's order, so they add up as they would one by one.
+    int row[max_sorted_rows];
+    unsigned int from[max_sorted_rows];
+    unsigned int count = 0;
+    for (unsigned int i = 0; i < m; i++) {
+        if (rows[i] < 0)
+            continue;
+        unsigned int k = count++;
+        for (; k > 0 && row[k - 1] > rows[i]; k--) {
+            row[k] = row[k - 1];
+            from[k] = from[k - 1];
+        }
+        row[k] = rows[i];
+        from[k] = i;
+    }
+    if (count == 0)
+        return;
+    // An entry that a block meets at two rows and two columns takes its four values row after
+    // row one by one, and column after column here: such a block goes one by one.
+    bool repeated_rows = false;
+    for (unsigned int k = 1; k < count; k++)
+        repeated_rows = repeated_rows || row[k] == row[k - 1];
+    if (repeated_rows && has_repeats(cols, n)) {
+        Matrix<Scalar>::add_dense_block(m, n, block, rows, cols, stride);
+        return;
+    }
+    const bool concurrent = this->concurrent_additions;
+    for (unsigned int j = 0; j < n; j++) {
+        const int col = cols[j];
+        if (col < 0)
+            continue;
+        if (static_cast<unsigned int>(col) >= this->size)
+            throw Exceptions::Exception("Sparse matrix entry not found");
+        const int* const begin = this->Ai + this->Ap[col];
+        const int* const end = this->Ai + this->Ap[col + 1];
+        const bool bisect = end - begin > walked_per_row * static_cast<int>(count);
+        const int* position = begin;
+        for (unsigned int k = 0; k < count; k++) {
+            if (bisect)
+                position = std::lower_bound(position, end, row[k]);
+            else
+                while (position < end && *position < row[k])
+                    position++;
+            if (position == end || *position != row[k])
+                throw Exceptions::Exception("Sparse matrix entry not found");
+            const std::size_t p = position - this->Ai;
+            const Scalar v = block[std::size_t(from[k]) * stride + j];
+            if (concurrent) {
+#pragma omp atomic
+                values[p] += v;
+#pragma omp atomic write
+                irn[p] = row[k] + 1;
+#pragma omp atomic write
+                jcn[p] = col + 1;
+            } else {
+                values[p] += v;
+                irn[p] = row[k] + 1;
+                jcn[p] = col + 1;
+            }
+        }
+    }
 }
 
 template <typename Scalar>

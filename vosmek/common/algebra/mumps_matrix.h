@@ -24,12 +24,13 @@ public:
     /// @throws Exceptions::Exception "Sparse matrix entry not found" when the entry is not in
     ///         the pattern.
     void add(unsigned int m, unsigned int n, Scalar v) override;
-    /// Entry by entry through add(), which also records the coordinates.
+    /// Adds the block's entries and records their coordinates as add() does for each of them,
+    /// with one walk down each column's stored rows instead of a search per entry; the values
+    /// of one entry add up in the order of the block's rows and columns.
+    /// @throws Exceptions::Exception "Sparse matrix entry not found" when an entry is not in
+    ///         the pattern.
     void add_dense_block(unsigned int m, unsigned int n, const Scalar* block, const int* rows,
-                         const int* cols, int stride) override
-    {
-        Matrix<Scalar>::add_dense_block(m, n, block, rows, cols, stride);
-    }
+                         const int* cols, int stride) override;
     /// Values of nnz zeros; row and column numbers all 1.
     void alloc_values() override;
     /// Also builds the row and column numbers from the compressed arrays.

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -693,6 +694,69 @@ TEST(MumpsMatrix, KeepsTheCoordinatesOfAddedEntries)
               (std::vector<int>{1, 1, 3}));
     EXPECT_EQ(std::vector<double>(m.get_values(), m.get_values() + 3),
               (std::vector<double>{0, 5, 0}));
+}
+
+// Element blocks (eliminated, repeated and unsorted unknowns, rows longer than a walk) give the
+// coordinate arrays MUMPS reads bit for bit as their entries added one by one in the block's
+// order; a stored entry that no block meets stays at (1, 1).
+TEST(MumpsMatrix, DenseBlocksGiveTheCoordinatesOfTheirEntriesAddedOneByOne)
+{
+    const int n = 300;
+    const int global = 7;
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> value(-1, 1);
+    std::vector<ElementBlock> blocks;
+    for (int e = 20; e + 6 < n; e += 3) {
+        ElementBlock b;
+        if (e % 2 == 0)
+            b.dofs = {e + 4, global, e, -1, e + 2, e + 4, e + 6};
+        else
+            b.dofs = {e + 4, global, e, -1, e + 2, e + 5, e + 6};
+        for (std::size_t k = 0; k < b.dofs.size() * b.dofs.size(); k++)
+            b.values.push_back(value(gen));
+        blocks.push_back(b);
+    }
+    auto build = [&](MumpsMatrix<double>& m) {
+        m.begin_pattern(n);
+        m.pattern_add(3, 5); // in no block
+        for (const ElementBlock& b : blocks)
+            for (int r : b.dofs)
+                for (int c : b.dofs)
+                    if (r >= 0 && c >= 0)
+                        m.pattern_add(r, c);
+        m.alloc();
+    };
+    MumpsMatrix<double> one_by_one;
+    build(one_by_one);
+    for (const ElementBlock& b : blocks)
+        for (std::size_t i = 0; i < b.dofs.size(); i++)
+            for (std::size_t j = 0; j < b.dofs.size(); j++)
+                if (b.dofs[i] >= 0 && b.dofs[j] >= 0)
+                    one_by_one.add(b.dofs[i], b.dofs[j], b.values[i * b.dofs.size() + j]);
+    const std::size_t nnz = one_by_one.get_nnz();
+    auto arrays = [nnz](const MumpsMatrix<double>& m) {
+        return std::tuple(std::vector<int>(m.get_row_numbers(), m.get_row_numbers() + nnz),
+                          std::vector<int>(m.get_column_numbers(), m.get_column_numbers() + nnz),
+                          std::vector<double>(m.get_values(), m.get_values() + nnz));
+    };
+    const auto expected = arrays(one_by_one);
+    // Column 5 stores row 3 alone.
+    const int never = one_by_one.get_Ap()[5];
+    ASSERT_EQ(one_by_one.get_Ap()[6] - never, 1);
+    ASSERT_EQ(one_by_one.get_Ai()[never], 3);
+    EXPECT_EQ(std::get<0>(expected)[never], 1);
+    EXPECT_EQ(std::get<1>(expected)[never], 1);
+
+    // With atomic updates (as the assembly's threads add) and with plain ones.
+    for (bool concurrent : {false, true}) {
+        MumpsMatrix<double> by_blocks;
+        build(by_blocks);
+        by_blocks.set_concurrent_additions(concurrent);
+        for (const ElementBlock& b : blocks)
+            by_blocks.add_dense_block(b.dofs.size(), b.dofs.size(), b.values.data(), b.dofs.data(),
+                                      b.dofs.data(), static_cast<int>(b.dofs.size()));
+        EXPECT_EQ(arrays(by_blocks), expected) << (concurrent ? "atomic" : "plain");
+    }
 }
 
 /// Target and block kinds of add_as_block.
