@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/unset_vector.h"
 #include "common/vector.h"
 #include "discrete_problem/discrete_problem_integration_order_calculator.h"
 #include "discrete_problem/discrete_problem_matrix_vector.h"
@@ -263,8 +264,10 @@ private:
     /// One form's contributions on one state, rows by columns.
     Vosmek::vector<Scalar> local_block;
     Vosmek::vector<Scalar> transposed_block;
-    /// The values of a form that evaluates all pairs of the state in one call.
-    Vosmek::vector<Scalar> form_values;
+    /// The values of a form that evaluates all pairs of the state in one call. It trades places
+    /// with `element_matrix`; both grow without zeroing (an element matrix that adds is zeroed
+    /// where it starts).
+    Vosmek::unset_vector<Scalar> form_values;
     /// The values of a vector form that evaluates all test functions in one call: apart from
     /// `form_values`, so that neither is resized from element to element.
     Vosmek::vector<Scalar> vector_values;
@@ -285,7 +288,7 @@ private:
     /// side, the global DOF and the interior flag of each position, and the assembly lists with
     /// positions for free DOFs.
     unsigned int element_size = 0;
-    Vosmek::vector<Scalar> element_matrix;
+    Vosmek::unset_vector<Scalar> element_matrix;
     /// Which entries of `element_matrix` are set.
     enum class HeldEntries { none, upper, all };
     HeldEntries element_matrix_held = HeldEntries::none;

@@ -458,10 +458,10 @@ StaticCondensation<Scalar>::condense(std::size_t element, unsigned int n, const 
     // Column-major blocks for LAPACK and the BLAS: K_ii, [K_ib | f_i], K_bi and [K_bb | f_b].
     auto made = std::make_shared<Block>();
     const int width = nb + 1;
-    std::vector<Scalar>& ii = scratch.interior_block;
+    auto& ii = scratch.interior_block;
     typename Block::Entries& solved = made->solved;
-    std::vector<Scalar>& bi = scratch.coupling_block;
-    std::vector<Scalar>& schur = scratch.schur;
+    auto& bi = scratch.coupling_block;
+    auto& schur = scratch.schur;
     ii.resize(std::size_t(ni) * ni);
     solved.resize(std::size_t(ni) * width);
     schur.resize(std::size_t(nb) * width);
@@ -670,7 +670,7 @@ void StaticCondensation<Scalar>::add(std::size_t element, std::shared_ptr<const 
     if (block->symmetric) {
         // The whole block from its upper triangle, each entry below the diagonal the one it
         // mirrors.
-        std::vector<Scalar>& full = scratch.schur_rows;
+        auto& full = scratch.schur_rows;
         full.resize(std::size_t(nb) * nb);
         const Scalar* upper = block->schur.data();
         for (int r = 0; r < nb; r++)

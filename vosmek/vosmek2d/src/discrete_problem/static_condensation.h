@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/unset_vector.h"
 #include "common/vector.h"
 
 #include <cstddef>
@@ -39,14 +40,15 @@ template <typename Scalar> class WeakForm;
 template <typename Scalar> class StaticCondensation
 {
 public:
-    /// Scratch of one assembly thread, reused from element to element.
+    /// Scratch of one assembly thread, reused from element to element. Each element writes the
+    /// entries it reads, so the buffers grow without zeroing.
     struct Workspace {
-        std::vector<Scalar> interior_block;
-        std::vector<Scalar> coupling_block;
-        std::vector<Scalar> schur;
-        std::vector<Scalar> schur_rows;
-        std::vector<int> pivots;
-        std::vector<Scalar> inverse_pivots;
+        Vosmek::unset_vector<Scalar> interior_block;
+        Vosmek::unset_vector<Scalar> coupling_block;
+        Vosmek::unset_vector<Scalar> schur;
+        Vosmek::unset_vector<Scalar> schur_rows;
+        Vosmek::unset_vector<int> pivots;
+        Vosmek::unset_vector<Scalar> inverse_pivots;
         std::vector<int> interior;
         std::vector<int> boundary;
     };
@@ -56,19 +58,7 @@ public:
     /// block, so a block can serve every element whose system is the same.
     struct Block {
         /// Entries made by resize are left unset: condense writes each one right after.
-        template <typename T> struct Unset : std::allocator<T> {
-            template <typename U> struct rebind {
-                using other = Unset<U>;
-            };
-            Unset() = default;
-            template <typename U> Unset(const Unset<U>&) noexcept {}
-            template <typename U> void construct(U* place) noexcept { ::new (place) U; }
-            template <typename U, typename... Args> void construct(U* place, Args&&... args)
-            {
-                ::new (place) U(std::forward<Args>(args)...);
-            }
-        };
-        using Entries = std::vector<Scalar, Unset<Scalar>>;
+        using Entries = Vosmek::unset_vector<Scalar>;
 
         /// [Z | z] = K_ii^-1 [K_ib | f_i], column-major, interior by boundary + 1.
         Entries solved;
