@@ -82,26 +82,16 @@ void backward(const Supernodes& l, int s, double* x, double* work)
 bool balanced_cut(const std::vector<int>& parent, const std::vector<double>& weight, int team,
                   std::vector<std::pair<int, int>>& pieces, std::vector<int>& top)
 {
+    Subtrees subtrees;
+    if (!subtrees_in_postorder(parent, weight, subtrees))
+        return false;
     const int count = static_cast<int>(parent.size());
-    std::vector<int> first(count), size(count, 1), child_count(count + 1, 0);
-    std::vector<double> subtree(weight);
+    const std::vector<int>& first = subtrees.first;
+    const std::vector<double>& subtree = subtrees.weight;
+    std::vector<int> child_count(count + 1, 0);
     for (int s = 0; s < count; s++)
-        first[s] = s;
-    for (int s = 0; s < count; s++) {
-        const int p = parent[s];
-        if (p < 0)
-            continue;
-        if (p <= s)
-            return false;
-        first[p] = std::min(first[p], first[s]);
-        subtree[p] += subtree[s];
-        size[p] += size[s];
-        child_count[p + 1]++;
-    }
-    // In a postorder the subtree of s is the range [first[s], s].
-    for (int s = 0; s < count; s++)
-        if (size[s] != s - first[s] + 1)
-            return false;
+        if (parent[s] >= 0)
+            child_count[parent[s] + 1]++;
     std::vector<int> child_start(child_count);
     for (int s = 0; s < count; s++)
         child_start[s + 1] += child_start[s];

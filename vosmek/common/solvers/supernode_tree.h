@@ -48,6 +48,19 @@ template <typename Value> std::vector<int> supernode_parents(const SupernodeArra
     return parent;
 }
 
+/// The subtrees of a tree whose nodes are in a postorder: the subtree of s is the range
+/// [first[s], s] of nodes, of the weight weight[s] (its nodes' own weights summed).
+struct Subtrees {
+    std::vector<int> first;
+    std::vector<double> weight;
+};
+
+/// The subtrees of the tree of `parent`, each node of its own weight in `weight`.
+/// @return false, with `subtrees` unfinished, when the nodes are not in a postorder of their
+/// tree (a subtree would then be no range)
+bool subtrees_in_postorder(const std::vector<int>& parent, const std::vector<double>& weight,
+                           Subtrees& subtrees);
+
 /// A supernode tree cut into the largest subtrees of at most a share of the whole weight (the
 /// pieces, each a range [first, end) of supernodes in a postorder, increasing) and the
 /// supernodes above them (the top, increasing).
@@ -61,7 +74,7 @@ struct SubtreeCut {
 /// @param weight the weight of each supernode alone
 /// @return false, with nothing cut, when the supernodes are not in a postorder of their tree
 /// (a subtree would then be no range)
-bool cut_into_subtrees(const std::vector<int>& parent, std::vector<double> weight, int share,
+bool cut_into_subtrees(const std::vector<int>& parent, const std::vector<double>& weight, int share,
                        SubtreeCut& cut);
 
 } // namespace Vosmek::Solvers
