@@ -1,5 +1,6 @@
 // The order of an assembly's states: every state once, and no two blocks of one colour sharing
-// a DOF, on meshes with hanging nodes and on two meshes; renewed when the DOFs change.
+// a DOF, on meshes with hanging nodes, on two meshes and on scattered elements; renewed when the
+// DOFs change.
 
 #include "assembly_test_support.h"
 #include "discrete_problem/assembly_order.h"
@@ -7,6 +8,8 @@
 #include "space/asmlist.h"
 #include "space/space_h1.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -44,11 +47,9 @@ std::size_t expect_valid_order(const AssemblyOrder<double>& order, const Assembl
                         if (list.dof[p] < 0)
                             continue;
                         const auto [place, added] = holder.emplace(list.dof[p], k);
-                        if (!order.serial(colour)) {
-                            EXPECT_TRUE(added || place->second == k)
-                                << "DOF " << list.dof[p] << " in blocks " << place->second
-                                << " and " << k;
-                        }
+                        EXPECT_TRUE(added || place->second == k)
+                            << "DOF " << list.dof[p] << " in blocks " << place->second << " and "
+                            << k;
                     }
                 }
             }
@@ -114,5 +115,105 @@ TEST(AssemblyOrder, EveryStateOnceAndNoDofTwiceInAColour)
         ASSERT_EQ(order.block_count(0), 1u);
         EXPECT_EQ(order.first_state(0, 0), 0u);
         EXPECT_EQ(order.end_state(0, 0), states.size());
+    }
+}
+
+TEST(AssemblyOrder, ScatteredStatesShareEveryColourAndKeepEachDofsOrder)
+{
+    // Elements scattered over the square: each block of consecutive states touches some hundred
+    // others, more than the colours of a mask hold.
+    MeshSharedPtr mesh = square_mesh(160, true, 1.0, "area", /* scattered = */ true);
+    SpaceList spaces{std::make_shared<H1Space<double>>(mesh, nullptr, 1)};
+    AssemblyStates states;
+    states.update({mesh}, 1);
+    AssemblyOrder<double> order;
+    order.update(states, spaces, /* single = */ false);
+    // No colour holds two blocks with a common DOF: the threads share every colour.
+    const std::size_t colours = expect_valid_order(order, states, spaces);
+    EXPECT_GT(colours, 64u);
+
+    // The blocks by their first state, each with its DOFs and its colour.
+    struct Block {
+        std::size_t first = 0;
+        std::size_t colour = 0;
+        std::vector<int> dofs;
+    };
+    std::vector<Block> blocks;
+    AsmList list;
+    Traverse::State scratch;
+    for (std::size_t colour = 0; colour < colours; colour++)
+        for (std::size_t k = 0; k < order.block_count(colour); k++) {
+            Block block{order.first_state(colour, k), colour, {}};
+            for (std::size_t s = block.first; s < order.end_state(colour, k); s++) {
+                spaces[0]->get_element_assembly_list(states.get(s, scratch)->e[0], &list);
+                for (unsigned int p = 0; p < list.cnt; p++)
+                    if (list.dof[p] >= 0)
+                        block.dofs.push_back(list.dof[p]);
+            }
+            std::sort(block.dofs.begin(), block.dofs.end());
+            block.dofs.erase(std::unique(block.dofs.begin(), block.dofs.end()), block.dofs.end());
+            blocks.push_back(block);
+        }
+    // Block p of the order waits for the last block before it that holds each of its DOFs (and
+    // so, through them, for every block before it that shares one), and for no other.
+    ASSERT_EQ(order.block_total(), blocks.size());
+    {
+        std::vector<std::set<std::size_t>> waits_for(blocks.size());
+        for (std::size_t q = 0; q < blocks.size(); q++) {
+            EXPECT_EQ(order.first_state(q), blocks[q].first);
+            for (const std::size_t* f = order.followers_begin(q); f != order.followers_end(q);
+                 f++) {
+                ASSERT_GT(*f, q);
+                waits_for[*f].insert(q);
+            }
+        }
+        std::map<int, std::size_t> last;
+        for (std::size_t p = 0; p < blocks.size(); p++) {
+            std::set<std::size_t> expected;
+            for (const int dof : blocks[p].dofs) {
+                const auto [place, added] = last.emplace(dof, p);
+                if (!added) {
+                    expected.insert(place->second);
+                    place->second = p;
+                }
+            }
+            EXPECT_EQ(waits_for[p], expected) << "block " << p;
+            EXPECT_EQ(order.wait_count(p), expected.size()) << "block " << p;
+        }
+    }
+    std::sort(blocks.begin(), blocks.end(),
+              [](const Block& a, const Block& b) { return a.first < b.first; });
+
+    // Every DOF takes its blocks' terms in the order of a first fit of 64 colours, block after
+    // block, with the blocks that find them all taken last, in their order: the same sums to the
+    // last bit as one thread that assembles those last blocks one after the other.
+    const int dof_count = spaces[0]->get_num_dofs();
+    std::vector<std::uint64_t> taken(static_cast<std::size_t>(dof_count), 0);
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> expected(taken.size()),
+        actual(taken.size());
+    for (std::size_t b = 0; b < blocks.size(); b++) {
+        std::uint64_t forbidden = 0;
+        for (const int dof : blocks[b].dofs)
+            forbidden |= taken[dof];
+        std::size_t first_fit = 64;
+        for (std::size_t c = 0; c < 64 && first_fit == 64; c++)
+            if ((forbidden >> c & 1u) == 0)
+                first_fit = c;
+        for (const int dof : blocks[b].dofs) {
+            if (first_fit < 64)
+                taken[dof] |= std::uint64_t(1) << first_fit;
+            expected[dof].push_back({first_fit, b});
+            actual[dof].push_back({blocks[b].colour, b});
+        }
+    }
+    for (int dof = 0; dof < dof_count; dof++) {
+        std::sort(expected[dof].begin(), expected[dof].end());
+        std::sort(actual[dof].begin(), actual[dof].end());
+        std::vector<std::size_t> want, got;
+        for (const auto& [colour, b] : expected[dof])
+            want.push_back(b);
+        for (const auto& [colour, b] : actual[dof])
+            got.push_back(b);
+        ASSERT_EQ(want, got) << "DOF " << dof;
     }
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,9 +24,11 @@ namespace Vosmek::Vosmek2D::AssemblyTesting
 {
 
 /// The unit square [x0, x0 + size]^2 cut into n x n squares (or 2 n^2 triangles). Boundary edges
-/// carry the markers "bottom", "right", "top" and "left"; elements the marker `area`.
+/// carry the markers "bottom", "right", "top" and "left"; elements the marker `area`. The elements
+/// come row by row or, `scattered`, in a fixed shuffled order all over the square (as a mesh
+/// generator's refinement may number them).
 inline MeshSharedPtr square_mesh(int n, bool triangles, double size = 1.0,
-                                 const std::string& area = "area")
+                                 const std::string& area = "area", bool scattered = false)
 {
     std::vector<std::array<double, 2>> vertices;
     for (int j = 0; j <= n; j++)
@@ -42,6 +45,14 @@ inline MeshSharedPtr square_mesh(int n, bool triangles, double size = 1.0,
                 elements.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
             }
         }
+    if (scattered) {
+        // A shuffle by a linear congruential generator of its own: the same on every library.
+        std::uint64_t random = 12345;
+        for (std::size_t k = elements.size(); k > 1; k--) {
+            random = random * 6364136223846793005u + 1442695040888963407u;
+            std::swap(elements[k - 1], elements[(random >> 33) % k]);
+        }
+    }
     std::vector<std::pair<std::array<int, 2>, std::string>> sides;
     for (int k = 0; k < n; k++) {
         sides.push_back({{id(k, 0), id(k + 1, 0)}, "bottom"});

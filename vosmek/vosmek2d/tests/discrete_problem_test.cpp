@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Vosmek::Vosmek2D;
@@ -75,10 +77,11 @@ void expect_same_vector(const std::vector<double>& a, const std::vector<double>&
 
 /// A Poisson problem with a Dirichlet side, a boundary flux and a position-dependent mass term.
 struct PoissonSystem {
-    explicit PoissonSystem(int threads, int n = 12, int p = 2) : left("left", 0.5), bcs(&left)
+    explicit PoissonSystem(int threads, int n = 12, int p = 2, bool scattered = false)
+        : left("left", 0.5), bcs(&left)
     {
         Testing::ScopedThreadCount count(threads);
-        mesh = square_mesh(n, true);
+        mesh = square_mesh(n, true, 1.0, "area", scattered);
         space = std::make_shared<H1Space<double>>(mesh, &bcs, p);
         wf.add_matrix_form(new LaplaceForm(0, 0, SYM));
         wf.add_matrix_form(new MassForm(0, 0, NONSYM, /* times_x = */ true));
@@ -102,25 +105,35 @@ TEST(DiscreteProblem, OneAndSixteenThreadsAgreeToTheLastBit)
 {
     // Every thread takes part, however small the system.
     const Vosmek::Testing::FullTeams full_teams;
-    PoissonSystem one(1, 48), sixteen(16, 48);
-    ASSERT_EQ(one.dp->get_num_threads(), 1);
-    ASSERT_EQ(sixteen.dp->get_num_threads(), 16);
-    CSCMatrix<double> a1, a16;
-    SimpleVector<double> b1, b16;
-    one.dp->assemble(nullptr, &a1, &b1);
-    // The second assembly reuses the structure: the threads zero its values before they add.
-    // Each adds the elements' contributions in the same order, whatever the threads.
-    for (int run = 0; run < 3; run++) {
-        SCOPED_TRACE(run);
-        sixteen.dp->assemble(nullptr, &a16, &b16);
-        ASSERT_EQ(a1.get_size(), a16.get_size());
-        ASSERT_EQ(a1.get_nnz(), a16.get_nnz());
-        expect_same_matrix(a1, a16, 0.0);
-        expect_same_vector(values(b1), values(b16), 0.0);
+    // Elements row by row, and scattered over the square (where the states' blocks take more
+    // colours than a mask holds).
+    struct Case {
+        int n;
+        int p;
+        bool scattered;
+    };
+    for (const Case c : {Case{48, 2, false}, Case{160, 1, true}}) {
+        SCOPED_TRACE(c.scattered);
+        PoissonSystem one(1, c.n, c.p, c.scattered), sixteen(16, c.n, c.p, c.scattered);
+        ASSERT_EQ(one.dp->get_num_threads(), 1);
+        ASSERT_EQ(sixteen.dp->get_num_threads(), 16);
+        CSCMatrix<double> a1, a16;
+        SimpleVector<double> b1, b16;
+        one.dp->assemble(nullptr, &a1, &b1);
+        // The second assembly reuses the structure: the threads zero its values before they
+        // add. Each adds the elements' contributions in the same order, whatever the threads.
+        for (int run = 0; run < 3; run++) {
+            SCOPED_TRACE(run);
+            sixteen.dp->assemble(nullptr, &a16, &b16);
+            ASSERT_EQ(a1.get_size(), a16.get_size());
+            ASSERT_EQ(a1.get_nnz(), a16.get_nnz());
+            expect_same_matrix(a1, a16, 0.0);
+            expect_same_vector(values(b1), values(b16), 0.0);
+        }
+        // One thread adds without atomic updates, but only while it assembles.
+        EXPECT_TRUE(a1.get_concurrent_additions());
+        EXPECT_TRUE(b1.get_concurrent_additions());
     }
-    // One thread adds without atomic updates, but only while it assembles.
-    EXPECT_TRUE(a1.get_concurrent_additions());
-    EXPECT_TRUE(b1.get_concurrent_additions());
 }
 
 TEST(DiscreteProblem, ThreadCountBelowOneMeansOneThread)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace Vosmek::Vosmek2D
 {
@@ -44,13 +45,14 @@ void AssemblyOrder<Scalar>::update(const AssemblyStates& states, const SpaceList
                      ? std::max<std::size_t>(1, state_count)
                      : std::max<std::size_t>(1, (state_count + wanted_blocks - 1) / wanted_blocks);
     const std::size_t block_total = (state_count + block_size - 1) / block_size;
-    std::vector<unsigned char> colours(block_total, 0);
-    serial_colour = SIZE_MAX;
+    std::vector<std::size_t> colours(block_total, 0);
+    // The DOFs of each block, kept to find the blocks that each waits for.
+    std::vector<std::vector<int>> block_dofs;
 
     if (block_total > 1) {
         // The DOFs of each block, gathered by the engine's threads (a large mesh has some
         // hundred thousand states; on small ones waking the threads costs more).
-        std::vector<std::vector<int>> block_dofs(block_total);
+        block_dofs.resize(block_total);
         constexpr std::size_t parallel_states = 16384;
         std::atomic<std::size_t> next_block{0};
         run_team(team_size(state_count, parallel_states,
@@ -89,40 +91,95 @@ void AssemblyOrder<Scalar>::update(const AssemblyStates& states, const SpaceList
                 forbidden |= taken[dof];
             }
             if (~forbidden == 0) {
-                colours[b] = static_cast<unsigned char>(mask_colours);
+                colours[b] = mask_colours;
                 continue;
             }
             const int colour = __builtin_ctzll(~forbidden);
-            colours[b] = static_cast<unsigned char>(colour);
+            colours[b] = static_cast<std::size_t>(colour);
             const std::uint64_t bit = std::uint64_t(1) << colour;
             for (const int dof : dofs)
                 taken[dof] |= bit;
-            std::vector<int>().swap(block_dofs[b]);
+        }
+
+        // The blocks that found every colour taken come after all the others, each after the
+        // blocks before it that share a DOF with it. They go in levels: a block's level is one
+        // past the highest of those blocks' (the first level is 0); the blocks of a level share
+        // no DOF, and every entry takes their contributions in the blocks' order. On a mesh whose
+        // states lie scattered a third of the blocks or more may end here.
+        std::vector<std::uint64_t>& next_level = taken;
+        std::fill(next_level.begin(), next_level.end(), 0);
+        for (std::size_t b = 0; b < block_total; b++) {
+            if (colours[b] != mask_colours)
+                continue;
+            std::uint64_t level = 0;
+            for (const int dof : block_dofs[b])
+                level = std::max(level, next_level[dof]);
+            for (const int dof : block_dofs[b])
+                next_level[dof] = level + 1;
+            colours[b] = mask_colours + static_cast<std::size_t>(level);
         }
     }
 
     // The blocks sorted by colour, each colour's in their order. First fit takes the colours
-    // from the first on; the serial one may follow a gap, which is closed.
+    // from the first on; the levels may follow a gap, which is closed.
     std::size_t used = 0;
-    for (const unsigned char colour : colours)
-        used = std::max<std::size_t>(used, colour + 1u);
+    for (const std::size_t colour : colours)
+        used = std::max(used, colour + 1);
     std::vector<std::size_t> counts(used, 0);
-    for (const unsigned char colour : colours)
+    for (const std::size_t colour : colours)
         counts[colour]++;
     colour_begin.assign(1, 0);
     std::vector<std::size_t> position(used, 0);
     for (std::size_t c = 0; c < used; c++) {
         if (counts[c] == 0)
             continue;
-        if (c == mask_colours)
-            serial_colour = colour_begin.size() - 1;
         position[c] = colour_begin.back();
         colour_begin.push_back(colour_begin.back() + counts[c]);
     }
     blocks.assign(block_total, 0);
     for (std::size_t b = 0; b < block_total; b++)
         blocks[position[colours[b]]++] = b;
+
+    // Each block waits for the last block before it in the order that holds each of its DOFs.
+    waits.assign(block_total, 0);
+    follower_begin.assign(block_total + 1, 0);
+    followers.clear();
+    if (!block_dofs.empty()) {
+        constexpr std::size_t none = SIZE_MAX;
+        std::vector<std::size_t> last(static_cast<std::size_t>(Space<Scalar>::get_num_dofs(spaces)),
+                                      none);
+        std::vector<std::pair<std::size_t, std::size_t>> edges;
+        std::vector<std::size_t> before;
+        for (std::size_t p = 0; p < block_total; p++) {
+            before.clear();
+            for (const int dof : block_dofs[blocks[p]]) {
+                if (static_cast<std::size_t>(dof) >= last.size())
+                    last.resize(static_cast<std::size_t>(dof) + 1, none);
+                if (last[dof] != none)
+                    before.push_back(last[dof]);
+                last[dof] = p;
+            }
+            std::sort(before.begin(), before.end());
+            before.erase(std::unique(before.begin(), before.end()), before.end());
+            waits[p] = static_cast<std::uint32_t>(before.size());
+            for (const std::size_t q : before) {
+                edges.emplace_back(q, p);
+                follower_begin[q + 1]++;
+            }
+        }
+        for (std::size_t p = 0; p < block_total; p++)
+            follower_begin[p + 1] += follower_begin[p];
+        followers.resize(edges.size());
+        std::vector<std::size_t> place(follower_begin.begin(), follower_begin.end() - 1);
+        for (const auto& [q, p] : edges)
+            followers[place[q]++] = p;
+    }
     made_for = std::move(key);
+}
+
+template <typename Scalar> std::size_t AssemblyOrder<Scalar>::end_state(std::size_t position) const
+{
+    return std::min(state_count, first_state(position) + block_size);
 }
 
 template <typename Scalar>

@@ -22,13 +22,19 @@ template <typename Scalar> class Space;
 /// and through the condition of the system those of the solution, would change from run to run.
 /// So the states are cut into blocks of consecutive states, and the blocks are coloured greedily,
 /// block after block, each with the first colour that no block before it sharing a DOF with it
-/// has. No two blocks of one colour share a DOF: the threads assemble the blocks of one colour
-/// together, in any order, without two of them adding into one entry (plain additions suffice),
-/// and every entry takes the contributions of its blocks colour after colour, those of a block
-/// state after state. The blocks and their colours depend on the states and the DOFs alone.
+/// has. No two blocks of one colour share a DOF, and every entry takes the contributions of its
+/// blocks colour after colour, those of a block state after state. The blocks and their colours
+/// depend on the states and the DOFs alone.
 ///
-/// The colours are at most 64 words of a bit mask; a block that finds them all taken goes into a
-/// last colour of its own, which one thread assembles block after block.
+/// The colours are the 64 bits of a mask. The blocks that find them all taken follow in levels,
+/// colours too: each such block in the first level after those of the blocks before it that share
+/// a DOF with it, so that every entry still takes the contributions of its blocks in the order of
+/// the colours and, within the last ones, in the blocks' order.
+///
+/// The threads need not wait for a whole colour: each block waits only for the blocks before it
+/// in the order that share a DOF with it (through the last one before it that holds each of its
+/// DOFs). Blocks that no longer wait are assembled together, in any order, without two of them
+/// adding into one entry (plain additions suffice).
 template <typename Scalar> class AssemblyOrder
 {
 public:
@@ -42,8 +48,6 @@ public:
     void update(const AssemblyStates& states, const SpaceList& spaces, bool single);
 
     std::size_t colour_count() const { return colour_begin.empty() ? 0 : colour_begin.size() - 1; }
-    /// Whether one thread assembles the blocks of colour `colour`, in their order.
-    bool serial(std::size_t colour) const { return colour == serial_colour; }
     /// The number of blocks of colour `colour`.
     std::size_t block_count(std::size_t colour) const
     {
@@ -56,6 +60,26 @@ public:
     }
     std::size_t end_state(std::size_t colour, std::size_t k) const;
 
+    /// The blocks of all colours, colour after colour, each colour's in their order: block
+    /// `position` of the order is block `position - c0` of its colour c, whose first block is at
+    /// position c0.
+    std::size_t block_total() const { return blocks.size(); }
+    std::size_t first_state(std::size_t position) const { return block_size * blocks[position]; }
+    std::size_t end_state(std::size_t position) const;
+    /// The number of blocks before block `position` of the order that it waits for: the last
+    /// one before it that holds each of its DOFs. Once they are assembled, so are all the
+    /// blocks before it that share a DOF with it.
+    std::uint32_t wait_count(std::size_t position) const { return waits[position]; }
+    /// The positions of the blocks that wait for block `position`.
+    const std::size_t* followers_begin(std::size_t position) const
+    {
+        return followers.data() + follower_begin[position];
+    }
+    const std::size_t* followers_end(std::size_t position) const
+    {
+        return followers.data() + follower_begin[position + 1];
+    }
+
 private:
     /// The states of every block but the last, which may hold fewer.
     std::size_t block_size = 1;
@@ -64,8 +88,11 @@ private:
     /// blocks[colour_begin[c]] ... blocks[colour_begin[c + 1] - 1].
     std::vector<std::size_t> blocks;
     std::vector<std::size_t> colour_begin;
-    /// The colour that one thread assembles, or past the colours.
-    std::size_t serial_colour = SIZE_MAX;
+    /// By position in the order: the blocks each waits for, and those that wait for it (those of
+    /// position p are followers[follower_begin[p]] ... followers[follower_begin[p + 1] - 1]).
+    std::vector<std::uint32_t> waits;
+    std::vector<std::size_t> follower_begin;
+    std::vector<std::size_t> followers;
     /// What the blocks were made for: the states' generation, the single flag, and each space's
     /// and its mesh's sequence numbers and DOF count.
     std::vector<std::uint64_t> made_for;

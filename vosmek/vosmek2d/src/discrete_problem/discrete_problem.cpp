@@ -17,6 +17,7 @@
 #include "weakform/weakform.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace Vosmek::Vosmek2D
 {
@@ -273,15 +274,24 @@ void DiscreteProblem<Scalar>::assemble(const Vosmek::vector<MeshFunctionPtr>& u_
                     compressed->zero_part(part, parts);
             });
         }
-        // The colours one after the other, the blocks of each taken in turn by whichever thread
-        // is free.
+        // The blocks in the order's sequence, each taken by whichever thread is free once the
+        // blocks it waits for are assembled: the blocks of a colour together, and those of the
+        // next as soon as their DOFs are free.
         members.clear();
         members.resize(static_cast<std::size_t>(thread_count));
-        for (std::size_t colour = 0; colour < order.colour_count() && !failed; colour++) {
-            next_block = 0;
-            run_team(order.serial(colour) ? 1 : thread_count,
-                     [&](int member) { assemble_blocks(member, colour, u_ext_sln, meshes); });
+        const std::size_t total = order.block_total();
+        waiting.reset(new std::atomic<std::uint32_t>[total]);
+        ready.reset(new std::atomic<std::size_t>[total]);
+        next_ready = 0;
+        next_block = 0;
+        for (std::size_t p = 0; p < total; p++) {
+            waiting[p].store(order.wait_count(p), std::memory_order_relaxed);
+            ready[p].store(not_ready, std::memory_order_relaxed);
         }
+        for (std::size_t p = 0; p < total; p++)
+            if (order.wait_count(p) == 0)
+                ready[next_ready++].store(p, std::memory_order_relaxed);
+        run_team(thread_count, [&](int member) { assemble_blocks(member, u_ext_sln, meshes); });
         // Release what the threads hold; a failure here adds nothing to the first one.
         for (std::size_t member = 0; member < members.size(); member++) {
             if (!members[member].ready)
@@ -388,11 +398,11 @@ template <typename Scalar> bool DiscreteProblem<Scalar>::forms_depend_on_element
 }
 
 template <typename Scalar>
-void DiscreteProblem<Scalar>::assemble_blocks(int member, std::size_t colour,
+void DiscreteProblem<Scalar>::assemble_blocks(int member,
                                               const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
                                               const Vosmek::vector<MeshSharedPtr>& meshes)
 {
-    const std::size_t count = order.block_count(colour);
+    const std::size_t count = order.block_total();
     DiscreteProblemThreadAssembler<Scalar>* assembler = thread_assemblers[member].get();
     Member& own = members[static_cast<std::size_t>(member)];
 
@@ -407,9 +417,19 @@ void DiscreteProblem<Scalar>::assemble_blocks(int member, std::size_t colour,
         }
         DiscreteProblemDGAssembler<Scalar>* dg_assembler = own.dg_assembler.get();
         Traverse::State scratch;
-        for (std::size_t k = next_block++; k < count; k = next_block++) {
-            const std::size_t end = order.end_state(colour, k);
-            for (std::size_t s = order.first_state(colour, k); s < end; s++) {
+        // Every block comes to one place of the ready list; a thread takes the next place and
+        // waits until its block is there.
+        for (std::size_t place = next_block++; place < count; place = next_block++) {
+            std::size_t k = ready[place].load(std::memory_order_acquire);
+            for (unsigned int spins = 0; k == not_ready;
+                 k = ready[place].load(std::memory_order_acquire)) {
+                if (failed.load(std::memory_order_relaxed))
+                    return;
+                if (++spins % 64 == 0)
+                    std::this_thread::yield();
+            }
+            const std::size_t end = order.end_state(k);
+            for (std::size_t s = order.first_state(k); s < end; s++) {
                 if (failed.load(std::memory_order_relaxed))
                     return;
                 // Memory is asked for ahead in stages: the element two states on with its
@@ -431,6 +451,9 @@ void DiscreteProblem<Scalar>::assemble_blocks(int member, std::size_t colour,
                 if (marks_by_state)
                     clear_state_marks(state);
             }
+            for (const std::size_t* f = order.followers_begin(k); f != order.followers_end(k); f++)
+                if (waiting[*f].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    ready[next_ready++].store(*f, std::memory_order_release);
         }
     } catch (const Exceptions::Exception& e) {
         record_failure(e.message());

@@ -13,6 +13,8 @@
 #include "space/settable_spaces.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -148,9 +150,8 @@ private:
     /// The threads of an assembly of the current states: as many as its work repays, at most
     /// the thread assemblers.
     int team_size() const;
-    /// A team member's share of the blocks of one colour of the order.
-    void assemble_blocks(int member, std::size_t colour,
-                         const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
+    /// A team member's share of the blocks of the order.
+    void assemble_blocks(int member, const Vosmek::vector<MeshFunctionPtr>& u_ext_sln,
                          const Vosmek::vector<MeshSharedPtr>& meshes);
     /// Stores a thread's failure text (the last one stored is thrown) and stops the threads.
     void record_failure(const std::string& message);
@@ -201,11 +202,17 @@ private:
     std::atomic<bool> failed{false};
     /// The order of the states' contributions, kept with the states.
     AssemblyOrder<Scalar> order;
-    /// The first block of the colour being assembled that no thread has taken yet: threads take
-    /// the blocks as they get to them, so that a thread the system holds back leaves its share
-    /// to the others.
+    /// The blocks ready to assemble, by position in the order, in the order they became ready
+    /// (places from next_ready on hold not_ready), and the first place no thread has taken yet:
+    /// threads take the blocks as they get to them, so that a thread the system holds back
+    /// leaves its share to the others.
+    static constexpr std::size_t not_ready = SIZE_MAX;
+    std::unique_ptr<std::atomic<std::size_t>[]> ready;
+    std::atomic<std::size_t> next_ready{0};
     std::atomic<std::size_t> next_block{0};
-    /// What a member of the assembly's team holds from one colour to the next: whether its
+    /// By position in the order, the blocks that each block still waits for.
+    std::unique_ptr<std::atomic<std::uint32_t>[]> waiting;
+    /// What a member of the assembly's team holds from one block to the next: whether its
     /// assembler is set up for the assembly, and its inner-edge assembler.
     struct Member {
         bool ready = false;
